@@ -1,0 +1,87 @@
+# One static library per platform area and per subsystem. This table is the
+# dependency graph: a library links only what it builds on, so a call across
+# the graph fails to link. Sources are picked up from each folder.
+
+set(HVQ_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+
+if(HVQ_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(HVQ_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+set(HVQ_ALL_LIBRARIES "")
+
+# hvq_library(<target> <folder> [DEPS targets...])
+function(hvq_library target folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_compile_options(${target} PRIVATE ${HVQ_WARNINGS})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+  endif()
+  set(HVQ_ALL_LIBRARIES ${HVQ_ALL_LIBRARIES} ${target} PARENT_SCOPE)
+endfunction()
+
+# The platform layer.
+hvq_library(hvq_platform_core platform/core DEPS
+  PkgConfig::dep_simdjson PkgConfig::dep_plist PkgConfig::dep_icu PkgConfig::dep_zlib PkgConfig::dep_fmt Threads::Threads)
+hvq_library(hvq_platform_security platform/security DEPS hvq_platform_core PkgConfig::dep_openssl)
+hvq_library(hvq_platform_net platform/net DEPS hvq_platform_core hvq_platform_security PkgConfig::dep_curl)
+hvq_library(hvq_platform_gfx platform/gfx DEPS
+  hvq_platform_core PkgConfig::dep_cairo PkgConfig::dep_png PkgConfig::dep_jpeg PkgConfig::dep_gif)
+hvq_library(hvq_platform_text platform/text DEPS
+  hvq_platform_core hvq_platform_gfx PkgConfig::dep_freetype PkgConfig::dep_harfbuzz PkgConfig::dep_fontconfig PkgConfig::dep_icu)
+hvq_library(hvq_platform_ui platform/ui DEPS hvq_platform_core hvq_platform_gfx hvq_platform_text)
+hvq_library(hvq_platform_media platform/media DEPS hvq_platform_core hvq_platform_ui)
+hvq_library(hvq_platform_web platform/web DEPS hvq_platform_core hvq_platform_ui hvq_platform_net)
+hvq_library(hvq_platform_system platform/system DEPS hvq_platform_core)
+hvq_library(hvq_platform_sdk platform/sdk DEPS hvq_platform_core hvq_platform_ui hvq_platform_net)
+
+# The app's subsystems, lowest first.
+hvq_library(hvq_foundation src/foundation DEPS hvq_platform_core hvq_platform_gfx hvq_platform_ui)
+hvq_library(hvq_config src/config DEPS hvq_foundation hvq_platform_net)
+hvq_library(hvq_network src/network DEPS hvq_config hvq_platform_net hvq_platform_security hvq_platform_gfx PkgConfig::dep_zlib)
+hvq_library(hvq_model src/model DEPS hvq_foundation hvq_config)
+hvq_library(hvq_parsing src/parsing DEPS hvq_model hvq_network hvq_config PkgConfig::dep_xml)
+hvq_library(hvq_data src/data DEPS hvq_parsing hvq_model hvq_network hvq_config)
+hvq_library(hvq_text src/text DEPS hvq_model hvq_foundation hvq_config hvq_platform_text PkgConfig::dep_xml)
+hvq_library(hvq_analytics src/analytics DEPS hvq_config hvq_network hvq_model hvq_platform_sdk)
+hvq_library(hvq_accounts src/accounts DEPS hvq_config hvq_network hvq_platform_security hvq_platform_sdk)
+hvq_library(hvq_ads src/ads DEPS hvq_config hvq_network hvq_model hvq_platform_sdk hvq_platform_system)
+hvq_library(hvq_saved src/saved DEPS hvq_data hvq_accounts)
+hvq_library(hvq_media src/media DEPS hvq_data hvq_text hvq_platform_ui)
+hvq_library(hvq_video src/video DEPS hvq_data hvq_ads hvq_platform_media hvq_platform_web)
+hvq_library(hvq_web src/web DEPS hvq_data hvq_text hvq_platform_web)
+hvq_library(hvq_comments src/comments DEPS hvq_data hvq_accounts hvq_text)
+hvq_library(hvq_search src/search DEPS hvq_data hvq_text)
+hvq_library(hvq_alerts src/alerts DEPS hvq_data hvq_platform_system)
+hvq_library(hvq_extensions src/extensions DEPS hvq_data hvq_platform_system)
+hvq_library(hvq_markets src/markets DEPS hvq_network hvq_config)
+hvq_library(hvq_fronts src/fronts DEPS hvq_data hvq_text hvq_media hvq_video hvq_web hvq_ads hvq_analytics hvq_markets hvq_saved)
+hvq_library(hvq_articles src/articles DEPS hvq_data hvq_text hvq_media hvq_video hvq_web hvq_ads hvq_analytics hvq_saved hvq_comments)
+hvq_library(hvq_settings src/settings DEPS hvq_data hvq_text hvq_accounts hvq_analytics)
+hvq_library(hvq_debug src/debug DEPS hvq_data hvq_settings hvq_alerts)
+hvq_library(hvq_app src/app DEPS
+  hvq_fronts hvq_articles hvq_settings hvq_debug hvq_search hvq_alerts hvq_extensions hvq_comments)
+
+add_library(hvq_all INTERFACE)
+target_link_libraries(hvq_all INTERFACE ${HVQ_ALL_LIBRARIES})
+
+set(HVQ_FLAVOURS debug beta store demo enterprise)
+if(NOT HVQ_FLAVOUR IN_LIST HVQ_FLAVOURS)
+  message(FATAL_ERROR "HVQ_FLAVOUR must be one of: ${HVQ_FLAVOURS}")
+endif()
+# The flavour reaches the code through one generated header, so changing it
+# rebuilds only what includes "BuildFlavour.h".
+configure_file(${CMAKE_SOURCE_DIR}/cmake/BuildFlavour.h.in ${CMAKE_BINARY_DIR}/generated/BuildFlavour.h @ONLY)
+target_include_directories(hvq_platform_core INTERFACE ${CMAKE_BINARY_DIR}/generated)

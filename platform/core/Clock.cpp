@@ -1,0 +1,114 @@
+#include "platform/core/Clock.h"
+#include "platform/core/Date.h"
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace core {
+
+namespace {
+
+// Guarded by mutex(): whether the clock is manual and its manual time.
+struct State {
+    bool manual { false };
+    double seconds { 0 };
+    Clock::ListenerId nextListener { 1 };
+    std::map<Clock::ListenerId, std::function<void()>> listeners;
+};
+
+std::mutex& mutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+void notifyListeners()
+{
+    std::vector<std::function<void()>> copy;
+    {
+        std::lock_guard lock(mutex());
+        for (auto& [id, listener] : state().listeners)
+            copy.push_back(listener);
+    }
+    for (auto& listener : copy)
+        listener();
+}
+
+}
+
+double Clock::nowSeconds()
+{
+    {
+        std::lock_guard lock(mutex());
+        if (state().manual)
+            return state().seconds;
+    }
+    auto since = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration<double>(since).count();
+}
+
+Date Clock::now() { return Date::fromTimeIntervalSince1970(nowSeconds()); }
+
+bool Clock::isManual()
+{
+    std::lock_guard lock(mutex());
+    return state().manual;
+}
+
+void Clock::setNowForTesting(Date date)
+{
+    {
+        std::lock_guard lock(mutex());
+        state().manual = true;
+        state().seconds = date.timeIntervalSince1970();
+    }
+    notifyListeners();
+}
+
+void Clock::advanceForTesting(double seconds)
+{
+    double current = nowSeconds();
+    {
+        std::lock_guard lock(mutex());
+        state().manual = true;
+        state().seconds = current + seconds;
+    }
+    notifyListeners();
+}
+
+void Clock::resetForTesting()
+{
+    {
+        std::lock_guard lock(mutex());
+        state().manual = false;
+    }
+    notifyListeners();
+}
+
+Clock::ListenerId Clock::addChangeListener(std::function<void()> listener)
+{
+    std::lock_guard lock(mutex());
+    auto id = state().nextListener++;
+    state().listeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void Clock::removeChangeListener(ListenerId id)
+{
+    std::lock_guard lock(mutex());
+    state().listeners.erase(id);
+}
+
+Date Date::now() { return Clock::now(); }
+
+double Date::timeIntervalSinceNow() const { return m_seconds - Clock::nowSeconds(); }
+
+}

@@ -1,0 +1,195 @@
+#pragma once
+
+#include "platform/core/Date.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace core {
+
+class Value;
+using Data = std::vector<std::uint8_t>;
+using Array = std::vector<Value>;
+
+// Keys in insertion order, as decoded documents keep them. Large
+// dictionaries keep a hash index of entry positions beside the entries.
+class Dictionary {
+public:
+    using Entry = std::pair<std::string, Value>;
+
+    Dictionary() = default;
+    Dictionary(std::initializer_list<Entry>);
+    Dictionary(Dictionary const&);
+    Dictionary(Dictionary&&) noexcept;
+    Dictionary& operator=(Dictionary const&);
+    Dictionary& operator=(Dictionary&&) noexcept;
+    ~Dictionary();
+
+    size_t size() const { return m_entries.size(); }
+    bool empty() const { return m_entries.empty(); }
+    void reserve(size_t n) { m_entries.reserve(n); }
+
+    Value const* find(std::string_view key) const;
+    Value* find(std::string_view key);
+    bool contains(std::string_view key) const { return find(key) != nullptr; }
+    // The value for key, or a shared null value.
+    Value const& operator[](std::string_view key) const;
+
+    // Sets key (replacing in place, so the order of first insertion stays).
+    void set(std::string key, Value value);
+    // Appends without looking for an existing key: for decoders that have
+    // already seen every key once. A repeated key is resolved by set().
+    void append(std::string key, Value value);
+    bool remove(std::string_view key);
+    void clear();
+
+    std::vector<Entry> const& entries() const { return m_entries; }
+    auto begin() const { return m_entries.begin(); }
+    auto end() const { return m_entries.end(); }
+
+    bool operator==(Dictionary const&) const;
+
+private:
+    long findIndex(std::string_view key) const;
+    void rebuildIndex();
+    void indexInsert(size_t position);
+
+    std::vector<Entry> m_entries;
+    std::vector<std::uint32_t> m_index; // open addressing, 0 = empty, else position + 1
+};
+
+// Decoded JSON or property-list data, as the platform's decoders give it:
+// null, number (a JSON boolean is a number that remembers it was one),
+// string (UTF-8), data, date, array, dictionary. Strings, arrays and
+// dictionaries are shared on copy and copied on the first write.
+class Value {
+public:
+    enum class Type : std::uint8_t { Null, Number, String, Data, Date, Array, Dictionary };
+    enum class NumberKind : std::uint8_t { Integer, Real, Boolean };
+
+    Value() = default;
+    Value(std::nullptr_t) { }
+    Value(bool b)
+        : m_type(Type::Number)
+        , m_kind(NumberKind::Boolean)
+        , m_int(b ? 1 : 0)
+    {
+    }
+    Value(int i)
+        : Value(static_cast<long long>(i))
+    {
+    }
+    Value(unsigned i)
+        : Value(static_cast<long long>(i))
+    {
+    }
+    Value(long i)
+        : Value(static_cast<long long>(i))
+    {
+    }
+    Value(long long i)
+        : m_type(Type::Number)
+        , m_kind(NumberKind::Integer)
+        , m_int(static_cast<std::int64_t>(i))
+    {
+    }
+    Value(unsigned long i)
+        : Value(static_cast<unsigned long long>(i))
+    {
+    }
+    Value(unsigned long long i);
+    Value(double d)
+        : m_type(Type::Number)
+        , m_kind(NumberKind::Real)
+        , m_real(d)
+    {
+    }
+    Value(float f)
+        : Value(static_cast<double>(f))
+    {
+    }
+    Value(char const* s);
+    Value(std::string_view s);
+    Value(std::string s);
+    Value(core::Data d);
+    Value(core::Date d)
+        : m_type(Type::Date)
+        , m_real(d.timeIntervalSince1970())
+    {
+    }
+    Value(core::Array a);
+    Value(core::Dictionary d);
+
+    static Value array(std::initializer_list<Value> items) { return Value(core::Array(items)); }
+    static Value dictionary(std::initializer_list<core::Dictionary::Entry> entries)
+    {
+        return Value(core::Dictionary(entries));
+    }
+
+    Type type() const { return m_type; }
+    bool isNull() const { return m_type == Type::Null; }
+    bool isNumber() const { return m_type == Type::Number; }
+    // A number decoded from a JSON or plist boolean.
+    bool isBoolean() const { return m_type == Type::Number && m_kind == NumberKind::Boolean; }
+    bool isInteger() const { return m_type == Type::Number && m_kind != NumberKind::Real; }
+    bool isReal() const { return m_type == Type::Number && m_kind == NumberKind::Real; }
+    bool isString() const { return m_type == Type::String; }
+    bool isData() const { return m_type == Type::Data; }
+    bool isDate() const { return m_type == Type::Date; }
+    bool isArray() const { return m_type == Type::Array; }
+    bool isDictionary() const { return m_type == Type::Dictionary; }
+    NumberKind numberKind() const { return m_kind; }
+
+    // Typed views: null (or nullopt) for a value of another type.
+    std::string const* asString() const;
+    core::Data const* asData() const;
+    core::Array const* asArray() const;
+    core::Dictionary const* asDictionary() const;
+    std::optional<core::Date> asDate() const;
+    std::optional<double> asDouble() const;
+    std::optional<std::int64_t> asInteger() const;
+
+    // Numeric conversions of a number (0 for anything else), truncating as
+    // the platform's number accessors do.
+    double doubleValue() const;
+    std::int64_t integerValue() const;
+    bool boolValue() const { return integerValue() != 0 || doubleValue() != 0; }
+
+    // Mutable access, copying shared contents first. Turns a value of another
+    // type into an empty array or dictionary.
+    core::Array& mutableArray();
+    core::Dictionary& mutableDictionary();
+
+    // Lookups that never fail: a shared null for a missing key or index or a
+    // value of another type.
+    Value const& operator[](std::string_view key) const;
+    Value const& operator[](char const* key) const { return (*this)[std::string_view(key)]; }
+    Value const& operator[](size_t index) const;
+    Value const& operator[](int index) const { return index < 0 ? null() : (*this)[static_cast<size_t>(index)]; }
+    size_t size() const; // elements of an array or dictionary, else 0
+
+    // Numbers compare by value whatever their kind, as the platform's do
+    // (true == 1); a number never equals a string.
+    bool operator==(Value const&) const;
+
+    static Value const& null();
+
+private:
+    Type m_type { Type::Null };
+    NumberKind m_kind { NumberKind::Integer };
+    union {
+        std::int64_t m_int { 0 };
+        double m_real;
+    };
+    std::shared_ptr<void> m_shared; // string, data, array or dictionary
+};
+
+char const* typeName(Value::Type);
+
+}
