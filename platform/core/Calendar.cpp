@@ -12,26 +12,20 @@ namespace core {
 
 namespace {
 
-std::unique_ptr<icu::GregorianCalendar> makeCalendar(TimeZone const& zone)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    auto calendar = std::make_unique<icu::GregorianCalendar>(*zone.impl().zone, icu::Locale::getRoot(), status);
-    if (U_FAILURE(status))
-        return nullptr;
-    // Dates before the Gregorian reform stay Gregorian, as the platform's do.
-    calendar->setGregorianChange(-INFINITY, status);
-    return calendar;
-}
+    std::unique_ptr<icu::GregorianCalendar> makeCalendar(TimeZone const& zone)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        auto calendar = std::make_unique<icu::GregorianCalendar>(*zone.impl().zone, icu::Locale::getRoot(), status);
+        if (U_FAILURE(status))
+            return nullptr;
+        // Dates before the Gregorian reform stay Gregorian, as the platform's do.
+        calendar->setGregorianChange(-INFINITY, status);
+        return calendar;
+    }
 
-UDate millis(Date date)
-{
-    return date.timeIntervalSince1970() * 1000.0;
-}
+    UDate millis(Date date) { return date.timeIntervalSince1970() * 1000.0; }
 
-Date fromMillis(UDate ms)
-{
-    return Date::fromTimeIntervalSince1970(ms / 1000.0);
-}
+    Date fromMillis(UDate ms) { return Date::fromTimeIntervalSince1970(ms / 1000.0); }
 
 }
 
@@ -40,10 +34,7 @@ Calendar::Calendar(TimeZone zone)
 {
 }
 
-Calendar Calendar::current()
-{
-    return Calendar(TimeZone::defaultZone());
-}
+Calendar Calendar::current() { return Calendar(TimeZone::defaultZone()); }
 
 DateComponents Calendar::components(Date date) const
 {
@@ -78,8 +69,8 @@ std::optional<Date> Calendar::date(DateComponents const& c) const
     int hour = c.hour.value_or(0);
     int minute = c.minute.value_or(0);
     int second = c.second.value_or(0);
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 24 || minute < 0 || minute > 59 || second < 0
-        || second > 60)
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 24 || minute < 0 || minute > 59
+        || second < 0 || second > 60)
         return std::nullopt;
     calendar->clear();
     calendar->setLenient(false);
@@ -146,10 +137,7 @@ bool Calendar::isDate(Date a, Date sameDayAs) const
     return x.year && x.year == y.year && x.month == y.month && x.day == y.day;
 }
 
-bool Calendar::isDateInToday(Date date) const
-{
-    return isDate(date, Clock::now());
-}
+bool Calendar::isDateInToday(Date date) const { return isDate(date, Clock::now()); }
 
 bool Calendar::isDateInYesterday(Date date) const
 {

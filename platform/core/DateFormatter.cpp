@@ -13,36 +13,36 @@ namespace core {
 
 namespace {
 
-std::string toUTF8(icu::UnicodeString const& s)
-{
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
-
-icu::UnicodeString fromUTF8(std::string_view s)
-{
-    if (s.size() > static_cast<std::size_t>(INT32_MAX))
-        return {};
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
-}
-
-icu::DateFormat::EStyle icuStyle(DateFormatterStyle style)
-{
-    switch (style) {
-    case DateFormatterStyle::None:
-        return icu::DateFormat::kNone;
-    case DateFormatterStyle::Short:
-        return icu::DateFormat::kShort;
-    case DateFormatterStyle::Medium:
-        return icu::DateFormat::kMedium;
-    case DateFormatterStyle::Long:
-        return icu::DateFormat::kLong;
-    case DateFormatterStyle::Full:
-        return icu::DateFormat::kFull;
+    std::string toUTF8(icu::UnicodeString const& s)
+    {
+        std::string out;
+        s.toUTF8String(out);
+        return out;
     }
-    return icu::DateFormat::kNone;
-}
+
+    icu::UnicodeString fromUTF8(std::string_view s)
+    {
+        if (s.size() > static_cast<std::size_t>(INT32_MAX))
+            return {};
+        return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+    }
+
+    icu::DateFormat::EStyle icuStyle(DateFormatterStyle style)
+    {
+        switch (style) {
+        case DateFormatterStyle::None:
+            return icu::DateFormat::kNone;
+        case DateFormatterStyle::Short:
+            return icu::DateFormat::kShort;
+        case DateFormatterStyle::Medium:
+            return icu::DateFormat::kMedium;
+        case DateFormatterStyle::Long:
+            return icu::DateFormat::kLong;
+        case DateFormatterStyle::Full:
+            return icu::DateFormat::kFull;
+        }
+        return icu::DateFormat::kNone;
+    }
 
 }
 
@@ -61,8 +61,8 @@ struct DateFormatter::Impl {
             return *pattern;
         if (dateStyle == DateFormatterStyle::None && timeStyle == DateFormatterStyle::None)
             return {};
-        std::unique_ptr<icu::DateFormat> styled(
-            icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), icu::Locale(locale.identifier().c_str())));
+        std::unique_ptr<icu::DateFormat> styled(icu::DateFormat::createDateTimeInstance(
+            icuStyle(dateStyle), icuStyle(timeStyle), icu::Locale(locale.identifier().c_str())));
         auto* simple = dynamic_cast<icu::SimpleDateFormat*>(styled.get());
         if (!simple)
             return {};
@@ -76,7 +76,8 @@ struct DateFormatter::Impl {
         if (format)
             return format.get();
         UErrorCode status = U_ZERO_ERROR;
-        auto made = std::make_unique<icu::SimpleDateFormat>(fromUTF8(currentPattern()), icu::Locale(locale.identifier().c_str()), status);
+        auto made = std::make_unique<icu::SimpleDateFormat>(
+            fromUTF8(currentPattern()), icu::Locale(locale.identifier().c_str()), status);
         if (U_FAILURE(status))
             return nullptr;
         // Dates before the Gregorian reform stay Gregorian, as the platform's do.

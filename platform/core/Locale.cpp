@@ -8,18 +8,18 @@ namespace core {
 
 namespace {
 
-std::mutex& currentMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
+    std::mutex& currentMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
 
-// Guarded by currentMutex().
-std::optional<Locale>& fixedCurrent()
-{
-    static std::optional<Locale> locale;
-    return locale;
-}
+    // Guarded by currentMutex().
+    std::optional<Locale>& fixedCurrent()
+    {
+        static std::optional<Locale> locale;
+        return locale;
+    }
 
 }
 
@@ -44,14 +44,8 @@ void Locale::setCurrentForTesting(std::optional<Locale> locale)
     fixedCurrent() = std::move(locale);
 }
 
-std::string Locale::languageCode() const
-{
-    return icu::Locale(m_identifier.c_str()).getLanguage();
-}
+std::string Locale::languageCode() const { return icu::Locale(m_identifier.c_str()).getLanguage(); }
 
-std::string Locale::countryCode() const
-{
-    return icu::Locale(m_identifier.c_str()).getCountry();
-}
+std::string Locale::countryCode() const { return icu::Locale(m_identifier.c_str()).getCountry(); }
 
 }

@@ -89,12 +89,12 @@ void NumberFormatter::setMaximumFractionDigits(int digits)
 
 namespace {
 
-std::string toUTF8(icu::UnicodeString const& s)
-{
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
+    std::string toUTF8(icu::UnicodeString const& s)
+    {
+        std::string out;
+        s.toUTF8String(out);
+        return out;
+    }
 
 }
 
@@ -126,7 +126,8 @@ std::optional<double> NumberFormatter::numberFromString(std::string_view text) c
     icu::NumberFormat* format = m_impl->formatter();
     if (!format || text.empty() || text.size() > static_cast<std::size_t>(INT32_MAX))
         return std::nullopt;
-    icu::UnicodeString input = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    icu::UnicodeString input
+        = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     icu::Formattable result;
     icu::ParsePosition position(0);
     format->parse(input, result, position);

@@ -8,38 +8,38 @@ namespace core {
 
 namespace {
 
-constexpr char hexDigits[] = "0123456789ABCDEF";
+    constexpr char hexDigits[] = "0123456789ABCDEF";
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-void appendEscaped(std::string& out, unsigned char byte)
-{
-    out.push_back('%');
-    out.push_back(hexDigits[byte >> 4]);
-    out.push_back(hexDigits[byte & 0xF]);
-}
-
-bool isValidUTF8(std::string_view bytes)
-{
-    std::int64_t i = 0;
-    std::int64_t const length = static_cast<std::int64_t>(bytes.size());
-    while (i < length) {
-        UChar32 c;
-        U8_NEXT(bytes.data(), i, length, c);
-        if (c < 0)
-            return false;
+    int hexValue(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return -1;
     }
-    return true;
-}
+
+    void appendEscaped(std::string& out, unsigned char byte)
+    {
+        out.push_back('%');
+        out.push_back(hexDigits[byte >> 4]);
+        out.push_back(hexDigits[byte & 0xF]);
+    }
+
+    bool isValidUTF8(std::string_view bytes)
+    {
+        std::int64_t i = 0;
+        std::int64_t const length = static_cast<std::int64_t>(bytes.size());
+        while (i < length) {
+            UChar32 c;
+            U8_NEXT(bytes.data(), i, length, c);
+            if (c < 0)
+                return false;
+        }
+        return true;
+    }
 
 }
 
@@ -88,14 +88,15 @@ std::optional<std::string> removingPercentEncoding(std::string_view text)
 
 CharacterSet legacyAllowed()
 {
-    static CharacterSet const set = CharacterSet::fromRange(0x21, 0x7E).subtracting(CharacterSet::fromCharacters("\"%<>[\\]^`{|}"));
+    static CharacterSet const set
+        = CharacterSet::fromRange(0x21, 0x7E).subtracting(CharacterSet::fromCharacters("\"%<>[\\]^`{|}"));
     return set;
 }
 
 CharacterSet uriComponentAllowed()
 {
-    static CharacterSet const set = CharacterSet::fromCharacters(
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~");
+    static CharacterSet const set
+        = CharacterSet::fromCharacters("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~");
     return set;
 }
 
@@ -104,15 +105,9 @@ CharacterSet queryAllowedMinus(std::string_view characters)
     return CharacterSet::urlQueryAllowed().subtracting(CharacterSet::fromCharacters(characters));
 }
 
-std::string escapeLegacy(std::string_view utf8)
-{
-    return addingPercentEncoding(utf8, legacyAllowed());
-}
+std::string escapeLegacy(std::string_view utf8) { return addingPercentEncoding(utf8, legacyAllowed()); }
 
-std::string escapeURIComponent(std::string_view utf8)
-{
-    return addingPercentEncoding(utf8, uriComponentAllowed());
-}
+std::string escapeURIComponent(std::string_view utf8) { return addingPercentEncoding(utf8, uriComponentAllowed()); }
 
 std::string escapeQueryValue(std::string_view utf8)
 {

@@ -15,8 +15,7 @@ public:
     static std::uint64_t next();
 
     // Fisher-Yates: every order equally likely.
-    template<typename T>
-    static void shuffle(std::vector<T>& items)
+    template<typename T> static void shuffle(std::vector<T>& items)
     {
         for (std::size_t i = items.size(); i > 1; --i) {
             std::size_t j = uniformBelow(static_cast<std::uint32_t>(i));
@@ -24,8 +23,7 @@ public:
             swap(items[i - 1], items[j]);
         }
     }
-    template<typename T>
-    static std::vector<T> shuffled(std::vector<T> items)
+    template<typename T> static std::vector<T> shuffled(std::vector<T> items)
     {
         shuffle(items);
         return items;

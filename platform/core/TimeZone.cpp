@@ -13,25 +13,25 @@ namespace core {
 
 namespace {
 
-std::mutex& defaultMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
+    std::mutex& defaultMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
 
-// Guarded by defaultMutex().
-std::optional<TimeZone>& chosenDefault()
-{
-    static std::optional<TimeZone> zone;
-    return zone;
-}
+    // Guarded by defaultMutex().
+    std::optional<TimeZone>& chosenDefault()
+    {
+        static std::optional<TimeZone> zone;
+        return zone;
+    }
 
-std::string toUTF8(icu::UnicodeString const& s)
-{
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
+    std::string toUTF8(icu::UnicodeString const& s)
+    {
+        std::string out;
+        s.toUTF8String(out);
+        return out;
+    }
 
 }
 
@@ -44,7 +44,8 @@ std::optional<TimeZone> TimeZone::named(std::string_view identifier)
 {
     if (identifier.empty() || identifier.size() > 200)
         return std::nullopt;
-    icu::UnicodeString id = icu::UnicodeString::fromUTF8(icu::StringPiece(identifier.data(), static_cast<int32_t>(identifier.size())));
+    icu::UnicodeString id
+        = icu::UnicodeString::fromUTF8(icu::StringPiece(identifier.data(), static_cast<int32_t>(identifier.size())));
     std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(id));
     if (!zone || *zone == icu::TimeZone::getUnknown())
         return std::nullopt;
@@ -60,7 +61,9 @@ TimeZone TimeZone::forSecondsFromGMT(int seconds)
     seconds = std::clamp(seconds, -18 * 3600, 18 * 3600);
     auto impl = std::make_shared<Impl>();
     int magnitude = std::abs(seconds);
-    impl->identifier = seconds == 0 ? "GMT" : fmt::format("GMT{}{:02}{:02}", seconds < 0 ? '-' : '+', magnitude / 3600, magnitude / 60 % 60);
+    impl->identifier = seconds == 0
+        ? "GMT"
+        : fmt::format("GMT{}{:02}{:02}", seconds < 0 ? '-' : '+', magnitude / 3600, magnitude / 60 % 60);
     icu::UnicodeString id = icu::UnicodeString::fromUTF8(impl->identifier);
     impl->zone = std::make_unique<icu::SimpleTimeZone>(seconds * 1000, id);
     return TimeZone(std::move(impl));
@@ -95,10 +98,7 @@ void TimeZone::resetDefaultForTesting()
     chosenDefault().reset();
 }
 
-std::string const& TimeZone::identifier() const
-{
-    return m_impl->identifier;
-}
+std::string const& TimeZone::identifier() const { return m_impl->identifier; }
 
 int TimeZone::secondsFromGMT(Date at) const
 {

@@ -1,6 +1,6 @@
+#include "platform/core/DateFormatter.h"
 #include "platform/core/Calendar.h"
 #include "platform/core/Clock.h"
-#include "platform/core/DateFormatter.h"
 #include "platform/core/Locale.h"
 #include "platform/core/NumberFormatter.h"
 #include "platform/core/TimeZone.h"
@@ -89,8 +89,8 @@ TEST_F(DateTest, ReadsDatesAndRefusesMismatches)
     formatter.setLocale(Locale::posix());
     formatter.setDateFormat("yyyy-MM-dd HH:mm:ss.SSS");
     EXPECT_EQ(formatter.dateFromString("2015-01-05 15:04:05.250"), winter);
-    for (std::string_view bad : { "", "2015-01-05", "2015-01-05 15:04:05.250 trailing", "not a date", "2015-13-05 15:04:05.250",
-             "2015-02-30 10:00:00.000" })
+    for (std::string_view bad : { "", "2015-01-05", "2015-01-05 15:04:05.250 trailing", "not a date",
+             "2015-13-05 15:04:05.250", "2015-02-30 10:00:00.000" })
         EXPECT_FALSE(formatter.dateFromString(bad)) << bad;
 
     DateFormatter issue;
@@ -136,9 +136,11 @@ TEST_F(DateTest, CalendarComponentsAndArithmetic)
 {
     Calendar calendar = Calendar::current();
     auto c = calendar.components(winter);
-    EXPECT_EQ(c, (DateComponents { .year = 2015, .month = 1, .day = 5, .hour = 10, .minute = 4, .second = 5, .weekday = 2 }));
+    EXPECT_EQ(
+        c, (DateComponents { .year = 2015, .month = 1, .day = 5, .hour = 10, .minute = 4, .second = 5, .weekday = 2 }));
     auto utc = Calendar(TimeZone::gmt()).components(Date::fromTimeIntervalSince1970(0));
-    EXPECT_EQ(utc, (DateComponents { .year = 1970, .month = 1, .day = 1, .hour = 0, .minute = 0, .second = 0, .weekday = 5 }));
+    EXPECT_EQ(utc,
+        (DateComponents { .year = 1970, .month = 1, .day = 1, .hour = 0, .minute = 0, .second = 0, .weekday = 5 }));
 
     EXPECT_EQ(calendar.startOfDay(winter), Date::fromTimeIntervalSince1970(1420434000));
     EXPECT_EQ(calendar.date({ .year = 2015, .month = 1, .day = 5 }), Date::fromTimeIntervalSince1970(1420434000));
@@ -150,7 +152,10 @@ TEST_F(DateTest, CalendarComponentsAndArithmetic)
     Date after = *calendar.adding({ .day = 1 }, beforeChange);
     EXPECT_EQ(after.timeIntervalSince(beforeChange), 23 * 3600);
     EXPECT_EQ(calendar.components(after).hour, 12);
-    EXPECT_EQ(calendar.components(*calendar.adding({ .month = 1 }, *calendar.date({ .year = 2015, .month = 1, .day = 31 }))).day, 28);
+    EXPECT_EQ(
+        calendar.components(*calendar.adding({ .month = 1 }, *calendar.date({ .year = 2015, .month = 1, .day = 31 })))
+            .day,
+        28);
     EXPECT_EQ(*calendar.adding({ .second = 90 }, winter), winter.addingTimeInterval(90));
 }
 

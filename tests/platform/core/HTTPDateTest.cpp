@@ -48,7 +48,8 @@ TEST(HTTPDateTest, FormatsRFC1123InGMT)
     EXPECT_EQ(HTTPDate::format(Date::fromTimeIntervalSince1970(951868799)), "Tue, 29 Feb 2000 23:59:59 GMT");
     EXPECT_EQ(HTTPDate::format(Date::fromTimeIntervalSince1970(-1)), "Wed, 31 Dec 1969 23:59:59 GMT");
     for (double t : { 0.0, 1e9, 1.5e9, 4102444800.0 })
-        EXPECT_EQ(HTTPDate::parse(HTTPDate::format(Date::fromTimeIntervalSince1970(t))), Date::fromTimeIntervalSince1970(t));
+        EXPECT_EQ(
+            HTTPDate::parse(HTTPDate::format(Date::fromTimeIntervalSince1970(t))), Date::fromTimeIntervalSince1970(t));
 }
 
 TEST(UUIDTest, RandomVersion4InUpperCase)
@@ -61,7 +62,11 @@ TEST(UUIDTest, RandomVersion4InUpperCase)
         EXPECT_EQ(text[8], '-');
         EXPECT_EQ(text[14], '4');
         EXPECT_NE(std::string("89AB").find(text[19]), std::string::npos);
-        EXPECT_EQ(text, [&] { std::string u = text; std::transform(u.begin(), u.end(), u.begin(), ::toupper); return u; }());
+        EXPECT_EQ(text, [&] {
+            std::string u = text;
+            std::transform(u.begin(), u.end(), u.begin(), ::toupper);
+            return u;
+        }());
         EXPECT_EQ(UUID::parse(text), uuid);
         seen.insert(text);
     }
@@ -69,8 +74,8 @@ TEST(UUIDTest, RandomVersion4InUpperCase)
     auto parsed = UUID::parse("e621e1f8-c36c-495a-93fc-0c247a3e6e5f");
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->string(), "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
-    for (std::string_view bad : { "", "E621E1F8C36C495A93FC0C247A3E6E5F", "E621E1F8-C36C-495A-93FC-0C247A3E6E5", "G621E1F8-C36C-495A-93FC-0C247A3E6E5F",
-             "E621E1F8-C36C-495A-93FC_0C247A3E6E5F" })
+    for (std::string_view bad : { "", "E621E1F8C36C495A93FC0C247A3E6E5F", "E621E1F8-C36C-495A-93FC-0C247A3E6E5",
+             "G621E1F8-C36C-495A-93FC-0C247A3E6E5F", "E621E1F8-C36C-495A-93FC_0C247A3E6E5F" })
         EXPECT_FALSE(UUID::parse(bad)) << bad;
 }
 

@@ -1,6 +1,6 @@
+#include "platform/core/TextBoundaries.h"
 #include "platform/core/DataDetector.h"
 #include "platform/core/Strings.h"
-#include "platform/core/TextBoundaries.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,8 @@ TEST(TextBoundariesTest, ParagraphsExcludeTheirTerminators)
 
 TEST(DataDetectorTest, FindsLinksWithTheirRanges)
 {
-    std::u16string text = u"\U0001F600 See https://example.com/a?b=1. Or www.news.org/x, (http://a.com/p) mail joe.b@example.co.uk! http://x.com/caf\u00E9";
+    std::u16string text = u"\U0001F600 See https://example.com/a?b=1. Or www.news.org/x, (http://a.com/p) mail "
+                          u"joe.b@example.co.uk! http://x.com/caf\u00E9";
     auto links = DataDetector::links(text);
     ASSERT_EQ(links.size(), 5u);
     auto at = [&](std::size_t i) { return fromU16(text.substr(links[i].range.location, links[i].range.length)); };
