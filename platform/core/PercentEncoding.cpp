@@ -8,38 +8,38 @@ namespace core {
 
 namespace {
 
-    constexpr char hexDigits[] = "0123456789ABCDEF";
+constexpr char hexDigits[] = "0123456789ABCDEF";
 
-    int hexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        return -1;
-    }
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
 
-    void appendEscaped(std::string& out, unsigned char byte)
-    {
-        out.push_back('%');
-        out.push_back(hexDigits[byte >> 4]);
-        out.push_back(hexDigits[byte & 0xF]);
-    }
+void appendEscaped(std::string& out, unsigned char byte)
+{
+    out.push_back('%');
+    out.push_back(hexDigits[byte >> 4]);
+    out.push_back(hexDigits[byte & 0xF]);
+}
 
-    bool isValidUTF8(std::string_view bytes)
-    {
-        std::int64_t i = 0;
-        std::int64_t const length = static_cast<std::int64_t>(bytes.size());
-        while (i < length) {
-            UChar32 c;
-            U8_NEXT(bytes.data(), i, length, c);
-            if (c < 0)
-                return false;
-        }
-        return true;
+bool isValidUTF8(std::string_view bytes)
+{
+    std::int64_t i = 0;
+    std::int64_t const length = static_cast<std::int64_t>(bytes.size());
+    while (i < length) {
+        UChar32 c;
+        U8_NEXT(bytes.data(), i, length, c);
+        if (c < 0)
+            return false;
     }
+    return true;
+}
 
 }
 
