@@ -93,6 +93,34 @@ TEST_F(DateTest, ReadsDatesAndRefusesMismatches)
              "2015-13-05 15:04:05.250", "2015-02-30 10:00:00.000" })
         EXPECT_FALSE(formatter.dateFromString(bad)) << bad;
 
+    struct Case {
+        std::string_view pattern;
+        std::string_view locale;
+        std::string_view zone;
+        std::string_view text;
+        std::optional<double> seconds;
+    };
+    Case const cases[] = {
+        { "MMM. d, yyyy", "en_US", "America/New_York", "Jul. 4, 2015", 1435982400 },
+        { "MMM. d, yyyy", "en_US", "America/New_York", "Jul 4, 2015", std::nullopt },
+        { "EEE, dd MMM yyyy HH:mm:ss zzz", "en_US_POSIX", "GMT", "Mon, 05 Jan 2015 15:04:05 GMT", 1420470245 },
+        { "yyyy-MM-dd'T'HH:mm:ssZ", "en_US_POSIX", "GMT", "2015-07-04T12:30:00-0400", 1436027400 },
+        { "dd.MM.yyyy", "de_DE", "Europe/Berlin", "04.07.2015", 1435960800 },
+        { "d MMMM yyyy", "de_DE", "Europe/Berlin", "4 Juli 2015", 1435960800 },
+        { "d MMMM yyyy", "de_DE", "Europe/Berlin", "4 July 2015", std::nullopt },
+    };
+    for (auto const& c : cases) {
+        DateFormatter reader;
+        reader.setDateFormat(std::string(c.pattern));
+        reader.setLocale(Locale(c.locale));
+        reader.setTimeZone(*TimeZone::named(c.zone));
+        auto date = reader.dateFromString(c.text);
+        if (c.seconds)
+            EXPECT_EQ(date, Date::fromTimeIntervalSince1970(*c.seconds)) << c.text;
+        else
+            EXPECT_FALSE(date) << c.text;
+    }
+
     DateFormatter issue;
     issue.setDateFormat("MMMM d, yyyy");
     // In the default zone, New York: midnight there is 05:00 GMT.
