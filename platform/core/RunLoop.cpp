@@ -247,7 +247,7 @@ bool RunLoop::runUntil(std::function<bool()> const& predicate, double timeoutSec
 
         bool virtualTime = Clock::isManual();
         auto next = nextDueDate();
-        if (WorkTracker::inFlight() > 0) {
+        if (virtualTime && WorkTracker::inFlight() > 0) {
             if (std::chrono::steady_clock::now() - realStart > realCap)
                 return predicate();
             std::unique_lock lock(m_mutex);
