@@ -314,6 +314,6 @@ TEST_F(OperationQueueTest, WaitUntilFinishedReturnsAfterTheCompletionBlock)
     operation->waitUntilFinished();
     EXPECT_TRUE(completed.load());
     EXPECT_TRUE(operation->isFinished());
-    // The completion is not part of the operation's work.
+    // The completion does not belong to the operation's work.
     EXPECT_EQ(currentInCompletion, nullptr);
 }
