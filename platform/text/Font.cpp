@@ -162,7 +162,7 @@ std::shared_ptr<Font const> Font::fontForCharacter(char32_t codePoint) const
     auto face = FontRegistry::shared().fallbackFace(codePoint, m_face);
     if (face == m_face)
         return self();
-    return std::make_shared<Font>(face, face->postScriptName(), face->familyName(), m_pointSize);
+    return FontRegistry::shared().fontForFace(face, m_pointSize);
 }
 
 std::vector<ShapedRun> Font::shapeWithFallback(std::u16string_view text, std::size_t location, std::size_t length, ShapingOptions options) const
@@ -207,7 +207,7 @@ std::vector<ShapedRun> Font::shapeWithFallback(std::u16string_view text, std::si
         std::size_t stop = k + 1 < items.size() ? items[k + 1].start : end;
         std::shared_ptr<Font const> font = items[k].face == m_face
             ? self()
-            : std::make_shared<Font>(items[k].face, items[k].face->postScriptName(), items[k].face->familyName(), m_pointSize);
+            : std::shared_ptr<Font const>(registry.fontForFace(items[k].face, m_pointSize));
         runs.push_back(font->shape(text, start, stop - start, options));
     }
     return runs;

@@ -1,5 +1,6 @@
 #include "platform/text/FontRegistry.h"
 
+#include "platform/core/Bundle.h"
 #include "platform/core/Log.h"
 #include "platform/text/Font.h"
 #include "platform/text/FontFace.h"
@@ -68,26 +69,6 @@ bool contains(std::vector<std::string> const& list, std::string const& value)
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-// Where the resources are, until the bundle answers it: HVQ_RESOURCES, else a
-// "resources" folder beside the executable or above it (the build tree sits
-// inside the repository), else one in the working directory.
-std::string findResourcesPath()
-{
-    if (char const* env = std::getenv("HVQ_RESOURCES"); env && *env)
-        return env;
-    std::error_code error;
-    fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        for (fs::path dir = executable.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-            if (fs::is_directory(dir / "resources" / "fonts", error))
-                return (dir / "resources").string();
-            if (dir == dir.root_path())
-                break;
-        }
-    }
-    return (fs::current_path(error) / "resources").string();
-}
-
 std::vector<FontRegistry::Candidate> parseCandidates(simdjson::dom::element list);
 
 }
@@ -121,7 +102,7 @@ void FontRegistry::resetForTesting()
     registry.m_catalogue.reset();
 }
 
-std::string FontRegistry::fontsResourcePath() const { return (fs::path(findResourcesPath()) / "fonts").string(); }
+std::string FontRegistry::fontsResourcePath() const { return (fs::path(core::Bundle::main().resourcePath()) / "fonts").string(); }
 
 core::Result<std::vector<std::string>> FontRegistry::registerFontFile(std::string const& path)
 {
@@ -175,11 +156,16 @@ void FontRegistry::loadMapLocked()
     if (m_map)
         return;
     m_map = std::make_shared<FontMap>();
-    std::string path = (fs::path(fontsResourcePath()) / "FontMap.json").string();
+    auto path = core::Bundle::main().pathForResource("FontMap", "json", "fonts");
+    if (!path) {
+        core::log::warning("FontRegistry: the bundle has no fonts/FontMap.json; brand faces are unavailable");
+        return;
+    }
     simdjson::dom::parser parser;
     simdjson::dom::element root;
-    if (auto error = parser.load(path).get(root)) {
-        core::log::warning("FontRegistry: no font map at {} ({}); brand faces are unavailable", path, simdjson::error_message(error));
+    if (auto error = parser.load(*path).get(root)) {
+        core::log::warning("FontRegistry: the font map {} cannot be read ({}); brand faces are unavailable", *path,
+            simdjson::error_message(error));
         return;
     }
     simdjson::dom::object roles;
@@ -335,16 +321,15 @@ std::shared_ptr<FontFace const> FontRegistry::faceLocked(std::string const& name
     loadMapLocked();
     if (auto entry = m_map->faces.find(name); entry != m_map->faces.end()) {
         // A real file of the face in the resources replaces the stand-in.
-        for (char const* extension : { ".otf", ".ttf" }) {
-            fs::path file = fs::path(fontsResourcePath()) / (name + extension);
-            std::error_code error;
-            if (!fs::is_regular_file(file, error))
+        for (char const* extension : { "otf", "ttf" }) {
+            auto file = core::Bundle::main().pathForResource(name, extension, "fonts");
+            if (!file)
                 continue;
-            if (auto candidate = loadFaceLocked(file.string(), 0); candidate && candidate->postScriptName() == name) {
+            if (auto candidate = loadFaceLocked(*file, 0); candidate && candidate->postScriptName() == name) {
                 face = candidate;
                 break;
             }
-            core::log::warning("FontRegistry: {} does not hold the face {}; using its stand-in", file.string(), name);
+            core::log::warning("FontRegistry: {} does not hold the face {}; using its stand-in", *file, name);
         }
         if (!face) {
             auto role = m_map->roles.find(entry->second.role);
@@ -488,6 +473,7 @@ std::shared_ptr<Font> FontRegistry::font(std::string_view postScriptName, double
     if (!face)
         return nullptr;
     std::string family = face->familyName();
+    loadMapLocked();
     if (face->postScriptName() != name) {
         if (auto entry = m_map->faces.find(name); entry != m_map->faces.end())
             family = entry->second.family;
@@ -508,6 +494,19 @@ std::shared_ptr<Font> FontRegistry::systemFont(SystemFontStyle style, double poi
         return nullptr;
     auto font = std::make_shared<Font>(face, face->postScriptName(), face->familyName(), pointSize);
     m_fonts.emplace(std::move(key), font);
+    return font;
+}
+
+std::shared_ptr<Font> FontRegistry::fontForFace(std::shared_ptr<FontFace const> const& face, double pointSize)
+{
+    if (!face)
+        return nullptr;
+    std::lock_guard lock(m_mutex);
+    std::string key = fontKey("\x02" + faceKey(face->path(), face->faceIndex()), pointSize);
+    if (auto it = m_fonts.find(key); it != m_fonts.end() && &it->second->face() == face.get())
+        return it->second;
+    auto font = std::make_shared<Font>(face, face->postScriptName(), face->familyName(), pointSize);
+    m_fonts.insert_or_assign(std::move(key), font);
     return font;
 }
 

@@ -31,8 +31,8 @@ enum class SystemFontStyle { Regular, Bold, Italic };
 // Every face the process can name, found in this order:
 //   1. faces registered from files (registerFontFile), by PostScript name;
 //   2. for a name of the font map, a file "<name>.otf" or "<name>.ttf" in the
-//      resources' fonts folder (a real face replaces its stand-in);
-//   3. the font map (resources/fonts/FontMap.json): brand and system names
+//      bundle's fonts folder (a real face replaces its stand-in);
+//   3. the font map (the bundle's fonts/FontMap.json): brand and system names
 //      answered by an installed free face of the same role;
 //   4. any installed face of that PostScript name (fontconfig's catalogue).
 // Fallback faces for characters a face lacks come from the map's fallback list,
@@ -72,10 +72,12 @@ public:
     // Fonts by (name, size), so repeated lookups are a hash hit.
     std::shared_ptr<Font> font(std::string_view postScriptName, double pointSize);
     std::shared_ptr<Font> systemFont(SystemFontStyle, double pointSize);
+    // A face under its own names at a size (fallback fonts), cached like the rest.
+    std::shared_ptr<Font> fontForFace(std::shared_ptr<FontFace const> const& face, double pointSize);
 
     // The PostScript names the font map answers (brand and system aliases).
     std::vector<std::string> mappedPostScriptNames();
-    // The folder searched for the map and for real brand files.
+    // The bundle's folder searched for the map and for real brand files.
     std::string fontsResourcePath() const;
 
 private:

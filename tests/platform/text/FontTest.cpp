@@ -1,3 +1,4 @@
+#include "platform/core/Bundle.h"
 #include "platform/text/Font.h"
 #include "platform/text/FontFace.h"
 #include "platform/text/FontRegistry.h"
@@ -18,10 +19,14 @@ class FontTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::setenv("HVQ_RESOURCES", HVQ_RESOURCES_DIR, 1);
+        core::Bundle::setResourcePathForTesting(HVQ_RESOURCES_DIR);
         FontRegistry::resetForTesting();
     }
-    void TearDown() override { FontRegistry::resetForTesting(); }
+    void TearDown() override
+    {
+        FontRegistry::resetForTesting();
+        core::Bundle::resetForTesting();
+    }
 
     std::shared_ptr<Font> boxFont(double size)
     {
@@ -278,7 +283,7 @@ TEST_F(FontTest, ResourceFileReplacesTheStandIn)
         std::filesystem::copy_options::overwrite_existing);
     // Its face is named HVQTestBox-Regular, not HVQOrvane-Regular: the stand-in stays.
     std::filesystem::copy_file(boxFontPath, dir / "fonts" / "HVQOrvane-Regular.ttf", std::filesystem::copy_options::overwrite_existing);
-    ::setenv("HVQ_RESOURCES", dir.c_str(), 1);
+    core::Bundle::setResourcePathForTesting(dir.string());
     FontRegistry::resetForTesting();
     auto standIn = Font::named("HVQOrvane-Regular", 10);
     ASSERT_NE(standIn, nullptr);
@@ -317,7 +322,7 @@ TEST_F(FontTest, SystemFonts)
 
 TEST_F(FontTest, SystemFontsWithoutAMap)
 {
-    ::setenv("HVQ_RESOURCES", "/nonexistent-hvq-resources", 1);
+    core::Bundle::setResourcePathForTesting("/nonexistent-hvq-resources");
     FontRegistry::resetForTesting();
     EXPECT_EQ(Font::named("HVQOrvane-Regular", 12), nullptr);
     auto font = Font::systemFont(12);
