@@ -6,6 +6,7 @@
 #include <harfbuzz/hb.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace text {
 
@@ -39,6 +40,39 @@ bool followsPrevious(char32_t c)
 
 bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029; }
 
+}
+
+namespace {
+std::atomic<ContentSizeCategory> currentCategory { ContentSizeCategory::Large };
+}
+
+ContentSizeCategory preferredContentSizeCategory() { return currentCategory.load(); }
+void setPreferredContentSizeCategory(ContentSizeCategory category) { currentCategory.store(category); }
+
+double preferredPointSize(TextStyle, ContentSizeCategory category)
+{
+    switch (category) {
+    case ContentSizeCategory::ExtraSmall:
+        return 14;
+    case ContentSizeCategory::Small:
+        return 15;
+    case ContentSizeCategory::Medium:
+        return 16;
+    case ContentSizeCategory::Large:
+        return 17;
+    case ContentSizeCategory::ExtraLarge:
+        return 19;
+    case ContentSizeCategory::ExtraExtraLarge:
+        return 21;
+    case ContentSizeCategory::ExtraExtraExtraLarge:
+        return 23;
+    }
+    return 17;
+}
+
+std::shared_ptr<Font> Font::preferredFontForTextStyle(TextStyle style)
+{
+    return systemFont(preferredPointSize(style, preferredContentSizeCategory()));
 }
 
 std::shared_ptr<Font const> Font::self() const

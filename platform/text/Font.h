@@ -31,6 +31,18 @@ struct ShapedRun {
     double width() const;
 };
 
+// The reader's system text size, which sizes the dynamic text styles.
+enum class ContentSizeCategory { ExtraSmall, Small, Medium, Large, ExtraLarge, ExtraExtraLarge, ExtraExtraExtraLarge };
+// The dynamic text styles the app asks for.
+enum class TextStyle { Body };
+
+// The category in effect (Large until the application says otherwise).
+ContentSizeCategory preferredContentSizeCategory();
+void setPreferredContentSizeCategory(ContentSizeCategory);
+// The system font's point size for a style in a category: Body is 14, 15,
+// 16, 17, 19, 21, 23 from ExtraSmall to ExtraExtraExtraLarge.
+double preferredPointSize(TextStyle, ContentSizeCategory);
+
 struct ShapingOptions {
     // The ligature attribute: 0 only required ligatures, 1 standard (default), 2 all.
     int ligatures = 1;
@@ -51,6 +63,8 @@ public:
     static std::shared_ptr<Font> systemFont(double pointSize);
     static std::shared_ptr<Font> boldSystemFont(double pointSize);
     static std::shared_ptr<Font> italicSystemFont(double pointSize);
+    // The system font at the style's size for the current category.
+    static std::shared_ptr<Font> preferredFontForTextStyle(TextStyle);
 
     Font(std::shared_ptr<FontFace const> face, std::string fontName, std::string familyName, double pointSize);
 

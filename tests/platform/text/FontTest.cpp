@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <string>
+#include <thread>
 
 using namespace text;
 
@@ -336,4 +338,53 @@ TEST_F(FontTest, InstalledFacesAnswerTheirOwnNames)
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->familyName(), "DejaVu Sans");
     EXPECT_EQ(font->fontName(), "DejaVuSans");
+}
+
+TEST_F(FontTest, PreferredBodySizeFollowsTheCategory)
+{
+    struct Case {
+        ContentSizeCategory category;
+        double size;
+    };
+    Case const cases[] = {
+        { ContentSizeCategory::ExtraSmall, 14 }, { ContentSizeCategory::Small, 15 }, { ContentSizeCategory::Medium, 16 },
+        { ContentSizeCategory::Large, 17 }, { ContentSizeCategory::ExtraLarge, 19 }, { ContentSizeCategory::ExtraExtraLarge, 21 },
+        { ContentSizeCategory::ExtraExtraExtraLarge, 23 },
+    };
+    EXPECT_EQ(preferredContentSizeCategory(), ContentSizeCategory::Large);
+    for (auto const& c : cases) {
+        setPreferredContentSizeCategory(c.category);
+        auto font = Font::preferredFontForTextStyle(TextStyle::Body);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->pointSize(), c.size);
+        EXPECT_EQ(font->fontName(), Font::systemFont(12)->fontName());
+    }
+    setPreferredContentSizeCategory(ContentSizeCategory::Large);
+}
+
+TEST_F(FontTest, FontsAreSharedAcrossThreads)
+{
+    auto box = boxFont(10);
+    ASSERT_NE(box, nullptr);
+    std::u16string const text = u"Fallback \U0001F600 and \u4E00 in one run";
+    auto expected = box->shapeWithFallback(text);
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches { 0 };
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i) {
+                auto font = Font::named(i % 2 ? "HVQOrvane-Regular" : "HVQTestBox-Regular", 10 + t);
+                if (!font) {
+                    ++mismatches;
+                    continue;
+                }
+                auto runs = box->shapeWithFallback(text);
+                if (runs.size() != expected.size() || runs.back().glyphs.size() != expected.back().glyphs.size())
+                    ++mismatches;
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
