@@ -388,3 +388,50 @@ TEST_F(FontTest, FontsAreSharedAcrossThreads)
         thread.join();
     EXPECT_EQ(mismatches.load(), 0);
 }
+
+TEST_F(FontTest, LigatureOptionControlsStandardLigatures)
+{
+    auto font = Font::named("HVQOrvane-Regular", 17);
+    ASSERT_NE(font, nullptr);
+    std::u16string const text = u"office";
+    auto plain = font->shape(text, ShapingOptions { .ligatures = 0 });
+    ASSERT_EQ(plain.glyphs.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(plain.glyphs[i].cluster, i);
+
+    auto ligated = font->shape(text);
+    ASSERT_LT(ligated.glyphs.size(), 6u);
+    // "ffi" becomes one glyph whose cluster is its first unit; the rest follow.
+    EXPECT_EQ(ligated.glyphs[0].cluster, 0u);
+    EXPECT_EQ(ligated.glyphs[1].cluster, 1u);
+    EXPECT_GE(ligated.glyphs[2].cluster, 3u);
+    EXPECT_EQ(ligated.glyphs.back().cluster, 5u);
+    for (std::size_t i = 1; i < ligated.glyphs.size(); ++i)
+        EXPECT_GT(ligated.glyphs[i].cluster, ligated.glyphs[i - 1].cluster);
+}
+
+TEST_F(FontTest, RegisteredFileReplacesTheStandIn)
+{
+    auto dir = temporaryFolder();
+    std::filesystem::create_directories(dir / "fonts");
+    {
+        std::ofstream map(dir / "fonts" / "FontMap.json");
+        map << R"({"roles": {"serif": [{"file": "DejaVuSerif.ttf"}, {"file": "NotoSerif-Regular.ttf"}]},
+                   "faces": {"HVQTestBox-Regular": {"family": "HVQStandIn", "role": "serif"}}})";
+    }
+    core::Bundle::setResourcePathForTesting(dir.string());
+    FontRegistry::resetForTesting();
+    auto standIn = Font::named("HVQTestBox-Regular", 10);
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_EQ(standIn->familyName(), "HVQStandIn");
+    EXPECT_NE(standIn->face().postScriptName(), "HVQTestBox-Regular");
+
+    ASSERT_TRUE(FontRegistry::shared().registerFontFile(boxFontPath).ok());
+    auto real = Font::named("HVQTestBox-Regular", 10);
+    ASSERT_NE(real, nullptr);
+    EXPECT_EQ(real->familyName(), "HVQTestBox");
+    EXPECT_DOUBLE_EQ(real->lineHeight(), 10);
+    // The font made before keeps its face.
+    EXPECT_NE(standIn->face().postScriptName(), "HVQTestBox-Regular");
+    std::filesystem::remove_all(dir);
+}
