@@ -117,6 +117,9 @@ std::shared_ptr<Font> Font::fontWithSize(double pointSize) const
     if (pointSize == m_pointSize)
         if (auto same = weak_from_this().lock())
             return std::const_pointer_cast<Font>(same);
+    // The registry's cached font when the name still answers this face.
+    if (auto cached = FontRegistry::shared().font(m_fontName, pointSize); cached && cached->m_face == m_face)
+        return cached;
     return std::make_shared<Font>(m_face, m_fontName, m_familyName, pointSize);
 }
 
@@ -181,6 +184,13 @@ ShapedRun Font::shape(std::u16string_view text, std::size_t location, std::size_
         ShapedGlyph g;
         g.glyph = infos[i].codepoint;
         g.cluster = infos[i].cluster;
+        // Line and paragraph ends, tabs and other controls take no width here;
+        // the typesetter gives tabs theirs.
+        if (g.cluster < text.size() && isControl(text[g.cluster])) {
+            g.glyph = 0;
+            run.glyphs.push_back(g);
+            continue;
+        }
         g.xAdvance = unitsToPoints(positions[i].x_advance);
         g.yAdvance = unitsToPoints(positions[i].y_advance);
         g.xOffset = unitsToPoints(positions[i].x_offset);

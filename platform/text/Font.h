@@ -94,8 +94,9 @@ public:
     double advance(std::uint32_t glyph) const; // points
 
     // Shapes text[location, location + length) with this font alone (the rest
-    // of text is context); characters it lacks become glyph 0. Out-of-range
-    // positions are clamped to the text.
+    // of text is context); characters it lacks become glyph 0, and control
+    // characters (newlines, tabs, U+2028, U+2029) glyph 0 with no advance.
+    // Out-of-range positions are clamped to the text.
     ShapedRun shape(std::u16string_view text, std::size_t location, std::size_t length, ShapingOptions = {}) const;
     ShapedRun shape(std::u16string_view text, ShapingOptions options = {}) const { return shape(text, 0, text.size(), options); }
     // As shape(), split into runs by font: characters this font lacks go to a

@@ -425,6 +425,8 @@ std::shared_ptr<FontFace const> FontRegistry::fallbackLocked(char32_t codePoint)
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddCharSet(pattern, FC_CHARSET, charset);
         FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+        // A fixed language, so the reader's locale does not reorder the answer.
+        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<FcChar8 const*>("en"));
         FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;

@@ -132,6 +132,7 @@ TEST_F(FontTest, BoxFontMetricsAreExact)
     EXPECT_FALSE(*odd == *font);
     EXPECT_TRUE(*odd == *Font::named("HVQTestBox-Regular", 10.625));
     EXPECT_EQ(font->fontWithSize(10), font);
+    EXPECT_EQ(font->fontWithSize(10.625), Font::named("HVQTestBox-Regular", 10.625));
 }
 
 TEST_F(FontTest, BoxFontGlyphsAndAdvances)
@@ -176,6 +177,14 @@ TEST_F(FontTest, ShapingClustersCountUtf16Units)
     ASSERT_EQ(tail.glyphs.size(), 1u);
     EXPECT_EQ(tail.glyphs[0].cluster, 3u);
     EXPECT_EQ(tail.location, 3u);
+
+    // Controls take no width.
+    auto lines = font->shape(u"a\nb\tc\u2028");
+    ASSERT_EQ(lines.glyphs.size(), 6u);
+    EXPECT_DOUBLE_EQ(lines.width(), 30);
+    EXPECT_EQ(lines.glyphs[1].xAdvance, 0);
+    EXPECT_EQ(lines.glyphs[3].xAdvance, 0);
+    EXPECT_EQ(lines.glyphs[5].glyph, 0u);
 
     // Positions past the end are clamped, never read.
     auto clamped = font->shape(text, 2, 100);
