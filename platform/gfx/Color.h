@@ -18,7 +18,10 @@ public:
     {
     }
 
-    static constexpr Color rgba(double red, double green, double blue, double alpha = 1.0) { return { red, green, blue, alpha }; }
+    static constexpr Color rgba(double red, double green, double blue, double alpha = 1.0)
+    {
+        return { red, green, blue, alpha };
+    }
     // Components given on the 0...255 scale, as colour constants are written.
     static constexpr Color rgba255(double red, double green, double blue, double alpha = 1.0)
     {

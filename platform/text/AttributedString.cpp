@@ -10,23 +10,23 @@ namespace text {
 
 namespace {
 
-Attributes const& emptyAttributes()
-{
-    static Attributes const empty;
-    return empty;
-}
+    Attributes const& emptyAttributes()
+    {
+        static Attributes const empty;
+        return empty;
+    }
 
-bool sameAttributes(std::shared_ptr<Attributes const> const& a, std::shared_ptr<Attributes const> const& b)
-{
-    return a == b || (a && b && *a == *b);
-}
+    bool sameAttributes(std::shared_ptr<Attributes const> const& a, std::shared_ptr<Attributes const> const& b)
+    {
+        return a == b || (a && b && *a == *b);
+    }
 
-bool sameValue(AttributeValue const* a, AttributeValue const* b)
-{
-    if (!a || !b)
-        return a == b;
-    return *a == *b;
-}
+    bool sameValue(AttributeValue const* a, AttributeValue const* b)
+    {
+        if (!a || !b)
+            return a == b;
+        return *a == *b;
+    }
 
 }
 
@@ -60,8 +60,8 @@ std::optional<core::Range> AttributedString::checkedRange(core::Range range, cha
         return std::nullopt;
     }
     if (range.length > length - range.location) {
-        core::log::warning("AttributedString::{}: range ({}, {}) runs past the end ({}); cut", operation, range.location,
-            range.length, length);
+        core::log::warning("AttributedString::{}: range ({}, {}) runs past the end ({}); cut", operation,
+            range.location, range.length, length);
         range.length = length - range.location;
     }
     return range;
@@ -69,7 +69,8 @@ std::optional<core::Range> AttributedString::checkedRange(core::Range range, cha
 
 std::size_t AttributedString::runIndexAt(std::size_t index) const
 {
-    auto it = std::upper_bound(m_runs.begin(), m_runs.end(), index, [](std::size_t i, Run const& run) { return i < run.start; });
+    auto it = std::upper_bound(
+        m_runs.begin(), m_runs.end(), index, [](std::size_t i, Run const& run) { return i < run.start; });
     return static_cast<std::size_t>(it - m_runs.begin()) - 1;
 }
 
@@ -111,7 +112,8 @@ Attributes const& AttributedString::attributes(std::size_t index, core::Range* e
     return attributes(index, effectiveRange, core::Range { 0, m_text.size() });
 }
 
-Attributes const& AttributedString::attributes(std::size_t index, core::Range* effectiveRange, core::Range rangeLimit) const
+Attributes const& AttributedString::attributes(
+    std::size_t index, core::Range* effectiveRange, core::Range rangeLimit) const
 {
     if (index >= m_text.size()) {
         core::log::warning("AttributedString::attributes: index {} is past the end ({})", index, m_text.size());
@@ -132,13 +134,14 @@ Attributes const& AttributedString::attributes(std::size_t index, core::Range* e
     return *run.attributes;
 }
 
-AttributeValue const* AttributedString::attribute(std::string_view name, std::size_t index, core::Range* effectiveRange) const
+AttributeValue const* AttributedString::attribute(
+    std::string_view name, std::size_t index, core::Range* effectiveRange) const
 {
     return attribute(name, index, effectiveRange, core::Range { 0, m_text.size() });
 }
 
-AttributeValue const* AttributedString::attribute(std::string_view name, std::size_t index, core::Range* effectiveRange,
-    core::Range rangeLimit) const
+AttributeValue const* AttributedString::attribute(
+    std::string_view name, std::size_t index, core::Range* effectiveRange, core::Range rangeLimit) const
 {
     if (index >= m_text.size()) {
         core::log::warning("AttributedString::attribute: index {} is past the end ({})", index, m_text.size());
@@ -193,7 +196,8 @@ void AttributedString::enumerateAttribute(std::string_view name, core::Range ran
     while (i < m_runs.size() && m_runs[i].start < end && !stop) {
         AttributeValue const* value = findAttribute(*m_runs[i].attributes, name);
         std::size_t j = i + 1;
-        while (j < m_runs.size() && m_runs[j].start < end && sameValue(findAttribute(*m_runs[j].attributes, name), value))
+        while (
+            j < m_runs.size() && m_runs[j].start < end && sameValue(findAttribute(*m_runs[j].attributes, name), value))
             ++j;
         std::size_t low = std::max(m_runs[i].start, checked->location);
         std::size_t high = std::min(m_runs[j - 1].start + m_runs[j - 1].length, end);
@@ -246,8 +250,8 @@ void AttributedString::replaceCharacters(core::Range range, std::u16string_view 
     std::shared_ptr<Attributes const> attributes;
     if (!m_runs.empty()) {
         std::size_t source = checked->length > 0 ? checked->location
-            : checked->location > 0                ? checked->location - 1
-                                                   : 0;
+            : checked->location > 0              ? checked->location - 1
+                                                 : 0;
         attributes = m_runs[runIndexAt(source)].attributes;
     }
     AttributedString piece;
@@ -257,18 +261,27 @@ void AttributedString::replaceCharacters(core::Range range, std::u16string_view 
     replaceCharacters(*checked, piece);
 }
 
-void AttributedString::replaceCharacters(core::Range range, std::string_view utf8) { replaceCharacters(range, std::u16string_view(core::toU16(utf8))); }
+void AttributedString::replaceCharacters(core::Range range, std::string_view utf8)
+{
+    replaceCharacters(range, std::u16string_view(core::toU16(utf8)));
+}
 
 void AttributedString::insert(AttributedString const& string, std::size_t index)
 {
     replaceCharacters(core::Range { index, 0 }, string);
 }
 
-void AttributedString::append(AttributedString const& string) { replaceCharacters(core::Range { m_text.size(), 0 }, string); }
+void AttributedString::append(AttributedString const& string)
+{
+    replaceCharacters(core::Range { m_text.size(), 0 }, string);
+}
 
 void AttributedString::deleteCharacters(core::Range range) { replaceCharacters(range, AttributedString()); }
 
-void AttributedString::setString(std::u16string_view text) { replaceCharacters(core::Range { 0, m_text.size() }, text); }
+void AttributedString::setString(std::u16string_view text)
+{
+    replaceCharacters(core::Range { 0, m_text.size() }, text);
+}
 
 template<typename Change>
 void AttributedString::changeAttributes(core::Range range, char const* operation, Change const& change)
@@ -301,7 +314,8 @@ void AttributedString::setAttributes(Attributes attributes, core::Range range)
 
 void AttributedString::addAttribute(std::string_view name, AttributeValue value, core::Range range)
 {
-    changeAttributes(range, "addAttribute", [&](Attributes& attributes) { attributes.insert_or_assign(std::string(name), value); });
+    changeAttributes(
+        range, "addAttribute", [&](Attributes& attributes) { attributes.insert_or_assign(std::string(name), value); });
 }
 
 void AttributedString::addAttributes(Attributes const& added, core::Range range)

@@ -39,8 +39,10 @@ public:
     // As above with the effective range kept within rangeLimit.
     Attributes const& attributes(std::size_t index, core::Range* effectiveRange, core::Range rangeLimit) const;
     // Null when the character has no such attribute.
-    AttributeValue const* attribute(std::string_view name, std::size_t index, core::Range* effectiveRange = nullptr) const;
-    AttributeValue const* attribute(std::string_view name, std::size_t index, core::Range* effectiveRange, core::Range rangeLimit) const;
+    AttributeValue const* attribute(
+        std::string_view name, std::size_t index, core::Range* effectiveRange = nullptr) const;
+    AttributeValue const* attribute(
+        std::string_view name, std::size_t index, core::Range* effectiveRange, core::Range rangeLimit) const;
 
     // Runs of equal attributes within range, in order.
     void enumerateAttributes(core::Range range, AttributesVisitor const&) const;
@@ -89,8 +91,7 @@ private:
     // Makes a run boundary at index and returns the index of the run starting there.
     std::size_t splitAt(std::size_t index);
     void coalesce();
-    template<typename Change>
-    void changeAttributes(core::Range range, char const* operation, Change const& change);
+    template<typename Change> void changeAttributes(core::Range range, char const* operation, Change const& change);
 
     std::u16string m_text;
     std::vector<Run> m_runs; // cover the text exactly; none empty; neighbours differ

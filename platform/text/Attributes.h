@@ -20,25 +20,25 @@ class TextAttachment;
 
 // Attribute names. Custom attributes are any other string.
 namespace attr {
-inline constexpr std::string_view Font = "Font";
-inline constexpr std::string_view ForegroundColor = "ForegroundColor";
-inline constexpr std::string_view BackgroundColor = "BackgroundColor";
-inline constexpr std::string_view ParagraphStyle = "ParagraphStyle";
-inline constexpr std::string_view Link = "Link"; // a URL or a string
-inline constexpr std::string_view Kern = "Kern"; // points added after each character
-inline constexpr std::string_view UnderlineStyle = "UnderlineStyle";
-inline constexpr std::string_view StrikethroughStyle = "StrikethroughStyle";
-inline constexpr std::string_view BaselineOffset = "BaselineOffset"; // points, up
-inline constexpr std::string_view Ligature = "Ligature"; // 0, 1 (default), 2
-inline constexpr std::string_view Attachment = "Attachment";
+    inline constexpr std::string_view Font = "Font";
+    inline constexpr std::string_view ForegroundColor = "ForegroundColor";
+    inline constexpr std::string_view BackgroundColor = "BackgroundColor";
+    inline constexpr std::string_view ParagraphStyle = "ParagraphStyle";
+    inline constexpr std::string_view Link = "Link"; // a URL or a string
+    inline constexpr std::string_view Kern = "Kern"; // points added after each character
+    inline constexpr std::string_view UnderlineStyle = "UnderlineStyle";
+    inline constexpr std::string_view StrikethroughStyle = "StrikethroughStyle";
+    inline constexpr std::string_view BaselineOffset = "BaselineOffset"; // points, up
+    inline constexpr std::string_view Ligature = "Ligature"; // 0, 1 (default), 2
+    inline constexpr std::string_view Attachment = "Attachment";
 }
 
 // Core Text reads its own colour key; the superscript key (+1 raised, -1
 // lowered) is honoured in both modes. Font, paragraph style and ligature are
 // the same keys as above.
 namespace ct {
-inline constexpr std::string_view ForegroundColor = "CTForegroundColor";
-inline constexpr std::string_view Superscript = "CTSuperscript";
+    inline constexpr std::string_view ForegroundColor = "CTForegroundColor";
+    inline constexpr std::string_view Superscript = "CTSuperscript";
 }
 
 enum class UnderlineStyle : std::int64_t { None = 0, Single = 1, Thick = 2, Double = 9 };

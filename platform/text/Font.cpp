@@ -12,38 +12,38 @@ namespace text {
 
 namespace {
 
-// Traits of a mapped name come from its style words, as a real face of that
-// name would carry them in its own tables.
-unsigned traitsFromName(std::string_view name)
-{
-    auto dash = name.rfind('-');
-    std::string_view style = dash == std::string_view::npos ? std::string_view {} : name.substr(dash + 1);
-    unsigned traits = 0;
-    if (style.find("Ital") != std::string_view::npos || style.find("Oblique") != std::string_view::npos)
-        traits |= Font::TraitItalic;
-    if (style.find("Bold") != std::string_view::npos || style.find("Black") != std::string_view::npos
-        || style.find("Heavy") != std::string_view::npos)
-        traits |= Font::TraitBold;
-    return traits;
-}
+    // Traits of a mapped name come from its style words, as a real face of that
+    // name would carry them in its own tables.
+    unsigned traitsFromName(std::string_view name)
+    {
+        auto dash = name.rfind('-');
+        std::string_view style = dash == std::string_view::npos ? std::string_view {} : name.substr(dash + 1);
+        unsigned traits = 0;
+        if (style.find("Ital") != std::string_view::npos || style.find("Oblique") != std::string_view::npos)
+            traits |= Font::TraitItalic;
+        if (style.find("Bold") != std::string_view::npos || style.find("Black") != std::string_view::npos
+            || style.find("Heavy") != std::string_view::npos)
+            traits |= Font::TraitBold;
+        return traits;
+    }
 
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+    bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+    bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-// Characters that take the font of the character before them rather than a
-// face of their own: marks, joiners, variation selectors, and controls.
-bool followsPrevious(char32_t c)
-{
-    return (c >= 0x0300 && c <= 0x036F) || c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F)
-        || (c >= 0xE0100 && c <= 0xE01EF) || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F);
-}
+    // Characters that take the font of the character before them rather than a
+    // face of their own: marks, joiners, variation selectors, and controls.
+    bool followsPrevious(char32_t c)
+    {
+        return (c >= 0x0300 && c <= 0x036F) || c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F)
+            || (c >= 0xE0100 && c <= 0xE01EF) || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F);
+    }
 
-bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029; }
+    bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029; }
 
 }
 
 namespace {
-std::atomic<ContentSizeCategory> currentCategory { ContentSizeCategory::Large };
+    std::atomic<ContentSizeCategory> currentCategory { ContentSizeCategory::Large };
 }
 
 ContentSizeCategory preferredContentSizeCategory() { return currentCategory.load(); }
@@ -108,9 +108,18 @@ std::shared_ptr<Font> Font::named(std::string_view postScriptName, double pointS
     return FontRegistry::shared().font(postScriptName, pointSize);
 }
 
-std::shared_ptr<Font> Font::systemFont(double pointSize) { return FontRegistry::shared().systemFont(SystemFontStyle::Regular, pointSize); }
-std::shared_ptr<Font> Font::boldSystemFont(double pointSize) { return FontRegistry::shared().systemFont(SystemFontStyle::Bold, pointSize); }
-std::shared_ptr<Font> Font::italicSystemFont(double pointSize) { return FontRegistry::shared().systemFont(SystemFontStyle::Italic, pointSize); }
+std::shared_ptr<Font> Font::systemFont(double pointSize)
+{
+    return FontRegistry::shared().systemFont(SystemFontStyle::Regular, pointSize);
+}
+std::shared_ptr<Font> Font::boldSystemFont(double pointSize)
+{
+    return FontRegistry::shared().systemFont(SystemFontStyle::Bold, pointSize);
+}
+std::shared_ptr<Font> Font::italicSystemFont(double pointSize)
+{
+    return FontRegistry::shared().systemFont(SystemFontStyle::Italic, pointSize);
+}
 
 std::shared_ptr<Font> Font::fontWithSize(double pointSize) const
 {
@@ -209,7 +218,8 @@ std::shared_ptr<Font const> Font::fontForCharacter(char32_t codePoint) const
     return FontRegistry::shared().fontForFace(face, m_pointSize);
 }
 
-std::vector<ShapedRun> Font::shapeWithFallback(std::u16string_view text, std::size_t location, std::size_t length, ShapingOptions options) const
+std::vector<ShapedRun> Font::shapeWithFallback(
+    std::u16string_view text, std::size_t location, std::size_t length, ShapingOptions options) const
 {
     location = std::min(location, text.size());
     length = std::min(length, text.size() - location);

@@ -98,10 +98,14 @@ public:
     // characters (newlines, tabs, U+2028, U+2029) glyph 0 with no advance.
     // Out-of-range positions are clamped to the text.
     ShapedRun shape(std::u16string_view text, std::size_t location, std::size_t length, ShapingOptions = {}) const;
-    ShapedRun shape(std::u16string_view text, ShapingOptions options = {}) const { return shape(text, 0, text.size(), options); }
+    ShapedRun shape(std::u16string_view text, ShapingOptions options = {}) const
+    {
+        return shape(text, 0, text.size(), options);
+    }
     // As shape(), split into runs by font: characters this font lacks go to a
     // fallback face at the same size.
-    std::vector<ShapedRun> shapeWithFallback(std::u16string_view text, std::size_t location, std::size_t length, ShapingOptions = {}) const;
+    std::vector<ShapedRun> shapeWithFallback(
+        std::u16string_view text, std::size_t location, std::size_t length, ShapingOptions = {}) const;
     std::vector<ShapedRun> shapeWithFallback(std::u16string_view text, ShapingOptions options = {}) const
     {
         return shapeWithFallback(text, 0, text.size(), options);
@@ -112,7 +116,10 @@ public:
     FontFace const& face() const { return *m_face; }
     std::shared_ptr<FontFace const> const& faceHandle() const { return m_face; }
 
-    bool operator==(Font const& other) const { return m_fontName == other.m_fontName && m_pointSize == other.m_pointSize; }
+    bool operator==(Font const& other) const
+    {
+        return m_fontName == other.m_fontName && m_pointSize == other.m_pointSize;
+    }
 
 private:
     // This font as a shared pointer, or a copy when it was not made in one.

@@ -18,51 +18,52 @@ namespace text {
 
 namespace {
 
-core::Error fontError(FontManagerError code, std::string const& path, std::string_view reason)
-{
-    return core::Error(std::string(FontManagerErrorDomain), static_cast<std::int64_t>(code),
-        fmt::format("The font file \"{}\" could not be registered: {}.", path, reason));
-}
+    core::Error fontError(FontManagerError code, std::string const& path, std::string_view reason)
+    {
+        return core::Error(std::string(FontManagerErrorDomain), static_cast<std::int64_t>(code),
+            fmt::format("The font file \"{}\" could not be registered: {}.", path, reason));
+    }
 
-// FreeType's library object is not safe for concurrent use; faces are read
-// under this lock and closed before it is released.
-struct FreeType {
-    std::mutex mutex;
-    FT_Library library = nullptr;
-    FreeType() { FT_Init_FreeType(&library); }
-    ~FreeType() { FT_Done_FreeType(library); }
-};
+    // FreeType's library object is not safe for concurrent use; faces are read
+    // under this lock and closed before it is released.
+    struct FreeType {
+        std::mutex mutex;
+        FT_Library library = nullptr;
+        FreeType() { FT_Init_FreeType(&library); }
+        ~FreeType() { FT_Done_FreeType(library); }
+    };
 
-FreeType& freeType()
-{
-    static FreeType* instance = new FreeType; // lives to the end of the process
-    return *instance;
-}
+    FreeType& freeType()
+    {
+        static FreeType* instance = new FreeType; // lives to the end of the process
+        return *instance;
+    }
 
-// The top of a glyph's outline, for faces whose OS/2 table lacks cap and x heights.
-int glyphTop(FT_Face face, char32_t codePoint)
-{
-    FT_UInt index = FT_Get_Char_Index(face, codePoint);
-    if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0)
-        return 0;
-    return static_cast<int>(face->glyph->metrics.horiBearingY);
-}
+    // The top of a glyph's outline, for faces whose OS/2 table lacks cap and x heights.
+    int glyphTop(FT_Face face, char32_t codePoint)
+    {
+        FT_UInt index = FT_Get_Char_Index(face, codePoint);
+        if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0)
+            return 0;
+        return static_cast<int>(face->glyph->metrics.horiBearingY);
+    }
 
-// A file that starts like a font but that FreeType cannot open is damaged
-// rather than of an unknown format.
-bool hasFontSignature(std::string const& path)
-{
-    unsigned char head[4] = {};
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    std::size_t read = std::fread(head, 1, sizeof head, file);
-    std::fclose(file);
-    if (read != sizeof head)
-        return false;
-    std::string_view tag(reinterpret_cast<char const*>(head), sizeof head);
-    return tag == std::string_view("\0\1\0\0", 4) || tag == "OTTO" || tag == "true" || tag == "ttcf" || tag == "typ1";
-}
+    // A file that starts like a font but that FreeType cannot open is damaged
+    // rather than of an unknown format.
+    bool hasFontSignature(std::string const& path)
+    {
+        unsigned char head[4] = {};
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file)
+            return false;
+        std::size_t read = std::fread(head, 1, sizeof head, file);
+        std::fclose(file);
+        if (read != sizeof head)
+            return false;
+        std::string_view tag(reinterpret_cast<char const*>(head), sizeof head);
+        return tag == std::string_view("\0\1\0\0", 4) || tag == "OTTO" || tag == "true" || tag == "ttcf"
+            || tag == "typ1";
+    }
 
 }
 
@@ -74,7 +75,7 @@ FontFace::~FontFace()
 
 core::Result<std::vector<std::shared_ptr<FontFace>>> FontFace::load(std::string const& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return fontError(FontManagerError::FileNotFound, path, "no such file");
     if (std::FILE* probe = std::fopen(path.c_str(), "rb"))
@@ -97,12 +98,14 @@ core::Result<std::vector<std::shared_ptr<FontFace>>> FontFace::load(std::string 
         if (status == FT_Err_Unknown_File_Format && !hasFontSignature(path))
             return fontError(FontManagerError::UnrecognizedFormat, path, "not a font file");
         if (status != 0)
-            return fontError(FontManagerError::InvalidFontData, path, fmt::format("damaged font data (FreeType error {})", status));
+            return fontError(
+                FontManagerError::InvalidFontData, path, fmt::format("damaged font data (FreeType error {})", status));
         std::unique_ptr<FT_FaceRec_, decltype(&FT_Done_Face)> owner(face, &FT_Done_Face);
         faceCount = face->num_faces;
 
         char const* postScriptName = FT_Get_Postscript_Name(face);
-        if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 || face->num_glyphs <= 0 || !postScriptName || !*postScriptName)
+        if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 || face->num_glyphs <= 0 || !postScriptName
+            || !*postScriptName)
             return fontError(FontManagerError::InvalidFontData, path, "the face has no outlines or no PostScript name");
 
         auto result = std::shared_ptr<FontFace>(new FontFace);
@@ -116,7 +119,8 @@ core::Result<std::vector<std::shared_ptr<FontFace>>> FontFace::load(std::string 
 
         Metrics& m = result->m_metrics;
         m.unitsPerEm = face->units_per_EM;
-        if (auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA)); hhea && (hhea->Ascender || hhea->Descender)) {
+        if (auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+            hhea && (hhea->Ascender || hhea->Descender)) {
             m.ascender = hhea->Ascender;
             m.descender = hhea->Descender;
             m.lineGap = hhea->Line_Gap;
@@ -166,9 +170,6 @@ std::uint32_t FontFace::glyph(char32_t codePoint) const
     return glyph;
 }
 
-std::int32_t FontFace::advance(std::uint32_t glyph) const
-{
-    return hb_font_get_glyph_h_advance(m_hbFont, glyph);
-}
+std::int32_t FontFace::advance(std::uint32_t glyph) const { return hb_font_get_glyph_h_advance(m_hbFont, glyph); }
 
 }

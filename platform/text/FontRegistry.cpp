@@ -9,8 +9,6 @@
 #include <simdjson.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -42,44 +40,41 @@ struct FontRegistry::FontMap {
 
 namespace {
 
-// The map's stand-in for the platform's system face when no map is found.
-constexpr char const* builtInSystemFamilies[] = { "Noto Sans", "DejaVu Sans", "Liberation Sans" };
+    // The map's stand-in for the platform's system face when no map is found.
+    constexpr char const* builtInSystemFamilies[] = { "Noto Sans", "DejaVu Sans", "Liberation Sans" };
 
-std::string faceKey(std::string const& path, int index) { return path + "#" + std::to_string(index); }
+    std::string faceKey(std::string const& path, int index) { return path + "#" + std::to_string(index); }
 
-std::string fontKey(std::string_view name, double size)
-{
-    std::string key(name);
-    key.push_back('\0');
-    key.append(reinterpret_cast<char const*>(&size), sizeof size);
-    return key;
-}
+    std::string fontKey(std::string_view name, double size)
+    {
+        std::string key(name);
+        key.push_back('\0');
+        key.append(reinterpret_cast<char const*>(&size), sizeof size);
+        return key;
+    }
 
-std::vector<std::string> fcStrings(FcPattern* pattern, char const* object)
-{
-    std::vector<std::string> values;
-    FcChar8* value = nullptr;
-    for (int i = 0; FcPatternGetString(pattern, object, i, &value) == FcResultMatch; ++i)
-        values.emplace_back(reinterpret_cast<char const*>(value));
-    return values;
-}
+    std::vector<std::string> fcStrings(FcPattern* pattern, char const* object)
+    {
+        std::vector<std::string> values;
+        FcChar8* value = nullptr;
+        for (int i = 0; FcPatternGetString(pattern, object, i, &value) == FcResultMatch; ++i)
+            values.emplace_back(reinterpret_cast<char const*>(value));
+        return values;
+    }
 
-bool contains(std::vector<std::string> const& list, std::string const& value)
-{
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
+    bool contains(std::vector<std::string> const& list, std::string const& value)
+    {
+        return std::find(list.begin(), list.end(), value) != list.end();
+    }
 
-std::vector<FontRegistry::Candidate> parseCandidates(simdjson::dom::element list);
+    std::vector<FontRegistry::Candidate> parseCandidates(simdjson::dom::element list);
 
 }
 
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig 2.14 drops a few blocks of its parsed configuration without
 // freeing them; the leak checker should not charge them to the caller.
-extern "C" char const* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
+extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 #endif
 
 FontRegistry& FontRegistry::shared()
@@ -102,7 +97,10 @@ void FontRegistry::resetForTesting()
     registry.m_catalogue.reset();
 }
 
-std::string FontRegistry::fontsResourcePath() const { return (fs::path(core::Bundle::main().resourcePath()) / "fonts").string(); }
+std::string FontRegistry::fontsResourcePath() const
+{
+    return (fs::path(core::Bundle::main().resourcePath()) / "fonts").string();
+}
 
 core::Result<std::vector<std::string>> FontRegistry::registerFontFile(std::string const& path)
 {
@@ -113,7 +111,8 @@ core::Result<std::vector<std::string>> FontRegistry::registerFontFile(std::strin
 
     std::lock_guard lock(m_mutex);
     if (contains(m_registeredPaths, canonical))
-        return core::Error(std::string(FontManagerErrorDomain), static_cast<std::int64_t>(FontManagerError::AlreadyRegistered),
+        return core::Error(std::string(FontManagerErrorDomain),
+            static_cast<std::int64_t>(FontManagerError::AlreadyRegistered),
             fmt::format("The font file \"{}\" is already registered.", path));
 
     auto loaded = FontFace::load(canonical);
@@ -128,7 +127,8 @@ core::Result<std::vector<std::string>> FontRegistry::registerFontFile(std::strin
         m_registered[face->postScriptName()] = std::move(face);
     }
     if (names.empty())
-        return core::Error(std::string(FontManagerErrorDomain), static_cast<std::int64_t>(FontManagerError::AlreadyRegistered),
+        return core::Error(std::string(FontManagerErrorDomain),
+            static_cast<std::int64_t>(FontManagerError::AlreadyRegistered),
             fmt::format("The faces of \"{}\" are already registered.", path));
     m_registeredPaths.push_back(canonical);
     // A registration can answer names that were looked up and not found, or
@@ -182,7 +182,8 @@ void FontRegistry::loadMapLocked()
                 continue;
             }
             if (!m_map->roles.contains(std::string(role)))
-                core::log::warning("FontRegistry: font map entry {} names the unknown role {}", std::string_view(name), role);
+                core::log::warning(
+                    "FontRegistry: font map entry {} names the unknown role {}", std::string_view(name), role);
             m_map->faces[std::string(name)] = { std::string(family), std::string(role) };
         }
     }
@@ -202,28 +203,28 @@ void FontRegistry::loadMapLocked()
 
 namespace {
 
-std::vector<FontRegistry::Candidate> parseCandidates(simdjson::dom::element list)
-{
-    std::vector<FontRegistry::Candidate> candidates;
-    simdjson::dom::array array;
-    if (list.get(array) != simdjson::SUCCESS)
+    std::vector<FontRegistry::Candidate> parseCandidates(simdjson::dom::element list)
+    {
+        std::vector<FontRegistry::Candidate> candidates;
+        simdjson::dom::array array;
+        if (list.get(array) != simdjson::SUCCESS)
+            return candidates;
+        for (auto item : array) {
+            FontRegistry::Candidate c;
+            std::string_view value;
+            if (item["postScriptName"].get(value) == simdjson::SUCCESS)
+                c.postScriptName = value;
+            if (item["family"].get(value) == simdjson::SUCCESS)
+                c.family = value;
+            if (item["style"].get(value) == simdjson::SUCCESS)
+                c.style = value;
+            if (item["file"].get(value) == simdjson::SUCCESS)
+                c.file = value;
+            if (!c.postScriptName.empty() || !c.family.empty() || !c.file.empty())
+                candidates.push_back(std::move(c));
+        }
         return candidates;
-    for (auto item : array) {
-        FontRegistry::Candidate c;
-        std::string_view value;
-        if (item["postScriptName"].get(value) == simdjson::SUCCESS)
-            c.postScriptName = value;
-        if (item["family"].get(value) == simdjson::SUCCESS)
-            c.family = value;
-        if (item["style"].get(value) == simdjson::SUCCESS)
-            c.style = value;
-        if (item["file"].get(value) == simdjson::SUCCESS)
-            c.file = value;
-        if (!c.postScriptName.empty() || !c.family.empty() || !c.file.empty())
-            candidates.push_back(std::move(c));
     }
-    return candidates;
-}
 
 }
 
@@ -237,7 +238,8 @@ void FontRegistry::loadCatalogueLocked()
         return;
     }
     FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_OUTLINE, nullptr);
+    FcObjectSet* objects
+        = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_OUTLINE, nullptr);
     FcFontSet* set = FcFontList(nullptr, pattern, objects);
     if (set) {
         for (int i = 0; i < set->nfont; ++i) {
@@ -455,7 +457,8 @@ std::shared_ptr<FontFace const> FontRegistry::fallbackLocked(char32_t codePoint)
     return found;
 }
 
-std::shared_ptr<FontFace const> FontRegistry::fallbackFace(char32_t codePoint, std::shared_ptr<FontFace const> const& base)
+std::shared_ptr<FontFace const> FontRegistry::fallbackFace(
+    char32_t codePoint, std::shared_ptr<FontFace const> const& base)
 {
     if (base && base->hasGlyph(codePoint))
         return base;

@@ -17,29 +17,29 @@ ParagraphStyle const& ParagraphStyle::defaultStyle()
 
 namespace ct {
 
-TextAlignment textAlignmentFrom(text::TextAlignment alignment)
-{
-    switch (alignment) {
-    case text::TextAlignment::Left:
+    TextAlignment textAlignmentFrom(text::TextAlignment alignment)
+    {
+        switch (alignment) {
+        case text::TextAlignment::Left:
+            return TextAlignment::Left;
+        case text::TextAlignment::Center:
+            return TextAlignment::Center;
+        case text::TextAlignment::Right:
+            return TextAlignment::Right;
+        case text::TextAlignment::Justified:
+            return TextAlignment::Justified;
+        case text::TextAlignment::Natural:
+            return TextAlignment::Natural;
+        }
         return TextAlignment::Left;
-    case text::TextAlignment::Center:
-        return TextAlignment::Center;
-    case text::TextAlignment::Right:
-        return TextAlignment::Right;
-    case text::TextAlignment::Justified:
-        return TextAlignment::Justified;
-    case text::TextAlignment::Natural:
-        return TextAlignment::Natural;
     }
-    return TextAlignment::Left;
-}
 
-TextAlignment textAlignmentFrom(int platformAlignment)
-{
-    if (platformAlignment < 0 || platformAlignment > 4)
-        return TextAlignment::Left;
-    return textAlignmentFrom(static_cast<text::TextAlignment>(platformAlignment));
-}
+    TextAlignment textAlignmentFrom(int platformAlignment)
+    {
+        if (platformAlignment < 0 || platformAlignment > 4)
+            return TextAlignment::Left;
+        return textAlignmentFrom(static_cast<text::TextAlignment>(platformAlignment));
+    }
 
 }
 

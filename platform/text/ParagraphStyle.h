@@ -87,13 +87,13 @@ private:
 
 namespace ct {
 
-// Core Text numbers the alignments differently: centre and right swap.
-enum class TextAlignment : int { Left = 0, Right = 1, Center = 2, Justified = 3, Natural = 4 };
+    // Core Text numbers the alignments differently: centre and right swap.
+    enum class TextAlignment : int { Left = 0, Right = 1, Center = 2, Justified = 3, Natural = 4 };
 
-// The platform's own conversion: each alignment to its namesake (a number
-// outside the five gives Left).
-TextAlignment textAlignmentFrom(text::TextAlignment);
-TextAlignment textAlignmentFrom(int platformAlignment);
+    // The platform's own conversion: each alignment to its namesake (a number
+    // outside the five gives Left).
+    TextAlignment textAlignmentFrom(text::TextAlignment);
+    TextAlignment textAlignmentFrom(int platformAlignment);
 
 }
 

@@ -35,10 +35,7 @@ std::string runs(AttributedString const& s)
     return out;
 }
 
-Attributes tag(std::string value)
-{
-    return Attributes { { "tag", AttributeValue(std::move(value)) } };
-}
+Attributes tag(std::string value) { return Attributes { { "tag", AttributeValue(std::move(value)) } }; }
 
 }
 
@@ -60,15 +57,42 @@ TEST(AttributedString, AttributeChangesSplitAndMergeRuns)
         char const* expected;
     };
     std::vector<Step> const steps = {
-        { "bold in the middle", [](auto& s) { s.addAttribute("bold", 1, Range { 2, 3 }); }, "[0,2){tag=a}[2,5){bold=1 tag=a}[5,10){tag=a}" },
-        { "bold over the rest joins", [](auto& s) { s.addAttribute("bold", 1, Range { 5, 5 }); }, "[0,2){tag=a}[2,10){bold=1 tag=a}" },
-        { "overwrite one attribute", [](auto& s) { s.addAttribute("tag", "b", Range { 0, 4 }); },
+        { "bold in the middle",
+            [](auto& s) {
+                s.addAttribute("bold", 1, Range { 2, 3 });
+            },
+            "[0,2){tag=a}[2,5){bold=1 tag=a}[5,10){tag=a}" },
+        { "bold over the rest joins",
+            [](auto& s) {
+                s.addAttribute("bold", 1, Range { 5, 5 });
+            },
+            "[0,2){tag=a}[2,10){bold=1 tag=a}" },
+        { "overwrite one attribute",
+            [](auto& s) {
+                s.addAttribute("tag", "b", Range { 0, 4 });
+            },
             "[0,2){tag=b}[2,4){bold=1 tag=b}[4,10){bold=1 tag=a}" },
-        { "remove across runs", [](auto& s) { s.removeAttribute("bold", Range { 0, 10 }); }, "[0,4){tag=b}[4,10){tag=a}" },
-        { "set replaces everything", [](auto& s) { s.setAttributes(tag("a"), Range { 0, 4 }); }, "[0,10){tag=a}" },
-        { "add several", [](auto& s) { s.addAttributes(Attributes { { "x", AttributeValue(2) }, { "tag", AttributeValue("c") } }, Range { 9, 1 }); },
+        { "remove across runs",
+            [](auto& s) {
+                s.removeAttribute("bold", Range { 0, 10 });
+            },
+            "[0,4){tag=b}[4,10){tag=a}" },
+        { "set replaces everything",
+            [](auto& s) {
+                s.setAttributes(tag("a"), Range { 0, 4 });
+            },
+            "[0,10){tag=a}" },
+        { "add several",
+            [](auto& s) {
+                s.addAttributes(
+                    Attributes { { "x", AttributeValue(2) }, { "tag", AttributeValue("c") } }, Range { 9, 1 });
+            },
             "[0,9){tag=a}[9,10){tag=c x=2}" },
-        { "empty range changes nothing", [](auto& s) { s.addAttribute("bold", 1, Range { 3, 0 }); }, "[0,9){tag=a}[9,10){tag=c x=2}" },
+        { "empty range changes nothing",
+            [](auto& s) {
+                s.addAttribute("bold", 1, Range { 3, 0 });
+            },
+            "[0,9){tag=a}[9,10){tag=c x=2}" },
     };
     AttributedString s(std::string_view("0123456789"), tag("a"));
     for (auto const& step : steps) {
@@ -114,7 +138,8 @@ TEST(AttributedString, ReplacedTextTakesTheRightAttributes)
     };
     // Start: "aaBBcc" with runs a, B, c.
     Case const cases[] = {
-        { "replace takes the first replaced character's", { 1, 2 }, u"xyz", "axyzBcc", "[0,4){tag=a}[4,5){tag=B}[5,7){tag=c}" },
+        { "replace takes the first replaced character's", { 1, 2 }, u"xyz", "axyzBcc",
+            "[0,4){tag=a}[4,5){tag=B}[5,7){tag=c}" },
         { "insert takes the character before", { 4, 0 }, u"x", "aaBBxcc", "[0,2){tag=a}[2,5){tag=B}[5,7){tag=c}" },
         { "insert at 0 takes the character after", { 0, 0 }, u"x", "xaaBBcc", "[0,3){tag=a}[3,5){tag=B}[5,7){tag=c}" },
         { "append takes the last character", { 6, 0 }, u"x", "aaBBccx", "[0,2){tag=a}[2,4){tag=B}[4,7){tag=c}" },
@@ -163,13 +188,26 @@ TEST(AttributedString, RangesCountUtf16UnitsAroundEmoji)
         char const* expectedRuns;
     };
     std::vector<Case> const cases = {
-        { "bold the first emoji", [](auto& s) { s.addAttribute("bold", 1, Range { 1, 2 }); }, text,
-            "[0,1){tag=t}[1,3){bold=1 tag=t}[3,7){tag=t}" },
-        { "link from an emoji to the end", [](auto& s) { s.addAttribute("link", "u", Range { 4, 3 }); }, text,
-            "[0,4){tag=t}[4,7){link=u tag=t}" },
-        { "replace an emoji by a letter", [](auto& s) { s.replaceCharacters(Range { 1, 2 }, std::u16string_view(u"x")); },
+        { "bold the first emoji",
+            [](auto& s) {
+                s.addAttribute("bold", 1, Range { 1, 2 });
+            },
+            text, "[0,1){tag=t}[1,3){bold=1 tag=t}[3,7){tag=t}" },
+        { "link from an emoji to the end",
+            [](auto& s) {
+                s.addAttribute("link", "u", Range { 4, 3 });
+            },
+            text, "[0,4){tag=t}[4,7){link=u tag=t}" },
+        { "replace an emoji by a letter",
+            [](auto& s) {
+                s.replaceCharacters(Range { 1, 2 }, std::u16string_view(u"x"));
+            },
             u"axb\U0001F600c", "[0,6){tag=t}" },
-        { "delete the second emoji", [](auto& s) { s.deleteCharacters(Range { 4, 2 }); }, u"a\U0001F600bc", "[0,5){tag=t}" },
+        { "delete the second emoji",
+            [](auto& s) {
+                s.deleteCharacters(Range { 4, 2 });
+            },
+            u"a\U0001F600bc", "[0,5){tag=t}" },
         { "insert an emoji with its own attributes",
             [](auto& s) { s.insert(AttributedString(std::u16string(u"\U0001F680"), tag("e")), 3); },
             u"a\U0001F600\U0001F680b\U0001F600c", "[0,3){tag=t}[3,5){tag=e}[5,9){tag=t}" },
@@ -198,17 +236,45 @@ TEST(AttributedString, RangesPastTheEndNeverCrash)
         char const* expectedRuns;
     };
     std::vector<Case> const cases = {
-        { "add past the end is ignored", [](auto& s) { s.addAttribute("b", 1, Range { 7, 2 }); }, "abcdef", "[0,6){tag=a}" },
-        { "add running past the end is cut", [](auto& s) { s.addAttribute("b", 1, Range { 4, 100 }); }, "abcdef",
-            "[0,4){tag=a}[4,6){b=1 tag=a}" },
-        { "huge length", [](auto& s) { s.removeAttribute("tag", Range { 2, SIZE_MAX }); }, "abcdef", "[0,2){tag=a}[2,6){}" },
-        { "not-found location", [](auto& s) { s.deleteCharacters(Range { core::NotFound, 0 }); }, "abcdef", "[0,6){tag=a}" },
-        { "delete running past the end", [](auto& s) { s.deleteCharacters(Range { 3, 10 }); }, "abc", "[0,3){tag=a}" },
-        { "replace past the end", [](auto& s) { s.replaceCharacters(Range { 9, 1 }, std::string_view("x")); }, "abcdef", "[0,6){tag=a}" },
-        { "insert at the end is fine", [](auto& s) { s.insert(AttributedString(std::string_view("x"), {}), 6); }, "abcdefx",
-            "[0,6){tag=a}[6,7){}" },
-        { "insert past the end", [](auto& s) { s.insert(AttributedString(std::string_view("x"), {}), 8); }, "abcdef", "[0,6){tag=a}" },
-        { "set past the end", [](auto& s) { s.setAttributes({}, Range { SIZE_MAX, SIZE_MAX }); }, "abcdef", "[0,6){tag=a}" },
+        { "add past the end is ignored",
+            [](auto& s) {
+                s.addAttribute("b", 1, Range { 7, 2 });
+            },
+            "abcdef", "[0,6){tag=a}" },
+        { "add running past the end is cut",
+            [](auto& s) {
+                s.addAttribute("b", 1, Range { 4, 100 });
+            },
+            "abcdef", "[0,4){tag=a}[4,6){b=1 tag=a}" },
+        { "huge length",
+            [](auto& s) {
+                s.removeAttribute("tag", Range { 2, SIZE_MAX });
+            },
+            "abcdef", "[0,2){tag=a}[2,6){}" },
+        { "not-found location",
+            [](auto& s) {
+                s.deleteCharacters(Range { core::NotFound, 0 });
+            },
+            "abcdef", "[0,6){tag=a}" },
+        { "delete running past the end",
+            [](auto& s) {
+                s.deleteCharacters(Range { 3, 10 });
+            },
+            "abc", "[0,3){tag=a}" },
+        { "replace past the end",
+            [](auto& s) {
+                s.replaceCharacters(Range { 9, 1 }, std::string_view("x"));
+            },
+            "abcdef", "[0,6){tag=a}" },
+        { "insert at the end is fine", [](auto& s) { s.insert(AttributedString(std::string_view("x"), {}), 6); },
+            "abcdefx", "[0,6){tag=a}[6,7){}" },
+        { "insert past the end", [](auto& s) { s.insert(AttributedString(std::string_view("x"), {}), 8); }, "abcdef",
+            "[0,6){tag=a}" },
+        { "set past the end",
+            [](auto& s) {
+                s.setAttributes({}, Range { SIZE_MAX, SIZE_MAX });
+            },
+            "abcdef", "[0,6){tag=a}" },
     };
     for (auto const& c : cases) {
         AttributedString s = original;
@@ -237,9 +303,11 @@ TEST(AttributedString, EnumerateAttributeMergesRunsOfEqualValue)
     s.addAttribute("tag", "b", Range { 7, 3 });
 
     std::vector<std::pair<Range, bool>> seen;
-    s.enumerateAttribute("bold", Range { 1, 8 }, [&](AttributeValue const* value, Range range, bool&) { seen.push_back({ range, value != nullptr }); });
-    std::vector<std::pair<Range, bool>> const expected = {
-        { { 1, 1 }, false }, { { 2, 2 }, true }, { { 4, 2 }, false }, { { 6, 2 }, true }, { { 8, 1 }, false } };
+    s.enumerateAttribute("bold", Range { 1, 8 }, [&](AttributeValue const* value, Range range, bool&) {
+        seen.push_back({ range, value != nullptr });
+    });
+    std::vector<std::pair<Range, bool>> const expected
+        = { { { 1, 1 }, false }, { { 2, 2 }, true }, { { 4, 2 }, false }, { { 6, 2 }, true }, { { 8, 1 }, false } };
     EXPECT_EQ(seen, expected);
 
     int visits = 0;
@@ -355,8 +423,12 @@ TEST(ParagraphStyle, CoreTextAlignmentNumbers)
         ct::TextAlignment expected;
     };
     Case const cases[] = {
-        { 0, ct::TextAlignment::Left }, { 1, ct::TextAlignment::Center }, { 2, ct::TextAlignment::Right },
-        { 3, ct::TextAlignment::Justified }, { 4, ct::TextAlignment::Natural }, { 7, ct::TextAlignment::Left },
+        { 0, ct::TextAlignment::Left },
+        { 1, ct::TextAlignment::Center },
+        { 2, ct::TextAlignment::Right },
+        { 3, ct::TextAlignment::Justified },
+        { 4, ct::TextAlignment::Natural },
+        { 7, ct::TextAlignment::Left },
         { -1, ct::TextAlignment::Left },
     };
     for (auto const& c : cases)

@@ -1,13 +1,13 @@
-#include "platform/core/Bundle.h"
 #include "platform/text/Font.h"
+#include "platform/core/Bundle.h"
 #include "platform/text/FontFace.h"
 #include "platform/text/FontRegistry.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <atomic>
 #include <string>
 #include <thread>
 
@@ -257,9 +257,9 @@ TEST_F(FontTest, EveryMappedNameResolvesToAnInstalledFace)
         }
     }
     EXPECT_EQ(brand, 52u);
-    for (char const* name : { "HVQQuelmont-Medium", "HVQQuelmontSH-Bold", "HVQBrassel-MediumItalic", "HVQOrvane-Regular",
-             "HVQMagSansWEB-Bold", "HVQDolvane-TextExtraBoldItal", "HVQTessaly-Text", "Helvetica", "Arial-BoldMT",
-             "HelveticaNeue-Light" })
+    for (char const* name : { "HVQQuelmont-Medium", "HVQQuelmontSH-Bold", "HVQBrassel-MediumItalic",
+             "HVQOrvane-Regular", "HVQMagSansWEB-Bold", "HVQDolvane-TextExtraBoldItal", "HVQTessaly-Text", "Helvetica",
+             "Arial-BoldMT", "HelveticaNeue-Light" })
         EXPECT_TRUE(std::find(names.begin(), names.end(), name) != names.end()) << name;
 }
 
@@ -293,7 +293,8 @@ TEST_F(FontTest, ResourceFileReplacesTheStandIn)
     std::filesystem::copy_file(HVQ_RESOURCES_DIR "/fonts/FontMap.json", dir / "fonts" / "FontMap.json",
         std::filesystem::copy_options::overwrite_existing);
     // Its face is named HVQTestBox-Regular, not HVQOrvane-Regular: the stand-in stays.
-    std::filesystem::copy_file(boxFontPath, dir / "fonts" / "HVQOrvane-Regular.ttf", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(
+        boxFontPath, dir / "fonts" / "HVQOrvane-Regular.ttf", std::filesystem::copy_options::overwrite_existing);
     core::Bundle::setResourcePathForTesting(dir.string());
     FontRegistry::resetForTesting();
     auto standIn = Font::named("HVQOrvane-Regular", 10);
@@ -306,7 +307,8 @@ TEST_F(FontTest, ResourceFileReplacesTheStandIn)
         map << R"({"roles": {"serif": [{"file": "NotoSerif-Regular.ttf"}, {"file": "DejaVuSerif.ttf"}]},
                    "faces": {"HVQTestBox-Regular": {"family": "HVQTestBox", "role": "serif"}}})";
     }
-    std::filesystem::copy_file(boxFontPath, dir / "fonts" / "HVQTestBox-Regular.ttf", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(
+        boxFontPath, dir / "fonts" / "HVQTestBox-Regular.ttf", std::filesystem::copy_options::overwrite_existing);
     FontRegistry::resetForTesting();
     auto real = Font::named("HVQTestBox-Regular", 10);
     ASSERT_NE(real, nullptr);
@@ -356,8 +358,12 @@ TEST_F(FontTest, PreferredBodySizeFollowsTheCategory)
         double size;
     };
     Case const cases[] = {
-        { ContentSizeCategory::ExtraSmall, 14 }, { ContentSizeCategory::Small, 15 }, { ContentSizeCategory::Medium, 16 },
-        { ContentSizeCategory::Large, 17 }, { ContentSizeCategory::ExtraLarge, 19 }, { ContentSizeCategory::ExtraExtraLarge, 21 },
+        { ContentSizeCategory::ExtraSmall, 14 },
+        { ContentSizeCategory::Small, 15 },
+        { ContentSizeCategory::Medium, 16 },
+        { ContentSizeCategory::Large, 17 },
+        { ContentSizeCategory::ExtraLarge, 19 },
+        { ContentSizeCategory::ExtraExtraLarge, 21 },
         { ContentSizeCategory::ExtraExtraExtraLarge, 23 },
     };
     EXPECT_EQ(preferredContentSizeCategory(), ContentSizeCategory::Large);
