@@ -95,6 +95,7 @@ void FontRegistry::resetForTesting()
     registry.m_fonts.clear();
     registry.m_map.reset();
     registry.m_catalogue.reset();
+    setPreferredContentSizeCategory(ContentSizeCategory::Large);
 }
 
 std::string FontRegistry::fontsResourcePath() const

@@ -49,7 +49,8 @@ public:
     };
 
     static FontRegistry& shared();
-    // Drops registrations, caches and the loaded map, so each test starts fresh.
+    // Drops registrations, caches and the loaded map, and sets the content
+    // size category back to Large, so each test starts fresh.
     static void resetForTesting();
 
     // Registers every face of the file for this process and returns their
