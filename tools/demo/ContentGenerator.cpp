@@ -222,6 +222,7 @@ private:
         std::int64_t assetId);
 
     Story const& story(int section, int index);
+    std::string uniqueSlug(int section, int index, std::string const& headline) const;
     std::vector<Story const*> window(int section);
     std::string storyURL(SectionDef const& def, std::string_view kindPath, std::int64_t published, std::string const& slug) const;
 
@@ -336,8 +337,7 @@ Value Builder::sectionObject(SectionDef const& def) const
 Value Builder::slideshowAsset(SectionDef const& def, std::int64_t id, Writer& w, Rng& rng, std::int64_t published)
 {
     std::string headline = w.headline();
-    std::string slug = slugify(headline);
-    std::string url = storyURL(def, "/slideshow", published, slug);
+    std::string url = storyURL(def, "/slideshow", published, slugify(headline) + "-" + std::to_string(id));
     Array slides;
     int count = rng.between(5, 9);
     for (int k = 0; k < count; ++k)
@@ -360,7 +360,7 @@ Value Builder::slideshowAsset(SectionDef const& def, std::int64_t id, Writer& w,
 Value Builder::videoAsset(SectionDef const& def, std::int64_t id, Writer& w, Rng& rng, std::int64_t published, bool is360)
 {
     std::string headline = w.headline();
-    std::string url = storyURL(def, "/video", published, slugify(headline));
+    std::string url = storyURL(def, "/video", published, slugify(headline) + "-" + std::to_string(id));
     addPage(path(url), headline, "Video.");
     Array files {
         Value::dictionary({ { "type", "video_l_3g_mob" }, { "url", fmt::format("{}/video-files/{}/low.mp4", m_base, id) } }),
@@ -658,14 +658,38 @@ Value Builder::articleAsset(SectionDef const& def, int section, int index, Story
                             }));
     } else {
         Dictionary inner { { "body", content } };
-        if (rng.chance(0.4))
+        if (rng.chance(0.4)) {
+            std::string writerPage = fmt::format("{}/by/{}.html", m_base, slugify(names[0]));
+            addPage(path(writerPage), names[0], "Stories by " + names[0] + ".");
             inner.set("extended_author_or_article_information",
-                fmt::format("<p>{} reported from {}. <a href=\"{}/by/{}\">More from this writer</a>.</p>", names[0], w.place(), m_base,
-                    slugify(names[0])));
+                fmt::format("<p>{} reported from {}. <a href=\"{}\">More from this writer</a>.</p>", names[0], w.place(), writerPage));
+        }
         doc.set("article", Value(std::move(inner)));
     }
     addPage(path(s.url), s.headline, summary);
     return Value(std::move(doc));
+}
+
+// Two stories of a day may share a headline; the later one gets its
+// position in the stream appended. Decided from the stories' own seeds, so
+// a story keeps its URL in every edition.
+std::string Builder::uniqueSlug(int section, int index, std::string const& headline) const
+{
+    SectionDef const& def = sectionDefs()[static_cast<size_t>(section)];
+    std::string slug = slugify(headline);
+    Day day = dayOf(publishedAt(section, index));
+    for (int j = index - 1; j >= 0; --j) {
+        Day other = dayOf(publishedAt(section, j));
+        if (other.day != day.day || other.month != day.month || other.year != day.year)
+            break;
+        if (storyKind(def.kind, j) != StoryKind::Article)
+            continue;
+        Rng rng(storySeed(section, j));
+        Writer w(def.beat, rng);
+        if (slugify(w.headline()) == slug)
+            return slug + "-" + std::to_string(index);
+    }
+    return slug;
 }
 
 Builder::Story const& Builder::story(int section, int index)
@@ -684,7 +708,7 @@ Builder::Story const& Builder::story(int section, int index)
     switch (s.kind) {
     case StoryKind::Article: {
         s.headline = w.headline();
-        s.slug = slugify(s.headline);
+        s.slug = uniqueSlug(section, index, s.headline);
         s.url = storyURL(def, "", s.published, s.slug);
         Story& stored = m_stories[key] = s;
         Value doc = articleAsset(def, section, index, stored, w, rng);
