@@ -554,6 +554,10 @@ struct Backend::Impl {
     void route(httplib::Request const& req, httplib::Response& res)
     {
         auto started = std::chrono::steady_clock::now();
+        if (!currentContent()) {
+            send(req, res, jsonError(503, "no content", req.path), {}, started);
+            return;
+        }
         FaultRule fault = faultFor(req);
         std::string const& p = req.path;
         Answer answer;
@@ -617,12 +621,12 @@ core::Result<int> Backend::start(int port)
     if (bound <= 0)
         return core::Error("demo.Backend", 1, fmt::format("could not bind 127.0.0.1:{}", port));
     m_impl->port = bound;
+    // The content names the port, so it is made once the port is known.
     auto content = m_impl->makeContent(m_impl->edition);
-    if (!content)
-        return content.error();
     {
         std::lock_guard lock(m_impl->mutex);
-        m_impl->content = content.value();
+        if (content)
+            m_impl->content = content.value();
         m_impl->stopping = false;
     }
     Impl* impl = m_impl.get();
@@ -636,6 +640,12 @@ core::Result<int> Backend::start(int port)
     // The socket already listens; wait the moment it takes the accept loop to begin.
     while (!m_impl->server->is_running() && !finished->load())
         std::this_thread::yield();
+    if (!content) {
+        // Only a running server closes its socket on stop.
+        stop();
+        m_impl->port = 0;
+        return content.error();
+    }
     return bound;
 }
 

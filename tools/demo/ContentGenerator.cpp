@@ -1024,7 +1024,7 @@ Value Builder::sectionList(std::map<std::string, std::string> const& hashes)
             { "defaultSection", def.defaultSection },
             { "inTopSections", def.topSectionRank >= 0 },
             { "international", def.international },
-            { "premier", def.kind == Kind::TopNews },
+            { "premier", def.name == "homepage" },
         };
         if (def.topSectionRank >= 0)
             entry.set("topSectionRank", def.topSectionRank);
