@@ -111,8 +111,6 @@ class BackendTest : public ::testing::Test {
 protected:
     void startBackend(demo::Backend::Options options = {})
     {
-        if (options.seed == 1 && !options.contentFolder)
-            options.seed = 7;
         backend = std::make_unique<demo::Backend>(std::move(options));
         auto port = backend->start(0);
         ASSERT_TRUE(port.ok()) << port.error().localizedDescription();

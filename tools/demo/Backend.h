@@ -1,6 +1,7 @@
 #pragma once
 
 #include "demo/ContentGenerator.h"
+#include "network/HVQServiceProtocol.h"
 
 #include "platform/core/Result.h"
 
@@ -77,7 +78,7 @@ public:
         std::string signingPublicKeyPEM;
         // Refuse unsigned article-API requests too.
         bool requireSignature = false;
-        double signatureMaxSkewSeconds = 300;
+        double signatureMaxSkewSeconds = HVQServiceProtocol::signatureMaxSkewSeconds;
         // Shared secret of the CDN access cookie. Without one, cookies are
         // not checked.
         std::string cdnCookieSecret;

@@ -97,7 +97,7 @@ List const commonSentences = {
     "Officials declined to say how much the effort would cost, though estimates ran to {X} million.",
     "Critics of {N} argued that the timetable was unrealistic; others said it did not go far enough.",
     "It was not the first time {L} had faced such a choice, and it is unlikely to be the last.",
-    "By the end of the week, more than {X} people had signed a petition opposing the plan.",
+    "By the end of the week, more than {X},000 people had signed a petition opposing the plan.",
     "The numbers tell only part of the story — the rest, residents say, is harder to measure.",
     "{S} has spent much of the past year arguing for exactly this kind of change.",
     "Several people interviewed for this article asked that their names not be used.",
@@ -308,13 +308,24 @@ std::string Writer::kicker() { return m_rng.pick(beatFor(m_beat).kickers); }
 
 std::string Writer::sentence()
 {
-    bool own = m_rng.chance(0.4);
-    return fill(own ? m_rng.pick(beatFor(m_beat).sentences) : m_rng.pick(commonSentences));
+    // A few tries for a sentence the story has not used yet.
+    std::string text;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        bool own = m_rng.chance(0.4);
+        std::string const& pattern = own ? m_rng.pick(beatFor(m_beat).sentences) : m_rng.pick(commonSentences);
+        if (m_usedPatterns.insert(pattern).second || attempt == 3) {
+            text = fill(pattern);
+            break;
+        }
+    }
+    return text;
 }
 
 std::string Writer::quoteSentence(bool withEmoji)
 {
     std::string quote = m_rng.pick(beatFor(m_beat).quotes);
+    for (int attempt = 0; attempt < 3 && !m_usedPatterns.insert(quote).second; ++attempt)
+        quote = m_rng.pick(beatFor(m_beat).quotes);
     if (withEmoji)
         quote += " " + m_rng.pick(emoji);
     std::string who = personName();

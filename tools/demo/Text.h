@@ -3,6 +3,7 @@
 #include "demo/Random.h"
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,7 @@ private:
     std::string m_beat;
     Rng& m_rng;
     std::string m_lastPerson;
+    std::set<std::string> m_usedPatterns; // one Writer writes one story
 };
 
 }
