@@ -16,7 +16,7 @@
 #include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,7 +24,9 @@
 #include <cmath>
 #include <condition_variable>
 #include <ctime>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 namespace demo {
@@ -111,30 +113,42 @@ std::optional<std::string> base64Decode(std::string_view text)
 
 // Shuts the connection down under the server's feet, so the client sees it
 // close without an answer. The server still owns and closes the socket.
+// The socket is found by its addresses in the kernel's table and then by
+// its inode among our descriptors, looking only at names, never touching a
+// descriptor that belongs to someone else.
 void dropConnection(int localPort, std::string const& remoteAddress, int remotePort)
 {
+    in_addr remote {};
+    if (inet_pton(AF_INET, remoteAddress.c_str(), &remote) != 1)
+        return;
+    std::string wantedLocal = fmt::format(":{:04X}", localPort);
+    std::string wantedRemote = fmt::format("{:08X}:{:04X}", remote.s_addr, remotePort);
+    std::ifstream table("/proc/self/net/tcp");
+    std::string line, inode;
+    std::getline(table, line); // the heading
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, peer, state, queues, timer, retransmits, uid, timeout, node;
+        fields >> slot >> local >> peer >> state >> queues >> timer >> retransmits >> uid >> timeout >> node;
+        if (local.size() > wantedLocal.size() && local.ends_with(wantedLocal) && peer == wantedRemote) {
+            inode = node;
+            break;
+        }
+    }
+    if (inode.empty() || inode == "0")
+        return;
+    std::string target = "socket:[" + inode + "]";
     DIR* dir = opendir("/proc/self/fd");
     if (!dir)
         return;
     while (dirent* entry = readdir(dir)) {
-        int fd = std::atoi(entry->d_name);
-        if (fd <= 2)
-            continue;
-        struct stat st {};
-        if (fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
-            continue;
-        sockaddr_storage local {}, peer {};
-        socklen_t localLength = sizeof local, peerLength = sizeof peer;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0
-            || getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0 || local.ss_family != AF_INET
-            || peer.ss_family != AF_INET)
-            continue;
-        auto const& l = reinterpret_cast<sockaddr_in const&>(local);
-        auto const& p = reinterpret_cast<sockaddr_in const&>(peer);
-        char address[INET_ADDRSTRLEN] = {};
-        inet_ntop(AF_INET, &p.sin_addr, address, sizeof address);
-        if (ntohs(l.sin_port) == localPort && ntohs(p.sin_port) == remotePort && remoteAddress == address)
-            shutdown(fd, SHUT_RDWR);
+        std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        char buffer[64];
+        ssize_t n = readlink(link.c_str(), buffer, sizeof buffer);
+        if (n > 0 && std::string_view(buffer, static_cast<size_t>(n)) == target) {
+            shutdown(std::atoi(entry->d_name), SHUT_RDWR);
+            break;
+        }
     }
     closedir(dir);
 }
