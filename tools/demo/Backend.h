@@ -63,9 +63,19 @@ struct RequestRecord {
     std::string header(std::string_view name) const; // case-insensitive; empty when absent
 };
 
-// The publisher's content service, played on 127.0.0.1 by a server of ours:
-// section list with remote configuration, section and blog feeds (also
-// gzip), the feed locator, article-API batches, images and pages.
+// The publisher's content service, played on 127.0.0.1 by a server of ours.
+// It answers GET (and HEAD) for:
+//   /cms/mobile/v5/json/{ipad|iphone}/latestfeed.json       section list + remote configuration
+//   /cms/mobile/v5/json/{ipad|iphone}/<feed>.json           section feed; blogs under blogs/<feed>.json
+//       gzip-encoded when the request accepts gzip; <file>.json.gz is the
+//       gzip file itself, as "application/x-gzip"
+//   /cms/mobile/v5/locator/{ipad|iphone}.txt                the feed base URL, as text
+//   /services/asset/v1/batch/{publish|preview}/<item>,...,  article-API batch of ten, with "next_batch"
+//   /images/<asset id>/<crop>.{jpg|png}                     a rendition, drawn on first request
+//   story, slideshow, video and interactive pages, /s/<id> short links (301),
+//   /help/terms.html, /help/privacy.html; anything else is a 404 with a JSON body.
+// Feed requests that carry the CDN access cookie, and article-API requests
+// that carry a signature, are checked as HVQServiceProtocol.h says.
 class Backend {
 public:
     struct Options {
