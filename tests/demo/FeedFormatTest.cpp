@@ -384,6 +384,8 @@ TEST_F(FeedFormatTest, EveryReferencedURLResolves)
     ASSERT_GT(urls.size(), 1000u);
     for (auto const& url : urls) {
         std::string path = demotest::pathOf(url, base);
+        // Story names are folded to plain ASCII: no URL needs escaping.
+        EXPECT_EQ(path.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-"), std::string::npos) << url;
         bool known = content->images.contains(path) || content->pages.contains(path)
             || (path.rfind("/s/", 0) == 0 && content->assetIdForRequestString(path.substr(3)));
         // Video streams are not served: the player plays on a simulated clock.
