@@ -631,6 +631,12 @@ core::Result<int> Backend::start(int port)
     if (isRunning())
         return m_impl->port.load();
     auto server = std::make_unique<httplib::Server>();
+    // Address reuse for quick restarts, but not port sharing: a second
+    // server on a taken port must fail, not split the requests.
+    server->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     int bound = port == 0 ? server->bind_to_any_port("127.0.0.1") : (server->bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0)
         return core::Error("demo.Backend", 1, fmt::format("could not bind 127.0.0.1:{}", port));
