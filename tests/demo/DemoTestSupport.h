@@ -39,7 +39,8 @@ inline std::optional<Size> decodeJPEG(std::string const& bytes)
         return std::nullopt;
     }
     jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<unsigned char const*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg_mem_src(
+        &cinfo, reinterpret_cast<unsigned char const*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
     jpeg_start_decompress(&cinfo);
     std::string row(static_cast<size_t>(cinfo.output_width) * static_cast<size_t>(cinfo.output_components), '\0');
@@ -126,7 +127,10 @@ protected:
             backend->stop();
     }
 
-    httplib::Result get(std::string const& path, httplib::Headers headers = {}) { return client->Get(path.c_str(), headers); }
+    httplib::Result get(std::string const& path, httplib::Headers headers = {})
+    {
+        return client->Get(path.c_str(), headers);
+    }
 
     core::Value getJSON(std::string const& path, httplib::Headers headers = {})
     {

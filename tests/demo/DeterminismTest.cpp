@@ -70,8 +70,9 @@ TEST(DeterminismTest, EditionsAndSeedsChangeEveryHash)
     auto reference = demo::ContentGenerator(base).generate();
     auto referenceHashes = hashesOf(*reference.feed("latestfeed.json"));
     ASSERT_EQ(referenceHashes.size(), demo::ContentGenerator::sections().size());
-    for (auto const& c : { Case { "next edition", { 42, 4, base.baseURL } }, Case { "other seed", { 43, 3, base.baseURL } },
-             Case { "other base", { 42, 3, "http://127.0.0.1:9000" } } }) {
+    for (auto const& c :
+        { Case { "next edition", { 42, 4, base.baseURL } }, Case { "other seed", { 43, 3, base.baseURL } },
+            Case { "other base", { 42, 3, "http://127.0.0.1:9000" } } }) {
         auto other = demo::ContentGenerator(c.options).generate();
         auto hashes = hashesOf(*other.feed("latestfeed.json"));
         ASSERT_EQ(hashes.size(), referenceHashes.size()) << c.name;

@@ -73,9 +73,11 @@ TEST_F(FaultTest, EachSwitchBendsTheAnswerPerRequestAndGlobally)
             SCOPED_TRACE(std::string(e.name) + (how == 0 ? " by query" : how == 1 ? " by header" : " globally"));
             if (how == 2)
                 backend->setFault(e.fault, "/world.json", 1, 0.01);
-            auto res = how == 0 ? get(path + "?" + std::string(demo::faultQueryParameter) + "=" + e.name + "&" + std::string(demo::delayQueryParameter) + "=0.01")
-                : how == 1      ? get(path, { { std::string(demo::faultHeader), e.name }, { std::string(demo::delayHeader), "0.01" } })
-                                : get(path);
+            auto res = how == 0 ? get(path + "?" + std::string(demo::faultQueryParameter) + "=" + e.name + "&"
+                           + std::string(demo::delayQueryParameter) + "=0.01")
+                : how == 1
+                ? get(path, { { std::string(demo::faultHeader), e.name }, { std::string(demo::delayHeader), "0.01" } })
+                : get(path);
             if (e.transportError) {
                 EXPECT_FALSE(res);
             } else {
@@ -119,7 +121,8 @@ TEST_F(FaultTest, BadGzipIsLabelledGzipButDoesNotInflate)
         auto res = get(feedPath(file) + "?hvqDemoFault=bad-gzip", headers);
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 200);
-        bool labelled = res->get_header_value("Content-Encoding") == "gzip" || res->get_header_value("Content-Type") == "application/x-gzip";
+        bool labelled = res->get_header_value("Content-Encoding") == "gzip"
+            || res->get_header_value("Content-Type") == "application/x-gzip";
         EXPECT_TRUE(labelled);
         EXPECT_EQ(res->body.substr(0, 2), "\x1f\x8b");
         EXPECT_FALSE(demotest::gunzip(res->body));

@@ -33,8 +33,8 @@ std::string md5(std::string const& bytes)
 
 bool isDigits(std::string const& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
 
-std::vector<std::string> const allCrops = { "smallSquare168", "smallSquare252", "square320", "square640", "mediumThreeByTwo252",
-    "mediumThreeByTwo378", "videoLarge", "videoSixteenByNine1050", "jumbo", "superJumbo" };
+std::vector<std::string> const allCrops = { "smallSquare168", "smallSquare252", "square320", "square640",
+    "mediumThreeByTwo252", "mediumThreeByTwo378", "videoLarge", "videoSixteenByNine1050", "jumbo", "superJumbo" };
 
 // Walks asset documents as the readers would, and collects what a test
 // wants to look at afterwards.
@@ -43,7 +43,8 @@ struct Checker {
     std::map<std::string, int> kinds;
     std::set<std::int64_t> ids;
     std::map<std::string, std::int64_t> urlOwners; // story URL -> the one asset id it names
-    size_t emoji = 0, curlyQuotes = 0, emDashes = 0, accented = 0, links = 0, subheads = 0, blockquotes = 0, embeddedTags = 0, adTags = 0;
+    size_t emoji = 0, curlyQuotes = 0, emDashes = 0, accented = 0, links = 0, subheads = 0, blockquotes = 0,
+           embeddedTags = 0, adTags = 0;
 
     void imageDocument(Value const& doc, std::string const& where, bool everyCrop)
     {
@@ -54,7 +55,8 @@ struct Checker {
             ASSERT_TRUE(crop["url"].isString()) << where << " " << name;
             ASSERT_TRUE(crop["width"].isInteger() && crop["height"].isInteger()) << where << " " << name;
             EXPECT_GT(crop["width"].integerValue(), 0);
-            imageSizes[*crop["url"].asString()] = { static_cast<int>(crop["width"].integerValue()), static_cast<int>(crop["height"].integerValue()) };
+            imageSizes[*crop["url"].asString()]
+                = { static_cast<int>(crop["width"].integerValue()), static_cast<int>(crop["height"].integerValue()) };
         }
         if (everyCrop) {
             for (auto const& name : allCrops)
@@ -111,7 +113,8 @@ struct Checker {
                 ++embeddedTags;
                 auto const* id = tag["tag_attributes"]["embedded_id"].asString();
                 ASSERT_TRUE(id && isDigits(*id)) << where;
-                EXPECT_TRUE(embeddedKeys.contains(*id)) << where << " tags media " << *id << " that its Embedded region lacks";
+                EXPECT_TRUE(embeddedKeys.contains(*id))
+                    << where << " tags media " << *id << " that its Embedded region lacks";
             } else if (name == "hvqad") {
                 ++adTags;
             }
@@ -193,7 +196,8 @@ struct Checker {
         } else if (type == "video") {
             imageAsset(a["promotional_media"], where + " promotional");
             std::set<std::string> files;
-            for (auto const& f : a["video"]["video_files"].asArray() ? *a["video"]["video_files"].asArray() : core::Array {})
+            for (auto const& f :
+                a["video"]["video_files"].asArray() ? *a["video"]["video_files"].asArray() : core::Array {})
                 files.insert(f["type"].asString() ? *f["type"].asString() : "");
             EXPECT_TRUE(files.contains("video_l_3g_mob") && files.contains("video_xl_bb_mm")) << where;
             EXPECT_TRUE(a["video"]["is_360"].isBoolean()) << where;
@@ -298,7 +302,8 @@ TEST_F(FeedFormatTest, SectionListCarriesSectionsBlogsAndTheRemoteConfiguration)
         }
         if (!entry["style"].isNull()) {
             std::string style = entry["style"]["name"].asString() ? *entry["style"]["name"].asString() : "";
-            EXPECT_TRUE(style == "HVQMagazineStyle" || style == "HVQNewsStyle" || style == "HVQFeaturesStyle" || style == "HVQOpinionStyle")
+            EXPECT_TRUE(style == "HVQMagazineStyle" || style == "HVQNewsStyle" || style == "HVQFeaturesStyle"
+                || style == "HVQOpinionStyle")
                 << name << ": " << style;
         }
     }
@@ -385,7 +390,9 @@ TEST_F(FeedFormatTest, EveryReferencedURLResolves)
     for (auto const& url : urls) {
         std::string path = demotest::pathOf(url, base);
         // Story names are folded to plain ASCII: no URL needs escaping.
-        EXPECT_EQ(path.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-"), std::string::npos) << url;
+        EXPECT_EQ(path.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-"),
+            std::string::npos)
+            << url;
         bool known = content->images.contains(path) || content->pages.contains(path)
             || (path.rfind("/s/", 0) == 0 && content->assetIdForRequestString(path.substr(3)));
         // Video streams are not served: the player plays on a simulated clock.
@@ -465,7 +472,8 @@ TEST_F(FeedFormatTest, SectionFrontsResolveTheirStories)
             for (auto const& entry : *group["assets"].asArray()) {
                 ASSERT_TRUE(entry["data_id"].isInteger()) << name;
                 EXPECT_TRUE(assets.contains(entry["data_id"].integerValue())) << name;
-                for (auto const* flag : { "promotional_media_hidden", "headline_hidden", "summary_hidden", "kicker_hidden", "playlist_hidden" })
+                for (auto const* flag : { "promotional_media_hidden", "headline_hidden", "summary_hidden",
+                         "kicker_hidden", "playlist_hidden" })
                     EXPECT_TRUE(entry[flag].isBoolean()) << name << " " << flag;
             }
         }
@@ -477,7 +485,8 @@ TEST_F(FeedFormatTest, SectionFrontsResolveTheirStories)
         auto assets = assetsById(feed);
         Value const& package = feed["groups"][kind];
         ASSERT_TRUE(package.isDictionary()) << name;
-        EXPECT_FALSE(feed.asDictionary()->contains("section_front_groups")) << name << ": groups would hide the package";
+        EXPECT_FALSE(feed.asDictionary()->contains("section_front_groups"))
+            << name << ": groups would hide the package";
         ASSERT_TRUE(package["assetIds"].isArray());
         for (auto const& id : *package["assetIds"].asArray())
             EXPECT_TRUE(assets.contains(id.integerValue())) << name;
@@ -502,7 +511,9 @@ TEST_F(FeedFormatTest, SectionFrontsResolveTheirStories)
     ASSERT_TRUE(cover["cover_image_url"].isString());
     bool leads = false;
     for (auto const& a : *byName["sports"]["assets"].asArray())
-        leads = leads || (a["data_type"] == Value("article") && a["url"].asString()->find(*cover["cover_image_url"].asString()) != std::string::npos);
+        leads = leads
+            || (a["data_type"] == Value("article")
+                && a["url"].asString()->find(*cover["cover_image_url"].asString()) != std::string::npos);
     EXPECT_TRUE(leads);
     auto image = get(demotest::pathOf(*cover["cover_image_landscape"].asString(), base));
     ASSERT_TRUE(image && image->status == 200);
@@ -519,7 +530,8 @@ TEST_F(FeedFormatTest, SectionFrontsResolveTheirStories)
     ASSERT_GE(carousel["assetIds"].size(), static_cast<size_t>(std::atoi(carousel["Min"].asString()->c_str())));
     for (auto const& id : *carousel["assetIds"].asArray()) {
         ASSERT_TRUE(clusterAssets.contains(id.integerValue()));
-        EXPECT_TRUE(clusterAssets[id.integerValue()]["promotional_media"]["image"]["image_crops"]["videoLarge"].isDictionary());
+        EXPECT_TRUE(
+            clusterAssets[id.integerValue()]["promotional_media"]["image"]["image_crops"]["videoLarge"].isDictionary());
     }
     EXPECT_GT(byName["homepage"]["clusters"]["mostviewed"]["assets"].size(), 0u);
     EXPECT_FALSE(byName["global-home"].asDictionary()->contains("clusters"));

@@ -40,13 +40,13 @@ struct TestKey {
         EVP_DigestSignInit(ctx, nullptr, EVP_sha256(), nullptr, key);
         EVP_DigestSign(ctx, nullptr, &length, reinterpret_cast<unsigned char const*>(text.data()), text.size());
         std::string signature(length, '\0');
-        EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(signature.data()), &length, reinterpret_cast<unsigned char const*>(text.data()),
-            text.size());
+        EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(signature.data()), &length,
+            reinterpret_cast<unsigned char const*>(text.data()), text.size());
         EVP_MD_CTX_free(ctx);
         signature.resize(length);
         std::string base64(4 * ((signature.size() + 2) / 3) + 1, '\0');
-        int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(base64.data()), reinterpret_cast<unsigned char const*>(signature.data()),
-            static_cast<int>(signature.size()));
+        int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(base64.data()),
+            reinterpret_cast<unsigned char const*>(signature.data()), static_cast<int>(signature.size()));
         base64.resize(static_cast<size_t>(n));
         return base64;
     }
@@ -160,13 +160,17 @@ TEST_F(ProtocolTest, FeedRequestsCheckTheCDNCookie)
     std::string const name(protocol::cdnCookieName);
     for (auto const& c : std::vector<Case> {
              { "valid", name + "=" + cookieValue(later, access, secret), "world.json", 200 },
-             { "valid among others", "other=1; " + name + "=" + cookieValue(later, access, secret) + " ; last=2", "blogs/fieldnotes.json", 200 },
-             { "valid for a parent path", name + "=" + cookieValue(later, std::string(demo::dataFeedPath), secret), "world.json", 200 },
+             { "valid among others", "other=1; " + name + "=" + cookieValue(later, access, secret) + " ; last=2",
+                 "blogs/fieldnotes.json", 200 },
+             { "valid for a parent path", name + "=" + cookieValue(later, std::string(demo::dataFeedPath), secret),
+                 "world.json", 200 },
              { "no cookie", "", "world.json", 200 },
              { "wrong secret", name + "=" + cookieValue(later, access, "guess"), "world.json", 403 },
              { "expired", name + "=" + cookieValue(1'800'000'000 - 1, access, secret), "world.json", 403 },
-             { "other device", name + "=" + cookieValue(later, std::string(demo::dataFeedPath) + "/iphone", secret), "world.json", 403 },
-             { "a path that only starts alike", name + "=" + cookieValue(later, access.substr(0, access.size() - 1), secret), "world.json", 403 },
+             { "other device", name + "=" + cookieValue(later, std::string(demo::dataFeedPath) + "/iphone", secret),
+                 "world.json", 403 },
+             { "a path that only starts alike",
+                 name + "=" + cookieValue(later, access.substr(0, access.size() - 1), secret), "world.json", 403 },
              { "no digest", name + "=expires=" + std::to_string(later) + "~access=" + access + "~", "world.json", 403 },
          }) {
         httplib::Headers headers;
@@ -188,7 +192,8 @@ TEST_F(ProtocolTest, ACookieCanBeRequired)
     startBackend({ .cdnCookieSecret = secret, .requireCDNCookie = true });
     EXPECT_EQ(get(feedPath("latestfeed.json"))->status, 403);
     long long later = static_cast<long long>(core::Clock::nowSeconds()) + 900;
-    std::string cookie = std::string(protocol::cdnCookieName) + "=" + cookieValue(later, std::string(demo::dataFeedPath) + "/ipad", secret);
+    std::string cookie = std::string(protocol::cdnCookieName) + "="
+        + cookieValue(later, std::string(demo::dataFeedPath) + "/ipad", secret);
     EXPECT_EQ(get(feedPath("latestfeed.json"), { { "Cookie", cookie } })->status, 200);
     EXPECT_EQ(get(feedPath("latestfeed.json", "iphone"), { { "Cookie", cookie } })->status, 403);
     // Images are not behind the cookie.

@@ -5,6 +5,7 @@
 #include "network/HVQServiceProtocol.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/HTTPDate.h"
 #include "platform/core/Log.h"
 
 #include <httplib.h>
@@ -23,7 +24,6 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <ctime>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -37,9 +37,15 @@ using core::Value;
 std::optional<Fault> faultNamed(std::string_view name)
 {
     static std::pair<std::string_view, Fault> const names[] = {
-        { "500", Fault::ServerError }, { "404", Fault::NotFound }, { "slow", Fault::Slow }, { "hold", Fault::Hold },
-        { "truncate", Fault::Truncated }, { "invalid-json", Fault::InvalidJSON }, { "bad-gzip", Fault::BadGzip },
-        { "drop", Fault::DropConnection }, { "none", Fault::None },
+        { "500", Fault::ServerError },
+        { "404", Fault::NotFound },
+        { "slow", Fault::Slow },
+        { "hold", Fault::Hold },
+        { "truncate", Fault::Truncated },
+        { "invalid-json", Fault::InvalidJSON },
+        { "bad-gzip", Fault::BadGzip },
+        { "drop", Fault::DropConnection },
+        { "none", Fault::None },
     };
     for (auto const& [n, f] : names) {
         if (n == name)
@@ -51,15 +57,24 @@ std::optional<Fault> faultNamed(std::string_view name)
 std::string_view faultName(Fault fault)
 {
     switch (fault) {
-    case Fault::None: return "none";
-    case Fault::ServerError: return "500";
-    case Fault::NotFound: return "404";
-    case Fault::Slow: return "slow";
-    case Fault::Hold: return "hold";
-    case Fault::Truncated: return "truncate";
-    case Fault::InvalidJSON: return "invalid-json";
-    case Fault::BadGzip: return "bad-gzip";
-    case Fault::DropConnection: return "drop";
+    case Fault::None:
+        return "none";
+    case Fault::ServerError:
+        return "500";
+    case Fault::NotFound:
+        return "404";
+    case Fault::Slow:
+        return "slow";
+    case Fault::Hold:
+        return "hold";
+    case Fault::Truncated:
+        return "truncate";
+    case Fault::InvalidJSON:
+        return "invalid-json";
+    case Fault::BadGzip:
+        return "bad-gzip";
+    case Fault::DropConnection:
+        return "drop";
     }
     return "none";
 }
@@ -67,8 +82,9 @@ std::string_view faultName(Fault fault)
 std::string RequestRecord::header(std::string_view name) const
 {
     for (auto const& [key, value] : headers) {
-        if (key.size() == name.size()
-            && std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+        if (key.size() == name.size() && std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
+                return std::tolower(a) == std::tolower(b);
+            }))
             return value;
     }
     return {};
@@ -76,98 +92,88 @@ std::string RequestRecord::header(std::string_view name) const
 
 namespace {
 
-bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-bool endsWith(std::string_view s, std::string_view suffix)
-{
-    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
-std::string httpDate(double seconds)
-{
-    std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm {};
-    gmtime_r(&t, &tm);
-    char buffer[64];
-    std::strftime(buffer, sizeof buffer, "%a, %d %b %Y %H:%M:%S GMT", &tm);
-    return buffer;
-}
-
-std::optional<std::string> base64Decode(std::string_view text)
-{
-    std::string clean;
-    for (char c : text) {
-        if (!std::isspace(static_cast<unsigned char>(c)))
-            clean += c;
+    bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+    bool endsWith(std::string_view s, std::string_view suffix)
+    {
+        return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
     }
-    if (clean.empty() || clean.size() % 4 != 0)
-        return std::nullopt;
-    std::string out(clean.size() / 4 * 3, '\0');
-    int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()), reinterpret_cast<unsigned char const*>(clean.data()),
-        static_cast<int>(clean.size()));
-    if (n < 0)
-        return std::nullopt;
-    size_t padding = clean.ends_with("==") ? 2 : clean.ends_with("=") ? 1 : 0;
-    out.resize(static_cast<size_t>(n) - padding);
-    return out;
-}
 
-// Shuts the connection down under the server's feet, so the client sees it
-// close without an answer. The server still owns and closes the socket.
-// The socket is found by its addresses in the kernel's table and then by
-// its inode among our descriptors, looking only at names, never touching a
-// descriptor that belongs to someone else.
-void dropConnection(int localPort, std::string const& remoteAddress, int remotePort)
-{
-    in_addr remote {};
-    if (inet_pton(AF_INET, remoteAddress.c_str(), &remote) != 1)
-        return;
-    std::string wantedLocal = fmt::format(":{:04X}", localPort);
-    std::string wantedRemote = fmt::format("{:08X}:{:04X}", remote.s_addr, remotePort);
-    std::ifstream table("/proc/self/net/tcp");
-    std::string line, inode;
-    std::getline(table, line); // the heading
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot, local, peer, state, queues, timer, retransmits, uid, timeout, node;
-        fields >> slot >> local >> peer >> state >> queues >> timer >> retransmits >> uid >> timeout >> node;
-        if (local.size() > wantedLocal.size() && local.ends_with(wantedLocal) && peer == wantedRemote) {
-            inode = node;
-            break;
+    std::optional<std::string> base64Decode(std::string_view text)
+    {
+        std::string clean;
+        for (char c : text) {
+            if (!std::isspace(static_cast<unsigned char>(c)))
+                clean += c;
         }
+        if (clean.empty() || clean.size() % 4 != 0)
+            return std::nullopt;
+        std::string out(clean.size() / 4 * 3, '\0');
+        int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+            reinterpret_cast<unsigned char const*>(clean.data()), static_cast<int>(clean.size()));
+        if (n < 0)
+            return std::nullopt;
+        size_t padding = clean.ends_with("==") ? 2 : clean.ends_with("=") ? 1 : 0;
+        out.resize(static_cast<size_t>(n) - padding);
+        return out;
     }
-    if (inode.empty() || inode == "0")
-        return;
-    std::string target = "socket:[" + inode + "]";
-    DIR* dir = opendir("/proc/self/fd");
-    if (!dir)
-        return;
-    while (dirent* entry = readdir(dir)) {
-        std::string link = std::string("/proc/self/fd/") + entry->d_name;
-        char buffer[64];
-        ssize_t n = readlink(link.c_str(), buffer, sizeof buffer);
-        if (n > 0 && std::string_view(buffer, static_cast<size_t>(n)) == target) {
-            shutdown(std::atoi(entry->d_name), SHUT_RDWR);
-            break;
+
+    // Shuts the connection down under the server's feet, so the client sees it
+    // close without an answer. The server still owns and closes the socket.
+    // The socket is found by its addresses in the kernel's table and then by
+    // its inode among our descriptors, looking only at names, never touching a
+    // descriptor that belongs to someone else.
+    void dropConnection(int localPort, std::string const& remoteAddress, int remotePort)
+    {
+        in_addr remote {};
+        if (inet_pton(AF_INET, remoteAddress.c_str(), &remote) != 1)
+            return;
+        std::string wantedLocal = fmt::format(":{:04X}", localPort);
+        std::string wantedRemote = fmt::format("{:08X}:{:04X}", remote.s_addr, remotePort);
+        std::ifstream table("/proc/self/net/tcp");
+        std::string line, inode;
+        std::getline(table, line); // the heading
+        while (std::getline(table, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, peer, state, queues, timer, retransmits, uid, timeout, node;
+            fields >> slot >> local >> peer >> state >> queues >> timer >> retransmits >> uid >> timeout >> node;
+            if (local.size() > wantedLocal.size() && local.ends_with(wantedLocal) && peer == wantedRemote) {
+                inode = node;
+                break;
+            }
         }
+        if (inode.empty() || inode == "0")
+            return;
+        std::string target = "socket:[" + inode + "]";
+        DIR* dir = opendir("/proc/self/fd");
+        if (!dir)
+            return;
+        while (dirent* entry = readdir(dir)) {
+            std::string link = std::string("/proc/self/fd/") + entry->d_name;
+            char buffer[64];
+            ssize_t n = readlink(link.c_str(), buffer, sizeof buffer);
+            if (n > 0 && std::string_view(buffer, static_cast<size_t>(n)) == target) {
+                shutdown(std::atoi(entry->d_name), SHUT_RDWR);
+                break;
+            }
+        }
+        closedir(dir);
     }
-    closedir(dir);
-}
 
-struct Answer {
-    int status = 200;
-    std::string body;
-    std::string contentType = "application/json";
-    std::vector<std::pair<std::string, std::string>> headers;
-    bool gzipped = false; // the body is already a gzip stream
-};
+    struct Answer {
+        int status = 200;
+        std::string body;
+        std::string contentType = "application/json";
+        std::vector<std::pair<std::string, std::string>> headers;
+        bool gzipped = false; // the body is already a gzip stream
+    };
 
-Answer jsonError(int status, std::string message, std::string const& path)
-{
-    Answer a;
-    a.status = status;
-    a.body = toJSON(Value::dictionary({ { "status", status }, { "error", std::move(message) }, { "path", path } }));
-    return a;
-}
+    Answer jsonError(int status, std::string message, std::string const& path)
+    {
+        Answer a;
+        a.status = status;
+        a.body = toJSON(Value::dictionary({ { "status", status }, { "error", std::move(message) }, { "path", path } }));
+        return a;
+    }
 
 }
 
@@ -223,13 +229,15 @@ struct Backend::Impl {
     FaultRule faultFor(httplib::Request const& req)
     {
         FaultRule chosen;
-        std::string name = req.has_param(std::string(faultQueryParameter)) ? req.get_param_value(std::string(faultQueryParameter))
-                                                                           : req.get_header_value(std::string(faultHeader));
+        std::string name = req.has_param(std::string(faultQueryParameter))
+            ? req.get_param_value(std::string(faultQueryParameter))
+            : req.get_header_value(std::string(faultHeader));
         if (!name.empty()) {
             if (auto f = faultNamed(name))
                 chosen.fault = *f;
-            std::string delay = req.has_param(std::string(delayQueryParameter)) ? req.get_param_value(std::string(delayQueryParameter))
-                                                                               : req.get_header_value(std::string(delayHeader));
+            std::string delay = req.has_param(std::string(delayQueryParameter))
+                ? req.get_param_value(std::string(delayQueryParameter))
+                : req.get_header_value(std::string(delayHeader));
             chosen.delaySeconds = std::clamp(std::atof(delay.c_str()), 0.0, 60.0);
             return chosen;
         }
@@ -261,7 +269,8 @@ struct Backend::Impl {
         if (!publicKey)
             return std::nullopt;
         std::string timestamp = req.get_header_value(std::string(protocol::timestampHeader));
-        if (timestamp.empty() || !std::all_of(timestamp.begin(), timestamp.end(), [](char c) { return c >= '0' && c <= '9'; })
+        if (timestamp.empty()
+            || !std::all_of(timestamp.begin(), timestamp.end(), [](char c) { return c >= '0' && c <= '9'; })
             || timestamp.size() > 15)
             return "the signature has no valid timestamp";
         if (options.signatureMaxSkewSeconds > 0
@@ -325,7 +334,8 @@ struct Backend::Impl {
         }
         if (!digest.empty() && digest.back() == ';')
             digest.pop_back();
-        if (expires.empty() || expires.size() > 15 || !std::all_of(expires.begin(), expires.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        if (expires.empty() || expires.size() > 15
+            || !std::all_of(expires.begin(), expires.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return "the access cookie has no valid expiry";
         std::string expected = md5Hex("expires=" + expires + "~access=" + access + "~" + options.cdnCookieSecret);
         if (digest.size() != expected.size() || CRYPTO_memcmp(digest.data(), expected.data(), expected.size()) != 0)
@@ -429,7 +439,8 @@ struct Backend::Impl {
         {
             std::lock_guard lock(imageMutex);
             if (auto cached = images.find(key); cached != images.end())
-                return Answer { 200, cached->second, it->second.contentType(), { { "Cache-Control", "max-age=86400" } }, false };
+                return Answer { 200, cached->second, it->second.contentType(), { { "Cache-Control", "max-age=86400" } },
+                    false };
         }
         std::string bytes = renderImage(it->second);
         if (bytes.empty())
@@ -443,7 +454,8 @@ struct Backend::Impl {
             imageBytes += bytes.size();
             images[key] = bytes;
         }
-        return Answer { 200, std::move(bytes), it->second.contentType(), { { "Cache-Control", "max-age=86400" } }, false };
+        return Answer { 200, std::move(bytes), it->second.contentType(), { { "Cache-Control", "max-age=86400" } },
+            false };
     }
 
     Answer otherAnswer(httplib::Request const& req)
@@ -485,7 +497,8 @@ struct Backend::Impl {
             answer = jsonError(404, "not found", req.path);
             break;
         case Fault::Slow:
-            std::this_thread::sleep_for(std::chrono::duration<double>(fault.delaySeconds > 0 ? fault.delaySeconds : 1.0));
+            std::this_thread::sleep_for(
+                std::chrono::duration<double>(fault.delaySeconds > 0 ? fault.delaySeconds : 1.0));
             break;
         case Fault::Hold: {
             std::unique_lock lock(mutex);
@@ -523,7 +536,7 @@ struct Backend::Impl {
         res.status = answer.status;
         for (auto const& [key, value] : answer.headers)
             res.set_header(key, value);
-        res.set_header("Date", httpDate(core::Clock::nowSeconds()));
+        res.set_header("Date", core::HTTPDate::format(core::Clock::now()));
 
         auto body = std::make_shared<std::string>(std::move(answer.body));
         size_t toSend = body->size();
@@ -544,8 +557,7 @@ struct Backend::Impl {
             // A provider with a fixed length: the server sends the bytes as
             // they are (its own compression stays out) and, when the
             // provider stops early, closes the connection.
-            res.set_content_provider(
-                body->size(), answer.contentType.c_str(),
+            res.set_content_provider(body->size(), answer.contentType.c_str(),
                 [body, toSend](size_t offset, size_t length, httplib::DataSink& sink) {
                     if (offset >= toSend)
                         return false;
@@ -554,7 +566,8 @@ struct Backend::Impl {
                     return true;
                 });
         }
-        record.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        record.milliseconds
+            = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         {
             std::lock_guard lock(mutex);
             log.push_back(record);
@@ -562,7 +575,8 @@ struct Backend::Impl {
         if (options.requestLogger)
             options.requestLogger(record);
         else
-            core::log::info("demo {} {} {} {} bytes {:.1f} ms", record.method, record.path, record.status, record.bytes, record.milliseconds);
+            core::log::info("demo {} {} {} {} bytes {:.1f} ms", record.method, record.path, record.status, record.bytes,
+                record.milliseconds);
     }
 
     void route(httplib::Request const& req, httplib::Response& res)
@@ -589,7 +603,8 @@ struct Backend::Impl {
         } else if (startsWith(p, protocol::feedLocatorPath)) {
             std::string file = p.substr(protocol::feedLocatorPath.size());
             if (file == "ipad.txt" || file == "iphone.txt")
-                answer = Answer { 200, baseURL() + std::string(dataFeedPath) + "/" + file.substr(0, file.size() - 4) + "\n",
+                answer = Answer { 200,
+                    baseURL() + std::string(dataFeedPath) + "/" + file.substr(0, file.size() - 4) + "\n",
                     "text/plain; charset=utf-8", {}, false };
             else
                 answer = jsonError(404, "not found", p);
@@ -616,11 +631,13 @@ Backend::Backend(Options options)
     m_impl->options = std::move(options);
     m_impl->edition = m_impl->options.edition;
     if (!m_impl->options.signingPublicKeyPEM.empty()) {
-        BIO* bio = BIO_new_mem_buf(m_impl->options.signingPublicKeyPEM.data(), static_cast<int>(m_impl->options.signingPublicKeyPEM.size()));
+        BIO* bio = BIO_new_mem_buf(
+            m_impl->options.signingPublicKeyPEM.data(), static_cast<int>(m_impl->options.signingPublicKeyPEM.size()));
         m_impl->publicKey = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
         BIO_free(bio);
         if (!m_impl->publicKey)
-            core::log::error("demo backend: the signing public key could not be read; every signed request will be refused");
+            core::log::error(
+                "demo backend: the signing public key could not be read; every signed request will be refused");
     }
 }
 
@@ -637,7 +654,8 @@ core::Result<int> Backend::start(int port)
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
-    int bound = port == 0 ? server->bind_to_any_port("127.0.0.1") : (server->bind_to_port("127.0.0.1", port) ? port : -1);
+    int bound
+        = port == 0 ? server->bind_to_any_port("127.0.0.1") : (server->bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0)
         return core::Error("demo.Backend", 1, fmt::format("could not bind 127.0.0.1:{}", port));
     m_impl->port = bound;
@@ -687,8 +705,14 @@ void Backend::stop()
 bool Backend::isRunning() const { return m_impl->server && m_impl->server->is_running(); }
 int Backend::port() const { return m_impl->port.load(); }
 std::string Backend::baseURL() const { return m_impl->baseURL(); }
-std::string Backend::feedBaseURL(std::string_view device) const { return baseURL() + std::string(dataFeedPath) + "/" + std::string(device); }
-std::string Backend::sectionListURL(std::string_view device) const { return feedBaseURL(device) + "/" + std::string(sectionListFileName); }
+std::string Backend::feedBaseURL(std::string_view device) const
+{
+    return baseURL() + std::string(dataFeedPath) + "/" + std::string(device);
+}
+std::string Backend::sectionListURL(std::string_view device) const
+{
+    return feedBaseURL(device) + "/" + std::string(sectionListFileName);
+}
 std::string Backend::articleAPIBaseURL(std::string_view environment) const
 {
     return baseURL() + std::string(articleAPIServicePath) + "/batch/" + std::string(environment);
@@ -750,7 +774,8 @@ std::size_t Backend::heldRequestCount() const
 bool Backend::waitForHeldRequests(std::size_t n, double timeoutSeconds)
 {
     std::unique_lock lock(m_impl->mutex);
-    return m_impl->heldChanged.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [&] { return m_impl->held >= n; });
+    return m_impl->heldChanged.wait_for(
+        lock, std::chrono::duration<double>(timeoutSeconds), [&] { return m_impl->held >= n; });
 }
 
 void Backend::releaseHeldRequests()

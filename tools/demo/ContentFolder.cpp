@@ -1,16 +1,12 @@
 #include "demo/ContentGenerator.h"
 
+#include "platform/core/FileManager.h"
 #include "platform/core/Json.h"
 
 #include <fmt/format.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
+#include <memory>
 
 namespace demo {
 
@@ -18,69 +14,48 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view placeholder = "{{baseURL}}";
-constexpr std::string_view errorDomain = "demo.ContentFolder";
+    constexpr std::string_view placeholder = "{{baseURL}}";
+    constexpr std::string_view errorDomain = "demo.ContentFolder";
 
-std::string replaceAll(std::string text, std::string_view from, std::string_view to)
-{
-    if (from.empty())
-        return text;
-    size_t pos = 0;
-    while ((pos = text.find(from, pos)) != std::string::npos) {
-        text.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-    return text;
-}
-
-std::string contentTypeFor(std::string const& path)
-{
-    std::string ext = fs::path(path).extension().string();
-    if (ext == ".json")
-        return "application/json";
-    if (ext == ".jpg" || ext == ".jpeg")
-        return "image/jpeg";
-    if (ext == ".png")
-        return "image/png";
-    if (ext == ".gif")
-        return "image/gif";
-    if (ext == ".html" || ext == ".htm")
-        return "text/html; charset=utf-8";
-    if (ext == ".txt")
-        return "text/plain; charset=utf-8";
-    return "application/octet-stream";
-}
-
-core::Result<void> writeAtomically(fs::path const& path, std::string_view bytes)
-{
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    if (ec)
-        return core::Error(std::string(errorDomain), 2, fmt::format("{}: {}", path.parent_path().string(), ec.message()));
-    std::string temporary = path.string() + ".tmp-" + std::to_string(getpid());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return core::Error(std::string(errorDomain), 2, fmt::format("{}: {}", temporary, std::strerror(errno)));
-    size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return core::Error(std::string(errorDomain), 2, fmt::format("{}: {}", temporary, std::strerror(errno)));
+    std::string replaceAll(std::string text, std::string_view from, std::string_view to)
+    {
+        if (from.empty())
+            return text;
+        size_t pos = 0;
+        while ((pos = text.find(from, pos)) != std::string::npos) {
+            text.replace(pos, from.size(), to);
+            pos += to.size();
         }
-        written += static_cast<size_t>(n);
+        return text;
     }
-    bool ok = ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return core::Error(std::string(errorDomain), 2, fmt::format("{}: {}", path.string(), std::strerror(errno)));
+
+    std::string contentTypeFor(std::string const& path)
+    {
+        std::string ext = fs::path(path).extension().string();
+        if (ext == ".json")
+            return "application/json";
+        if (ext == ".jpg" || ext == ".jpeg")
+            return "image/jpeg";
+        if (ext == ".png")
+            return "image/png";
+        if (ext == ".gif")
+            return "image/gif";
+        if (ext == ".html" || ext == ".htm")
+            return "text/html; charset=utf-8";
+        if (ext == ".txt")
+            return "text/plain; charset=utf-8";
+        return "application/octet-stream";
     }
-    return {};
-}
+
+    core::Result<void> writeAtomically(fs::path const& path, std::string_view bytes)
+    {
+        std::error_code ec;
+        fs::create_directories(path.parent_path(), ec);
+        if (ec)
+            return core::Error(
+                std::string(errorDomain), 2, fmt::format("{}: {}", path.parent_path().string(), ec.message()));
+        return core::writeFileAtomically(path.string(), bytes);
+    }
 
 }
 
@@ -102,16 +77,17 @@ core::Result<ContentSet> ContentSet::loadFolder(std::string const& folder, std::
         std::string relative = fs::relative(it->path(), folder, ec).generic_string();
         if (ec || relative.empty() || relative.find(".tmp-") != std::string::npos)
             continue;
-        std::ifstream in(it->path(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        if (!in.good() && !in.eof())
-            return core::Error(std::string(errorDomain), 1, fmt::format("{} could not be read", it->path().string()));
-        std::string body = bytes.str();
+        auto bytes = core::readFile(it->path().string());
+        if (!bytes)
+            return core::Error(std::string(errorDomain), 1, fmt::format("{} could not be read", it->path().string()),
+                {}, std::make_shared<core::Error const>(bytes.error()));
+        std::string body = std::move(bytes.value());
         bool json = relative.ends_with(".json");
         if (json)
             body = replaceAll(std::move(body), placeholder, baseURL);
-        bool feed = json && (relative.find('/') == std::string::npos || (relative.starts_with("blogs/") && relative.find('/', 6) == std::string::npos));
+        bool feed = json
+            && (relative.find('/') == std::string::npos
+                || (relative.starts_with("blogs/") && relative.find('/', 6) == std::string::npos));
         if (feed) {
             // A feed that is not JSON is served as it is: a content set may
             // carry damaged feeds on purpose.

@@ -82,435 +82,475 @@ std::optional<std::int64_t> ContentSet::assetIdForRequestString(std::string_view
 
 namespace {
 
-// The moment edition 0 begins; stories are 30 minutes apart.
-constexpr std::int64_t epoch = 1796083200; // 2026-12-01 00:00 UTC
-constexpr std::int64_t storySpacing = 1800;
-constexpr int storiesPerEdition = 3;
+    // The moment edition 0 begins; stories are 30 minutes apart.
+    constexpr std::int64_t epoch = 1796083200; // 2026-12-01 00:00 UTC
+    constexpr std::int64_t storySpacing = 1800;
+    constexpr int storiesPerEdition = 3;
 
-enum class Kind { Regular, TopNews, MostEmailed, Videos, Slideshows, Blog };
-enum class Front { None, Groups, Lede, PhotoSpot, LiveResults, Cover };
+    enum class Kind { Regular, TopNews, MostEmailed, Videos, Slideshows, Blog };
+    enum class Front { None, Groups, Lede, PhotoSpot, LiveResults, Cover };
 
-struct SectionDef {
-    std::string name;
-    std::string title;
-    std::string beat;
-    Kind kind;
-    int window; // stories listed at once
-    int rank;
-    int topSectionRank; // -1: not in the top sections
-    bool international = false;
-    std::string localFeedName;
-    std::string style;
-    bool defaultSection = true;
-    Front front = Front::None;
-    std::string subsection;
-};
-
-std::vector<SectionDef> const& sectionDefs()
-{
-    static std::vector<SectionDef> const defs = {
-        { "homepage", "Top Stories", "world", Kind::TopNews, 24, 1, 0, false, "", "HVQNewsStyle", true, Front::Groups },
-        { "global-home", "International", "world", Kind::TopNews, 21, 2, 1, true, "homepage", "HVQNewsStyle", true, Front::Groups },
-        { "world", "World", "world", Kind::Regular, 30, 3, 2, false, "", "HVQNewsStyle", true, Front::Groups, "Europe" },
-        { "us", "U.S.", "us", Kind::Regular, 26, 4, 3, false, "", "HVQNewsStyle", true, Front::Groups },
-        { "politics", "Politics", "politics", Kind::Regular, 24, 5, -1, false, "", "HVQNewsStyle", true, Front::LiveResults },
-        { "business", "Business", "business", Kind::Regular, 28, 6, 4, false, "", "HVQNewsStyle", true, Front::Lede, "Economy" },
-        { "technology", "Technology", "technology", Kind::Regular, 22, 7, -1, false, "", "HVQNewsStyle", true, Front::Lede },
-        { "science", "Science", "science", Kind::Regular, 20, 8, -1, false, "", "HVQFeaturesStyle", true, Front::PhotoSpot },
-        { "sports", "Sports", "sports", Kind::Regular, 25, 9, -1, false, "", "HVQNewsStyle", true, Front::Cover },
-        { "arts", "Arts", "arts", Kind::Regular, 24, 10, -1, false, "", "HVQMagazineStyle", true, Front::Lede },
-        { "opinion", "Opinion", "opinion", Kind::Regular, 20, 11, 5, false, "", "HVQOpinionStyle", true, Front::None },
-        { "mostemailed", "Most Emailed", "world", Kind::MostEmailed, 20, 12, -1, false, "", "", false, Front::None },
-        { "video.latestvideo", "Video", "world", Kind::Videos, 18, 13, -1, false, "", "", false, Front::None },
-        { "feeds.slideshows", "Photos", "arts", Kind::Slideshows, 16, 14, -1, false, "", "HVQMagazineStyle", false, Front::None },
-        { "thecircuit", "The Circuit", "technology", Kind::Blog, 18, -1, -1, false, "", "", false, Front::None },
-        { "fieldnotes", "Field Notes", "living", Kind::Blog, 15, -1, -1, false, "", "", false, Front::None },
-    };
-    return defs;
-}
-
-// The kinds of the stories of an ordinary section, by position in its stream.
-enum class StoryKind { Article, Slideshow, Video, Interactive, Promo };
-
-StoryKind storyKind(Kind section, int index)
-{
-    switch (section) {
-    case Kind::Videos: return StoryKind::Video;
-    case Kind::Slideshows: return StoryKind::Slideshow;
-    case Kind::Blog: return StoryKind::Article;
-    default: break;
-    }
-    if (index % 10 == 3)
-        return StoryKind::Slideshow;
-    if (index % 10 == 7)
-        return StoryKind::Video;
-    if (index % 20 == 5)
-        return StoryKind::Interactive;
-    if (index % 20 == 15)
-        return StoryKind::Promo;
-    return StoryKind::Article;
-}
-
-std::string two(int n) { return fmt::format("{:02}", n); }
-
-struct Day {
-    int year, month, day;
-};
-
-Day dayOf(std::int64_t seconds)
-{
-    std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm {};
-    gmtime_r(&t, &tm);
-    return { tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday };
-}
-
-class Builder {
-public:
-    Builder(GeneratorOptions const& options, ContentSet& set)
-        : m_options(options)
-        , m_set(set)
-        , m_base(options.baseURL)
-    {
-        while (!m_base.empty() && m_base.back() == '/')
-            m_base.pop_back();
-        m_idBase = 1'000'000'000ll * static_cast<std::int64_t>(1 + options.seed % 997);
-    }
-
-    void build();
-
-private:
-    struct Story {
-        std::int64_t id = 0;
-        StoryKind kind = StoryKind::Article;
-        std::string headline;
-        std::string url;
-        std::string slug;
-        std::int64_t published = 0;
-        Value document;
+    struct SectionDef {
+        std::string name;
+        std::string title;
+        std::string beat;
+        Kind kind;
+        int window; // stories listed at once
+        int rank;
+        int topSectionRank; // -1: not in the top sections
+        bool international = false;
+        std::string localFeedName;
+        std::string style;
+        bool defaultSection = true;
+        Front front = Front::None;
+        std::string subsection;
     };
 
-    int sectionIndex(std::string_view name) const
+    std::vector<SectionDef> const& sectionDefs()
     {
-        auto const& defs = sectionDefs();
-        for (size_t i = 0; i < defs.size(); ++i) {
-            if (defs[i].name == name)
-                return static_cast<int>(i);
+        static std::vector<SectionDef> const defs = {
+            { "homepage", "Top Stories", "world", Kind::TopNews, 24, 1, 0, false, "", "HVQNewsStyle", true,
+                Front::Groups },
+            { "global-home", "International", "world", Kind::TopNews, 21, 2, 1, true, "homepage", "HVQNewsStyle", true,
+                Front::Groups },
+            { "world", "World", "world", Kind::Regular, 30, 3, 2, false, "", "HVQNewsStyle", true, Front::Groups,
+                "Europe" },
+            { "us", "U.S.", "us", Kind::Regular, 26, 4, 3, false, "", "HVQNewsStyle", true, Front::Groups },
+            { "politics", "Politics", "politics", Kind::Regular, 24, 5, -1, false, "", "HVQNewsStyle", true,
+                Front::LiveResults },
+            { "business", "Business", "business", Kind::Regular, 28, 6, 4, false, "", "HVQNewsStyle", true, Front::Lede,
+                "Economy" },
+            { "technology", "Technology", "technology", Kind::Regular, 22, 7, -1, false, "", "HVQNewsStyle", true,
+                Front::Lede },
+            { "science", "Science", "science", Kind::Regular, 20, 8, -1, false, "", "HVQFeaturesStyle", true,
+                Front::PhotoSpot },
+            { "sports", "Sports", "sports", Kind::Regular, 25, 9, -1, false, "", "HVQNewsStyle", true, Front::Cover },
+            { "arts", "Arts", "arts", Kind::Regular, 24, 10, -1, false, "", "HVQMagazineStyle", true, Front::Lede },
+            { "opinion", "Opinion", "opinion", Kind::Regular, 20, 11, 5, false, "", "HVQOpinionStyle", true,
+                Front::None },
+            { "mostemailed", "Most Emailed", "world", Kind::MostEmailed, 20, 12, -1, false, "", "", false,
+                Front::None },
+            { "video.latestvideo", "Video", "world", Kind::Videos, 18, 13, -1, false, "", "", false, Front::None },
+            { "feeds.slideshows", "Photos", "arts", Kind::Slideshows, 16, 14, -1, false, "", "HVQMagazineStyle", false,
+                Front::None },
+            { "thecircuit", "The Circuit", "technology", Kind::Blog, 18, -1, -1, false, "", "", false, Front::None },
+            { "fieldnotes", "Field Notes", "living", Kind::Blog, 15, -1, -1, false, "", "", false, Front::None },
+        };
+        return defs;
+    }
+
+    // The kinds of the stories of an ordinary section, by position in its stream.
+    enum class StoryKind { Article, Slideshow, Video, Interactive, Promo };
+
+    StoryKind storyKind(Kind section, int index)
+    {
+        switch (section) {
+        case Kind::Videos:
+            return StoryKind::Video;
+        case Kind::Slideshows:
+            return StoryKind::Slideshow;
+        case Kind::Blog:
+            return StoryKind::Article;
+        default:
+            break;
         }
-        return 0;
+        if (index % 10 == 3)
+            return StoryKind::Slideshow;
+        if (index % 10 == 7)
+            return StoryKind::Video;
+        if (index % 20 == 5)
+            return StoryKind::Interactive;
+        if (index % 20 == 15)
+            return StoryKind::Promo;
+        return StoryKind::Article;
     }
 
-    std::uint64_t storySeed(int section, int index) const
+    std::string two(int n) { return fmt::format("{:02}", n); }
+
+    struct Day {
+        int year, month, day;
+    };
+
+    Day dayOf(std::int64_t seconds)
     {
-        return Rng::mix(Rng::mix(m_options.seed, static_cast<std::uint64_t>(section) + 1), static_cast<std::uint64_t>(index));
+        std::time_t t = static_cast<std::time_t>(seconds);
+        std::tm tm {};
+        gmtime_r(&t, &tm);
+        return { tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday };
     }
 
-    std::int64_t storyId(int section, int index) const { return m_idBase + section * 1'000'000ll + index * 100ll; }
-    std::int64_t publishedAt(int section, int index) const { return epoch + index * storySpacing + section * 97; }
+    class Builder {
+    public:
+        Builder(GeneratorOptions const& options, ContentSet& set)
+            : m_options(options)
+            , m_set(set)
+            , m_base(options.baseURL)
+        {
+            while (!m_base.empty() && m_base.back() == '/')
+                m_base.pop_back();
+            m_idBase = 1'000'000'000ll * static_cast<std::int64_t>(1 + options.seed % 997);
+        }
 
-    Value imageCrops(std::int64_t id, std::uint64_t scene, bool portrait, bool png);
-    Value imageDocument(std::int64_t id, Writer& w, Rng& rng, bool portrait, bool png);
-    Value imageAsset(std::int64_t id, Writer& w, Rng& rng, bool portrait = false, bool png = false);
-    Value authorImage(std::int64_t id, Rng& rng);
-    Value sectionObject(SectionDef const& def) const;
-    Value slideshowAsset(SectionDef const& def, std::int64_t id, Writer& w, Rng& rng, std::int64_t published);
-    Value videoAsset(SectionDef const& def, std::int64_t id, Writer& w, Rng& rng, std::int64_t published, bool is360);
-    Value interactiveAsset(SectionDef const& def, std::int64_t id, Writer& w, Rng& rng, bool embedded);
-    Value promoAsset(SectionDef const& def, std::int64_t id, Writer& w, Rng& rng);
-    Value articleAsset(SectionDef const& def, int section, int index, Story& story, Writer& w, Rng& rng);
-    Value body(SectionDef const& def, int section, int index, Writer& w, Rng& rng, std::vector<std::pair<std::int64_t, bool>> const& embeds,
-        std::int64_t assetId);
+        void build();
 
-    Story const& story(int section, int index);
-    std::string uniqueSlug(int section, int index, std::string const& headline) const;
-    std::vector<Story const*> window(int section);
-    std::string storyURL(SectionDef const& def, std::string_view kindPath, std::int64_t published, std::string const& slug) const;
+    private:
+        struct Story {
+            std::int64_t id = 0;
+            StoryKind kind = StoryKind::Article;
+            std::string headline;
+            std::string url;
+            std::string slug;
+            std::int64_t published = 0;
+            Value document;
+        };
 
-    Value sectionFeed(SectionDef const& def, int section);
-    void addSectionFront(Value& feed, SectionDef const& def, int section, std::vector<Story const*> const& stories);
-    Value contentGroups(std::vector<Story const*> const& stories);
-    Value sectionList(std::map<std::string, std::string> const& hashes);
-    Value remoteConfiguration() const;
-
-    void addPage(std::string const& path, std::string title, std::string body);
-    std::string path(std::string const& url) const { return url.substr(m_base.size()); }
-
-    GeneratorOptions const& m_options;
-    ContentSet& m_set;
-    std::string m_base;
-    std::int64_t m_idBase = 0;
-    std::map<std::pair<int, int>, Story> m_stories;
-};
-
-std::string Builder::storyURL(SectionDef const& def, std::string_view kindPath, std::int64_t published, std::string const& slug) const
-{
-    Day d = dayOf(published);
-    if (def.kind == Kind::Blog)
-        return fmt::format("{}/blogs/{}/{}/{}/{}/{}.html", m_base, def.name, d.year, two(d.month), two(d.day), slug);
-    std::string folder = def.kind == Kind::Videos ? "video" : def.kind == Kind::Slideshows ? "arts" : def.name;
-    return fmt::format("{}{}/{}/{}/{}/{}/{}.html", m_base, kindPath, d.year, two(d.month), two(d.day), folder, slug);
-}
-
-void Builder::addPage(std::string const& pagePath, std::string title, std::string text)
-{
-    auto escape = [](std::string const& s) {
-        std::string out;
-        for (char c : s) {
-            switch (c) {
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '&': out += "&amp;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+        int sectionIndex(std::string_view name) const
+        {
+            auto const& defs = sectionDefs();
+            for (size_t i = 0; i < defs.size(); ++i) {
+                if (defs[i].name == name)
+                    return static_cast<int>(i);
             }
+            return 0;
         }
-        return out;
+
+        std::uint64_t storySeed(int section, int index) const
+        {
+            return Rng::mix(
+                Rng::mix(m_options.seed, static_cast<std::uint64_t>(section) + 1), static_cast<std::uint64_t>(index));
+        }
+
+        std::int64_t storyId(int section, int index) const { return m_idBase + section * 1'000'000ll + index * 100ll; }
+        std::int64_t publishedAt(int section, int index) const { return epoch + index * storySpacing + section * 97; }
+
+        Value imageCrops(std::int64_t id, std::uint64_t scene, bool portrait, bool png);
+        Value imageDocument(std::int64_t id, Writer& w, Rng& rng, bool portrait, bool png);
+        Value imageAsset(std::int64_t id, Writer& w, Rng& rng, bool portrait = false, bool png = false);
+        Value authorImage(std::int64_t id, Rng& rng);
+        Value sectionObject(SectionDef const& def) const;
+        Value slideshowAsset(SectionDef const& def, std::int64_t id, Writer& w, Rng& rng, std::int64_t published);
+        Value videoAsset(
+            SectionDef const& def, std::int64_t id, Writer& w, Rng& rng, std::int64_t published, bool is360);
+        Value interactiveAsset(SectionDef const& def, std::int64_t id, Writer& w, Rng& rng, bool embedded);
+        Value promoAsset(SectionDef const& def, std::int64_t id, Writer& w, Rng& rng);
+        Value articleAsset(SectionDef const& def, int section, int index, Story& story, Writer& w, Rng& rng);
+        Value body(SectionDef const& def, int section, int index, Writer& w, Rng& rng,
+            std::vector<std::pair<std::int64_t, bool>> const& embeds, std::int64_t assetId);
+
+        Story const& story(int section, int index);
+        std::string uniqueSlug(int section, int index, std::string const& headline) const;
+        std::vector<Story const*> window(int section);
+        std::string storyURL(
+            SectionDef const& def, std::string_view kindPath, std::int64_t published, std::string const& slug) const;
+
+        Value sectionFeed(SectionDef const& def, int section);
+        void addSectionFront(Value& feed, SectionDef const& def, int section, std::vector<Story const*> const& stories);
+        Value contentGroups(std::vector<Story const*> const& stories);
+        Value sectionList(std::map<std::string, std::string> const& hashes);
+        Value remoteConfiguration() const;
+
+        void addPage(std::string const& path, std::string title, std::string body);
+        std::string path(std::string const& url) const { return url.substr(m_base.size()); }
+
+        GeneratorOptions const& m_options;
+        ContentSet& m_set;
+        std::string m_base;
+        std::int64_t m_idBase = 0;
+        std::map<std::pair<int, int>, Story> m_stories;
     };
-    std::string html = fmt::format("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width\">"
-                                   "<title>{}</title></head>\n<body><h1>{}</h1>\n<p>{}</p>\n</body></html>\n",
-        escape(title), escape(title), escape(text));
-    m_set.pages[pagePath] = Page { std::move(html), "text/html; charset=utf-8" };
-}
 
-Value Builder::imageCrops(std::int64_t id, std::uint64_t scene, bool portrait, bool png)
-{
-    Dictionary crops;
-    for (auto const& crop : ContentGenerator::crops()) {
-        int w = crop.width, h = crop.height;
-        // Full-frame renditions keep the original's orientation.
-        if (portrait && (crop.name == "jumbo" || crop.name == "superJumbo"))
-            std::swap(w, h);
-        std::string url = fmt::format("{}/images/{}/{}.{}", m_base, id, crop.name, png ? "png" : "jpg");
-        m_set.images[path(url)] = ImageSpec { scene, w, h, png };
-        crops.set(std::string(crop.name), Value::dictionary({ { "url", url }, { "width", w }, { "height", h } }));
-    }
-    return Value(std::move(crops));
-}
-
-Value Builder::imageDocument(std::int64_t id, Writer& w, Rng& rng, bool portrait, bool png)
-{
-    std::string caption = w.caption();
-    Dictionary captionObject {
-        { "full", caption },
-        { "html_full", fmt::format("<p>{}</p>", caption) },
-        { "short", caption.substr(0, caption.find(',')) },
-    };
-    return Value::dictionary({
-        { "image_crops", imageCrops(id, rng.next(), portrait, png) },
-        { "credit", w.credit() },
-        { "data_id", id },
-        { "caption", Value(std::move(captionObject)) },
-    });
-}
-
-Value Builder::imageAsset(std::int64_t id, Writer& w, Rng& rng, bool portrait, bool png)
-{
-    Value image = imageDocument(id, w, rng, portrait, png);
-    std::string caption = *image["caption"]["full"].asString();
-    return Value::dictionary({
-        { "data_type", "image" },
-        { "data_id", id },
-        { "headline", caption.substr(0, caption.find(',')) },
-        { "summary", caption },
-        { "image", image },
-    });
-}
-
-Value Builder::authorImage(std::int64_t id, Rng& rng)
-{
-    Dictionary crops;
-    for (auto const& crop : ContentGenerator::crops()) {
-        if (crop.width != crop.height || crop.width > 252)
-            continue;
-        std::string url = fmt::format("{}/images/{}/{}.png", m_base, id, crop.name);
-        m_set.images[path(url)] = ImageSpec { rng.next(), crop.width, crop.height, true };
-        crops.set(std::string(crop.name), Value::dictionary({ { "url", url }, { "width", crop.width }, { "height", crop.height } }));
-    }
-    return Value::dictionary({ { "image", Value::dictionary({ { "image_crops", Value(std::move(crops)) }, { "data_id", id } }) } });
-}
-
-Value Builder::sectionObject(SectionDef const& def) const
-{
-    return Value::dictionary({ { "content", def.name }, { "display_name", def.title } });
-}
-
-Value Builder::slideshowAsset(SectionDef const& def, std::int64_t id, Writer& w, Rng& rng, std::int64_t published)
-{
-    std::string headline = w.headline();
-    std::string url = storyURL(def, "/slideshow", published, slugify(headline) + "-" + std::to_string(id));
-    Array slides;
-    int count = rng.between(5, 9);
-    for (int k = 0; k < count; ++k)
-        slides.push_back(imageDocument(id + 2 + k, w, rng, rng.chance(0.25), false));
-    addPage(path(url), headline, "A slideshow of " + std::to_string(count) + " photographs.");
-    return Value::dictionary({
-        { "data_type", "imageslideshow" },
-        { "data_id", id },
-        { "headline", headline },
-        { "summary", w.summary() },
-        { "kicker", "Slide Show" },
-        { "url", url },
-        { "short_url", fmt::format("{}/s/{}", m_base, id) },
-        { "section", sectionObject(def) },
-        { "promotional_media", imageAsset(id + 1, w, rng) },
-        { "imageslideshow", Value::dictionary({ { "slides", Value(std::move(slides)) } }) },
-    });
-}
-
-Value Builder::videoAsset(SectionDef const& def, std::int64_t id, Writer& w, Rng& rng, std::int64_t published, bool is360)
-{
-    std::string headline = w.headline();
-    std::string url = storyURL(def, "/video", published, slugify(headline) + "-" + std::to_string(id));
-    addPage(path(url), headline, "Video.");
-    Array files {
-        Value::dictionary({ { "type", "video_l_3g_mob" }, { "url", fmt::format("{}/video-files/{}/low.mp4", m_base, id) } }),
-        Value::dictionary({ { "type", "video_xl_bb_mm" }, { "url", fmt::format("{}/video-files/{}/high.mp4", m_base, id) } }),
-    };
-    int sectionIdx = sectionIndex(def.name);
-    return Value::dictionary({
-        { "data_type", "video" },
-        { "data_id", id },
-        { "headline", headline },
-        { "summary", w.summary() },
-        { "byline", "By " + w.personName() },
-        { "kicker", "Video" },
-        { "url", url },
-        { "short_url", fmt::format("{}/s/{}", m_base, id) },
-        { "first_published_timestamp", published },
-        { "section", sectionObject(def) },
-        { "promotional_media", imageAsset(id + 1, w, rng) },
-        { "video",
-            Value::dictionary({
-                { "is_360", is360 },
-                { "channel", Value::dictionary({ { "display_name", def.title } }) },
-                { "show", Value::dictionary({ { "display_name", "The Briefing" } }) },
-                { "playlists", Value::array({ Value::dictionary({ { "id", 9000 + sectionIdx }, { "headline", "Latest " + def.title + " Videos" } }) }) },
-                { "video_files", Value(std::move(files)) },
-            }) },
-    });
-}
-
-Value Builder::interactiveAsset(SectionDef const& def, std::int64_t id, Writer& w, Rng& rng, bool embedded)
-{
-    std::string headline = w.headline();
-    std::string page = fmt::format("{}/interactive/{}/index.html", m_base, id);
-    std::string mobile = fmt::format("{}/interactive/{}/mobile.html", m_base, id);
-    addPage(path(page), headline, "An interactive graphic.");
-    addPage(path(mobile), headline, "An interactive graphic, sized for small screens.");
-    std::string first = w.personName();
-    std::string byline = "By " + first + " and " + w.personName();
-    Dictionary inner { { "mobile", Value::dictionary({ { "url", mobile }, { "embedded", embedded }, { "include_in_compatible_apps", true } }) } };
-    if (embedded) {
-        inner.set("minimum_width", 300);
-        inner.set("maximum_width", 720);
-    }
-    return Value::dictionary({
-        { "data_type", "interactivegraphics" },
-        { "data_id", id },
-        { "headline", headline },
-        { "summary", w.summary() },
-        { "byline", byline },
-        { "multimedia_label", "Interactive" },
-        { "url", page },
-        { "short_url", fmt::format("{}/s/{}", m_base, id) },
-        { "section", sectionObject(def) },
-        { "promotional_media", imageAsset(id + 1, w, rng, false, true) },
-        { "interactivegraphics", Value(std::move(inner)) },
-    });
-}
-
-Value Builder::promoAsset(SectionDef const& def, std::int64_t id, Writer& w, Rng& rng)
-{
-    std::string title = w.headline();
-    std::string page = fmt::format("{}/interactive/{}/promo.html", m_base, id);
-    addPage(path(page), title, "A promotion for an interactive feature.");
-    // The promo's heights ride in its headline, as the service sends them.
-    int tablet = rng.between(30, 50) * 10;
-    int phone = rng.between(18, 30) * 10;
-    std::string headline = fmt::format("{}, HeightTablet {}, HeightPhone {}", title, tablet, phone);
-    return Value::dictionary({
-        { "data_type", "promo" },
-        { "data_id", id },
-        { "headline", headline },
-        { "summary", w.summary() },
-        { "url", page },
-        { "url_embedded", true },
-        { "section", sectionObject(def) },
-    });
-}
-
-// The clean text with its tag records. Paragraphs are separated by one
-// space; positions count UTF-16 code units.
-class BodyText {
-public:
-    void paragraph(std::vector<std::pair<std::string, Value>> const& segments, std::string const& dataTag = {})
+    std::string Builder::storyURL(
+        SectionDef const& def, std::string_view kindPath, std::int64_t published, std::string const& slug) const
     {
-        if (!m_text.empty())
-            append(" ");
-        std::size_t start = m_units;
-        for (auto const& [text, tag] : segments) {
-            std::size_t from = m_units;
-            append(text);
-            if (tag.isDictionary()) {
-                Dictionary record = *tag.asDictionary();
-                record.set("tag_position", static_cast<long long>(from));
-                record.set("tag_length", static_cast<long long>(m_units - from));
-                m_inline.push_back(Value(std::move(record)));
+        Day d = dayOf(published);
+        if (def.kind == Kind::Blog)
+            return fmt::format(
+                "{}/blogs/{}/{}/{}/{}/{}.html", m_base, def.name, d.year, two(d.month), two(d.day), slug);
+        std::string folder = def.kind == Kind::Videos ? "video" : def.kind == Kind::Slideshows ? "arts" : def.name;
+        return fmt::format(
+            "{}{}/{}/{}/{}/{}/{}.html", m_base, kindPath, d.year, two(d.month), two(d.day), folder, slug);
+    }
+
+    void Builder::addPage(std::string const& pagePath, std::string title, std::string text)
+    {
+        auto escape = [](std::string const& s) {
+            std::string out;
+            for (char c : s) {
+                switch (c) {
+                case '<':
+                    out += "&lt;";
+                    break;
+                case '>':
+                    out += "&gt;";
+                    break;
+                case '&':
+                    out += "&amp;";
+                    break;
+                case '"':
+                    out += "&quot;";
+                    break;
+                default:
+                    out += c;
+                }
             }
+            return out;
+        };
+        std::string html = fmt::format("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+                                       "content=\"width=device-width\">"
+                                       "<title>{}</title></head>\n<body><h1>{}</h1>\n<p>{}</p>\n</body></html>\n",
+            escape(title), escape(title), escape(text));
+        m_set.pages[pagePath] = Page { std::move(html), "text/html; charset=utf-8" };
+    }
+
+    Value Builder::imageCrops(std::int64_t id, std::uint64_t scene, bool portrait, bool png)
+    {
+        Dictionary crops;
+        for (auto const& crop : ContentGenerator::crops()) {
+            int w = crop.width, h = crop.height;
+            // Full-frame renditions keep the original's orientation.
+            if (portrait && (crop.name == "jumbo" || crop.name == "superJumbo"))
+                std::swap(w, h);
+            std::string url = fmt::format("{}/images/{}/{}.{}", m_base, id, crop.name, png ? "png" : "jpg");
+            m_set.images[path(url)] = ImageSpec { scene, w, h, png };
+            crops.set(std::string(crop.name), Value::dictionary({ { "url", url }, { "width", w }, { "height", h } }));
         }
-        Dictionary p { { "tag_name", "p" }, { "tag_position", static_cast<long long>(start) },
-            { "tag_length", static_cast<long long>(m_units - start) } };
-        if (!dataTag.empty())
-            p.set("tag_attributes", Value::dictionary({ { "data-tag", dataTag } }));
-        m_tags.push_back(Value(std::move(p)));
-        for (auto& record : m_inline)
-            m_tags.push_back(std::move(record));
-        m_inline.clear();
-        m_paragraphStarts.push_back(start);
-        m_paragraphLengths.push_back(m_units - start);
+        return Value(std::move(crops));
     }
 
-    void blockquoteLast(std::string const& cssClass)
+    Value Builder::imageDocument(std::int64_t id, Writer& w, Rng& rng, bool portrait, bool png)
     {
-        m_tags.push_back(Value::dictionary({ { "tag_name", "blockquote" },
-            { "tag_position", static_cast<long long>(m_paragraphStarts.back()) },
-            { "tag_length", static_cast<long long>(m_paragraphLengths.back()) },
-            { "tag_attributes", Value::dictionary({ { "class", cssClass } }) } }));
+        std::string caption = w.caption();
+        Dictionary captionObject {
+            { "full", caption },
+            { "html_full", fmt::format("<p>{}</p>", caption) },
+            { "short", caption.substr(0, caption.find(',')) },
+        };
+        return Value::dictionary({
+            { "image_crops", imageCrops(id, rng.next(), portrait, png) },
+            { "credit", w.credit() },
+            { "data_id", id },
+            { "caption", Value(std::move(captionObject)) },
+        });
     }
 
-    // A marker at the start of the paragraph with the given index.
-    void markAtParagraph(std::size_t index, Value record)
+    Value Builder::imageAsset(std::int64_t id, Writer& w, Rng& rng, bool portrait, bool png)
     {
-        Dictionary d = *record.asDictionary();
-        d.set("tag_position", static_cast<long long>(m_paragraphStarts[std::min(index, m_paragraphStarts.size() - 1)]));
-        d.set("tag_length", 0);
-        m_tags.push_back(Value(std::move(d)));
+        Value image = imageDocument(id, w, rng, portrait, png);
+        std::string caption = *image["caption"]["full"].asString();
+        return Value::dictionary({
+            { "data_type", "image" },
+            { "data_id", id },
+            { "headline", caption.substr(0, caption.find(',')) },
+            { "summary", caption },
+            { "image", image },
+        });
     }
 
-    std::size_t paragraphs() const { return m_paragraphStarts.size(); }
-
-    Value content() const
+    Value Builder::authorImage(std::int64_t id, Rng& rng)
     {
-        return Value::dictionary({ { "clean_text", m_text }, { "parsed_tags", Value(m_tags) } });
+        Dictionary crops;
+        for (auto const& crop : ContentGenerator::crops()) {
+            if (crop.width != crop.height || crop.width > 252)
+                continue;
+            std::string url = fmt::format("{}/images/{}/{}.png", m_base, id, crop.name);
+            m_set.images[path(url)] = ImageSpec { rng.next(), crop.width, crop.height, true };
+            crops.set(std::string(crop.name),
+                Value::dictionary({ { "url", url }, { "width", crop.width }, { "height", crop.height } }));
+        }
+        return Value::dictionary(
+            { { "image", Value::dictionary({ { "image_crops", Value(std::move(crops)) }, { "data_id", id } }) } });
     }
 
-private:
-    void append(std::string const& s)
+    Value Builder::sectionObject(SectionDef const& def) const
     {
-        m_text += s;
-        m_units += utf16Length(s);
+        return Value::dictionary({ { "content", def.name }, { "display_name", def.title } });
     }
 
-    std::string m_text;
-    std::size_t m_units = 0;
-    Array m_tags;
-    Array m_inline;
-    std::vector<std::size_t> m_paragraphStarts;
-    std::vector<std::size_t> m_paragraphLengths;
-};
+    Value Builder::slideshowAsset(SectionDef const& def, std::int64_t id, Writer& w, Rng& rng, std::int64_t published)
+    {
+        std::string headline = w.headline();
+        std::string url = storyURL(def, "/slideshow", published, slugify(headline) + "-" + std::to_string(id));
+        Array slides;
+        int count = rng.between(5, 9);
+        for (int k = 0; k < count; ++k)
+            slides.push_back(imageDocument(id + 2 + k, w, rng, rng.chance(0.25), false));
+        addPage(path(url), headline, "A slideshow of " + std::to_string(count) + " photographs.");
+        return Value::dictionary({
+            { "data_type", "imageslideshow" },
+            { "data_id", id },
+            { "headline", headline },
+            { "summary", w.summary() },
+            { "kicker", "Slide Show" },
+            { "url", url },
+            { "short_url", fmt::format("{}/s/{}", m_base, id) },
+            { "section", sectionObject(def) },
+            { "promotional_media", imageAsset(id + 1, w, rng) },
+            { "imageslideshow", Value::dictionary({ { "slides", Value(std::move(slides)) } }) },
+        });
+    }
 
-Value plain() { return Value(); }
-Value tagged(std::string_view name) { return Value::dictionary({ { "tag_name", name } }); }
+    Value Builder::videoAsset(
+        SectionDef const& def, std::int64_t id, Writer& w, Rng& rng, std::int64_t published, bool is360)
+    {
+        std::string headline = w.headline();
+        std::string url = storyURL(def, "/video", published, slugify(headline) + "-" + std::to_string(id));
+        addPage(path(url), headline, "Video.");
+        Array files {
+            Value::dictionary(
+                { { "type", "video_l_3g_mob" }, { "url", fmt::format("{}/video-files/{}/low.mp4", m_base, id) } }),
+            Value::dictionary(
+                { { "type", "video_xl_bb_mm" }, { "url", fmt::format("{}/video-files/{}/high.mp4", m_base, id) } }),
+        };
+        int sectionIdx = sectionIndex(def.name);
+        return Value::dictionary({
+            { "data_type", "video" },
+            { "data_id", id },
+            { "headline", headline },
+            { "summary", w.summary() },
+            { "byline", "By " + w.personName() },
+            { "kicker", "Video" },
+            { "url", url },
+            { "short_url", fmt::format("{}/s/{}", m_base, id) },
+            { "first_published_timestamp", published },
+            { "section", sectionObject(def) },
+            { "promotional_media", imageAsset(id + 1, w, rng) },
+            { "video",
+                Value::dictionary({
+                    { "is_360", is360 },
+                    { "channel", Value::dictionary({ { "display_name", def.title } }) },
+                    { "show", Value::dictionary({ { "display_name", "The Briefing" } }) },
+                    { "playlists",
+                        Value::array({ Value::dictionary(
+                            { { "id", 9000 + sectionIdx }, { "headline", "Latest " + def.title + " Videos" } }) }) },
+                    { "video_files", Value(std::move(files)) },
+                }) },
+        });
+    }
+
+    Value Builder::interactiveAsset(SectionDef const& def, std::int64_t id, Writer& w, Rng& rng, bool embedded)
+    {
+        std::string headline = w.headline();
+        std::string page = fmt::format("{}/interactive/{}/index.html", m_base, id);
+        std::string mobile = fmt::format("{}/interactive/{}/mobile.html", m_base, id);
+        addPage(path(page), headline, "An interactive graphic.");
+        addPage(path(mobile), headline, "An interactive graphic, sized for small screens.");
+        std::string first = w.personName();
+        std::string byline = "By " + first + " and " + w.personName();
+        Dictionary inner { { "mobile",
+            Value::dictionary(
+                { { "url", mobile }, { "embedded", embedded }, { "include_in_compatible_apps", true } }) } };
+        if (embedded) {
+            inner.set("minimum_width", 300);
+            inner.set("maximum_width", 720);
+        }
+        return Value::dictionary({
+            { "data_type", "interactivegraphics" },
+            { "data_id", id },
+            { "headline", headline },
+            { "summary", w.summary() },
+            { "byline", byline },
+            { "multimedia_label", "Interactive" },
+            { "url", page },
+            { "short_url", fmt::format("{}/s/{}", m_base, id) },
+            { "section", sectionObject(def) },
+            { "promotional_media", imageAsset(id + 1, w, rng, false, true) },
+            { "interactivegraphics", Value(std::move(inner)) },
+        });
+    }
+
+    Value Builder::promoAsset(SectionDef const& def, std::int64_t id, Writer& w, Rng& rng)
+    {
+        std::string title = w.headline();
+        std::string page = fmt::format("{}/interactive/{}/promo.html", m_base, id);
+        addPage(path(page), title, "A promotion for an interactive feature.");
+        // The promo's heights ride in its headline, as the service sends them.
+        int tablet = rng.between(30, 50) * 10;
+        int phone = rng.between(18, 30) * 10;
+        std::string headline = fmt::format("{}, HeightTablet {}, HeightPhone {}", title, tablet, phone);
+        return Value::dictionary({
+            { "data_type", "promo" },
+            { "data_id", id },
+            { "headline", headline },
+            { "summary", w.summary() },
+            { "url", page },
+            { "url_embedded", true },
+            { "section", sectionObject(def) },
+        });
+    }
+
+    // The clean text with its tag records. Paragraphs are separated by one
+    // space; positions count UTF-16 code units.
+    class BodyText {
+    public:
+        void paragraph(std::vector<std::pair<std::string, Value>> const& segments, std::string const& dataTag = {})
+        {
+            if (!m_text.empty())
+                append(" ");
+            std::size_t start = m_units;
+            for (auto const& [text, tag] : segments) {
+                std::size_t from = m_units;
+                append(text);
+                if (tag.isDictionary()) {
+                    Dictionary record = *tag.asDictionary();
+                    record.set("tag_position", static_cast<long long>(from));
+                    record.set("tag_length", static_cast<long long>(m_units - from));
+                    m_inline.push_back(Value(std::move(record)));
+                }
+            }
+            Dictionary p { { "tag_name", "p" }, { "tag_position", static_cast<long long>(start) },
+                { "tag_length", static_cast<long long>(m_units - start) } };
+            if (!dataTag.empty())
+                p.set("tag_attributes", Value::dictionary({ { "data-tag", dataTag } }));
+            m_tags.push_back(Value(std::move(p)));
+            for (auto& record : m_inline)
+                m_tags.push_back(std::move(record));
+            m_inline.clear();
+            m_paragraphStarts.push_back(start);
+            m_paragraphLengths.push_back(m_units - start);
+        }
+
+        void blockquoteLast(std::string const& cssClass)
+        {
+            m_tags.push_back(Value::dictionary(
+                { { "tag_name", "blockquote" }, { "tag_position", static_cast<long long>(m_paragraphStarts.back()) },
+                    { "tag_length", static_cast<long long>(m_paragraphLengths.back()) },
+                    { "tag_attributes", Value::dictionary({ { "class", cssClass } }) } }));
+        }
+
+        // A marker at the start of the paragraph with the given index.
+        void markAtParagraph(std::size_t index, Value record)
+        {
+            Dictionary d = *record.asDictionary();
+            d.set("tag_position",
+                static_cast<long long>(m_paragraphStarts[std::min(index, m_paragraphStarts.size() - 1)]));
+            d.set("tag_length", 0);
+            m_tags.push_back(Value(std::move(d)));
+        }
+
+        std::size_t paragraphs() const { return m_paragraphStarts.size(); }
+
+        Value content() const
+        {
+            return Value::dictionary({ { "clean_text", m_text }, { "parsed_tags", Value(m_tags) } });
+        }
+
+    private:
+        void append(std::string const& s)
+        {
+            m_text += s;
+            m_units += utf16Length(s);
+        }
+
+        std::string m_text;
+        std::size_t m_units = 0;
+        Array m_tags;
+        Array m_inline;
+        std::vector<std::size_t> m_paragraphStarts;
+        std::vector<std::size_t> m_paragraphLengths;
+    };
+
+    Value plain() { return Value(); }
+    Value tagged(std::string_view name) { return Value::dictionary({ { "tag_name", name } }); }
 
 }
 
@@ -541,13 +581,15 @@ Value Builder::body(SectionDef const& def, int section, int index, Writer& w, Rn
             } else if (rng.chance(0.15) && index > 0) {
                 // A link to an earlier story of the same section.
                 Story const& earlier = story(section, static_cast<int>(rng.below(static_cast<std::uint64_t>(index))));
-                Dictionary link { { "tag_name", "a" }, { "tag_attributes", Value::dictionary({ { "href", earlier.url } }) } };
+                Dictionary link { { "tag_name", "a" },
+                    { "tag_attributes", Value::dictionary({ { "href", earlier.url } }) } };
                 segments.push_back({ "As reported earlier, ", plain() });
                 segments.push_back({ earlier.headline, Value(std::move(link)) });
                 segments.push_back({ " — a story that is still unfolding.", plain() });
             } else if (rng.chance(0.15)) {
                 segments.push_back({ "This was, ", plain() });
-                segments.push_back({ rng.chance(0.5) ? "by any measure" : "unmistakably", tagged(rng.chance(0.5) ? "em" : "strong") });
+                segments.push_back(
+                    { rng.chance(0.5) ? "by any measure" : "unmistakably", tagged(rng.chance(0.5) ? "em" : "strong") });
                 segments.push_back({ ", a turning point.", plain() });
             } else {
                 segments.push_back({ w.sentence(), plain() });
@@ -560,8 +602,9 @@ Value Builder::body(SectionDef const& def, int section, int index, Writer& w, Rn
     std::size_t at = 2;
     for (auto const& [id, tagged] : embeds) {
         if (tagged)
-            text.markAtParagraph(at, Value::dictionary({ { "tag_name", "embeddedmedia" },
-                                         { "tag_attributes", Value::dictionary({ { "embedded_id", std::to_string(id) } }) } }));
+            text.markAtParagraph(at,
+                Value::dictionary({ { "tag_name", "embeddedmedia" },
+                    { "tag_attributes", Value::dictionary({ { "embedded_id", std::to_string(id) } }) } }));
         at += 3;
     }
     text.markAtParagraph(3, tagged("hvqad"));
@@ -615,8 +658,13 @@ Value Builder::articleAsset(SectionDef const& def, int section, int index, Story
     for (auto const& [mid, asset] : embedded)
         embeddedModules.set(std::to_string(mid), asset);
     Dictionary regions {
-        { "Top", Value::dictionary({ { "modules", Value::array({ Value::dictionary({ { "modules", Value::dictionary({ { std::to_string(id + 1), promo } }) } }) }) } }) },
-        { "Embedded", Value::dictionary({ { "modules", Value::array({ Value::dictionary({ { "modules", Value(std::move(embeddedModules)) } }) }) } }) },
+        { "Top",
+            Value::dictionary({ { "modules",
+                Value::array({ Value::dictionary(
+                    { { "modules", Value::dictionary({ { std::to_string(id + 1), promo } }) } }) }) } }) },
+        { "Embedded",
+            Value::dictionary({ { "modules",
+                Value::array({ Value::dictionary({ { "modules", Value(std::move(embeddedModules)) } }) }) } }) },
     };
 
     std::string summary = w.summary();
@@ -649,20 +697,22 @@ Value Builder::articleAsset(SectionDef const& def, int section, int index, Story
     doc.set("promotional_media", promo);
     doc.set("regions", Value(std::move(regions)));
     if (blog) {
-        doc.set("blogpost", Value::dictionary({
-                                { "post_content", content },
-                                { "live_blog_flag", index % 7 == 0 },
-                                { "url", s.url },
-                                { "post_excerpt", summary },
-                                { "kicker", kicker },
-                            }));
+        doc.set("blogpost",
+            Value::dictionary({
+                { "post_content", content },
+                { "live_blog_flag", index % 7 == 0 },
+                { "url", s.url },
+                { "post_excerpt", summary },
+                { "kicker", kicker },
+            }));
     } else {
         Dictionary inner { { "body", content } };
         if (rng.chance(0.4)) {
             std::string writerPage = fmt::format("{}/by/{}.html", m_base, slugify(names[0]));
             addPage(path(writerPage), names[0], "Stories by " + names[0] + ".");
             inner.set("extended_author_or_article_information",
-                fmt::format("<p>{} reported from {}. <a href=\"{}\">More from this writer</a>.</p>", names[0], w.place(), writerPage));
+                fmt::format("<p>{} reported from {}. <a href=\"{}\">More from this writer</a>.</p>", names[0],
+                    w.place(), writerPage));
         }
         doc.set("article", Value(std::move(inner)));
     }
@@ -765,7 +815,8 @@ void Builder::addSectionFront(Value& feed, SectionDef const& def, int section, s
             size_t count;
         };
         std::vector<GroupDef> groups = {
-            { "top", "NEWS", def.kind == Kind::TopNews && m_options.edition % 2 == 1 ? "BREAKING" : "STANDARD", "Top Stories", 5 },
+            { "top", "NEWS", def.kind == Kind::TopNews && m_options.edition % 2 == 1 ? "BREAKING" : "STANDARD",
+                "Top Stories", 5 },
             { "more", "NEWS", "STANDARD", "More Headlines", 8 },
             { "features", "FEATURE", "STANDARD", "Features", stories.size() },
         };
@@ -819,7 +870,8 @@ void Builder::addSectionFront(Value& feed, SectionDef const& def, int section, s
         bool lede = def.front == Front::Lede;
         Dictionary package {
             { "enhancedLedeMultimedia",
-                Value::dictionary({ { "id", lead->id + 1 }, { "relatedAssetId", lead->id }, { "type", "image" }, { "aspect", lede ? "wide" : "standard" } }) },
+                Value::dictionary({ { "id", lead->id + 1 }, { "relatedAssetId", lead->id }, { "type", "image" },
+                    { "aspect", lede ? "wide" : "standard" } }) },
             { "assetIds", Value::array({ lead->id, articles[1]->id, articles[2]->id }) },
         };
         if (lede)
@@ -833,16 +885,17 @@ void Builder::addSectionFront(Value& feed, SectionDef const& def, int section, s
         std::string phone = fmt::format("{}/interactive/{}/results-phone.html", m_base, id);
         addPage(path(tablet), "Live Results", "Results as they come in.");
         addPage(path(phone), "Live Results", "Results as they come in.");
-        d.set("liveResults", Value::array({ Value::dictionary({
-                                 { "span_embed_url", tablet },
-                                 { "span_embed_portrait_height", "420" },
-                                 { "span_embed_landscape_height", "360" },
-                                 { "IOS_IPHONE_URL", phone },
-                                 { "IOS_IPHONE_HEIGHT", "250" },
-                                 { "NAME", "Live Results" },
-                                 { "DESCRIPTION", "Results from every district, updated as votes are counted." },
-                                 { "data_type", "interactivegraphics" },
-                             }) }));
+        d.set("liveResults",
+            Value::array({ Value::dictionary({
+                { "span_embed_url", tablet },
+                { "span_embed_portrait_height", "420" },
+                { "span_embed_landscape_height", "360" },
+                { "IOS_IPHONE_URL", phone },
+                { "IOS_IPHONE_HEIGHT", "250" },
+                { "NAME", "Live Results" },
+                { "DESCRIPTION", "Results from every district, updated as votes are counted." },
+                { "data_type", "interactivegraphics" },
+            }) }));
         break;
     }
     case Front::Cover: {
@@ -856,8 +909,9 @@ void Builder::addSectionFront(Value& feed, SectionDef const& def, int section, s
             std::string_view key;
             int w, h;
         };
-        for (auto const& c : { CoverCrop { "cover_image_portrait", 768, 1024 }, CoverCrop { "cover_image_landscape", 1024, 768 },
-                 CoverCrop { "cover_image_iphone", 640, 960 }, CoverCrop { "cover_image_iphone6", 750, 1334 } }) {
+        for (auto const& c :
+            { CoverCrop { "cover_image_portrait", 768, 1024 }, CoverCrop { "cover_image_landscape", 1024, 768 },
+                CoverCrop { "cover_image_iphone", 640, 960 }, CoverCrop { "cover_image_iphone6", 750, 1334 } }) {
             std::string url = fmt::format("{}/images/{}/{}.jpg", m_base, id, c.key);
             m_set.images[path(url)] = ImageSpec { scene, c.w, c.h, false };
             cover.set(std::string(c.key), url);
@@ -925,7 +979,8 @@ Value Builder::sectionFeed(SectionDef const& def, int section)
         // The newest articles of the news sections, three from each.
         std::vector<std::string> sources = def.international
             ? std::vector<std::string> { "world", "business", "technology", "science", "sports", "arts", "opinion" }
-            : std::vector<std::string> { "us", "world", "politics", "business", "technology", "science", "sports", "arts" };
+            : std::vector<std::string> { "us", "world", "politics", "business", "technology", "science", "sports",
+                  "arts" };
         for (auto const& name : sources) {
             int taken = 0;
             for (auto const* s : window(sectionIndex(name))) {
@@ -1069,7 +1124,8 @@ void Builder::build()
     for (auto const& [key, s] : m_stories)
         m_set.addAsset(s.document);
 
-    for (auto const& [name, title] : { std::pair { "terms", "Terms of Service" }, std::pair { "privacy", "Privacy Policy" } })
+    for (auto const& [name, title] :
+        { std::pair { "terms", "Terms of Service" }, std::pair { "privacy", "Privacy Policy" } })
         addPage(fmt::format("/help/{}.html", name), title, "The demo service’s placeholder page.");
 }
 

@@ -47,11 +47,7 @@ public:
     double unit() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
     bool chance(double p) { return unit() < p; }
 
-    template<typename T>
-    T const& pick(std::vector<T> const& items)
-    {
-        return items[below(items.size())];
-    }
+    template<typename T> T const& pick(std::vector<T> const& items) { return items[below(items.size())]; }
 
 private:
     std::uint64_t m_state;

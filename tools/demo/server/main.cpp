@@ -51,8 +51,8 @@ int main(int argc, char** argv)
                 return std::nullopt;
             return std::string(argv[++i]);
         };
-        if (arg == "--port" || arg == "--seed" || arg == "--edition" || arg == "--content" || arg == "--export" || arg == "--public-key"
-            || arg == "--cookie-secret-file") {
+        if (arg == "--port" || arg == "--seed" || arg == "--edition" || arg == "--content" || arg == "--export"
+            || arg == "--public-key" || arg == "--cookie-secret-file") {
             auto v = value();
             if (!v)
                 return usage(argv[0]);
@@ -102,8 +102,8 @@ int main(int argc, char** argv)
 
     // The server is a tool: its request log goes to stdout, one line each.
     options.requestLogger = [](demo::RequestRecord const& r) {
-        std::fputs(fmt::format("{} {} {} {} {:.1f}ms\n", r.method, r.path + (r.query.empty() ? "" : "?" + r.query), r.status, r.bytes,
-                       r.milliseconds)
+        std::fputs(fmt::format("{} {} {} {} {:.1f}ms\n", r.method, r.path + (r.query.empty() ? "" : "?" + r.query),
+                       r.status, r.bytes, r.milliseconds)
                        .c_str(),
             stdout);
         std::fflush(stdout);
