@@ -1,5 +1,6 @@
 #include "foundation/DictionaryAdditions.h"
 
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 
 #include <fmt/format.h>
@@ -127,4 +128,15 @@ core::Dictionary dictionaryByReplacingNullsWithEmptyStrings(core::Dictionary con
 core::Value dictionaryByReplacingNullsWithEmptyStrings(core::Value const& dictionary)
 {
     return dictionary.isDictionary() ? replacingNulls(dictionary) : dictionary;
+}
+
+core::Dictionary safeJSONDictionary(core::Dictionary const& dictionary)
+{
+    core::Dictionary copy;
+    copy.reserve(dictionary.size());
+    for (auto const& [key, value] : dictionary) {
+        if (core::Json::isValidJSONObject(value))
+            copy.append(key, value);
+    }
+    return copy;
 }

@@ -39,3 +39,7 @@ core::Value const* objectOrNilForKey(core::Value&&, std::string_view) = delete;
 // arrays, is the empty string.
 core::Dictionary dictionaryByReplacingNullsWithEmptyStrings(core::Dictionary const&);
 core::Value dictionaryByReplacingNullsWithEmptyStrings(core::Value const&);
+
+// A copy without the values that cannot be written as JSON (data, dates,
+// numbers that are not finite, and containers holding any of them).
+core::Dictionary safeJSONDictionary(core::Dictionary const&);

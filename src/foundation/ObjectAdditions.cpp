@@ -1,5 +1,7 @@
 #include "foundation/ObjectAdditions.h"
 
+#include "platform/core/DispatchQueue.h"
+
 #include <map>
 #include <mutex>
 #include <vector>
@@ -61,4 +63,10 @@ std::any associatedObjectAny(std::shared_ptr<void const> const& owner)
     std::lock_guard lock(table.mutex);
     auto found = table.entries.find(owner);
     return found != table.entries.end() ? found->second : std::any {};
+}
+
+void dispatchAfter(double seconds, std::function<void()> block)
+{
+    if (block)
+        core::dispatchAfter(seconds, std::move(block));
 }

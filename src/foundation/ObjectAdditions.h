@@ -3,6 +3,7 @@
 #include "platform/core/Value.h"
 
 #include <any>
+#include <functional>
 #include <memory>
 
 // Kind tests every value answers; a missing value (nullptr) is of no kind.
@@ -28,3 +29,7 @@ std::shared_ptr<T> associatedObject(std::shared_ptr<void const> const& owner)
         return *typed;
     return nullptr;
 }
+
+// Runs block on the main queue once seconds have passed; nothing for an
+// empty block.
+void dispatchAfter(double seconds, std::function<void()> block);

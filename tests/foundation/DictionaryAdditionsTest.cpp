@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using core::Value;
 
 namespace {
@@ -131,6 +133,37 @@ TEST(ReplacingNullsTest, ReachesEveryDepthAndKeepsTheRest)
 
     EXPECT_EQ(dictionaryByReplacingNullsWithEmptyStrings(*input.asDictionary()), *expected.asDictionary());
     EXPECT_EQ(dictionaryByReplacingNullsWithEmptyStrings(Value::array({ Value() })), Value::array({ Value() }));
+}
+
+TEST(SafeJSONDictionaryTest, DropsValuesJSONCannotHold)
+{
+    core::Dictionary input {
+        { "name", "Article Saved" },
+        { "count", 3 },
+        { "ratio", 0.5 },
+        { "flag", true },
+        { "none", Value() },
+        { "date", Value(core::Date::fromTimeIntervalSince1970(1)) },
+        { "data", Value(core::Data { 1 }) },
+        { "nan", Value(std::numeric_limits<double>::quiet_NaN()) },
+        { "list", Value::array({ "a", 1 }) },
+        { "listWithDate", Value::array({ "a", Value(core::Date()) }) },
+        { "nested", Value::dictionary({ { "ok", "yes" } }) },
+        { "nestedWithData", Value::dictionary({ { "bad", Value(core::Data {}) } }) },
+    };
+    core::Dictionary expected {
+        { "name", "Article Saved" },
+        { "count", 3 },
+        { "ratio", 0.5 },
+        { "flag", true },
+        { "none", Value() },
+        { "list", Value::array({ "a", 1 }) },
+        { "nested", Value::dictionary({ { "ok", "yes" } }) },
+    };
+    auto safe = safeJSONDictionary(input);
+    EXPECT_EQ(safe, expected);
+    EXPECT_EQ(safe.entries().front().first, "name");
+    EXPECT_TRUE(safeJSONDictionary(core::Dictionary {}).empty());
 }
 
 }
