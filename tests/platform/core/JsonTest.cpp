@@ -254,3 +254,18 @@ TEST(JsonTest, DocumentsRoundTrip)
         EXPECT_EQ(parsed(Json::write(v, { .pretty = true, .sortKeys = true })), v) << text;
     }
 }
+
+TEST(JsonTest, LargeDocumentsAndReuseBetweenSizes)
+{
+    // Above the size whose buffers each thread keeps, then below it again.
+    std::string large = "[";
+    while (large.size() < (5u << 20))
+        large += "{\"k\":\"" + std::string(100, 'x') + "\",\"n\":12},";
+    large += "true]";
+    auto value = Json::parse(large);
+    ASSERT_TRUE(value.ok());
+    EXPECT_TRUE(value->asArray()->back().isBoolean());
+    EXPECT_EQ((*value)[0]["n"], Value(12));
+    EXPECT_EQ(parsed("[1]"), Value::array({ 1 }));
+    EXPECT_EQ(errorOffset(large.substr(0, large.size() - 1)), static_cast<std::int64_t>(large.size() - 1));
+}
