@@ -106,8 +106,11 @@ ThreadBuffers& threadBuffers()
 
 class Reader {
 public:
-    explicit Reader(std::string_view text)
+    // `skipped` bytes came before the text (a byte-order mark), so that
+    // error offsets count from the start of the input.
+    Reader(std::string_view text, std::size_t skipped)
         : m_text(text)
+        , m_skipped(skipped)
     {
     }
 
@@ -131,8 +134,8 @@ private:
         return Error(std::string(Json::errorDomain), Json::errorCode,
             "The data couldn\u2019t be read because it isn\u2019t in the correct format.",
             Value::dictionary({
-                { "NSDebugDescription", fmt::format("{} (at byte {})", m_message, m_errorAt) },
-                { std::string(Json::errorIndexKey), static_cast<unsigned long long>(m_errorAt) },
+                { "NSDebugDescription", fmt::format("{} (at byte {})", m_message, m_skipped + m_errorAt) },
+                { std::string(Json::errorIndexKey), static_cast<unsigned long long>(m_skipped + m_errorAt) },
             }));
     }
     Error fail(std::string message)
@@ -485,6 +488,7 @@ private:
     }
 
     std::string_view m_text;
+    std::size_t m_skipped { 0 };
     std::size_t m_pos { 0 };
     std::string m_message;
     std::size_t m_errorAt { 0 };
@@ -709,6 +713,11 @@ bool isValid(Value const& value)
 
 Result<Value> Json::parse(std::string_view bytes)
 {
+    std::size_t skipped = 0;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        bytes.remove_prefix(3);
+        skipped = 3;
+    }
     simdjson::dom::element root;
     if (bytes.size() <= reuseUpTo) {
         auto& buffers = threadBuffers();
@@ -722,7 +731,7 @@ Result<Value> Json::parse(std::string_view bytes)
     }
     // Our reader either takes what simdjson won't (integers beyond 64 bits)
     // or says where the document goes wrong.
-    return Reader(bytes).read();
+    return Reader(bytes, skipped).read();
 }
 
 std::string Json::write(Value const& value, JsonWriteOptions options)

@@ -60,6 +60,7 @@ TEST(JsonTest, AcceptsScalarsAtTheTopLevel)
         { "-0.5", Value(-0.5) },
         { "true", Value(true) },
         { "null", Value() },
+        { "\xEF\xBB\xBF[1]", Value::array({ 1 }) },
     };
     for (auto const& c : cases)
         EXPECT_EQ(parsed(c.text), c.expected) << c.text;
@@ -153,6 +154,7 @@ TEST(JsonTest, ErrorsNameTheByteOffset)
         { R"("\udc00")", 1 },
         { R"("\u12")", 1 },
         { "1e400", 0 },
+        { "\xEF\xBB\xBF[1,]", 6 },
     };
     for (auto const& c : cases)
         EXPECT_EQ(errorOffset(c.text), c.offset) << c.text;
