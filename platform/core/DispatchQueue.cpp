@@ -19,6 +19,18 @@ namespace {
 thread_local std::vector<DispatchQueue const*> heldQueues;
 // The queue whose block this thread runs right now.
 thread_local DispatchQueue const* currentQueue = nullptr;
+// The main thread waiting in sync for a serial queue while a block of that
+// queue waits in sync for the main thread would never return. Guarded by
+// mainSyncMutex: the queue the main thread waits for, and the queues held by
+// each thread whose sync onto main has not run yet.
+std::mutex mainSyncMutex;
+DispatchQueue const* mainWaitsFor = nullptr;
+std::vector<std::vector<DispatchQueue const*> const*> pendingMainSyncs;
+
+bool holds(std::vector<DispatchQueue const*> const& held, DispatchQueue const* queue)
+{
+    return std::find(held.begin(), held.end(), queue) != held.end();
+}
 
 class Running {
 public:
@@ -50,7 +62,7 @@ struct Handshake {
 
 [[noreturn]] void deadlock(std::string const& label)
 {
-    log::error("dispatch sync onto queue \"{}\" from a block already running on it would deadlock", label);
+    log::error("dispatch sync would deadlock on queue \"{}\": the calling thread runs or waits for it", label);
     std::abort();
 }
 
@@ -102,7 +114,7 @@ void DispatchQueue::async(std::function<void()> block)
         return;
     case Kind::Concurrent:
         WorkTracker::begin();
-        detail::submitToWorkerPool([this, block = std::move(block)] {
+        detail::submitToWorkerPool([this, self = weak_from_this().lock(), block = std::move(block)] {
             {
                 Running running(this);
                 block();
@@ -196,9 +208,22 @@ void DispatchQueue::syncSerial(std::function<void()> const& block)
         handshake->changed.wait(wait, [&] { return handshake->done; });
     });
     lock.unlock();
+    bool onMain = RunLoop::isMainThread();
+    if (onMain) {
+        std::lock_guard guard(mainSyncMutex);
+        for (auto* held : pendingMainSyncs) {
+            if (holds(*held, this))
+                deadlock(m_label);
+        }
+        mainWaitsFor = this;
+    }
     {
         std::unique_lock wait(handshake->mutex);
         handshake->changed.wait(wait, [&] { return handshake->turn; });
+    }
+    if (onMain) {
+        std::lock_guard guard(mainSyncMutex);
+        mainWaitsFor = nullptr;
     }
     {
         Running running(this);
@@ -220,8 +245,18 @@ void DispatchQueue::syncOnMain(std::function<void()> const& block)
     // The main thread holds the caller's queues while it runs the block, so a
     // sync back onto one of them is caught there too.
     auto held = heldQueues;
+    {
+        std::lock_guard guard(mainSyncMutex);
+        if (mainWaitsFor && holds(held, mainWaitsFor))
+            deadlock(mainWaitsFor->label());
+        pendingMainSyncs.push_back(&held);
+    }
     auto handshake = std::make_shared<Handshake>();
-    RunLoop::main().post([this, &block, held, handshake] {
+    RunLoop::main().post([this, &block, held, handshake, pending = &held] {
+        {
+            std::lock_guard guard(mainSyncMutex);
+            std::erase(pendingMainSyncs, pending);
+        }
         auto depth = heldQueues.size();
         heldQueues.insert(heldQueues.end(), held.begin(), held.end());
         {

@@ -139,6 +139,23 @@ TEST_F(DispatchQueueDeathTest, AsyncBlockSyncingOntoItsOwnQueueAborts)
         "com\\.hovaquin\\.self");
 }
 
+TEST_F(DispatchQueueDeathTest, MainWaitingForAQueueWhoseBlockSyncsOntoMainAborts)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            auto queue = DispatchQueue::make("com.hovaquin.crossed");
+            std::latch started(1);
+            queue->async([&] {
+                started.count_down();
+                DispatchQueue::main().sync([] {});
+            });
+            started.wait();
+            queue->sync([] {});
+        },
+        "com\\.hovaquin\\.crossed");
+}
+
 TEST_F(DispatchQueueTest, BackgroundBlockSyncsOntoTheMainQueue)
 {
     auto queue = DispatchQueue::make("com.hovaquin.worker");

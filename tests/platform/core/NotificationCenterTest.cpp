@@ -20,6 +20,10 @@ using core::Value;
 
 namespace {
 
+struct EndWork {
+    ~EndWork() { core::WorkTracker::end(); }
+};
+
 class NotificationCenterTest : public ::testing::Test {
 protected:
     void TearDown() override
@@ -209,8 +213,10 @@ TEST_F(NotificationCenterTest, MainQueuePostsFromEightThreadsArriveOnMainInCallO
     });
     std::vector<std::thread> posters;
     for (int t = 0; t < threads; ++t) {
+        // Counted from before the thread starts, so runUntil can not miss it.
+        core::WorkTracker::begin();
         posters.emplace_back([&, t] {
-            core::WorkTracker::Scope busy;
+            EndWork busy;
             for (int i = 0; i < perThread; ++i)
                 core::postNotificationOnMainQueue("HVQProgress", nullptr, Value::dictionary({ { "thread", t }, { "index", i } }));
         });

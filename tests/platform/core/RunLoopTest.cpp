@@ -18,6 +18,10 @@ using core::RunLoop;
 
 namespace {
 
+struct EndWork {
+    ~EndWork() { core::WorkTracker::end(); }
+};
+
 constexpr double start = 1'000'000'000;
 
 class RunLoopTest : public ::testing::Test {
@@ -100,8 +104,10 @@ TEST_F(RunLoopTest, PostsFromEightThreadsAllArriveOnceInEachThreadsOrder)
     int total = 0;
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
+        // Counted from before the thread starts, so runUntil can not miss it.
+        core::WorkTracker::begin();
         workers.emplace_back([&, t] {
-            core::WorkTracker::Scope busy;
+            EndWork busy;
             for (int i = 0; i < perThread; ++i) {
                 loop.post([&, t, i] {
                     EXPECT_TRUE(RunLoop::isMainThread());
@@ -186,4 +192,14 @@ TEST_F(RunLoopTest, RealModeWaitsForPostsFromOtherThreads)
     std::thread worker([&] { loop.post([&] { done = true; }); });
     EXPECT_TRUE(loop.runUntil([&] { return done.load(); }, 30));
     worker.join();
+}
+
+TEST_F(RunLoopTest, RealModeRunUntilIdleWaitsForBackgroundWork)
+{
+    Clock::resetForTesting();
+    bool answered = false;
+    auto queue = core::DispatchQueue::make("com.hovaquin.real");
+    queue->async([&] { core::DispatchQueue::main().async([&] { answered = true; }); });
+    loop.runUntilIdle();
+    EXPECT_TRUE(answered);
 }
