@@ -66,7 +66,7 @@ void Operation::finish()
         tracked = m_tracked;
     }
     if (completion) {
-        // The completion is not part of the operation's work: no current queue off the main thread.
+        // The completion does not belong to the operation's work: no current queue off the main thread.
         RunningIn outside(nullptr);
         completion();
     }

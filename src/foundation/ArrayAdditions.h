@@ -20,8 +20,7 @@ namespace foundation_detail {
 
 // Equality as the elements define it: objects behind pointers compare with
 // their isEqual when they have one, everything else with ==.
-template<typename T>
-bool elementsEqual(T const& a, T const& b)
+template<typename T> bool elementsEqual(T const& a, T const& b)
 {
     if constexpr (requires { a->isEqual(*b); })
         return a == b || (a && b && a->isEqual(*b));
@@ -34,8 +33,7 @@ std::mt19937& randomEngine();
 }
 
 // A new array without every element equal to object.
-template<typename T>
-std::vector<T> arrayByRemovingObject(std::vector<T> const& array, T const& object)
+template<typename T> std::vector<T> arrayByRemovingObject(std::vector<T> const& array, T const& object)
 {
     std::vector<T> copy;
     copy.reserve(array.size());
@@ -53,14 +51,12 @@ std::shared_ptr<T> safeObjectAtIndex(std::vector<std::shared_ptr<T>> const& arra
     return index < array.size() ? array[index] : nullptr;
 }
 
-template<typename T>
-T const* safeObjectAtIndex(std::vector<T> const& array, std::size_t index)
+template<typename T> T const* safeObjectAtIndex(std::vector<T> const& array, std::size_t index)
 {
     return index < array.size() ? &array[index] : nullptr;
 }
 
-template<typename T>
-T const* safeObjectAtIndex(std::vector<T>&&, std::size_t) = delete;
+template<typename T> T const* safeObjectAtIndex(std::vector<T>&&, std::size_t) = delete;
 
 // A Value receiver that is not an array has no elements.
 inline core::Value const* safeObjectAtIndex(core::Value const& array, std::size_t index)
@@ -72,8 +68,7 @@ core::Value const* safeObjectAtIndex(core::Value&&, std::size_t) = delete;
 
 // A copy in random order (Fisher-Yates from the last element down); arrays
 // of fewer than two elements come back unchanged.
-template<typename T, typename Engine>
-std::vector<T> shuffledArray(std::vector<T> array, Engine& engine)
+template<typename T, typename Engine> std::vector<T> shuffledArray(std::vector<T> array, Engine& engine)
 {
     for (std::size_t i = array.size(); i > 1; --i) {
         std::uniform_int_distribution<std::size_t> pick(0, i - 1);
@@ -84,15 +79,13 @@ std::vector<T> shuffledArray(std::vector<T> array, Engine& engine)
     return array;
 }
 
-template<typename T>
-std::vector<T> shuffledArray(std::vector<T> array)
+template<typename T> std::vector<T> shuffledArray(std::vector<T> array)
 {
     return shuffledArray(std::move(array), foundation_detail::randomEngine());
 }
 
 // Appends under the array's lock; nothing is appended for a missing object.
-template<typename T, typename U>
-void safelyAddObject(std::vector<std::shared_ptr<T>>& array, std::shared_ptr<U> object)
+template<typename T, typename U> void safelyAddObject(std::vector<std::shared_ptr<T>>& array, std::shared_ptr<U> object)
 {
     if (!object)
         return;
@@ -100,8 +93,7 @@ void safelyAddObject(std::vector<std::shared_ptr<T>>& array, std::shared_ptr<U> 
     array.push_back(std::move(object));
 }
 
-template<typename T>
-void safelyAddObject(std::vector<T>& array, T const* object)
+template<typename T> void safelyAddObject(std::vector<T>& array, T const* object)
 {
     if (!object)
         return;
@@ -109,8 +101,7 @@ void safelyAddObject(std::vector<T>& array, T const* object)
     array.push_back(*object);
 }
 
-template<typename T>
-void safelyAddObject(std::vector<T>& array, std::optional<T> object)
+template<typename T> void safelyAddObject(std::vector<T>& array, std::optional<T> object)
 {
     if (!object)
         return;
@@ -119,8 +110,7 @@ void safelyAddObject(std::vector<T>& array, std::optional<T> object)
 }
 
 // Removes every element equal to object under the array's lock.
-template<typename T>
-void safelyRemoveObject(std::vector<T>& array, T const* object)
+template<typename T> void safelyRemoveObject(std::vector<T>& array, T const* object)
 {
     if (!object)
         return;

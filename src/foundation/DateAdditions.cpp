@@ -14,7 +14,4 @@ std::optional<core::Date> dateWithNumber(core::Value const* number)
     return core::Date::fromTimeIntervalSince1970(seconds);
 }
 
-std::optional<core::Date> dateWithNumber(core::Value const& number)
-{
-    return dateWithNumber(&number);
-}
+std::optional<core::Date> dateWithNumber(core::Value const& number) { return dateWithNumber(&number); }

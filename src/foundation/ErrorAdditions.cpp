@@ -7,8 +7,8 @@ core::Error hvqErrorFrom(core::Error const& error, core::Error const& cause)
     return error.withUnderlying(cause);
 }
 
-std::optional<core::Error> hvqErrorFrom(std::optional<core::Error> const& error,
-    std::optional<core::Error> const& cause)
+std::optional<core::Error> hvqErrorFrom(
+    std::optional<core::Error> const& error, std::optional<core::Error> const& cause)
 {
     if (!error)
         return cause;

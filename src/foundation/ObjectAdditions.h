@@ -21,8 +21,7 @@ void setAssociatedObject(std::shared_ptr<void const> const& owner, std::any obje
 std::any associatedObjectAny(std::shared_ptr<void const> const& owner);
 
 // The associated object when it is a T, else nothing.
-template<typename T>
-std::shared_ptr<T> associatedObject(std::shared_ptr<void const> const& owner)
+template<typename T> std::shared_ptr<T> associatedObject(std::shared_ptr<void const> const& owner)
 {
     std::any object = associatedObjectAny(owner);
     if (auto const* typed = std::any_cast<std::shared_ptr<T>>(&object))

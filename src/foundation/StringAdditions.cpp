@@ -34,10 +34,7 @@ std::string replacingIgnoringCase(std::string_view text, std::u16string_view tar
     return core::fromU16(result);
 }
 
-bool isParagraphSeparator(char16_t unit)
-{
-    return unit == u'\n' || unit == u'\r' || unit == 0x0085 || unit == 0x2029;
-}
+bool isParagraphSeparator(char16_t unit) { return unit == u'\n' || unit == u'\r' || unit == 0x0085 || unit == 0x2029; }
 
 }
 

@@ -53,7 +53,8 @@ std::string stringByReplacingEncodedNBSPs(std::string_view text);
 bool isNumeric(std::string_view text);
 // Every occurrence, left to right without overlap (with options.regex, of a
 // pattern); none for an empty search string.
-std::vector<core::Range> rangesOfString(std::string_view text, std::string_view search, core::SearchOptions options = {});
+std::vector<core::Range> rangesOfString(
+    std::string_view text, std::string_view search, core::SearchOptions options = {});
 // Starts with the bullet U+2022.
 bool hasBulletPrefix(std::string_view text);
 

@@ -60,21 +60,16 @@ TEST_P(TypedGetterTest, AnswersOnlyForItsOwnType)
 }
 
 INSTANTIATE_TEST_SUITE_P(ValueTypes, TypedGetterTest,
-    ::testing::Values(GetterCase { "null", Value(), "" },
-        GetterCase { "boolean", Value(true), "NO" },
-        GetterCase { "falseBoolean", Value(false), "NO" },
-        GetterCase { "integer", Value(42), "NO" },
-        GetterCase { "zero", Value(0), "NO" },
-        GetterCase { "real", Value(2.5), "NO" },
-        GetterCase { "string", Value("text"), "SO" },
-        GetterCase { "emptyString", Value(""), "SO" },
-        GetterCase { "numericString", Value("12"), "SO" },
-        GetterCase { "data", Value(core::Data { 1, 2 }), "O" },
+    ::testing::Values(GetterCase { "null", Value(), "" }, GetterCase { "boolean", Value(true), "NO" },
+        GetterCase { "falseBoolean", Value(false), "NO" }, GetterCase { "integer", Value(42), "NO" },
+        GetterCase { "zero", Value(0), "NO" }, GetterCase { "real", Value(2.5), "NO" },
+        GetterCase { "string", Value("text"), "SO" }, GetterCase { "emptyString", Value(""), "SO" },
+        GetterCase { "numericString", Value("12"), "SO" }, GetterCase { "data", Value(core::Data { 1, 2 }), "O" },
         GetterCase { "date", Value(core::Date::fromTimeIntervalSince1970(5)), "O" },
         GetterCase { "array", Value::array({ 1, "a" }), "AO" },
         GetterCase { "emptyArray", Value(core::Array {}), "AO" },
         GetterCase { "dictionary", Value::dictionary({ { "a", 1 } }), "DO" },
-        GetterCase { "emptyDictionary", Value(core::Dictionary {}), "DO" }),
+        GetterCase { "emptyDictionary", Value(core::Dictionary {}), "DO" }, GetterCase { "uid", Value::uid(3), "O" }),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST(TypedGetterTest, MissingKeysAndNonDictionaryReceiversGiveNothing)

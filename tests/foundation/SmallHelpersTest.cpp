@@ -103,9 +103,9 @@ TEST(ErrorChainingTest, AnEarlierUnderlyingErrorIsChainedBeneathTheNewCause)
     core::Error earlier("Disk", 1);
     core::Error error = core::Error("App", 2).withUnderlying(earlier);
     core::Error cause = core::Error("Net", 3).withUnderlying(core::Error("Socket", 4));
-    EXPECT_EQ(chain(hvqErrorFrom(error, cause)),
-        (std::vector<std::string> { "App/2", "Net/3", "Disk/1", "Socket/4" }));
-    EXPECT_EQ(chain(hvqErrorFrom(error, core::Error("Net", 3))), (std::vector<std::string> { "App/2", "Net/3", "Disk/1" }));
+    EXPECT_EQ(chain(hvqErrorFrom(error, cause)), (std::vector<std::string> { "App/2", "Net/3", "Disk/1", "Socket/4" }));
+    EXPECT_EQ(
+        chain(hvqErrorFrom(error, core::Error("Net", 3))), (std::vector<std::string> { "App/2", "Net/3", "Disk/1" }));
 }
 
 TEST(ErrorChainingTest, MissingErrorOrCause)

@@ -1,5 +1,5 @@
-#include "foundation/HTMLProcessing.h"
 #include "foundation/StringAdditions.h"
+#include "foundation/HTMLProcessing.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,8 @@ TEST(StringAdditionsTest, FilenameDropsSlashesAndColonsOnly)
 }
 
 // "é" is one unit, the emoji two: "aé😀b" is 5 units long.
-constexpr char const* mixed = "a\u00e9\xF0\x9F\x98\x80" "b";
+constexpr char const* mixed = "a\u00e9\xF0\x9F\x98\x80"
+                              "b";
 
 TEST(StringAdditionsTest, SafeSubstringsCountUTF16Units)
 {
@@ -90,13 +91,17 @@ TEST(StringAdditionsTest, SafeSubstringsCountUTF16Units)
     RangeCase ranges[] = {
         { { 0, 2 }, "a\u00e9" },
         { { 2, 2 }, "\xF0\x9F\x98\x80" },
-        { { 1, 10 }, "\u00e9\xF0\x9F\x98\x80" "b" }, // reaches past the end: the rest
+        { { 1, 10 },
+            "\u00e9\xF0\x9F\x98\x80"
+            "b" }, // reaches past the end: the rest
         { { 4, 1 }, "b" },
         { { 4, 5 }, "b" },
         { { 5, 0 }, "" },
         { { 5, 3 }, "" },
         { { core::NotFound, 0 }, "" },
-        { { 1, SIZE_MAX }, "\u00e9\xF0\x9F\x98\x80" "b" },
+        { { 1, SIZE_MAX },
+            "\u00e9\xF0\x9F\x98\x80"
+            "b" },
         { { 0, 0 }, "" },
     };
     for (auto const& c : ranges)
@@ -109,7 +114,9 @@ TEST(StringAdditionsTest, SafeSubstringsCountUTF16Units)
     };
     IndexCase indexes[] = {
         { 0, "", mixed },
-        { 2, "a\u00e9", "\xF0\x9F\x98\x80" "b" },
+        { 2, "a\u00e9",
+            "\xF0\x9F\x98\x80"
+            "b" },
         { 4, "a\u00e9\xF0\x9F\x98\x80", "b" },
         { 5, mixed, "" },
         { 6, mixed, "" },
@@ -147,8 +154,8 @@ TEST(StringAdditionsTest, ParagraphRangesLeaveOutTerminators)
 TEST(StringAdditionsTest, StripCharactersInSet)
 {
     EXPECT_EQ(stripCharactersInSet("a-b_c-", core::CharacterSet::fromCharacters("-_")), "abc");
-    EXPECT_EQ(stripCharactersInSet("x\xF0\x9F\x98\x80y\xF0\x9F\x98\x81",
-                  core::CharacterSet::fromCharacters("\xF0\x9F\x98\x80")),
+    EXPECT_EQ(stripCharactersInSet(
+                  "x\xF0\x9F\x98\x80y\xF0\x9F\x98\x81", core::CharacterSet::fromCharacters("\xF0\x9F\x98\x80")),
         "xy\xF0\x9F\x98\x81");
     EXPECT_EQ(stripCharactersInSet("1 2\t3", core::CharacterSet::whitespace()), "123");
     EXPECT_EQ(stripCharactersInSet("", core::CharacterSet::whitespace()), "");
@@ -223,12 +230,7 @@ TEST(StringAdditionsTest, IsNumericAndBulletPrefix)
         bool numeric;
     };
     Case cases[] = {
-        { "", true },
-        { "0123456789", true },
-        { "12a", false },
-        { "-1", false },
-        { "1.5", false },
-        { " 1", false },
+        { "", true }, { "0123456789", true }, { "12a", false }, { "-1", false }, { "1.5", false }, { " 1", false },
         { "\u0663", false }, // an Arabic-Indic digit is not 0-9
         { "\uff11", false }, // nor a full-width one
     };
@@ -251,8 +253,7 @@ TEST(StringAdditionsTest, RangesOfStringFindEveryOccurrenceWithoutOverlap)
         std::vector<Range> expected;
     };
     Case cases[] = {
-        { "aaaa", "aa", {}, { { 0, 2 }, { 2, 2 } } },
-        { "Vote vote VOTE", "vote", {}, { { 5, 4 } } },
+        { "aaaa", "aa", {}, { { 0, 2 }, { 2, 2 } } }, { "Vote vote VOTE", "vote", {}, { { 5, 4 } } },
         { "Vote vote VOTE", "vote", { .caseInsensitive = true }, { { 0, 4 }, { 5, 4 }, { 10, 4 } } },
         // Positions after an emoji and an accent count UTF-16 units.
         { "\xF0\x9F\x98\x80 caf\u00e9 caf\u00e9", "caf\u00e9", {}, { { 3, 4 }, { 8, 4 } } },
@@ -260,11 +261,8 @@ TEST(StringAdditionsTest, RangesOfStringFindEveryOccurrenceWithoutOverlap)
         { "a1 b22 c333", "[0-9]+", { .regex = true }, { { 1, 1 }, { 4, 2 }, { 8, 3 } } },
         { "A1 a2", "a[0-9]", { .caseInsensitive = true, .regex = true }, { { 0, 2 }, { 3, 2 } } },
         { "abc", "[0-9]+", {}, {} }, // without the option the pattern is plain text
-        { "a[0-9]+", "[0-9]+", {}, { { 1, 6 } } },
-        { "abc", "", {}, {} },
-        { "abc", "", { .regex = true }, {} },
-        { "", "a", {}, {} },
-        { "abc", "(", { .regex = true }, {} }, // an invalid pattern finds nothing
+        { "a[0-9]+", "[0-9]+", {}, { { 1, 6 } } }, { "abc", "", {}, {} }, { "abc", "", { .regex = true }, {} },
+        { "", "a", {}, {} }, { "abc", "(", { .regex = true }, {} }, // an invalid pattern finds nothing
     };
     for (auto const& c : cases)
         EXPECT_EQ(rangesOfString(c.text, c.search, c.options), c.expected) << c.text << " / " << c.search;
