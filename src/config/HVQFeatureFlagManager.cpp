@@ -12,7 +12,7 @@
 namespace {
 
 std::mutex sharedMutex;
-std::unique_ptr<HVQFeatureFlagManager> shared;
+std::shared_ptr<HVQFeatureFlagManager> shared;
 
 core::Dictionary readFlags()
 {
@@ -36,17 +36,17 @@ core::Dictionary readFlags()
 
 }
 
-HVQFeatureFlagManager::HVQFeatureFlagManager()
+HVQFeatureFlagManager::HVQFeatureFlagManager(Token)
     : m_flags(readFlags())
 {
 }
 
-HVQFeatureFlagManager& HVQFeatureFlagManager::sharedManager()
+std::shared_ptr<HVQFeatureFlagManager> HVQFeatureFlagManager::sharedManager()
 {
     std::lock_guard lock(sharedMutex);
     if (!shared)
-        shared.reset(new HVQFeatureFlagManager());
-    return *shared;
+        shared = std::make_shared<HVQFeatureFlagManager>(Token());
+    return shared;
 }
 
 void HVQFeatureFlagManager::resetForTesting()
