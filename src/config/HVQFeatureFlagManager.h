@@ -3,7 +3,6 @@
 #include "platform/core/Value.h"
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
