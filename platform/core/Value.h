@@ -66,11 +66,12 @@ private:
 
 // Decoded JSON or property-list data, as the platform's decoders give it:
 // null, number (a JSON boolean is a number that remembers it was one),
-// string (UTF-8), data, date, array, dictionary. Strings, arrays and
+// string (UTF-8), data, date, array, dictionary, and the UID of keyed
+// archives (an object reference, not a number). Strings, arrays and
 // dictionaries are shared on copy and copied on the first write.
 class Value {
 public:
-    enum class Type : std::uint8_t { Null, Number, String, Data, Date, Array, Dictionary };
+    enum class Type : std::uint8_t { Null, Number, String, Data, Date, Array, Dictionary, Uid };
     enum class NumberKind : std::uint8_t { Integer, Real, Boolean };
 
     Value() = default;
@@ -126,6 +127,13 @@ public:
     Value(core::Array a);
     Value(core::Dictionary d);
 
+    static Value uid(std::uint64_t reference)
+    {
+        Value value;
+        value.m_type = Type::Uid;
+        value.m_int = static_cast<std::int64_t>(reference);
+        return value;
+    }
     static Value array(std::initializer_list<Value> items) { return Value(core::Array(items)); }
     static Value dictionary(std::initializer_list<core::Dictionary::Entry> entries)
     {
@@ -144,6 +152,9 @@ public:
     bool isDate() const { return m_type == Type::Date; }
     bool isArray() const { return m_type == Type::Array; }
     bool isDictionary() const { return m_type == Type::Dictionary; }
+    bool isUid() const { return m_type == Type::Uid; }
+    // The reference of a UID, 0 for anything else.
+    std::uint64_t uidValue() const { return m_type == Type::Uid ? static_cast<std::uint64_t>(m_int) : 0; }
     NumberKind numberKind() const { return m_kind; }
 
     // Typed views: null (or nullopt) for a value of another type.
