@@ -1,16 +1,13 @@
 #pragma once
 
 #include "platform/core/Date.h"
+#include "platform/core/URL.h"
 #include "platform/net/HTTPHeaders.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace core {
-class URL;
-}
 
 namespace net {
 
