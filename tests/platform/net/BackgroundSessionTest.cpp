@@ -60,7 +60,6 @@ struct BackgroundSessions : SessionTest {
     }
     void TearDown() override
     {
-        gate.open();
         SessionTest::TearDown();
         core::Clock::resetForTesting();
     }
@@ -95,7 +94,6 @@ struct BackgroundSessions : SessionTest {
         return core::RunLoop::main().runUntil(predicate, 60, 30);
     }
 
-    Gate gate;
     std::atomic<int> requests { 0 };
 };
 

@@ -35,6 +35,7 @@ struct SessionTest : ::testing::Test {
     }
     void TearDown() override
     {
+        gate.open();
         session.reset();
         net::URLSession::resetForTesting();
         net::HTTPCookieStorage::resetForTesting();
@@ -62,6 +63,9 @@ struct SessionTest : ::testing::Test {
     Answer load(std::string const& path) { return load(net::URLRequest(server.makeURL(path))); }
 
     hvq::testing::TempContainer container;
+    // Handlers wait here until the test opens it. It outlives the server, so
+    // a handler just woken never finds it gone.
+    Gate gate;
     LoopbackServer server;
     std::shared_ptr<net::HTTPCookieStorage> cookies;
     std::shared_ptr<net::URLSession> session;

@@ -178,7 +178,6 @@ TEST_F(Invalidation, FinishTasksAndInvalidateLetsRunningTasksEnd)
 
 TEST_F(Invalidation, InvalidateAndCancelCancelsRunningTasks)
 {
-    Gate gate;
     server.server.Get("/hang", [&](httplib::Request const&, httplib::Response& response) {
         gate.wait();
         response.set_content("late", "text/plain");

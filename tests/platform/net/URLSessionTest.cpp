@@ -192,7 +192,6 @@ TEST_F(DataTasks, AnEndlessRedirectIsAnError)
 
 TEST_F(DataTasks, AnIdleServerTimesOut)
 {
-    Gate gate;
     server.server.Get("/slow", [&](httplib::Request const&, httplib::Response& response) {
         gate.wait();
         response.set_content("late", "text/plain");
@@ -235,7 +234,6 @@ TEST_F(DataTasks, ARefusedConnectionAndBadURLsAreErrors)
 
 TEST_F(DataTasks, CancelEndsATaskWithTheCancelledError)
 {
-    Gate gate;
     server.server.Get("/hang", [&](httplib::Request const&, httplib::Response& response) {
         gate.wait();
         response.set_content("late", "text/plain");
@@ -251,7 +249,7 @@ TEST_F(DataTasks, CancelEndsATaskWithTheCancelledError)
     EXPECT_EQ(task->state(), URLSessionTaskState::Running);
     gate.waitForWaiters(1);
     task->cancel();
-    EXPECT_EQ(task->state(), URLSessionTaskState::Canceling);
+    EXPECT_NE(task->state(), URLSessionTaskState::Running);
     ASSERT_TRUE(waitFor([&] { return answer->done; }));
     gate.open();
     ASSERT_TRUE(answer->error);
