@@ -173,7 +173,7 @@ public:
     static std::shared_ptr<URLSession> shared();
     // Without a delegate queue the session makes a serial one of its own.
     // A background configuration whose identifier was used before picks up
-    // the tasks recorded under it (see the class comment in URLSession.cpp).
+    // the tasks recorded under it (see BackgroundStore.h).
     static std::shared_ptr<URLSession> make(URLSessionConfiguration configuration,
         std::shared_ptr<URLSessionDelegate> delegate = {}, std::shared_ptr<core::OperationQueue> delegateQueue = {});
     ~URLSession();

@@ -199,12 +199,20 @@ TEST_F(DataTasks, AnIdleServerTimesOut)
     URLRequest request(server.makeURL("/slow"));
     request.setTimeoutInterval(0.3);
     auto answer = load(request);
-    gate.open();
     ASSERT_TRUE(answer.error);
     EXPECT_EQ(answer.error->domain(), URLErrorDomain);
     EXPECT_EQ(answer.error->code(), URLError::TimedOut);
     EXPECT_EQ(*answer.error->userInfo()[URLErrorFailingURLErrorKey].asString(), server.url("/slow"));
     EXPECT_FALSE(answer.response);
+
+    // A request left at the default takes the configuration's time-out.
+    auto configuration = URLSessionConfiguration::defaultConfiguration();
+    configuration.setTimeoutIntervalForRequest(0.3);
+    auto impatient = URLSession::make(configuration, {}, core::OperationQueue::mainQueue());
+    answer = load(URLRequest(server.makeURL("/slow")), impatient);
+    ASSERT_TRUE(answer.error);
+    EXPECT_EQ(answer.error->code(), URLError::TimedOut);
+    gate.open();
 }
 
 TEST_F(DataTasks, ARefusedConnectionAndBadURLsAreErrors)
