@@ -205,7 +205,7 @@ std::optional<HTTPCookie> HTTPCookie::make(Properties properties)
         return std::nullopt;
     properties.domain = lowercased(properties.domain);
     if (properties.path.empty() || properties.path.front() != '/')
-        properties.path = "/";
+        properties.path.assign(1, '/'); // assign(): GCC 12 warns falsely of an overlap for = "/"
     return HTTPCookie(std::move(properties));
 }
 
