@@ -55,11 +55,11 @@ CharacterSet::CharacterSet(std::shared_ptr<Impl const> impl)
 {
 }
 
-#define HVQ_STATIC_SET(name, expression)                    \
-    CharacterSet CharacterSet::name()                       \
-    {                                                       \
-        static CharacterSet const set(frozen(expression));  \
-        return set;                                         \
+#define HVQ_STATIC_SET(name, expression)                                                                               \
+    CharacterSet CharacterSet::name()                                                                                  \
+    {                                                                                                                  \
+        static CharacterSet const set(frozen(expression));                                                             \
+        return set;                                                                                                    \
     }
 
 HVQ_STATIC_SET(whitespace, fromPattern("[\\p{Zs}\\u0009]"))

@@ -66,7 +66,7 @@ void Operation::finish()
         tracked = m_tracked;
     }
     if (completion) {
-        // The completion is not part of the operation's work: no current queue off the main thread.
+        // The completion does not belong to the operation's work: no current queue off the main thread.
         RunningIn outside(nullptr);
         completion();
     }
@@ -244,11 +244,17 @@ void OperationQueue::addOperations(std::vector<std::shared_ptr<Operation>> const
         if (!operation)
             continue;
         std::lock_guard lock(operation->m_mutex);
-        if (operation->m_enqueued || operation->m_executing.load() || operation->m_finished.load()) {
+        if (operation->m_enqueued || operation->m_executing.load() || operation->m_finished.load()
+            || std::count(operations.begin(), operations.end(), operation) > 1) {
             // Adding an operation twice is a programming error.
             log::error("operation added to a queue twice, or after it started");
             throw std::invalid_argument("operation already enqueued, executing or finished");
         }
+    }
+    for (auto& operation : operations) {
+        if (!operation)
+            continue;
+        std::lock_guard lock(operation->m_mutex);
         operation->m_enqueued = true;
         operation->m_queue = weak_from_this();
     }

@@ -88,14 +88,15 @@ std::optional<std::string> removingPercentEncoding(std::string_view text)
 
 CharacterSet legacyAllowed()
 {
-    static CharacterSet const set = CharacterSet::fromRange(0x21, 0x7E).subtracting(CharacterSet::fromCharacters("\"%<>[\\]^`{|}"));
+    static CharacterSet const set
+        = CharacterSet::fromRange(0x21, 0x7E).subtracting(CharacterSet::fromCharacters("\"%<>[\\]^`{|}"));
     return set;
 }
 
 CharacterSet uriComponentAllowed()
 {
-    static CharacterSet const set = CharacterSet::fromCharacters(
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~");
+    static CharacterSet const set
+        = CharacterSet::fromCharacters("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~");
     return set;
 }
 
@@ -104,15 +105,9 @@ CharacterSet queryAllowedMinus(std::string_view characters)
     return CharacterSet::urlQueryAllowed().subtracting(CharacterSet::fromCharacters(characters));
 }
 
-std::string escapeLegacy(std::string_view utf8)
-{
-    return addingPercentEncoding(utf8, legacyAllowed());
-}
+std::string escapeLegacy(std::string_view utf8) { return addingPercentEncoding(utf8, legacyAllowed()); }
 
-std::string escapeURIComponent(std::string_view utf8)
-{
-    return addingPercentEncoding(utf8, uriComponentAllowed());
-}
+std::string escapeURIComponent(std::string_view utf8) { return addingPercentEncoding(utf8, uriComponentAllowed()); }
 
 std::string escapeQueryValue(std::string_view utf8)
 {

@@ -53,7 +53,8 @@ Result<RegularExpression> RegularExpression::make(std::u16string_view pattern, O
 
     auto fail = [&](std::string reason) {
         return Error(std::string(errorDomain), invalidPatternErrorCode,
-            fmt::format("The value “{}” is invalid.", fromU16(pattern)), Value::dictionary({ { "NSInvalidValue", fromU16(pattern) }, { "reason", reason } }));
+            fmt::format("The value “{}” is invalid.", fromU16(pattern)),
+            Value::dictionary({ { "NSInvalidValue", fromU16(pattern) }, { "reason", reason } }));
     };
     if (pattern.size() > static_cast<std::size_t>(INT32_MAX))
         return fail("pattern too long");
@@ -134,10 +135,12 @@ std::optional<RegexMatch> RegularExpression::firstMatch(std::u16string_view text
     return match;
 }
 
-std::u16string RegularExpression::replacingMatches(std::u16string_view text, std::u16string_view replacementTemplate) const
+std::u16string RegularExpression::replacingMatches(
+    std::u16string_view text, std::u16string_view replacementTemplate) const
 {
     icu::UnicodeString input = alias(text);
-    if (input.length() != static_cast<int32_t>(text.size()) || replacementTemplate.size() > static_cast<std::size_t>(INT32_MAX))
+    if (input.length() != static_cast<int32_t>(text.size())
+        || replacementTemplate.size() > static_cast<std::size_t>(INT32_MAX))
         return std::u16string(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(m_impl->compiled->matcher(input, status));
@@ -154,14 +157,8 @@ std::string RegularExpression::replacingMatches(std::string_view utf8, std::stri
     return fromU16(replacingMatches(std::u16string_view(toU16(utf8)), std::u16string_view(toU16(replacementTemplate))));
 }
 
-std::u16string const& RegularExpression::pattern() const
-{
-    return m_impl->pattern;
-}
+std::u16string const& RegularExpression::pattern() const { return m_impl->pattern; }
 
-std::size_t RegularExpression::numberOfCaptureGroups() const
-{
-    return m_impl->groups;
-}
+std::size_t RegularExpression::numberOfCaptureGroups() const { return m_impl->groups; }
 
 }

@@ -64,8 +64,12 @@ RunLoop::Token RunLoop::postAfter(double seconds, std::function<void()> block)
 
 void RunLoop::scheduleAt(double fireSeconds, Token token, std::function<void()> block)
 {
+    // A rescheduled token replaces its earlier date; the old block dies off the lock.
+    decltype(m_timers)::node_type replaced;
     {
         std::lock_guard lock(m_mutex);
+        if (auto old = m_timerKeys.find(token); old != m_timerKeys.end())
+            replaced = m_timers.extract(old->second);
         TimerKey key { fireSeconds, token };
         m_timers[key] = std::move(block);
         m_timerKeys[token] = key;
@@ -247,7 +251,10 @@ bool RunLoop::runUntil(std::function<bool()> const& predicate, double timeoutSec
 
         bool virtualTime = Clock::isManual();
         auto next = nextDueDate();
-        if (virtualTime && WorkTracker::inFlight() > 0) {
+        // Background work may still post. In virtual time (and in real time
+        // past the deadline, as runUntilIdle is) wait for it up to the real
+        // cap; before a real deadline the ordinary wait below covers it.
+        if (WorkTracker::inFlight() > 0 && (virtualTime || Clock::nowSeconds() >= deadline)) {
             if (std::chrono::steady_clock::now() - realStart > realCap)
                 return predicate();
             std::unique_lock lock(m_mutex);

@@ -77,10 +77,7 @@ std::size_t u16Length(std::string_view utf8)
 
 namespace {
 
-UChar32 fold(UChar32 c)
-{
-    return u_foldCase(c, U_FOLD_CASE_DEFAULT);
-}
+UChar32 fold(UChar32 c) { return u_foldCase(c, U_FOLD_CASE_DEFAULT); }
 
 // Next code point at i (advancing i); lone surrogates stand for themselves.
 UChar32 next(std::u16string_view s, std::size_t& i)
@@ -133,7 +130,8 @@ std::vector<Range> search(std::u16string_view hay, std::u16string_view needle, S
         return found;
     }
     if (!options.caseInsensitive) {
-        for (std::size_t at = hay.find(needle); at != std::u16string_view::npos; at = hay.find(needle, at + needle.size())) {
+        for (std::size_t at = hay.find(needle); at != std::u16string_view::npos;
+             at = hay.find(needle, at + needle.size())) {
             found.push_back(Range { at, needle.size() });
             if (firstOnly)
                 break;
@@ -178,10 +176,7 @@ int caseInsensitiveCompare(std::string_view a, std::string_view b)
     return caseInsensitiveCompare(std::u16string_view(toU16(a)), std::u16string_view(toU16(b)));
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return caseInsensitiveCompare(a, b) == 0;
-}
+bool equalsIgnoringCase(std::string_view a, std::string_view b) { return caseInsensitiveCompare(a, b) == 0; }
 
 Range rangeOf(std::u16string_view haystack, std::u16string_view needle, SearchOptions options)
 {
@@ -246,13 +241,9 @@ std::string_view skipSpace(std::string_view text)
     return text.substr(i);
 }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-template<typename T>
-T readInteger(std::string_view text, T low, T high)
+template<typename T> T readInteger(std::string_view text, T low, T high)
 {
     text = skipSpace(text);
     bool negative = false;
@@ -281,15 +272,9 @@ T readInteger(std::string_view text, T low, T high)
 
 }
 
-std::int64_t integerValue(std::string_view text)
-{
-    return readInteger<std::int64_t>(text, INT64_MIN, INT64_MAX);
-}
+std::int64_t integerValue(std::string_view text) { return readInteger<std::int64_t>(text, INT64_MIN, INT64_MAX); }
 
-std::int32_t intValue(std::string_view text)
-{
-    return readInteger<std::int32_t>(text, INT32_MIN, INT32_MAX);
-}
+std::int32_t intValue(std::string_view text) { return readInteger<std::int32_t>(text, INT32_MIN, INT32_MAX); }
 
 double doubleValue(std::string_view text)
 {
@@ -352,8 +337,7 @@ bool boolValue(std::string_view text)
 
 namespace {
 
-template<typename Mapper>
-std::u16string mapCase(std::u16string_view text, Mapper mapper)
+template<typename Mapper> std::u16string mapCase(std::u16string_view text, Mapper mapper)
 {
     if (text.empty() || text.size() > static_cast<std::size_t>(INT32_MAX / 3))
         return std::u16string(text);
@@ -361,7 +345,8 @@ std::u16string mapCase(std::u16string_view text, Mapper mapper)
     for (int attempt = 0; attempt < 2; ++attempt) {
         UErrorCode status = U_ZERO_ERROR;
         // "" is the root locale: the same mapping everywhere.
-        int32_t length = mapper(out.data(), static_cast<int32_t>(out.size()), text.data(), static_cast<int32_t>(text.size()), "", &status);
+        int32_t length = mapper(
+            out.data(), static_cast<int32_t>(out.size()), text.data(), static_cast<int32_t>(text.size()), "", &status);
         if (status == U_BUFFER_OVERFLOW_ERROR) {
             out.assign(static_cast<std::size_t>(length), u'\0');
             continue;
@@ -376,25 +361,13 @@ std::u16string mapCase(std::u16string_view text, Mapper mapper)
 
 }
 
-std::u16string lowercased(std::u16string_view text)
-{
-    return mapCase(text, u_strToLower);
-}
+std::u16string lowercased(std::u16string_view text) { return mapCase(text, u_strToLower); }
 
-std::u16string uppercased(std::u16string_view text)
-{
-    return mapCase(text, u_strToUpper);
-}
+std::u16string uppercased(std::u16string_view text) { return mapCase(text, u_strToUpper); }
 
-std::string lowercased(std::string_view utf8)
-{
-    return fromU16(lowercased(std::u16string_view(toU16(utf8))));
-}
+std::string lowercased(std::string_view utf8) { return fromU16(lowercased(std::u16string_view(toU16(utf8)))); }
 
-std::string uppercased(std::string_view utf8)
-{
-    return fromU16(uppercased(std::u16string_view(toU16(utf8))));
-}
+std::string uppercased(std::string_view utf8) { return fromU16(uppercased(std::u16string_view(toU16(utf8)))); }
 
 std::string replacingOccurrences(std::string_view text, std::string_view target, std::string_view replacement)
 {

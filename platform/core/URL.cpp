@@ -47,8 +47,8 @@ std::optional<URL> URL::parse(std::string_view relative, URL const& base)
         return std::nullopt;
     if (reference->scheme)
         return parse(relative);
-    urlparts::Parts baseParts { base.m_scheme, base.m_hasAuthority, base.m_userinfo, base.m_host, base.m_port, base.m_path,
-        base.m_query, base.m_fragment };
+    urlparts::Parts baseParts { base.m_scheme, base.m_hasAuthority, base.m_userinfo, base.m_host, base.m_port,
+        base.m_path, base.m_query, base.m_fragment };
     return parse(urlparts::recompose(urlparts::resolve(*reference, baseParts)));
 }
 
@@ -73,10 +73,7 @@ URL URL::fileURL(std::string_view path, bool isDirectory)
     return url ? std::move(*url) : URL();
 }
 
-std::string URL::scheme() const
-{
-    return m_scheme.value_or(std::string());
-}
+std::string URL::scheme() const { return m_scheme.value_or(std::string()); }
 
 std::string URL::host() const
 {
@@ -149,10 +146,7 @@ std::string URL::pathExtension() const
     return last.substr(dot + 1);
 }
 
-bool URL::isFileURL() const
-{
-    return m_scheme && equalsIgnoringCase(*m_scheme, "file");
-}
+bool URL::isFileURL() const { return m_scheme && equalsIgnoringCase(*m_scheme, "file"); }
 
 URL URL::appendingPathComponent(std::string_view component) const
 {

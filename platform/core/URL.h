@@ -68,7 +68,9 @@ private:
 
 }
 
-template<>
-struct std::hash<core::URL> {
-    std::size_t operator()(core::URL const& url) const noexcept { return std::hash<std::string>()(url.absoluteString()); }
+template<> struct std::hash<core::URL> {
+    std::size_t operator()(core::URL const& url) const noexcept
+    {
+        return std::hash<std::string>()(url.absoluteString());
+    }
 };

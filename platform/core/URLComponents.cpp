@@ -107,20 +107,14 @@ bool URLComponents::setScheme(std::optional<std::string> scheme)
     return true;
 }
 
-std::optional<std::string> URLComponents::user() const
-{
-    return decoded(m_user);
-}
+std::optional<std::string> URLComponents::user() const { return decoded(m_user); }
 
 void URLComponents::setUser(std::optional<std::string> const& user)
 {
     m_user = encoded(user, CharacterSet::urlUserAllowed());
 }
 
-std::optional<std::string> URLComponents::password() const
-{
-    return decoded(m_password);
-}
+std::optional<std::string> URLComponents::password() const { return decoded(m_password); }
 
 void URLComponents::setPassword(std::optional<std::string> const& password)
 {
@@ -171,10 +165,7 @@ bool URLComponents::setPercentEncodedPath(std::string_view path)
     return true;
 }
 
-std::optional<std::string> URLComponents::query() const
-{
-    return decoded(m_query);
-}
+std::optional<std::string> URLComponents::query() const { return decoded(m_query); }
 
 void URLComponents::setQuery(std::optional<std::string> const& query)
 {
@@ -226,10 +217,7 @@ void URLComponents::setQueryItems(std::optional<std::vector<URLQueryItem>> const
     m_query = std::move(query);
 }
 
-std::optional<std::string> URLComponents::fragment() const
-{
-    return decoded(m_fragment);
-}
+std::optional<std::string> URLComponents::fragment() const { return decoded(m_fragment); }
 
 void URLComponents::setFragment(std::optional<std::string> const& fragment)
 {

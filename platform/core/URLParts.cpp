@@ -4,25 +4,13 @@ namespace core::urlparts {
 
 namespace {
 
-bool isAlpha(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool isHex(char c)
-{
-    return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+bool isHex(char c) { return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
-bool isUnreserved(char c)
-{
-    return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
-}
+bool isUnreserved(char c) { return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 
 bool isSubDelim(char c)
 {
@@ -46,8 +34,7 @@ bool isSubDelim(char c)
 
 // Every character is allowed by extra (besides unreserved and sub-delims),
 // and every "%" starts a two-digit escape.
-template<typename Extra>
-bool validChars(std::string_view s, Extra extra)
+template<typename Extra> bool validChars(std::string_view s, Extra extra)
 {
     for (std::size_t i = 0; i < s.size(); ++i) {
         char c = s[i];
@@ -79,7 +66,8 @@ bool validIPLiteral(std::string_view inside)
     if (inside.empty())
         return false;
     if (inside[0] == 'v' || inside[0] == 'V')
-        return validChars(inside.substr(1), [](char c) { return c == ':'; }) && inside.find('%') == std::string_view::npos;
+        return validChars(inside.substr(1), [](char c) { return c == ':'; })
+            && inside.find('%') == std::string_view::npos;
     for (char c : inside) {
         if (!isHex(c) && c != ':' && c != '.')
             return false;

@@ -299,3 +299,21 @@ TEST_F(OperationQueueTest, AddingAnOperationTwiceIsRefused)
     queue->setSuspended(false);
     queue->waitUntilAllOperationsAreFinished();
 }
+
+TEST_F(OperationQueueTest, WaitUntilFinishedReturnsAfterTheCompletionBlock)
+{
+    auto queue = OperationQueue::make();
+    std::atomic<bool> completed { false };
+    std::shared_ptr<OperationQueue> currentInCompletion = queue;
+    auto operation = BlockOperation::make([] {});
+    operation->setCompletionBlock([&] {
+        currentInCompletion = OperationQueue::currentQueue();
+        completed = true;
+    });
+    queue->addOperation(operation);
+    operation->waitUntilFinished();
+    EXPECT_TRUE(completed.load());
+    EXPECT_TRUE(operation->isFinished());
+    // The completion does not belong to the operation's work.
+    EXPECT_EQ(currentInCompletion, nullptr);
+}

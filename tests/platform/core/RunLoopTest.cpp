@@ -193,3 +193,13 @@ TEST_F(RunLoopTest, RealModeWaitsForPostsFromOtherThreads)
     EXPECT_TRUE(loop.runUntil([&] { return done.load(); }, 30));
     worker.join();
 }
+
+TEST_F(RunLoopTest, RealModeRunUntilIdleWaitsForBackgroundWork)
+{
+    Clock::resetForTesting();
+    bool answered = false;
+    auto queue = core::DispatchQueue::make("com.hovaquin.real");
+    queue->async([&] { core::DispatchQueue::main().async([&] { answered = true; }); });
+    loop.runUntilIdle();
+    EXPECT_TRUE(answered);
+}

@@ -1,6 +1,6 @@
+#include "platform/core/Strings.h"
 #include "platform/core/CharacterSet.h"
 #include "platform/core/RegularExpression.h"
-#include "platform/core/Strings.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +15,14 @@ TEST(StringsTest, UTF16LengthsCountCodeUnits)
         std::size_t units;
     };
     Case const cases[] = {
-        { "", 0 },
-        { "abc", 3 },
-        { "\u201Cquoted\u201D", 8 }, // curly quotes are one unit each
+        { "", 0 }, { "abc", 3 }, { "\u201Cquoted\u201D", 8 }, // curly quotes are one unit each
         { "\U0001F600", 2 }, // emoji: a surrogate pair
         { "e\u0301", 2 }, // decomposed accent: letter plus combining mark
         { "\u00E9", 1 }, // precomposed
         { "\U0001F1EC\U0001F1E7", 4 }, // flag: two regional indicators
-        { "a\xFF" "b", 3 }, // a bad byte becomes one U+FFFD
+        { "a\xFF"
+          "b",
+            3 }, // a bad byte becomes one U+FFFD
         { "\xE2\x82", 1 }, // truncated sequence: one U+FFFD
     };
     for (auto const& c : cases) {
@@ -35,7 +35,9 @@ TEST(StringsTest, ConversionRoundTripsAndReplacesMalformedInput)
 {
     std::string const text = "Caf\u00E9 \u201Cx\u201D \U0001F600 \u0639\u0631\u0628\u064A";
     EXPECT_EQ(fromU16(toU16(text)), text);
-    EXPECT_EQ(toU16("a\xC0\xAF" "b"), u"a\uFFFD\uFFFDb"); // overlong form: each byte replaced
+    EXPECT_EQ(toU16("a\xC0\xAF"
+                    "b"),
+        u"a\uFFFD\uFFFDb"); // overlong form: each byte replaced
     EXPECT_EQ(toU16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD"); // encoded surrogate
     std::u16string lone = u"x";
     lone.push_back(char16_t(0xD83D)); // lone lead surrogate
@@ -58,16 +60,15 @@ TEST(StringsTest, CaseInsensitiveSearchMapsRangesToTheOriginal)
         { u"Hello hello HELLO", u"hello", true, { { 0, 5 }, { 6, 5 }, { 12, 5 } } },
         { u"Hello hello HELLO", u"hello", false, { { 6, 5 } } },
         { u"aaaa", u"aa", false, { { 0, 2 }, { 2, 2 } } }, // non-overlapping
-        { u"aaa", u"aa", true, { { 0, 2 } } },
-        { u"abc", u"", true, {} }, // empty needle finds nothing
-        { u"abc", u"", false, {} },
-        { u"", u"a", true, {} },
+        { u"aaa", u"aa", true, { { 0, 2 } } }, { u"abc", u"", true, {} }, // empty needle finds nothing
+        { u"abc", u"", false, {} }, { u"", u"a", true, {} },
         { u"CAF\u00C9 caf\u00E9", u"caf\u00E9", true, { { 0, 4 }, { 5, 4 } } }, // accented letters fold
         { u"cafe caf\u00E9", u"caf\u00E9", true, { { 5, 4 } } }, // accents still count
         { u"cafe\u0301 caf\u00E9", u"caf\u00E9", true, { { 6, 4 } } }, // no normalisation
         { u"\U0001F600 smile \U0001F600 SMILE", u"smile", true, { { 3, 5 }, { 12, 5 } } }, // after emoji
         { u"x\U0001F600y\U0001F600", u"\U0001F600", true, { { 1, 2 }, { 4, 2 } } },
-        { u"\U00010400\U00010428", u"\U00010428", true, { { 0, 2 }, { 2, 2 } } }, // Deseret folds in the supplementary planes
+        { u"\U00010400\U00010428", u"\U00010428", true,
+            { { 0, 2 }, { 2, 2 } } }, // Deseret folds in the supplementary planes
         { u"STRASSE stra\u00DFe", u"stra\u00DFe", true, { { 8, 6 } } }, // simple folding: sharp s is not "ss"
         { u"\u2018Quote\u2019", u"quote", true, { { 1, 5 } } },
         { u"\u03A3\u03C3\u03C2", u"\u03C3", true, { { 0, 1 }, { 1, 1 }, { 2, 1 } } }, // final sigma folds to sigma
@@ -88,7 +89,8 @@ TEST(StringsTest, RegexSearchGivesRangesAndToleratesBadPatterns)
 {
     SearchOptions regex;
     regex.regex = true;
-    EXPECT_EQ(rangesOf(u"a1 b22 \U0001F600 c333", u"[0-9]+", regex), (std::vector<Range> { { 1, 1 }, { 4, 2 }, { 11, 3 } }));
+    EXPECT_EQ(
+        rangesOf(u"a1 b22 \U0001F600 c333", u"[0-9]+", regex), (std::vector<Range> { { 1, 1 }, { 4, 2 }, { 11, 3 } }));
     regex.caseInsensitive = true;
     EXPECT_EQ(rangesOf(u"Foo fOO", u"fo+", regex), (std::vector<Range> { { 0, 3 }, { 4, 3 } }));
     EXPECT_TRUE(rangesOf(u"abc", u"(unclosed", regex).empty());
@@ -274,9 +276,11 @@ TEST(RegularExpressionTest, OptionsAndReplacement)
     auto expression = RegularExpression::make(std::string_view("news"), options);
     ASSERT_TRUE(expression);
     EXPECT_EQ(expression->numberOfMatches(u"News NEWS news"), 3u);
-    auto lines = RegularExpression::make(std::string_view("^x"), RegularExpression::Options { .anchorsMatchLines = true });
+    auto lines
+        = RegularExpression::make(std::string_view("^x"), RegularExpression::Options { .anchorsMatchLines = true });
     EXPECT_EQ(lines->numberOfMatches(u"x\nx\nyx"), 2u);
-    auto literal = RegularExpression::make(std::string_view("a.b"), RegularExpression::Options { .ignoreMetacharacters = true });
+    auto literal
+        = RegularExpression::make(std::string_view("a.b"), RegularExpression::Options { .ignoreMetacharacters = true });
     EXPECT_EQ(literal->numberOfMatches(u"a.b axb"), 1u);
     auto swap = RegularExpression::make(std::string_view("(\\w+) (\\w+)"));
     EXPECT_EQ(swap->replacingMatches(std::string_view("hello world"), std::string_view("$2 $1")), "world hello");

@@ -1,5 +1,5 @@
-#include "platform/core/PercentEncoding.h"
 #include "platform/core/URL.h"
+#include "platform/core/PercentEncoding.h"
 #include "platform/core/URLComponents.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +28,10 @@ struct ParseCase {
 TEST(URLTest, ParsesComponents)
 {
     ParseCase const cases[] = {
-        { "http://www.example.com/news/world/story.html?page=2&x=y#top", "http", "www.example.com", {}, "/news/world/story.html",
-            { "/", "news", "world", "story.html" }, "page=2&x=y", "top" },
-        { "https://Example.COM:8443/A%20B/c%C3%A9.JSON", "https", "Example.COM", 8443, "/A B/c\u00E9.JSON", { "/", "A B", "c\u00E9.JSON" }, {}, {} },
+        { "http://www.example.com/news/world/story.html?page=2&x=y#top", "http", "www.example.com", {},
+            "/news/world/story.html", { "/", "news", "world", "story.html" }, "page=2&x=y", "top" },
+        { "https://Example.COM:8443/A%20B/c%C3%A9.JSON", "https", "Example.COM", 8443, "/A B/c\u00E9.JSON",
+            { "/", "A B", "c\u00E9.JSON" }, {}, {} },
         { "http://a.com", "http", "a.com", {}, "", {}, {}, {} },
         { "http://a.com/", "http", "a.com", {}, "/", { "/" }, {}, {} },
         { "http://a.com/dir/", "http", "a.com", {}, "/dir", { "/", "dir" }, {}, {} },
@@ -40,7 +41,8 @@ TEST(URLTest, ParsesComponents)
         { "http://a.com:/x", "http", "a.com", {}, "/x", { "/", "x" }, {}, {} },
         { "http://user:pw@host:81/p", "http", "host", 81, "/p", { "/", "p" }, {}, {} },
         { "http://[::1]:8080/v6", "http", "::1", 8080, "/v6", { "/", "v6" }, {}, {} },
-        { "www.example.com/path/to", "", "", {}, "www.example.com/path/to", { "www.example.com", "path", "to" }, {}, {} },
+        { "www.example.com/path/to", "", "", {}, "www.example.com/path/to", { "www.example.com", "path", "to" }, {},
+            {} },
         { "/relative/path?q", "", "", {}, "/relative/path", { "/", "relative", "path" }, "q", {} },
         { "//cdn.example.com/i.png", "", "cdn.example.com", {}, "/i.png", { "/", "i.png" }, {}, {} },
         { "mailto:someone@example.com", "mailto", "", {}, "someone@example.com", { "someone@example.com" }, {}, {} },
@@ -156,7 +158,8 @@ TEST(URLTest, ResolvesReferencesAsRFC3986Examples)
     }
     auto hostOnly = URL::parse("http://a.com");
     EXPECT_EQ(URL::parse("x/y", *hostOnly)->absoluteString(), "http://a.com/x/y");
-    EXPECT_EQ(URL::parse("?page=2", *URL::parse("http://a.com/list?page=1#f"))->absoluteString(), "http://a.com/list?page=2");
+    EXPECT_EQ(
+        URL::parse("?page=2", *URL::parse("http://a.com/list?page=1#f"))->absoluteString(), "http://a.com/list?page=2");
     EXPECT_FALSE(URL::parse("bad path", *base));
 }
 
@@ -213,7 +216,8 @@ TEST(URLTest, FileURLsAndPathOperations)
     };
     for (auto const& [base, expected] : appended)
         EXPECT_EQ(URL::parse(base)->appendingPathComponent("item").absoluteString(), expected) << base;
-    EXPECT_EQ(URL::parse("http://a.com/d")->appendingPathComponent("a b?.txt").absoluteString(), "http://a.com/d/a%20b%3F.txt");
+    EXPECT_EQ(URL::parse("http://a.com/d")->appendingPathComponent("a b?.txt").absoluteString(),
+        "http://a.com/d/a%20b%3F.txt");
     EXPECT_EQ(URL::parse("http://a.com/d/")->appendingPathComponent("/x").absoluteString(), "http://a.com/d/x");
     EXPECT_EQ(URL::parse("http://a.com/d")->appendingPathComponent("x/y").path(), "/d/x/y");
 }
@@ -230,7 +234,8 @@ TEST(PercentEncodingTest, EscapesInThreeFlavours)
         { "plain-text_1.0~", "plain-text_1.0~", "plain-text_1.0~", "plain-text_1.0~" },
         { "a b", "a%20b", "a%20b", "a%20b" },
         { "a&b=c", "a&b=c", "a%26b%3Dc", "a%26b%3Dc" },
-        { "http://x.com/p?q=1#f", "http://x.com/p?q=1#f", "http%3A%2F%2Fx.com%2Fp%3Fq%3D1%23f", "http://x.com/p?q%3D1%23f" },
+        { "http://x.com/p?q=1#f", "http://x.com/p?q=1#f", "http%3A%2F%2Fx.com%2Fp%3Fq%3D1%23f",
+            "http://x.com/p?q%3D1%23f" },
         { "100%", "100%25", "100%25", "100%25" },
         { "a+b", "a+b", "a%2Bb", "a+b" },
         { "!*'();:@$,", "!*'();:@$,", "%21%2A%27%28%29%3B%3A%40%24%2C", "!*'();:@$," },
@@ -277,7 +282,8 @@ TEST(PercentEncodingTest, DecodingFailsOnBadEscapes)
 
 TEST(URLComponentsTest, ReadsAndEditsParts)
 {
-    auto components = URLComponents::parse("https://user@news.example.com:8080/a%20b/c?x=1&name=J%C3%BCrgen+M&flag&=v&e=#frag%20x");
+    auto components
+        = URLComponents::parse("https://user@news.example.com:8080/a%20b/c?x=1&name=J%C3%BCrgen+M&flag&=v&e=#frag%20x");
     ASSERT_TRUE(components);
     EXPECT_EQ(components->scheme(), "https");
     EXPECT_EQ(components->user(), "user");
@@ -290,12 +296,12 @@ TEST(URLComponentsTest, ReadsAndEditsParts)
     EXPECT_EQ(components->fragment(), "frag x");
     auto items = components->queryItems();
     ASSERT_TRUE(items);
-    std::vector<URLQueryItem> const expected {
-        { "x", "1" }, { "name", "J\u00FCrgen+M" }, { "flag", std::nullopt }, { "", "v" }, { "e", "" }
-    };
+    std::vector<URLQueryItem> const expected { { "x", "1" }, { "name", "J\u00FCrgen+M" }, { "flag", std::nullopt },
+        { "", "v" }, { "e", "" } };
     EXPECT_EQ(*items, expected);
 
-    components->setQueryItems(std::vector<URLQueryItem> { { "q", "a&b=c d" }, { "k=", "+" }, { "solo", std::nullopt } });
+    components->setQueryItems(
+        std::vector<URLQueryItem> { { "q", "a&b=c d" }, { "k=", "+" }, { "solo", std::nullopt } });
     EXPECT_EQ(components->percentEncodedQuery(), "q=a%26b%3Dc%20d&k%3D=+&solo");
     EXPECT_EQ(components->queryItems()->at(0).value, "a&b=c d");
     components->setPath("/new path/\u00E9");
