@@ -246,6 +246,13 @@ public:
                 return;
             }
             URLRequest next = *m_hop;
+            // Credentials the caller wrote himself go to the host he wrote
+            // them for, not to wherever it redirects (stored cookies are
+            // chosen again for every hop).
+            if (hostKey(*m_redirectTarget) != hostKey(next.URL())) {
+                next.setValue(std::nullopt, "Authorization");
+                next.setValue(std::nullopt, "Cookie");
+            }
             next.setURL(*m_redirectTarget);
             // 303 always, and 301/302 after a POST, go on as GET without a body.
             if ((m_redirectStatus == 303 && next.HTTPMethod() != "HEAD")

@@ -197,6 +197,9 @@ TEST_F(HTTPCookieStorageTest, PersistentCookiesSurviveARelaunchSessionCookiesDoN
             page);
         EXPECT_EQ(storage->cookies().size(), 3u);
         EXPECT_EQ(storage->path().rfind(container.home(), 0), 0u);
+        auto attributes = core::FileManager::defaultManager().attributesOfItem(storage->path());
+        ASSERT_TRUE(attributes.ok());
+        EXPECT_EQ(attributes->posixPermissions & 0777, 0600u) << "cookies are credentials";
     }
     HTTPCookieStorage::resetForTesting(); // a new process
     core::Clock::advanceForTesting(10);

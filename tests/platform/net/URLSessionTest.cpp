@@ -326,3 +326,61 @@ TEST_F(DataTasks, WithoutAQueueCallbacksRunOnTheSessionsOwnSerialQueue)
 }
 
 }
+
+namespace {
+
+using Hardening = SessionTest;
+
+TEST_F(Hardening, HeaderFieldsWithLineBreaksAreNotSent)
+{
+    httplib::Headers seen;
+    server.server.Get("/h", [&](httplib::Request const& request, httplib::Response& response) {
+        seen = request.headers;
+        response.set_content("ok", "text/plain");
+    });
+    URLRequest request(server.makeURL("/h"));
+    request.setValue("https://example.com/a\r\nInjected: yes", "HVQ-Article-URL");
+    request.setValue("fine", "HVQ-Section");
+    auto answer = load(request);
+    ASSERT_FALSE(answer.error);
+    EXPECT_EQ(seen.count("Injected"), 0u);
+    EXPECT_EQ(seen.count("HVQ-Article-URL"), 0u);
+    EXPECT_EQ(seen.count("HVQ-Section"), 1u);
+}
+
+TEST_F(Hardening, ExplicitCredentialsStayWithTheirHostOnRedirect)
+{
+    nettest::LoopbackServer other;
+    std::string sameCookie, sameAuthorization, otherCookie, otherAuthorization;
+    server.server.Get("/same", [&](httplib::Request const&, httplib::Response& response) {
+        response.status = 302;
+        response.set_header("Location", "/here");
+    });
+    server.server.Get("/here", [&](httplib::Request const& request, httplib::Response& response) {
+        sameCookie = request.get_header_value("Cookie");
+        sameAuthorization = request.get_header_value("Authorization");
+        response.set_content("here", "text/plain");
+    });
+    server.server.Get("/away", [&](httplib::Request const&, httplib::Response& response) {
+        response.status = 302;
+        response.set_header("Location", other.url("/there"));
+    });
+    other.server.Get("/there", [&](httplib::Request const& request, httplib::Response& response) {
+        otherCookie = request.get_header_value("Cookie");
+        otherAuthorization = request.get_header_value("Authorization");
+        response.set_content("there", "text/plain");
+    });
+    for (char const* path : { "/same", "/away" }) {
+        URLRequest request(server.makeURL(path));
+        request.setValue("HVQ-S=secret", "Cookie");
+        request.setValue("Bearer token", "Authorization");
+        auto answer = load(request);
+        ASSERT_FALSE(answer.error) << path;
+    }
+    EXPECT_EQ(sameCookie, "HVQ-S=secret");
+    EXPECT_EQ(sameAuthorization, "Bearer token");
+    EXPECT_EQ(otherCookie, "");
+    EXPECT_EQ(otherAuthorization, "");
+}
+
+}
