@@ -247,7 +247,7 @@ TEST_F(DataTasks, CancelEndsATaskWithTheCancelledError)
         response.set_content("late", "text/plain");
     });
     auto answer = std::make_shared<nettest::Answer>();
-    auto task = session->dataTask(server.makeURL("/hang"), [answer](auto data, auto, auto error) {
+    auto task = session->dataTaskWithURL(server.makeURL("/hang"), [answer](auto data, auto, auto error) {
         answer->data = data;
         answer->error = error;
         answer->done = true;
@@ -268,7 +268,7 @@ TEST_F(DataTasks, CancelEndsATaskWithTheCancelledError)
 
     // A task cancelled before it ever ran completes cancelled too.
     bool second = false;
-    auto never = session->dataTask(server.makeURL("/hang"), [&](auto, auto, auto error) {
+    auto never = session->dataTaskWithURL(server.makeURL("/hang"), [&](auto, auto, auto error) {
         second = error && error->code() == URLError::Cancelled;
     });
     never->cancel();
@@ -297,7 +297,7 @@ TEST_F(DataTasks, OneConnectionPerHostRunsTasksInOrder)
     auto serial = URLSession::make(configuration, {}, core::OperationQueue::mainQueue());
     std::vector<std::string> completed;
     for (int i = 0; i < 5; ++i)
-        serial->dataTask(server.makeURL("/item/" + std::to_string(i)), [&](auto data, auto, auto) {
+        serial->dataTaskWithURL(server.makeURL("/item/" + std::to_string(i)), [&](auto data, auto, auto) {
             completed.push_back(data.value_or("?"));
         })->resume();
     ASSERT_TRUE(waitFor([&] { return completed.size() == 5; }));
@@ -315,7 +315,7 @@ TEST_F(DataTasks, WithoutAQueueCallbacksRunOnTheSessionsOwnSerialQueue)
     EXPECT_EQ(own->delegateQueue()->maxConcurrentOperationCount(), 1);
     std::promise<std::pair<bool, bool>> where;
     auto queue = own->delegateQueue();
-    own->dataTask(server.makeURL("/x"), [&](auto, auto, auto) {
+    own->dataTaskWithURL(server.makeURL("/x"), [&](auto, auto, auto) {
         where.set_value({ core::RunLoop::isMainThread(), core::OperationQueue::currentQueue() == queue });
     })->resume();
     auto future = where.get_future();
