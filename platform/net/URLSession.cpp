@@ -468,7 +468,8 @@ void URLSessionTask::finishWithoutLoading(core::Error error)
         m_state = URLSessionTaskState::Completed;
         m_error = error;
     }
-    deliverCompletion(shared_from_this(), session(), {}, std::nullopt, nullptr);
+    std::optional<std::string> const noFile; // named: GCC 12 -O1 warns falsely of a temporary nullopt
+    deliverCompletion(shared_from_this(), session(), {}, noFile, nullptr);
 }
 
 void URLSessionTask::resume()
