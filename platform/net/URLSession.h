@@ -166,6 +166,12 @@ public:
     }
 };
 
+// Loads run on the one engine thread (TransferEngine.h); everything a
+// caller hears (delegate calls, completion handlers) runs on the session's
+// delegate queue. A running foreground task keeps its session alive; a
+// background session's download tasks belong to its store and outlive it
+// (BackgroundStore.h). Thread-safe: tasks may be made, resumed and cancelled
+// from any thread.
 class URLSession : public std::enable_shared_from_this<URLSession> {
 public:
     // The process's shared session: default configuration, no delegate;
