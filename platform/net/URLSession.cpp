@@ -494,6 +494,11 @@ void URLSessionTask::resume()
         finishWithoutLoading(makeURLError(URLError::BadURL, urlString));
         return;
     }
+    // There is no response cache, so "only from the cache" has nothing to give.
+    if (m_originalRequest.cachePolicy() == URLRequestCachePolicy::ReturnCacheDataDontLoad) {
+        finishWithoutLoading(makeURLError(URLError::ResourceUnavailable, urlString));
+        return;
+    }
 
     auto load = std::make_shared<detail::TaskLoad>(shared_from_this(), session);
     {

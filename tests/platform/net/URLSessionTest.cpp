@@ -238,6 +238,17 @@ TEST_F(DataTasks, ARefusedConnectionAndBadURLsAreErrors)
         ASSERT_TRUE(answer.error) << c.url;
         EXPECT_EQ(answer.error->code(), c.code) << c.url;
     }
+
+    // Without a response cache, "from the cache only" never goes out.
+    bool reached = false;
+    server.server.Get("/cached", [&](httplib::Request const&, httplib::Response& response) {
+        reached = true;
+        response.set_content("x", "text/plain");
+    });
+    auto cacheOnly = load(URLRequest(server.makeURL("/cached"), URLRequestCachePolicy::ReturnCacheDataDontLoad));
+    ASSERT_TRUE(cacheOnly.error);
+    EXPECT_EQ(cacheOnly.error->code(), URLError::ResourceUnavailable);
+    EXPECT_FALSE(reached);
 }
 
 TEST_F(DataTasks, CancelEndsATaskWithTheCancelledError)
