@@ -165,7 +165,8 @@ Value::Value(char const* s)
 }
 
 Value::Value(std::string_view s)
-    : Value(std::string(s))
+    : m_type(Type::String)
+    , m_shared(std::make_shared<std::string>(s))
 {
 }
 
@@ -195,7 +196,7 @@ Value::Value(core::Dictionary d)
 
 Value const& Value::null()
 {
-    static Value const instance;
+    static Value const instance {};
     return instance;
 }
 
@@ -313,6 +314,8 @@ bool Value::operator==(Value const& other) const
         return doubleValue() == other.doubleValue();
     case Type::Date:
         return m_real == other.m_real;
+    case Type::Uid:
+        return m_int == other.m_int;
     case Type::String:
         return *asString() == *other.asString();
     case Type::Data:
@@ -342,6 +345,8 @@ char const* typeName(Value::Type type)
         return "array";
     case Value::Type::Dictionary:
         return "dictionary";
+    case Value::Type::Uid:
+        return "uid";
     }
     return "unknown";
 }

@@ -31,9 +31,10 @@ public:
     Dictionary& operator=(Dictionary&&) noexcept;
     ~Dictionary();
 
-    size_t size() const { return m_entries.size(); }
-    bool empty() const { return m_entries.empty(); }
-    void reserve(size_t n) { m_entries.reserve(n); }
+    // Defined below Value, which must be complete first.
+    size_t size() const;
+    bool empty() const;
+    void reserve(size_t n);
 
     Value const* find(std::string_view key) const;
     Value* find(std::string_view key);
@@ -50,8 +51,8 @@ public:
     void clear();
 
     std::vector<Entry> const& entries() const { return m_entries; }
-    auto begin() const { return m_entries.begin(); }
-    auto end() const { return m_entries.end(); }
+    std::vector<Entry>::const_iterator begin() const;
+    std::vector<Entry>::const_iterator end() const;
 
     bool operator==(Dictionary const&) const;
 
@@ -66,11 +67,12 @@ private:
 
 // Decoded JSON or property-list data, as the platform's decoders give it:
 // null, number (a JSON boolean is a number that remembers it was one),
-// string (UTF-8), data, date, array, dictionary. Strings, arrays and
+// string (UTF-8), data, date, array, dictionary, and the UID of keyed
+// archives (an object reference, not a number). Strings, arrays and
 // dictionaries are shared on copy and copied on the first write.
 class Value {
 public:
-    enum class Type : std::uint8_t { Null, Number, String, Data, Date, Array, Dictionary };
+    enum class Type : std::uint8_t { Null, Number, String, Data, Date, Array, Dictionary, Uid };
     enum class NumberKind : std::uint8_t { Integer, Real, Boolean };
 
     Value() = default;
@@ -126,6 +128,13 @@ public:
     Value(core::Array a);
     Value(core::Dictionary d);
 
+    static Value uid(std::uint64_t reference)
+    {
+        Value value;
+        value.m_type = Type::Uid;
+        value.m_int = static_cast<std::int64_t>(reference);
+        return value;
+    }
     static Value array(std::initializer_list<Value> items) { return Value(core::Array(items)); }
     static Value dictionary(std::initializer_list<core::Dictionary::Entry> entries)
     {
@@ -144,6 +153,9 @@ public:
     bool isDate() const { return m_type == Type::Date; }
     bool isArray() const { return m_type == Type::Array; }
     bool isDictionary() const { return m_type == Type::Dictionary; }
+    bool isUid() const { return m_type == Type::Uid; }
+    // The reference of a UID, 0 for anything else.
+    std::uint64_t uidValue() const { return m_type == Type::Uid ? static_cast<std::uint64_t>(m_int) : 0; }
     NumberKind numberKind() const { return m_kind; }
 
     // Typed views: null (or nullopt) for a value of another type.
@@ -191,5 +203,11 @@ private:
 };
 
 char const* typeName(Value::Type);
+
+inline size_t Dictionary::size() const { return m_entries.size(); }
+inline bool Dictionary::empty() const { return m_entries.empty(); }
+inline void Dictionary::reserve(size_t n) { m_entries.reserve(n); }
+inline std::vector<Dictionary::Entry>::const_iterator Dictionary::begin() const { return m_entries.begin(); }
+inline std::vector<Dictionary::Entry>::const_iterator Dictionary::end() const { return m_entries.end(); }
 
 }

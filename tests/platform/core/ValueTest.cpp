@@ -45,3 +45,18 @@ TEST(ValueTest, CopiesShareUntilWritten)
     EXPECT_EQ(a.size(), 2u);
     EXPECT_EQ(b.size(), 3u);
 }
+
+TEST(ValueTest, UidsAreReferencesNotNumbers)
+{
+    Value uid = Value::uid(7);
+    EXPECT_TRUE(uid.isUid());
+    EXPECT_FALSE(uid.isNumber());
+    EXPECT_EQ(uid.uidValue(), 7u);
+    EXPECT_EQ(uid, Value::uid(7));
+    EXPECT_FALSE(uid == Value::uid(8));
+    EXPECT_FALSE(uid == Value(7));
+    EXPECT_EQ(Value(7).uidValue(), 0u);
+    EXPECT_EQ(uid.integerValue(), 0);
+    EXPECT_EQ(Value::uid(UINT64_MAX).uidValue(), UINT64_MAX);
+    EXPECT_STREQ(typeName(uid.type()), "uid");
+}

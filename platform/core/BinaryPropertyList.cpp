@@ -1,0 +1,352 @@
+#include "platform/core/BinaryPropertyList.h"
+
+#include "platform/core/PropertyList.h"
+
+#include <fmt/format.h>
+
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace core {
+
+namespace {
+
+constexpr std::size_t headerSize = 8;
+constexpr std::size_t trailerSize = 32;
+
+class Reader {
+public:
+    explicit Reader(std::string_view bytes)
+        : m_bytes(bytes)
+    {
+    }
+
+    Result<Value> read()
+    {
+        if (!BinaryPropertyList::hasHeader(m_bytes))
+            return fail("not a binary property list");
+        if (m_bytes.size() < headerSize + trailerSize + 1)
+            return fail("too short");
+        std::size_t trailer = m_bytes.size() - trailerSize;
+        m_offsetSize = byte(trailer + 6);
+        m_refSize = byte(trailer + 7);
+        std::uint64_t count = big(trailer + 8, 8);
+        std::uint64_t top = big(trailer + 16, 8);
+        std::uint64_t tableOffset = big(trailer + 24, 8);
+        if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8)
+            return fail("bad integer sizes in trailer");
+        if (count == 0 || top >= count)
+            return fail("bad object count or top object");
+        if (tableOffset < headerSize || tableOffset > trailer)
+            return fail("offset table out of range");
+        if (count > (trailer - tableOffset) / m_offsetSize)
+            return fail("offset table does not fit");
+        // A reference narrower than the object count cannot name every object.
+        if (m_refSize < 8 && count > (std::uint64_t(1) << (8 * m_refSize)))
+            return fail("object references too narrow");
+        m_objectsEnd = static_cast<std::size_t>(tableOffset);
+        m_count = static_cast<std::size_t>(count);
+        m_offsets.resize(m_count);
+        for (std::size_t i = 0; i < m_count; ++i) {
+            std::uint64_t offset = big(m_objectsEnd + i * m_offsetSize, m_offsetSize);
+            if (offset < headerSize || offset >= m_objectsEnd)
+                return fail(fmt::format("offset of object {} out of range", i));
+            m_offsets[i] = static_cast<std::size_t>(offset);
+        }
+        m_state.assign(m_count, State::Unseen);
+        m_decoded.resize(m_count);
+        Value root;
+        if (!object(static_cast<std::size_t>(top), 0, root))
+            return failure();
+        return root;
+    }
+
+private:
+    enum class State : std::uint8_t { Unseen, Open, Done };
+
+    Error failure() const
+    {
+        return Error(std::string(PropertyList::errorDomain), PropertyList::errorCode,
+            "The data couldn\u2019t be read because it isn\u2019t in the correct format.",
+            Value::dictionary({ { "NSDebugDescription", fmt::format("Damaged binary property list: {}.", m_message) } }));
+    }
+    Error fail(std::string message)
+    {
+        m_message = std::move(message);
+        return failure();
+    }
+    bool setError(std::string message)
+    {
+        m_message = std::move(message);
+        return false;
+    }
+
+    unsigned byte(std::size_t at) const { return static_cast<unsigned char>(m_bytes[at]); }
+    std::uint64_t big(std::size_t at, std::size_t width) const
+    {
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < width; ++i)
+            value = (value << 8) | byte(at + i);
+        return value;
+    }
+
+    // Bytes [at, at + length) lie inside the object area.
+    bool fits(std::size_t at, std::uint64_t length) const { return at <= m_objectsEnd && length <= m_objectsEnd - at; }
+
+    // The element count of a data, string, array or dictionary marker, with
+    // `at` moved past it.
+    bool readCount(unsigned marker, std::size_t& at, std::uint64_t& count)
+    {
+        count = marker & 0x0F;
+        if (count != 0x0F)
+            return true;
+        if (!fits(at, 1))
+            return setError("count out of range");
+        unsigned intMarker = byte(at);
+        if ((intMarker & 0xF0) != 0x10 || (intMarker & 0x0F) > 3)
+            return setError("bad count marker");
+        std::size_t width = std::size_t(1) << (intMarker & 0x0F);
+        if (!fits(at + 1, width))
+            return setError("count out of range");
+        count = big(at + 1, width);
+        at += 1 + width;
+        return true;
+    }
+
+    bool reference(std::size_t at, std::size_t& index)
+    {
+        std::uint64_t ref = big(at, m_refSize);
+        if (ref >= m_count)
+            return setError(fmt::format("object reference {} out of range", ref));
+        index = static_cast<std::size_t>(ref);
+        return true;
+    }
+
+    static void appendUtf8(std::string& out, std::uint32_t cp)
+    {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+
+    bool string(unsigned marker, std::size_t at, std::string& out)
+    {
+        std::uint64_t count;
+        if (!readCount(marker, at, count))
+            return false;
+        if ((marker & 0xF0) == 0x50) {
+            if (!fits(at, count))
+                return setError("string runs past the objects");
+            out.reserve(static_cast<std::size_t>(count));
+            for (std::size_t i = 0; i < count; ++i)
+                appendUtf8(out, byte(at + i)); // ASCII, read as Latin-1 if a writer strayed
+            return true;
+        }
+        if (count > m_objectsEnd / 2 || !fits(at, count * 2))
+            return setError("string runs past the objects");
+        out.reserve(static_cast<std::size_t>(count));
+        for (std::size_t i = 0; i < count; ++i) {
+            auto unit = static_cast<std::uint32_t>(big(at + 2 * i, 2));
+            if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < count) {
+                auto low = static_cast<std::uint32_t>(big(at + 2 * (i + 1), 2));
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                    ++i;
+                    continue;
+                }
+            }
+            if (unit >= 0xD800 && unit <= 0xDFFF)
+                unit = 0xFFFD; // a lone surrogate has no UTF-8 form
+            appendUtf8(out, unit);
+        }
+        return true;
+    }
+
+    bool object(std::size_t index, std::size_t depth, Value& out)
+    {
+        if (m_state[index] == State::Done) {
+            out = m_decoded[index];
+            return true;
+        }
+        if (m_state[index] == State::Open)
+            return setError(fmt::format("object {} contains itself", index));
+        if (depth > BinaryPropertyList::maxDepth)
+            return setError("nested too deeply");
+        m_state[index] = State::Open;
+        if (!decode(index, depth, out))
+            return false;
+        m_state[index] = State::Done;
+        m_decoded[index] = out;
+        return true;
+    }
+
+    bool decode(std::size_t index, std::size_t depth, Value& out)
+    {
+        std::size_t at = m_offsets[index];
+        unsigned marker = byte(at);
+        ++at;
+        unsigned low = marker & 0x0F;
+        switch (marker & 0xF0) {
+        case 0x00:
+            if (marker == 0x08 || marker == 0x09) {
+                out = Value(marker == 0x09);
+                return true;
+            }
+            return setError(fmt::format("unsupported marker {:#04x}", marker));
+        case 0x10: {
+            if (low > 4)
+                return setError("bad integer width");
+            std::size_t width = std::size_t(1) << low;
+            if (!fits(at, width))
+                return setError("integer runs past the objects");
+            if (width == 16) {
+                // 128-bit: the platform writes these only for values above
+                // the signed 64-bit range, so the low half is unsigned.
+                out = Value(static_cast<unsigned long long>(big(at + 8, 8)));
+            } else if (width == 8) {
+                out = Value(static_cast<long long>(big(at, 8)));
+            } else {
+                out = Value(static_cast<long long>(big(at, width)));
+            }
+            return true;
+        }
+        case 0x20: {
+            if (low != 2 && low != 3)
+                return setError("bad real width");
+            std::size_t width = std::size_t(1) << low;
+            if (!fits(at, width))
+                return setError("real runs past the objects");
+            std::uint64_t bits = big(at, width);
+            if (width == 4) {
+                auto bits32 = static_cast<std::uint32_t>(bits);
+                float f;
+                std::memcpy(&f, &bits32, 4);
+                out = Value(static_cast<double>(f));
+            } else {
+                double d;
+                std::memcpy(&d, &bits, 8);
+                out = Value(d);
+            }
+            return true;
+        }
+        case 0x30: {
+            if (marker != 0x33 || !fits(at, 8))
+                return setError("bad date");
+            std::uint64_t bits = big(at, 8);
+            double d;
+            std::memcpy(&d, &bits, 8);
+            out = Value(Date::fromTimeIntervalSinceReferenceDate(d));
+            return true;
+        }
+        case 0x40: {
+            std::uint64_t count;
+            if (!readCount(marker, at, count))
+                return false;
+            if (!fits(at, count))
+                return setError("data runs past the objects");
+            auto const* first = reinterpret_cast<std::uint8_t const*>(m_bytes.data() + at);
+            out = Value(Data(first, first + count));
+            return true;
+        }
+        case 0x50:
+        case 0x60: {
+            std::string s;
+            if (!string(marker, at, s))
+                return false;
+            out = Value(std::move(s));
+            return true;
+        }
+        case 0x80: {
+            std::size_t width = low + 1;
+            if (!fits(at, width))
+                return setError("UID runs past the objects");
+            std::uint64_t reference = big(at, width);
+            // Archives number their objects in 32 bits.
+            if (reference > 0xFFFFFFFFu)
+                return setError("UID out of range");
+            out = Value::uid(reference);
+            return true;
+        }
+        case 0xA0:
+        case 0xC0: {
+            std::uint64_t count;
+            if (!readCount(marker, at, count))
+                return false;
+            if (count > m_objectsEnd / m_refSize || !fits(at, count * m_refSize))
+                return setError("array runs past the objects");
+            Array items;
+            items.reserve(static_cast<std::size_t>(count));
+            for (std::size_t i = 0; i < count; ++i) {
+                std::size_t child;
+                if (!reference(at + i * m_refSize, child))
+                    return false;
+                Value item;
+                if (!object(child, depth + 1, item))
+                    return false;
+                items.push_back(std::move(item));
+            }
+            out = Value(std::move(items));
+            return true;
+        }
+        case 0xD0: {
+            std::uint64_t count;
+            if (!readCount(marker, at, count))
+                return false;
+            if (count > m_objectsEnd / (2 * m_refSize) || !fits(at, count * 2 * m_refSize))
+                return setError("dictionary runs past the objects");
+            Dictionary entries;
+            entries.reserve(static_cast<std::size_t>(count));
+            std::size_t values = at + static_cast<std::size_t>(count) * m_refSize;
+            for (std::size_t i = 0; i < count; ++i) {
+                std::size_t keyIndex;
+                std::size_t valueIndex;
+                if (!reference(at + i * m_refSize, keyIndex) || !reference(values + i * m_refSize, valueIndex))
+                    return false;
+                unsigned keyMarker = byte(m_offsets[keyIndex]);
+                if ((keyMarker & 0xF0) != 0x50 && (keyMarker & 0xF0) != 0x60)
+                    return setError("dictionary key is not a string");
+                std::string key;
+                if (!string(keyMarker, m_offsets[keyIndex] + 1, key))
+                    return false;
+                Value value;
+                if (!object(valueIndex, depth + 1, value))
+                    return false;
+                entries.set(std::move(key), std::move(value));
+            }
+            out = Value(std::move(entries));
+            return true;
+        }
+        default:
+            return setError(fmt::format("unsupported marker {:#04x}", marker));
+        }
+    }
+
+    std::string_view m_bytes;
+    std::size_t m_offsetSize { 0 };
+    std::size_t m_refSize { 0 };
+    std::size_t m_objectsEnd { 0 };
+    std::size_t m_count { 0 };
+    std::vector<std::size_t> m_offsets;
+    std::vector<State> m_state;
+    std::vector<Value> m_decoded;
+    std::string m_message;
+};
+
+}
+
+Result<Value> BinaryPropertyList::read(std::string_view bytes) { return Reader(bytes).read(); }
+
+}

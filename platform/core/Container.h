@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// The app's sandbox: one folder (HVQ_HOME, else $XDG_DATA_HOME/hovaquin,
+// else ~/.local/share/hovaquin) holding Documents/, Library/Caches/,
+// Library/Application Support/, Library/Preferences/ and tmp/. The folders
+// exist as soon as the home is first asked for, as they do on the device.
+// App-group containers sit beside the home, in "<home>-groups/<group id>".
+// Paths carry no trailing "/". Safe from any thread.
+class Container {
+public:
+    static std::string home();
+    static std::string documentsPath();
+    static std::string libraryPath();
+    static std::string cachesPath();
+    static std::string applicationSupportPath();
+    static std::string preferencesPath();
+    static std::string temporaryPath();
+
+    // The shared container of an app group, made on first use; none for an
+    // identifier that cannot name a folder, or while groups are switched off
+    // (a process without the entitlement).
+    static std::optional<std::string> applicationGroupPath(std::string_view groupIdentifier);
+
+    static void setHomeForTesting(std::string home);
+    static void setApplicationGroupsAvailableForTesting(bool available);
+    static void resetForTesting();
+};
+
+}

@@ -1,0 +1,256 @@
+#include "platform/core/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using core::Json;
+using core::Value;
+
+namespace {
+
+Value parsed(std::string_view text)
+{
+    auto result = Json::parse(text);
+    EXPECT_TRUE(result.ok()) << text << ": " << (result.ok() ? "" : result.error().userInfo()["NSDebugDescription"].asString()->c_str());
+    return result.ok() ? result.value() : Value();
+}
+
+std::int64_t errorOffset(std::string_view text)
+{
+    auto result = Json::parse(text);
+    EXPECT_FALSE(result.ok()) << text;
+    if (result.ok())
+        return -1;
+    EXPECT_EQ(result.error().domain(), Json::errorDomain);
+    EXPECT_EQ(result.error().code(), Json::errorCode);
+    return result.error().userInfo()[Json::errorIndexKey].integerValue();
+}
+
+}
+
+TEST(JsonTest, ReadsEveryKindOfValue)
+{
+    Value v = parsed(R"({"s":"text","i":-42,"r":2.5,"t":true,"f":false,"n":null,"a":[1,[2]],"d":{"k":"v"}})");
+    EXPECT_EQ(*v["s"].asString(), "text");
+    EXPECT_TRUE(v["i"].isInteger());
+    EXPECT_EQ(v["i"].integerValue(), -42);
+    EXPECT_TRUE(v["r"].isReal());
+    EXPECT_EQ(v["r"].doubleValue(), 2.5);
+    EXPECT_TRUE(v["t"].isBoolean());
+    EXPECT_TRUE(v["t"].isNumber());
+    EXPECT_EQ(v["t"], Value(1));
+    EXPECT_TRUE(v["f"].isBoolean());
+    EXPECT_EQ(v["f"].integerValue(), 0);
+    EXPECT_TRUE(v["n"].isNull());
+    EXPECT_TRUE(v.asDictionary()->contains("n"));
+    EXPECT_EQ(v["a"][1][0], Value(2));
+    EXPECT_EQ(*v["d"]["k"].asString(), "v");
+}
+
+TEST(JsonTest, AcceptsScalarsAtTheTopLevel)
+{
+    struct Case {
+        char const* text;
+        Value expected;
+    } cases[] = {
+        { "\"x\"", Value("x") },
+        { " 12 ", Value(12) },
+        { "-0.5", Value(-0.5) },
+        { "true", Value(true) },
+        { "null", Value() },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(parsed(c.text), c.expected) << c.text;
+    EXPECT_TRUE(parsed("true").isBoolean());
+}
+
+TEST(JsonTest, DuplicateKeysKeepTheFirstPlaceAndTheLastValue)
+{
+    Value v = parsed(R"({"a":1,"b":2,"a":3})");
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v.asDictionary()->entries()[0].first, "a");
+    EXPECT_EQ(v["a"], Value(3));
+    // The same through the careful path (a big integer sends it there).
+    Value w = parsed(R"({"a":1,"b":123456789012345678901234567890,"a":3})");
+    EXPECT_EQ(w.asDictionary()->entries()[0].first, "a");
+    EXPECT_EQ(w["a"], Value(3));
+}
+
+TEST(JsonTest, NumbersKeepTheirKindAndRange)
+{
+    struct Case {
+        char const* text;
+        bool integer;
+        double value;
+    } cases[] = {
+        { "0", true, 0 },
+        { "9223372036854775807", true, 9223372036854775807.0 },
+        { "-9223372036854775808", true, -9223372036854775808.0 },
+        { "9223372036854775808", false, 9223372036854775808.0 },
+        { "18446744073709551616", false, 18446744073709551616.0 },
+        { "123456789012345678901234567890", false, 1.2345678901234568e29 },
+        { "-123456789012345678901234567890", false, -1.2345678901234568e29 },
+        { "1.0", false, 1 },
+        { "1e2", false, 100 },
+        { "-2.5E-3", false, -0.0025 },
+    };
+    for (auto const& c : cases) {
+        Value v = parsed(c.text);
+        EXPECT_EQ(v.isInteger(), c.integer) << c.text;
+        EXPECT_EQ(v.doubleValue(), c.value) << c.text;
+    }
+    EXPECT_EQ(parsed("9223372036854775807").integerValue(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(parsed("[123456789012345678901234567890]")[0].doubleValue(), 1.2345678901234568e29);
+}
+
+TEST(JsonTest, DecodesEscapesAndUnicode)
+{
+    struct Case {
+        char const* text;
+        char const* expected;
+    } cases[] = {
+        { R"("a\"b\\c\/d")", "a\"b\\c/d" },
+        { R"("\b\f\n\r\t")", "\b\f\n\r\t" },
+        { R"("\u00e9\u2019")", "\u00e9\u2019" },
+        { R"("\ud83d\ude00")", "\U0001F600" },
+        { "\"caf\u00e9 \U0001F600\"", "caf\u00e9 \U0001F600" },
+        { R"("\u0000")", "" },
+    };
+    for (auto const& c : cases) {
+        std::string expected = c.expected;
+        if (std::string_view(c.text) == R"("\u0000")")
+            expected = std::string(1, '\0');
+        EXPECT_EQ(*parsed(c.text).asString(), expected) << c.text;
+    }
+}
+
+TEST(JsonTest, ErrorsNameTheByteOffset)
+{
+    struct Case {
+        std::string text;
+        std::int64_t offset;
+    } cases[] = {
+        { "", 0 },
+        { "   ", 3 },
+        { "[1,2", 4 },
+        { "[1 2]", 3 },
+        { "{\"a\" 1}", 5 },
+        { "{\"a\":1,}", 7 },
+        { "[1] 2", 4 },
+        { "\"abc", 0 },
+        { "[01]", 1 },
+        { "[-]", 1 },
+        { "[1.]", 1 },
+        { "tru", 0 },
+        { "[\"a\xff\"]", 3 },
+        { "[\"\xc3\"]", 2 },
+        { "[\"\xed\xa0\x80\"]", 2 },
+        { "\"\x01\"", 1 },
+        { R"("\x")", 1 },
+        { R"("\ud800")", 1 },
+        { R"("\udc00")", 1 },
+        { R"("\u12")", 1 },
+        { "1e400", 0 },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(errorOffset(c.text), c.offset) << c.text;
+}
+
+TEST(JsonTest, DeepNestingIsRefusedCleanly)
+{
+    for (char open : { '[', '{' }) {
+        std::string deep(100000, open);
+        auto result = Json::parse(deep);
+        EXPECT_FALSE(result.ok());
+    }
+    std::string deepArrays = std::string(100000, '[') + std::string(100000, ']');
+    EXPECT_FALSE(Json::parse(deepArrays).ok());
+    std::string deepObjects;
+    for (int i = 0; i < 100000; ++i)
+        deepObjects += "{\"a\":";
+    deepObjects += "1" + std::string(100000, '}');
+    EXPECT_FALSE(Json::parse(deepObjects).ok());
+
+    std::string allowed = std::string(Json::maxDepth, '[') + std::string(Json::maxDepth, ']');
+    EXPECT_TRUE(Json::parse(allowed).ok());
+    std::string oneTooMany = std::string(Json::maxDepth + 1, '[') + std::string(Json::maxDepth + 1, ']');
+    EXPECT_EQ(errorOffset(oneTooMany), static_cast<std::int64_t>(Json::maxDepth));
+}
+
+TEST(JsonTest, WritesCompactAndPretty)
+{
+    Value v = Value::dictionary({ { "b", Value::array({ 1, true, Value() }) }, { "a", Value::dictionary({}) }, { "c", Value::array({}) } });
+    EXPECT_EQ(Json::write(v), R"({"b":[1,true,null],"a":{},"c":[]})");
+    EXPECT_EQ(Json::write(v, { .sortKeys = true }), R"({"a":{},"b":[1,true,null],"c":[]})");
+    EXPECT_EQ(Json::write(v, { .pretty = true }), "{\n  \"b\" : [\n    1,\n    true,\n    null\n  ],\n  \"a\" : {},\n  \"c\" : []\n}");
+}
+
+TEST(JsonTest, EscapesStrings)
+{
+    struct Case {
+        std::string text;
+        char const* written;
+    } cases[] = {
+        { "plain", R"("plain")" },
+        { "q\"b\\s/", R"("q\"b\\s/")" },
+        { "\n\r\t\b\f", R"("\n\r\t\b\f")" },
+        { std::string("\x01\x1f\0", 3), R"("\u0001\u001f\u0000")" },
+        { "\u2028\u2029", R"("\u2028\u2029")" },
+        { "caf\u00e9 \U0001F600", "\"caf\u00e9 \U0001F600\"" },
+        { "bad\xff", "\"bad\ufffd\"" },
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(Json::write(Value(c.text)), c.written);
+        if (std::string_view(c.text).find('\xff') == std::string_view::npos) {
+            EXPECT_EQ(parsed(Json::write(Value(c.text))), Value(c.text));
+        }
+    }
+}
+
+TEST(JsonTest, NumbersRoundTrip)
+{
+    Value values[] = { Value(0), Value(-1), Value(INT64_MAX), Value(INT64_MIN), Value(0.1), Value(1.0 / 3), Value(1e300),
+        Value(5e-324), Value(-0.0), Value(1e20), Value(123456.789) };
+    for (auto const& v : values) {
+        std::string text = Json::write(v);
+        Value back = parsed(text);
+        EXPECT_EQ(back, v) << text;
+        EXPECT_EQ(std::signbit(back.doubleValue()), std::signbit(v.doubleValue())) << text;
+        if (v.isInteger()) {
+            EXPECT_EQ(back.integerValue(), v.integerValue()) << text;
+        }
+    }
+    EXPECT_EQ(Json::write(Value(0.1)), "0.1");
+    EXPECT_EQ(Json::write(Value(INT64_MIN)), "-9223372036854775808");
+    EXPECT_EQ(Json::write(Value(false)), "false");
+}
+
+TEST(JsonTest, ValuesJsonCannotHoldAreInvalidAndWrittenAsNull)
+{
+    Value bad[] = { Value(std::numeric_limits<double>::infinity()), Value(std::nan("")), Value(core::Data { 1, 2 }),
+        Value(core::Date::fromTimeIntervalSince1970(0)), Value::uid(3) };
+    for (auto const& v : bad) {
+        EXPECT_FALSE(Json::isValidJSONObject(v)) << typeName(v.type());
+        EXPECT_FALSE(Json::isValidJSONObject(Value::array({ 1, v })));
+        EXPECT_FALSE(Json::isValidJSONObject(Value::dictionary({ { "k", Value::array({ v }) } })));
+        EXPECT_EQ(Json::write(Value::array({ v })), "[null]");
+    }
+    EXPECT_TRUE(Json::isValidJSONObject(Value::dictionary({ { "a", Value::array({ 1, 2.5, "s", Value(), true }) } })));
+    EXPECT_TRUE(Json::isValidJSONObject(Value("lone")));
+}
+
+TEST(JsonTest, DocumentsRoundTrip)
+{
+    char const* documents[] = {
+        R"({"assets":[{"id":"a1","crops":[{"w":320,"h":240.5}],"live":true}],"count":1})",
+        R"([[],{},[[]],"",0,-1.5,null,false])",
+        "{\"\u00e9\":\"\U0001F600\",\"k\\n\":\"\\u2028\"}",
+    };
+    for (auto const* text : documents) {
+        Value v = parsed(text);
+        EXPECT_EQ(parsed(Json::write(v)), v) << text;
+        EXPECT_EQ(parsed(Json::write(v, { .pretty = true, .sortKeys = true })), v) << text;
+    }
+}
