@@ -3,6 +3,7 @@
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"
 #include "text/HVQHTMLTextAttributes.h"
+#include "text/HVQTextRanges.h"
 
 #include <fmt/format.h>
 
@@ -10,15 +11,13 @@ std::optional<std::pair<core::Range, std::optional<std::string>>> legacyRangeEnt
 {
     if (!entry.isDictionary())
         return std::nullopt;
-    core::Value const& range = entry["range"];
-    core::Value const& location = range["NS.rangeval.location"];
-    core::Value const& length = range["NS.rangeval.length"];
-    if (!range.isDictionary() || !location.isNumber() || !length.isNumber())
+    auto range = unboxRange(entry["range"]);
+    if (!range)
         return std::nullopt;
     std::optional<std::string> tag;
     if (auto const* text = entry["tag"].asString())
         tag = *text;
-    return std::pair { rangeFromArchivedValues(location.integerValue(), length.integerValue()), tag };
+    return std::pair { *range, tag };
 }
 
 HVQTextFormatContainer::HVQTextFormatContainer(

@@ -40,6 +40,6 @@ private:
 };
 
 // One entry of the older archives: a dictionary with "range", a boxed range
-// (its archived fields "NS.rangeval.location" and "NS.rangeval.length"), and
-// "tag". An entry whose range is no boxed range gives nothing.
+// (see unboxRange), and "tag". An entry whose range is no boxed range gives
+// nothing.
 std::optional<std::pair<core::Range, std::optional<std::string>>> legacyRangeEntry(core::Value const& entry);
