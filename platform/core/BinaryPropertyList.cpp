@@ -273,7 +273,11 @@ private:
             std::size_t width = low + 1;
             if (!fits(at, width))
                 return setError("UID runs past the objects");
-            out = Value::uid(big(at, width));
+            std::uint64_t reference = big(at, width);
+            // Archives number their objects in 32 bits.
+            if (reference > 0xFFFFFFFFu)
+                return setError("UID out of range");
+            out = Value::uid(reference);
             return true;
         }
         case 0xA0:

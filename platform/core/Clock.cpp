@@ -42,6 +42,12 @@ void notifyListeners()
         listener();
 }
 
+double realSeconds()
+{
+    auto since = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration<double>(since).count();
+}
+
 }
 
 double Clock::nowSeconds()
@@ -51,11 +57,49 @@ double Clock::nowSeconds()
         if (state().manual)
             return state().seconds;
     }
-    auto since = std::chrono::system_clock::now().time_since_epoch();
-    return std::chrono::duration<double>(since).count();
+    return realSeconds();
 }
 
 Date Clock::now() { return Date::fromTimeIntervalSince1970(nowSeconds()); }
+
+Clock::Mode Clock::mode() { return isManual() ? Mode::Virtual : Mode::Real; }
+
+void Clock::setMode(Mode mode)
+{
+    {
+        std::lock_guard lock(mutex());
+        if (state().manual == (mode == Mode::Virtual))
+            return;
+        state().manual = mode == Mode::Virtual;
+        if (state().manual)
+            state().seconds = realSeconds();
+    }
+    notifyListeners();
+}
+
+void Clock::advance(double seconds)
+{
+    if (!(seconds > 0))
+        return;
+    {
+        std::lock_guard lock(mutex());
+        if (!state().manual)
+            return;
+        state().seconds += seconds;
+    }
+    notifyListeners();
+}
+
+void Clock::advanceTo(Date date)
+{
+    {
+        std::lock_guard lock(mutex());
+        if (!state().manual || date.timeIntervalSince1970() <= state().seconds)
+            return;
+        state().seconds = date.timeIntervalSince1970();
+    }
+    notifyListeners();
+}
 
 bool Clock::isManual()
 {
@@ -75,9 +119,10 @@ void Clock::setNowForTesting(Date date)
 
 void Clock::advanceForTesting(double seconds)
 {
-    double current = nowSeconds();
     {
+        // Read and move under one lock, so two threads advancing at once both count.
         std::lock_guard lock(mutex());
+        double current = state().manual ? state().seconds : realSeconds();
         state().manual = true;
         state().seconds = current + seconds;
     }

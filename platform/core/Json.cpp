@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace core {
 
@@ -60,6 +61,27 @@ public:
         return Value();
     }
 };
+
+// simdjson reads a little past the end of its input. Copying into a buffer
+// kept per thread spares a large allocation and free per document, which
+// would also make the allocator consolidate every small block freed since.
+std::string_view paddedCopy(std::string_view bytes)
+{
+    struct Buffer {
+        std::unique_ptr<char[]> bytes;
+        std::size_t capacity = 0;
+    };
+    thread_local Buffer buffer;
+    constexpr std::size_t keepAtMost = 16u << 20;
+    std::size_t needed = bytes.size() + simdjson::SIMDJSON_PADDING;
+    if (needed > buffer.capacity || (buffer.capacity > keepAtMost && needed <= keepAtMost)) {
+        buffer.capacity = std::max(needed, std::size_t(64 * 1024));
+        buffer.bytes.reset(new char[buffer.capacity]);
+    }
+    std::memcpy(buffer.bytes.get(), bytes.data(), bytes.size());
+    std::memset(buffer.bytes.get() + bytes.size(), 0, simdjson::SIMDJSON_PADDING);
+    return { buffer.bytes.get(), bytes.size() };
+}
 
 simdjson::dom::parser& threadParser()
 {
@@ -682,7 +704,8 @@ bool isValid(Value const& value)
 Result<Value> Json::parse(std::string_view bytes)
 {
     simdjson::dom::element root;
-    auto error = threadParser().parse(bytes.data(), bytes.size()).get(root);
+    auto padded = paddedCopy(bytes);
+    auto error = threadParser().parse(padded.data(), padded.size(), false).get(root);
     if (!error)
         return DomConverter {}.convert(root);
     // Our reader either takes what simdjson won't (integers beyond 64 bits)

@@ -157,7 +157,7 @@ Result<Value> fromNode(plist_t node, std::size_t depth)
         std::free(iter);
         // XML spells a UID as a dictionary of one "CF$UID" integer.
         if (entries.size() == 1 && entries["CF$UID"].isInteger() && !entries["CF$UID"].isBoolean()
-            && entries["CF$UID"].integerValue() >= 0)
+            && entries["CF$UID"].integerValue() >= 0 && entries["CF$UID"].integerValue() <= 0xFFFFFFFF)
             return Value::uid(static_cast<std::uint64_t>(entries["CF$UID"].integerValue()));
         return Value(std::move(entries));
     }
@@ -235,6 +235,8 @@ Result<PlistPtr> toNode(Value const& value, std::size_t depth)
         return PlistPtr(plist_new_date(static_cast<std::int32_t>(seconds), static_cast<std::int32_t>(usec)));
     }
     case Value::Type::Uid:
+        if (value.uidValue() > 0xFFFFFFFFu)
+            return writeError("UID beyond 32 bits.");
         return PlistPtr(plist_new_uid(value.uidValue()));
     case Value::Type::Array: {
         PlistPtr array(plist_new_array());

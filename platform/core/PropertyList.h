@@ -13,8 +13,10 @@ enum class PropertyListFormat { Xml, Binary };
 // Property lists in and out of Value, as the platform's serializer does it:
 // dictionaries with string keys, arrays, strings, integers, reals,
 // booleans (kept as boolean-kind numbers), dates (stored as seconds from
-// 2001), data and UIDs. Null is no property-list value: writing a value
-// containing one is an Error, as is a string holding a NUL or invalid UTF-8.
+// 2001), data and UIDs (32 bits, as archives number objects). Null is no
+// property-list value: writing a value containing one is an Error, as is a
+// string holding a NUL or invalid UTF-8, a wider UID, or a date more than
+// 2^31 seconds from 2001 (the limit of this libplist's date nodes).
 class PropertyList {
 public:
     static constexpr std::string_view errorDomain = "NSCocoaErrorDomain";

@@ -196,7 +196,7 @@ Value::Value(core::Dictionary d)
 
 Value const& Value::null()
 {
-    static Value const instance;
+    static Value const instance {};
     return instance;
 }
 

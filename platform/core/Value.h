@@ -31,9 +31,10 @@ public:
     Dictionary& operator=(Dictionary&&) noexcept;
     ~Dictionary();
 
-    size_t size() const { return m_entries.size(); }
-    bool empty() const { return m_entries.empty(); }
-    void reserve(size_t n) { m_entries.reserve(n); }
+    // Defined below Value, which must be complete first.
+    size_t size() const;
+    bool empty() const;
+    void reserve(size_t n);
 
     Value const* find(std::string_view key) const;
     Value* find(std::string_view key);
@@ -50,8 +51,8 @@ public:
     void clear();
 
     std::vector<Entry> const& entries() const { return m_entries; }
-    auto begin() const { return m_entries.begin(); }
-    auto end() const { return m_entries.end(); }
+    std::vector<Entry>::const_iterator begin() const;
+    std::vector<Entry>::const_iterator end() const;
 
     bool operator==(Dictionary const&) const;
 
@@ -202,5 +203,11 @@ private:
 };
 
 char const* typeName(Value::Type);
+
+inline size_t Dictionary::size() const { return m_entries.size(); }
+inline bool Dictionary::empty() const { return m_entries.empty(); }
+inline void Dictionary::reserve(size_t n) { m_entries.reserve(n); }
+inline std::vector<Dictionary::Entry>::const_iterator Dictionary::begin() const { return m_entries.begin(); }
+inline std::vector<Dictionary::Entry>::const_iterator Dictionary::end() const { return m_entries.end(); }
 
 }

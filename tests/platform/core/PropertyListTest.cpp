@@ -242,6 +242,7 @@ TEST(PropertyListTest, DamagedBinaryFilesGiveErrors)
         { "key not a string", withObjects({ bin({ 0xD1, 2, 1 }), bin({ 0x51, 'x' }), bin({ 0x10, 3 }) }), "key is not a string" },
         { "unknown marker", withObjects({ bin({ 0x70 }) }), "unsupported marker" },
         { "bad real", withObjects({ bin({ 0x21, 0, 0 }) }), "bad real" },
+        { "UID beyond 32 bits", withObjects({ bin({ 0x84, 1, 0, 0, 0, 0 }) }), "UID out of range" },
         { "bad count marker", withObjects({ bin({ 0xAF, 0x21, 1 }), bin({ 0x51, 'x' }), bin({ 0x10, 3 }) }), "bad count marker" },
     };
     for (auto const& c : cases)
@@ -358,6 +359,7 @@ TEST(PropertyListTest, ValuesThatAreNoPropertyListAreRefused)
         Value("bad\xff"),
         Value::dictionary({ { std::string("k\0", 2), 1 } }),
         Value(core::Date::distantFuture()),
+        Value::uid(0x100000000ULL),
     };
     for (auto const& v : bad) {
         for (auto format : { PropertyListFormat::Xml, PropertyListFormat::Binary }) {

@@ -1,0 +1,181 @@
+// core::Json::parse into Value beside simdjson's own DOM parse of the same
+// bytes, on a generated section feed of about 1 MB.
+#include "platform/core/Json.h"
+
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// Deterministic: the same document on every run.
+class Generator {
+public:
+    std::uint64_t next()
+    {
+        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return m_state >> 33;
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+    std::string words(int count)
+    {
+        static char const* const vocabulary[] = { "market", "election", "storm", "council", "report", "season", "coach",
+            "budget", "river", "city", "minister", "festival", "caf\u00e9", "\u201cquoted\u201d", "league", "court" };
+        std::string out;
+        for (int i = 0; i < count; ++i) {
+            if (i)
+                out += ' ';
+            out += vocabulary[below(16)];
+        }
+        return out;
+    }
+
+private:
+    std::uint64_t m_state { 0x9E3779B97F4A7C15ULL };
+};
+
+core::Value crop(Generator& g, char const* name, int width, int height)
+{
+    return core::Value::dictionary({
+        { "name", name },
+        { "width", width },
+        { "height", height },
+        { "x", g.below(1000) / 1000.0 },
+        { "y", g.below(1000) / 1000.0 },
+        { "url", fmt::format("https://images.example.invalid/{}/{}x{}.jpg", g.next(), width, height) },
+    });
+}
+
+core::Value asset(Generator& g, int index)
+{
+    core::Array tags;
+    for (int t = 0, n = 1 + g.below(4); t < n; ++t)
+        tags.push_back(core::Value::dictionary({ { "id", fmt::format("tag/{}", g.below(500)) }, { "name", g.words(2) } }));
+    core::Array images;
+    for (int i = 0, n = 1 + g.below(2); i < n; ++i) {
+        images.push_back(core::Value::dictionary({
+            { "caption", g.words(8 + g.below(10)) },
+            { "credit", g.words(2) },
+            { "crops", core::Value::array({ crop(g, "square", 640, 640), crop(g, "wide", 1280, 720), crop(g, "thumb", 160, 120) }) },
+        }));
+    }
+    return core::Value::dictionary({
+        { "id", fmt::format("asset-{}-{}", index, g.next()) },
+        { "type", g.below(5) ? "article" : "gallery" },
+        { "headline", g.words(6 + g.below(6)) },
+        { "standfirst", g.words(20 + g.below(20)) },
+        { "byline", g.words(2) },
+        { "url", fmt::format("https://news.example.invalid/{}/{}", g.words(1), g.next()) },
+        { "published", 1700000000LL + g.below(10000000) },
+        { "updated", 1700000000LL + g.below(10000000) },
+        { "isLive", g.below(10) == 0 },
+        { "isPremium", g.below(3) == 0 },
+        { "commentCount", g.below(2000) },
+        { "score", g.below(100000) / 1000.0 },
+        { "tags", core::Value(std::move(tags)) },
+        { "images", core::Value(std::move(images)) },
+        { "related", core::Value() },
+    });
+}
+
+std::string const& feed()
+{
+    static std::string const document = [] {
+        Generator g;
+        core::Array sections;
+        int index = 0;
+        core::Value root;
+        for (int s = 0;; ++s) {
+            core::Array assets;
+            for (int a = 0; a < 40; ++a)
+                assets.push_back(asset(g, index++));
+            sections.push_back(core::Value::dictionary({ { "name", g.words(2) }, { "feedName", fmt::format("section-{}", s) }, { "assets", core::Value(std::move(assets)) } }));
+            root = core::Value::dictionary({ { "generated", 1700000000 }, { "sections", core::Value(sections) } });
+            std::string text = core::Json::write(root);
+            if (text.size() >= 1000000)
+                return text;
+        }
+    }();
+    return document;
+}
+
+void BM_SimdjsonDom(benchmark::State& state)
+{
+    std::string const& text = feed();
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(text).get(root))
+            state.SkipWithError("simdjson refused the document");
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_SimdjsonDom)->Unit(benchmark::kMillisecond);
+
+void BM_JsonParseValue(benchmark::State& state)
+{
+    std::string const& text = feed();
+    for (auto _ : state) {
+        auto value = core::Json::parse(text);
+        if (!value.ok())
+            state.SkipWithError("Json refused the document");
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_JsonParseValue)->Unit(benchmark::kMillisecond);
+
+// Parsing alone: each result is freed outside the timed part.
+void BM_JsonParseValueWithoutFree(benchmark::State& state)
+{
+    std::string const& text = feed();
+    for (auto _ : state) {
+        auto value = core::Json::parse(text);
+        if (!value.ok())
+            state.SkipWithError("Json refused the document");
+        benchmark::DoNotOptimize(value);
+        state.PauseTiming();
+        { auto discard = std::move(value); }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_JsonParseValueWithoutFree)->Unit(benchmark::kMillisecond);
+
+// Both in the same iterations; "ratio" is Value time over simdjson time.
+void BM_ValueOverSimdjson(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    std::string const& text = feed();
+    simdjson::dom::parser parser;
+    double simdjsonSeconds = 0;
+    double valueSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        simdjson::dom::element root;
+        auto error = parser.parse(text).get(root);
+        benchmark::DoNotOptimize(root);
+        auto t1 = Clock::now();
+        auto value = core::Json::parse(text);
+        benchmark::DoNotOptimize(value);
+        auto t2 = Clock::now();
+        if (error || !value.ok())
+            state.SkipWithError("a parser refused the document");
+        simdjsonSeconds += std::chrono::duration<double>(t1 - t0).count();
+        valueSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    auto n = static_cast<double>(state.iterations());
+    state.counters["bytes"] = static_cast<double>(text.size());
+    state.counters["simdjson_ms"] = simdjsonSeconds / n * 1e3;
+    state.counters["value_ms"] = valueSeconds / n * 1e3;
+    state.counters["ratio"] = simdjsonSeconds > 0 ? valueSeconds / simdjsonSeconds : 0;
+}
+BENCHMARK(BM_ValueOverSimdjson)->Unit(benchmark::kMillisecond);
+
+}

@@ -1,0 +1,296 @@
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/WorkTracker.h"
+#include "platform/core/WorkerPool.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <vector>
+
+namespace core {
+
+namespace {
+
+// The queues whose blocks this thread is running or waiting in (a sync
+// chain: A's block syncing onto B holds both), to catch a sync back onto one
+// of them, which could never return.
+thread_local std::vector<DispatchQueue const*> heldQueues;
+// The queue whose block this thread runs right now.
+thread_local DispatchQueue const* currentQueue = nullptr;
+// The main thread waiting in sync for a serial queue while a block of that
+// queue waits in sync for the main thread would never return. Guarded by
+// mainSyncMutex: the queue the main thread waits for, and the queues held by
+// each thread whose sync onto main has not run yet.
+std::mutex mainSyncMutex;
+DispatchQueue const* mainWaitsFor = nullptr;
+std::vector<std::vector<DispatchQueue const*> const*> pendingMainSyncs;
+
+bool holds(std::vector<DispatchQueue const*> const& held, DispatchQueue const* queue)
+{
+    return std::find(held.begin(), held.end(), queue) != held.end();
+}
+
+class Running {
+public:
+    explicit Running(DispatchQueue const* queue)
+        : m_previous(currentQueue)
+    {
+        heldQueues.push_back(queue);
+        currentQueue = queue;
+    }
+    ~Running()
+    {
+        heldQueues.pop_back();
+        currentQueue = m_previous;
+    }
+    Running(Running const&) = delete;
+    Running& operator=(Running const&) = delete;
+
+private:
+    DispatchQueue const* m_previous;
+};
+
+// A sync caller waits for its turn on the queue, runs its block, then lets the queue go on.
+struct Handshake {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool turn { false };
+    bool done { false };
+};
+
+[[noreturn]] void deadlock(std::string const& label)
+{
+    log::error("dispatch sync would deadlock on queue \"{}\": the calling thread runs or waits for it", label);
+    std::abort();
+}
+
+}
+
+DispatchQueue::DispatchQueue(std::string label, Kind kind)
+    : m_label(std::move(label))
+    , m_kind(kind)
+{
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::make(std::string label)
+{
+    return std::make_shared<DispatchQueue>(std::move(label), Kind::Serial);
+}
+
+DispatchQueue& DispatchQueue::main()
+{
+    static auto* queue = new DispatchQueue("main", Kind::Main);
+    return *queue;
+}
+
+DispatchQueue& DispatchQueue::global()
+{
+    static auto* queue = new DispatchQueue("global", Kind::Concurrent);
+    return *queue;
+}
+
+bool DispatchQueue::isCurrent() const
+{
+    if (m_kind == Kind::Main)
+        return RunLoop::isMainThread();
+    return currentQueue == this;
+}
+
+void DispatchQueue::checkNotHeld() const
+{
+    if (std::find(heldQueues.begin(), heldQueues.end(), this) != heldQueues.end())
+        deadlock(m_label);
+}
+
+void DispatchQueue::async(std::function<void()> block)
+{
+    if (!block)
+        return;
+    switch (m_kind) {
+    case Kind::Main:
+        RunLoop::main().post(std::move(block));
+        return;
+    case Kind::Concurrent:
+        WorkTracker::begin();
+        detail::submitToWorkerPool([this, self = weak_from_this().lock(), block = std::move(block)] {
+            {
+                Running running(this);
+                block();
+            }
+            WorkTracker::end();
+        });
+        return;
+    case Kind::Serial:
+        break;
+    }
+    WorkTracker::begin();
+    std::lock_guard lock(m_mutex);
+    m_pending.push_back([block = std::move(block)] {
+        block();
+        WorkTracker::end();
+    });
+    if (!m_running) {
+        m_running = true;
+        startDraining();
+    }
+}
+
+void DispatchQueue::startDraining()
+{
+    // A queue made by make() stays alive while it has work, as a caller may drop it at once.
+    auto self = weak_from_this().lock();
+    detail::submitToWorkerPool([this, self = std::move(self)] { drain(); });
+}
+
+void DispatchQueue::drain()
+{
+    Running running(this);
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (m_pending.empty()) {
+            m_running = false;
+            return;
+        }
+        auto block = std::move(m_pending.front());
+        m_pending.pop_front();
+        lock.unlock();
+        block();
+        block = nullptr;
+        lock.lock();
+    }
+}
+
+void DispatchQueue::sync(std::function<void()> const& block)
+{
+    switch (m_kind) {
+    case Kind::Main:
+        syncOnMain(block);
+        return;
+    case Kind::Concurrent: {
+        Running running(this);
+        if (block)
+            block();
+        return;
+    }
+    case Kind::Serial:
+        syncSerial(block);
+        return;
+    }
+}
+
+void DispatchQueue::syncSerial(std::function<void()> const& block)
+{
+    checkNotHeld();
+    std::unique_lock lock(m_mutex);
+    if (!m_running) {
+        // Idle: take the queue and run here.
+        m_running = true;
+        lock.unlock();
+        {
+            Running running(this);
+            if (block)
+                block();
+        }
+        lock.lock();
+        if (m_pending.empty())
+            m_running = false;
+        else
+            startDraining();
+        return;
+    }
+    auto handshake = std::make_shared<Handshake>();
+    m_pending.push_back([handshake] {
+        std::unique_lock wait(handshake->mutex);
+        handshake->turn = true;
+        handshake->changed.notify_all();
+        handshake->changed.wait(wait, [&] { return handshake->done; });
+    });
+    lock.unlock();
+    bool onMain = RunLoop::isMainThread();
+    if (onMain) {
+        std::lock_guard guard(mainSyncMutex);
+        for (auto* held : pendingMainSyncs) {
+            if (holds(*held, this))
+                deadlock(m_label);
+        }
+        mainWaitsFor = this;
+    }
+    {
+        std::unique_lock wait(handshake->mutex);
+        handshake->changed.wait(wait, [&] { return handshake->turn; });
+    }
+    if (onMain) {
+        std::lock_guard guard(mainSyncMutex);
+        mainWaitsFor = nullptr;
+    }
+    {
+        Running running(this);
+        if (block)
+            block();
+    }
+    {
+        std::lock_guard done(handshake->mutex);
+        handshake->done = true;
+    }
+    handshake->changed.notify_all();
+}
+
+void DispatchQueue::syncOnMain(std::function<void()> const& block)
+{
+    if (RunLoop::isMainThread())
+        deadlock(m_label);
+    checkNotHeld();
+    // The main thread holds the caller's queues while it runs the block, so a
+    // sync back onto one of them is caught there too.
+    auto held = heldQueues;
+    {
+        std::lock_guard guard(mainSyncMutex);
+        if (mainWaitsFor && holds(held, mainWaitsFor))
+            deadlock(mainWaitsFor->label());
+        pendingMainSyncs.push_back(&held);
+    }
+    auto handshake = std::make_shared<Handshake>();
+    RunLoop::main().post([this, &block, held, handshake, pending = &held] {
+        {
+            std::lock_guard guard(mainSyncMutex);
+            std::erase(pendingMainSyncs, pending);
+        }
+        auto depth = heldQueues.size();
+        heldQueues.insert(heldQueues.end(), held.begin(), held.end());
+        {
+            Running running(this);
+            if (block)
+                block();
+        }
+        heldQueues.resize(depth);
+        {
+            std::lock_guard done(handshake->mutex);
+            handshake->done = true;
+        }
+        handshake->changed.notify_all();
+    });
+    std::unique_lock wait(handshake->mutex);
+    handshake->changed.wait(wait, [&] { return handshake->done; });
+}
+
+void DispatchQueue::after(double seconds, std::function<void()> block)
+{
+    if (!block)
+        return;
+    if (m_kind == Kind::Main) {
+        RunLoop::main().postAfter(seconds, std::move(block));
+        return;
+    }
+    auto self = weak_from_this().lock();
+    RunLoop::main().postAfter(seconds, [this, self = std::move(self), block = std::move(block)]() mutable {
+        async(std::move(block));
+    });
+}
+
+void dispatchOnce(OnceFlag& flag, std::function<void()> const& block) { std::call_once(flag, block); }
+
+void dispatchAfter(double seconds, std::function<void()> block) { DispatchQueue::main().after(seconds, std::move(block)); }
+
+}

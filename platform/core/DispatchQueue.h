@@ -1,0 +1,62 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace core {
+
+// A dispatch queue. Serial queues run their blocks one at a time, in the
+// order submitted, on threads of a shared pool; the global queue runs blocks
+// concurrently; main() is the main run loop's queue. sync() onto a queue the
+// calling thread is already running on would deadlock, so it aborts instead,
+// naming the queue.
+class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
+public:
+    enum class Kind { Serial, Concurrent, Main };
+
+    static std::shared_ptr<DispatchQueue> make(std::string label);
+    static DispatchQueue& main();
+    static DispatchQueue& global();
+
+    void async(std::function<void()> block);
+    void sync(std::function<void()> const& block);
+    // Submits the block once the clock reaches now + seconds (timed by the main run loop).
+    void after(double seconds, std::function<void()> block);
+
+    std::string const& label() const { return m_label; }
+    Kind kind() const { return m_kind; }
+    // True on a thread running a block of this queue (for main(): on the main thread).
+    bool isCurrent() const;
+
+    DispatchQueue(std::string label, Kind kind);
+    DispatchQueue(DispatchQueue const&) = delete;
+    DispatchQueue& operator=(DispatchQueue const&) = delete;
+
+private:
+    void checkNotHeld() const;
+    void syncOnMain(std::function<void()> const& block);
+    void syncSerial(std::function<void()> const& block);
+    void startDraining();
+    void drain();
+
+    std::string const m_label;
+    Kind const m_kind;
+
+    // Serial queues. Guarded by m_mutex: the blocks not yet run, and whether a
+    // thread owns the queue (draining it, or running a sync block).
+    std::mutex m_mutex;
+    std::deque<std::function<void()>> m_pending;
+    bool m_running { false };
+};
+
+// Once-only initialisation, also under concurrent first calls.
+using OnceFlag = std::once_flag;
+void dispatchOnce(OnceFlag& flag, std::function<void()> const& block);
+
+// Runs the block on the main queue once the clock has moved on by seconds; nothing for an empty block.
+void dispatchAfter(double seconds, std::function<void()> block);
+
+}

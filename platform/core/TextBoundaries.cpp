@@ -1,0 +1,85 @@
+#include "platform/core/TextBoundaries.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/utext.h>
+
+#include <climits>
+#include <memory>
+
+namespace core {
+
+namespace {
+
+// Break iterators are costly to make and not thread-safe: one per thread.
+icu::BreakIterator* wordIterator()
+{
+    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status))
+            made.reset();
+        return made;
+    }();
+    return iterator.get();
+}
+
+}
+
+void forEachWord(std::u16string_view text, std::function<void(Range)> const& body)
+{
+    if (text.empty() || text.size() > static_cast<std::size_t>(INT32_MAX))
+        return;
+    icu::BreakIterator* iterator = wordIterator();
+    if (!iterator)
+        return;
+    UErrorCode status = U_ZERO_ERROR;
+    UText* utext = utext_openUChars(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+    if (U_FAILURE(status))
+        return;
+    iterator->setText(utext, status);
+    if (U_SUCCESS(status)) {
+        int32_t start = iterator->first();
+        for (int32_t end = iterator->next(); end != icu::BreakIterator::DONE; start = end, end = iterator->next()) {
+            if (iterator->getRuleStatus() >= UBRK_WORD_NONE_LIMIT)
+                body(Range { static_cast<std::size_t>(start), static_cast<std::size_t>(end - start) });
+        }
+    }
+    // Leave the iterator pointing at nothing of ours before the text goes.
+    UErrorCode resetStatus = U_ZERO_ERROR;
+    static char16_t const empty[1] = { 0 };
+    UText* none = utext_openUChars(nullptr, empty, 0, &resetStatus);
+    iterator->setText(none, resetStatus);
+    utext_close(none);
+    utext_close(utext);
+}
+
+std::vector<Range> wordRanges(std::u16string_view text)
+{
+    std::vector<Range> ranges;
+    forEachWord(text, [&](Range range) { ranges.push_back(range); });
+    return ranges;
+}
+
+std::vector<Range> paragraphRanges(std::u16string_view text)
+{
+    std::vector<Range> ranges;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char16_t c = text[i];
+        if (c == u'\n' || c == u'\r' || c == u'\u0085' || c == u'\u2029') {
+            ranges.push_back(Range { start, i - start });
+            i += (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ? 2 : 1;
+            start = i;
+            continue;
+        }
+        ++i;
+    }
+    if (start < text.size())
+        ranges.push_back(Range { start, text.size() - start });
+    return ranges;
+}
+
+}

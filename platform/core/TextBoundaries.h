@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/core/Range.h"
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+// Words as ICU's word break rules find them: letters, numbers, kana and
+// ideographs; the spaces and punctuation between them are no words.
+std::vector<Range> wordRanges(std::u16string_view text);
+void forEachWord(std::u16string_view text, std::function<void(Range)> const& body);
+
+// Paragraphs end at "\n", "\r", "\r\n", U+0085 or U+2029; the ranges leave
+// the terminators out. An empty paragraph between two terminators counts,
+// the empty rest after a final terminator does not.
+std::vector<Range> paragraphRanges(std::u16string_view text);
+
+}

@@ -1,0 +1,252 @@
+#include "platform/core/Clock.h"
+#include "platform/core/Date.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <thread>
+#include <vector>
+
+using core::Clock;
+using core::Date;
+using core::DispatchQueue;
+using core::RunLoop;
+
+namespace {
+
+constexpr double start = 1'000'000'000;
+
+class DispatchQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override { Clock::setNowForTesting(Date::fromTimeIntervalSince1970(start)); }
+    void TearDown() override
+    {
+        RunLoop::resetForTesting();
+        Clock::resetForTesting();
+    }
+};
+
+using DispatchQueueDeathTest = DispatchQueueTest;
+
+}
+
+TEST_F(DispatchQueueTest, SerialQueueRunsBlocksFromEightThreadsOneAtATimeInEachThreadsOrder)
+{
+    constexpr int threads = 8;
+    constexpr int perThread = 400;
+    auto queue = DispatchQueue::make("com.hovaquin.serial");
+    // Touched only on the queue: the sanitizer reports any overlap.
+    std::vector<std::vector<int>> seen(threads);
+    int active = 0;
+    int overlaps = 0;
+    std::latch ready(threads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            ready.arrive_and_wait();
+            for (int i = 0; i < perThread; ++i) {
+                queue->async([&, t, i] {
+                    if (++active != 1)
+                        ++overlaps;
+                    EXPECT_TRUE(queue->isCurrent());
+                    seen[t].push_back(i);
+                    --active;
+                });
+            }
+        });
+    }
+    for (auto& worker : workers)
+        worker.join();
+    // Every async came before this, so it runs after all of them.
+    queue->sync([] {});
+    EXPECT_EQ(overlaps, 0);
+    for (int t = 0; t < threads; ++t) {
+        ASSERT_EQ(seen[t].size(), std::size_t(perThread));
+        for (int i = 0; i < perThread; ++i)
+            EXPECT_EQ(seen[t][i], i);
+    }
+    EXPECT_FALSE(queue->isCurrent());
+}
+
+TEST_F(DispatchQueueTest, SyncWaitsForEarlierBlocksAndRunsOnTheQueue)
+{
+    auto queue = DispatchQueue::make("com.hovaquin.sync");
+    std::vector<int> order;
+    std::mutex gate;
+    std::unique_lock closed(gate);
+    queue->async([&] {
+        std::lock_guard open(gate);
+        order.push_back(1);
+    });
+    closed.unlock();
+    queue->sync([&] {
+        EXPECT_TRUE(queue->isCurrent());
+        order.push_back(2);
+    });
+    EXPECT_EQ(order, (std::vector<int> { 1, 2 }));
+    EXPECT_EQ(queue->label(), "com.hovaquin.sync");
+}
+
+TEST_F(DispatchQueueTest, SyncChainsAcrossQueuesComplete)
+{
+    auto a = DispatchQueue::make("com.hovaquin.a");
+    auto b = DispatchQueue::make("com.hovaquin.b");
+    bool reached = false;
+    a->sync([&] {
+        b->sync([&] {
+            EXPECT_TRUE(b->isCurrent());
+            EXPECT_FALSE(a->isCurrent());
+            reached = true;
+        });
+        EXPECT_TRUE(a->isCurrent());
+    });
+    EXPECT_TRUE(reached);
+}
+
+TEST_F(DispatchQueueDeathTest, SyncOntoTheQueueItIsRunningOnAbortsWithTheLabel)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto queue = DispatchQueue::make("com.hovaquin.reentered");
+    EXPECT_DEATH(queue->sync([&] { queue->sync([] {}); }), "com\\.hovaquin\\.reentered");
+}
+
+TEST_F(DispatchQueueDeathTest, SyncBackOntoAQueueWaitingInTheChainAborts)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto a = DispatchQueue::make("com.hovaquin.outer");
+    auto b = DispatchQueue::make("com.hovaquin.inner");
+    EXPECT_DEATH(a->sync([&] { b->sync([&] { a->sync([] {}); }); }), "com\\.hovaquin\\.outer");
+}
+
+TEST_F(DispatchQueueDeathTest, SyncOntoMainFromTheMainThreadAborts)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(DispatchQueue::main().sync([] {}), "\"main\"");
+}
+
+TEST_F(DispatchQueueDeathTest, AsyncBlockSyncingOntoItsOwnQueueAborts)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            auto queue = DispatchQueue::make("com.hovaquin.self");
+            queue->async([queue] { queue->sync([] {}); });
+            RunLoop::main().runUntil([] { return false; }, 1, 30);
+        },
+        "com\\.hovaquin\\.self");
+}
+
+TEST_F(DispatchQueueDeathTest, MainWaitingForAQueueWhoseBlockSyncsOntoMainAborts)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            auto queue = DispatchQueue::make("com.hovaquin.crossed");
+            std::latch started(1);
+            queue->async([&] {
+                started.count_down();
+                DispatchQueue::main().sync([] {});
+            });
+            started.wait();
+            queue->sync([] {});
+        },
+        "com\\.hovaquin\\.crossed");
+}
+
+TEST_F(DispatchQueueTest, BackgroundBlockSyncsOntoTheMainQueue)
+{
+    auto queue = DispatchQueue::make("com.hovaquin.worker");
+    bool ranOnMain = false;
+    std::atomic<bool> returned { false };
+    queue->async([&] {
+        DispatchQueue::main().sync([&] { ranOnMain = RunLoop::isMainThread() && DispatchQueue::main().isCurrent(); });
+        returned = true;
+    });
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return returned.load(); }, 10, 60));
+    EXPECT_TRUE(ranOnMain);
+}
+
+TEST_F(DispatchQueueTest, AfterSubmitsOnceTheClockReachesTheDelay)
+{
+    auto queue = DispatchQueue::make("com.hovaquin.later");
+    std::atomic<bool> ran { false };
+    std::atomic<bool> onQueue { false };
+    queue->after(3, [&] {
+        onQueue = queue->isCurrent();
+        ran = true;
+    });
+    RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(ran.load());
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return ran.load(); }, 10, 60));
+    EXPECT_TRUE(onQueue.load());
+    EXPECT_EQ(Clock::nowSeconds(), start + 3);
+}
+
+TEST_F(DispatchQueueTest, DispatchAfterRunsOnTheMainQueueByTheClock)
+{
+    std::vector<double> firedAt;
+    core::dispatchAfter(1.5, [&] { firedAt.push_back(Clock::nowSeconds()); });
+    core::dispatchAfter(0.5, [&] { firedAt.push_back(Clock::nowSeconds()); });
+    core::dispatchAfter(1, nullptr);
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return firedAt.size() == 2; }, 10));
+    EXPECT_EQ(firedAt, (std::vector<double> { start + 0.5, start + 1.5 }));
+}
+
+TEST_F(DispatchQueueTest, MainQueueAsyncSharesTheRunLoopsOrder)
+{
+    std::vector<int> order;
+    DispatchQueue::main().async([&] { order.push_back(1); });
+    RunLoop::main().post([&] { order.push_back(2); });
+    DispatchQueue::main().async([&] { order.push_back(3); });
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(order, (std::vector<int> { 1, 2, 3 }));
+}
+
+TEST_F(DispatchQueueTest, GlobalQueueRunsEveryBlockExactlyOnce)
+{
+    constexpr int blocks = 2000;
+    std::vector<std::atomic<int>> runs(blocks);
+    std::atomic<int> finished { 0 };
+    for (int i = 0; i < blocks; ++i) {
+        DispatchQueue::global().async([&, i] {
+            ++runs[i];
+            ++finished;
+        });
+    }
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(finished.load(), blocks);
+    for (auto& count : runs)
+        EXPECT_EQ(count.load(), 1);
+}
+
+TEST_F(DispatchQueueTest, DroppedQueueStillRunsWhatWasSubmitted)
+{
+    std::atomic<int> ran { 0 };
+    {
+        auto queue = DispatchQueue::make("com.hovaquin.dropped");
+        for (int i = 0; i < 10; ++i)
+            queue->async([&] { ++ran; });
+    }
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(ran.load(), 10);
+}
+
+TEST_F(DispatchQueueTest, OnceRunsOneBlockUnderConcurrentFirstCalls)
+{
+    core::OnceFlag flag;
+    std::atomic<int> calls { 0 };
+    std::latch ready(8);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 8; ++t) {
+        workers.emplace_back([&] {
+            ready.arrive_and_wait();
+            core::dispatchOnce(flag, [&] { ++calls; });
+        });
+    }
+    for (auto& worker : workers)
+        worker.join();
+    EXPECT_EQ(calls.load(), 1);
+}
