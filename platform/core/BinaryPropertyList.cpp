@@ -4,8 +4,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace core {
@@ -348,5 +350,282 @@ private:
 }
 
 Result<Value> BinaryPropertyList::read(std::string_view bytes) { return Reader(bytes).read(); }
+
+}
+
+namespace core {
+
+namespace {
+
+Error writeFailure(std::string detail)
+{
+    return Error(std::string(PropertyList::errorDomain), PropertyList::writeErrorCode,
+        "The data couldn\u2019t be written because it isn\u2019t a property list.",
+        Value::dictionary({ { "NSDebugDescription", std::move(detail) } }));
+}
+
+// UTF-8 to UTF-16 code units; false for invalid UTF-8.
+bool toUtf16(std::string_view s, std::u16string& out)
+{
+    std::size_t i = 0;
+    while (i < s.size()) {
+        auto b0 = static_cast<unsigned char>(s[i]);
+        std::uint32_t cp;
+        std::size_t length;
+        if (b0 < 0x80) {
+            cp = b0;
+            length = 1;
+        } else if (b0 >= 0xC2 && b0 <= 0xDF) {
+            cp = b0 & 0x1F;
+            length = 2;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            cp = b0 & 0x0F;
+            length = 3;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            cp = b0 & 0x07;
+            length = 4;
+        } else {
+            return false;
+        }
+        if (s.size() - i < length)
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            auto b = static_cast<unsigned char>(s[i + k]);
+            if ((b & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        if ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (cp >> 10));
+            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+        i += length;
+    }
+    return true;
+}
+
+class Writer {
+public:
+    Result<std::string> write(Value const& root)
+    {
+        if (!flatten(root, 0))
+            return writeFailure(m_message);
+        std::size_t count = m_objects.size();
+        m_refSize = widthFor(count - 1);
+        std::string out = "bplist00";
+        std::vector<std::uint64_t> offsets;
+        offsets.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            offsets.push_back(out.size());
+            if (!encode(m_objects[i], out))
+                return writeFailure(m_message);
+        }
+        std::uint64_t tableOffset = out.size();
+        std::size_t offsetSize = widthFor(tableOffset);
+        for (auto offset : offsets)
+            appendBig(out, offset, offsetSize);
+        out.append(6, '\0');
+        out += static_cast<char>(offsetSize);
+        out += static_cast<char>(m_refSize);
+        appendBig(out, count, 8);
+        appendBig(out, 0, 8);
+        appendBig(out, tableOffset, 8);
+        return out;
+    }
+
+private:
+    struct Object {
+        Value const* value = nullptr;
+        std::string const* key = nullptr; // a dictionary key, stored as a string
+        std::vector<std::size_t> refs; // array items, or keys then values
+    };
+
+    static std::size_t widthFor(std::uint64_t value)
+    {
+        if (value <= 0xFF)
+            return 1;
+        if (value <= 0xFFFF)
+            return 2;
+        if (value <= 0xFFFFFFFFu)
+            return 4;
+        return 8;
+    }
+
+    static void appendBig(std::string& out, std::uint64_t value, std::size_t width)
+    {
+        for (std::size_t i = width; i-- > 0;)
+            out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+
+    bool fail(std::string message)
+    {
+        m_message = std::move(message);
+        return false;
+    }
+
+    std::size_t stringObject(std::string const& s, Value const* value, std::string const* key)
+    {
+        auto [it, inserted] = m_strings.emplace(s, m_objects.size());
+        if (inserted)
+            m_objects.push_back({ value, key, {} });
+        return it->second;
+    }
+
+    bool flatten(Value const& value, std::size_t depth, std::size_t* index = nullptr)
+    {
+        if (depth > BinaryPropertyList::maxDepth)
+            return fail("Property list nested too deeply.");
+        std::size_t self = m_objects.size();
+        switch (value.type()) {
+        case Value::Type::Null:
+            return fail("Null is not a property-list value.");
+        case Value::Type::String:
+            self = stringObject(*value.asString(), &value, nullptr);
+            break;
+        case Value::Type::Uid:
+            if (value.uidValue() > 0xFFFFFFFFu)
+                return fail("UID beyond 32 bits.");
+            m_objects.push_back({ &value, nullptr, {} });
+            break;
+        case Value::Type::Array: {
+            m_objects.push_back({ &value, nullptr, {} });
+            std::vector<std::size_t> refs;
+            refs.reserve(value.size());
+            for (auto const& item : *value.asArray()) {
+                std::size_t child;
+                if (!flatten(item, depth + 1, &child))
+                    return false;
+                refs.push_back(child);
+            }
+            m_objects[self].refs = std::move(refs);
+            break;
+        }
+        case Value::Type::Dictionary: {
+            m_objects.push_back({ &value, nullptr, {} });
+            auto const& entries = *value.asDictionary();
+            std::vector<std::size_t> refs;
+            refs.reserve(entries.size() * 2);
+            for (auto const& entry : entries)
+                refs.push_back(stringObject(entry.first, nullptr, &entry.first));
+            for (auto const& entry : entries) {
+                std::size_t child;
+                if (!flatten(entry.second, depth + 1, &child))
+                    return false;
+                refs.push_back(child);
+            }
+            m_objects[self].refs = std::move(refs);
+            break;
+        }
+        default:
+            m_objects.push_back({ &value, nullptr, {} });
+        }
+        if (index)
+            *index = self;
+        return true;
+    }
+
+    static void marker(std::string& out, unsigned type, std::uint64_t count)
+    {
+        if (count < 15) {
+            out += static_cast<char>(type | count);
+            return;
+        }
+        out += static_cast<char>(type | 0x0F);
+        std::size_t width = widthFor(count);
+        out += static_cast<char>(0x10 | (width == 1 ? 0 : width == 2 ? 1 : width == 4 ? 2 : 3));
+        appendBig(out, count, width);
+    }
+
+    static void appendDouble(std::string& out, unsigned type, double d)
+    {
+        std::uint64_t bits;
+        std::memcpy(&bits, &d, 8);
+        out += static_cast<char>(type);
+        appendBig(out, bits, 8);
+    }
+
+    bool encodeString(std::string const& s, std::string& out)
+    {
+        bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (ascii) {
+            marker(out, 0x50, s.size());
+            out += s;
+            return true;
+        }
+        std::u16string units;
+        if (!toUtf16(s, units))
+            return fail("A string holds invalid UTF-8.");
+        marker(out, 0x60, units.size());
+        for (char16_t unit : units)
+            appendBig(out, unit, 2);
+        return true;
+    }
+
+    bool encode(Object const& object, std::string& out)
+    {
+        if (object.key)
+            return encodeString(*object.key, out);
+        Value const& value = *object.value;
+        switch (value.type()) {
+        case Value::Type::Number:
+            if (value.isBoolean()) {
+                out += static_cast<char>(value.integerValue() ? 0x09 : 0x08);
+            } else if (value.isReal()) {
+                appendDouble(out, 0x23, value.doubleValue());
+            } else {
+                std::int64_t i = value.integerValue();
+                // Negative integers take all eight bytes, as readers expect.
+                std::size_t width = i < 0 ? 8 : widthFor(static_cast<std::uint64_t>(i));
+                out += static_cast<char>(0x10 | (width == 1 ? 0 : width == 2 ? 1 : width == 4 ? 2 : 3));
+                appendBig(out, static_cast<std::uint64_t>(i), width);
+            }
+            return true;
+        case Value::Type::Date:
+            appendDouble(out, 0x33, value.asDate()->timeIntervalSinceReferenceDate());
+            return true;
+        case Value::Type::Data: {
+            auto const& data = *value.asData();
+            marker(out, 0x40, data.size());
+            out.append(reinterpret_cast<char const*>(data.data()), data.size());
+            return true;
+        }
+        case Value::Type::String:
+            return encodeString(*value.asString(), out);
+        case Value::Type::Uid: {
+            std::size_t width = widthFor(value.uidValue());
+            out += static_cast<char>(0x80 | (width - 1));
+            appendBig(out, value.uidValue(), width);
+            return true;
+        }
+        case Value::Type::Array:
+            marker(out, 0xA0, object.refs.size());
+            for (auto ref : object.refs)
+                appendBig(out, ref, m_refSize);
+            return true;
+        case Value::Type::Dictionary:
+            marker(out, 0xD0, object.refs.size() / 2);
+            for (auto ref : object.refs)
+                appendBig(out, ref, m_refSize);
+            return true;
+        case Value::Type::Null:
+            break;
+        }
+        return fail("Null is not a property-list value.");
+    }
+
+    std::vector<Object> m_objects;
+    std::unordered_map<std::string, std::size_t> m_strings;
+    std::size_t m_refSize { 1 };
+    std::string m_message;
+};
+
+}
+
+Result<std::string> BinaryPropertyList::write(Value const& value) { return Writer().write(value); }
 
 }

@@ -13,10 +13,11 @@ enum class PropertyListFormat { Xml, Binary };
 // Property lists in and out of Value, as the platform's serializer does it:
 // dictionaries with string keys, arrays, strings, integers, reals,
 // booleans (kept as boolean-kind numbers), dates (stored as seconds from
-// 2001), data and UIDs (32 bits, as archives number objects). Null is no
-// property-list value: writing a value containing one is an Error, as is a
-// string holding a NUL or invalid UTF-8, a wider UID, or a date more than
-// 2^31 seconds from 2001 (the limit of this libplist's date nodes).
+// 2001), data and UIDs (32 bits, as archives number their objects). Null is
+// no property-list value: writing a value containing one is an Error, as is
+// invalid UTF-8 or a wider UID; XML also refuses strings with characters
+// XML 1.0 cannot carry (NUL and most control characters) and keeps whole
+// seconds of dates. Integers above 2^63 read from a file become reals.
 class PropertyList {
 public:
     static constexpr std::string_view errorDomain = "NSCocoaErrorDomain";

@@ -46,11 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (auto format : { core::PropertyListFormat::Binary, core::PropertyListFormat::Xml }) {
         auto written = core::PropertyList::write(*parsed, format);
         if (!written.ok())
-            continue; // strings with NUL, dates out of range
+            continue; // XML cannot carry NUL and other control characters
         auto again = core::PropertyList::read(*written);
         if (!again.ok())
             std::abort();
-        if (exact && format == core::PropertyListFormat::Binary && !(*again == *parsed))
+        if (exact && !(*again == *parsed))
             std::abort();
     }
     return 0;

@@ -352,20 +352,140 @@ TEST(PropertyListTest, BadXmlGivesErrors)
 
 TEST(PropertyListTest, ValuesThatAreNoPropertyListAreRefused)
 {
-    Value bad[] = {
-        Value(),
-        Value::array({ 1, Value() }),
-        Value(std::string("a\0b", 3)),
-        Value("bad\xff"),
-        Value::dictionary({ { std::string("k\0", 2), 1 } }),
-        Value(core::Date::distantFuture()),
-        Value::uid(0x100000000ULL),
+    struct Case {
+        char const* name;
+        Value value;
+        bool binary; // the binary format carries it
+    } cases[] = {
+        { "null", Value(), false },
+        { "null inside", Value::array({ 1, Value() }), false },
+        { "invalid UTF-8", Value("bad\xff"), false },
+        { "invalid UTF-8 key", Value::dictionary({ { "k\xc3", 1 } }), false },
+        { "wide UID", Value::uid(0x100000000ULL), false },
+        { "NUL in a string", Value(std::string("a\0b", 3)), true },
+        { "NUL in a key", Value::dictionary({ { std::string("k\0", 2), 1 } }), true },
+        { "control character", Value("bell\x07"), true },
+        { "date before year 0", Value(core::Date::fromTimeIntervalSince1970(-1e300)), true },
+        { "date after 9999", Value(core::Date::fromTimeIntervalSince1970(253402300800.0)), true },
     };
-    for (auto const& v : bad) {
+    for (auto const& c : cases) {
         for (auto format : { PropertyListFormat::Xml, PropertyListFormat::Binary }) {
-            auto result = PropertyList::write(v, format);
-            ASSERT_FALSE(result.ok());
-            EXPECT_EQ(result.error().code(), PropertyList::writeErrorCode);
+            auto result = PropertyList::write(c.value, format);
+            bool expected = format == PropertyListFormat::Binary && c.binary;
+            ASSERT_EQ(result.ok(), expected) << c.name << (format == PropertyListFormat::Xml ? " xml" : " binary");
+            if (result.ok()) {
+                EXPECT_EQ(*PropertyList::read(*result), c.value) << c.name;
+            } else {
+                EXPECT_EQ(result.error().code(), PropertyList::writeErrorCode);
+            }
         }
     }
+}
+
+TEST(PropertyListTest, KeepsWhatLibplistWouldLose)
+{
+    // Dates far from 2001, strings with NUL, negative integers and large
+    // collections (wide references and offsets) come back whole.
+    core::Array many;
+    for (int i = 0; i < 70000; ++i)
+        many.push_back(Value(std::to_string(i)));
+    Value value = Value::dictionary({
+        { "distantPast", core::Date::distantPast() },
+        { "distantFuture", core::Date::distantFuture() },
+        { "lastXmlSecond", core::Date::fromTimeIntervalSince1970(253402300799.0) },
+        { "firstXmlSecond", core::Date::fromTimeIntervalSince1970(-62167219200.0) },
+        { "negative", -9000000000LL },
+        { "many", Value(std::move(many)) },
+    });
+    for (auto format : { PropertyListFormat::Xml, PropertyListFormat::Binary }) {
+        auto bytes = PropertyList::write(value, format);
+        ASSERT_TRUE(bytes.ok());
+        auto back = PropertyList::read(*bytes);
+        ASSERT_TRUE(back.ok());
+        EXPECT_TRUE(*back == value);
+    }
+    auto huge = PropertyList::read("<plist><integer>18446744073709551615</integer></plist>");
+    ASSERT_TRUE(huge.ok());
+    EXPECT_TRUE(huge->isReal());
+    EXPECT_EQ(huge->doubleValue(), 18446744073709551615.0);
+}
+
+TEST(PropertyListTest, LibplistReadsWhatWeWrite)
+{
+    Value value = Value::dictionary({ { "name", "caf\u00e9" }, { "n", -3 }, { "on", true }, { "uid", Value::uid(300) },
+        { "when", core::Date::fromTimeIntervalSinceReferenceDate(1000) }, { "list", Value::array({ 1.5, core::Data { 9 } }) } });
+    for (auto format : { PropertyListFormat::Xml, PropertyListFormat::Binary }) {
+        auto bytes = PropertyList::write(value, format);
+        ASSERT_TRUE(bytes.ok());
+        plist_t root = nullptr;
+        if (format == PropertyListFormat::Binary)
+            plist_from_bin(bytes->data(), static_cast<std::uint32_t>(bytes->size()), &root);
+        else
+            plist_from_xml(bytes->data(), static_cast<std::uint32_t>(bytes->size()), &root);
+        ASSERT_NE(root, nullptr);
+        char* name = nullptr;
+        plist_get_string_val(plist_dict_get_item(root, "name"), &name);
+        EXPECT_STREQ(name, "caf\u00e9");
+        std::free(name);
+        std::uint64_t n = 0;
+        plist_get_uint_val(plist_dict_get_item(root, "n"), &n);
+        EXPECT_EQ(static_cast<std::int64_t>(n), -3);
+        std::int32_t sec = 0, usec = 0;
+        plist_get_date_val(plist_dict_get_item(root, "when"), &sec, &usec);
+        EXPECT_EQ(sec, 1000);
+        EXPECT_EQ(plist_array_get_size(plist_dict_get_item(root, "list")), 2u);
+        if (format == PropertyListFormat::Binary) {
+            std::uint64_t uid = 0;
+            plist_get_uid_val(plist_dict_get_item(root, "uid"), &uid);
+            EXPECT_EQ(uid, 300u);
+        }
+        // And libplist's XML of it reads back as the same value.
+        char* xml = nullptr;
+        std::uint32_t length = 0;
+        plist_to_xml(root, &xml, &length);
+        EXPECT_EQ(*PropertyList::read(std::string_view(xml, length)), value);
+        plist_to_xml_free(xml);
+        plist_free(root);
+    }
+}
+
+TEST(PropertyListTest, XmlTextIsReadStrictly)
+{
+    struct Case {
+        std::string text;
+        Value expected;
+    } good[] = {
+        { "<plist><string>&#65;&#x42;&quot;&apos;<![CDATA[<raw>&amp;]]></string></plist>", Value("AB\"'<raw>&amp;") },
+        { "<string>bare root</string>", Value("bare root") },
+        { "<plist><integer> 0x1F </integer></plist>", Value(31) },
+        { "<plist><real>+infinity</real></plist>", Value(std::numeric_limits<double>::infinity()) },
+        { "<plist><string/></plist>", Value("") },
+        { "<plist><date>2001-01-01T00:00:01.5Z</date></plist>", Value(core::Date::fromTimeIntervalSinceReferenceDate(1.5)) },
+        { "<plist><data>AA\n  EC</data></plist>", Value(core::Data { 0, 1, 2 }) },
+        { "\xEF\xBB\xBF<plist><true></true></plist>", Value(true) },
+    };
+    for (auto const& c : good) {
+        auto result = PropertyList::read(c.text);
+        ASSERT_TRUE(result.ok()) << c.text;
+        EXPECT_EQ(*result, c.expected) << c.text;
+    }
+    std::string bad[] = {
+        "<plist><string>&unknown;</string></plist>",
+        "<!DOCTYPE plist [<!ENTITY e \"x\">]><plist><string>&e;</string></plist>",
+        "<plist><string>a</string></plist><plist/>",
+        "<plist><string>a</string><string>b</string></plist>",
+        "<plist><integer>12x</integer></plist>",
+        "<plist><integer>-9223372036854775809</integer></plist>",
+        "<plist><real>one</real></plist>",
+        "<plist><date>2001-13-01T00:00:00Z</date></plist>",
+        "<plist><data>A*</data></plist>",
+        "<plist><dict><string>k</string><true/></dict></plist>",
+        "<plist><dict><key>k</key></dict></plist>",
+        "<plist><string>\xff</string></plist>",
+        "<plist><string>&#0;</string></plist>",
+        std::string("<plist><string>\0</string></plist>", 33),
+        "<plist/>",
+    };
+    for (auto const& text : bad)
+        EXPECT_FALSE(PropertyList::read(text).ok()) << text;
 }

@@ -1,0 +1,277 @@
+#include "platform/text/Font.h"
+
+#include "platform/text/FontFace.h"
+#include "platform/text/FontRegistry.h"
+
+#include <harfbuzz/hb.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace text {
+
+namespace {
+
+    // Traits of a mapped name come from its style words, as a real face of that
+    // name would carry them in its own tables.
+    unsigned traitsFromName(std::string_view name)
+    {
+        auto dash = name.rfind('-');
+        std::string_view style = dash == std::string_view::npos ? std::string_view {} : name.substr(dash + 1);
+        unsigned traits = 0;
+        if (style.find("Ital") != std::string_view::npos || style.find("Oblique") != std::string_view::npos)
+            traits |= Font::TraitItalic;
+        if (style.find("Bold") != std::string_view::npos || style.find("Black") != std::string_view::npos
+            || style.find("Heavy") != std::string_view::npos)
+            traits |= Font::TraitBold;
+        return traits;
+    }
+
+    bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+    bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+    // Characters that take the font of the character before them rather than a
+    // face of their own: marks, joiners, variation selectors, and controls.
+    bool followsPrevious(char32_t c)
+    {
+        return (c >= 0x0300 && c <= 0x036F) || c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F)
+            || (c >= 0xE0100 && c <= 0xE01EF) || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F);
+    }
+
+    bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029; }
+
+}
+
+namespace {
+    std::atomic<ContentSizeCategory> currentCategory { ContentSizeCategory::Large };
+}
+
+ContentSizeCategory preferredContentSizeCategory() { return currentCategory.load(); }
+void setPreferredContentSizeCategory(ContentSizeCategory category) { currentCategory.store(category); }
+
+double preferredPointSize(TextStyle, ContentSizeCategory category)
+{
+    switch (category) {
+    case ContentSizeCategory::ExtraSmall:
+        return 14;
+    case ContentSizeCategory::Small:
+        return 15;
+    case ContentSizeCategory::Medium:
+        return 16;
+    case ContentSizeCategory::Large:
+        return 17;
+    case ContentSizeCategory::ExtraLarge:
+        return 19;
+    case ContentSizeCategory::ExtraExtraLarge:
+        return 21;
+    case ContentSizeCategory::ExtraExtraExtraLarge:
+        return 23;
+    }
+    return 17;
+}
+
+std::shared_ptr<Font> Font::preferredFontForTextStyle(TextStyle style)
+{
+    return systemFont(preferredPointSize(style, preferredContentSizeCategory()));
+}
+
+std::shared_ptr<Font const> Font::self() const
+{
+    if (auto same = weak_from_this().lock())
+        return same;
+    return std::make_shared<Font>(*this);
+}
+
+double ShapedRun::width() const
+{
+    double total = 0;
+    for (auto const& g : glyphs)
+        total += g.xAdvance;
+    return total;
+}
+
+Font::Font(std::shared_ptr<FontFace const> face, std::string fontName, std::string familyName, double pointSize)
+    : m_face(std::move(face))
+    , m_fontName(std::move(fontName))
+    , m_familyName(std::move(familyName))
+    , m_pointSize(pointSize > 0 ? pointSize : 0)
+    , m_scale(m_pointSize / m_face->metrics().unitsPerEm)
+{
+    if (m_fontName == m_face->postScriptName())
+        m_traits = (m_face->isItalic() ? TraitItalic : 0u) | (m_face->isBold() ? TraitBold : 0u);
+    else
+        m_traits = traitsFromName(m_fontName);
+}
+
+std::shared_ptr<Font> Font::named(std::string_view postScriptName, double pointSize)
+{
+    return FontRegistry::shared().font(postScriptName, pointSize);
+}
+
+std::shared_ptr<Font> Font::systemFont(double pointSize)
+{
+    return FontRegistry::shared().systemFont(SystemFontStyle::Regular, pointSize);
+}
+std::shared_ptr<Font> Font::boldSystemFont(double pointSize)
+{
+    return FontRegistry::shared().systemFont(SystemFontStyle::Bold, pointSize);
+}
+std::shared_ptr<Font> Font::italicSystemFont(double pointSize)
+{
+    return FontRegistry::shared().systemFont(SystemFontStyle::Italic, pointSize);
+}
+
+std::shared_ptr<Font> Font::fontWithSize(double pointSize) const
+{
+    if (pointSize == m_pointSize)
+        if (auto same = weak_from_this().lock())
+            return std::const_pointer_cast<Font>(same);
+    // The registry's cached font when the name still answers this face.
+    if (auto cached = FontRegistry::shared().font(m_fontName, pointSize); cached && cached->m_face == m_face)
+        return cached;
+    return std::make_shared<Font>(m_face, m_fontName, m_familyName, pointSize);
+}
+
+double Font::unitsToPoints(double fontUnits) const { return fontUnits * m_scale; }
+double Font::ascender() const { return unitsToPoints(m_face->metrics().ascender); }
+double Font::descender() const { return unitsToPoints(m_face->metrics().descender); }
+double Font::leading() const { return unitsToPoints(m_face->metrics().lineGap); }
+double Font::lineHeight() const
+{
+    auto const& m = m_face->metrics();
+    return unitsToPoints(m.ascender - m.descender + m.lineGap);
+}
+double Font::capHeight() const { return unitsToPoints(m_face->metrics().capHeight); }
+double Font::xHeight() const { return unitsToPoints(m_face->metrics().xHeight); }
+double Font::underlinePosition() const { return unitsToPoints(m_face->metrics().underlinePosition); }
+double Font::underlineThickness() const { return unitsToPoints(m_face->metrics().underlineThickness); }
+double Font::superscriptOffset() const { return unitsToPoints(m_face->metrics().superscriptYOffset); }
+double Font::subscriptOffset() const { return unitsToPoints(m_face->metrics().subscriptYOffset); }
+
+std::uint32_t Font::glyph(char32_t codePoint) const { return m_face->glyph(codePoint); }
+bool Font::hasGlyph(char32_t codePoint) const { return m_face->hasGlyph(codePoint); }
+double Font::advance(std::uint32_t glyph) const { return unitsToPoints(m_face->advance(glyph)); }
+
+ShapedRun Font::shape(std::u16string_view text, std::size_t location, std::size_t length, ShapingOptions options) const
+{
+    location = std::min(location, text.size());
+    length = std::min(length, text.size() - location);
+    ShapedRun run;
+    run.font = self();
+    run.location = location;
+    run.length = length;
+    if (length == 0)
+        return run;
+
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf16(buffer, reinterpret_cast<std::uint16_t const*>(text.data()), static_cast<int>(text.size()),
+        static_cast<unsigned>(location), static_cast<int>(length));
+    hb_buffer_guess_segment_properties(buffer);
+    // Text here is laid out left to right; no screen shows right-to-left text.
+    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+    hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+
+    std::vector<hb_feature_t> features;
+    auto feature = [&](char const* tag, unsigned value) {
+        features.push_back({ hb_tag_from_string(tag, -1), value, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END });
+    };
+    if (!options.kerning)
+        feature("kern", 0);
+    if (options.ligatures == 0) {
+        feature("liga", 0);
+        feature("clig", 0);
+    } else if (options.ligatures >= 2) {
+        feature("dlig", 1);
+    }
+    hb_shape(m_face->harfBuzzFont(), buffer, features.data(), static_cast<unsigned>(features.size()));
+
+    unsigned count = 0;
+    hb_glyph_info_t const* infos = hb_buffer_get_glyph_infos(buffer, &count);
+    hb_glyph_position_t const* positions = hb_buffer_get_glyph_positions(buffer, &count);
+    run.glyphs.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+        ShapedGlyph g;
+        g.glyph = infos[i].codepoint;
+        g.cluster = infos[i].cluster;
+        // Line and paragraph ends, tabs and other controls take no width here;
+        // the typesetter gives tabs theirs.
+        if (g.cluster < text.size() && isControl(text[g.cluster])) {
+            g.glyph = 0;
+            run.glyphs.push_back(g);
+            continue;
+        }
+        g.xAdvance = unitsToPoints(positions[i].x_advance);
+        g.yAdvance = unitsToPoints(positions[i].y_advance);
+        g.xOffset = unitsToPoints(positions[i].x_offset);
+        g.yOffset = unitsToPoints(positions[i].y_offset);
+        run.glyphs.push_back(g);
+    }
+    hb_buffer_destroy(buffer);
+    return run;
+}
+
+std::shared_ptr<Font const> Font::fontForCharacter(char32_t codePoint) const
+{
+    auto face = FontRegistry::shared().fallbackFace(codePoint, m_face);
+    if (face == m_face)
+        return self();
+    return FontRegistry::shared().fontForFace(face, m_pointSize);
+}
+
+std::vector<ShapedRun> Font::shapeWithFallback(
+    std::u16string_view text, std::size_t location, std::size_t length, ShapingOptions options) const
+{
+    location = std::min(location, text.size());
+    length = std::min(length, text.size() - location);
+    std::size_t end = location + length;
+
+    // Itemise by face: each character takes this face when it has the glyph,
+    // else its fallback; runs of one face are shaped together, with the whole
+    // text as context.
+    struct Item {
+        std::size_t start;
+        std::shared_ptr<FontFace const> face;
+    };
+    std::vector<Item> items;
+    auto& registry = FontRegistry::shared();
+    std::shared_ptr<FontFace const> previous;
+    for (std::size_t i = location; i < end;) {
+        char32_t c = text[i];
+        std::size_t units = 1;
+        if (isHighSurrogate(text[i]) && i + 1 < end && isLowSurrogate(text[i + 1])) {
+            c = 0x10000 + ((char32_t(text[i]) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+            units = 2;
+        }
+        std::shared_ptr<FontFace const> face;
+        if (previous && (followsPrevious(c) || isControl(c)))
+            face = previous;
+        else if (isControl(c) || (c >= 0xD800 && c <= 0xDFFF))
+            face = m_face;
+        else
+            face = registry.fallbackFace(c, m_face);
+        if (items.empty() || items.back().face != face)
+            items.push_back({ i, face });
+        previous = face;
+        i += units;
+    }
+
+    std::vector<ShapedRun> runs;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        std::size_t start = items[k].start;
+        std::size_t stop = k + 1 < items.size() ? items[k + 1].start : end;
+        std::shared_ptr<Font const> font = items[k].face == m_face
+            ? self()
+            : std::shared_ptr<Font const>(registry.fontForFace(items[k].face, m_pointSize));
+        runs.push_back(font->shape(text, start, stop - start, options));
+    }
+    return runs;
+}
+
+bool fontsEqual(std::shared_ptr<Font const> const& a, std::shared_ptr<Font const> const& b)
+{
+    if (a == b)
+        return true;
+    return a && b && *a == *b;
+}
+
+}

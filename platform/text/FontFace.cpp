@@ -1,0 +1,175 @@
+#include "platform/text/FontFace.h"
+
+#include "platform/text/FontRegistry.h"
+
+#include <fmt/format.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include <harfbuzz/hb-ot.h>
+#include <harfbuzz/hb.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace text {
+
+namespace {
+
+    core::Error fontError(FontManagerError code, std::string const& path, std::string_view reason)
+    {
+        return core::Error(std::string(FontManagerErrorDomain), static_cast<std::int64_t>(code),
+            fmt::format("The font file \"{}\" could not be registered: {}.", path, reason));
+    }
+
+    // FreeType's library object is not safe for concurrent use; faces are read
+    // under this lock and closed before it is released.
+    struct FreeType {
+        std::mutex mutex;
+        FT_Library library = nullptr;
+        FreeType() { FT_Init_FreeType(&library); }
+        ~FreeType() { FT_Done_FreeType(library); }
+    };
+
+    FreeType& freeType()
+    {
+        static FreeType* instance = new FreeType; // lives to the end of the process
+        return *instance;
+    }
+
+    // The top of a glyph's outline, for faces whose OS/2 table lacks cap and x heights.
+    int glyphTop(FT_Face face, char32_t codePoint)
+    {
+        FT_UInt index = FT_Get_Char_Index(face, codePoint);
+        if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0)
+            return 0;
+        return static_cast<int>(face->glyph->metrics.horiBearingY);
+    }
+
+    // A file that starts like a font but that FreeType cannot open is damaged
+    // rather than of an unknown format.
+    bool hasFontSignature(std::string const& path)
+    {
+        unsigned char head[4] = {};
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file)
+            return false;
+        std::size_t read = std::fread(head, 1, sizeof head, file);
+        std::fclose(file);
+        if (read != sizeof head)
+            return false;
+        std::string_view tag(reinterpret_cast<char const*>(head), sizeof head);
+        return tag == std::string_view("\0\1\0\0", 4) || tag == "OTTO" || tag == "true" || tag == "ttcf"
+            || tag == "typ1";
+    }
+
+}
+
+FontFace::~FontFace()
+{
+    if (m_hbFont)
+        hb_font_destroy(m_hbFont);
+}
+
+core::Result<std::vector<std::shared_ptr<FontFace>>> FontFace::load(std::string const& path)
+{
+    struct stat info { };
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return fontError(FontManagerError::FileNotFound, path, "no such file");
+    if (std::FILE* probe = std::fopen(path.c_str(), "rb"))
+        std::fclose(probe);
+    else if (errno == EACCES || errno == EPERM)
+        return fontError(FontManagerError::InsufficientPermissions, path, "permission denied");
+    else
+        return fontError(FontManagerError::FileNotFound, path, "the file cannot be opened");
+
+    std::vector<std::shared_ptr<FontFace>> faces;
+    auto& ft = freeType();
+    std::lock_guard lock(ft.mutex);
+    if (!ft.library)
+        return fontError(FontManagerError::InvalidFontData, path, "the font engine is unavailable");
+
+    FT_Long faceCount = 1;
+    for (FT_Long index = 0; index < faceCount; ++index) {
+        FT_Face face = nullptr;
+        FT_Error status = FT_New_Face(ft.library, path.c_str(), index, &face);
+        if (status == FT_Err_Unknown_File_Format && !hasFontSignature(path))
+            return fontError(FontManagerError::UnrecognizedFormat, path, "not a font file");
+        if (status != 0)
+            return fontError(
+                FontManagerError::InvalidFontData, path, fmt::format("damaged font data (FreeType error {})", status));
+        std::unique_ptr<FT_FaceRec_, decltype(&FT_Done_Face)> owner(face, &FT_Done_Face);
+        faceCount = face->num_faces;
+
+        char const* postScriptName = FT_Get_Postscript_Name(face);
+        if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 || face->num_glyphs <= 0 || !postScriptName
+            || !*postScriptName)
+            return fontError(FontManagerError::InvalidFontData, path, "the face has no outlines or no PostScript name");
+
+        auto result = std::shared_ptr<FontFace>(new FontFace);
+        result->m_postScriptName = postScriptName;
+        result->m_familyName = face->family_name ? face->family_name : "";
+        result->m_styleName = face->style_name ? face->style_name : "";
+        result->m_path = path;
+        result->m_faceIndex = static_cast<int>(index);
+        result->m_italic = face->style_flags & FT_STYLE_FLAG_ITALIC;
+        result->m_bold = face->style_flags & FT_STYLE_FLAG_BOLD;
+
+        Metrics& m = result->m_metrics;
+        m.unitsPerEm = face->units_per_EM;
+        if (auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+            hhea && (hhea->Ascender || hhea->Descender)) {
+            m.ascender = hhea->Ascender;
+            m.descender = hhea->Descender;
+            m.lineGap = hhea->Line_Gap;
+        } else {
+            m.ascender = face->ascender;
+            m.descender = face->descender;
+            m.lineGap = face->height - (face->ascender - face->descender);
+        }
+        if (m.descender > 0)
+            m.descender = -m.descender; // a few old faces store it positive
+        if (m.lineGap < 0)
+            m.lineGap = 0;
+        auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        if (os2 && os2->version != 0xFFFF && os2->version >= 2 && os2->sCapHeight > 0) {
+            m.capHeight = os2->sCapHeight;
+            m.xHeight = os2->sxHeight;
+        } else {
+            m.capHeight = glyphTop(face, U'H');
+            m.xHeight = glyphTop(face, U'x');
+        }
+        if (os2 && os2->version != 0xFFFF) {
+            m.superscriptYOffset = os2->ySuperscriptYOffset;
+            m.subscriptYOffset = os2->ySubscriptYOffset;
+        }
+        m.underlinePosition = face->underline_position;
+        m.underlineThickness = face->underline_thickness;
+
+        hb_blob_t* blob = hb_blob_create_from_file_or_fail(path.c_str());
+        if (!blob)
+            return fontError(FontManagerError::InvalidFontData, path, "the file cannot be read");
+        hb_face_t* hbFace = hb_face_create(blob, static_cast<unsigned>(index));
+        hb_blob_destroy(blob);
+        result->m_hbFont = hb_font_create(hbFace);
+        hb_face_destroy(hbFace);
+        hb_font_set_scale(result->m_hbFont, m.unitsPerEm, m.unitsPerEm);
+        hb_font_make_immutable(result->m_hbFont);
+        faces.push_back(std::move(result));
+    }
+    return faces;
+}
+
+std::uint32_t FontFace::glyph(char32_t codePoint) const
+{
+    hb_codepoint_t glyph = 0;
+    if (!hb_font_get_nominal_glyph(m_hbFont, codePoint, &glyph))
+        return 0;
+    return glyph;
+}
+
+std::int32_t FontFace::advance(std::uint32_t glyph) const { return hb_font_get_glyph_h_advance(m_hbFont, glyph); }
+
+}

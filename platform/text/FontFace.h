@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/core/Result.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct hb_font_t;
+
+namespace text {
+
+// One face of a font file, read once and shared by every Font made from it.
+// Metrics are in font units (unitsPerEm to the em), from the hhea table as
+// the platform reports them; a face is immutable and safe to use from any
+// thread once loaded.
+class FontFace {
+public:
+    struct Metrics {
+        int unitsPerEm = 1000;
+        int ascender = 0; // > 0
+        int descender = 0; // < 0
+        int lineGap = 0;
+        int capHeight = 0;
+        int xHeight = 0;
+        int underlinePosition = 0; // < 0: below the baseline
+        int underlineThickness = 0;
+        int superscriptYOffset = 0; // > 0: raise
+        int subscriptYOffset = 0; // > 0: lower
+    };
+
+    // Every face in the file (one, or several for a collection), or an error
+    // with the font manager's codes (see FontRegistry.h).
+    static core::Result<std::vector<std::shared_ptr<FontFace>>> load(std::string const& path);
+
+    ~FontFace();
+    FontFace(FontFace const&) = delete;
+    FontFace& operator=(FontFace const&) = delete;
+
+    std::string const& postScriptName() const { return m_postScriptName; }
+    std::string const& familyName() const { return m_familyName; }
+    std::string const& styleName() const { return m_styleName; }
+    std::string const& path() const { return m_path; }
+    int faceIndex() const { return m_faceIndex; }
+    Metrics const& metrics() const { return m_metrics; }
+    bool isItalic() const { return m_italic; }
+    bool isBold() const { return m_bold; }
+
+    // The nominal glyph of a code point, 0 (.notdef) when the face has none.
+    std::uint32_t glyph(char32_t codePoint) const;
+    bool hasGlyph(char32_t codePoint) const { return glyph(codePoint) != 0; }
+    // Horizontal advance in font units.
+    std::int32_t advance(std::uint32_t glyph) const;
+
+    // HarfBuzz font at a scale of unitsPerEm; immutable.
+    hb_font_t* harfBuzzFont() const { return m_hbFont; }
+
+private:
+    FontFace() = default;
+
+    std::string m_postScriptName;
+    std::string m_familyName;
+    std::string m_styleName;
+    std::string m_path;
+    int m_faceIndex = 0;
+    Metrics m_metrics;
+    bool m_italic = false;
+    bool m_bold = false;
+    hb_font_t* m_hbFont = nullptr;
+};
+
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/core/Result.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace text {
+
+class Font;
+class FontFace;
+
+// The font manager's error domain and codes, as callers test them.
+inline constexpr std::string_view FontManagerErrorDomain = "FontManagerErrorDomain";
+enum class FontManagerError : std::int64_t {
+    FileNotFound = 101,
+    InsufficientPermissions = 102,
+    UnrecognizedFormat = 103,
+    InvalidFontData = 104,
+    AlreadyRegistered = 105,
+};
+
+enum class SystemFontStyle { Regular, Bold, Italic };
+
+// Every face the process can name, found in this order:
+//   1. faces registered from files (registerFontFile), by PostScript name;
+//   2. for a name of the font map, a file "<name>.otf" or "<name>.ttf" in the
+//      bundle's fonts folder (a real face replaces its stand-in);
+//   3. the font map (the bundle's fonts/FontMap.json): brand and system names
+//      answered by an installed free face of the same role;
+//   4. any installed face of that PostScript name (fontconfig's catalogue).
+// Fallback faces for characters a face lacks come from the map's fallback list,
+// then from fontconfig, and are cached per code point. All members are safe
+// to call from any thread; one lock guards the tables.
+class FontRegistry {
+public:
+    // One way of finding an installed face in the font map: every field given must match.
+    struct Candidate {
+        std::string postScriptName;
+        std::string family;
+        std::string style;
+        std::string file; // file name, without folders
+    };
+
+    static FontRegistry& shared();
+    // Drops registrations, caches and the loaded map, and sets the content
+    // size category back to Large, so each test starts fresh.
+    static void resetForTesting();
+
+    // Registers every face of the file for this process and returns their
+    // PostScript names. A file whose faces are all known already fails with
+    // AlreadyRegistered; callers that only need the face treat that as success.
+    core::Result<std::vector<std::string>> registerFontFile(std::string const& path);
+    bool isRegistered(std::string_view postScriptName) const;
+
+    // The face answering a PostScript name, or null when none does.
+    std::shared_ptr<FontFace const> face(std::string_view postScriptName);
+    // The family name the platform reports for a mapped name ("HVQOrvane"),
+    // or nullopt when the name is answered by its own face.
+    std::optional<std::string> mappedFamilyName(std::string_view postScriptName);
+    std::shared_ptr<FontFace const> systemFace(SystemFontStyle);
+
+    // A face that has a glyph for the code point, the base face first; the base
+    // face itself when nothing installed has one. Same answer every time.
+    std::shared_ptr<FontFace const> fallbackFace(char32_t codePoint, std::shared_ptr<FontFace const> const& base);
+
+    // Fonts by (name, size), so repeated lookups are a hash hit.
+    std::shared_ptr<Font> font(std::string_view postScriptName, double pointSize);
+    std::shared_ptr<Font> systemFont(SystemFontStyle, double pointSize);
+    // A face under its own names at a size (fallback fonts), cached like the rest.
+    std::shared_ptr<Font> fontForFace(std::shared_ptr<FontFace const> const& face, double pointSize);
+
+    // The PostScript names the font map answers (brand and system aliases).
+    std::vector<std::string> mappedPostScriptNames();
+    // The bundle's folder searched for the map and for real brand files.
+    std::string fontsResourcePath() const;
+
+private:
+    FontRegistry() = default;
+    struct Catalogue;
+    struct FontMap;
+    void loadMapLocked();
+    void loadCatalogueLocked();
+    std::shared_ptr<FontFace const> faceLocked(std::string const& name);
+    std::shared_ptr<FontFace const> resolveCandidatesLocked(std::vector<Candidate> const&);
+    std::shared_ptr<FontFace const> loadFaceLocked(std::string const& path, int index);
+    std::shared_ptr<FontFace const> fallbackLocked(char32_t codePoint);
+
+    mutable std::recursive_mutex m_mutex;
+    std::unordered_map<std::string, std::shared_ptr<FontFace const>> m_registered;
+    std::vector<std::string> m_registeredPaths;
+    std::unordered_map<std::string, std::shared_ptr<FontFace const>> m_resolved; // null = known absent
+    std::unordered_map<std::string, std::shared_ptr<FontFace const>> m_loadedFiles; // "path#index"
+    std::unordered_map<char32_t, std::shared_ptr<FontFace const>> m_fallbacks; // null = none installed
+    std::unordered_map<std::string, std::shared_ptr<Font>> m_fonts;
+    std::shared_ptr<FontMap> m_map;
+    std::shared_ptr<Catalogue> m_catalogue;
+};
+
+}

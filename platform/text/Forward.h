@@ -1,0 +1,12 @@
+#pragma once
+
+namespace text {
+class AttributedString;
+class Font;
+class FontFace;
+class FontRegistry;
+class ParagraphStyle;
+class TextAttachment;
+struct ShapedGlyph;
+struct ShapedRun;
+}
