@@ -131,23 +131,6 @@ void BM_JsonParseValue(benchmark::State& state)
 }
 BENCHMARK(BM_JsonParseValue)->Unit(benchmark::kMillisecond);
 
-// Parsing alone: each result is freed outside the timed part.
-void BM_JsonParseValueWithoutFree(benchmark::State& state)
-{
-    std::string const& text = feed();
-    for (auto _ : state) {
-        auto value = core::Json::parse(text);
-        if (!value.ok())
-            state.SkipWithError("Json refused the document");
-        benchmark::DoNotOptimize(value);
-        state.PauseTiming();
-        { auto discard = std::move(value); }
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-}
-BENCHMARK(BM_JsonParseValueWithoutFree)->Unit(benchmark::kMillisecond);
-
 // Both in the same iterations; "ratio" is Value time over simdjson time.
 void BM_ValueOverSimdjson(benchmark::State& state)
 {

@@ -62,37 +62,43 @@ public:
     }
 };
 
-// simdjson reads a little past the end of its input. Copying into a buffer
-// kept per thread spares a large allocation and free per document, which
-// would also make the allocator consolidate every small block freed since.
-std::string_view paddedCopy(std::string_view bytes)
-{
-    struct Buffer {
-        std::unique_ptr<char[]> bytes;
-        std::size_t capacity = 0;
-    };
-    thread_local Buffer buffer;
-    constexpr std::size_t keepAtMost = 16u << 20;
-    std::size_t needed = bytes.size() + simdjson::SIMDJSON_PADDING;
-    if (needed > buffer.capacity || (buffer.capacity > keepAtMost && needed <= keepAtMost)) {
-        buffer.capacity = std::max(needed, std::size_t(64 * 1024));
-        buffer.bytes.reset(new char[buffer.capacity]);
-    }
-    std::memcpy(buffer.bytes.get(), bytes.data(), bytes.size());
-    std::memset(buffer.bytes.get() + bytes.size(), 0, simdjson::SIMDJSON_PADDING);
-    return { buffer.bytes.get(), bytes.size() };
-}
+// simdjson reads a little past the end of its input, and its parser keeps
+// buffers sized to the largest document it saw. For ordinary documents one
+// parser and one padded copy per thread are reused, which spares a large
+// allocation and free per document (and the allocator's consolidating of
+// every small block freed since); large documents get their own, released
+// at once, so no thread keeps hundreds of megabytes.
+constexpr std::size_t reuseUpTo = 4u << 20;
 
-simdjson::dom::parser& threadParser()
-{
-    thread_local simdjson::dom::parser parser = [] {
-        simdjson::dom::parser made;
+struct ThreadBuffers {
+    simdjson::dom::parser parser;
+    std::unique_ptr<char[]> padded;
+    std::size_t capacity = 0;
+
+    char* paddedCopy(std::string_view bytes)
+    {
+        if (!padded || bytes.size() > capacity) {
+            capacity = std::max(bytes.size(), std::size_t(64 * 1024));
+            padded.reset(new char[capacity + simdjson::SIMDJSON_PADDING]);
+        }
+        if (!bytes.empty())
+            std::memcpy(padded.get(), bytes.data(), bytes.size());
+        std::memset(padded.get() + bytes.size(), 0, simdjson::SIMDJSON_PADDING);
+        return padded.get();
+    }
+
+    ThreadBuffers()
+    {
         // The depth limit also bounds the recursion of the walk.
-        if (made.allocate(64 * 1024, Json::maxDepth) != simdjson::SUCCESS)
+        if (parser.allocate(64 * 1024, Json::maxDepth) != simdjson::SUCCESS)
             core::log::warning("JSON parser could not reserve its buffers");
-        return made;
-    }();
-    return parser;
+    }
+};
+
+ThreadBuffers& threadBuffers()
+{
+    thread_local ThreadBuffers buffers;
+    return buffers;
 }
 
 // MARK: Careful path: our own reader, for what simdjson refuses (integers
@@ -100,8 +106,11 @@ simdjson::dom::parser& threadParser()
 
 class Reader {
 public:
-    explicit Reader(std::string_view text)
+    // `skipped` bytes came before the text (a byte-order mark), so that
+    // error offsets count from the start of the input.
+    Reader(std::string_view text, std::size_t skipped)
         : m_text(text)
+        , m_skipped(skipped)
     {
     }
 
@@ -125,8 +134,8 @@ private:
         return Error(std::string(Json::errorDomain), Json::errorCode,
             "The data couldn\u2019t be read because it isn\u2019t in the correct format.",
             Value::dictionary({
-                { "NSDebugDescription", fmt::format("{} (at byte {})", m_message, m_errorAt) },
-                { std::string(Json::errorIndexKey), static_cast<unsigned long long>(m_errorAt) },
+                { "NSDebugDescription", fmt::format("{} (at byte {})", m_message, m_skipped + m_errorAt) },
+                { std::string(Json::errorIndexKey), static_cast<unsigned long long>(m_skipped + m_errorAt) },
             }));
     }
     Error fail(std::string message)
@@ -479,6 +488,7 @@ private:
     }
 
     std::string_view m_text;
+    std::size_t m_skipped { 0 };
     std::size_t m_pos { 0 };
     std::string m_message;
     std::size_t m_errorAt { 0 };
@@ -703,14 +713,25 @@ bool isValid(Value const& value)
 
 Result<Value> Json::parse(std::string_view bytes)
 {
+    std::size_t skipped = 0;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        bytes.remove_prefix(3);
+        skipped = 3;
+    }
     simdjson::dom::element root;
-    auto padded = paddedCopy(bytes);
-    auto error = threadParser().parse(padded.data(), padded.size(), false).get(root);
-    if (!error)
-        return DomConverter {}.convert(root);
+    if (bytes.size() <= reuseUpTo) {
+        auto& buffers = threadBuffers();
+        if (!buffers.parser.parse(buffers.paddedCopy(bytes), bytes.size(), false).get(root))
+            return DomConverter {}.convert(root);
+    } else {
+        simdjson::dom::parser parser;
+        if (parser.allocate(bytes.size(), Json::maxDepth) == simdjson::SUCCESS
+            && !parser.parse(bytes.data(), bytes.size(), true).get(root))
+            return DomConverter {}.convert(root);
+    }
     // Our reader either takes what simdjson won't (integers beyond 64 bits)
     // or says where the document goes wrong.
-    return Reader(bytes).read();
+    return Reader(bytes, skipped).read();
 }
 
 std::string Json::write(Value const& value, JsonWriteOptions options)

@@ -20,7 +20,8 @@ struct JsonWriteOptions {
 // dictionaries). Booleans become boolean-kind numbers; integers that fit
 // 64 bits stay integers, larger ones become reals; a repeated key keeps the
 // position of its first appearance and the value of its last. Input must be
-// UTF-8 and nest at most maxDepth arrays and dictionaries. A failure is an
+// UTF-8 (a leading byte-order mark is skipped) and nest at most maxDepth
+// arrays and dictionaries. A failure is an
 // Error of errorDomain and errorCode whose user info carries the byte offset
 // under errorIndexKey.
 //

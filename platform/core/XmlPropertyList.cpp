@@ -644,8 +644,9 @@ private:
 
     bool date(Date when, std::size_t level)
     {
+        // Years 0000 to 9999, the four digits of the format.
         double seconds = std::floor(when.timeIntervalSince1970());
-        if (!std::isfinite(seconds))
+        if (!(seconds >= -62167219200.0 && seconds <= 253402300799.0))
             return fail("Date out of range.");
         auto total = static_cast<std::int64_t>(seconds);
         std::int64_t days = total >= 0 ? total / 86400 : -((-total + 86399) / 86400);
@@ -653,8 +654,6 @@ private:
         std::int64_t year;
         unsigned month, day;
         civilFromDays(days, year, month, day);
-        if (year < 0 || year > 9999)
-            return fail("Date out of range.");
         indent(level);
         fmt::format_to(std::back_inserter(m_out), "<date>{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z</date>\n", year, month, day,
             rest / 3600, rest / 60 % 60, rest % 60);

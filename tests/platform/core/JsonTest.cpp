@@ -60,6 +60,7 @@ TEST(JsonTest, AcceptsScalarsAtTheTopLevel)
         { "-0.5", Value(-0.5) },
         { "true", Value(true) },
         { "null", Value() },
+        { "\xEF\xBB\xBF[1]", Value::array({ 1 }) },
     };
     for (auto const& c : cases)
         EXPECT_EQ(parsed(c.text), c.expected) << c.text;
@@ -153,6 +154,7 @@ TEST(JsonTest, ErrorsNameTheByteOffset)
         { R"("\udc00")", 1 },
         { R"("\u12")", 1 },
         { "1e400", 0 },
+        { "\xEF\xBB\xBF[1,]", 6 },
     };
     for (auto const& c : cases)
         EXPECT_EQ(errorOffset(c.text), c.offset) << c.text;
@@ -253,4 +255,19 @@ TEST(JsonTest, DocumentsRoundTrip)
         EXPECT_EQ(parsed(Json::write(v)), v) << text;
         EXPECT_EQ(parsed(Json::write(v, { .pretty = true, .sortKeys = true })), v) << text;
     }
+}
+
+TEST(JsonTest, LargeDocumentsAndReuseBetweenSizes)
+{
+    // Above the size whose buffers each thread keeps, then below it again.
+    std::string large = "[";
+    while (large.size() < (5u << 20))
+        large += "{\"k\":\"" + std::string(100, 'x') + "\",\"n\":12},";
+    large += "true]";
+    auto value = Json::parse(large);
+    ASSERT_TRUE(value.ok());
+    EXPECT_TRUE(value->asArray()->back().isBoolean());
+    EXPECT_EQ((*value)[0]["n"], Value(12));
+    EXPECT_EQ(parsed("[1]"), Value::array({ 1 }));
+    EXPECT_EQ(errorOffset(large.substr(0, large.size() - 1)), static_cast<std::int64_t>(large.size() - 1));
 }

@@ -365,6 +365,8 @@ TEST(PropertyListTest, ValuesThatAreNoPropertyListAreRefused)
         { "NUL in a string", Value(std::string("a\0b", 3)), true },
         { "NUL in a key", Value::dictionary({ { std::string("k\0", 2), 1 } }), true },
         { "control character", Value("bell\x07"), true },
+        { "date before year 0", Value(core::Date::fromTimeIntervalSince1970(-1e300)), true },
+        { "date after 9999", Value(core::Date::fromTimeIntervalSince1970(253402300800.0)), true },
     };
     for (auto const& c : cases) {
         for (auto format : { PropertyListFormat::Xml, PropertyListFormat::Binary }) {
@@ -390,6 +392,8 @@ TEST(PropertyListTest, KeepsWhatLibplistWouldLose)
     Value value = Value::dictionary({
         { "distantPast", core::Date::distantPast() },
         { "distantFuture", core::Date::distantFuture() },
+        { "lastXmlSecond", core::Date::fromTimeIntervalSince1970(253402300799.0) },
+        { "firstXmlSecond", core::Date::fromTimeIntervalSince1970(-62167219200.0) },
         { "negative", -9000000000LL },
         { "many", Value(std::move(many)) },
     });
