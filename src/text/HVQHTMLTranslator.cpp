@@ -1,6 +1,7 @@
 #include "text/HVQHTMLTranslator.h"
 
 #include "config/HVQFeatureFlagManager.h"
+#include "model/HVQMultimediaTag.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Strings.h"
 #include "platform/core/XMLParser.h"
@@ -375,7 +376,7 @@ void HVQHTMLTranslator::updateObjectsWithAppendedText(
     }
 }
 
-std::shared_ptr<HVQCoreTextHelper> HVQHTMLTranslator::coreTextHelperForBody(std::string_view body,
+std::shared_ptr<HVQCoreTextHelper> HVQHTMLTranslator::coreTextHelperForBodyMovingPositions(std::string_view body,
     core::Value const& tags, std::vector<std::int64_t>* mediaTagPositions, std::vector<std::int64_t>* adTagPositions)
 {
     resetTranslationState(body.size());
@@ -449,4 +450,54 @@ std::shared_ptr<HVQCoreTextHelper> HVQHTMLTranslator::coreTextHelperForBody(std:
         if (record->isLink())
             recordLinkWithURL(record->href(), record->range().location);
     return makeHelper();
+}
+
+std::shared_ptr<HVQCoreTextHelper> HVQHTMLTranslator::coreTextHelperForBody(std::string_view body,
+    core::Value const& tags, std::vector<std::shared_ptr<HVQMultimediaTag>> const* mediaTags,
+    std::vector<std::shared_ptr<HVQMultimediaTag>> const* adTags)
+{
+    // Positions are read as integers (a missing one as 0) and written back
+    // only when an update moved them.
+    auto read = [](std::vector<std::shared_ptr<HVQMultimediaTag>> const* list) {
+        std::vector<std::int64_t> positions;
+        if (list)
+            for (auto const& tag : *list)
+                positions.push_back(tag ? tag->position().value_or(0) : 0);
+        return positions;
+    };
+    auto media = read(mediaTags);
+    auto ads = read(adTags);
+    auto mediaBefore = media;
+    auto adsBefore = ads;
+    auto helper
+        = coreTextHelperForBodyMovingPositions(body, tags, mediaTags ? &media : nullptr, adTags ? &ads : nullptr);
+    auto write = [](std::vector<std::shared_ptr<HVQMultimediaTag>> const* list, std::vector<std::int64_t> const& now,
+                     std::vector<std::int64_t> const& before) {
+        if (!list)
+            return;
+        for (std::size_t i = 0; i < list->size(); ++i)
+            if ((*list)[i] && now[i] != before[i])
+                (*list)[i]->setPosition(std::max<std::int64_t>(now[i], 0));
+    };
+    write(mediaTags, media, mediaBefore);
+    write(adTags, ads, adsBefore);
+    return helper;
+}
+
+std::vector<std::shared_ptr<HVQMultimediaTag>> HVQHTMLTranslator::parseEmbeddedMediaTags(core::Value const& tags)
+{
+    std::vector<std::shared_ptr<HVQMultimediaTag>> result;
+    if (!tags.isArray())
+        return result;
+    for (auto const& tag : *tags.asArray()) {
+        auto const* name = tag["tag_name"].asString();
+        if (!name || *name != "embeddedmedia")
+            continue;
+        auto const* identifier = tag["tag_attributes"]["embedded_id"].asString();
+        auto const& position = tag["tag_position"];
+        if (!identifier || !position.isNumber())
+            continue;
+        result.push_back(std::make_shared<HVQMultimediaTag>(core::integerValue(*identifier), position.integerValue()));
+    }
+    return result;
 }

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+class HVQMultimediaTag;
+
 namespace core {
 class DispatchQueue;
 }
@@ -34,10 +36,17 @@ public:
 
     // Clean text plus tag records ("tag_name", "tag_position", "tag_length",
     // "tag_attributes"). Media and ad positions follow the inserted and
-    // deleted text while the sprinkling flag is on; they are read and
-    // written through the vectors given.
+    // deleted text while the sprinkling flag is on (either list may be absent).
     std::shared_ptr<HVQCoreTextHelper> coreTextHelperForBody(std::string_view body, core::Value const& parsedAttributes,
-        std::vector<std::int64_t>* mediaTagPositions, std::vector<std::int64_t>* adTagPositions);
+        std::vector<std::shared_ptr<HVQMultimediaTag>> const* mediaTags = nullptr,
+        std::vector<std::shared_ptr<HVQMultimediaTag>> const* adTags = nullptr);
+    // The same over bare positions, read and written through the vectors.
+    std::shared_ptr<HVQCoreTextHelper> coreTextHelperForBodyMovingPositions(std::string_view body,
+        core::Value const& parsedAttributes, std::vector<std::int64_t>* mediaTagPositions,
+        std::vector<std::int64_t>* adTagPositions);
+    // The "embeddedmedia" records with an "embedded_id" string and a
+    // "tag_position" number, as tags at their clean-text positions.
+    static std::vector<std::shared_ptr<HVQMultimediaTag>> parseEmbeddedMediaTags(core::Value const& parsedAttributes);
 
     // The plain text of the last translation; none after a failed read.
     std::optional<std::string> parsedString() const;

@@ -1,5 +1,6 @@
 #include "config/HVQDefaults.h"
 #include "config/HVQFeatureFlagManager.h"
+#include "model/HVQMultimediaTag.h"
 #include "platform/core/Strings.h"
 #include "platform/core/UserDefaults.h"
 #include "support/TempContainer.h"
@@ -208,8 +209,7 @@ TEST_F(CleanTextTest, InsertsListTextsAndKeepsRangesInStep)
     };
     for (auto const& c : cases) {
         HVQHTMLTranslator translator;
-        auto helper = translator.coreTextHelperForBody(
-            core::fromU16(c.text), core::Value(core::Array(c.tags)), nullptr, nullptr);
+        auto helper = translator.coreTextHelperForBody(core::fromU16(c.text), core::Value(core::Array(c.tags)));
         ASSERT_TRUE(helper);
         EXPECT_EQ(translator.parsedUTF16String(), c.result) << core::fromU16(c.text);
         EXPECT_EQ(recordsOf(*helper), c.records) << core::fromU16(c.text);
@@ -223,7 +223,7 @@ TEST_F(CleanTextTest, LinksAndBlockquoteClasses)
         tag("a", 5, 4, core::Value::dictionary({ { "href", core::Value("http://x/") } })),
         tag("blockquote", 0, 5, core::Value::dictionary({ { "class", core::Value("pull") } })),
         tag("blockquote", 5, 2, core::Value::dictionary({ { "class", core::Value("") } })) };
-    auto helper = translator.coreTextHelperForBody("abcd link rest", core::Value(tags), nullptr, nullptr);
+    auto helper = translator.coreTextHelperForBody("abcd link rest", core::Value(tags));
     ASSERT_TRUE(helper);
     EXPECT_EQ(translator.parsedUTF16String(), u"abcd \nlink rest");
     ASSERT_EQ(helper->attributes().size(), 3u);
@@ -243,7 +243,7 @@ TEST_F(CleanTextTest, TagPositionsFollowTheTextOnlyWithSprinkling)
         std::vector<std::int64_t> media { 3, 4, 9 };
         std::vector<std::int64_t> ads { 11 };
         HVQHTMLTranslator translator;
-        translator.coreTextHelperForBody("One   TwoAB", core::Value(tags), &media, &ads);
+        translator.coreTextHelperForBodyMovingPositions("One   TwoAB", core::Value(tags), &media, &ads);
         EXPECT_EQ(translator.parsedUTF16String(), u"One\nTwo\nAB");
         if (on) {
             // The gap's tags move to its start, then past the inserted line break.
@@ -261,9 +261,34 @@ TEST_F(CleanTextTest, HostileRecordsNeverReachOutsideTheText)
     core::Array tags { tag("p", -5, 3), tag("li", 1, -1), tag("p", 4000000000, 9), tag("ol", 2, 100),
         core::Value::dictionary({ { "tag_name", core::Value(5) } }), core::Value("junk"), tag("", 0, 1) };
     HVQHTMLTranslator translator;
-    auto helper = translator.coreTextHelperForBody("short", core::Value(tags), nullptr, nullptr);
+    auto helper = translator.coreTextHelperForBody("short", core::Value(tags));
     ASSERT_TRUE(helper);
     EXPECT_TRUE(translator.parsedUTF16String());
+}
+
+}
+
+namespace {
+
+TEST_F(CleanTextTest, MovesTheTagsThemselvesAndParsesEmbeddedMedia)
+{
+    setSprinkling(true);
+    core::Array tags { tag("p", 0, 3), tag("p", 6, 3),
+        tag("embeddedmedia", 6, 0, core::Value::dictionary({ { "embedded_id", core::Value("100000000042") } })),
+        tag("embeddedmedia", 1, 0, core::Value::dictionary({ { "embedded_id", core::Value(42) } })),
+        tag("embeddedmedia", 2, 0),
+        core::Value::dictionary({ { "tag_name", core::Value("embeddedmedia") },
+            { "tag_attributes", core::Value::dictionary({ { "embedded_id", core::Value("7") } }) } }) };
+    auto media = HVQHTMLTranslator::parseEmbeddedMediaTags(core::Value(tags));
+    ASSERT_EQ(media.size(), 1u);
+    EXPECT_EQ(media[0]->assetID(), 100000000042);
+    EXPECT_EQ(media[0]->position(), 6);
+    std::vector<std::shared_ptr<HVQMultimediaTag>> ads { std::make_shared<HVQMultimediaTag>(1, 3) };
+    HVQHTMLTranslator translator;
+    translator.coreTextHelperForBody("One   Two", core::Value(tags), &media, &ads);
+    EXPECT_EQ(translator.parsedUTF16String(), u"One\nTwo");
+    EXPECT_EQ(media[0]->position(), 4);
+    EXPECT_EQ(ads[0]->position(), 4);
 }
 
 }
