@@ -87,8 +87,12 @@ void HVQHTMLStripper::strip(std::string_view html)
         parser.setDelegate(events);
         succeeded = parser.parse();
     });
-    if (!succeeded)
+    if (!succeeded) {
         m_parsedString.clear();
+        // The text is gone, so the ranges of links found before the error
+        // would point past its end.
+        m_URLsWithRange = core::Value(core::Array {});
+    }
 }
 
 std::optional<std::string> HVQHTMLStripper::stringWithHTMLStripped(std::optional<std::string_view> html)

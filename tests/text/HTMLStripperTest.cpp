@@ -106,3 +106,22 @@ TEST(HTMLEntitiesTest, UnescapesTheKnownReferences)
 }
 
 }
+
+namespace {
+
+// After a failed parse the text is empty, so no link range may point into it.
+TEST_F(HTMLStripperTest, FailedParseKeepsNoLinks)
+{
+    auto stripper = HVQHTMLStripper::initToCollectURLsWithRange();
+    std::optional<std::string> text;
+    core::Value links;
+    stripper.stringAndTagsWithHTMLStripped(
+        "<p><a href=\"http://a/\">chips</a><b>unclosed</p>", [&](auto const& t, auto const& l) {
+            text = t;
+            links = l;
+        });
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(links.size(), 0u);
+}
+
+}
