@@ -4,6 +4,8 @@
 #include "model/HVQInteractive.h"
 #include "model/HVQModelHooks.h"
 #include "model/HVQSection.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/Calendar.h"
 #include "platform/core/Clock.h"
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"
@@ -109,6 +111,12 @@ bool listContainsID(core::Value const& ids, std::optional<std::int64_t> assetID)
     return std::any_of(array->begin(), array->end(), [&](core::Value const& id) {
         return id.isNumber() && id.integerValue() == *assetID;
     });
+}
+
+void replaceFirst(std::string& text, std::string_view placeholder, std::string_view replacement)
+{
+    if (auto position = text.find(placeholder); position != std::string::npos)
+        text.replace(position, placeholder.size(), replacement);
 }
 
 bool isThumbnail(HVQMultimedia const& item) { return item.isThumbnail().value_or(false); }
@@ -282,6 +290,37 @@ bool HVQArticle::shouldShowTimestampOnSectionFronts() const
     if (!m_showUpdateTime.value_or(false) || !m_lastUpdated)
         return false;
     return core::Clock::now().timeIntervalSince(*m_lastUpdated) < timestampWindow;
+}
+
+std::string HVQArticle::shortTimestamp() const
+{
+    if (!m_shortTimestamp)
+        m_shortTimestamp = m_lastUpdated ? modelHooks().shortTimeString(*m_lastUpdated) : std::string();
+    return *m_shortTimestamp;
+}
+
+std::string HVQArticle::lastUpdatedDisplayString() const
+{
+    if (!m_lastUpdated)
+        return {};
+    auto const& hooks = modelHooks();
+    double age = core::Clock::now().timeIntervalSince(*m_lastUpdated);
+    bool today = core::Calendar::current().isDateInToday(*m_lastUpdated);
+    if (m_hasActiveBreakingNewsAlert) {
+        if (age < 60)
+            return core::Bundle::main().localizedString("Moments Ago");
+        if (age < 3600) {
+            long minutes = static_cast<long>(age / 60);
+            std::string text = core::Bundle::main().localizedString("%ld Minute%@ Ago");
+            replaceFirst(text, "%ld", std::to_string(minutes));
+            replaceFirst(text, "%@", minutes >= 2 ? "s" : "");
+            return text;
+        }
+        return today ? hooks.shortTimeString(*m_lastUpdated) : hooks.dateString(*m_lastUpdated);
+    }
+    if (age < timestampWindow || today)
+        return hooks.shortTimeString(*m_lastUpdated);
+    return hooks.dateString(*m_lastUpdated);
 }
 
 bool HVQArticle::isRead() const { return modelHooks().articleIsRead(*this); }

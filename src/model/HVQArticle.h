@@ -92,7 +92,11 @@ public:
     std::optional<core::Date> pubDate() const { return m_pubDate; }
     void setPubDate(std::optional<core::Date> value) { m_pubDate = value; }
     std::optional<core::Date> lastUpdated() const { return m_lastUpdated; }
-    void setLastUpdated(std::optional<core::Date> value) { m_lastUpdated = value; }
+    void setLastUpdated(std::optional<core::Date> value)
+    {
+        m_lastUpdated = value;
+        m_shortTimestamp.reset();
+    }
     std::string const& uniqueFeedName() const { return m_uniqueFeedName; }
     void setUniqueFeedName(std::string value) { m_uniqueFeedName = std::move(value); }
     std::string const& taxonomySectionName() const { return m_taxonomySectionName; }
@@ -161,6 +165,11 @@ public:
     // Updated less than six hours ago, and the feed asks to show it.
     bool shouldShowTimestampOnSectionFronts() const;
 
+    // lastUpdated as a short time, made once and kept.
+    std::string shortTimestamp() const;
+    // How long ago the article changed, for bylines and cells.
+    std::string lastUpdatedDisplayString() const;
+
     bool isRead() const;
     void setRead(bool value) const;
     bool isDismissed() const;
@@ -210,6 +219,7 @@ private:
     std::optional<bool> m_showUpdateTime;
     std::optional<core::Date> m_pubDate;
     std::optional<core::Date> m_lastUpdated;
+    mutable std::optional<std::string> m_shortTimestamp; // a memo, not archived
     std::string m_uniqueFeedName;
     std::string m_taxonomySectionName;
     std::string m_taxonomySubsectionName;

@@ -3,6 +3,8 @@
 #include "platform/core/Value.h"
 
 #include <functional>
+#include <optional>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -48,6 +50,11 @@ struct HVQModelHooks {
     std::function<bool(HVQMultimedia const&)> multimediaFileIsAvailable = [](HVQMultimedia const&) { return false; };
     std::function<std::optional<core::Data>(HVQMultimedia const&)> multimediaImageData
         = [](HVQMultimedia const&) { return std::optional<core::Data>(); };
+
+    // The text subsystem's date formatter: a short numeric time and a date,
+    // both in the default time zone. The defaults use the locale's styles.
+    std::function<std::string(core::Date)> shortTimeString;
+    std::function<std::string(core::Date)> dateString;
 
     // The saved-articles manager's count of newly saved articles.
     std::function<long()> newlySavedArticleCount = [] { return 0L; };

@@ -1,6 +1,9 @@
 #include "ModelTestSupport.h"
 
+#include "platform/core/Calendar.h"
 #include "platform/core/Clock.h"
+
+#include <fmt/format.h>
 
 using namespace model_test;
 
@@ -197,6 +200,50 @@ TEST_F(ArticleTest, SavedFromNames)
         EXPECT_EQ(HVQArticle::stringForSavedFrom(code), names[code]);
     EXPECT_EQ(HVQArticle::stringForSavedFrom(7), "Unknown");
     EXPECT_EQ(HVQArticle::paragraphStride(), 3);
+}
+
+}
+
+namespace {
+
+TEST_F(ArticleTest, UpdateTimeTextsDependOnAgeAndAlert)
+{
+    core::Clock::setNowForTesting(core::Date::fromTimeIntervalSince1970(1'000'000'000));
+    modelHooks().shortTimeString = [](core::Date date) { return fmt::format("time {}", date.timeIntervalSince1970()); };
+    modelHooks().dateString = [](core::Date date) { return fmt::format("date {}", date.timeIntervalSince1970()); };
+    double now = 1'000'000'000;
+    bool earlierToday = core::Calendar::current().isDateInToday(core::Date::fromTimeIntervalSince1970(now - 7 * 3600));
+    struct Case {
+        bool alert;
+        double age;
+        std::string text;
+    };
+    Case cases[] = {
+        { true, 10, "Moments Ago" },
+        { true, 60, "1 Minute Ago" },
+        { true, 150, "2 Minutes Ago" },
+        { true, 3599, "59 Minutes Ago" },
+        { true, 3 * 86400, fmt::format("date {}", now - 3 * 86400) },
+        { false, 10, fmt::format("time {}", now - 10) },
+        { false, 21599, fmt::format("time {}", now - 21599) },
+        { false, 7 * 3600, fmt::format("{} {}", earlierToday ? "time" : "date", now - 7 * 3600) },
+        { false, 3 * 86400, fmt::format("date {}", now - 3 * 86400) },
+    };
+    for (auto const& c : cases) {
+        auto a = article("u");
+        a->setHasActiveBreakingNewsAlert(c.alert);
+        a->setLastUpdated(core::Date::fromTimeIntervalSince1970(now - c.age));
+        EXPECT_EQ(a->lastUpdatedDisplayString(), c.text) << c.alert << " " << c.age;
+    }
+    EXPECT_EQ(article("u")->lastUpdatedDisplayString(), "");
+
+    int made = 0;
+    modelHooks().shortTimeString = [&](core::Date) { return fmt::format("stamp {}", ++made); };
+    auto a = article("u");
+    a->setLastUpdated(core::Date::fromTimeIntervalSince1970(now));
+    EXPECT_EQ(a->shortTimestamp(), "stamp 1");
+    EXPECT_EQ(a->shortTimestamp(), "stamp 1");
+    core::Clock::resetForTesting();
 }
 
 }
