@@ -56,6 +56,16 @@ struct HVQModelHooks {
     std::function<std::string(core::Date)> shortTimeString;
     std::function<std::string(core::Date)> dateString;
 
+    // The breaking-news alert manager's active alert for an article (its
+    // own type), none by default.
+    std::function<std::shared_ptr<void>(HVQArticle const&)> activeAlertForArticle
+        = [](HVQArticle const&) { return std::shared_ptr<void>(); };
+    // Analytics: one finished or abandoned share of an article.
+    std::function<void(std::string const& activityType, std::string const& shareURL, std::string const& sectionTitle,
+        std::optional<std::string> const& source, bool completed)>
+        logArticleShare = [](std::string const&, std::string const&, std::string const&, std::optional<std::string> const&,
+                              bool) { };
+
     // The saved-articles manager's count of newly saved articles.
     std::function<long()> newlySavedArticleCount = [] { return 0L; };
 
