@@ -1,5 +1,9 @@
 // Any bytes as a section archive (the ".arc" files of the container): a
 // section that decodes must answer its derived lists and archive again.
+// Model objects decode in two phases so that shared objects and owners come
+// back whole; a crafted archive can therefore tie strong references into a
+// cycle that outlives the input, as on the platform. Run with
+// -detect_leaks=0; the seeds hold no such cycle.
 #include "model/HVQModelArchive.h"
 #include "model/HVQSection.h"
 #include "platform/core/KeyedArchiver.h"
