@@ -2,6 +2,7 @@
 
 #include "platform/core/Value.h"
 #include "platform/text/AttributedString.h"
+#include "platform/text/Font.h"
 
 #include <functional>
 #include <optional>
@@ -62,6 +63,11 @@ struct HVQModelHooks {
     // for the device's caption style.
     std::function<std::optional<text::AttributedString>(HVQImage const&)> attributedImageCaption
         = [](HVQImage const&) { return std::optional<text::AttributedString>(); };
+
+    // The reader's caption and credit fonts (none: the text's default font).
+    std::function<std::shared_ptr<text::Font>()> preferredFontForCaption = [] { return std::shared_ptr<text::Font>(); };
+    std::function<std::shared_ptr<text::Font>()> preferredBoldFontForCaption = [] { return std::shared_ptr<text::Font>(); };
+    std::function<std::shared_ptr<text::Font>()> preferredFontForArticleCredit = [] { return std::shared_ptr<text::Font>(); };
 
     // The breaking-news alert manager's active alert for an article (its
     // own type), none by default.
