@@ -4,6 +4,8 @@
 #include "model/HVQInteractive.h"
 #include "model/HVQModelHooks.h"
 #include "model/HVQSection.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/Calendar.h"
 #include "platform/core/Clock.h"
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"
@@ -78,7 +80,8 @@ core::Value encodeTaglineAttributes(std::vector<HVQTaglineAttribute> const& attr
 
 std::optional<std::size_t> decodeCount(core::Value const& value)
 {
-    if (!value.isNumber() || value.integerValue() < 0 || value.integerValue() > static_cast<std::int64_t>(core::NotFound))
+    if (!value.isNumber() || value.integerValue() < 0
+        || value.integerValue() > static_cast<std::int64_t>(core::NotFound))
         return std::nullopt;
     return static_cast<std::size_t>(value.integerValue());
 }
@@ -106,9 +109,14 @@ bool listContainsID(core::Value const& ids, std::optional<std::int64_t> assetID)
     auto const* array = ids.asArray();
     if (!array || !assetID)
         return false;
-    return std::any_of(array->begin(), array->end(), [&](core::Value const& id) {
-        return id.isNumber() && id.integerValue() == *assetID;
-    });
+    return std::any_of(array->begin(), array->end(),
+        [&](core::Value const& id) { return id.isNumber() && id.integerValue() == *assetID; });
+}
+
+void replaceFirst(std::string& text, std::string_view placeholder, std::string_view replacement)
+{
+    if (auto position = text.find(placeholder); position != std::string::npos)
+        text.replace(position, placeholder.size(), replacement);
 }
 
 bool isThumbnail(HVQMultimedia const& item) { return item.isThumbnail().value_or(false); }
@@ -236,7 +244,10 @@ void HVQArticle::setInteractives(std::vector<std::shared_ptr<HVQInteractive>> va
     m_interactives = model_set::unique(std::move(value));
 }
 
-void HVQArticle::addInteractive(std::shared_ptr<HVQInteractive> item) { model_set::add(m_interactives, std::move(item)); }
+void HVQArticle::addInteractive(std::shared_ptr<HVQInteractive> item)
+{
+    model_set::add(m_interactives, std::move(item));
+}
 
 void HVQArticle::storeAssetIDsByPlacement(core::Value const& placement)
 {
@@ -282,6 +293,49 @@ bool HVQArticle::shouldShowTimestampOnSectionFronts() const
     if (!m_showUpdateTime.value_or(false) || !m_lastUpdated)
         return false;
     return core::Clock::now().timeIntervalSince(*m_lastUpdated) < timestampWindow;
+}
+
+std::string HVQArticle::shortTimestamp() const
+{
+    if (!m_shortTimestamp)
+        m_shortTimestamp = m_lastUpdated ? modelHooks().shortTimeString(*m_lastUpdated) : std::string();
+    return *m_shortTimestamp;
+}
+
+std::string HVQArticle::lastUpdatedDisplayString() const
+{
+    if (!m_lastUpdated)
+        return {};
+    auto const& hooks = modelHooks();
+    double age = core::Clock::now().timeIntervalSince(*m_lastUpdated);
+    bool today = core::Calendar::current().isDateInToday(*m_lastUpdated);
+    if (m_hasActiveBreakingNewsAlert) {
+        if (age < 60)
+            return core::Bundle::main().localizedString("Moments Ago");
+        if (age < 3600) {
+            long minutes = static_cast<long>(age / 60);
+            std::string text = core::Bundle::main().localizedString("%ld Minute%@ Ago");
+            replaceFirst(text, "%ld", std::to_string(minutes));
+            replaceFirst(text, "%@", minutes >= 2 ? "s" : "");
+            return text;
+        }
+        return today ? hooks.shortTimeString(*m_lastUpdated) : hooks.dateString(*m_lastUpdated);
+    }
+    if (age < timestampWindow || today)
+        return hooks.shortTimeString(*m_lastUpdated);
+    return hooks.dateString(*m_lastUpdated);
+}
+
+std::shared_ptr<void> HVQArticle::alertForArticle() const { return modelHooks().activeAlertForArticle(*this); }
+
+HVQArticle::ShareCompletionHandler HVQArticle::analyticsHandlerForSectionTitle(
+    std::string sectionTitle, std::optional<std::string> source) const
+{
+    // The handler may run after the article is gone; it keeps what it logs.
+    return [shareURL = shareURL(), sectionTitle = std::move(sectionTitle), source = std::move(source)](
+               std::string const& activityType, bool completed) {
+        modelHooks().logArticleShare(activityType, shareURL, sectionTitle, source, completed);
+    };
 }
 
 bool HVQArticle::isRead() const { return modelHooks().articleIsRead(*this); }
@@ -364,7 +418,10 @@ std::vector<std::shared_ptr<HVQMultimedia>> HVQArticle::multimediaListed(core::V
     return result;
 }
 
-std::vector<std::shared_ptr<HVQMultimedia>> HVQArticle::placedMultimedia() const { return multimediaListed(m_placedAssetsIDs); }
+std::vector<std::shared_ptr<HVQMultimedia>> HVQArticle::placedMultimedia() const
+{
+    return multimediaListed(m_placedAssetsIDs);
+}
 
 std::vector<std::shared_ptr<HVQMultimedia>> HVQArticle::embeddedMultimedia() const
 {
@@ -388,4 +445,7 @@ std::vector<std::shared_ptr<HVQMultimedia>> HVQArticle::sprinkleMultimedia() con
     return media;
 }
 
-std::vector<std::shared_ptr<HVQMultimedia>> HVQArticle::richMultimedia() const { return sortedMultimediaWithoutThumbnails(); }
+std::vector<std::shared_ptr<HVQMultimedia>> HVQArticle::richMultimedia() const
+{
+    return sortedMultimediaWithoutThumbnails();
+}

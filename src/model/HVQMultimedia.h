@@ -1,6 +1,9 @@
 #pragma once
 
 #include "model/HVQAsset.h"
+#include "platform/text/AttributedString.h"
+
+#include <atomic>
 
 class HVQArticle;
 class HVQSection;
@@ -80,6 +83,8 @@ public:
     virtual std::string cropInformationForDisplay() const { return {}; }
     virtual std::string displayCredit() const;
     virtual std::string captionIntro() const { return {}; }
+    // Intro and caption in the caption fonts, then the credit.
+    text::AttributedString attributedCaptionAndCredit() const;
     // The URL for the bit rate that suits the connection.
     std::optional<std::string> bestBitrateURL() const;
 
@@ -109,5 +114,6 @@ private:
     std::vector<std::weak_ptr<HVQSection>> m_sections;
     std::vector<std::weak_ptr<HVQArticle>> m_articles;
     std::weak_ptr<HVQArticle> m_article;
-    mutable bool m_downloaded = false; // a memo, not archived
+    // A memo, not archived; asked from background queues too.
+    mutable std::atomic<bool> m_downloaded { false };
 };

@@ -1,6 +1,9 @@
 #include "ModelTestSupport.h"
 
+#include "platform/core/Calendar.h"
 #include "platform/core/Clock.h"
+
+#include <fmt/format.h>
 
 using namespace model_test;
 
@@ -179,9 +182,8 @@ TEST_F(ArticleTest, ReadStateAndSectionGoThroughTheHooks)
         if (value)
             read.push_back(article.url());
     };
-    modelHooks().articleIsRead = [&](HVQArticle const& article) {
-        return std::find(read.begin(), read.end(), article.url()) != read.end();
-    };
+    modelHooks().articleIsRead
+        = [&](HVQArticle const& article) { return std::find(read.begin(), read.end(), article.url()) != read.end(); };
     auto world = section("world");
     modelHooks().sectionByFeedName = [&](std::string const& name) { return name == "world" ? world : nullptr; };
     a->setRead(true);
@@ -192,11 +194,85 @@ TEST_F(ArticleTest, ReadStateAndSectionGoThroughTheHooks)
 
 TEST_F(ArticleTest, SavedFromNames)
 {
-    char const* names[] = { "Unknown", "Local", "SectionFront", "SectionFrontCellFooter", "External", "NotificationAction", "Watch" };
+    char const* names[]
+        = { "Unknown", "Local", "SectionFront", "SectionFrontCellFooter", "External", "NotificationAction", "Watch" };
     for (unsigned code = 0; code < 7; ++code)
         EXPECT_EQ(HVQArticle::stringForSavedFrom(code), names[code]);
     EXPECT_EQ(HVQArticle::stringForSavedFrom(7), "Unknown");
     EXPECT_EQ(HVQArticle::paragraphStride(), 3);
+}
+
+}
+
+namespace {
+
+TEST_F(ArticleTest, UpdateTimeTextsDependOnAgeAndAlert)
+{
+    core::Clock::setNowForTesting(core::Date::fromTimeIntervalSince1970(1'000'000'000));
+    modelHooks().shortTimeString = [](core::Date date) { return fmt::format("time {}", date.timeIntervalSince1970()); };
+    modelHooks().dateString = [](core::Date date) { return fmt::format("date {}", date.timeIntervalSince1970()); };
+    double now = 1'000'000'000;
+    bool earlierToday = core::Calendar::current().isDateInToday(core::Date::fromTimeIntervalSince1970(now - 7 * 3600));
+    struct Case {
+        bool alert;
+        double age;
+        std::string text;
+    };
+    Case cases[] = {
+        { true, 10, "Moments Ago" },
+        { true, 60, "1 Minute Ago" },
+        { true, 150, "2 Minutes Ago" },
+        { true, 3599, "59 Minutes Ago" },
+        { true, 3 * 86400, fmt::format("date {}", now - 3 * 86400) },
+        { false, 10, fmt::format("time {}", now - 10) },
+        { false, 21599, fmt::format("time {}", now - 21599) },
+        { false, 7 * 3600, fmt::format("{} {}", earlierToday ? "time" : "date", now - 7 * 3600) },
+        { false, 3 * 86400, fmt::format("date {}", now - 3 * 86400) },
+    };
+    for (auto const& c : cases) {
+        auto a = article("u");
+        a->setHasActiveBreakingNewsAlert(c.alert);
+        a->setLastUpdated(core::Date::fromTimeIntervalSince1970(now - c.age));
+        EXPECT_EQ(a->lastUpdatedDisplayString(), c.text) << c.alert << " " << c.age;
+    }
+    EXPECT_EQ(article("u")->lastUpdatedDisplayString(), "");
+
+    int made = 0;
+    modelHooks().shortTimeString = [&](core::Date) { return fmt::format("stamp {}", ++made); };
+    auto a = article("u");
+    a->setLastUpdated(core::Date::fromTimeIntervalSince1970(now));
+    EXPECT_EQ(a->shortTimestamp(), "stamp 1");
+    EXPECT_EQ(a->shortTimestamp(), "stamp 1");
+    core::Clock::resetForTesting();
+}
+
+}
+
+namespace {
+
+TEST_F(ArticleTest, AlertAndShareLoggingGoThroughTheHooks)
+{
+    auto a = article("https://news.example/a");
+    a->setTinyShareURLString("https://t.example/a");
+    EXPECT_FALSE(a->alertForArticle());
+    auto alert = std::make_shared<int>(1);
+    modelHooks().activeAlertForArticle = [&](HVQArticle const& article) {
+        return article.url() == "https://news.example/a" ? std::static_pointer_cast<void>(alert) : nullptr;
+    };
+    EXPECT_EQ(a->alertForArticle(), alert);
+
+    std::vector<std::string> logged;
+    modelHooks().logArticleShare = [&](std::string const& type, std::string const& url, std::string const& title,
+                                       std::optional<std::string> const& source, bool completed) {
+        logged.push_back(fmt::format("{} {} {} {} {}", type, url, title, source.value_or("-"), completed));
+    };
+    auto handler = a->analyticsHandlerForSectionTitle("World", std::nullopt);
+    a.reset();
+    handler("mail", true);
+    handler("print", false);
+    EXPECT_EQ(logged,
+        (std::vector<std::string> {
+            "mail https://t.example/a World - true", "print https://t.example/a World - false" }));
 }
 
 }

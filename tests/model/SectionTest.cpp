@@ -28,7 +28,8 @@ TEST_F(SectionTest, KindTestsGoByFeedName)
 {
     struct Case {
         char const* feedName;
-        char const* kinds; // T top news, S saved, R recently viewed, M most emailed, V video, P photo, O opinion, B business, G magazine
+        char const* kinds; // T top news, S saved, R recently viewed, M most emailed, V video, P photo, O opinion, B
+                           // business, G magazine
     };
     Case cases[] = {
         { "homepage", "T" },
@@ -81,8 +82,8 @@ TEST_F(SectionTest, StyleComesFromTheExactStyleName)
         char const* name;
         unsigned style;
     };
-    Case cases[] = { { "HVQMagazineStyle", 1 }, { "HVQNewsStyle", 2 }, { "HVQFeaturesStyle", 3 }, { "HVQOpinionStyle", 4 },
-        { "hvqnewsstyle", 0 }, { "", 0 }, { "Other", 0 } };
+    Case cases[] = { { "HVQMagazineStyle", 1 }, { "HVQNewsStyle", 2 }, { "HVQFeaturesStyle", 3 },
+        { "HVQOpinionStyle", 4 }, { "hvqnewsstyle", 0 }, { "", 0 }, { "Other", 0 } };
     for (auto const& c : cases) {
         auto s = section("x");
         s->setSectionStyleString(c.name);
@@ -140,7 +141,8 @@ TEST_F(SectionTest, ArticlesSortByRankOrBySavedDateOrBySearchOrder)
     auto saved = section("reading-list");
     auto search = section("search");
     search->setIsSearchSection(true);
-    auto make = [](char const* url, std::int64_t rank, std::int64_t savedDate, std::optional<double> searchRank, double pubDate) {
+    auto make = [](char const* url, std::int64_t rank, std::int64_t savedDate, std::optional<double> searchRank,
+                    double pubDate) {
         auto result = article(url, rank);
         result->setSavedDateInteger(savedDate);
         result->setSearchRank(searchRank);
@@ -268,8 +270,17 @@ TEST_F(SectionTest, ContentTitlesAndMedia)
     modelHooks().currentEdition = [] { return 1; };
     EXPECT_EQ(politics->titleForCurrentEdition(), "U.S. Politics");
 
+    std::vector<std::string> artwork = { "video-latestvideo", "reading-list", "blogs", "global-home" };
+    modelHooks().bundleImageExists
+        = [&](std::string const& name) { return std::find(artwork.begin(), artwork.end(), name) != artwork.end(); };
     EXPECT_EQ(section("video.latestvideo")->badgeImageName(), "video-latestvideo");
     EXPECT_EQ(section("reading-list")->badgeImageName(), "reading-list");
+    auto blog = section("blog.one");
+    blog->setSectionIsBlog(true);
+    EXPECT_EQ(blog->badgeImageName(), "blogs");
+    EXPECT_EQ(section("science")->badgeImageName(), "global-home"); // the international edition, set above
+    modelHooks().currentEdition = [] { return 0; };
+    EXPECT_EQ(section("science")->badgeImageName(), "homepage");
     modelHooks().newlySavedArticleCount = [] { return 2L; };
     EXPECT_EQ(section("reading-list")->badgeImageName(), "reading-list-badged");
 
