@@ -163,11 +163,11 @@ private:
     {
         ++m_pos; // opening quote
         std::string out;
-        std::optional<char16_t> pendingHigh; // first half of a \U surrogate pair
+        char16_t pendingHigh = 0; // first half of a \U surrogate pair, 0 for none
         auto flushHigh = [&] {
             if (pendingHigh)
                 appendUtf8(out, 0xFFFD);
-            pendingHigh.reset();
+            pendingHigh = 0;
         };
         while (!atEnd()) {
             char c = m_text[m_pos++];
@@ -194,8 +194,8 @@ private:
                     return std::nullopt;
                 auto unit = static_cast<char16_t>(value);
                 if (pendingHigh && unit >= 0xDC00 && unit < 0xE000) {
-                    appendUtf8(out, 0x10000 + ((char32_t(*pendingHigh) - 0xD800) << 10) + (char32_t(unit) - 0xDC00));
-                    pendingHigh.reset();
+                    appendUtf8(out, 0x10000 + ((char32_t(pendingHigh) - 0xD800) << 10) + (char32_t(unit) - 0xDC00));
+                    pendingHigh = 0;
                     continue;
                 }
                 flushHigh();

@@ -2,6 +2,7 @@
 
 #include "platform/core/Container.h"
 #include "platform/core/FileManager.h"
+#include "platform/core/UserDefaults.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,12 +18,14 @@ TempContainer::TempContainer()
         throw std::runtime_error("TempContainer: mkdtemp failed");
     m_root = pattern;
     m_home = m_root + "/hovaquin";
+    core::UserDefaults::resetForTesting();
     core::Container::setHomeForTesting(m_home);
     (void)core::Container::home(); // makes the standard folders
 }
 
 TempContainer::~TempContainer()
 {
+    core::UserDefaults::resetForTesting();
     core::Container::resetForTesting();
     std::error_code ignored;
     std::filesystem::remove_all(m_root, ignored);

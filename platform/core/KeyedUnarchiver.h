@@ -1,0 +1,148 @@
+#pragma once
+
+#include "platform/core/Coding.h"
+#include "platform/core/Result.h"
+#include "platform/core/Value.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+// Reads the keyed archives KeyedArchiver writes (and the platform's own).
+// The bytes are checked by the strict property-list reader; every UID,
+// class entry and collection is checked before use and nesting is capped,
+// so damaged input ends in an Error, never a crash.
+//
+// Inside a class's decoding, a missing key gives nil/0/NO, and a value of
+// the wrong type counts as missing (an integer stored as a real converts).
+// A damaged structure (a reference out of range, an object without a
+// class, a class nobody registered) fails the whole archive: the calls go on
+// answering as missing, and the unarchive gives the first Error.
+class KeyedUnarchiver {
+public:
+    static constexpr std::string_view errorDomain = "NSCocoaErrorDomain";
+    static constexpr std::int64_t corruptErrorCode = 4864; // the platform's coder-read-corrupt error
+    static constexpr std::int64_t valueNotFoundErrorCode = 4865;
+    static constexpr std::size_t maxDepth = 256;
+
+    // Checks the archive's outline ($archiver, $version, $objects, $top).
+    static Result<std::unique_ptr<KeyedUnarchiver>> make(std::string_view bytes);
+    ~KeyedUnarchiver();
+    KeyedUnarchiver(KeyedUnarchiver const&) = delete;
+    KeyedUnarchiver& operator=(KeyedUnarchiver const&) = delete;
+
+    template<typename T>
+    std::shared_ptr<T> decodeObject(std::string_view key)
+    {
+        return std::dynamic_pointer_cast<T>(decodeCodingObject(key));
+    }
+    // The elements of an array or set that are of class T, in order.
+    template<typename T>
+    std::vector<std::shared_ptr<T>> decodeObjects(std::string_view key)
+    {
+        std::vector<std::shared_ptr<T>> result;
+        for (auto& object : decodeCodingObjects(key)) {
+            if (auto typed = std::dynamic_pointer_cast<T>(std::move(object)))
+                result.push_back(std::move(typed));
+        }
+        return result;
+    }
+    std::optional<std::string> decodeString(std::string_view key);
+    std::vector<std::string> decodeStrings(std::string_view key);
+    std::int64_t decodeInt64(std::string_view key);
+    // A value beyond 32 bits counts as missing.
+    std::int32_t decodeInt32(std::string_view key);
+    double decodeDouble(std::string_view key);
+    bool decodeBool(std::string_view key);
+    std::optional<Date> decodeDate(std::string_view key);
+    std::optional<Data> decodeData(std::string_view key);
+    // Platform objects (strings, numbers, data, dates, arrays, sets as
+    // arrays, dictionaries, null) as a Value; objects of app classes inside
+    // are left out.
+    Value decodeValue(std::string_view key);
+    bool containsValue(std::string_view key) const;
+
+    // A class that finds its own data unacceptable fails the archive.
+    void failWithError(Error);
+    std::optional<Error> const& error() const { return m_error; }
+
+    template<typename T>
+    static Result<std::shared_ptr<T>> unarchiveObject(std::string_view bytes)
+    {
+        auto root = unarchiveRoot(bytes);
+        if (!root)
+            return root.error();
+        if (!*root)
+            return std::shared_ptr<T>();
+        auto typed = std::dynamic_pointer_cast<T>(*root);
+        if (!typed)
+            return wrongRootClass(**root);
+        return typed;
+    }
+    // For archives whose root is an array of objects.
+    template<typename T>
+    static Result<std::vector<std::shared_ptr<T>>> unarchiveObjects(std::string_view bytes)
+    {
+        auto roots = unarchiveRootArray(bytes);
+        if (!roots)
+            return roots.error();
+        std::vector<std::shared_ptr<T>> result;
+        for (auto& object : *roots) {
+            auto typed = std::dynamic_pointer_cast<T>(object);
+            if (!typed)
+                return wrongRootClass(*object);
+            result.push_back(std::move(typed));
+        }
+        return result;
+    }
+    template<typename T>
+    static Result<std::shared_ptr<T>> unarchiveObjectWithFile(std::string const& path)
+    {
+        auto bytes = readArchiveFile(path);
+        if (!bytes)
+            return bytes.error();
+        return unarchiveObject<T>(*bytes);
+    }
+
+    // Archives written under an older class name decode into today's class.
+    // The map is global, as on the platform; set it once at launch.
+    static void setClassForClassName(std::string legacyName, std::string currentName);
+    static std::optional<std::string> classForClassName(std::string_view legacyName);
+    static void resetForTesting();
+
+private:
+    struct Slot;
+    explicit KeyedUnarchiver(Value archive);
+
+    std::shared_ptr<Coding> decodeCodingObject(std::string_view key);
+    std::vector<std::shared_ptr<Coding>> decodeCodingObjects(std::string_view key);
+    Value const* member(std::string_view key) const;
+    // The value under key, with a UID followed into $objects.
+    Value const* resolved(std::string_view key);
+    Value const* objectAt(std::uint64_t reference);
+    std::optional<std::string> classNameOf(Value const& object);
+    std::shared_ptr<Coding> codingObjectAt(std::uint64_t reference);
+    std::optional<std::vector<std::uint64_t>> collectionMembers(Value const& object, std::string_view membersKey);
+    Value valueAt(std::uint64_t reference);
+    Value valueOf(Value const& object);
+    void fail(std::string reason);
+
+    static Result<std::shared_ptr<Coding>> unarchiveRoot(std::string_view bytes);
+    static Result<std::vector<std::shared_ptr<Coding>>> unarchiveRootArray(std::string_view bytes);
+    static Error wrongRootClass(Coding const& root);
+    static Result<std::string> readArchiveFile(std::string const& path);
+
+    Value m_archive;
+    Array const* m_objects = nullptr;
+    std::vector<Dictionary const*> m_current; // the object being decoded on top; $top at the bottom
+    std::vector<Slot> m_slots;
+    std::size_t m_depth = 0;
+    std::optional<Error> m_error;
+};
+
+}
