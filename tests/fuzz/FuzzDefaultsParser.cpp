@@ -9,9 +9,12 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
+
+std::string scratch;
 
 void useScratchContainer()
 {
@@ -20,6 +23,11 @@ void useScratchContainer()
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/hvq-fuzz-defaults-XXXXXX";
         if (!::mkdtemp(pattern.data()))
             std::abort();
+        scratch = pattern;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(scratch, ignored);
+        });
         core::Container::setHomeForTesting(pattern + "/hovaquin");
         core::log::setLevel(core::log::Level::Off);
         return true;

@@ -353,7 +353,9 @@ struct Backend::Impl {
 
     // --- answers ---
 
-    Answer feedAnswer(httplib::Request const& req, std::string const& device, std::string const& name, bool gz)
+    // Both device folders serve the same feeds: the crops the two ask for
+    // are all in every document.
+    Answer feedAnswer(httplib::Request const& req, std::string const& name, bool gz)
     {
         if (auto refusal = checkCookie(req))
             return jsonError(403, *refusal, req.path);
@@ -373,7 +375,6 @@ struct Backend::Impl {
             a.headers.push_back({ "Content-Encoding", "gzip" });
             a.gzipped = true;
         }
-        (void)device;
         return a;
     }
 
@@ -599,7 +600,7 @@ struct Backend::Impl {
             if ((device != "ipad" && device != "iphone") || !(gz || endsWith(file, ".json")))
                 answer = jsonError(404, "not found", p);
             else
-                answer = feedAnswer(req, device, file.substr(0, file.size() - (gz ? 8 : 5)), gz);
+                answer = feedAnswer(req, file.substr(0, file.size() - (gz ? 8 : 5)), gz);
         } else if (startsWith(p, protocol::feedLocatorPath)) {
             std::string file = p.substr(protocol::feedLocatorPath.size());
             if (file == "ipad.txt" || file == "iphone.txt")

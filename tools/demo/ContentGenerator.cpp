@@ -234,8 +234,8 @@ namespace {
         Value interactiveAsset(SectionDef const& def, std::int64_t id, Writer& w, Rng& rng, bool embedded);
         Value promoAsset(SectionDef const& def, std::int64_t id, Writer& w, Rng& rng);
         Value articleAsset(SectionDef const& def, int section, int index, Story& story, Writer& w, Rng& rng);
-        Value body(SectionDef const& def, int section, int index, Writer& w, Rng& rng,
-            std::vector<std::pair<std::int64_t, bool>> const& embeds, std::int64_t assetId);
+        Value body(
+            int section, int index, Writer& w, Rng& rng, std::vector<std::pair<std::int64_t, bool>> const& embeds);
 
         Story const& story(int section, int index);
         std::string uniqueSlug(int section, int index, std::string const& headline) const;
@@ -554,8 +554,8 @@ namespace {
 
 }
 
-Value Builder::body(SectionDef const& def, int section, int index, Writer& w, Rng& rng,
-    std::vector<std::pair<std::int64_t, bool>> const& embeds, std::int64_t assetId)
+Value Builder::body(
+    int section, int index, Writer& w, Rng& rng, std::vector<std::pair<std::int64_t, bool>> const& embeds)
 {
     BodyText text;
     int paragraphs = rng.between(9, 16);
@@ -610,8 +610,6 @@ Value Builder::body(SectionDef const& def, int section, int index, Writer& w, Rn
     text.markAtParagraph(3, tagged("hvqad"));
     if (text.paragraphs() > 9)
         text.markAtParagraph(9, tagged("hvqad"));
-    (void)def;
-    (void)assetId;
     return text.content();
 }
 
@@ -652,7 +650,7 @@ Value Builder::articleAsset(SectionDef const& def, int section, int index, Story
     for (size_t k = 0; k < embedded.size(); ++k)
         embeds.push_back({ embedded[k].first, embedded.size() == 1 || k + 1 < embedded.size() });
 
-    Value content = body(def, section, index, w, rng, embeds, id);
+    Value content = body(section, index, w, rng, embeds);
 
     Dictionary embeddedModules;
     for (auto const& [mid, asset] : embedded)
