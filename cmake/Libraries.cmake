@@ -3,6 +3,10 @@
 # the graph fails to link. Sources are picked up from each folder.
 
 set(HVQ_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+# GCC 12 reports -Wrestrict inside libstdc++'s own string code at -O3 (GCC bug 105329).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND HVQ_WARNINGS -Wno-restrict)
+endif()
 
 if(HVQ_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

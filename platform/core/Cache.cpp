@@ -1,10 +1,20 @@
 #include "platform/core/Cache.h"
 
+#include "platform/core/NotificationCenter.h"
+
 namespace core {
 
-Cache::Cache() = default;
+Cache::Cache()
+{
+    m_memoryWarningObserver = NotificationCenter::defaultCenter().addObserver(
+        ApplicationDidReceiveMemoryWarningNotification, nullptr, [this](Notification const&) { removeAll(); });
+}
 
-Cache::~Cache() = default;
+Cache::~Cache()
+{
+    // Once this returns the observer is not called again, not even on another thread.
+    m_memoryWarningObserver.reset();
+}
 
 std::shared_ptr<void const> Cache::lookup(std::string_view key, std::type_index type) const
 {

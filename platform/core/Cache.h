@@ -23,6 +23,7 @@ inline constexpr std::string_view ApplicationDidReceiveMemoryWarningNotification
 // type it was stored as; asking for another type finds nothing.
 class Cache {
 public:
+    // Observes the memory warning from the start.
     Cache();
     virtual ~Cache();
     Cache(Cache const&) = delete;
@@ -81,6 +82,8 @@ private:
     std::size_t m_totalCostLimit = 0;
     std::size_t m_totalCost = 0;
     std::string m_name;
+
+    std::shared_ptr<void> m_memoryWarningObserver; // released first, in the destructor
 };
 
 }

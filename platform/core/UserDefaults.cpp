@@ -4,7 +4,9 @@
 #include "platform/core/Container.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/PropertyList.h"
+#include "platform/core/RunLoop.h"
 
 #include <fmt/format.h>
 
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -23,8 +26,9 @@ struct Shared {
     std::mutex mutex;
     std::shared_ptr<UserDefaults> standard;
     std::map<std::string, std::shared_ptr<UserDefaults>, std::less<>> suites;
-    UserDefaults::ChangeHook changeHook;
-    UserDefaults::FlushScheduler flushScheduler;
+    // Standard objects replaced by resetForTesting stay alive, so a reference
+    // taken before a reset never dangles.
+    std::vector<std::shared_ptr<UserDefaults>> retired;
 };
 
 Shared& shared()
@@ -189,28 +193,13 @@ std::shared_ptr<UserDefaults> UserDefaults::suite(std::string name)
     return made;
 }
 
-void UserDefaults::setChangeHook(ChangeHook hook)
-{
-    auto& s = shared();
-    std::lock_guard lock(s.mutex);
-    s.changeHook = std::move(hook);
-}
-
-void UserDefaults::setFlushScheduler(FlushScheduler scheduler)
-{
-    auto& s = shared();
-    std::lock_guard lock(s.mutex);
-    s.flushScheduler = std::move(scheduler);
-}
-
 void UserDefaults::resetForTesting()
 {
     auto& s = shared();
     std::lock_guard lock(s.mutex);
-    s.standard.reset();
+    if (s.standard)
+        s.retired.push_back(std::move(s.standard));
     s.suites.clear();
-    s.changeHook = {};
-    s.flushScheduler = {};
 }
 
 std::string UserDefaults::filePathLocked() const
@@ -393,29 +382,21 @@ void UserDefaults::remove(std::string_view key)
 
 void UserDefaults::didChange()
 {
-    ChangeHook hook;
-    FlushScheduler scheduler;
-    {
-        auto& s = shared();
-        std::lock_guard lock(s.mutex);
-        hook = s.changeHook;
-        scheduler = s.flushScheduler;
-    }
     bool queueFlush = false;
-    if (scheduler) {
+    {
         std::lock_guard lock(m_mutex);
         queueFlush = !m_flushQueued;
         m_flushQueued = true;
     }
+    // One flush for a burst of changes, when the main thread next turns.
     if (queueFlush) {
-        scheduler([weak = weak_from_this()] {
+        RunLoop::main().post([weak = weak_from_this()] {
             if (auto defaults = weak.lock())
                 defaults->synchronize();
         });
     }
     // Announced on the changing thread, after the lock, as the platform does.
-    if (hook)
-        hook(*this);
+    NotificationCenter::defaultCenter().post(UserDefaultsDidChangeNotification, this);
 }
 
 bool UserDefaults::writeLocked()

@@ -20,8 +20,10 @@ inline constexpr std::string_view UserDefaultsDidChangeNotification = "NSUserDef
 // group's suite, "group.…", in the group's container), in front of a
 // registration domain that lives only in memory.
 //
-// Changes are visible at once in the process; the file is written by
-// synchronize() and by a flush queued on the main run loop after a change.
+// Changes are visible at once in the process and announced by
+// UserDefaultsDidChangeNotification (object: the defaults), posted on the
+// changing thread; the file is written by synchronize() and by a flush
+// queued on the main run loop after a change.
 // synchronize() also reads back what another process wrote meanwhile. A
 // damaged file reads as empty and is left alone until something is set;
 // then it is moved aside as "<name>.plist.damaged" and a new file written.
@@ -60,13 +62,6 @@ public:
     std::string const& name() const { return m_name; }
     // The file of the persistent domain.
     std::string filePath() const;
-
-    // Until the notification centre exists, changes are announced through
-    // this hook (and the flush after a change is queued through the other).
-    using ChangeHook = std::function<void(UserDefaults&)>;
-    static void setChangeHook(ChangeHook);
-    using FlushScheduler = std::function<void(std::function<void()>)>;
-    static void setFlushScheduler(FlushScheduler);
 
     static void resetForTesting();
 

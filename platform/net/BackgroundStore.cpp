@@ -240,7 +240,8 @@ void BackgroundStore::saveLocked()
         { "nextTaskIdentifier", static_cast<unsigned long long>(m_nextTaskIdentifier) },
         { "tasks", core::Value(m_entries) },
     });
-    auto written = core::writeFileAtomically(m_folder + "/journal.json", core::Json::write(document));
+    // Requests may carry cookies and tokens: readable by the app alone.
+    auto written = core::writeFileAtomically(m_folder + "/journal.json", core::Json::write(document), 0600);
     if (!written)
         core::log::error("URL session {}: cannot write the journal: {}", m_identifier, written.error().localizedDescription());
 }

@@ -236,7 +236,8 @@ void HTTPCookieStorage::saveLocked() const
     }
     auto parent = m_path.substr(0, m_path.rfind('/'));
     (void)core::FileManager::defaultManager().createDirectory(parent, true);
-    auto written = core::writeFileAtomically(m_path, core::Json::write(core::Value(std::move(items))));
+    // Cookies are credentials: the file is readable by the app alone.
+    auto written = core::writeFileAtomically(m_path, core::Json::write(core::Value(std::move(items))), 0600);
     if (!written)
         core::log::error("cookies: could not write {}: {}", m_path, written.error().localizedDescription());
 }

@@ -240,6 +240,13 @@ void TransferEngine::begin(std::shared_ptr<Transfer> const& transfer)
     for (auto const& [name, value] : request.headers.joinedFields()) {
         if (equalsIgnoringCase(name, "Accept-Encoding"))
             continue;
+        // A line break in a field would let outside text (a URL from a feed
+        // put in a header) add fields or a whole request of its own.
+        if (name.empty() || name.find_first_of("\r\n:\0", 0, 4) != std::string::npos
+            || value.find_first_of("\r\n\0", 0, 3) != std::string::npos) {
+            core::log::warning("net: dropped the header field \"{}\" of {}: it holds a line break", name, request.url);
+            continue;
+        }
         // "Name;" is curl's way of sending a field with an empty value.
         std::string line = value.empty() ? name + ";" : name + ": " + value;
         list = curl_slist_append(list, line.c_str());

@@ -16,7 +16,7 @@ class UserDefaults;
 enum class HVQInterfaceIdiom { Unspecified, Phone, Pad };
 
 // Calls from configuration into subsystems built above it. Each of those
-// installs its part at launch (or in its tests); until then every hook does
+// installs its hooks at launch (or in its tests); until then every hook does
 // the neutral thing, so configuration builds and tests alone.
 struct HVQConfigHooks {
     // The version manager: the remote "versions" dictionary.

@@ -1,14 +1,12 @@
 #include "config/HVQDefaultsParser.h"
 
+#include "config/BundlePropertyList.h"
 #include "config/HVQConfigHooks.h"
 #include "config/HVQDefaults.h"
 #include "foundation/DictionaryAdditions.h"
-#include "platform/core/Bundle.h"
 #include "platform/core/Clock.h"
-#include "platform/core/FileManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/PropertyList.h"
 #include "platform/core/Strings.h"
 #include "platform/core/UserDefaults.h"
 
@@ -22,24 +20,7 @@ core::UserDefaults& standard() { return core::UserDefaults::standard(); }
 std::mutex tableMutex;
 std::optional<std::optional<core::Value>> loadedTable;
 
-std::optional<core::Value> readTable()
-{
-    auto path = core::Bundle::main().pathForResource("HVQDefaultsFeedToggleTableData", "plist");
-    if (!path)
-        return std::nullopt;
-    auto bytes = core::readFile(*path);
-    if (!bytes) {
-        core::log::error(
-            "HVQDefaultsFeedToggleTableData.plist cannot be read: {}", bytes.error().localizedDescription());
-        return std::nullopt;
-    }
-    auto plist = core::PropertyList::read(*bytes);
-    if (!plist || !plist->isDictionary()) {
-        core::log::error("HVQDefaultsFeedToggleTableData.plist is damaged");
-        return std::nullopt;
-    }
-    return std::move(plist).value();
-}
+std::optional<core::Value> readTable() { return bundlePropertyListDictionary("HVQDefaultsFeedToggleTableData"); }
 
 std::optional<core::Value> table()
 {

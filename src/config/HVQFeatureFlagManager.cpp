@@ -1,52 +1,37 @@
 #include "config/HVQFeatureFlagManager.h"
 
+#include "config/BundlePropertyList.h"
 #include "config/HVQConfigHooks.h"
 #include "config/HVQConfiguration.h"
 #include "config/UserDefaultsBetaSettings.h"
-#include "platform/core/Bundle.h"
-#include "platform/core/FileManager.h"
-#include "platform/core/Log.h"
-#include "platform/core/PropertyList.h"
 #include "platform/core/UserDefaults.h"
+
+#include <mutex>
 
 namespace {
 
 std::mutex sharedMutex;
-std::unique_ptr<HVQFeatureFlagManager> shared;
+std::shared_ptr<HVQFeatureFlagManager> shared;
 
 core::Dictionary readFlags()
 {
-    auto path = core::Bundle::main().pathForResource("HVQFeatureFlags", "plist");
-    if (!path) {
-        core::log::error("HVQFeatureFlags.plist is missing from the bundle");
-        return {};
-    }
-    auto bytes = core::readFile(*path);
-    if (!bytes) {
-        core::log::error("HVQFeatureFlags.plist cannot be read: {}", bytes.error().localizedDescription());
-        return {};
-    }
-    auto plist = core::PropertyList::read(*bytes);
-    if (!plist || !plist->isDictionary()) {
-        core::log::error("HVQFeatureFlags.plist is damaged");
-        return {};
-    }
-    return *plist->asDictionary();
+    auto flags = bundlePropertyListDictionary("HVQFeatureFlags");
+    return flags ? *flags->asDictionary() : core::Dictionary();
 }
 
 }
 
-HVQFeatureFlagManager::HVQFeatureFlagManager()
+HVQFeatureFlagManager::HVQFeatureFlagManager(Token)
     : m_flags(readFlags())
 {
 }
 
-HVQFeatureFlagManager& HVQFeatureFlagManager::sharedManager()
+std::shared_ptr<HVQFeatureFlagManager> HVQFeatureFlagManager::sharedManager()
 {
     std::lock_guard lock(sharedMutex);
     if (!shared)
-        shared.reset(new HVQFeatureFlagManager());
-    return *shared;
+        shared = std::make_shared<HVQFeatureFlagManager>(Token());
+    return shared;
 }
 
 void HVQFeatureFlagManager::resetForTesting()

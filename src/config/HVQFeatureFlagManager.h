@@ -3,7 +3,6 @@
 #include "platform/core/Value.h"
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -32,7 +31,7 @@ inline constexpr std::string_view HVQBetaSettingsFeatureFlagsPrefix = "HVQBetaSe
 // for flags the extensions share. Safe from any thread.
 class HVQFeatureFlagManager {
 public:
-    static HVQFeatureFlagManager& sharedManager();
+    static std::shared_ptr<HVQFeatureFlagManager> sharedManager();
 
     core::Dictionary const& featureFlags() const { return m_flags; }
     // NO for a flag the list does not name.
@@ -45,7 +44,14 @@ public:
     static void resetForTesting();
 
 private:
-    HVQFeatureFlagManager();
+    struct Token {
+        explicit Token() = default;
+    };
+
+public:
+    explicit HVQFeatureFlagManager(Token);
+
+private:
     // The defaults holding key's override; none when its suite is missing.
     std::shared_ptr<core::UserDefaults> overrideDefaultsForKey(std::string_view key) const;
 

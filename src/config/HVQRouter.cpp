@@ -1,13 +1,11 @@
 #include "config/HVQRouter.h"
 
+#include "config/BundlePropertyList.h"
 #include "config/HVQConfigHooks.h"
 #include "config/HVQConfiguration.h"
 #include "config/HVQDefaults.h"
-#include "platform/core/Bundle.h"
-#include "platform/core/FileManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/PropertyList.h"
 #include "platform/core/UserDefaults.h"
 
 #include <fmt/format.h>
@@ -24,26 +22,7 @@ std::optional<core::Value> loadedEndpoints;
 
 core::Value readEndpoints()
 {
-    auto path = core::Bundle::main().pathForResource("HVQEndpoints", "plist");
-    if (!path) {
-        core::log::error("HVQEndpoints.plist is missing from the bundle");
-        return core::Value(core::Dictionary());
-    }
-    auto bytes = core::readFile(*path);
-    if (!bytes) {
-        core::log::error("HVQEndpoints.plist cannot be read: {}", bytes.error().localizedDescription());
-        return core::Value(core::Dictionary());
-    }
-    auto plist = core::PropertyList::read(*bytes);
-    if (!plist) {
-        core::log::error("HVQEndpoints.plist is damaged: {}", plist.error().localizedDescription());
-        return core::Value(core::Dictionary());
-    }
-    if (!plist->isDictionary()) {
-        core::log::error("HVQEndpoints.plist is not a dictionary");
-        return core::Value(core::Dictionary());
-    }
-    return std::move(plist).value();
+    return bundlePropertyListDictionary("HVQEndpoints").value_or(core::Value(core::Dictionary()));
 }
 
 std::optional<std::int64_t> storedInteger(std::string_view key)

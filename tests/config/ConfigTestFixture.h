@@ -10,10 +10,15 @@
 
 #include <gtest/gtest.h>
 
-// A fresh container, fresh user defaults and the compiled flavour for each test.
+// A fresh container and fresh user defaults for each test, in a debug build
+// whatever the compiled flavour; tests of other flavours choose theirs.
 class ConfigTest : public ::testing::Test {
 protected:
-    ConfigTest() { core::UserDefaults::resetForTesting(); }
+    ConfigTest()
+    {
+        core::UserDefaults::resetForTesting();
+        HVQConfiguration::setFlavourForTesting(HVQConfiguration::Flavour::Debug);
+    }
     ~ConfigTest() override
     {
         HVQConfiguration::resetForTesting();

@@ -85,9 +85,9 @@ bool higher(std::string const& a, std::string const& b)
     auto parts = [](std::string const& v) {
         std::vector<long> out;
         std::stringstream stream(v);
-        std::string part;
-        while (std::getline(stream, part, '.'))
-            out.push_back(std::atol(part.c_str()));
+        std::string component;
+        while (std::getline(stream, component, '.'))
+            out.push_back(std::atol(component.c_str()));
         return out;
     };
     auto pa = parts(a), pb = parts(b);

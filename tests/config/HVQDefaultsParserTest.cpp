@@ -1,5 +1,6 @@
 #include "config/HVQDefaultsParser.h"
 #include "config/HVQDefaults.h"
+#include "config/UserDefaultsBetaSettings.h"
 
 #include "ConfigTestFixture.h"
 #include "platform/core/Bundle.h"
@@ -147,9 +148,12 @@ TEST_F(HVQDefaultsParserTest, EachRemoteValueIsCopiedUnderItsKey)
     core::Dictionary configuration;
     for (auto const& remote : remoteKeys)
         configuration.set(std::string(remote.key), sampleOf(remote.kind));
+    setFeedToggleBetaOverrideForKey(defaults(), HVQSavedSectionNetworkingDisabledKey, true);
     apply(configuration);
     for (auto const& remote : remoteKeys)
         EXPECT_EQ(defaults().objectForKey(remote.key), sampleOf(remote.kind)) << remote.key;
+    EXPECT_TRUE(feedToggleBetaOverrideIsDisabledForKey(defaults(), HVQSavedSectionNetworkingDisabledKey))
+        << "a tester's override outlives the update";
 
     relaunch();
     for (auto const& remote : remoteKeys)

@@ -27,7 +27,7 @@ protected:
 
 TEST_F(HVQFeatureFlagManagerTest, TheBundleListsEveryFlagWithItsThreeFields)
 {
-    auto const& flags = HVQFeatureFlagManager::sharedManager().featureFlags();
+    auto const& flags = HVQFeatureFlagManager::sharedManager()->featureFlags();
     for (auto key : { HVQFeatureFlagKestovaSprinkling, HVQFeatureFlagVideoPlaylistPromo, HVQFeatureFlagCommentWriting,
              HVQFeatureFlagArticleTextSearchPad, HVQFeatureFlagRenderTwitterSocialEmbeds,
              HVQFeatureFlagRenderYouTubeSocialEmbeds, HVQFeatureFlagDisplaySaveButtonForWebView,
@@ -44,7 +44,7 @@ TEST_F(HVQFeatureFlagManagerTest, TheBundleListsEveryFlagWithItsThreeFields)
 
 TEST_F(HVQFeatureFlagManagerTest, WithoutOverridesTheListDecides)
 {
-    auto& manager = HVQFeatureFlagManager::sharedManager();
+    auto& manager = *HVQFeatureFlagManager::sharedManager();
     for (auto const& [key, flag] : manager.featureFlags()) {
         EXPECT_EQ(manager.flagIsEnabledForKey(key), flag["enabled"].boolValue()) << key;
         EXPECT_EQ(manager.keyIsAppExtensionFeature(key), flag["appExtension"].boolValue()) << key;
@@ -55,7 +55,7 @@ TEST_F(HVQFeatureFlagManagerTest, WithoutOverridesTheListDecides)
 
 TEST_F(HVQFeatureFlagManagerTest, OverridesCountOutsideStoreBuildsInTheirOwnDefaults)
 {
-    auto& manager = HVQFeatureFlagManager::sharedManager();
+    auto& manager = *HVQFeatureFlagManager::sharedManager();
     // One flag of the app, one shared with the extensions.
     std::string_view const appFlag = HVQFeatureFlagCommentWriting;
     std::string_view const extensionFlag = HVQFeatureFlagKeychainPersistence;
@@ -92,7 +92,7 @@ TEST_F(HVQFeatureFlagManagerTest, OverridesCountOutsideStoreBuildsInTheirOwnDefa
 TEST_F(HVQFeatureFlagManagerTest, StoreBuildsStoreNoOverride)
 {
     HVQConfiguration::setFlavourForTesting(Flavour::Store);
-    HVQFeatureFlagManager::sharedManager().setDefaultsFlagForKey(HVQFeatureFlagCommentWriting, false);
+    HVQFeatureFlagManager::sharedManager()->setDefaultsFlagForKey(HVQFeatureFlagCommentWriting, false);
     EXPECT_FALSE(feedToggleBetaOverrideExistsForKey(
         defaults(), HVQFeatureFlagManager::overrideKeyForFlag(HVQFeatureFlagCommentWriting)));
 }
@@ -100,7 +100,7 @@ TEST_F(HVQFeatureFlagManagerTest, StoreBuildsStoreNoOverride)
 TEST_F(HVQFeatureFlagManagerTest, WithoutAnAppGroupExtensionFlagsHaveNoOverride)
 {
     HVQConfigHooks::resetForTesting();
-    auto& manager = HVQFeatureFlagManager::sharedManager();
+    auto& manager = *HVQFeatureFlagManager::sharedManager();
     manager.setDefaultsFlagForKey(HVQFeatureFlagKeychainPersistence, false);
     EXPECT_EQ(manager.flagIsEnabledForKey(HVQFeatureFlagKeychainPersistence),
         manager.featureFlags()[HVQFeatureFlagKeychainPersistence]["enabled"].boolValue());
@@ -108,24 +108,24 @@ TEST_F(HVQFeatureFlagManagerTest, WithoutAnAppGroupExtensionFlagsHaveNoOverride)
 
 TEST_F(HVQFeatureFlagManagerTest, OverridesSurviveARelaunch)
 {
-    HVQFeatureFlagManager::sharedManager().setDefaultsFlagForKey(HVQFeatureFlagFacebookAppEvents, true);
+    HVQFeatureFlagManager::sharedManager()->setDefaultsFlagForKey(HVQFeatureFlagFacebookAppEvents, true);
     relaunch();
     HVQFeatureFlagManager::resetForTesting();
-    EXPECT_TRUE(HVQFeatureFlagManager::sharedManager().flagIsEnabledForKey(HVQFeatureFlagFacebookAppEvents));
+    EXPECT_TRUE(HVQFeatureFlagManager::sharedManager()->flagIsEnabledForKey(HVQFeatureFlagFacebookAppEvents));
 }
 
 TEST_F(HVQFeatureFlagManagerTest, AMissingFlagListTurnsEveryFlagOff)
 {
     core::Bundle::setResourcePathForTesting(container.root());
     HVQFeatureFlagManager::resetForTesting();
-    EXPECT_TRUE(HVQFeatureFlagManager::sharedManager().featureFlags().empty());
-    EXPECT_FALSE(HVQFeatureFlagManager::sharedManager().flagIsEnabledForKey(HVQFeatureFlagKestovaSprinkling));
+    EXPECT_TRUE(HVQFeatureFlagManager::sharedManager()->featureFlags().empty());
+    EXPECT_FALSE(HVQFeatureFlagManager::sharedManager()->flagIsEnabledForKey(HVQFeatureFlagKestovaSprinkling));
     core::Bundle::resetForTesting();
 }
 
 TEST_F(HVQFeatureFlagManagerTest, MayBeAskedFromAnyThread)
 {
-    auto& manager = HVQFeatureFlagManager::sharedManager();
+    auto& manager = *HVQFeatureFlagManager::sharedManager();
     std::atomic<int> enabledAnswers { 0 };
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {

@@ -327,7 +327,9 @@ Writer::Writer(std::string_view beat, Rng& rng)
 
 std::string Writer::personName()
 {
-    m_lastPerson = m_rng.pick(firstNames) + " " + m_rng.pick(surnames);
+    // Two statements: the order of the draws must not be left to the compiler.
+    std::string first = m_rng.pick(firstNames);
+    m_lastPerson = first + " " + m_rng.pick(surnames);
     return m_lastPerson;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/core/Cache.h"
+#include "platform/core/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,19 @@ TEST(CacheTest, RemoveAndRemoveAll)
     cache.removeAll();
     EXPECT_EQ(cache.count(), 0u);
     EXPECT_EQ(cache.totalCost(), 0u);
+}
+
+TEST(CacheTest, EmptiesOnTheMemoryWarning)
+{
+    auto cache = std::make_unique<Cache>();
+    cache->set("a", text("a"), 2);
+    core::NotificationCenter::defaultCenter().post("SomethingElse");
+    EXPECT_EQ(cache->count(), 1u);
+    core::NotificationCenter::defaultCenter().post(core::ApplicationDidReceiveMemoryWarningNotification);
+    EXPECT_EQ(cache->count(), 0u);
+    EXPECT_EQ(cache->totalCost(), 0u);
+    cache.reset(); // stops observing: a later warning reaches no freed cache
+    core::NotificationCenter::defaultCenter().post(core::ApplicationDidReceiveMemoryWarningNotification);
 }
 
 TEST(CacheTest, ObjectsAreReleasedOutsideTheLock)

@@ -428,8 +428,14 @@ TEST_F(KeyedArchiverTest, ValuesThatCannotBeArchivedFailTheArchive)
     auto raw = std::make_shared<Raw>();
     raw->write = [](core::KeyedArchiver& c) { c.encodeValue("value", Value::array({ Value::uid(3) })); };
     EXPECT_FALSE(KeyedArchiver::archivedData(raw));
-    raw->write = [](core::KeyedArchiver& c) { c.encodeString("text", std::string("a\0b", 3)); };
+    raw->write = [](core::KeyedArchiver& c) { c.encodeString("text", "bad \xC3 UTF-8"); };
     EXPECT_FALSE(KeyedArchiver::archivedData(raw));
+
+    // A NUL inside a string is no reason to fail: it comes back whole.
+    raw->write = [](core::KeyedArchiver& c) { c.encodeString("text", std::string("a\0b", 3)); };
+    auto decoded = roundTrip<Record>(raw);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->text, std::string("a\0b", 3));
 }
 
 // ---- The format, checked with libplist's own reader.

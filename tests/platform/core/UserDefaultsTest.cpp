@@ -1,6 +1,8 @@
 #include "platform/core/Container.h"
 #include "platform/core/FileManager.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/PropertyList.h"
+#include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
 #include "support/TempContainer.h"
 
@@ -204,24 +206,29 @@ TEST_F(UserDefaultsTest, SynchronizeTakesInWhatAnotherProcessWrote)
         Value::dictionary({ { "both", "theirs" }, { "theirs", 2 }, { "later", 3 } }));
 }
 
-TEST_F(UserDefaultsTest, ChangesAreAnnouncedAndOneFlushIsQueued)
+TEST_F(UserDefaultsTest, ChangesAreAnnouncedAndFlushedOnTheMainRunLoop)
 {
-    std::vector<std::string> announced;
-    std::vector<std::function<void()>> queued;
-    UserDefaults::setChangeHook([&](UserDefaults& changed) { announced.push_back(changed.name()); });
-    UserDefaults::setFlushScheduler([&](std::function<void()> flush) { queued.push_back(std::move(flush)); });
-
     auto& defaults = UserDefaults::standard();
+    auto suite = UserDefaults::suite("group.com.hovaquin");
+    int announced = 0;
+    auto observer = core::NotificationCenter::defaultCenter().addObserver(core::UserDefaultsDidChangeNotification,
+        &defaults, [&](core::Notification const&) { ++announced; });
+
     defaults.set("a", 1);
     defaults.set("b", 2);
     defaults.remove("missing"); // no change, no announcement
     defaults.remove("a");
-    EXPECT_EQ(announced, (std::vector<std::string> { "com.hovaquin.Hovaquin", "com.hovaquin.Hovaquin", "com.hovaquin.Hovaquin" }));
-    ASSERT_EQ(queued.size(), 1u);
-    queued[0]();
+    suite->set("elsewhere", 1); // another object
+    EXPECT_EQ(announced, 3);
+    EXPECT_FALSE(core::FileManager::defaultManager().fileExists(defaults.filePath()));
+
+    core::RunLoop::main().runUntilIdle();
     EXPECT_EQ(fileContents(defaults.filePath()), Value::dictionary({ { "b", 2 } }));
-    defaults.set("c", 3);
-    EXPECT_EQ(queued.size(), 2u) << "a new change after the flush queues another";
+    EXPECT_EQ(fileContents(suite->filePath()), Value::dictionary({ { "elsewhere", 1 } }));
+
+    defaults.set("c", 3); // a change after the flush queues another
+    core::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(fileContents(defaults.filePath()), Value::dictionary({ { "b", 2 }, { "c", 3 } }));
 }
 
 TEST_F(UserDefaultsTest, SafeFromSeveralThreads)

@@ -1,0 +1,28 @@
+#include "foundation/HVQCache.h"
+
+#include "platform/core/NotificationCenter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(HVQCacheTest, EmptiesOnMemoryWarningAndStopsObservingWhenGone)
+{
+    auto cache = std::make_unique<HVQCache>();
+    cache->setName("video");
+    EXPECT_EQ(cache->countLimit(), 0u);
+    EXPECT_EQ(cache->totalCostLimit(), 0u);
+    cache->setObject(std::make_shared<std::string>("clip"), "id-1");
+    ASSERT_EQ(*cache->objectForKey<std::string>("id-1"), "clip");
+
+    core::NotificationCenter::defaultCenter().post("SomeOtherNotification");
+    EXPECT_EQ(cache->count(), 1u);
+    core::NotificationCenter::defaultCenter().post(core::ApplicationDidReceiveMemoryWarningNotification);
+    EXPECT_EQ(cache->count(), 0u);
+    EXPECT_EQ(cache->objectForKey<std::string>("id-1"), nullptr);
+
+    cache.reset();
+    core::NotificationCenter::defaultCenter().post(core::ApplicationDidReceiveMemoryWarningNotification);
+}
+
+}
