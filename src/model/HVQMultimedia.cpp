@@ -106,7 +106,10 @@ double HVQMultimedia::aspectRatio() const
     return size.height == 0 ? 0 : size.width / size.height;
 }
 
-std::string HVQMultimedia::displayCredit() const { return m_credit.empty() ? std::string() : core::uppercased(m_credit); }
+std::string HVQMultimedia::displayCredit() const
+{
+    return m_credit.empty() ? std::string() : core::uppercased(m_credit);
+}
 
 std::optional<std::string> HVQMultimedia::bestBitrateURL() const
 {
