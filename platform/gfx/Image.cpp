@@ -198,7 +198,6 @@ Pixel Image::pixel(int x, int y) const
     PixelSize pixels = pixelSize();
     if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height)
         return {};
-    cairo_surface_flush(m_surface);
     unsigned char const* data = cairo_image_surface_get_data(m_surface);
     int stride = cairo_image_surface_get_stride(m_surface);
     std::uint32_t p = reinterpret_cast<std::uint32_t const*>(data + std::size_t(y) * stride)[x];

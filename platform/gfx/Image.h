@@ -70,7 +70,9 @@ struct PixelSize {
 // CAIRO_FORMAT_ARGB32 (premultiplied, native-endian 32-bit words), so the
 // canvas draws it without conversion. An animated GIF is the first frame
 // with every frame (each an Image) and their durations beside it.
-// Immutable once made, so safe to share across threads.
+// Immutable once made, so safe to share across threads: the surface is
+// flushed when the image is made and readers never flush it again (a flush
+// edits the surface's snapshot list).
 class Image {
 public:
     // JPEG, PNG or GIF by their signatures. Size in points is pixels / scale.

@@ -226,7 +226,6 @@ core::Result<Decoded> decodeJPEG(std::span<std::uint8_t const> bytes)
 
 core::Result<core::Data> encodeJPEG(cairo_surface_t* surface, int quality)
 {
-    cairo_surface_flush(surface);
     JpegWriteState state {};
     state.pixels = cairo_image_surface_get_data(surface);
     state.stride = cairo_image_surface_get_stride(surface);

@@ -210,7 +210,6 @@ core::Result<Decoded> decodePNG(std::span<std::uint8_t const> bytes)
 
 core::Result<core::Data> encodePNG(cairo_surface_t* surface, bool opaque)
 {
-    cairo_surface_flush(surface);
     int width = cairo_image_surface_get_width(surface);
     int height = cairo_image_surface_get_height(surface);
     int stride = cairo_image_surface_get_stride(surface);

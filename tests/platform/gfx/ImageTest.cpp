@@ -2,14 +2,20 @@
 
 #include "platform/core/Bundle.h"
 #include "platform/core/FileManager.h"
+#include "platform/core/KeyedArchiver.h"
+#include "platform/core/KeyedUnarchiver.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/ImageCoding.h"
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+
+#include <jpeglib.h>
 
 using namespace gfx;
 using gfx::fixtures::GifFrame;
@@ -347,4 +353,65 @@ TEST(ImageNamed, PicksTheDoubleScaleFileAndCaches)
 
     core::Bundle::resetForTesting();
     std::filesystem::remove_all(folder);
+}
+
+TEST(ImageDecode, CMYKJPEGBecomesRGB)
+{
+    // Written the way Adobe's tools write CMYK: inks stored inverted, with an
+    // Adobe marker saying so (libjpeg adds it for CMYK).
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = 8;
+    info.image_height = 8;
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    // Inverted: 255 means no ink. Full cyan plus no other ink gives (0, 255, 255).
+    std::vector<std::uint8_t> row;
+    for (int x = 0; x < 8; ++x)
+        row.insert(row.end(), { 0, 255, 255, 255 });
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[] = { row.data() };
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    core::Data bytes(buffer, buffer + size);
+    std::free(buffer);
+
+    auto image = decodeOrFail(bytes);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->alphaInfo(), AlphaInfo::NoneSkipLast);
+    expectNear(image->pixel(4, 4), { 0, 255, 255, 255 }, 3, "cyan");
+}
+
+TEST(ArchivedImage, RoundTripsThroughAKeyedArchive)
+{
+    ArchivedImage::registerArchiveClass();
+    auto image = decodeOrFail(fixtures::writePNG(3, 2, picture, PNG_COLOR_TYPE_RGBA), 2);
+    ASSERT_TRUE(image);
+    auto bytes = core::KeyedArchiver::archivedData(std::make_shared<ArchivedImage>(image));
+    ASSERT_TRUE(bytes.ok());
+    auto back = core::KeyedUnarchiver::unarchiveObject<ArchivedImage>(*bytes);
+    ASSERT_TRUE(back.ok()) << back.error().localizedDescription();
+    ASSERT_TRUE(*back && (*back)->image());
+    auto const& restored = (*back)->image();
+    EXPECT_EQ(restored->scale(), 2);
+    EXPECT_EQ(restored->size(), (Size { 1.5, 1 }));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(restored->pixel(i % 3, i / 3), image->pixel(i % 3, i / 3)) << i;
+
+    // No pixels archived: the object decodes without an image.
+    auto empty = core::KeyedArchiver::archivedData(std::make_shared<ArchivedImage>(nullptr));
+    ASSERT_TRUE(empty.ok());
+    auto none = core::KeyedUnarchiver::unarchiveObject<ArchivedImage>(*empty);
+    ASSERT_TRUE(none.ok() && *none);
+    EXPECT_FALSE((*none)->image());
 }
