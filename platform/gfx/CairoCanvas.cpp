@@ -173,7 +173,6 @@ void CairoCanvas::addPath(Path const& path)
 void CairoCanvas::clip(Rect const& rect)
 {
     if (rect.isNull()) {
-        cairo_reset_clip(m_cairo);
         cairo_new_path(m_cairo);
         cairo_rectangle(m_cairo, 0, 0, 0, 0);
         cairo_clip(m_cairo);
@@ -192,17 +191,44 @@ void CairoCanvas::clip(Path const& path)
 }
 
 template<typename Draw>
-void CairoCanvas::withShadow(Draw const& draw)
+void CairoCanvas::withShadow(std::optional<Rect> bounds, Draw const& draw)
 {
     if (m_state.shadow && m_state.shadow->color.alpha() > 0) {
         Shadow const& shadow = *m_state.shadow;
-        // The shape's coverage, drawn plainly into a group of the clip's size.
-        cairo_push_group_with_content(m_cairo, CAIRO_CONTENT_ALPHA);
+        // Three box passes come close to a gaussian of that radius.
+        int radius = int(std::lround(std::clamp(shadow.blur * m_baseScale / 2, 0.0, 200.0)));
+        // The shape's coverage, drawn plainly into a group no larger than the
+        // shape and the blur's reach (the clip's size when the shape's
+        // bounds are unknown).
         cairo_save(m_cairo);
+        if (bounds && !bounds->isNull()) {
+            Rect b = bounds->standardized();
+            double xs[] = { b.minX(), b.maxX() }, ys[] = { b.minY(), b.maxY() };
+            double x1 = INFINITY, y1 = INFINITY, x2 = -INFINITY, y2 = -INFINITY;
+            for (double x : xs)
+                for (double y : ys) {
+                    double dx = x, dy = y;
+                    cairo_user_to_device(m_cairo, &dx, &dy);
+                    x1 = std::min(x1, dx);
+                    y1 = std::min(y1, dy);
+                    x2 = std::max(x2, dx);
+                    y2 = std::max(y2, dy);
+                }
+            double margin = 3.0 * radius + 2;
+            cairo_matrix_t matrix;
+            cairo_get_matrix(m_cairo, &matrix);
+            cairo_identity_matrix(m_cairo);
+            cairo_new_path(m_cairo);
+            cairo_rectangle(m_cairo, std::floor(x1 - margin), std::floor(y1 - margin),
+                std::ceil(x2 - x1 + 2 * margin) + 1, std::ceil(y2 - y1 + 2 * margin) + 1);
+            cairo_clip(m_cairo);
+            cairo_set_matrix(m_cairo, &matrix);
+        }
+        cairo_push_group_with_content(m_cairo, CAIRO_CONTENT_ALPHA);
         cairo_set_operator(m_cairo, CAIRO_OPERATOR_OVER);
         draw();
-        cairo_restore(m_cairo);
         cairo_pattern_t* shape = cairo_pop_group(m_cairo);
+        cairo_restore(m_cairo);
         cairo_surface_t* group = nullptr;
         if (cairo_pattern_get_surface(shape, &group) == CAIRO_STATUS_SUCCESS
             && cairo_surface_get_type(group) == CAIRO_SURFACE_TYPE_IMAGE) {
@@ -218,8 +244,6 @@ void CairoCanvas::withShadow(Draw const& draw)
                 for (int y = 0; y < height; ++y)
                     std::memcpy(plane.data() + std::size_t(y) * width, data + std::size_t(y) * stride,
                         std::size_t(width));
-                // Three box passes come close to a gaussian of that radius.
-                int radius = int(std::lround(std::clamp(shadow.blur * m_baseScale / 2, 0.0, 200.0)));
                 if (radius > 0)
                     for (int pass = 0; pass < 3; ++pass) {
                         boxBlur(plane, width, height, radius, true);
@@ -254,7 +278,7 @@ void CairoCanvas::fill(Rect const& rect, Color color)
     if (rect.isNull())
         return;
     Rect r = rect.standardized();
-    withShadow([&] {
+    withShadow(r, [&] {
         cairo_new_path(m_cairo);
         cairo_rectangle(m_cairo, r.minX(), r.minY(), r.width(), r.height());
         setColor(m_cairo, color);
@@ -264,7 +288,7 @@ void CairoCanvas::fill(Rect const& rect, Color color)
 
 void CairoCanvas::fill(Path const& path, Color color)
 {
-    withShadow([&] {
+    withShadow(path.bounds(), [&] {
         addPath(path);
         setColor(m_cairo, color);
         cairo_fill(m_cairo);
@@ -275,7 +299,8 @@ void CairoCanvas::stroke(Path const& path, Color color, double width)
 {
     if (!(width > 0) || !std::isfinite(width))
         return;
-    withShadow([&] {
+    // Miter joins reach out up to the miter limit (10) times half the width.
+    withShadow(path.bounds().inset(-5 * width, -5 * width), [&] {
         addPath(path);
         setColor(m_cairo, color);
         cairo_set_line_width(m_cairo, width);
@@ -335,7 +360,7 @@ void CairoCanvas::drawImage(std::shared_ptr<Image const> image, Rect const& rect
     if (!image || rect.isNull() || !(alpha > 0))
         return;
     alpha = std::min(alpha, 1.0);
-    withShadow([&] {
+    withShadow(rect, [&] {
         cairo_save(m_cairo);
         cairo_set_operator(m_cairo, cairoOperator(blendMode));
         if (alpha < 1)
@@ -397,7 +422,7 @@ void CairoCanvas::drawGlyphs(std::shared_ptr<GlyphFace const> face, double size,
     run.reserve(glyphs.size());
     for (auto const& g : glyphs)
         run.push_back({ g.index, g.position.x, g.position.y });
-    withShadow([&] {
+    withShadow(std::nullopt, [&] {
         cairo_save(m_cairo);
         cairo_set_font_face(m_cairo, cairoFace);
         cairo_set_font_size(m_cairo, size);

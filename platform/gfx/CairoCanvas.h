@@ -46,9 +46,9 @@ private:
     };
     void addPath(Path const& path);
     // Runs draw once for the shadow's shape, when there is a shadow, and
-    // once for real.
+    // once for real; bounds (user space) is where draw reaches, if known.
     template<typename Draw>
-    void withShadow(Draw const& draw);
+    void withShadow(std::optional<Rect> bounds, Draw const& draw);
     void drawImageInto(Image const& image, Rect const& rect);
 
     cairo_t* m_cairo;

@@ -51,6 +51,8 @@ namespace {
         int disposal = 0;
     };
 
+    constexpr std::int64_t minimumFrameCost = 4096;
+
     enum Disposal { DisposeRestoreBackground = 2, DisposeRestorePrevious = 3 };
 
 }
@@ -103,11 +105,20 @@ core::Result<Decoded> decodeGIF(std::span<std::uint8_t const> bytes)
 
         if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
             return gifError(gif->Error);
+        // giflib appends every frame's description to SavedImages, growing the
+        // array one entry at a time; frames are composed here as they come, so
+        // the list is dropped each time instead of growing with the file.
+        if (gif->ImageCount > 1) {
+            GifFreeSavedImages(gif.get());
+            gif->ImageCount = 0;
+        }
         GifImageDesc const& desc = gif->Image;
         ColorMapObject const* colors = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
         if (!colors)
             return imageError(ImageErrorDamaged, "The GIF data is damaged: a frame has no colours.");
-        totalPixels += std::int64_t(width) * height;
+        // Each frame costs at least as much as a small one in bookkeeping, so
+        // a tiny screen cannot hold an endless number of frames.
+        totalPixels += std::max<std::int64_t>(std::int64_t(width) * height, minimumFrameCost);
         if (totalPixels > MaximumImagePixels)
             return imageError(ImageErrorTooLarge, "The GIF animation is too large.");
         if (control.transparentIndex >= 0)

@@ -66,6 +66,9 @@ namespace {
             return false;
         }
         png_set_read_fn(png, state, pngRead);
+        // Our own size check below says "too large"; libpng's default limit
+        // would call such files damaged.
+        png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
         png_read_info(png, info);
 
         state->width = png_get_image_width(png, info);

@@ -238,7 +238,7 @@ TEST(ImageDecode, HugeDeclaredDimensionsAreRefused)
     struct Case {
         std::uint32_t width, height;
     };
-    for (Case c : { Case { 100000, 100000 }, Case { 40000, 1 }, Case { 20000, 20000 } }) {
+    for (Case c : { Case { 100000, 100000 }, Case { 40000, 1 }, Case { 20000, 20000 }, Case { 2000000, 1 } }) {
         auto result = Image::decode(fixtures::writePNGHeaderOnly(c.width, c.height));
         ASSERT_FALSE(result.ok()) << c.width << "x" << c.height;
         EXPECT_EQ(result.error().code(), ImageErrorTooLarge) << c.width << "x" << c.height;
@@ -248,6 +248,12 @@ TEST(ImageDecode, HugeDeclaredDimensionsAreRefused)
     auto result = Image::decode(gif);
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().code(), ImageErrorTooLarge);
+
+    // A 1x1 screen with more frames than the bookkeeping allowance.
+    std::vector<GifFrame> frames(std::size_t(MaximumImagePixels / 4096 + 1), GifFrame { 0, 0, 1, 1, { 1 } });
+    auto many = Image::decode(fixtures::writeGIF(1, 1, { { 0, 0, 0, 255 }, { 255, 0, 0, 255 } }, frames));
+    ASSERT_FALSE(many.ok());
+    EXPECT_EQ(many.error().code(), ImageErrorTooLarge);
 }
 
 TEST(ImageEncode, PNGRoundTripKeepsPixelsAndAlpha)
