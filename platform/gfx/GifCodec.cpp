@@ -152,7 +152,16 @@ core::Result<Decoded> decodeGIF(std::span<std::uint8_t const> bytes)
             drawRow(row);
             return true;
         };
-        if (frameWidth > 0 && frameHeight > 0) {
+        if (frameWidth == 0 || frameHeight == 0) {
+            // No rows to read, but the frame's data blocks still follow.
+            int codeSize = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetCode(gif.get(), &codeSize, &block) == GIF_ERROR)
+                return gifError(gif->Error);
+            while (block)
+                if (DGifGetCodeNext(gif.get(), &block) == GIF_ERROR)
+                    return gifError(gif->Error);
+        } else {
             if (desc.Interlace) {
                 static constexpr int starts[] = { 0, 4, 2, 1 };
                 static constexpr int steps[] = { 8, 8, 4, 2 };

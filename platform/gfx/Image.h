@@ -98,6 +98,10 @@ public:
     Size size() const;
     double scale() const { return m_scale; }
     PixelSize pixelSize() const;
+    // The source's kind, not the storage's: JPEG NoneSkipLast; PNG None, or
+    // Last with an alpha channel or transparent colour; GIF PremultipliedLast
+    // with a transparent index or undrawn pixels, else NoneSkipLast; drawn
+    // images PremultipliedFirst, or NoneSkipFirst when opaque.
     AlphaInfo alphaInfo() const { return m_alphaInfo; }
     RenderingMode renderingMode() const { return m_renderingMode; }
     EdgeInsets capInsets() const { return m_capInsets; }

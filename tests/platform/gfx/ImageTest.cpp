@@ -421,3 +421,18 @@ TEST(ArchivedImage, RoundTripsThroughAKeyedArchive)
     ASSERT_TRUE(none.ok() && *none);
     EXPECT_FALSE((*none)->image());
 }
+
+TEST(ImageDecode, GIFFrameWithoutPixelsIsReadPast)
+{
+    // Screen 1x1 with black and red; a 0x0 frame, then a 1x1 red frame.
+    core::Data gif = { 'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 0, 0 };
+    core::Data emptyFrame = { 0x2c, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 0x4c, 0x01, 0 };
+    core::Data redFrame = { 0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4c, 0x01, 0 };
+    gif.insert(gif.end(), emptyFrame.begin(), emptyFrame.end());
+    gif.insert(gif.end(), redFrame.begin(), redFrame.end());
+    gif.push_back(';');
+    auto image = decodeOrFail(gif);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->frames().size(), 2u);
+    EXPECT_EQ(image->frames()[1]->pixel(0, 0), (Pixel { 255, 0, 0, 255 }));
+}
