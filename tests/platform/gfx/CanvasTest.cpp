@@ -1,6 +1,7 @@
 #include "platform/gfx/DisplayList.h"
 #include "platform/gfx/ImageContext.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 using namespace gfx;
@@ -255,4 +256,61 @@ TEST(RecordingCanvas, ReplayBalancesSavesAndRecordsEveryKind)
     recorder.displayList().replay(context.canvas());
     context.canvas().fill(Rect { 0, 0, 1, 1 }, Color::rgba(1, 0, 0));
     EXPECT_EQ(context.image()->pixel(0, 0), red);
+}
+
+namespace {
+
+// A face from Cairo's own font lookup, standing in for the text layer's.
+class ToyFace final : public GlyphFace {
+public:
+    ToyFace()
+        : m_face(cairo_toy_font_face_create("DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD))
+    {
+    }
+    ~ToyFace() override { cairo_font_face_destroy(m_face); }
+    cairo_font_face_t* cairoFontFace() const override { return m_face; }
+
+    unsigned glyphIndex(char const* text) const
+    {
+        cairo_matrix_t size, identity;
+        cairo_matrix_init_scale(&size, 20, 20);
+        cairo_matrix_init_identity(&identity);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_scaled_font_t* font = cairo_scaled_font_create(m_face, &size, &identity, options);
+        cairo_glyph_t* glyphs = nullptr;
+        int count = 0;
+        cairo_scaled_font_text_to_glyphs(font, 0, 0, text, -1, &glyphs, &count, nullptr, nullptr, nullptr);
+        unsigned index = count > 0 ? unsigned(glyphs[0].index) : 0;
+        cairo_glyph_free(glyphs);
+        cairo_scaled_font_destroy(font);
+        cairo_font_options_destroy(options);
+        return index;
+    }
+
+private:
+    cairo_font_face_t* m_face;
+};
+
+}
+
+TEST(CairoCanvas, DrawsGlyphsThroughTheFaceHandle)
+{
+    auto face = std::make_shared<ToyFace>();
+    unsigned h = face->glyphIndex("H");
+    ASSERT_NE(h, 0u);
+    ImageContext context({ 30, 30 }, false, 1);
+    context.canvas().drawGlyphs(face, 20, { { h, { 5, 25 } } }, Color::rgba(0, 0, 1));
+    auto image = context.image();
+    int inked = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            Pixel p = image->pixel(x, y);
+            if (p.alpha == 255) {
+                ++inked;
+                EXPECT_EQ(p, blue);
+            }
+        }
+    EXPECT_GT(inked, 20);
+    EXPECT_EQ(image->pixel(2, 2), clear);
+    EXPECT_EQ(image->pixel(28, 28), clear) << "nothing below the baseline for H";
 }
