@@ -258,6 +258,12 @@ TEST(RecordingCanvas, ReplayBalancesSavesAndRecordsEveryKind)
     EXPECT_EQ(context.image()->pixel(0, 0), red);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Cairo's font lookup goes through fontconfig, which drops a few blocks of
+// its parsed configuration without freeing them (the text layer says the same).
+extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace {
 
 // A face from Cairo's own font lookup, standing in for the text layer's.
