@@ -127,21 +127,30 @@ void CairoCanvas::restore()
     m_saved.pop_back();
 }
 
-void CairoCanvas::translate(double dx, double dy) { cairo_translate(m_cairo, dx, dy); }
+void CairoCanvas::translate(double dx, double dy)
+{
+    if (std::isfinite(dx) && std::isfinite(dy))
+        cairo_translate(m_cairo, dx, dy);
+}
 
 void CairoCanvas::scale(double sx, double sy)
 {
-    // Cairo refuses a singular matrix by failing the whole context.
-    if (sx == 0 || sy == 0 || !std::isfinite(sx) || !std::isfinite(sy))
+    // Cairo refuses a singular matrix by failing the whole context; under
+    // one nothing would show, so drawing stops until the state is restored.
+    if (sx == 0 || sy == 0 || !std::isfinite(sx) || !std::isfinite(sy)) {
+        m_state.degenerate = true;
         return;
+    }
     cairo_scale(m_cairo, sx, sy);
 }
 
 void CairoCanvas::concat(AffineTransform const& t)
 {
     double det = t.a * t.d - t.b * t.c;
-    if (det == 0 || !std::isfinite(det) || !std::isfinite(t.tx) || !std::isfinite(t.ty))
+    if (det == 0 || !std::isfinite(det) || !std::isfinite(t.tx) || !std::isfinite(t.ty)) {
+        m_state.degenerate = true;
         return;
+    }
     cairo_matrix_t m;
     cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
     cairo_transform(m_cairo, &m);
@@ -172,6 +181,8 @@ void CairoCanvas::addPath(Path const& path)
 
 void CairoCanvas::clip(Rect const& rect)
 {
+    if (m_state.degenerate)
+        return;
     if (rect.isNull()) {
         cairo_new_path(m_cairo);
         cairo_rectangle(m_cairo, 0, 0, 0, 0);
@@ -186,6 +197,8 @@ void CairoCanvas::clip(Rect const& rect)
 
 void CairoCanvas::clip(Path const& path)
 {
+    if (m_state.degenerate)
+        return;
     addPath(path);
     cairo_clip(m_cairo);
 }
@@ -275,6 +288,8 @@ void CairoCanvas::withShadow(std::optional<Rect> bounds, Draw const& draw)
 
 void CairoCanvas::fill(Rect const& rect, Color color)
 {
+    if (m_state.degenerate)
+        return;
     if (rect.isNull())
         return;
     Rect r = rect.standardized();
@@ -288,6 +303,8 @@ void CairoCanvas::fill(Rect const& rect, Color color)
 
 void CairoCanvas::fill(Path const& path, Color color)
 {
+    if (m_state.degenerate)
+        return;
     withShadow(path.bounds(), [&] {
         addPath(path);
         setColor(m_cairo, color);
@@ -297,6 +314,8 @@ void CairoCanvas::fill(Path const& path, Color color)
 
 void CairoCanvas::stroke(Path const& path, Color color, double width)
 {
+    if (m_state.degenerate)
+        return;
     if (!(width > 0) || !std::isfinite(width))
         return;
     // Miter joins reach out up to the miter limit (10) times half the width.
@@ -357,6 +376,8 @@ void CairoCanvas::drawImageInto(Image const& image, Rect const& rect)
 
 void CairoCanvas::drawImage(std::shared_ptr<Image const> image, Rect const& rect, double alpha, BlendMode blendMode)
 {
+    if (m_state.degenerate)
+        return;
     if (!image || rect.isNull() || !(alpha > 0))
         return;
     alpha = std::min(alpha, 1.0);
@@ -377,6 +398,8 @@ void CairoCanvas::drawImage(std::shared_ptr<Image const> image, Rect const& rect
 void CairoCanvas::drawLinearGradient(std::vector<GradientStop> const& stops, Point start, Point end,
     bool extendStart, bool extendEnd)
 {
+    if (m_state.degenerate)
+        return;
     if (stops.empty())
         return;
     cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
@@ -413,6 +436,8 @@ void CairoCanvas::drawLinearGradient(std::vector<GradientStop> const& stops, Poi
 void CairoCanvas::drawGlyphs(std::shared_ptr<GlyphFace const> face, double size, std::vector<Glyph> const& glyphs,
     Color color)
 {
+    if (m_state.degenerate)
+        return;
     if (!face || glyphs.empty() || !(size > 0))
         return;
     cairo_font_face_t* cairoFace = face->cairoFontFace();

@@ -43,6 +43,8 @@ private:
     struct State {
         std::optional<Shadow> shadow;
         BlendMode blendMode = BlendMode::Normal;
+        // Under a transform that cannot be inverted nothing shows.
+        bool degenerate = false;
     };
     void addPath(Path const& path);
     // Runs draw once for the shadow's shape, when there is a shadow, and

@@ -320,3 +320,15 @@ TEST(CairoCanvas, DrawsGlyphsThroughTheFaceHandle)
     EXPECT_EQ(image->pixel(2, 2), clear);
     EXPECT_EQ(image->pixel(28, 28), clear) << "nothing below the baseline for H";
 }
+
+TEST(CairoCanvas, NothingShowsUnderAZeroScaleUntilRestored)
+{
+    ImageContext context({ 4, 4 }, false, 1);
+    context.canvas().save();
+    context.canvas().scale(0, 1);
+    context.canvas().fill(Rect { 0, 0, 4, 4 }, Color::rgba(0, 0, 1));
+    EXPECT_EQ(context.image()->pixel(1, 1), clear);
+    context.canvas().restore();
+    context.canvas().fill(Rect { 0, 0, 4, 4 }, Color::rgba(1, 0, 0));
+    EXPECT_EQ(context.image()->pixel(1, 1), red);
+}
