@@ -168,8 +168,8 @@ void CairoCanvas::addPath(Path const& path)
             cairo_line_to(m_cairo, e.points[0].x, e.points[0].y);
             break;
         case Path::ElementType::CurveTo:
-            cairo_curve_to(m_cairo, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x,
-                e.points[2].y);
+            cairo_curve_to(
+                m_cairo, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x, e.points[2].y);
             break;
         case Path::ElementType::Close:
             cairo_close_path(m_cairo);
@@ -203,8 +203,7 @@ void CairoCanvas::clip(Path const& path)
     cairo_clip(m_cairo);
 }
 
-template<typename Draw>
-void CairoCanvas::withShadow(std::optional<Rect> bounds, Draw const& draw)
+template<typename Draw> void CairoCanvas::withShadow(std::optional<Rect> bounds, Draw const& draw)
 {
     if (m_state.shadow && m_state.shadow->color.alpha() > 0) {
         Shadow const& shadow = *m_state.shadow;
@@ -255,8 +254,8 @@ void CairoCanvas::withShadow(std::optional<Rect> bounds, Draw const& draw)
             if (width > 0 && height > 0 && data) {
                 std::vector<std::uint8_t> plane(std::size_t(width) * height);
                 for (int y = 0; y < height; ++y)
-                    std::memcpy(plane.data() + std::size_t(y) * width, data + std::size_t(y) * stride,
-                        std::size_t(width));
+                    std::memcpy(
+                        plane.data() + std::size_t(y) * width, data + std::size_t(y) * stride, std::size_t(width));
                 if (radius > 0)
                     for (int pass = 0; pass < 3; ++pass) {
                         boxBlur(plane, width, height, radius, true);
@@ -362,8 +361,10 @@ void CairoCanvas::drawImageInto(Image const& image, Rect const& rect)
     // Nine pieces: corners keep their size, edges stretch one way, the middle both.
     double s = image.scale();
     EdgeInsets caps = image.capInsets();
-    double left = std::clamp(caps.left, 0.0, image.size().width), right = std::clamp(caps.right, 0.0, image.size().width - left);
-    double top = std::clamp(caps.top, 0.0, image.size().height), bottom = std::clamp(caps.bottom, 0.0, image.size().height - top);
+    double left = std::clamp(caps.left, 0.0, image.size().width),
+           right = std::clamp(caps.right, 0.0, image.size().width - left);
+    double top = std::clamp(caps.top, 0.0, image.size().height),
+           bottom = std::clamp(caps.bottom, 0.0, image.size().height - top);
     double sxs[] = { 0, std::round(left * s), std::round(pixels.width - right * s), double(pixels.width) };
     double sys[] = { 0, std::round(top * s), std::round(pixels.height - bottom * s), double(pixels.height) };
     double dxs[] = { r.minX(), r.minX() + left, r.maxX() - right, r.maxX() };
@@ -395,8 +396,8 @@ void CairoCanvas::drawImage(std::shared_ptr<Image const> image, Rect const& rect
     });
 }
 
-void CairoCanvas::drawLinearGradient(std::vector<GradientStop> const& stops, Point start, Point end,
-    bool extendStart, bool extendEnd)
+void CairoCanvas::drawLinearGradient(
+    std::vector<GradientStop> const& stops, Point start, Point end, bool extendStart, bool extendEnd)
 {
     if (m_state.degenerate)
         return;
@@ -433,8 +434,8 @@ void CairoCanvas::drawLinearGradient(std::vector<GradientStop> const& stops, Poi
     cairo_pattern_destroy(pattern);
 }
 
-void CairoCanvas::drawGlyphs(std::shared_ptr<GlyphFace const> face, double size, std::vector<Glyph> const& glyphs,
-    Color color)
+void CairoCanvas::drawGlyphs(
+    std::shared_ptr<GlyphFace const> face, double size, std::vector<Glyph> const& glyphs, Color color)
 {
     if (m_state.degenerate)
         return;

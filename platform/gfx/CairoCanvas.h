@@ -32,8 +32,8 @@ public:
     void stroke(Path const& path, gfx::Color color, double width) override;
     void setAntialias(bool antialias) override;
     void drawImage(std::shared_ptr<Image const> image, Rect const& rect, double alpha, BlendMode blendMode) override;
-    void drawLinearGradient(std::vector<GradientStop> const& stops, Point start, Point end, bool extendStart,
-        bool extendEnd) override;
+    void drawLinearGradient(
+        std::vector<GradientStop> const& stops, Point start, Point end, bool extendStart, bool extendEnd) override;
     void drawGlyphs(std::shared_ptr<GlyphFace const> face, double size, std::vector<Glyph> const& glyphs,
         gfx::Color color) override;
     void setShadow(std::optional<Shadow> shadow) override;
@@ -49,8 +49,7 @@ private:
     void addPath(Path const& path);
     // Runs draw once for the shadow's shape, when there is a shadow, and
     // once for real; bounds (user space) is where draw reaches, if known.
-    template<typename Draw>
-    void withShadow(std::optional<Rect> bounds, Draw const& draw);
+    template<typename Draw> void withShadow(std::optional<Rect> bounds, Draw const& draw);
     void drawImageInto(Image const& image, Rect const& rect);
 
     cairo_t* m_cairo;

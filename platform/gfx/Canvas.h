@@ -97,15 +97,15 @@ public:
     virtual void stroke(Path const& path, gfx::Color color, double width) = 0;
     virtual void setAntialias(bool antialias) = 0;
     // Stretched into rect; a resizable image keeps its caps unstretched.
-    virtual void drawImage(std::shared_ptr<Image const> image, Rect const& rect, double alpha = 1,
-        BlendMode blendMode = BlendMode::Normal)
+    virtual void drawImage(
+        std::shared_ptr<Image const> image, Rect const& rect, double alpha = 1, BlendMode blendMode = BlendMode::Normal)
         = 0;
     // Fills the clip along start→end; beyond the ends only when extended.
     virtual void drawLinearGradient(std::vector<GradientStop> const& stops, Point start, Point end,
         bool extendStart = false, bool extendEnd = false)
         = 0;
-    virtual void drawGlyphs(std::shared_ptr<GlyphFace const> face, double size, std::vector<Glyph> const& glyphs,
-        gfx::Color color)
+    virtual void drawGlyphs(
+        std::shared_ptr<GlyphFace const> face, double size, std::vector<Glyph> const& glyphs, gfx::Color color)
         = 0;
     virtual void setShadow(std::optional<Shadow> shadow) = 0;
     virtual void setBlendMode(BlendMode mode) = 0;

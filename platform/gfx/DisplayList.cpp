@@ -3,12 +3,10 @@
 namespace gfx {
 
 namespace {
-    template<class... Ts>
-    struct Overloaded : Ts... {
+    template<class... Ts> struct Overloaded : Ts... {
         using Ts::operator()...;
     };
-    template<class... Ts>
-    Overloaded(Ts...) -> Overloaded<Ts...>;
+    template<class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 }
 
 void DisplayList::replay(Canvas& canvas) const

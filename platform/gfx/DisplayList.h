@@ -100,8 +100,7 @@ public:
     void replay(Canvas& canvas) const;
 
     // The ops of one kind, for tests.
-    template<typename Op>
-    std::vector<Op> opsOfType() const
+    template<typename Op> std::vector<Op> opsOfType() const
     {
         std::vector<Op> found;
         for (auto const& op : m_ops)
@@ -137,13 +136,13 @@ public:
     {
         m_list.append(op::DrawImage { std::move(image), rect, alpha, blendMode });
     }
-    void drawLinearGradient(std::vector<GradientStop> const& stops, Point start, Point end, bool extendStart,
-        bool extendEnd) override
+    void drawLinearGradient(
+        std::vector<GradientStop> const& stops, Point start, Point end, bool extendStart, bool extendEnd) override
     {
         m_list.append(op::DrawLinearGradient { stops, start, end, extendStart, extendEnd });
     }
-    void drawGlyphs(std::shared_ptr<GlyphFace const> face, double size, std::vector<Glyph> const& glyphs,
-        gfx::Color color) override
+    void drawGlyphs(
+        std::shared_ptr<GlyphFace const> face, double size, std::vector<Glyph> const& glyphs, gfx::Color color) override
     {
         m_list.append(op::DrawGlyphs { std::move(face), size, glyphs, color });
     }

@@ -193,8 +193,7 @@ namespace {
 
     Transform3D fromArray(Matrix const& m)
     {
-        return { m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11], m[12], m[13], m[14],
-            m[15] };
+        return { m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11], m[12], m[13], m[14], m[15] };
     }
 
 }

@@ -138,10 +138,7 @@ struct Transform3D {
     // First this, then other.
     Transform3D concat(Transform3D const& other) const;
     Transform3D scale(double sx, double sy, double sz) const { return makeScale(sx, sy, sz).concat(*this); }
-    Transform3D translate(double tx, double ty, double tz) const
-    {
-        return makeTranslation(tx, ty, tz).concat(*this);
-    }
+    Transform3D translate(double tx, double ty, double tz) const { return makeTranslation(tx, ty, tz).concat(*this); }
     Transform3D rotate(double radians, double x, double y, double z) const
     {
         return makeRotation(radians, x, y, z).concat(*this);

@@ -183,8 +183,8 @@ core::Result<Decoded> decodeGIF(std::span<std::uint8_t const> bytes)
         unsigned char* pixels = cairo_image_surface_get_data(surface->get());
         int stride = cairo_image_surface_get_stride(surface->get());
         for (int y = 0; y < height; ++y)
-            std::memcpy(pixels + std::size_t(y) * stride, canvas.data() + std::size_t(y) * width,
-                std::size_t(width) * 4);
+            std::memcpy(
+                pixels + std::size_t(y) * stride, canvas.data() + std::size_t(y) * width, std::size_t(width) * 4);
         cairo_surface_mark_dirty(surface->get());
         decoded.frames.push_back(std::move(surface.value()));
         decoded.durations.push_back(frameDuration(control.delay));

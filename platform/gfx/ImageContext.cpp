@@ -16,7 +16,8 @@ ImageContext::ImageContext(Size size, bool opaque, double scale)
     // Sizes a hair over a whole pixel from rounding are not a pixel more.
     auto pixels = [](double v) { return std::isfinite(v) && v > 0 ? std::ceil(v - 1e-9) : 0.0; };
     double pw = pixels(w), ph = pixels(h);
-    if (pw >= 1 && ph >= 1 && !codecs::checkDimensions(std::int64_t(std::min(pw, 1e9)), std::int64_t(std::min(ph, 1e9)))) {
+    if (pw >= 1 && ph >= 1
+        && !codecs::checkDimensions(std::int64_t(std::min(pw, 1e9)), std::int64_t(std::min(ph, 1e9)))) {
         m_pixels = { int(pw), int(ph) };
         m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_pixels.width, m_pixels.height);
         m_valid = cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS;
@@ -59,7 +60,8 @@ std::shared_ptr<Image> ImageContext::image() const
     cairo_set_source_surface(cr, m_surface, 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
-    return Image::fromSurface(copy->get(), m_scale, m_opaque ? AlphaInfo::NoneSkipFirst : AlphaInfo::PremultipliedFirst);
+    return Image::fromSurface(
+        copy->get(), m_scale, m_opaque ? AlphaInfo::NoneSkipFirst : AlphaInfo::PremultipliedFirst);
 }
 
 }

@@ -122,7 +122,8 @@ namespace {
             info.out_color_space = littleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
         jpeg_start_decompress(&info);
 
-        state->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(info.output_width), int(info.output_height));
+        state->surface
+            = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(info.output_width), int(info.output_height));
         if (cairo_surface_status(state->surface) != CAIRO_STATUS_SUCCESS) {
             std::snprintf(errors.message, sizeof errors.message, "no memory for the image");
             std::longjmp(errors.jump, 1);
@@ -137,8 +138,8 @@ namespace {
             if (cmyk) {
                 if (jpeg_read_scanlines(&info, cmykRow, 1) != 1)
                     break;
-                convertCMYK(cmykRow[0], reinterpret_cast<std::uint32_t*>(row), info.output_width,
-                    info.saw_Adobe_marker);
+                convertCMYK(
+                    cmykRow[0], reinterpret_cast<std::uint32_t*>(row), info.output_width, info.saw_Adobe_marker);
             } else {
                 JSAMPROW rows[] = { row };
                 if (jpeg_read_scanlines(&info, rows, 1) != 1)

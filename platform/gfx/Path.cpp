@@ -74,7 +74,10 @@ Path Path::roundedRect(Rect const& r, CornerRadii radii)
     return path;
 }
 
-Path Path::roundedRect(Rect const& r, double radius) { return roundedRect(r, CornerRadii { radius, radius, radius, radius }); }
+Path Path::roundedRect(Rect const& r, double radius)
+{
+    return roundedRect(r, CornerRadii { radius, radius, radius, radius });
+}
 
 Path Path::roundedRect(Rect const& r, unsigned corners, Size radii)
 {

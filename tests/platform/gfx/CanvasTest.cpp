@@ -161,8 +161,8 @@ TEST(CairoCanvas, DrawImageScalesFadesAndKeepsCaps)
 TEST(CairoCanvas, LinearGradientRunsBetweenItsEnds)
 {
     ImageContext context({ 100, 2 }, false, 1);
-    context.canvas().drawLinearGradient({ { 0, Color::rgba(1, 0, 0) }, { 1, Color::rgba(0, 0, 1) } }, { 10, 0 },
-        { 90, 0 }, false, true);
+    context.canvas().drawLinearGradient(
+        { { 0, Color::rgba(1, 0, 0) }, { 1, Color::rgba(0, 0, 1) } }, { 10, 0 }, { 90, 0 }, false, true);
     auto image = context.image();
     EXPECT_EQ(image->pixel(5, 0), clear) << "not extended before the start";
     EXPECT_EQ(image->pixel(95, 0), blue) << "extended after the end";

@@ -2,12 +2,12 @@
 
 #include <gif_lib.h>
 #include <png.h>
-#include <stdexcept>
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 #include <jpeglib.h>
 
@@ -48,8 +48,8 @@ namespace {
 
 }
 
-core::Data writePNG(int width, int height, std::vector<Rgba> const& pixels, int colorType, int bitDepth,
-    bool interlaced)
+core::Data writePNG(
+    int width, int height, std::vector<Rgba> const& pixels, int colorType, int bitDepth, bool interlaced)
 {
     core::Data out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -220,8 +220,8 @@ core::Data writeGIF(int width, int height, std::vector<Rgba> const& palette, std
             static constexpr int steps[] = { 8, 8, 4, 2 };
             for (int pass = 0; pass < 4; ++pass)
                 for (int row = starts[pass]; row < frame.height; row += steps[pass])
-                    stored.insert(stored.end(), indices.begin() + row * frame.width,
-                        indices.begin() + (row + 1) * frame.width);
+                    stored.insert(
+                        stored.end(), indices.begin() + row * frame.width, indices.begin() + (row + 1) * frame.width);
             indices = stored;
         }
         for (int row = 0; row < frame.height; ++row)

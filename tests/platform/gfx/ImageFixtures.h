@@ -16,8 +16,8 @@ struct Rgba {
 
 // colorType is a PNG_COLOR_TYPE_*; pixels are width*height straight RGBA,
 // reduced to what the colour type keeps (grey takes the red channel).
-core::Data writePNG(int width, int height, std::vector<Rgba> const& pixels, int colorType, int bitDepth = 8,
-    bool interlaced = false);
+core::Data writePNG(
+    int width, int height, std::vector<Rgba> const& pixels, int colorType, int bitDepth = 8, bool interlaced = false);
 // A palette PNG whose entry 0 is fully transparent.
 core::Data writePalettePNGWithTransparency();
 // A PNG header claiming width x height with one tiny IDAT.

@@ -6,7 +6,6 @@
 #include "platform/core/KeyedUnarchiver.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/ImageCoding.h"
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -16,6 +15,7 @@
 #include <filesystem>
 
 #include <jpeglib.h>
+#include <unistd.h>
 
 using namespace gfx;
 using gfx::fixtures::GifFrame;
@@ -25,8 +25,12 @@ namespace {
 
 // A 3x2 picture: red, green, blue / white, black, half-transparent grey.
 std::vector<Rgba> const picture = {
-    { 255, 0, 0, 255 }, { 0, 255, 0, 255 }, { 0, 0, 255, 255 },
-    { 255, 255, 255, 255 }, { 0, 0, 0, 255 }, { 128, 128, 128, 128 },
+    { 255, 0, 0, 255 },
+    { 0, 255, 0, 255 },
+    { 0, 0, 255, 255 },
+    { 255, 255, 255, 255 },
+    { 0, 0, 0, 255 },
+    { 128, 128, 128, 128 },
 };
 
 void expectNear(Pixel actual, Rgba expected, int tolerance, std::string const& where)
@@ -180,8 +184,7 @@ TEST(ImageDecode, StillGIFHasNoFramesAndInterlacedRowsLandRight)
     EXPECT_TRUE(image->frameDurations().empty());
     EXPECT_EQ(image->alphaInfo(), AlphaInfo::NoneSkipLast);
     for (int row = 0; row < 9; ++row)
-        EXPECT_EQ(image->pixel(0, row), row % 2 ? (Pixel { 200, 100, 50, 255 }) : (Pixel { 10, 20, 30, 255 }))
-            << row;
+        EXPECT_EQ(image->pixel(0, row), row % 2 ? (Pixel { 200, 100, 50, 255 }) : (Pixel { 10, 20, 30, 255 })) << row;
 }
 
 TEST(ImageDecode, EveryTruncationIsAnError)
@@ -196,7 +199,8 @@ TEST(ImageDecode, EveryTruncationIsAnError)
         { "png", fixtures::writePNG(3, 2, picture, PNG_COLOR_TYPE_RGBA) },
         { "png interlaced", fixtures::writePNG(3, 2, picture, PNG_COLOR_TYPE_RGB, 8, true) },
         { "jpeg", fixtures::writeJPEG(16, 16, pixels) },
-        { "gif", fixtures::writeGIF(2, 2, palette, { { 0, 0, 2, 2, { 1, 0, 0, 1 }, 10, 0, 0 }, { 0, 0, 1, 1, { 1 } } }) },
+        { "gif",
+            fixtures::writeGIF(2, 2, palette, { { 0, 0, 2, 2, { 1, 0, 0, 1 }, 10, 0, 0 }, { 0, 0, 1, 1, { 1 } } }) },
     };
     for (auto const& c : cases) {
         ASSERT_TRUE(Image::decode(c.bytes).ok()) << c.name;
@@ -320,8 +324,8 @@ TEST(ImageNamed, PicksTheDoubleScaleFileAndCaches)
     auto folder = std::filesystem::temp_directory_path() / ("hvq-gfx-named-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     auto write = [&](std::string const& name, core::Data const& bytes) {
-        ASSERT_TRUE(core::writeFileAtomically((folder / name).string(),
-            std::string_view(reinterpret_cast<char const*>(bytes.data()), bytes.size()))
+        ASSERT_TRUE(core::writeFileAtomically(
+            (folder / name).string(), std::string_view(reinterpret_cast<char const*>(bytes.data()), bytes.size()))
                         .ok());
     };
     std::vector<Rgba> one(1, Rgba { 255, 0, 0, 255 });

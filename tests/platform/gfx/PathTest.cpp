@@ -51,8 +51,8 @@ TEST(Path, ContainsByWindingAndEvenOdd)
         Point p;
         bool inside;
     };
-    for (auto c : { Case { { 5, 5 }, true }, Case { { 0.5, 9.5 }, true }, Case { { -1, 5 }, false },
-             Case { { 5, 11 }, false } })
+    for (auto c :
+        { Case { { 5, 5 }, true }, Case { { 0.5, 9.5 }, true }, Case { { -1, 5 }, false }, Case { { 5, 11 }, false } })
         EXPECT_EQ(path.contains(c.p), c.inside) << c.p.x << "," << c.p.y;
 
     // A hole drawn the same way round fills under non-zero winding, not under even-odd.
