@@ -86,13 +86,13 @@ void HTTPHeaders::merge(HTTPHeaders const& other)
 std::vector<HTTPHeaders::Field> HTTPHeaders::joinedFields() const
 {
     std::vector<Field> result;
-    for (auto const& [name, fieldValue] : m_fields) {
-        auto existing = std::find_if(
-            result.begin(), result.end(), [&](Field const& field) { return equalsIgnoringCase(field.first, name); });
+    for (auto const& entry : m_fields) {
+        auto existing = std::find_if(result.begin(), result.end(),
+            [&](Field const& field) { return equalsIgnoringCase(field.first, entry.first); });
         if (existing == result.end())
-            result.emplace_back(name, fieldValue);
+            result.emplace_back(entry.first, entry.second);
         else
-            existing->second += ", " + fieldValue;
+            existing->second += ", " + entry.second;
     }
     return result;
 }
