@@ -24,54 +24,6 @@ namespace detail {
 
 namespace {
 
-constexpr int maximumRedirects = 16;
-
-std::int64_t errorCodeForCurl(int code)
-{
-    switch (static_cast<CURLcode>(code)) {
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        return URLError::UnsupportedURL;
-    case CURLE_URL_MALFORMAT:
-        return URLError::BadURL;
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-        return URLError::CannotFindHost;
-    case CURLE_COULDNT_CONNECT:
-        return URLError::CannotConnectToHost;
-    case CURLE_OPERATION_TIMEDOUT:
-        return URLError::TimedOut;
-    case CURLE_GOT_NOTHING:
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_PARTIAL_FILE:
-        return URLError::NetworkConnectionLost;
-    case CURLE_BAD_CONTENT_ENCODING:
-        return URLError::CannotDecodeRawData;
-    case CURLE_TOO_MANY_REDIRECTS:
-        return URLError::HTTPTooManyRedirects;
-    case CURLE_PEER_FAILED_VERIFICATION:
-        return URLError::ServerCertificateUntrusted;
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ENGINE_NOTFOUND:
-    case CURLE_SSL_ENGINE_SETFAILED:
-    case CURLE_USE_SSL_FAILED:
-    case CURLE_SSL_SHUTDOWN_FAILED:
-    case CURLE_SSL_CRL_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-        return URLError::SecureConnectionFailed;
-    case CURLE_WEIRD_SERVER_REPLY:
-    case CURLE_HTTP2:
-    case CURLE_HTTP2_STREAM:
-    case CURLE_HTTP3:
-        return URLError::BadServerResponse;
-    default:
-        return URLError::Unknown;
-    }
-}
-
 bool isFollowableRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
 std::string hostKey(core::URL const& url)
@@ -237,7 +189,7 @@ public:
             complete(makeURLError(URLError::CannotWriteToFile, failingURL, outcome.detail));
             return;
         case HopEnd::TransportFailed:
-            complete(makeURLError(errorCodeForCurl(outcome.curlCode), failingURL, outcome.detail));
+            complete(makeURLError(urlErrorCodeForCurl(outcome.curlCode), failingURL, outcome.detail));
             return;
         }
         if (m_redirectTarget) {
@@ -331,7 +283,7 @@ private:
         if (request.HTTPShouldHandleCookies() && m_configuration.HTTPShouldSetCookies() && storage
             && !m_task->originalRequest().allHTTPHeaderFields().contains("Cookie")) {
             hop.headers.remove("Cookie");
-            auto cookies = HTTPCookie::requestHeaderFields(storage->cookiesForURL(request.URL()));
+            auto cookies = HTTPCookie::requestHeaderFieldsWithCookies(storage->cookiesForURL(request.URL()));
             if (auto field = cookies.value("Cookie"))
                 hop.headers.set("Cookie", *field);
         }
@@ -468,7 +420,8 @@ void URLSessionTask::finishWithoutLoading(core::Error error)
         m_state = URLSessionTaskState::Completed;
         m_error = error;
     }
-    deliverCompletion(shared_from_this(), session(), {}, std::nullopt, nullptr);
+    std::optional<std::string> const noFile; // named: GCC 12 -O1 warns falsely of a temporary nullopt
+    deliverCompletion(shared_from_this(), session(), {}, noFile, nullptr);
 }
 
 void URLSessionTask::resume()
@@ -491,6 +444,11 @@ void URLSessionTask::resume()
     }
     if (m_originalRequest.URL().host().empty()) {
         finishWithoutLoading(makeURLError(URLError::BadURL, urlString));
+        return;
+    }
+    // There is no response cache, so "only from the cache" has nothing to give.
+    if (m_originalRequest.cachePolicy() == URLRequestCachePolicy::ReturnCacheDataDontLoad) {
+        finishWithoutLoading(makeURLError(URLError::ResourceUnavailable, urlString));
         return;
     }
 
@@ -689,7 +647,7 @@ void URLSession::adoptTask(std::shared_ptr<URLSessionTask> const& task)
     m_tasks.push_back(task);
 }
 
-std::shared_ptr<URLSessionDataTask> URLSession::dataTask(URLRequest request, DataTaskCompletion completion)
+std::shared_ptr<URLSessionDataTask> URLSession::dataTaskWithRequest(URLRequest request, DataTaskCompletion completion)
 {
     auto task = std::make_shared<URLSessionDataTask>(nextTaskIdentifier(), std::move(request), shared_from_this());
     task->m_dataCompletion = std::move(completion);
@@ -697,12 +655,12 @@ std::shared_ptr<URLSessionDataTask> URLSession::dataTask(URLRequest request, Dat
     return task;
 }
 
-std::shared_ptr<URLSessionDataTask> URLSession::dataTask(core::URL url, DataTaskCompletion completion)
+std::shared_ptr<URLSessionDataTask> URLSession::dataTaskWithURL(core::URL url, DataTaskCompletion completion)
 {
-    return dataTask(URLRequest(std::move(url)), std::move(completion));
+    return dataTaskWithRequest(URLRequest(std::move(url)), std::move(completion));
 }
 
-std::shared_ptr<URLSessionDownloadTask> URLSession::downloadTask(URLRequest request, DownloadTaskCompletion completion)
+std::shared_ptr<URLSessionDownloadTask> URLSession::downloadTaskWithRequest(URLRequest request, DownloadTaskCompletion completion)
 {
     auto task = std::make_shared<URLSessionDownloadTask>(nextTaskIdentifier(), std::move(request), shared_from_this());
     task->m_downloadCompletion = std::move(completion);
@@ -710,9 +668,9 @@ std::shared_ptr<URLSessionDownloadTask> URLSession::downloadTask(URLRequest requ
     return task;
 }
 
-std::shared_ptr<URLSessionDownloadTask> URLSession::downloadTask(core::URL url, DownloadTaskCompletion completion)
+std::shared_ptr<URLSessionDownloadTask> URLSession::downloadTaskWithURL(core::URL url, DownloadTaskCompletion completion)
 {
-    return downloadTask(URLRequest(std::move(url)), std::move(completion));
+    return downloadTaskWithRequest(URLRequest(std::move(url)), std::move(completion));
 }
 
 std::vector<std::shared_ptr<URLSessionTask>> URLSession::allTasks() const

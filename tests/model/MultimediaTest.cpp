@@ -6,6 +6,10 @@
 #include "model/HVQYouTubeVideoInteractive.h"
 #include "platform/core/NotificationCenter.h"
 
+#include "platform/gfx/Color.h"
+#include "platform/text/Font.h"
+#include "platform/text/ParagraphStyle.h"
+
 #include <fmt/format.h>
 
 using namespace model_test;
@@ -234,6 +238,91 @@ TEST_F(MultimediaTest, FullscreenRequestsCarryTheLink)
     HVQInteractive::postWantsFullscreenNotificationForInteractiveWithURL("");
     HVQInteractive::postWantsFullscreenNotificationForInteractiveWithURL("https://graphics.example/full");
     EXPECT_EQ(links, std::vector<std::string> { "https://graphics.example/full" });
+}
+
+}
+
+namespace {
+
+TEST_F(MultimediaTest, PhotoCaptionsAndCredit)
+{
+    auto picture = image(1, 1);
+    EXPECT_FALSE(picture->attributedCaptionTitle());
+    EXPECT_FALSE(picture->attributedCaptionCredit());
+    EXPECT_FALSE(picture->attributedCaptionSummary());
+
+    picture->setCredit("Photo by Anna Ö");
+    auto credit = picture->attributedCaptionCredit();
+    ASSERT_TRUE(credit);
+    EXPECT_EQ(credit->utf8(), "PHOTO BY ANNA Ö");
+    auto const& attributes = credit->attributes(0);
+    EXPECT_EQ(attributes.at(std::string(text::attr::ForegroundColor)).color(), gfx::Color::white(165.0 / 255.0));
+    auto style = attributes.at(std::string(text::attr::ParagraphStyle)).paragraphStyle();
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->lineSpacing(), 2);
+    EXPECT_EQ(style->paragraphSpacingBefore(), 3);
+    if (auto font = attributes.find(text::attr::Font); font != attributes.end()) {
+        EXPECT_EQ(font->second.font()->pointSize(), 11);
+    }
+
+    picture->setCaption("<p>A <a href=\"https://x.example\">caption</a></p>");
+    EXPECT_FALSE(picture->attributedCaptionSummary());
+    modelHooks().attributedImageCaption = [](HVQImage const& image) {
+        return std::optional<text::AttributedString>(text::AttributedString(image.caption().substr(3, 1)));
+    };
+    ASSERT_TRUE(picture->attributedCaptionSummary());
+    EXPECT_EQ(picture->attributedCaptionSummary()->utf8(), "A");
+}
+
+}
+
+namespace {
+
+TEST_F(MultimediaTest, CaptionAndCreditJoinIntroCaptionAndCredit)
+{
+    struct Case {
+        std::shared_ptr<HVQMultimedia> item;
+        char const* caption;
+        char const* credit;
+        char const* text;
+        std::size_t introLength;
+    };
+    auto video = std::make_shared<HVQNewsVideo>();
+    video->setTitle("Clip");
+    auto slideshow = std::make_shared<HVQSlideshow>();
+    slideshow->setTitle("Pictures");
+    Case cases[] = {
+        { image(1, 1), "A caption.", "Jane Doe", "A caption. JANE DOE", 0 },
+        { image(1, 1), "", "Jane Doe", "JANE DOE", 0 },
+        { image(1, 1), "A caption.", "", "A caption. ", 0 },
+        { video, "Watch.", "Credit", "Video | Clip Watch. ", 13 },
+        { slideshow, "", "Someone", "Slide Show | PicturesSOMEONE", 21 },
+    };
+    // Distinct fonts keep the intro a run of its own.
+    auto bold = text::Font::boldSystemFont(13);
+    auto plain = text::Font::systemFont(13);
+    modelHooks().preferredBoldFontForCaption = [&] { return bold; };
+    modelHooks().preferredFontForCaption = [&] { return plain; };
+    for (auto const& c : cases) {
+        c.item->setCaption(c.caption);
+        c.item->setCredit(c.credit);
+        auto text = c.item->attributedCaptionAndCredit();
+        EXPECT_EQ(text.utf8(), c.text);
+        if (text.length() == 0)
+            continue;
+        auto style = text.attributes(text.length() - 1).at(std::string(text::attr::ParagraphStyle)).paragraphStyle();
+        ASSERT_TRUE(style);
+        EXPECT_EQ(style->lineSpacing(), 2.5);
+        bool hasCredit = *c.credit && !std::dynamic_pointer_cast<HVQNewsVideo>(c.item);
+        auto lastColor = text.attributes(text.length() - 1).at(std::string(text::attr::ForegroundColor)).color();
+        EXPECT_EQ(lastColor, gfx::Color::white((hasCredit ? 165 : 102) / 255.0)) << c.text;
+        core::Range introRange;
+        text.attributes(0, &introRange);
+        if (c.introLength && bold && plain && bold != plain) {
+            EXPECT_EQ(introRange.length, c.introLength) << c.text;
+            EXPECT_EQ(text.attributes(0).at(std::string(text::attr::Font)).font(), bold);
+        }
+    }
 }
 
 }

@@ -1,6 +1,7 @@
 #include "config/HVQDefaults.h"
 #include "config/HVQFeatureFlagManager.h"
 #include "model/HVQMultimediaTag.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Strings.h"
 #include "platform/core/UserDefaults.h"
 #include "support/TempContainer.h"
@@ -8,6 +9,8 @@
 #include "text/HVQTextAppending.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -165,7 +168,7 @@ protected:
     void TearDown() override { HVQFeatureFlagManager::resetForTesting(); }
     void setSprinkling(bool on)
     {
-        HVQFeatureFlagManager::sharedManager().setDefaultsFlagForKey(HVQFeatureFlagKestovaSprinkling, on);
+        HVQFeatureFlagManager::sharedManager()->setDefaultsFlagForKey(HVQFeatureFlagKestovaSprinkling, on);
     }
     static core::Value tag(char const* name, std::int64_t position, std::int64_t length, core::Value attributes = {})
     {
@@ -289,6 +292,32 @@ TEST_F(CleanTextTest, MovesTheTagsThemselvesAndParsesEmbeddedMedia)
     EXPECT_EQ(translator.parsedUTF16String(), u"One\nTwo");
     EXPECT_EQ(media[0]->position(), 4);
     EXPECT_EQ(ads[0]->position(), 4);
+}
+
+}
+
+namespace {
+
+// Translations from several threads share the one parser queue; each still
+// gets its own text and ranges.
+TEST(HTMLTranslatorThreadsTest, ParsesOnTheSharedQueueFromAnyThread)
+{
+    EXPECT_EQ(HVQXMLParserQueue().label(), "com.hovaquin.XMLParserQueue");
+    std::vector<std::thread> threads;
+    std::vector<std::optional<std::u16string>> results(4);
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([i, &results] {
+            for (int n = 0; n < 20; ++n) {
+                HVQHTMLTranslator translator;
+                translator.coreTextHelperFromHTML("<p>thread <b>" + std::to_string(i) + "</b></p>");
+                results[static_cast<std::size_t>(i)] = translator.parsedUTF16String();
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(results[static_cast<std::size_t>(i)], u"thread " + core::toU16(std::to_string(i)) + u"\n");
 }
 
 }
