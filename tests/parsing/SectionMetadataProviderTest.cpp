@@ -4,6 +4,7 @@
 
 #include "config/HVQDefaults.h"
 #include "demo/ContentGenerator.h"
+#include "network/HVQJSONResponseDeserializer.h"
 #include "network/HVQServiceProtocol.h"
 #include "network/HVQURLRequestAdditions.h"
 
@@ -113,8 +114,10 @@ TEST_F(SectionMetadataProviderTest, AnAnswerThatFailsIsAFetchingError)
     startBackend();
     for (auto const& c : cases) {
         SCOPED_TRACE(std::string(demo::faultName(c.fault)));
-        backend->setFault(c.fault, "latestfeed", 1);
+        // Until cleared: the platform may try a dropped request again.
+        backend->setFault(c.fault, "latestfeed");
         auto response = fetch();
+        backend->clearFaults();
         ASSERT_TRUE(response);
         ASSERT_TRUE(response->error());
         EXPECT_TRUE(response->error()->is(HVQSectionMetadataProviderErrorDomain, 2));
@@ -132,6 +135,19 @@ TEST_F(SectionMetadataProviderTest, AnAnswerThatFailsIsAFetchingError)
     EXPECT_FALSE(response->error());
 }
 
+TEST_F(SectionMetadataProviderTest, ATopLevelThatIsNoObjectIsAFetchingError)
+{
+    demo::Backend::Options options;
+    options.contentFolder = writeContentFolder({ { "latestfeed.json", core::Value::array({ 1, 2 }) } });
+    startBackend(options);
+    auto response = fetch();
+    ASSERT_TRUE(response && response->error());
+    EXPECT_TRUE(response->error()->is(HVQSectionMetadataProviderErrorDomain, 2));
+    ASSERT_TRUE(response->error()->underlyingError());
+    EXPECT_TRUE(response->error()->underlyingError()->is(HVQJSONResponseDeserializerErrorDomain, 1));
+    EXPECT_FALSE(response->feedConfigDictionary());
+}
+
 TEST_F(SectionMetadataProviderTest, AListThatNamesNoSectionChangesNothing)
 {
     struct Case {
@@ -144,8 +160,7 @@ TEST_F(SectionMetadataProviderTest, AListThatNamesNoSectionChangesNothing)
         { "blogs alone",
             R"({"sections": [], "sectionConfig": {}, "blogs": [{"blogName": "b", "blogHash": "h"}],
                 "HVQDefaultsFeedExpirationSeconds": 5})" },
-        { "only unsafe names",
-            R"({"sections": [{"sectionName": "../x"}], "sectionConfig": {"../x": {}}})" },
+        { "only unsafe names", R"({"sections": [{"sectionName": "../x"}], "sectionConfig": {"../x": {}}})" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,7 +208,8 @@ TEST_F(SectionMetadataProviderTest, AProviderReleasedAfterTheCallStillAnswers)
     {
         auto provider = makeProvider();
         weak = provider;
-        provider->fetchLatestSectionMetadataWithCompletionBlock([&latch](Response const& response) { latch.set(response); });
+        provider->fetchLatestSectionMetadataWithCompletionBlock(
+            [&latch](Response const& response) { latch.set(response); });
     }
     auto response = latch.wait();
     ASSERT_TRUE(response && *response);
