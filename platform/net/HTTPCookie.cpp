@@ -297,7 +297,7 @@ std::vector<HTTPCookie> HTTPCookie::cookiesWithResponseHeaderFields(HTTPHeaders 
     return cookies;
 }
 
-HTTPHeaders HTTPCookie::requestHeaderFields(std::vector<HTTPCookie> const& cookies)
+HTTPHeaders HTTPCookie::requestHeaderFieldsWithCookies(std::vector<HTTPCookie> const& cookies)
 {
     HTTPHeaders headers;
     if (cookies.empty())

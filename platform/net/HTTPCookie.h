@@ -38,7 +38,7 @@ public:
     // One Set-Cookie field value.
     static std::optional<HTTPCookie> parseSetCookie(std::string_view field, core::URL const& url);
     // {"Cookie": "a=1; b=2"} in the given order; empty for no cookies.
-    static HTTPHeaders requestHeaderFields(std::vector<HTTPCookie> const& cookies);
+    static HTTPHeaders requestHeaderFieldsWithCookies(std::vector<HTTPCookie> const& cookies);
 
     std::string const& name() const { return m_properties.name; }
     std::string const& value() const { return m_properties.value; }

@@ -20,6 +20,7 @@ class HTTPCookieStorage {
 public:
     // The process's shared storage, at the container's default place.
     static std::shared_ptr<HTTPCookieStorage> shared();
+    static std::shared_ptr<HTTPCookieStorage> sharedHTTPCookieStorage() { return shared(); }
     static void resetForTesting();
 
     // A storage over the file at path (loaded now); an empty path keeps

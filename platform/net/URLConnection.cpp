@@ -163,7 +163,7 @@ private:
         hop.method = chosen->HTTPMethod();
         hop.headers = chosen->allHTTPHeaderFields();
         if (chosen->HTTPShouldHandleCookies() && !hop.headers.contains("Cookie")) {
-            auto cookies = HTTPCookie::requestHeaderFields(HTTPCookieStorage::shared()->cookiesForURL(chosen->URL()));
+            auto cookies = HTTPCookie::requestHeaderFieldsWithCookies(HTTPCookieStorage::shared()->cookiesForURL(chosen->URL()));
             if (auto field = cookies.value("Cookie"))
                 hop.headers.set("Cookie", *field);
         }

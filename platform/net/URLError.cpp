@@ -24,6 +24,8 @@ char const* descriptionFor(std::int64_t code)
         return "The network connection was lost.";
     case URLError::HTTPTooManyRedirects:
         return "too many HTTP redirects";
+    case URLError::ResourceUnavailable:
+        return "The requested resource is unavailable.";
     case URLError::NotConnectedToInternet:
         return "The Internet connection appears to be offline.";
     case URLError::BadServerResponse:

@@ -331,7 +331,7 @@ private:
         if (request.HTTPShouldHandleCookies() && m_configuration.HTTPShouldSetCookies() && storage
             && !m_task->originalRequest().allHTTPHeaderFields().contains("Cookie")) {
             hop.headers.remove("Cookie");
-            auto cookies = HTTPCookie::requestHeaderFields(storage->cookiesForURL(request.URL()));
+            auto cookies = HTTPCookie::requestHeaderFieldsWithCookies(storage->cookiesForURL(request.URL()));
             if (auto field = cookies.value("Cookie"))
                 hop.headers.set("Cookie", *field);
         }
@@ -468,7 +468,8 @@ void URLSessionTask::finishWithoutLoading(core::Error error)
         m_state = URLSessionTaskState::Completed;
         m_error = error;
     }
-    deliverCompletion(shared_from_this(), session(), {}, std::nullopt, nullptr);
+    std::optional<std::string> const noFile; // named: GCC 12 -O1 warns falsely of a temporary nullopt
+    deliverCompletion(shared_from_this(), session(), {}, noFile, nullptr);
 }
 
 void URLSessionTask::resume()
@@ -491,6 +492,11 @@ void URLSessionTask::resume()
     }
     if (m_originalRequest.URL().host().empty()) {
         finishWithoutLoading(makeURLError(URLError::BadURL, urlString));
+        return;
+    }
+    // There is no response cache, so "only from the cache" has nothing to give.
+    if (m_originalRequest.cachePolicy() == URLRequestCachePolicy::ReturnCacheDataDontLoad) {
+        finishWithoutLoading(makeURLError(URLError::ResourceUnavailable, urlString));
         return;
     }
 
@@ -689,7 +695,7 @@ void URLSession::adoptTask(std::shared_ptr<URLSessionTask> const& task)
     m_tasks.push_back(task);
 }
 
-std::shared_ptr<URLSessionDataTask> URLSession::dataTask(URLRequest request, DataTaskCompletion completion)
+std::shared_ptr<URLSessionDataTask> URLSession::dataTaskWithRequest(URLRequest request, DataTaskCompletion completion)
 {
     auto task = std::make_shared<URLSessionDataTask>(nextTaskIdentifier(), std::move(request), shared_from_this());
     task->m_dataCompletion = std::move(completion);
@@ -697,12 +703,12 @@ std::shared_ptr<URLSessionDataTask> URLSession::dataTask(URLRequest request, Dat
     return task;
 }
 
-std::shared_ptr<URLSessionDataTask> URLSession::dataTask(core::URL url, DataTaskCompletion completion)
+std::shared_ptr<URLSessionDataTask> URLSession::dataTaskWithURL(core::URL url, DataTaskCompletion completion)
 {
-    return dataTask(URLRequest(std::move(url)), std::move(completion));
+    return dataTaskWithRequest(URLRequest(std::move(url)), std::move(completion));
 }
 
-std::shared_ptr<URLSessionDownloadTask> URLSession::downloadTask(URLRequest request, DownloadTaskCompletion completion)
+std::shared_ptr<URLSessionDownloadTask> URLSession::downloadTaskWithRequest(URLRequest request, DownloadTaskCompletion completion)
 {
     auto task = std::make_shared<URLSessionDownloadTask>(nextTaskIdentifier(), std::move(request), shared_from_this());
     task->m_downloadCompletion = std::move(completion);
@@ -710,9 +716,9 @@ std::shared_ptr<URLSessionDownloadTask> URLSession::downloadTask(URLRequest requ
     return task;
 }
 
-std::shared_ptr<URLSessionDownloadTask> URLSession::downloadTask(core::URL url, DownloadTaskCompletion completion)
+std::shared_ptr<URLSessionDownloadTask> URLSession::downloadTaskWithURL(core::URL url, DownloadTaskCompletion completion)
 {
-    return downloadTask(URLRequest(std::move(url)), std::move(completion));
+    return downloadTaskWithRequest(URLRequest(std::move(url)), std::move(completion));
 }
 
 std::vector<std::shared_ptr<URLSessionTask>> URLSession::allTasks() const

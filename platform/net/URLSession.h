@@ -166,16 +166,28 @@ public:
     }
 };
 
+// Loads run on the one engine thread (TransferEngine.h); everything a
+// caller hears (delegate calls, completion handlers) runs on the session's
+// delegate queue. A running foreground task keeps its session alive; a
+// background session's download tasks belong to its store and outlive it
+// (BackgroundStore.h). Thread-safe: tasks may be made, resumed and cancelled
+// from any thread.
 class URLSession : public std::enable_shared_from_this<URLSession> {
 public:
     // The process's shared session: default configuration, no delegate;
     // invalidating it does nothing.
     static std::shared_ptr<URLSession> shared();
+    static std::shared_ptr<URLSession> sharedSession() { return shared(); }
     // Without a delegate queue the session makes a serial one of its own.
     // A background configuration whose identifier was used before picks up
     // the tasks recorded under it (see BackgroundStore.h).
     static std::shared_ptr<URLSession> make(URLSessionConfiguration configuration,
         std::shared_ptr<URLSessionDelegate> delegate = {}, std::shared_ptr<core::OperationQueue> delegateQueue = {});
+    static std::shared_ptr<URLSession> sessionWithConfiguration(URLSessionConfiguration configuration,
+        std::shared_ptr<URLSessionDelegate> delegate = {}, std::shared_ptr<core::OperationQueue> delegateQueue = {})
+    {
+        return make(std::move(configuration), std::move(delegate), std::move(delegateQueue));
+    }
     ~URLSession();
 
     URLSessionConfiguration const& configuration() const { return m_configuration; }
@@ -184,10 +196,10 @@ public:
     std::string sessionDescription() const;
     void setSessionDescription(std::string description);
 
-    std::shared_ptr<URLSessionDataTask> dataTask(URLRequest request, DataTaskCompletion completion = {});
-    std::shared_ptr<URLSessionDataTask> dataTask(core::URL url, DataTaskCompletion completion = {});
-    std::shared_ptr<URLSessionDownloadTask> downloadTask(URLRequest request, DownloadTaskCompletion completion = {});
-    std::shared_ptr<URLSessionDownloadTask> downloadTask(core::URL url, DownloadTaskCompletion completion = {});
+    std::shared_ptr<URLSessionDataTask> dataTaskWithRequest(URLRequest request, DataTaskCompletion completion = {});
+    std::shared_ptr<URLSessionDataTask> dataTaskWithURL(core::URL url, DataTaskCompletion completion = {});
+    std::shared_ptr<URLSessionDownloadTask> downloadTaskWithRequest(URLRequest request, DownloadTaskCompletion completion = {});
+    std::shared_ptr<URLSessionDownloadTask> downloadTaskWithURL(core::URL url, DownloadTaskCompletion completion = {});
 
     // Tasks that have not completed.
     std::vector<std::shared_ptr<URLSessionTask>> allTasks() const;

@@ -323,6 +323,18 @@ std::string HVQArticle::lastUpdatedDisplayString() const
     return hooks.dateString(*m_lastUpdated);
 }
 
+std::shared_ptr<void> HVQArticle::alertForArticle() const { return modelHooks().activeAlertForArticle(*this); }
+
+HVQArticle::ShareCompletionHandler HVQArticle::analyticsHandlerForSectionTitle(
+    std::string sectionTitle, std::optional<std::string> source) const
+{
+    // The handler may run after the article is gone; it keeps what it logs.
+    return [shareURL = shareURL(), sectionTitle = std::move(sectionTitle), source = std::move(source)](
+               std::string const& activityType, bool completed) {
+        modelHooks().logArticleShare(activityType, shareURL, sectionTitle, source, completed);
+    };
+}
+
 bool HVQArticle::isRead() const { return modelHooks().articleIsRead(*this); }
 
 void HVQArticle::setRead(bool value) const { modelHooks().setArticleRead(*this, value); }

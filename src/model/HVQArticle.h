@@ -170,6 +170,13 @@ public:
     // How long ago the article changed, for bylines and cells.
     std::string lastUpdatedDisplayString() const;
 
+    // The breaking-news alert showing this article, if any.
+    std::shared_ptr<void> alertForArticle() const;
+    // The share sheet's completion: logs the chosen activity, the share URL,
+    // the section title, the source and whether the share went through.
+    using ShareCompletionHandler = std::function<void(std::string const& activityType, bool completed)>;
+    ShareCompletionHandler analyticsHandlerForSectionTitle(std::string sectionTitle, std::optional<std::string> source) const;
+
     bool isRead() const;
     void setRead(bool value) const;
     bool isDismissed() const;

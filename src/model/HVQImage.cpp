@@ -3,6 +3,11 @@
 #include "model/HVQModelHooks.h"
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"
+#include "platform/core/Strings.h"
+
+#include "platform/gfx/Color.h"
+#include "platform/text/Font.h"
+#include "platform/text/ParagraphStyle.h"
 
 #include <fmt/format.h>
 
@@ -57,4 +62,26 @@ bool HVQImage::isAnimatedGIF() const
 {
     auto data = imageData();
     return data && isAnimatedGIFData(*data);
+}
+
+std::optional<text::AttributedString> HVQImage::attributedCaptionSummary() const
+{
+    if (caption().empty())
+        return std::nullopt;
+    return modelHooks().attributedImageCaption(*this);
+}
+
+std::optional<text::AttributedString> HVQImage::attributedCaptionCredit() const
+{
+    if (credit().empty())
+        return std::nullopt;
+    text::ParagraphStyle style;
+    style.setLineSpacing(2);
+    style.setParagraphSpacingBefore(3);
+    text::Attributes attributes;
+    attributes.emplace(text::attr::ForegroundColor, gfx::Color::white(165.0 / 255.0));
+    attributes.emplace(text::attr::ParagraphStyle, style);
+    if (auto font = text::Font::named("HVQBrassel-Medium", 11))
+        attributes.emplace(text::attr::Font, font);
+    return text::AttributedString(core::uppercased(credit()), attributes);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "model/HVQMultimedia.h"
+#include "model/HVQPhoto.h"
 
 // A still picture of a feed.
-class HVQImage : public HVQMultimedia {
+class HVQImage : public HVQMultimedia, public HVQPhoto {
 public:
     static constexpr std::string_view archiveName = "HVQImage";
 
@@ -28,7 +29,13 @@ public:
     std::string cropInformationForDisplay() const override;
 
     // The downloaded file's bytes, none while not downloaded.
-    std::optional<core::Data> imageData() const;
+    std::optional<core::Data> imageData() const override;
+    // Never set, so none.
+    std::optional<text::AttributedString> attributedCaptionTitle() const override { return std::nullopt; }
+    // The caption's markup styled by the text subsystem; none without a caption.
+    std::optional<text::AttributedString> attributedCaptionSummary() const override;
+    // The credit upper-cased in the brand sans-serif; none without a credit.
+    std::optional<text::AttributedString> attributedCaptionCredit() const override;
     bool isAnimatedGIF() const;
     // Data whose first byte is the letter G.
     static bool isAnimatedGIFData(core::Data const& data) { return !data.empty() && data.front() == 'G'; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Value.h"
+#include "platform/text/AttributedString.h"
 
 #include <functional>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <string>
 
 class HVQArticle;
+class HVQImage;
 class HVQMultimedia;
 class HVQPackage;
 class HVQSection;
@@ -55,6 +57,21 @@ struct HVQModelHooks {
     // both in the default time zone. The defaults use the locale's styles.
     std::function<std::string(core::Date)> shortTimeString;
     std::function<std::string(core::Date)> dateString;
+
+    // The text subsystem's styling of an image caption's markup, with links,
+    // for the device's caption style.
+    std::function<std::optional<text::AttributedString>(HVQImage const&)> attributedImageCaption
+        = [](HVQImage const&) { return std::optional<text::AttributedString>(); };
+
+    // The breaking-news alert manager's active alert for an article (its
+    // own type), none by default.
+    std::function<std::shared_ptr<void>(HVQArticle const&)> activeAlertForArticle
+        = [](HVQArticle const&) { return std::shared_ptr<void>(); };
+    // Analytics: one finished or abandoned share of an article.
+    std::function<void(std::string const& activityType, std::string const& shareURL, std::string const& sectionTitle,
+        std::optional<std::string> const& source, bool completed)>
+        logArticleShare = [](std::string const&, std::string const&, std::string const&, std::optional<std::string> const&,
+                              bool) { };
 
     // The saved-articles manager's count of newly saved articles.
     std::function<long()> newlySavedArticleCount = [] { return 0L; };

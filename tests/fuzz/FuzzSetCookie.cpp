@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (cookie->name().empty() || cookie->domain().empty() || cookie->path().empty() || cookie->path()[0] != '/')
             std::abort();
         (void)cookie->matches(*page);
-        (void)net::HTTPCookie::requestHeaderFields({ *cookie });
+        (void)net::HTTPCookie::requestHeaderFieldsWithCookies({ *cookie });
     }
     (void)net::HTTPCookie::parseCookieDate(text);
     net::HTTPHeaders headers { { "Content-Type", std::string(text) }, { "Content-Length", std::string(text) },

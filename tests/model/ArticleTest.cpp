@@ -247,3 +247,30 @@ TEST_F(ArticleTest, UpdateTimeTextsDependOnAgeAndAlert)
 }
 
 }
+
+namespace {
+
+TEST_F(ArticleTest, AlertAndShareLoggingGoThroughTheHooks)
+{
+    auto a = article("https://news.example/a");
+    a->setTinyShareURLString("https://t.example/a");
+    EXPECT_FALSE(a->alertForArticle());
+    auto alert = std::make_shared<int>(1);
+    modelHooks().activeAlertForArticle = [&](HVQArticle const& article) {
+        return article.url() == "https://news.example/a" ? std::static_pointer_cast<void>(alert) : nullptr;
+    };
+    EXPECT_EQ(a->alertForArticle(), alert);
+
+    std::vector<std::string> logged;
+    modelHooks().logArticleShare = [&](std::string const& type, std::string const& url, std::string const& title,
+                                       std::optional<std::string> const& source, bool completed) {
+        logged.push_back(fmt::format("{} {} {} {} {}", type, url, title, source.value_or("-"), completed));
+    };
+    auto handler = a->analyticsHandlerForSectionTitle("World", std::nullopt);
+    a.reset();
+    handler("mail", true);
+    handler("print", false);
+    EXPECT_EQ(logged, (std::vector<std::string> { "mail https://t.example/a World - true", "print https://t.example/a World - false" }));
+}
+
+}

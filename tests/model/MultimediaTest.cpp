@@ -6,6 +6,10 @@
 #include "model/HVQYouTubeVideoInteractive.h"
 #include "platform/core/NotificationCenter.h"
 
+#include "platform/gfx/Color.h"
+#include "platform/text/Font.h"
+#include "platform/text/ParagraphStyle.h"
+
 #include <fmt/format.h>
 
 using namespace model_test;
@@ -234,6 +238,40 @@ TEST_F(MultimediaTest, FullscreenRequestsCarryTheLink)
     HVQInteractive::postWantsFullscreenNotificationForInteractiveWithURL("");
     HVQInteractive::postWantsFullscreenNotificationForInteractiveWithURL("https://graphics.example/full");
     EXPECT_EQ(links, std::vector<std::string> { "https://graphics.example/full" });
+}
+
+}
+
+namespace {
+
+TEST_F(MultimediaTest, PhotoCaptionsAndCredit)
+{
+    auto picture = image(1, 1);
+    EXPECT_FALSE(picture->attributedCaptionTitle());
+    EXPECT_FALSE(picture->attributedCaptionCredit());
+    EXPECT_FALSE(picture->attributedCaptionSummary());
+
+    picture->setCredit("Photo by Anna Ö");
+    auto credit = picture->attributedCaptionCredit();
+    ASSERT_TRUE(credit);
+    EXPECT_EQ(credit->utf8(), "PHOTO BY ANNA Ö");
+    auto const& attributes = credit->attributes(0);
+    EXPECT_EQ(attributes.at(std::string(text::attr::ForegroundColor)).color(), gfx::Color::white(165.0 / 255.0));
+    auto style = attributes.at(std::string(text::attr::ParagraphStyle)).paragraphStyle();
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->lineSpacing(), 2);
+    EXPECT_EQ(style->paragraphSpacingBefore(), 3);
+    if (auto font = attributes.find(text::attr::Font); font != attributes.end()) {
+        EXPECT_EQ(font->second.font()->pointSize(), 11);
+    }
+
+    picture->setCaption("<p>A <a href=\"https://x.example\">caption</a></p>");
+    EXPECT_FALSE(picture->attributedCaptionSummary());
+    modelHooks().attributedImageCaption = [](HVQImage const& image) {
+        return std::optional<text::AttributedString>(text::AttributedString(image.caption().substr(3, 1)));
+    };
+    ASSERT_TRUE(picture->attributedCaptionSummary());
+    EXPECT_EQ(picture->attributedCaptionSummary()->utf8(), "A");
 }
 
 }

@@ -7,7 +7,10 @@
 
 #include "config/HVQConfigHooks.h"
 #include "config/HVQConfiguration.h"
+#include "network/HVQCookieFactory.h"
+#include "network/HVQKestovaURLRequestSerializer.h"
 #include "network/HVQNetworkClient.h"
+#include "network/HVQNetworkSettings.h"
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/OperationQueue.h"
@@ -15,6 +18,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/net/HTTPCookieStorage.h"
 #include "platform/net/URLSession.h"
+#include "platform/security/Keychain.h"
 #include "support/TempContainer.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +107,10 @@ protected:
     ~NetworkTest() override
     {
         HVQNetworkClient::resetForTesting();
+        HVQCookieFactory::clearCachedCookie();
+        HVQKestovaURLRequestSerializer::resetForTesting();
+        HVQNetworkSettings::resetForTesting();
+        security::Keychain::resetForTesting();
         net::URLSession::resetForTesting();
         net::HTTPCookieStorage::resetForTesting();
         HVQConfiguration::resetForTesting();

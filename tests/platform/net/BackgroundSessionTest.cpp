@@ -105,7 +105,7 @@ TEST_F(BackgroundSessions, AnEndWhileTheAppWasGoneReachesTheSessionMadeAgain)
         auto first = std::make_shared<Recorder>();
         auto session = makeSession(first);
         EXPECT_TRUE(session->configuration().isBackground());
-        auto task = session->downloadTask(server.makeURL("/feed.json"));
+        auto task = session->downloadTaskWithURL(server.makeURL("/feed.json"));
         taskIdentifier = task->taskIdentifier();
         task->resume();
         gate.waitForWaiters(1);
@@ -139,14 +139,14 @@ TEST_F(BackgroundSessions, AnEndWhileTheAppWasGoneReachesTheSessionMadeAgain)
     core::RunLoop::main().runUntilIdle();
     EXPECT_TRUE(third->events.empty());
     // New tasks do not reuse the identifiers of earlier ones.
-    EXPECT_GT(once->downloadTask(server.makeURL("/feed.json"))->taskIdentifier(), taskIdentifier);
+    EXPECT_GT(once->downloadTaskWithURL(server.makeURL("/feed.json"))->taskIdentifier(), taskIdentifier);
 }
 
 TEST_F(BackgroundSessions, ATaskStillRunningPassesToTheNewSession)
 {
     auto first = std::make_shared<Recorder>();
     auto session = makeSession(first);
-    session->downloadTask(server.makeURL("/feed.json"))->resume();
+    session->downloadTaskWithURL(server.makeURL("/feed.json"))->resume();
     gate.waitForWaiters(1);
     session.reset();
 
@@ -165,7 +165,7 @@ TEST_F(BackgroundSessions, AfterTheProcessDiedRecordedTasksStartAgain)
 {
     auto first = std::make_shared<Recorder>();
     auto session = makeSession(first);
-    session->downloadTask(server.makeURL("/feed.json"))->resume();
+    session->downloadTaskWithURL(server.makeURL("/feed.json"))->resume();
     gate.waitForWaiters(1);
 
     URLSession::simulateProcessTerminationForTesting();
@@ -193,7 +193,7 @@ TEST_F(BackgroundSessions, AFailureIsRecordedWithItsErrorAndADamagedJournalIsSet
     {
         auto first = std::make_shared<Recorder>();
         auto session = makeSession(first);
-        session->downloadTask(*core::URL::parse("http://127.0.0.1:" + std::to_string(closedPort) + "/x"))->resume();
+        session->downloadTaskWithURL(*core::URL::parse("http://127.0.0.1:" + std::to_string(closedPort) + "/x"))->resume();
         session.reset();
     }
     ASSERT_TRUE(waitLong([&] { return firstState() == "finished"; }));
@@ -213,7 +213,7 @@ TEST_F(BackgroundSessions, AFailureIsRecordedWithItsErrorAndADamagedJournalIsSet
     auto fresh = makeSession(third);
     EXPECT_TRUE(core::FileManager::defaultManager().fileExists(journalPath() + ".damaged"));
     EXPECT_TRUE(fresh->allTasks().empty());
-    fresh->downloadTask(server.makeURL("/feed.json"))->resume();
+    fresh->downloadTaskWithURL(server.makeURL("/feed.json"))->resume();
     ASSERT_TRUE(waitLong([&] { return third->events.size() == 2; }));
     EXPECT_EQ(third->body, "{\"feed\":1}");
 }

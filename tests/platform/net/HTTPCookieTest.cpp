@@ -116,8 +116,8 @@ TEST_F(HTTPCookieParsing, ResponseHeadersKeepEachSetCookieApart)
     // The joined form commas the fields together, date commas and all.
     EXPECT_EQ(headers.value("SET-COOKIE"), std::optional<std::string>("a=1; Expires=Wed, 21 Oct 2065 07:28:00 GMT, b=2; Path=/"));
 
-    EXPECT_EQ(HTTPCookie::requestHeaderFields(cookies).value("Cookie"), std::optional<std::string>("a=1; b=2"));
-    EXPECT_TRUE(HTTPCookie::requestHeaderFields({}).empty());
+    EXPECT_EQ(HTTPCookie::requestHeaderFieldsWithCookies(cookies).value("Cookie"), std::optional<std::string>("a=1; b=2"));
+    EXPECT_TRUE(HTTPCookie::requestHeaderFieldsWithCookies({}).empty());
 }
 
 TEST_F(HTTPCookieParsing, MatchingByDomainPathAndScheme)

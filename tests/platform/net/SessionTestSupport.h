@@ -49,7 +49,7 @@ struct SessionTest : ::testing::Test {
     Answer load(net::URLRequest request, std::shared_ptr<net::URLSession> const& on = nullptr)
     {
         auto answer = std::make_shared<Answer>();
-        auto task = (on ? on : session)->dataTask(std::move(request), [answer](auto data, auto response, auto error) {
+        auto task = (on ? on : session)->dataTaskWithRequest(std::move(request), [answer](auto data, auto response, auto error) {
             answer->data = std::move(data);
             answer->response = std::move(response);
             answer->error = std::move(error);

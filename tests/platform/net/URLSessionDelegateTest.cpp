@@ -101,7 +101,7 @@ using Cookies = SessionTest;
 
 TEST_F(Delegates, DataTaskCallsComeInOrderOnTheDelegateQueue)
 {
-    delegated->dataTask(server.makeURL("/big"))->resume();
+    delegated->dataTaskWithURL(server.makeURL("/big"))->resume();
     ASSERT_TRUE(completed(1));
     std::vector<std::string> const expected { "response 200", "data", "complete" };
     EXPECT_EQ(recorder->events, expected);
@@ -112,14 +112,14 @@ TEST_F(Delegates, DataTaskCallsComeInOrderOnTheDelegateQueue)
 TEST_F(Delegates, AHandlerTaskDoesNotCallTheDelegate)
 {
     bool done = false;
-    delegated->dataTask(server.makeURL("/big"), [&](auto data, auto, auto) { done = data.has_value(); })->resume();
+    delegated->dataTaskWithURL(server.makeURL("/big"), [&](auto data, auto, auto) { done = data.has_value(); })->resume();
     ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_TRUE(recorder->events.empty());
 }
 
 TEST_F(Downloads, TheFileIsThereDuringTheCallAndGoneAfter)
 {
-    auto task = delegated->downloadTask(server.makeURL("/big"));
+    auto task = delegated->downloadTaskWithURL(server.makeURL("/big"));
     task->resume();
     ASSERT_TRUE(completed(1));
     std::vector<std::string> const expected { "progress", "file", "complete" };
@@ -143,7 +143,7 @@ TEST_F(Downloads, WithACompletionHandlerAndForAnErrorStatus)
     std::string where;
     int status = 0;
     bool done = false;
-    session->downloadTask(server.makeURL("/gone"), [&](auto location, auto response, auto error) {
+    session->downloadTaskWithURL(server.makeURL("/gone"), [&](auto location, auto response, auto error) {
         EXPECT_FALSE(error);
         ASSERT_TRUE(location);
         where = *location;
@@ -159,7 +159,7 @@ TEST_F(Downloads, WithACompletionHandlerAndForAnErrorStatus)
 
 TEST_F(Invalidation, FinishTasksAndInvalidateLetsRunningTasksEnd)
 {
-    auto task = delegated->dataTask(server.makeURL("/big"));
+    auto task = delegated->dataTaskWithURL(server.makeURL("/big"));
     task->resume();
     delegated->finishTasksAndInvalidate();
     EXPECT_TRUE(delegated->isInvalidated());
@@ -170,7 +170,7 @@ TEST_F(Invalidation, FinishTasksAndInvalidateLetsRunningTasksEnd)
 
     // A task made afterwards does not load.
     bool refused = false;
-    delegated->dataTask(server.makeURL("/big"), [&](auto, auto, auto error) {
+    delegated->dataTaskWithURL(server.makeURL("/big"), [&](auto, auto, auto error) {
         refused = error && error->code() == URLError::Cancelled;
     })->resume();
     EXPECT_TRUE(waitFor([&] { return refused; }));
@@ -182,8 +182,8 @@ TEST_F(Invalidation, InvalidateAndCancelCancelsRunningTasks)
         gate.wait();
         response.set_content("late", "text/plain");
     });
-    delegated->dataTask(server.makeURL("/hang"))->resume();
-    delegated->dataTask(server.makeURL("/hang"))->resume();
+    delegated->dataTaskWithURL(server.makeURL("/hang"))->resume();
+    delegated->dataTaskWithURL(server.makeURL("/hang"))->resume();
     gate.waitForWaiters(2);
     EXPECT_EQ(delegated->allTasks().size(), 2u);
     delegated->invalidateAndCancel();

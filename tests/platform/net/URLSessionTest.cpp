@@ -238,6 +238,17 @@ TEST_F(DataTasks, ARefusedConnectionAndBadURLsAreErrors)
         ASSERT_TRUE(answer.error) << c.url;
         EXPECT_EQ(answer.error->code(), c.code) << c.url;
     }
+
+    // Without a response cache, "from the cache only" never goes out.
+    bool reached = false;
+    server.server.Get("/cached", [&](httplib::Request const&, httplib::Response& response) {
+        reached = true;
+        response.set_content("x", "text/plain");
+    });
+    auto cacheOnly = load(URLRequest(server.makeURL("/cached"), URLRequestCachePolicy::ReturnCacheDataDontLoad));
+    ASSERT_TRUE(cacheOnly.error);
+    EXPECT_EQ(cacheOnly.error->code(), URLError::ResourceUnavailable);
+    EXPECT_FALSE(reached);
 }
 
 TEST_F(DataTasks, CancelEndsATaskWithTheCancelledError)
@@ -247,7 +258,7 @@ TEST_F(DataTasks, CancelEndsATaskWithTheCancelledError)
         response.set_content("late", "text/plain");
     });
     auto answer = std::make_shared<nettest::Answer>();
-    auto task = session->dataTask(server.makeURL("/hang"), [answer](auto data, auto, auto error) {
+    auto task = session->dataTaskWithURL(server.makeURL("/hang"), [answer](auto data, auto, auto error) {
         answer->data = data;
         answer->error = error;
         answer->done = true;
@@ -268,7 +279,7 @@ TEST_F(DataTasks, CancelEndsATaskWithTheCancelledError)
 
     // A task cancelled before it ever ran completes cancelled too.
     bool second = false;
-    auto never = session->dataTask(server.makeURL("/hang"), [&](auto, auto, auto error) {
+    auto never = session->dataTaskWithURL(server.makeURL("/hang"), [&](auto, auto, auto error) {
         second = error && error->code() == URLError::Cancelled;
     });
     never->cancel();
@@ -297,7 +308,7 @@ TEST_F(DataTasks, OneConnectionPerHostRunsTasksInOrder)
     auto serial = URLSession::make(configuration, {}, core::OperationQueue::mainQueue());
     std::vector<std::string> completed;
     for (int i = 0; i < 5; ++i)
-        serial->dataTask(server.makeURL("/item/" + std::to_string(i)), [&](auto data, auto, auto) {
+        serial->dataTaskWithURL(server.makeURL("/item/" + std::to_string(i)), [&](auto data, auto, auto) {
             completed.push_back(data.value_or("?"));
         })->resume();
     ASSERT_TRUE(waitFor([&] { return completed.size() == 5; }));
@@ -315,7 +326,7 @@ TEST_F(DataTasks, WithoutAQueueCallbacksRunOnTheSessionsOwnSerialQueue)
     EXPECT_EQ(own->delegateQueue()->maxConcurrentOperationCount(), 1);
     std::promise<std::pair<bool, bool>> where;
     auto queue = own->delegateQueue();
-    own->dataTask(server.makeURL("/x"), [&](auto, auto, auto) {
+    own->dataTaskWithURL(server.makeURL("/x"), [&](auto, auto, auto) {
         where.set_value({ core::RunLoop::isMainThread(), core::OperationQueue::currentQueue() == queue });
     })->resume();
     auto future = where.get_future();
