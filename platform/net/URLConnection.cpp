@@ -14,37 +14,6 @@ namespace net {
 
 namespace detail {
 
-namespace {
-
-constexpr int maximumRedirects = 16;
-
-std::int64_t connectionErrorCode(int code)
-{
-    switch (static_cast<CURLcode>(code)) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-        return URLError::CannotFindHost;
-    case CURLE_COULDNT_CONNECT:
-        return URLError::CannotConnectToHost;
-    case CURLE_OPERATION_TIMEDOUT:
-        return URLError::TimedOut;
-    case CURLE_GOT_NOTHING:
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_PARTIAL_FILE:
-        return URLError::NetworkConnectionLost;
-    case CURLE_BAD_CONTENT_ENCODING:
-        return URLError::CannotDecodeRawData;
-    case CURLE_PEER_FAILED_VERIFICATION:
-        return URLError::ServerCertificateUntrusted;
-    case CURLE_SSL_CONNECT_ERROR:
-        return URLError::SecureConnectionFailed;
-    default:
-        return URLError::Unknown;
-    }
-}
-
-}
-
 // The hops of one connection. Engine events arrive on the engine thread;
 // everything the delegate sees, and the choice of the next hop, happens on
 // the connection's callback thread, one block at a time.
@@ -110,7 +79,7 @@ public:
         if (outcome.end == HopEnd::Cancelled)
             return end(); // cancel() said all there is to say
         if (outcome.end != HopEnd::Completed) {
-            auto code = outcome.end == HopEnd::TimedOut ? URLError::TimedOut : connectionErrorCode(outcome.curlCode);
+            auto code = outcome.end == HopEnd::TimedOut ? URLError::TimedOut : urlErrorCodeForCurl(outcome.curlCode);
             return fail(makeURLError(code, failingURL, outcome.detail));
         }
         if (!m_redirect) {

@@ -38,4 +38,10 @@ inline constexpr std::int64_t CannotWriteToFile = -3003;
 // objects).
 core::Error makeURLError(std::int64_t code, std::string_view failingURL, std::string_view detail = {});
 
+// The URL error code for a libcurl result code.
+std::int64_t urlErrorCodeForCurl(int curlCode);
+
+// Redirect hops followed before a load fails with HTTPTooManyRedirects.
+inline constexpr int maximumRedirects = 16;
+
 }

@@ -24,54 +24,6 @@ namespace detail {
 
 namespace {
 
-constexpr int maximumRedirects = 16;
-
-std::int64_t errorCodeForCurl(int code)
-{
-    switch (static_cast<CURLcode>(code)) {
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        return URLError::UnsupportedURL;
-    case CURLE_URL_MALFORMAT:
-        return URLError::BadURL;
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-        return URLError::CannotFindHost;
-    case CURLE_COULDNT_CONNECT:
-        return URLError::CannotConnectToHost;
-    case CURLE_OPERATION_TIMEDOUT:
-        return URLError::TimedOut;
-    case CURLE_GOT_NOTHING:
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_PARTIAL_FILE:
-        return URLError::NetworkConnectionLost;
-    case CURLE_BAD_CONTENT_ENCODING:
-        return URLError::CannotDecodeRawData;
-    case CURLE_TOO_MANY_REDIRECTS:
-        return URLError::HTTPTooManyRedirects;
-    case CURLE_PEER_FAILED_VERIFICATION:
-        return URLError::ServerCertificateUntrusted;
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ENGINE_NOTFOUND:
-    case CURLE_SSL_ENGINE_SETFAILED:
-    case CURLE_USE_SSL_FAILED:
-    case CURLE_SSL_SHUTDOWN_FAILED:
-    case CURLE_SSL_CRL_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-        return URLError::SecureConnectionFailed;
-    case CURLE_WEIRD_SERVER_REPLY:
-    case CURLE_HTTP2:
-    case CURLE_HTTP2_STREAM:
-    case CURLE_HTTP3:
-        return URLError::BadServerResponse;
-    default:
-        return URLError::Unknown;
-    }
-}
-
 bool isFollowableRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
 std::string hostKey(core::URL const& url)
@@ -237,7 +189,7 @@ public:
             complete(makeURLError(URLError::CannotWriteToFile, failingURL, outcome.detail));
             return;
         case HopEnd::TransportFailed:
-            complete(makeURLError(errorCodeForCurl(outcome.curlCode), failingURL, outcome.detail));
+            complete(makeURLError(urlErrorCodeForCurl(outcome.curlCode), failingURL, outcome.detail));
             return;
         }
         if (m_redirectTarget) {

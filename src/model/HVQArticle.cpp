@@ -80,7 +80,8 @@ core::Value encodeTaglineAttributes(std::vector<HVQTaglineAttribute> const& attr
 
 std::optional<std::size_t> decodeCount(core::Value const& value)
 {
-    if (!value.isNumber() || value.integerValue() < 0 || value.integerValue() > static_cast<std::int64_t>(core::NotFound))
+    if (!value.isNumber() || value.integerValue() < 0
+        || value.integerValue() > static_cast<std::int64_t>(core::NotFound))
         return std::nullopt;
     return static_cast<std::size_t>(value.integerValue());
 }
@@ -108,9 +109,8 @@ bool listContainsID(core::Value const& ids, std::optional<std::int64_t> assetID)
     auto const* array = ids.asArray();
     if (!array || !assetID)
         return false;
-    return std::any_of(array->begin(), array->end(), [&](core::Value const& id) {
-        return id.isNumber() && id.integerValue() == *assetID;
-    });
+    return std::any_of(array->begin(), array->end(),
+        [&](core::Value const& id) { return id.isNumber() && id.integerValue() == *assetID; });
 }
 
 void replaceFirst(std::string& text, std::string_view placeholder, std::string_view replacement)
@@ -244,7 +244,10 @@ void HVQArticle::setInteractives(std::vector<std::shared_ptr<HVQInteractive>> va
     m_interactives = model_set::unique(std::move(value));
 }
 
-void HVQArticle::addInteractive(std::shared_ptr<HVQInteractive> item) { model_set::add(m_interactives, std::move(item)); }
+void HVQArticle::addInteractive(std::shared_ptr<HVQInteractive> item)
+{
+    model_set::add(m_interactives, std::move(item));
+}
 
 void HVQArticle::storeAssetIDsByPlacement(core::Value const& placement)
 {
@@ -415,7 +418,10 @@ std::vector<std::shared_ptr<HVQMultimedia>> HVQArticle::multimediaListed(core::V
     return result;
 }
 
-std::vector<std::shared_ptr<HVQMultimedia>> HVQArticle::placedMultimedia() const { return multimediaListed(m_placedAssetsIDs); }
+std::vector<std::shared_ptr<HVQMultimedia>> HVQArticle::placedMultimedia() const
+{
+    return multimediaListed(m_placedAssetsIDs);
+}
 
 std::vector<std::shared_ptr<HVQMultimedia>> HVQArticle::embeddedMultimedia() const
 {
@@ -439,4 +445,7 @@ std::vector<std::shared_ptr<HVQMultimedia>> HVQArticle::sprinkleMultimedia() con
     return media;
 }
 
-std::vector<std::shared_ptr<HVQMultimedia>> HVQArticle::richMultimedia() const { return sortedMultimediaWithoutThumbnails(); }
+std::vector<std::shared_ptr<HVQMultimedia>> HVQArticle::richMultimedia() const
+{
+    return sortedMultimediaWithoutThumbnails();
+}

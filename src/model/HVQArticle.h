@@ -19,7 +19,14 @@ enum class HVQSavedFrom : unsigned {
     Watch = 6,
 };
 
-enum class HVQHandoffSource : int { Unspecified = 0, Web = 1, iPadApp = 2, iPhoneApp = 3, Watch = 4, SpotlightSearch = 5 };
+enum class HVQHandoffSource : int {
+    Unspecified = 0,
+    Web = 1,
+    iPadApp = 2,
+    iPhoneApp = 3,
+    Watch = 4,
+    SpotlightSearch = 5
+};
 
 // A link in the tagline: its address and its range (UTF-16 units).
 struct HVQTaglineAttribute {
@@ -75,7 +82,10 @@ public:
     bool isBodySynthesizedFromSummary() const { return m_isBodySynthesizedFromSummary; }
     void setIsBodySynthesizedFromSummary(bool value) { m_isBodySynthesizedFromSummary = value; }
     std::vector<std::shared_ptr<HVQMultimediaTag>> const& multimediaTags() const { return m_multimediaTags; }
-    void setMultimediaTags(std::vector<std::shared_ptr<HVQMultimediaTag>> value) { m_multimediaTags = std::move(value); }
+    void setMultimediaTags(std::vector<std::shared_ptr<HVQMultimediaTag>> value)
+    {
+        m_multimediaTags = std::move(value);
+    }
     std::vector<std::shared_ptr<HVQMultimediaTag>> const& adTags() const { return m_adTags; }
     void setAdTags(std::vector<std::shared_ptr<HVQMultimediaTag>> value) { m_adTags = std::move(value); }
     bool isInteractive() const { return m_isInteractive; }
@@ -134,10 +144,16 @@ public:
     std::shared_ptr<HVQImage> const& authorImage() const { return m_authorImage; }
     void setAuthorImage(std::shared_ptr<HVQImage> value) { m_authorImage = std::move(value); }
     std::shared_ptr<HVQImage> const& promotionalMediaLargeImage() const { return m_promotionalMediaLargeImage; }
-    void setPromotionalMediaLargeImage(std::shared_ptr<HVQImage> value) { m_promotionalMediaLargeImage = std::move(value); }
+    void setPromotionalMediaLargeImage(std::shared_ptr<HVQImage> value)
+    {
+        m_promotionalMediaLargeImage = std::move(value);
+    }
 
     std::vector<std::shared_ptr<HVQMultimedia>> const& multimedia() const { return m_multimedia; }
-    void setMultimedia(std::vector<std::shared_ptr<HVQMultimedia>> value) { m_multimedia = model_set::unique(std::move(value)); }
+    void setMultimedia(std::vector<std::shared_ptr<HVQMultimedia>> value)
+    {
+        m_multimedia = model_set::unique(std::move(value));
+    }
     std::vector<std::shared_ptr<HVQInteractive>> const& interactives() const { return m_interactives; }
     void setInteractives(std::vector<std::shared_ptr<HVQInteractive>> value);
     void addMultimedia(std::shared_ptr<HVQMultimedia> item) { model_set::add(m_multimedia, std::move(item)); }
@@ -175,7 +191,8 @@ public:
     // The share sheet's completion: logs the chosen activity, the share URL,
     // the section title, the source and whether the share went through.
     using ShareCompletionHandler = std::function<void(std::string const& activityType, bool completed)>;
-    ShareCompletionHandler analyticsHandlerForSectionTitle(std::string sectionTitle, std::optional<std::string> source) const;
+    ShareCompletionHandler analyticsHandlerForSectionTitle(
+        std::string sectionTitle, std::optional<std::string> source) const;
 
     bool isRead() const;
     void setRead(bool value) const;

@@ -13,7 +13,8 @@ inline constexpr std::string_view minimumWidthKey = "minimumWidth";
 
 std::vector<std::string> HVQArticleEmbeddedInteractive::archiveClassHierarchy() const
 {
-    return { std::string(archiveName), std::string(HVQArticleInteractive::archiveName), std::string(HVQInteractive::archiveName), std::string(HVQMultimedia::archiveName), "NSObject" };
+    return { std::string(archiveName), std::string(HVQArticleInteractive::archiveName),
+        std::string(HVQInteractive::archiveName), std::string(HVQMultimedia::archiveName), "NSObject" };
 }
 
 void HVQArticleEmbeddedInteractive::encodeWithCoder(core::KeyedArchiver& coder) const

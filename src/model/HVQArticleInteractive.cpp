@@ -13,7 +13,8 @@ inline constexpr std::string_view multimediaLabelTextKey = "multimediaLabelText"
 
 std::vector<std::string> HVQArticleInteractive::archiveClassHierarchy() const
 {
-    return { std::string(archiveName), std::string(HVQInteractive::archiveName), std::string(HVQMultimedia::archiveName), "NSObject" };
+    return { std::string(archiveName), std::string(HVQInteractive::archiveName),
+        std::string(HVQMultimedia::archiveName), "NSObject" };
 }
 
 void HVQArticleInteractive::encodeWithCoder(core::KeyedArchiver& coder) const
@@ -30,7 +31,8 @@ void HVQArticleInteractive::initWithCoder(core::KeyedUnarchiver& coder)
 
 std::shared_ptr<HVQImage> HVQArticleInteractive::multimediaImage() const
 {
-    if (auto image = std::dynamic_pointer_cast<HVQImage>(promotionalMedia()); image && promotionalMedia()->assetType() == "promo")
+    if (auto image = std::dynamic_pointer_cast<HVQImage>(promotionalMedia());
+        image && promotionalMedia()->assetType() == "promo")
         return image;
     auto shown = article();
     return shown ? shown->promotionalMedia3x2Image() : nullptr;

@@ -25,7 +25,10 @@ public:
     void setPromotionalMedia(std::shared_ptr<HVQMultimedia> value) { m_promotionalMedia = std::move(value); }
     std::shared_ptr<HVQImage> const& promotionalMedia3x2Image() const { return m_promotionalMedia3x2Image; }
     void setPromotionalMedia3x2Image(std::shared_ptr<HVQImage> value) { m_promotionalMedia3x2Image = std::move(value); }
-    std::shared_ptr<HVQImage> const& promotionalMediaSquareThumbnail() const { return m_promotionalMediaSquareThumbnail; }
+    std::shared_ptr<HVQImage> const& promotionalMediaSquareThumbnail() const
+    {
+        return m_promotionalMediaSquareThumbnail;
+    }
     void setPromotionalMediaSquareThumbnail(std::shared_ptr<HVQImage> value)
     {
         m_promotionalMediaSquareThumbnail = std::move(value);

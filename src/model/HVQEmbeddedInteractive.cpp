@@ -5,7 +5,8 @@
 
 std::vector<std::string> HVQEmbeddedInteractive::archiveClassHierarchy() const
 {
-    return { std::string(archiveName), std::string(HVQInteractive::archiveName), std::string(HVQMultimedia::archiveName), "NSObject" };
+    return { std::string(archiveName), std::string(HVQInteractive::archiveName),
+        std::string(HVQMultimedia::archiveName), "NSObject" };
 }
 
 void HVQEmbeddedInteractive::encodeWithCoder(core::KeyedArchiver& coder) const
@@ -13,7 +14,4 @@ void HVQEmbeddedInteractive::encodeWithCoder(core::KeyedArchiver& coder) const
     HVQInteractive::encodeWithCoder(coder);
 }
 
-void HVQEmbeddedInteractive::initWithCoder(core::KeyedUnarchiver& coder)
-{
-    HVQInteractive::initWithCoder(coder);
-}
+void HVQEmbeddedInteractive::initWithCoder(core::KeyedUnarchiver& coder) { HVQInteractive::initWithCoder(coder); }

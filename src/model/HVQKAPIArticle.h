@@ -68,7 +68,10 @@ public:
     std::shared_ptr<void> const& textFormatContainer() const { return m_textFormatContainer; }
     void setTextFormatContainer(std::shared_ptr<void> value) { m_textFormatContainer = std::move(value); }
     std::vector<std::shared_ptr<HVQMultimediaTag>> const& multimediaTags() const { return m_multimediaTags; }
-    void setMultimediaTags(std::vector<std::shared_ptr<HVQMultimediaTag>> value) { m_multimediaTags = std::move(value); }
+    void setMultimediaTags(std::vector<std::shared_ptr<HVQMultimediaTag>> value)
+    {
+        m_multimediaTags = std::move(value);
+    }
     std::vector<std::shared_ptr<HVQMultimediaTag>> const& adTags() const { return m_adTags; }
     void setAdTags(std::vector<std::shared_ptr<HVQMultimediaTag>> value) { m_adTags = std::move(value); }
     bool isLiveBlog() const { return m_isLiveBlog; }

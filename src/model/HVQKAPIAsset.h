@@ -37,23 +37,23 @@ private:
 // The content-API sets hold each object once, by identity.
 namespace kapi_set {
 
-template<typename T>
-void add(std::vector<std::shared_ptr<T>>& set, std::shared_ptr<T> object)
+template<typename T> void add(std::vector<std::shared_ptr<T>>& set, std::shared_ptr<T> object)
 {
     if (object && std::find(set.begin(), set.end(), object) == set.end())
         set.push_back(std::move(object));
 }
 
-template<typename T, typename U>
-void remove(std::vector<std::shared_ptr<T>>& set, U const* object)
+template<typename T, typename U> void remove(std::vector<std::shared_ptr<T>>& set, U const* object)
 {
-    std::erase_if(set, [&](auto const& element) { return static_cast<void const*>(element.get()) == static_cast<void const*>(object); });
+    std::erase_if(set, [&](auto const& element) {
+        return static_cast<void const*>(element.get()) == static_cast<void const*>(object);
+    });
 }
 
-template<typename T>
-std::vector<std::shared_ptr<T>> sortedByRank(std::vector<std::shared_ptr<T>> objects)
+template<typename T> std::vector<std::shared_ptr<T>> sortedByRank(std::vector<std::shared_ptr<T>> objects)
 {
-    std::stable_sort(objects.begin(), objects.end(), [](auto const& a, auto const& b) { return a->rank() < b->rank(); });
+    std::stable_sort(
+        objects.begin(), objects.end(), [](auto const& a, auto const& b) { return a->rank() < b->rank(); });
     return objects;
 }
 

@@ -20,7 +20,10 @@ public:
     std::vector<std::shared_ptr<HVQKAPIAsset>> const& articles() const { return m_articles; }
     void setArticles(std::vector<std::shared_ptr<HVQKAPIAsset>> value) { m_articles = std::move(value); }
     std::vector<std::shared_ptr<HVQKAPIAsset>> const& whatYouMissedArticles() const { return m_whatYouMissedArticles; }
-    void setWhatYouMissedArticles(std::vector<std::shared_ptr<HVQKAPIAsset>> value) { m_whatYouMissedArticles = std::move(value); }
+    void setWhatYouMissedArticles(std::vector<std::shared_ptr<HVQKAPIAsset>> value)
+    {
+        m_whatYouMissedArticles = std::move(value);
+    }
 
 private:
     int m_groupType = 0;

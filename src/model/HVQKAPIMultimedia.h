@@ -53,12 +53,21 @@ public:
     std::shared_ptr<HVQKAPIImage> const& largeFullFrameImage() const { return m_largeFullFrameImage; }
     void setLargeFullFrameImage(std::shared_ptr<HVQKAPIImage> value) { m_largeFullFrameImage = std::move(value); }
     std::shared_ptr<HVQKAPIImage> const& largeSixteenByNineImage() const { return m_largeSixteenByNineImage; }
-    void setLargeSixteenByNineImage(std::shared_ptr<HVQKAPIImage> value) { m_largeSixteenByNineImage = std::move(value); }
+    void setLargeSixteenByNineImage(std::shared_ptr<HVQKAPIImage> value)
+    {
+        m_largeSixteenByNineImage = std::move(value);
+    }
     // Held weakly: the sections and articles own their items.
     std::vector<std::shared_ptr<HVQKAPISection>> sections() const { return model_set::lock(m_sections); }
-    void setSections(std::vector<std::shared_ptr<HVQKAPISection>> const& value) { m_sections = model_set::weaken(value); }
+    void setSections(std::vector<std::shared_ptr<HVQKAPISection>> const& value)
+    {
+        m_sections = model_set::weaken(value);
+    }
     std::vector<std::shared_ptr<HVQKAPIArticle>> articles() const { return model_set::lock(m_articles); }
-    void setArticles(std::vector<std::shared_ptr<HVQKAPIArticle>> const& value) { m_articles = model_set::weaken(value); }
+    void setArticles(std::vector<std::shared_ptr<HVQKAPIArticle>> const& value)
+    {
+        m_articles = model_set::weaken(value);
+    }
 
     int KAPIAssetType() const override { return 1; }
     std::int64_t rank() const override { return m_rank; }

@@ -16,9 +16,15 @@ public:
     std::vector<std::shared_ptr<HVQKAPIAsset>> const& packageItems() const { return m_packageItems; }
     void setPackageItems(std::vector<std::shared_ptr<HVQKAPIAsset>> value) { m_packageItems = std::move(value); }
     std::shared_ptr<HVQKAPIMultimedia> const& portraitCoverMultimedia() const { return m_portraitCoverMultimedia; }
-    void setPortraitCoverMultimedia(std::shared_ptr<HVQKAPIMultimedia> value) { m_portraitCoverMultimedia = std::move(value); }
+    void setPortraitCoverMultimedia(std::shared_ptr<HVQKAPIMultimedia> value)
+    {
+        m_portraitCoverMultimedia = std::move(value);
+    }
     std::shared_ptr<HVQKAPIMultimedia> const& landscapeCoverMultimedia() const { return m_landscapeCoverMultimedia; }
-    void setLandscapeCoverMultimedia(std::shared_ptr<HVQKAPIMultimedia> value) { m_landscapeCoverMultimedia = std::move(value); }
+    void setLandscapeCoverMultimedia(std::shared_ptr<HVQKAPIMultimedia> value)
+    {
+        m_landscapeCoverMultimedia = std::move(value);
+    }
 
 private:
     int m_type = 0;

@@ -31,9 +31,15 @@ void HVQKAPISection::addInteractive(std::shared_ptr<HVQKAPIInteractive> const& i
     kapi_set::add(m_interactiveSet, interactive);
 }
 
-void HVQKAPISection::addSlideshow(std::shared_ptr<HVQKAPISlideshow> const& slideshow) { kapi_set::add(m_slideshowSet, slideshow); }
+void HVQKAPISection::addSlideshow(std::shared_ptr<HVQKAPISlideshow> const& slideshow)
+{
+    kapi_set::add(m_slideshowSet, slideshow);
+}
 
-std::vector<std::shared_ptr<HVQKAPIArticle>> HVQKAPISection::articles() const { return kapi_set::sortedByRank(m_articleSet); }
+std::vector<std::shared_ptr<HVQKAPIArticle>> HVQKAPISection::articles() const
+{
+    return kapi_set::sortedByRank(m_articleSet);
+}
 
 std::vector<std::shared_ptr<HVQKAPIAsset>> HVQKAPISection::articlesAndOtherAssets() const
 {

@@ -32,7 +32,10 @@ public:
     std::string const& taxonomySubsectionName() const { return m_taxonomySubsectionName; }
     void setTaxonomySubsectionName(std::string value) { m_taxonomySubsectionName = std::move(value); }
     std::vector<std::shared_ptr<HVQKAPISectionGroup>> const& sectionGroups() const { return m_sectionGroups; }
-    void setSectionGroups(std::vector<std::shared_ptr<HVQKAPISectionGroup>> value) { m_sectionGroups = std::move(value); }
+    void setSectionGroups(std::vector<std::shared_ptr<HVQKAPISectionGroup>> value)
+    {
+        m_sectionGroups = std::move(value);
+    }
     std::shared_ptr<HVQKAPIPackage> const& package() const { return m_package; }
     void setPackage(std::shared_ptr<HVQKAPIPackage> value) { m_package = std::move(value); }
     std::shared_ptr<HVQKAPIContentGroup> const& carouselGroup() const { return m_carouselGroup; }
@@ -40,7 +43,10 @@ public:
     std::shared_ptr<HVQKAPIContentGroup> const& whatYouMissedGroup() const { return m_whatYouMissedGroup; }
     void setWhatYouMissedGroup(std::shared_ptr<HVQKAPIContentGroup> value) { m_whatYouMissedGroup = std::move(value); }
     std::shared_ptr<HVQKAPIInteractive> const& liveResultsInteractive() const { return m_liveResultsInteractive; }
-    void setLiveResultsInteractive(std::shared_ptr<HVQKAPIInteractive> value) { m_liveResultsInteractive = std::move(value); }
+    void setLiveResultsInteractive(std::shared_ptr<HVQKAPIInteractive> value)
+    {
+        m_liveResultsInteractive = std::move(value);
+    }
 
     std::vector<std::shared_ptr<HVQKAPIMultimedia>>& multimediaSet() { return m_multimediaSet; }
     std::vector<std::shared_ptr<HVQKAPIArticle>> const& articleSet() const { return m_articleSet; }

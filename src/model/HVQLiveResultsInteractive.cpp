@@ -13,7 +13,8 @@ inline constexpr std::string_view landscapeHeightKey = "landscapeHeight";
 
 std::vector<std::string> HVQLiveResultsInteractive::archiveClassHierarchy() const
 {
-    return { std::string(archiveName), std::string(HVQInteractive::archiveName), std::string(HVQMultimedia::archiveName), "NSObject" };
+    return { std::string(archiveName), std::string(HVQInteractive::archiveName),
+        std::string(HVQMultimedia::archiveName), "NSObject" };
 }
 
 void HVQLiveResultsInteractive::encodeWithCoder(core::KeyedArchiver& coder) const

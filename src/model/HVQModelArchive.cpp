@@ -9,8 +9,7 @@
 #include "model/HVQTwitterTweetInteractive.h"
 #include "model/HVQYouTubeVideoInteractive.h"
 
-template<typename T>
-static void registerModelClass()
+template<typename T> static void registerModelClass()
 {
     core::ArchiveClassRegistry::registerClass<T>(std::string(T::archiveName));
 }

@@ -2,12 +2,13 @@
 
 #include "platform/core/Value.h"
 #include "platform/text/AttributedString.h"
+#include "platform/text/Font.h"
 
 #include <functional>
-#include <optional>
-#include <vector>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class HVQArticle;
 class HVQImage;
@@ -36,16 +37,16 @@ struct HVQModelHooks {
 
     // Read and dismissed state (the recently viewed section's class operations).
     std::function<bool(HVQArticle const&)> articleIsRead = [](HVQArticle const&) { return false; };
-    std::function<void(HVQArticle const&, bool)> setArticleRead = [](HVQArticle const&, bool) { };
+    std::function<void(HVQArticle const&, bool)> setArticleRead = [](HVQArticle const&, bool) {};
     std::function<bool(HVQArticle const&)> articleIsDismissed = [](HVQArticle const&) { return false; };
-    std::function<void(HVQArticle const&, bool)> setArticleDismissed = [](HVQArticle const&, bool) { };
+    std::function<void(HVQArticle const&, bool)> setArticleDismissed = [](HVQArticle const&, bool) {};
 
     // The data manager.
     std::function<std::shared_ptr<HVQSection>(std::string const& feedName)> sectionByFeedName
         = [](std::string const&) { return std::shared_ptr<HVQSection>(); };
     std::function<std::shared_ptr<HVQSection>()> topNewsSectionForCurrentEdition
         = [] { return std::shared_ptr<HVQSection>(); };
-    std::function<void(std::shared_ptr<HVQSection> const&)> saveSection = [](std::shared_ptr<HVQSection> const&) { };
+    std::function<void(std::shared_ptr<HVQSection> const&)> saveSection = [](std::shared_ptr<HVQSection> const&) {};
 
     // The image cache and media loader: whether the item's picture is on
     // disk or in memory, and the downloaded file's bytes.
@@ -63,6 +64,13 @@ struct HVQModelHooks {
     std::function<std::optional<text::AttributedString>(HVQImage const&)> attributedImageCaption
         = [](HVQImage const&) { return std::optional<text::AttributedString>(); };
 
+    // The reader's caption and credit fonts (none: the text's default font).
+    std::function<std::shared_ptr<text::Font>()> preferredFontForCaption = [] { return std::shared_ptr<text::Font>(); };
+    std::function<std::shared_ptr<text::Font>()> preferredBoldFontForCaption
+        = [] { return std::shared_ptr<text::Font>(); };
+    std::function<std::shared_ptr<text::Font>()> preferredFontForArticleCredit
+        = [] { return std::shared_ptr<text::Font>(); };
+
     // The breaking-news alert manager's active alert for an article (its
     // own type), none by default.
     std::function<std::shared_ptr<void>(HVQArticle const&)> activeAlertForArticle
@@ -70,8 +78,8 @@ struct HVQModelHooks {
     // Analytics: one finished or abandoned share of an article.
     std::function<void(std::string const& activityType, std::string const& shareURL, std::string const& sectionTitle,
         std::optional<std::string> const& source, bool completed)>
-        logArticleShare = [](std::string const&, std::string const&, std::string const&, std::optional<std::string> const&,
-                              bool) { };
+        logArticleShare
+        = [](std::string const&, std::string const&, std::string const&, std::optional<std::string> const&, bool) {};
 
     // The saved-articles manager's count of newly saved articles.
     std::function<long()> newlySavedArticleCount = [] { return 0L; };

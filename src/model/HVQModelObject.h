@@ -43,7 +43,8 @@ struct HVQObjectHash {
     }
 };
 struct HVQObjectEqual {
-    bool operator()(std::shared_ptr<HVQModelObject const> const& a, std::shared_ptr<HVQModelObject const> const& b) const
+    bool operator()(
+        std::shared_ptr<HVQModelObject const> const& a, std::shared_ptr<HVQModelObject const> const& b) const
     {
         return a == b || isEqualObjects(a.get(), b.get());
     }
@@ -53,29 +54,26 @@ struct HVQObjectEqual {
 // elements; they keep the order of insertion, which no caller relies on.
 namespace model_set {
 
-template<typename T>
-bool contains(std::vector<std::shared_ptr<T>> const& set, HVQModelObject const& object)
+template<typename T> bool contains(std::vector<std::shared_ptr<T>> const& set, HVQModelObject const& object)
 {
-    return std::any_of(set.begin(), set.end(), [&](auto const& element) { return element && element->isEqual(object); });
+    return std::any_of(
+        set.begin(), set.end(), [&](auto const& element) { return element && element->isEqual(object); });
 }
 
 // Adds object unless an equal one is there; nullptr is ignored.
-template<typename T>
-void add(std::vector<std::shared_ptr<T>>& set, std::shared_ptr<T> object)
+template<typename T> void add(std::vector<std::shared_ptr<T>>& set, std::shared_ptr<T> object)
 {
     if (!object || contains(set, *object))
         return;
     set.push_back(std::move(object));
 }
 
-template<typename T>
-void remove(std::vector<std::shared_ptr<T>>& set, HVQModelObject const& object)
+template<typename T> void remove(std::vector<std::shared_ptr<T>>& set, HVQModelObject const& object)
 {
     std::erase_if(set, [&](auto const& element) { return !element || element->isEqual(object); });
 }
 
-template<typename T>
-std::vector<std::shared_ptr<T>> unique(std::vector<std::shared_ptr<T>> objects)
+template<typename T> std::vector<std::shared_ptr<T>> unique(std::vector<std::shared_ptr<T>> objects)
 {
     std::vector<std::shared_ptr<T>> result;
     for (auto& object : objects)
@@ -93,8 +91,7 @@ std::vector<std::shared_ptr<T>> sortedByRank(std::vector<std::shared_ptr<T>> obj
     return objects;
 }
 
-template<typename T>
-std::vector<std::shared_ptr<T>> lock(std::vector<std::weak_ptr<T>> const& weak)
+template<typename T> std::vector<std::shared_ptr<T>> lock(std::vector<std::weak_ptr<T>> const& weak)
 {
     std::vector<std::shared_ptr<T>> result;
     for (auto const& element : weak) {
@@ -104,8 +101,7 @@ std::vector<std::shared_ptr<T>> lock(std::vector<std::weak_ptr<T>> const& weak)
     return result;
 }
 
-template<typename T>
-std::vector<std::weak_ptr<T>> weaken(std::vector<std::shared_ptr<T>> const& strong)
+template<typename T> std::vector<std::weak_ptr<T>> weaken(std::vector<std::shared_ptr<T>> const& strong)
 {
     return std::vector<std::weak_ptr<T>>(strong.begin(), strong.end());
 }

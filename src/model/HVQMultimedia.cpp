@@ -7,6 +7,8 @@
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"
 #include "platform/core/Strings.h"
+#include "platform/gfx/Color.h"
+#include "platform/text/ParagraphStyle.h"
 
 namespace {
 
@@ -104,7 +106,10 @@ double HVQMultimedia::aspectRatio() const
     return size.height == 0 ? 0 : size.width / size.height;
 }
 
-std::string HVQMultimedia::displayCredit() const { return m_credit.empty() ? std::string() : core::uppercased(m_credit); }
+std::string HVQMultimedia::displayCredit() const
+{
+    return m_credit.empty() ? std::string() : core::uppercased(m_credit);
+}
 
 std::optional<std::string> HVQMultimedia::bestBitrateURL() const
 {
@@ -119,4 +124,31 @@ bool HVQMultimedia::isDownloaded() const
     if (!m_downloaded && !url().empty() && modelHooks().multimediaFileIsAvailable(*this))
         m_downloaded = true;
     return m_downloaded;
+}
+
+text::AttributedString HVQMultimedia::attributedCaptionAndCredit() const
+{
+    auto const& hooks = modelHooks();
+    auto attributes = [](std::shared_ptr<text::Font> const& font, double white) {
+        text::Attributes result;
+        result.emplace(text::attr::ForegroundColor, gfx::Color::white(white / 255.0));
+        if (font)
+            result.emplace(text::attr::Font, font);
+        return result;
+    };
+    std::string intro = captionIntro();
+    text::AttributedString result;
+    if (!intro.empty()) {
+        if (!m_caption.empty())
+            intro += ' ';
+        result.append(text::AttributedString(intro, attributes(hooks.preferredBoldFontForCaption(), 102)));
+    }
+    if (!m_caption.empty())
+        result.append(text::AttributedString(m_caption + ' ', attributes(hooks.preferredFontForCaption(), 102)));
+    result.append(text::AttributedString(displayCredit(), attributes(hooks.preferredFontForArticleCredit(), 165)));
+    text::ParagraphStyle style;
+    style.setLineSpacing(2.5);
+    style.setAlignment(text::TextAlignment::Left);
+    result.addAttribute(text::attr::ParagraphStyle, style, core::Range { 0, result.length() });
+    return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/HVQAsset.h"
+#include "platform/text/AttributedString.h"
 
 class HVQArticle;
 class HVQSection;
@@ -80,6 +81,8 @@ public:
     virtual std::string cropInformationForDisplay() const { return {}; }
     virtual std::string displayCredit() const;
     virtual std::string captionIntro() const { return {}; }
+    // Intro and caption in the caption fonts, then the credit.
+    text::AttributedString attributedCaptionAndCredit() const;
     // The URL for the bit rate that suits the connection.
     std::optional<std::string> bestBitrateURL() const;
 

@@ -25,9 +25,15 @@ public:
     std::shared_ptr<HVQMultimedia> const& spanMultimedia() const { return m_spanMultimedia; }
     void setSpanMultimedia(std::shared_ptr<HVQMultimedia> value) { m_spanMultimedia = std::move(value); }
     std::shared_ptr<HVQMultimedia> const& portraitCoverMultimedia() const { return m_portraitCoverMultimedia; }
-    void setPortraitCoverMultimedia(std::shared_ptr<HVQMultimedia> value) { m_portraitCoverMultimedia = std::move(value); }
+    void setPortraitCoverMultimedia(std::shared_ptr<HVQMultimedia> value)
+    {
+        m_portraitCoverMultimedia = std::move(value);
+    }
     std::shared_ptr<HVQMultimedia> const& landscapeCoverMultimedia() const { return m_landscapeCoverMultimedia; }
-    void setLandscapeCoverMultimedia(std::shared_ptr<HVQMultimedia> value) { m_landscapeCoverMultimedia = std::move(value); }
+    void setLandscapeCoverMultimedia(std::shared_ptr<HVQMultimedia> value)
+    {
+        m_landscapeCoverMultimedia = std::move(value);
+    }
 
     std::shared_ptr<HVQMultimedia> sectionFrontMedia() const override;
     bool isPackage() const override { return true; }

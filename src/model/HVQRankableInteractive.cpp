@@ -5,7 +5,8 @@
 
 std::vector<std::string> HVQRankableInteractive::archiveClassHierarchy() const
 {
-    return { std::string(archiveName), std::string(HVQInteractive::archiveName), std::string(HVQMultimedia::archiveName), "NSObject" };
+    return { std::string(archiveName), std::string(HVQInteractive::archiveName),
+        std::string(HVQMultimedia::archiveName), "NSObject" };
 }
 
 HVQRankableInteractive::HVQRankableInteractive() { setNumberOfColumns(1); }
@@ -15,7 +16,4 @@ void HVQRankableInteractive::encodeWithCoder(core::KeyedArchiver& coder) const
     HVQInteractive::encodeWithCoder(coder);
 }
 
-void HVQRankableInteractive::initWithCoder(core::KeyedUnarchiver& coder)
-{
-    HVQInteractive::initWithCoder(coder);
-}
+void HVQRankableInteractive::initWithCoder(core::KeyedUnarchiver& coder) { HVQInteractive::initWithCoder(coder); }

@@ -8,8 +8,7 @@
 namespace {
 
 // Nothing sorts before any value, as the platform's comparisons of nil do.
-template<typename T>
-int compareOptional(std::optional<T> const& a, std::optional<T> const& b)
+template<typename T> int compareOptional(std::optional<T> const& a, std::optional<T> const& b)
 {
     if (!a || !b)
         return a ? 1 : (b ? -1 : 0);
@@ -23,7 +22,8 @@ void appendAssets(std::vector<std::shared_ptr<HVQAsset>>& assets, std::vector<st
         model_set::add(assets, std::static_pointer_cast<HVQAsset>(item));
 }
 
-void appendArticles(std::vector<std::shared_ptr<HVQArticle>>& articles, std::vector<std::shared_ptr<HVQAsset>> const& assets)
+void appendArticles(
+    std::vector<std::shared_ptr<HVQArticle>>& articles, std::vector<std::shared_ptr<HVQAsset>> const& assets)
 {
     for (auto const& asset : assets) {
         if (auto article = std::dynamic_pointer_cast<HVQArticle>(asset))
@@ -52,7 +52,8 @@ std::vector<std::shared_ptr<HVQArticle>> HVQSection::articles() const
             return a->rank() < b->rank();
         });
     } else if (m_isSearchSection) {
-        std::stable_sort(sorted.begin(), sorted.end(), [](auto const& a, auto const& b) { return searchOrder(*a, *b); });
+        std::stable_sort(
+            sorted.begin(), sorted.end(), [](auto const& a, auto const& b) { return searchOrder(*a, *b); });
     } else {
         sorted = model_set::sortedByRank(std::move(sorted));
     }
@@ -88,7 +89,10 @@ std::vector<std::shared_ptr<HVQAsset>> HVQSection::articlesAndOtherAssetsIfOnlin
     return std::vector<std::shared_ptr<HVQAsset>>(list.begin(), list.end());
 }
 
-std::vector<std::shared_ptr<HVQMultimedia>> HVQSection::multimedia() const { return model_set::sortedByRank(m_multimediaSet); }
+std::vector<std::shared_ptr<HVQMultimedia>> HVQSection::multimedia() const
+{
+    return model_set::sortedByRank(m_multimediaSet);
+}
 
 std::vector<std::shared_ptr<HVQAsset>> HVQSection::sectionFrontItems() const
 {
@@ -135,8 +139,8 @@ std::vector<std::shared_ptr<HVQArticle>> HVQSection::articlesForSwiping() const
     return result;
 }
 
-std::vector<std::shared_ptr<HVQArticle>> HVQSection::unreadArticlesInSection(
-    std::size_t count, std::vector<std::shared_ptr<HVQArticle>> const& excludedArticles, bool excludesInteractives) const
+std::vector<std::shared_ptr<HVQArticle>> HVQSection::unreadArticlesInSection(std::size_t count,
+    std::vector<std::shared_ptr<HVQArticle>> const& excludedArticles, bool excludesInteractives) const
 {
     std::vector<std::shared_ptr<HVQArticle>> result;
     for (auto const& article : articlesWithPackageArticlesExcludingInteractives(excludesInteractives)) {

@@ -45,20 +45,20 @@ inline constexpr std::string_view liveResultsInteractiveKey = "liveResultsIntera
 
 // Keys of the section-info dictionary.
 namespace info {
-inline constexpr std::string_view uniqueFeedName = "uniqueFeedName";
-inline constexpr std::string_view title = "title";
-inline constexpr std::string_view hash = "hash";
-inline constexpr std::string_view rank = "rank";
-inline constexpr std::string_view userRank = "userRank";
-inline constexpr std::string_view blogUniqueFeedNames = "blogUniqueFeedNames";
-inline constexpr std::string_view localMatchingFeedName = "localMatchingFeedName";
-inline constexpr std::string_view international = "international";
-inline constexpr std::string_view hiddenInManagedList = "hiddenInManagedList";
-inline constexpr std::string_view sectionStyling = "sectionStyling";
-inline constexpr std::string_view userSelected = "userSelected";
-inline constexpr std::string_view inTopSections = "inTopSections";
-inline constexpr std::string_view isBlog = "isBlog";
-inline constexpr std::string_view isPremierSection = "isPremierSection";
+    inline constexpr std::string_view uniqueFeedName = "uniqueFeedName";
+    inline constexpr std::string_view title = "title";
+    inline constexpr std::string_view hash = "hash";
+    inline constexpr std::string_view rank = "rank";
+    inline constexpr std::string_view userRank = "userRank";
+    inline constexpr std::string_view blogUniqueFeedNames = "blogUniqueFeedNames";
+    inline constexpr std::string_view localMatchingFeedName = "localMatchingFeedName";
+    inline constexpr std::string_view international = "international";
+    inline constexpr std::string_view hiddenInManagedList = "hiddenInManagedList";
+    inline constexpr std::string_view sectionStyling = "sectionStyling";
+    inline constexpr std::string_view userSelected = "userSelected";
+    inline constexpr std::string_view inTopSections = "inTopSections";
+    inline constexpr std::string_view isBlog = "isBlog";
+    inline constexpr std::string_view isPremierSection = "isPremierSection";
 }
 
 std::string stringIn(core::Value const& dictionary, std::string_view key)
@@ -93,8 +93,7 @@ std::vector<std::string> stringsIn(core::Value const& dictionary, std::string_vi
     return result;
 }
 
-template<typename T>
-void giveFeedName(std::vector<std::shared_ptr<T>> const& articles, std::string const& feedName)
+template<typename T> void giveFeedName(std::vector<std::shared_ptr<T>> const& articles, std::string const& feedName)
 {
     for (auto const& article : articles)
         article->setUniqueFeedName(feedName);
@@ -113,8 +112,8 @@ HVQSection::HVQSection(core::Value const& dictionary)
 void HVQSection::observeSynthesizedPackage()
 {
     // The token goes with the section, so the block never outlives it.
-    m_synthesizedPackageObserver = core::NotificationCenter::defaultCenter().addObserver(
-        HVQSynthesizedPackageUpdated, nullptr, [this](core::Notification const&) { handleSynthesizedPackageChangedNotification(); });
+    m_synthesizedPackageObserver = core::NotificationCenter::defaultCenter().addObserver(HVQSynthesizedPackageUpdated,
+        nullptr, [this](core::Notification const&) { handleSynthesizedPackageChangedNotification(); });
 }
 
 bool HVQSection::isEqual(HVQModelObject const& other) const
@@ -266,7 +265,10 @@ void HVQSection::setArticleSet(std::vector<std::shared_ptr<HVQArticle>> value)
     giveFeedName(m_articleSet, m_uniqueFeedName);
 }
 
-void HVQSection::setVideoSet(std::vector<std::shared_ptr<HVQNewsVideo>> value) { m_videoSet = model_set::unique(std::move(value)); }
+void HVQSection::setVideoSet(std::vector<std::shared_ptr<HVQNewsVideo>> value)
+{
+    m_videoSet = model_set::unique(std::move(value));
+}
 
 void HVQSection::setInteractiveSet(std::vector<std::shared_ptr<HVQInteractive>> value)
 {
@@ -314,7 +316,10 @@ void HVQSection::addVideo(std::shared_ptr<HVQNewsVideo> const& video)
         model_set::add(m_videoSet, video);
 }
 
-void HVQSection::addSlideshow(std::shared_ptr<HVQSlideshow> const& slideshow) { model_set::add(m_slideshowSet, slideshow); }
+void HVQSection::addSlideshow(std::shared_ptr<HVQSlideshow> const& slideshow)
+{
+    model_set::add(m_slideshowSet, slideshow);
+}
 
 void HVQSection::addMultimedia(std::shared_ptr<HVQMultimedia> const& multimedia)
 {
@@ -350,7 +355,10 @@ bool HVQSection::isTopNews() const
     return m_uniqueFeedName == HVQTopNewsFeedName || m_uniqueFeedName == HVQInternationalTopNewsFeedName;
 }
 
-bool HVQSection::acceptsTestingPackage() const { return !isSavedSection() && !isMostEmailed() && !isMultimediaSection(); }
+bool HVQSection::acceptsTestingPackage() const
+{
+    return !isSavedSection() && !isMostEmailed() && !isMultimediaSection();
+}
 
 std::shared_ptr<HVQPackage> HVQSection::package() const
 {

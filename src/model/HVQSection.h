@@ -33,7 +33,8 @@ inline constexpr std::string_view HVQSynthesizedPackageUpdated = "HVQSynthesized
 inline constexpr std::string_view HVQDefaultsInteractiveTestingEnabled = "HVQDefaultsInteractiveTestingEnabled";
 inline constexpr std::string_view HVQDefaultsInteractiveTestingURL = "HVQDefaultsInteractiveTestingURL";
 // The test page used when no testing URL is stored.
-inline constexpr std::string_view HVQDefaultInteractiveTestingPage = "https://staging.hovaquin.example/interactives/live-results-test.html";
+inline constexpr std::string_view HVQDefaultInteractiveTestingPage
+    = "https://staging.hovaquin.example/interactives/live-results-test.html";
 
 // A section (or blog) of the app with its contents. Sections are equal when
 // they are of the same class and have the same unique feed name.
@@ -170,10 +171,11 @@ public:
     std::vector<std::shared_ptr<HVQAsset>> sectionFrontItems() const;
     std::vector<std::shared_ptr<HVQMultimedia>> sectionFrontDisplayMultimedia() const;
     // The package's articles, then the section's own; no URL twice.
-    std::vector<std::shared_ptr<HVQArticle>> articlesWithPackageArticlesExcludingInteractives(bool excludeInteractives) const;
+    std::vector<std::shared_ptr<HVQArticle>> articlesWithPackageArticlesExcludingInteractives(
+        bool excludeInteractives) const;
     std::vector<std::shared_ptr<HVQArticle>> articlesForSwiping() const;
-    std::vector<std::shared_ptr<HVQArticle>> unreadArticlesInSection(
-        std::size_t count, std::vector<std::shared_ptr<HVQArticle>> const& excludedArticles, bool excludesInteractives) const;
+    std::vector<std::shared_ptr<HVQArticle>> unreadArticlesInSection(std::size_t count,
+        std::vector<std::shared_ptr<HVQArticle>> const& excludedArticles, bool excludesInteractives) const;
     std::vector<std::shared_ptr<HVQArticle>> searchArticles() const;
     // Search rank ascending, publication date descending, rank ascending.
     static bool searchOrder(HVQArticle const& a, HVQArticle const& b);

@@ -16,8 +16,7 @@ inline constexpr std::string_view statusKey = "status";
 inline constexpr std::string_view titleKey = "title";
 inline constexpr std::string_view assetsKey = "assets";
 
-template<std::size_t N>
-int lookUp(std::array<std::pair<std::string_view, int>, N> const& table, std::string_view word)
+template<std::size_t N> int lookUp(std::array<std::pair<std::string_view, int>, N> const& table, std::string_view word)
 {
     for (auto const& [name, number] : table) {
         if (core::caseInsensitiveCompare(name, word) == 0)

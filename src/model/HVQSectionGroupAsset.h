@@ -40,7 +40,10 @@ public:
     void setHidePlaylist(bool value) { m_hidePlaylist = value; }
     std::shared_ptr<HVQMultimedia> const& promotionalMedia() const { return m_promotionalMedia; }
     void setPromotionalMedia(std::shared_ptr<HVQMultimedia> value) { m_promotionalMedia = std::move(value); }
-    std::shared_ptr<HVQImage> const& promotionalMediaSquareThumbnail() const { return m_promotionalMediaSquareThumbnail; }
+    std::shared_ptr<HVQImage> const& promotionalMediaSquareThumbnail() const
+    {
+        return m_promotionalMediaSquareThumbnail;
+    }
     void setPromotionalMediaSquareThumbnail(std::shared_ptr<HVQImage> value)
     {
         m_promotionalMediaSquareThumbnail = std::move(value);

@@ -22,8 +22,8 @@ HVQSocialMediaEmbeddedInteractive::HVQSocialMediaEmbeddedInteractive(core::Keyed
 
 std::vector<std::string> HVQSocialMediaEmbeddedInteractive::archiveClassHierarchy() const
 {
-    return { std::string(archiveName), std::string(HVQInteractive::archiveName), std::string(HVQMultimedia::archiveName),
-        "NSObject" };
+    return { std::string(archiveName), std::string(HVQInteractive::archiveName),
+        std::string(HVQMultimedia::archiveName), "NSObject" };
 }
 
 void HVQSocialMediaEmbeddedInteractive::encodeWithCoder(core::KeyedArchiver& coder) const

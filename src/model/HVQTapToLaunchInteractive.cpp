@@ -5,7 +5,8 @@
 
 std::vector<std::string> HVQTapToLaunchInteractive::archiveClassHierarchy() const
 {
-    return { std::string(archiveName), std::string(HVQInteractive::archiveName), std::string(HVQMultimedia::archiveName), "NSObject" };
+    return { std::string(archiveName), std::string(HVQInteractive::archiveName),
+        std::string(HVQMultimedia::archiveName), "NSObject" };
 }
 
 void HVQTapToLaunchInteractive::encodeWithCoder(core::KeyedArchiver& coder) const
@@ -13,7 +14,4 @@ void HVQTapToLaunchInteractive::encodeWithCoder(core::KeyedArchiver& coder) cons
     HVQInteractive::encodeWithCoder(coder);
 }
 
-void HVQTapToLaunchInteractive::initWithCoder(core::KeyedUnarchiver& coder)
-{
-    HVQInteractive::initWithCoder(coder);
-}
+void HVQTapToLaunchInteractive::initWithCoder(core::KeyedUnarchiver& coder) { HVQInteractive::initWithCoder(coder); }

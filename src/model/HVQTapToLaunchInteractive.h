@@ -12,5 +12,4 @@ public:
     std::string_view archiveClassName() const override { return archiveName; }
     std::vector<std::string> archiveClassHierarchy() const override;
     void encodeWithCoder(core::KeyedArchiver&) const override;
-
 };

@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)registered;
 
-    auto decoded
-        = core::KeyedUnarchiver::unarchiveObject<HVQSection>(std::string_view(reinterpret_cast<char const*>(data), size));
+    auto decoded = core::KeyedUnarchiver::unarchiveObject<HVQSection>(
+        std::string_view(reinterpret_cast<char const*>(data), size));
     if (!decoded || !*decoded)
         return 0;
     auto const& section = **decoded;

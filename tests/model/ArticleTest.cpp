@@ -182,9 +182,8 @@ TEST_F(ArticleTest, ReadStateAndSectionGoThroughTheHooks)
         if (value)
             read.push_back(article.url());
     };
-    modelHooks().articleIsRead = [&](HVQArticle const& article) {
-        return std::find(read.begin(), read.end(), article.url()) != read.end();
-    };
+    modelHooks().articleIsRead
+        = [&](HVQArticle const& article) { return std::find(read.begin(), read.end(), article.url()) != read.end(); };
     auto world = section("world");
     modelHooks().sectionByFeedName = [&](std::string const& name) { return name == "world" ? world : nullptr; };
     a->setRead(true);
@@ -195,7 +194,8 @@ TEST_F(ArticleTest, ReadStateAndSectionGoThroughTheHooks)
 
 TEST_F(ArticleTest, SavedFromNames)
 {
-    char const* names[] = { "Unknown", "Local", "SectionFront", "SectionFrontCellFooter", "External", "NotificationAction", "Watch" };
+    char const* names[]
+        = { "Unknown", "Local", "SectionFront", "SectionFrontCellFooter", "External", "NotificationAction", "Watch" };
     for (unsigned code = 0; code < 7; ++code)
         EXPECT_EQ(HVQArticle::stringForSavedFrom(code), names[code]);
     EXPECT_EQ(HVQArticle::stringForSavedFrom(7), "Unknown");
@@ -270,7 +270,9 @@ TEST_F(ArticleTest, AlertAndShareLoggingGoThroughTheHooks)
     a.reset();
     handler("mail", true);
     handler("print", false);
-    EXPECT_EQ(logged, (std::vector<std::string> { "mail https://t.example/a World - true", "print https://t.example/a World - false" }));
+    EXPECT_EQ(logged,
+        (std::vector<std::string> {
+            "mail https://t.example/a World - true", "print https://t.example/a World - false" }));
 }
 
 }

@@ -50,7 +50,8 @@ TEST_F(ContentAPIObjectsTest, AssetKindsAndPictureRules)
         bool tall;
         bool hero;
     };
-    Case cases[] = { { 1024, 683, false, true }, { 639.9, 400, false, false }, { 700, 700, true, false }, { 400, 700, true, false } };
+    Case cases[] = { { 1024, 683, false, true }, { 639.9, 400, false, false }, { 700, 700, true, false },
+        { 400, 700, true, false } };
     for (auto const& c : cases) {
         auto picture = kapiImage(c.width, c.height);
         EXPECT_EQ(picture->isTall(), c.tall) << c.width;
@@ -108,7 +109,8 @@ TEST_F(ContentAPIObjectsTest, ArticleSetsAndTags)
     a->addInteractive(std::make_shared<HVQKAPIInteractive>());
     EXPECT_EQ(a->multimedia().size(), 1u);
     EXPECT_EQ(a->interactives().size(), 1u);
-    a->setMultimediaTags({ std::make_shared<HVQMultimediaTag>(5, 0), std::make_shared<HVQMultimediaTag>(std::nullopt, 3) });
+    a->setMultimediaTags(
+        { std::make_shared<HVQMultimediaTag>(5, 0), std::make_shared<HVQMultimediaTag>(std::nullopt, 3) });
     EXPECT_TRUE(a->containsMultimediaTagForAssetID(5));
     EXPECT_FALSE(a->containsMultimediaTagForAssetID(6));
 }

@@ -261,19 +261,19 @@ TEST_F(ModelArchiveTest, ArchivesOfTheOlderClassNamesDecodeIntoTodaysClasses)
 {
     core::KeyedUnarchiver::setClassForClassName("_HVQArticle", "HVQArticle");
     core::KeyedUnarchiver::setClassForClassName("_HVQVideo", "HVQNewsVideo");
-    auto decodedArticle = decodeHandMade<HVQArticle>("_HVQArticle", [](core::KeyedArchiver& coder) {
-        coder.encodeString("url", "https://news.example/old.html");
-    });
+    auto decodedArticle = decodeHandMade<HVQArticle>(
+        "_HVQArticle", [](core::KeyedArchiver& coder) { coder.encodeString("url", "https://news.example/old.html"); });
     ASSERT_TRUE(decodedArticle);
     EXPECT_EQ(decodedArticle->url(), "https://news.example/old.html");
-    auto video = decodeHandMade<HVQNewsVideo>("_HVQVideo", [](core::KeyedArchiver& coder) { coder.encodeInt64("assetID", 5); });
+    auto video = decodeHandMade<HVQNewsVideo>(
+        "_HVQVideo", [](core::KeyedArchiver& coder) { coder.encodeInt64("assetID", 5); });
     ASSERT_TRUE(video);
     EXPECT_EQ(video->videoID(), "5");
 }
 
 TEST_F(ModelArchiveTest, MissingKeysDecodeToDefaults)
 {
-    auto empty = [](core::KeyedArchiver&) { };
+    auto empty = [](core::KeyedArchiver&) {};
     auto section = decodeHandMade<HVQSection>("HVQSection", empty);
     ASSERT_TRUE(section);
     EXPECT_EQ(section->uniqueFeedName(), "");
@@ -313,7 +313,8 @@ TEST_F(ModelArchiveTest, ValuesOfTheWrongTypeDecodeAsMissing)
         coder.encodeValue("kruxProperties", core::Value::array({ core::Value(1) }));
         coder.encodeString("articleSet", "not a set");
         coder.encodeObject("package", std::make_shared<HVQArticle>());
-        coder.encodeObjects("sectionGroups", std::vector<std::shared_ptr<HVQArticle>> { std::make_shared<HVQArticle>() });
+        coder.encodeObjects(
+            "sectionGroups", std::vector<std::shared_ptr<HVQArticle>> { std::make_shared<HVQArticle>() });
     });
     ASSERT_TRUE(section);
     EXPECT_EQ(section->uniqueFeedName(), "");
@@ -332,7 +333,9 @@ TEST_F(ModelArchiveTest, ValuesOfTheWrongTypeDecodeAsMissing)
             core::Value::array({ core::Value("x"),
                 core::Value::dictionary({ { "href", core::Value("h") }, { "range", core::Value("{1, 2}") } }),
                 core::Value::dictionary({ { "href", core::Value("ok") },
-                    { "range", core::Value::dictionary({ { "location", core::Value(-1) }, { "length", core::Value(2) } }) } }) }));
+                    { "range",
+                        core::Value::dictionary(
+                            { { "location", core::Value(-1) }, { "length", core::Value(2) } }) } }) }));
         coder.encodeInt64("savedFrom", 42);
         coder.encodeValue("placedAssetsIDs", core::Value("12"));
     });
@@ -362,7 +365,8 @@ TEST_F(ModelArchiveTest, DamagedBytesGiveAnErrorNotACrash)
         auto decoded = core::KeyedUnarchiver::unarchiveObject<HVQSection>(std::string_view(*bytes).substr(0, length));
         EXPECT_FALSE(decoded) << length;
     }
-    auto wrongRoot = core::KeyedUnarchiver::unarchiveObject<HVQSection>(*core::KeyedArchiver::archivedData(article("u")));
+    auto wrongRoot
+        = core::KeyedUnarchiver::unarchiveObject<HVQSection>(*core::KeyedArchiver::archivedData(article("u")));
     EXPECT_FALSE(wrongRoot);
 }
 

@@ -45,7 +45,8 @@ TEST_F(ModelEqualityTest, EachClassFollowsItsOwnEqualityAndHash)
         { "pictures of one URL", picture, other, false },
         { "a picture and itself", picture, picture, true },
         { "records of one feed name", metadata, sameName, false },
-        { "tags of one id and position", std::make_shared<HVQMultimediaTag>(1, 2), std::make_shared<HVQMultimediaTag>(1, 2), false },
+        { "tags of one id and position", std::make_shared<HVQMultimediaTag>(1, 2),
+            std::make_shared<HVQMultimediaTag>(1, 2), false },
     };
     std::static_pointer_cast<HVQSection>(cases[7].b)->setUniqueFeedName("world");
     for (auto const& c : cases) {

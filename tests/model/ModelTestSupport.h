@@ -75,8 +75,7 @@ private:
     std::function<void(core::KeyedArchiver&)> m_encode;
 };
 
-template<typename T>
-std::shared_ptr<T> roundTrip(std::shared_ptr<core::Coding const> const& object)
+template<typename T> std::shared_ptr<T> roundTrip(std::shared_ptr<core::Coding const> const& object)
 {
     auto bytes = core::KeyedArchiver::archivedData(object);
     EXPECT_TRUE(bytes) << (bytes ? "" : bytes.error().localizedDescription());

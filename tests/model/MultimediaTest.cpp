@@ -275,3 +275,54 @@ TEST_F(MultimediaTest, PhotoCaptionsAndCredit)
 }
 
 }
+
+namespace {
+
+TEST_F(MultimediaTest, CaptionAndCreditJoinIntroCaptionAndCredit)
+{
+    struct Case {
+        std::shared_ptr<HVQMultimedia> item;
+        char const* caption;
+        char const* credit;
+        char const* text;
+        std::size_t introLength;
+    };
+    auto video = std::make_shared<HVQNewsVideo>();
+    video->setTitle("Clip");
+    auto slideshow = std::make_shared<HVQSlideshow>();
+    slideshow->setTitle("Pictures");
+    Case cases[] = {
+        { image(1, 1), "A caption.", "Jane Doe", "A caption. JANE DOE", 0 },
+        { image(1, 1), "", "Jane Doe", "JANE DOE", 0 },
+        { image(1, 1), "A caption.", "", "A caption. ", 0 },
+        { video, "Watch.", "Credit", "Video | Clip Watch. ", 13 },
+        { slideshow, "", "Someone", "Slide Show | PicturesSOMEONE", 21 },
+    };
+    // Distinct fonts keep the intro a run of its own.
+    auto bold = text::Font::boldSystemFont(13);
+    auto plain = text::Font::systemFont(13);
+    modelHooks().preferredBoldFontForCaption = [&] { return bold; };
+    modelHooks().preferredFontForCaption = [&] { return plain; };
+    for (auto const& c : cases) {
+        c.item->setCaption(c.caption);
+        c.item->setCredit(c.credit);
+        auto text = c.item->attributedCaptionAndCredit();
+        EXPECT_EQ(text.utf8(), c.text);
+        if (text.length() == 0)
+            continue;
+        auto style = text.attributes(text.length() - 1).at(std::string(text::attr::ParagraphStyle)).paragraphStyle();
+        ASSERT_TRUE(style);
+        EXPECT_EQ(style->lineSpacing(), 2.5);
+        bool hasCredit = *c.credit && !std::dynamic_pointer_cast<HVQNewsVideo>(c.item);
+        auto lastColor = text.attributes(text.length() - 1).at(std::string(text::attr::ForegroundColor)).color();
+        EXPECT_EQ(lastColor, gfx::Color::white((hasCredit ? 165 : 102) / 255.0)) << c.text;
+        core::Range introRange;
+        text.attributes(0, &introRange);
+        if (c.introLength && bold && plain && bold != plain) {
+            EXPECT_EQ(introRange.length, c.introLength) << c.text;
+            EXPECT_EQ(text.attributes(0).at(std::string(text::attr::Font)).font(), bold);
+        }
+    }
+}
+
+}

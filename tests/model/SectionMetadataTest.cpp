@@ -23,8 +23,8 @@ TEST_F(SectionMetadataTest, StyleNamesMapBothWays)
         char const* name;
         unsigned style;
     };
-    Case cases[] = { { "HVQMagazineStyle", 1 }, { "HVQNewsStyle", 2 }, { "HVQFeaturesStyle", 3 }, { "HVQOpinionStyle", 4 },
-        { "HVQOPINIONSTYLE", 0 }, { "", 0 } };
+    Case cases[] = { { "HVQMagazineStyle", 1 }, { "HVQNewsStyle", 2 }, { "HVQFeaturesStyle", 3 },
+        { "HVQOpinionStyle", 4 }, { "HVQOPINIONSTYLE", 0 }, { "", 0 } };
     for (auto const& c : cases)
         EXPECT_EQ(HVQSectionMetadata::styleForName(c.name), c.style) << c.name;
     for (unsigned style = 1; style <= 4; ++style)

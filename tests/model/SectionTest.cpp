@@ -28,7 +28,8 @@ TEST_F(SectionTest, KindTestsGoByFeedName)
 {
     struct Case {
         char const* feedName;
-        char const* kinds; // T top news, S saved, R recently viewed, M most emailed, V video, P photo, O opinion, B business, G magazine
+        char const* kinds; // T top news, S saved, R recently viewed, M most emailed, V video, P photo, O opinion, B
+                           // business, G magazine
     };
     Case cases[] = {
         { "homepage", "T" },
@@ -81,8 +82,8 @@ TEST_F(SectionTest, StyleComesFromTheExactStyleName)
         char const* name;
         unsigned style;
     };
-    Case cases[] = { { "HVQMagazineStyle", 1 }, { "HVQNewsStyle", 2 }, { "HVQFeaturesStyle", 3 }, { "HVQOpinionStyle", 4 },
-        { "hvqnewsstyle", 0 }, { "", 0 }, { "Other", 0 } };
+    Case cases[] = { { "HVQMagazineStyle", 1 }, { "HVQNewsStyle", 2 }, { "HVQFeaturesStyle", 3 },
+        { "HVQOpinionStyle", 4 }, { "hvqnewsstyle", 0 }, { "", 0 }, { "Other", 0 } };
     for (auto const& c : cases) {
         auto s = section("x");
         s->setSectionStyleString(c.name);
@@ -140,7 +141,8 @@ TEST_F(SectionTest, ArticlesSortByRankOrBySavedDateOrBySearchOrder)
     auto saved = section("reading-list");
     auto search = section("search");
     search->setIsSearchSection(true);
-    auto make = [](char const* url, std::int64_t rank, std::int64_t savedDate, std::optional<double> searchRank, double pubDate) {
+    auto make = [](char const* url, std::int64_t rank, std::int64_t savedDate, std::optional<double> searchRank,
+                    double pubDate) {
         auto result = article(url, rank);
         result->setSavedDateInteger(savedDate);
         result->setSearchRank(searchRank);
