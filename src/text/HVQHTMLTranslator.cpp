@@ -248,7 +248,7 @@ void HVQHTMLTranslator::didEndElement(std::string const& name)
 
 bool HVQHTMLTranslator::sprinklingIsOn()
 {
-    return HVQFeatureFlagManager::sharedManager().flagIsEnabledForKey(HVQFeatureFlagKestovaSprinkling);
+    return HVQFeatureFlagManager::sharedManager()->flagIsEnabledForKey(HVQFeatureFlagKestovaSprinkling);
 }
 
 void HVQHTMLTranslator::recordAttributeIfNecessary(core::Value const& tag)

@@ -168,7 +168,7 @@ protected:
     void TearDown() override { HVQFeatureFlagManager::resetForTesting(); }
     void setSprinkling(bool on)
     {
-        HVQFeatureFlagManager::sharedManager().setDefaultsFlagForKey(HVQFeatureFlagKestovaSprinkling, on);
+        HVQFeatureFlagManager::sharedManager()->setDefaultsFlagForKey(HVQFeatureFlagKestovaSprinkling, on);
     }
     static core::Value tag(char const* name, std::int64_t position, std::int64_t length, core::Value attributes = {})
     {
