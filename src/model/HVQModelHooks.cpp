@@ -1,5 +1,6 @@
 #include "model/HVQModelHooks.h"
 
+#include "platform/core/Bundle.h"
 #include "platform/core/DateFormatter.h"
 
 namespace {
@@ -21,6 +22,8 @@ HVQModelHooks neutralHooks()
     hooks.dateString = [](core::Date date) {
         return formatted(date, core::DateFormatterStyle::Medium, core::DateFormatterStyle::None);
     };
+    hooks.bundleImageExists
+        = [](std::string const& name) { return core::Bundle::main().pathForResource(name, "png").has_value(); };
     return hooks;
 }
 

@@ -81,6 +81,9 @@ struct HVQModelHooks {
         logArticleShare
         = [](std::string const&, std::string const&, std::string const&, std::optional<std::string> const&, bool) {};
 
+    // Whether the app's artwork holds an image of that name.
+    std::function<bool(std::string const& name)> bundleImageExists;
+
     // The saved-articles manager's count of newly saved articles.
     std::function<long()> newlySavedArticleCount = [] { return 0L; };
 

@@ -3,6 +3,8 @@
 #include "model/HVQAsset.h"
 #include "platform/text/AttributedString.h"
 
+#include <atomic>
+
 class HVQArticle;
 class HVQSection;
 
@@ -112,5 +114,6 @@ private:
     std::vector<std::weak_ptr<HVQSection>> m_sections;
     std::vector<std::weak_ptr<HVQArticle>> m_articles;
     std::weak_ptr<HVQArticle> m_article;
-    mutable bool m_downloaded = false; // a memo, not archived
+    // A memo, not archived; asked from background queues too.
+    mutable std::atomic<bool> m_downloaded { false };
 };

@@ -206,5 +206,13 @@ std::string HVQSection::badgeImageName() const
         return "reading-list-badged";
     std::string name = m_uniqueFeedName;
     std::replace(name.begin(), name.end(), '.', '-');
-    return name;
+    auto const& hooks = modelHooks();
+    if (!name.empty() && hooks.bundleImageExists(name))
+        return name;
+    // Blogs share one picture; other sections take their edition's.
+    std::string fallback
+        = m_sectionIsBlog ? std::string(HVQBlogsBadgeImageName) : std::string(topNewsFeedNameForCurrentEdition());
+    if (hooks.bundleImageExists(fallback))
+        return fallback;
+    return std::string(HVQTopNewsFeedName);
 }

@@ -29,6 +29,9 @@ inline constexpr std::string_view HVQMagazineFeedName = "magazine";
 inline constexpr std::string_view HVQPoliticsFeedName = "politics";
 inline constexpr std::string_view HVQInternationalPoliticsTitle = "U.S. Politics";
 
+// The badge of a blog without a picture of its own.
+inline constexpr std::string_view HVQBlogsBadgeImageName = "blogs";
+
 inline constexpr std::string_view HVQSynthesizedPackageUpdated = "HVQSynthesizedPackageUpdated";
 inline constexpr std::string_view HVQDefaultsInteractiveTestingEnabled = "HVQDefaultsInteractiveTestingEnabled";
 inline constexpr std::string_view HVQDefaultsInteractiveTestingURL = "HVQDefaultsInteractiveTestingURL";

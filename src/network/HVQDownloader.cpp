@@ -52,7 +52,7 @@ public:
     {
         auto self = std::static_pointer_cast<DownloadOperation>(shared_from_this());
         m_session
-            ->dataTask(m_request,
+            ->dataTaskWithRequest(m_request,
                 [self](std::optional<std::string> data, std::shared_ptr<net::HTTPURLResponse const> response,
                     std::optional<core::Error> error) {
                     self->m_report(std::make_shared<HVQDownloadResponse>(

@@ -167,7 +167,7 @@ public:
         auto self = std::static_pointer_cast<NetworkOperation>(shared_from_this());
         if (m_background) {
             auto [session, bridge] = m_core->backgroundSession();
-            auto task = session->downloadTask(m_request);
+            auto task = session->downloadTaskWithRequest(m_request);
             bridge->awaitTask(task->taskIdentifier(), self);
             task->resume();
             return;
@@ -177,7 +177,7 @@ public:
             std::lock_guard lock(m_core->mutex);
             session = m_core->foreground;
         }
-        auto task = session->dataTask(m_request,
+        auto task = session->dataTaskWithRequest(m_request,
             [self](std::optional<std::string> data, std::shared_ptr<net::HTTPURLResponse const> response,
                 std::optional<core::Error> error) {
                 self->complete(HVQNetworkClient::responseForLoad(self->m_deserializer.get(), data, response, error));

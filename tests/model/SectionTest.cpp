@@ -270,8 +270,17 @@ TEST_F(SectionTest, ContentTitlesAndMedia)
     modelHooks().currentEdition = [] { return 1; };
     EXPECT_EQ(politics->titleForCurrentEdition(), "U.S. Politics");
 
+    std::vector<std::string> artwork = { "video-latestvideo", "reading-list", "blogs", "global-home" };
+    modelHooks().bundleImageExists
+        = [&](std::string const& name) { return std::find(artwork.begin(), artwork.end(), name) != artwork.end(); };
     EXPECT_EQ(section("video.latestvideo")->badgeImageName(), "video-latestvideo");
     EXPECT_EQ(section("reading-list")->badgeImageName(), "reading-list");
+    auto blog = section("blog.one");
+    blog->setSectionIsBlog(true);
+    EXPECT_EQ(blog->badgeImageName(), "blogs");
+    EXPECT_EQ(section("science")->badgeImageName(), "global-home"); // the international edition, set above
+    modelHooks().currentEdition = [] { return 0; };
+    EXPECT_EQ(section("science")->badgeImageName(), "homepage");
     modelHooks().newlySavedArticleCount = [] { return 2L; };
     EXPECT_EQ(section("reading-list")->badgeImageName(), "reading-list-badged");
 

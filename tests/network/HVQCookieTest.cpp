@@ -92,7 +92,7 @@ TEST_F(Cookies, TheContentServiceAcceptsTheCookieAndRefusesAWrongOne)
         net::URLRequest request = HVQURLRequestWithURL(*core::URL::parse(backend.sectionListURL("ipad")));
         request.setHTTPShouldHandleCookies(false);
         if (cookie) {
-            net::HTTPHeaders const fields = net::HTTPCookie::requestHeaderFields({ *cookie });
+            net::HTTPHeaders const fields = net::HTTPCookie::requestHeaderFieldsWithCookies({ *cookie });
             for (auto const& [name, value] : fields.fields())
                 request.setValue(value, name);
         }
