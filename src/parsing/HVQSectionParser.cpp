@@ -219,6 +219,8 @@ bool HVQSectionParser::dictionaryIsSectionFrontCoverPackage(core::Value const& d
 void HVQSectionParser::addSectionInteractivesWithArray(
     core::Array const& array, HVQKAPISection& section, HVQParserConfiguration const* configuration)
 {
+    if (!configuration)
+        return;
     for (auto const& element : array) {
         if (!section.package() && dictionaryIsSectionFrontCoverPackage(element)) {
             auto const& coverURL = *string(element, "cover_image_url");
