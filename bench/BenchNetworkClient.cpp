@@ -20,14 +20,19 @@ namespace {
 
 constexpr int requestCount = 1000;
 
-// A keep-alive server on 127.0.0.1 answering a small JSON body.
+// A keep-alive server on 127.0.0.1 answering a small body.
 class Server {
 public:
     Server()
     {
         m_server.set_keep_alive_max_count(1'000'000);
+        // Headers and body go out in two writes; without this, delayed ACKs
+        // stall every answer and hide both clients' own costs.
+        m_server.set_tcp_nodelay(true);
         m_server.Get("/small.json", [](httplib::Request const&, httplib::Response& response) {
-            response.set_content(R"({"ok":true,"n":1})", "application/json");
+            // A type the server does not compress: its brotli encoder would
+            // otherwise cost more than either client and hide the difference.
+            response.set_content(R"({"ok":true,"n":1})", "application/octet-stream");
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
@@ -59,12 +64,26 @@ std::size_t discard(char*, std::size_t size, std::size_t count, void* body)
     return size * count;
 }
 
+// The same request the client sends: its identity headers, and compressed
+// answers accepted (the platform offers every encoding curl decodes).
+curl_slist* identityHeaders()
+{
+    curl_slist* list = nullptr;
+    net::HTTPHeaders const identity = HVQAppIdentityHeaders();
+    for (auto const& [name, value] : identity.fields())
+        list = curl_slist_append(list, (name + ": " + value).c_str());
+    return list;
+}
+
 void BM_BareCurlReusedHandle(benchmark::State& state)
 {
     std::string const url = server().url();
     CURL* easy = curl_easy_init();
+    curl_slist* headers = identityHeaders();
     std::string body;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discard);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -79,6 +98,65 @@ void BM_BareCurlReusedHandle(benchmark::State& state)
         benchmark::DoNotOptimize(body);
     }
     curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+    state.SetItemsProcessed(state.iterations() * requestCount);
+}
+
+// A fresh easy handle per request on one multi handle (its connection cache
+// keeps the connection), as the platform's engine drives curl.
+void BM_CurlMultiFreshHandles(benchmark::State& state)
+{
+    std::string const url = server().url();
+    CURLM* multi = curl_multi_init();
+    curl_slist* headers = identityHeaders();
+    std::string body;
+    for (auto _ : state) {
+        for (int i = 0; i < requestCount; ++i) {
+            CURL* easy = curl_easy_init();
+            curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+            curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discard);
+            curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+            curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+            curl_multi_add_handle(multi, easy);
+            int running = 1;
+            while (running) {
+                curl_multi_perform(multi, &running);
+                if (running)
+                    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            }
+            curl_multi_remove_handle(multi, easy);
+            curl_easy_cleanup(easy);
+        }
+    }
+    curl_multi_cleanup(multi);
+    curl_slist_free_all(headers);
+    state.SetItemsProcessed(state.iterations() * requestCount);
+}
+
+// The platform session alone, one at a time: what the client builds on.
+void BM_URLSessionOneAtATime(benchmark::State& state)
+{
+    auto session = net::URLSession::make(net::URLSessionConfiguration::defaultConfiguration());
+    net::URLRequest const request = HVQURLRequestWithURL(*core::URL::parse(server().url()));
+    std::mutex mutex;
+    std::condition_variable changed;
+    for (auto _ : state) {
+        for (int i = 0; i < requestCount; ++i) {
+            bool done = false;
+            session
+                ->dataTaskWithRequest(request,
+                    [&](auto, auto, auto) {
+                        std::lock_guard lock(mutex);
+                        done = true;
+                        changed.notify_one();
+                    })
+                ->resume();
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return done; });
+        }
+    }
     state.SetItemsProcessed(state.iterations() * requestCount);
 }
 
@@ -93,12 +171,13 @@ void BM_NetworkClientOneAtATime(benchmark::State& state)
         for (int i = 0; i < requestCount; ++i) {
             bool done = false;
             bool failed = false;
-            client->enqueueRequest(HVQNetworkRequestItem::requestItemWithURLRequest(request), [&](auto const& response) {
-                std::lock_guard lock(mutex);
-                failed = response->error() != nullptr;
-                done = true;
-                changed.notify_one();
-            });
+            client->enqueueRequest(
+                HVQNetworkRequestItem::requestItemWithURLRequest(request), [&](auto const& response) {
+                    std::lock_guard lock(mutex);
+                    failed = response->error() != nullptr;
+                    done = true;
+                    changed.notify_one();
+                });
             std::unique_lock lock(mutex);
             changed.wait(lock, [&] { return done; });
             if (failed) {
@@ -146,6 +225,8 @@ void BM_NetworkClientAllEnqueued(benchmark::State& state)
 
 }
 
-BENCHMARK(BM_BareCurlReusedHandle)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_NetworkClientOneAtATime)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_NetworkClientAllEnqueued)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_BareCurlReusedHandle)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_CurlMultiFreshHandles)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_URLSessionOneAtATime)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_NetworkClientOneAtATime)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_NetworkClientAllEnqueued)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();

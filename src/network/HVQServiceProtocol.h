@@ -31,7 +31,9 @@ inline constexpr double signatureMaxSkewSeconds = 300;
 inline constexpr std::string_view signatureDigest = "SHA256";
 
 // The CDN access cookie, named "auth", for feed files under an access path:
-//   value  = "expires=" <E> "~access=" <P> "~md5=" <D> ";"
+//   value  = "expires=" <E> "~access=" <P> "~md5=" <D>
+//            (the cookie's ";" is the separator of the Cookie header, not part
+//            of the value; a value may not hold one)
 //   E      = expiry, whole seconds since 1970 in decimal (now + 15 minutes,
 //            corrected by the server-time difference)
 //   P      = the access path, e.g. "/cms/mobile/v5/json/ipad"

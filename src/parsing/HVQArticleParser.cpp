@@ -13,6 +13,7 @@
 #include "parsing/HVQKAPIArticleTranslator.h"
 #include "parsing/HVQMultimediaParser.h"
 #include "parsing/HVQParserConfiguration.h"
+#include "platform/core/Strings.h"
 #include "text/HVQCoreTextHelper.h"
 #include "text/HVQHTMLStripper.h"
 #include "text/HVQHTMLTranslator.h"
@@ -173,6 +174,12 @@ void HVQArticleParser::updateArticleWithContentDictionary(HVQKAPIArticle& articl
 
     auto mediaTags = embeddedMediaTagsWithParsedTags(parsedTags);
     auto adTags = adTagsWithParsedTags(parsedTags, article);
+    // A tag outside the text has no place to show, and the text translation
+    // moves positions by the text it inserts, which such a position overflows.
+    auto length = static_cast<std::int64_t>(core::u16Length(*cleanText));
+    auto outside = [&](auto const& tag) { return tag->position() < 0 || tag->position() > length; };
+    std::erase_if(mediaTags, outside);
+    std::erase_if(adTags, outside);
     HVQHTMLTranslator translator;
     auto helper = translator.coreTextHelperForBody(*cleanText, parsedTags, &mediaTags, &adTags);
     article.setMultimediaTags(std::move(mediaTags));

@@ -416,3 +416,17 @@ TEST_F(HVQArticleParserTest, TranslatedFormsGiveModelArticles)
     ASSERT_TRUE(synthesized);
     EXPECT_EQ(synthesized->body(), "S");
 }
+
+TEST_F(HVQArticleParserTest, TagsOutsideTheTextAreLeftOut)
+{
+    auto read = this->read(article(R"("article":{"body":{"clean_text":"Short text","parsed_tags":[
+        {"tag_name":"embeddedmedia","tag_position":10,"tag_attributes":{"embedded_id":"1"}},
+        {"tag_name":"embeddedmedia","tag_position":11,"tag_attributes":{"embedded_id":"2"}},
+        {"tag_name":"embeddedmedia","tag_position":-1,"tag_attributes":{"embedded_id":"3"}},
+        {"tag_name":"hvqad","tag_position":1e300},{"tag_name":"hvqad","tag_position":0}]}})"));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->multimediaTags().size(), 1u);
+    EXPECT_EQ(read->multimediaTags()[0]->assetID(), 1);
+    ASSERT_EQ(read->adTags().size(), 1u);
+    EXPECT_EQ(read->adTags()[0]->position(), 0);
+}

@@ -15,8 +15,10 @@
 #include "parsing/HVQAssetParser.h"
 #include "parsing/HVQKAPIAssetTranslator.h"
 #include "parsing/HVQMultimediaParser.h"
+#include "platform/core/FileManager.h"
 
 #include <fmt/format.h>
+#include <variant>
 
 using namespace asset_documents;
 
@@ -188,4 +190,122 @@ TEST(HVQAssetParser, ReadsTheDemoContentWhole)
         }
         EXPECT_GT(byID, read / 2);
     }
+}
+
+namespace {
+
+// Where a value sits in a document: keys and indexes from the root.
+using Path = std::vector<std::variant<std::string, std::size_t>>;
+
+void collectPaths(core::Value const& value, Path& path, std::vector<Path>& out)
+{
+    if (auto const* dictionary = value.asDictionary()) {
+        for (auto const& [key, child] : *dictionary) {
+            path.push_back(key);
+            out.push_back(path);
+            collectPaths(child, path, out);
+            path.pop_back();
+        }
+    } else if (auto const* array = value.asArray()) {
+        for (std::size_t i = 0; i < array->size(); ++i) {
+            path.push_back(i);
+            out.push_back(path);
+            collectPaths((*array)[i], path, out);
+            path.pop_back();
+        }
+    }
+}
+
+core::Value replacing(core::Value document, Path const& path, core::Value replacement)
+{
+    core::Value* at = &document;
+    for (auto const& step : path) {
+        if (auto const* key = std::get_if<std::string>(&step))
+            at = at->mutableDictionary().find(*key);
+        else
+            at = &at->mutableArray()[std::get<std::size_t>(step)];
+    }
+    *at = std::move(replacement);
+    return document;
+}
+
+core::Value corpusDocument(std::string const& name)
+{
+    auto bytes = core::readFile(std::string(HVQ_SOURCE_DIR) + "/tests/fuzz/corpus/FuzzAssetParser/" + name);
+    EXPECT_TRUE(bytes.ok()) << name;
+    return bytes.ok() ? json(bytes.value()) : core::Value();
+}
+
+}
+
+// Every value of every kind of asset, replaced in turn by a value of each
+// other type, reads without a crash; the article and image of such
+// documents still read where their kind is still named.
+TEST(HVQAssetParser, HostileDocumentsReadWithoutACrash)
+{
+    core::Value const replacements[] = { core::Value(), core::Value(-1), core::Value(1e308), core::Value(true),
+        core::Value("\xF0\x9F\x98\x80 HeightTablet"), core::Value(core::Array { core::Value(1) }),
+        core::Value::dictionary({ { "data_type", "image" } }) };
+    auto tablet = configuration();
+    auto phone = phoneConfiguration();
+    std::size_t documents = 0;
+    std::size_t translated = 0;
+    for (auto name : { "article.json", "blogpost.json", "video.json", "slideshow.json", "interactives.json" }) {
+        core::Value corpus = corpusDocument(name);
+        core::Array list = corpus.isArray() ? *corpus.asArray() : core::Array { corpus };
+        for (auto const& document : list) {
+            std::vector<Path> paths;
+            Path path;
+            collectPaths(document, path, paths);
+            for (auto const& at : paths) {
+                for (auto const& replacement : replacements) {
+                    auto hostile = replacing(document, at, replacement);
+                    for (auto const* config : { tablet.get(), phone.get() }) {
+                        HVQAssetParser parser;
+                        if (parser.assetWithDictionary(hostile, config))
+                            ++translated;
+                        ++documents;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(documents, 1000u);
+    // Most single changes leave a readable asset.
+    EXPECT_GT(translated, documents / 2);
+}
+
+TEST(HVQAssetParser, MissingEverythingAndHugeStrings)
+{
+    auto config = configuration();
+    HVQAssetParser parser;
+    for (auto type : { "article", "blogpost", "image", "video", "imageslideshow", "interactivegraphics", "promo" }) {
+        auto bare = parser.KAPIAssetWithDictionary(core::Value::dictionary({ { "data_type", type } }), config.get());
+        // Videos and slide shows need their inner object, interactives a URL.
+        std::string_view kind = type;
+        bool readable = kind == "article" || kind == "blogpost" || kind == "image";
+        EXPECT_EQ(static_cast<bool>(bare), readable) << type;
+    }
+
+    std::string huge(8 << 20, 'x');
+    std::string hugeDigits(4096, '9');
+    auto document = json(R"({"data_type":"article","data_id":1,"url":"u","headline":")" + huge + R"(","kicker":")"
+        + huge + R"(","article":{"body":{"clean_text":")" + std::string(1 << 20, 'y')
+        + R"(","parsed_tags":[{"tag_name":"embeddedmedia","tag_position":0,"tag_attributes":{"embedded_id":")"
+        + hugeDigits + R"("}}]}},"regions":{"Embedded":{"modules":[{"modules":{")" + hugeDigits + "\":" + imageAsset(5)
+        + "}}]}}}");
+    auto article = std::dynamic_pointer_cast<HVQKAPIArticle>(parser.KAPIAssetWithDictionary(document, config.get()));
+    ASSERT_TRUE(article);
+    EXPECT_EQ(article->headline().size(), huge.size());
+    EXPECT_EQ(article->body().size(), std::size_t(1) << 20);
+    // An id of too many digits is no id: the tag goes, the mismatched asset too.
+    EXPECT_TRUE(article->multimediaTags().empty());
+    EXPECT_TRUE(article->multimedia().empty());
+
+    auto promo = json(std::string(R"({"data_type":"promo","url":"u","url_embedded":true,"headline":")")
+        + std::string(1 << 20, ',') + "HeightTablet12\"}");
+    auto interactive
+        = std::dynamic_pointer_cast<HVQKAPIInteractive>(parser.KAPIAssetWithDictionary(promo, config.get()));
+    ASSERT_TRUE(interactive);
+    EXPECT_EQ(interactive->size().height, 12);
 }

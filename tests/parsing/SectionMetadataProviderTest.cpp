@@ -4,6 +4,7 @@
 
 #include "config/HVQDefaults.h"
 #include "demo/ContentGenerator.h"
+#include "network/HVQJSONResponseDeserializer.h"
 #include "network/HVQServiceProtocol.h"
 #include "network/HVQURLRequestAdditions.h"
 
@@ -132,6 +133,19 @@ TEST_F(SectionMetadataProviderTest, AnAnswerThatFailsIsAFetchingError)
     auto response = fetch();
     ASSERT_TRUE(response);
     EXPECT_FALSE(response->error());
+}
+
+TEST_F(SectionMetadataProviderTest, ATopLevelThatIsNoObjectIsAFetchingError)
+{
+    demo::Backend::Options options;
+    options.contentFolder = writeContentFolder({ { "latestfeed.json", core::Value::array({ 1, 2 }) } });
+    startBackend(options);
+    auto response = fetch();
+    ASSERT_TRUE(response && response->error());
+    EXPECT_TRUE(response->error()->is(HVQSectionMetadataProviderErrorDomain, 2));
+    ASSERT_TRUE(response->error()->underlyingError());
+    EXPECT_TRUE(response->error()->underlyingError()->is(HVQJSONResponseDeserializerErrorDomain, 1));
+    EXPECT_FALSE(response->feedConfigDictionary());
 }
 
 TEST_F(SectionMetadataProviderTest, AListThatNamesNoSectionChangesNothing)

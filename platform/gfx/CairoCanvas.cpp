@@ -1,0 +1,475 @@
+#include "platform/gfx/CairoCanvas.h"
+
+#include "platform/gfx/Image.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace gfx {
+
+namespace {
+
+    cairo_operator_t cairoOperator(BlendMode mode)
+    {
+        switch (mode) {
+        case BlendMode::Normal:
+            return CAIRO_OPERATOR_OVER;
+        case BlendMode::Multiply:
+            return CAIRO_OPERATOR_MULTIPLY;
+        case BlendMode::Screen:
+            return CAIRO_OPERATOR_SCREEN;
+        case BlendMode::Overlay:
+            return CAIRO_OPERATOR_OVERLAY;
+        case BlendMode::Darken:
+            return CAIRO_OPERATOR_DARKEN;
+        case BlendMode::Lighten:
+            return CAIRO_OPERATOR_LIGHTEN;
+        case BlendMode::ColorDodge:
+            return CAIRO_OPERATOR_COLOR_DODGE;
+        case BlendMode::ColorBurn:
+            return CAIRO_OPERATOR_COLOR_BURN;
+        case BlendMode::SoftLight:
+            return CAIRO_OPERATOR_SOFT_LIGHT;
+        case BlendMode::HardLight:
+            return CAIRO_OPERATOR_HARD_LIGHT;
+        case BlendMode::Difference:
+            return CAIRO_OPERATOR_DIFFERENCE;
+        case BlendMode::Exclusion:
+            return CAIRO_OPERATOR_EXCLUSION;
+        case BlendMode::Hue:
+            return CAIRO_OPERATOR_HSL_HUE;
+        case BlendMode::Saturation:
+            return CAIRO_OPERATOR_HSL_SATURATION;
+        case BlendMode::Color:
+            return CAIRO_OPERATOR_HSL_COLOR;
+        case BlendMode::Luminosity:
+            return CAIRO_OPERATOR_HSL_LUMINOSITY;
+        case BlendMode::Clear:
+            return CAIRO_OPERATOR_CLEAR;
+        case BlendMode::Copy:
+            return CAIRO_OPERATOR_SOURCE;
+        case BlendMode::SourceIn:
+            return CAIRO_OPERATOR_IN;
+        case BlendMode::SourceOut:
+            return CAIRO_OPERATOR_OUT;
+        case BlendMode::SourceAtop:
+            return CAIRO_OPERATOR_ATOP;
+        case BlendMode::DestinationOver:
+            return CAIRO_OPERATOR_DEST_OVER;
+        case BlendMode::DestinationIn:
+            return CAIRO_OPERATOR_DEST_IN;
+        case BlendMode::DestinationOut:
+            return CAIRO_OPERATOR_DEST_OUT;
+        case BlendMode::DestinationAtop:
+            return CAIRO_OPERATOR_DEST_ATOP;
+        case BlendMode::XOR:
+            return CAIRO_OPERATOR_XOR;
+        case BlendMode::PlusLighter:
+            return CAIRO_OPERATOR_ADD;
+        }
+        return CAIRO_OPERATOR_OVER;
+    }
+
+    void setColor(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha()); }
+
+    // One pass of a box blur over an A8 plane, along rows (step 1) or columns.
+    void boxBlur(std::vector<std::uint8_t>& plane, int width, int height, int radius, bool horizontal)
+    {
+        std::vector<std::uint8_t> out(plane.size());
+        int lines = horizontal ? height : width;
+        int length = horizontal ? width : height;
+        std::size_t step = horizontal ? 1 : std::size_t(width);
+        int window = 2 * radius + 1;
+        for (int line = 0; line < lines; ++line) {
+            std::size_t base = horizontal ? std::size_t(line) * width : std::size_t(line);
+            auto at = [&](int i) -> int {
+                if (i < 0 || i >= length)
+                    return 0;
+                return plane[base + std::size_t(i) * step];
+            };
+            int sum = 0;
+            for (int i = -radius; i <= radius; ++i)
+                sum += at(i);
+            for (int i = 0; i < length; ++i) {
+                out[base + std::size_t(i) * step] = std::uint8_t((sum + window / 2) / window);
+                sum += at(i + radius + 1) - at(i - radius);
+            }
+        }
+        plane.swap(out);
+    }
+
+}
+
+CairoCanvas::CairoCanvas(cairo_t* cairo, double baseScale)
+    : m_cairo(cairo_reference(cairo))
+    , m_baseScale(std::isfinite(baseScale) && baseScale > 0 ? baseScale : 1)
+{
+}
+
+CairoCanvas::~CairoCanvas() { cairo_destroy(m_cairo); }
+
+void CairoCanvas::save()
+{
+    cairo_save(m_cairo);
+    m_saved.push_back(m_state);
+}
+
+void CairoCanvas::restore()
+{
+    // An unbalanced restore is ignored, as the platform ignores it.
+    if (m_saved.empty())
+        return;
+    cairo_restore(m_cairo);
+    m_state = m_saved.back();
+    m_saved.pop_back();
+}
+
+void CairoCanvas::translate(double dx, double dy)
+{
+    if (std::isfinite(dx) && std::isfinite(dy))
+        cairo_translate(m_cairo, dx, dy);
+}
+
+void CairoCanvas::scale(double sx, double sy)
+{
+    // Cairo refuses a singular matrix by failing the whole context; under
+    // one nothing would show, so drawing stops until the state is restored.
+    if (sx == 0 || sy == 0 || !std::isfinite(sx) || !std::isfinite(sy)) {
+        m_state.degenerate = true;
+        return;
+    }
+    cairo_scale(m_cairo, sx, sy);
+}
+
+void CairoCanvas::concat(AffineTransform const& t)
+{
+    double det = t.a * t.d - t.b * t.c;
+    if (det == 0 || !std::isfinite(det) || !std::isfinite(t.tx) || !std::isfinite(t.ty)) {
+        m_state.degenerate = true;
+        return;
+    }
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_transform(m_cairo, &m);
+}
+
+void CairoCanvas::addPath(Path const& path)
+{
+    cairo_new_path(m_cairo);
+    for (auto const& e : path.elements()) {
+        switch (e.type) {
+        case Path::ElementType::MoveTo:
+            cairo_move_to(m_cairo, e.points[0].x, e.points[0].y);
+            break;
+        case Path::ElementType::LineTo:
+            cairo_line_to(m_cairo, e.points[0].x, e.points[0].y);
+            break;
+        case Path::ElementType::CurveTo:
+            cairo_curve_to(
+                m_cairo, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x, e.points[2].y);
+            break;
+        case Path::ElementType::Close:
+            cairo_close_path(m_cairo);
+            break;
+        }
+    }
+    cairo_set_fill_rule(m_cairo, path.usesEvenOddFillRule() ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+}
+
+void CairoCanvas::clip(Rect const& rect)
+{
+    if (m_state.degenerate)
+        return;
+    if (rect.isNull()) {
+        cairo_new_path(m_cairo);
+        cairo_rectangle(m_cairo, 0, 0, 0, 0);
+        cairo_clip(m_cairo);
+        return;
+    }
+    Rect r = rect.standardized();
+    cairo_new_path(m_cairo);
+    cairo_rectangle(m_cairo, r.minX(), r.minY(), r.width(), r.height());
+    cairo_clip(m_cairo);
+}
+
+void CairoCanvas::clip(Path const& path)
+{
+    if (m_state.degenerate)
+        return;
+    addPath(path);
+    cairo_clip(m_cairo);
+}
+
+template<typename Draw> void CairoCanvas::withShadow(std::optional<Rect> bounds, Draw const& draw)
+{
+    if (m_state.shadow && m_state.shadow->color.alpha() > 0) {
+        Shadow const& shadow = *m_state.shadow;
+        // Three box passes come close to a gaussian of that radius.
+        int radius = int(std::lround(std::clamp(shadow.blur * m_baseScale / 2, 0.0, 200.0)));
+        // The shape's coverage, drawn plainly into a group no larger than the
+        // shape and the blur's reach (the clip's size when the shape's
+        // bounds are unknown).
+        cairo_save(m_cairo);
+        if (bounds && !bounds->isNull()) {
+            Rect b = bounds->standardized();
+            double xs[] = { b.minX(), b.maxX() }, ys[] = { b.minY(), b.maxY() };
+            double x1 = INFINITY, y1 = INFINITY, x2 = -INFINITY, y2 = -INFINITY;
+            for (double x : xs)
+                for (double y : ys) {
+                    double dx = x, dy = y;
+                    cairo_user_to_device(m_cairo, &dx, &dy);
+                    x1 = std::min(x1, dx);
+                    y1 = std::min(y1, dy);
+                    x2 = std::max(x2, dx);
+                    y2 = std::max(y2, dy);
+                }
+            double margin = 3.0 * radius + 2;
+            cairo_matrix_t matrix;
+            cairo_get_matrix(m_cairo, &matrix);
+            cairo_identity_matrix(m_cairo);
+            cairo_new_path(m_cairo);
+            cairo_rectangle(m_cairo, std::floor(x1 - margin), std::floor(y1 - margin),
+                std::ceil(x2 - x1 + 2 * margin) + 1, std::ceil(y2 - y1 + 2 * margin) + 1);
+            cairo_clip(m_cairo);
+            cairo_set_matrix(m_cairo, &matrix);
+        }
+        cairo_push_group_with_content(m_cairo, CAIRO_CONTENT_ALPHA);
+        cairo_set_operator(m_cairo, CAIRO_OPERATOR_OVER);
+        draw();
+        cairo_pattern_t* shape = cairo_pop_group(m_cairo);
+        cairo_restore(m_cairo);
+        cairo_surface_t* group = nullptr;
+        if (cairo_pattern_get_surface(shape, &group) == CAIRO_STATUS_SUCCESS
+            && cairo_surface_get_type(group) == CAIRO_SURFACE_TYPE_IMAGE) {
+            cairo_surface_flush(group);
+            int width = cairo_image_surface_get_width(group);
+            int height = cairo_image_surface_get_height(group);
+            int stride = cairo_image_surface_get_stride(group);
+            unsigned char const* data = cairo_image_surface_get_data(group);
+            double deviceX = 0, deviceY = 0;
+            cairo_surface_get_device_offset(group, &deviceX, &deviceY);
+            if (width > 0 && height > 0 && data) {
+                std::vector<std::uint8_t> plane(std::size_t(width) * height);
+                for (int y = 0; y < height; ++y)
+                    std::memcpy(
+                        plane.data() + std::size_t(y) * width, data + std::size_t(y) * stride, std::size_t(width));
+                if (radius > 0)
+                    for (int pass = 0; pass < 3; ++pass) {
+                        boxBlur(plane, width, height, radius, true);
+                        boxBlur(plane, width, height, radius, false);
+                    }
+                cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+                if (cairo_surface_status(mask) == CAIRO_STATUS_SUCCESS) {
+                    cairo_surface_flush(mask);
+                    unsigned char* out = cairo_image_surface_get_data(mask);
+                    int outStride = cairo_image_surface_get_stride(mask);
+                    for (int y = 0; y < height; ++y)
+                        std::memcpy(out + std::size_t(y) * outStride, plane.data() + std::size_t(y) * width,
+                            std::size_t(width));
+                    cairo_surface_mark_dirty(mask);
+                    cairo_save(m_cairo);
+                    cairo_identity_matrix(m_cairo);
+                    setColor(m_cairo, shadow.color);
+                    cairo_mask_surface(m_cairo, mask, -deviceX + shadow.offset.width * m_baseScale,
+                        -deviceY + shadow.offset.height * m_baseScale);
+                    cairo_restore(m_cairo);
+                }
+                cairo_surface_destroy(mask);
+            }
+        }
+        cairo_pattern_destroy(shape);
+    }
+    draw();
+}
+
+void CairoCanvas::fill(Rect const& rect, Color color)
+{
+    if (m_state.degenerate)
+        return;
+    if (rect.isNull())
+        return;
+    Rect r = rect.standardized();
+    withShadow(r, [&] {
+        cairo_new_path(m_cairo);
+        cairo_rectangle(m_cairo, r.minX(), r.minY(), r.width(), r.height());
+        setColor(m_cairo, color);
+        cairo_fill(m_cairo);
+    });
+}
+
+void CairoCanvas::fill(Path const& path, Color color)
+{
+    if (m_state.degenerate)
+        return;
+    withShadow(path.bounds(), [&] {
+        addPath(path);
+        setColor(m_cairo, color);
+        cairo_fill(m_cairo);
+    });
+}
+
+void CairoCanvas::stroke(Path const& path, Color color, double width)
+{
+    if (m_state.degenerate)
+        return;
+    if (!(width > 0) || !std::isfinite(width))
+        return;
+    // Miter joins reach out up to the miter limit (10) times half the width.
+    withShadow(path.bounds().inset(-5 * width, -5 * width), [&] {
+        addPath(path);
+        setColor(m_cairo, color);
+        cairo_set_line_width(m_cairo, width);
+        cairo_stroke(m_cairo);
+    });
+}
+
+void CairoCanvas::setAntialias(bool antialias)
+{
+    cairo_set_antialias(m_cairo, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+}
+
+void CairoCanvas::drawImageInto(Image const& image, Rect const& rect)
+{
+    // Source pixels sx..sx+sw, sy..sy+sh into rect.
+    auto piece = [&](double sx, double sy, double sw, double sh, Rect const& to) {
+        if (sw <= 0 || sh <= 0 || to.width() <= 0 || to.height() <= 0)
+            return;
+        cairo_save(m_cairo);
+        cairo_new_path(m_cairo);
+        cairo_rectangle(m_cairo, to.minX(), to.minY(), to.width(), to.height());
+        cairo_clip(m_cairo);
+        cairo_translate(m_cairo, to.minX(), to.minY());
+        cairo_scale(m_cairo, to.width() / sw, to.height() / sh);
+        // A piece of its own, so filtering at its edges does not reach into
+        // the neighbouring pieces.
+        cairo_surface_t* part = cairo_surface_create_for_rectangle(image.surface(), sx, sy, sw, sh);
+        cairo_set_source_surface(m_cairo, part, 0, 0);
+        cairo_pattern_set_extend(cairo_get_source(m_cairo), CAIRO_EXTEND_PAD);
+        cairo_paint(m_cairo);
+        cairo_restore(m_cairo);
+        cairo_surface_destroy(part);
+    };
+    PixelSize pixels = image.pixelSize();
+    Rect r = rect.standardized();
+    if (!image.isResizable()) {
+        piece(0, 0, pixels.width, pixels.height, r);
+        return;
+    }
+    // Nine pieces: corners keep their size, edges stretch one way, the middle both.
+    double s = image.scale();
+    EdgeInsets caps = image.capInsets();
+    double left = std::clamp(caps.left, 0.0, image.size().width),
+           right = std::clamp(caps.right, 0.0, image.size().width - left);
+    double top = std::clamp(caps.top, 0.0, image.size().height),
+           bottom = std::clamp(caps.bottom, 0.0, image.size().height - top);
+    double sxs[] = { 0, std::round(left * s), std::round(pixels.width - right * s), double(pixels.width) };
+    double sys[] = { 0, std::round(top * s), std::round(pixels.height - bottom * s), double(pixels.height) };
+    double dxs[] = { r.minX(), r.minX() + left, r.maxX() - right, r.maxX() };
+    double dys[] = { r.minY(), r.minY() + top, r.maxY() - bottom, r.maxY() };
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            piece(sxs[col], sys[row], sxs[col + 1] - sxs[col], sys[row + 1] - sys[row],
+                Rect { dxs[col], dys[row], dxs[col + 1] - dxs[col], dys[row + 1] - dys[row] });
+}
+
+void CairoCanvas::drawImage(std::shared_ptr<Image const> image, Rect const& rect, double alpha, BlendMode blendMode)
+{
+    if (m_state.degenerate)
+        return;
+    if (!image || rect.isNull() || !(alpha > 0))
+        return;
+    alpha = std::min(alpha, 1.0);
+    withShadow(rect, [&] {
+        cairo_save(m_cairo);
+        cairo_set_operator(m_cairo, cairoOperator(blendMode));
+        if (alpha < 1)
+            cairo_push_group(m_cairo);
+        drawImageInto(*image, rect);
+        if (alpha < 1) {
+            cairo_pop_group_to_source(m_cairo);
+            cairo_paint_with_alpha(m_cairo, alpha);
+        }
+        cairo_restore(m_cairo);
+    });
+}
+
+void CairoCanvas::drawLinearGradient(
+    std::vector<GradientStop> const& stops, Point start, Point end, bool extendStart, bool extendEnd)
+{
+    if (m_state.degenerate)
+        return;
+    if (stops.empty())
+        return;
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
+    for (auto const& stop : stops)
+        cairo_pattern_add_color_stop_rgba(pattern, std::clamp(stop.location, 0.0, 1.0), stop.color.red(),
+            stop.color.green(), stop.color.blue(), stop.color.alpha());
+    // Cairo extends both ends or neither; extending one end only clips the
+    // other at its end line.
+    cairo_pattern_set_extend(pattern, extendStart || extendEnd ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    cairo_save(m_cairo);
+    if (extendStart != extendEnd) {
+        double dx = end.x - start.x, dy = end.y - start.y;
+        double length = std::hypot(dx, dy);
+        if (length > 0) {
+            // A huge rect on the kept side of the line through the unextended end.
+            Point anchor = extendStart ? end : start;
+            double ux = dx / length, uy = dy / length;
+            double big = 1e6, sign = extendStart ? -1 : 1;
+            cairo_new_path(m_cairo);
+            cairo_move_to(m_cairo, anchor.x - uy * big, anchor.y + ux * big);
+            cairo_line_to(m_cairo, anchor.x + uy * big, anchor.y - ux * big);
+            cairo_line_to(m_cairo, anchor.x + uy * big + sign * ux * big, anchor.y - ux * big + sign * uy * big);
+            cairo_line_to(m_cairo, anchor.x - uy * big + sign * ux * big, anchor.y + ux * big + sign * uy * big);
+            cairo_close_path(m_cairo);
+            cairo_clip(m_cairo);
+        }
+    }
+    cairo_set_source(m_cairo, pattern);
+    cairo_paint(m_cairo);
+    cairo_restore(m_cairo);
+    cairo_pattern_destroy(pattern);
+}
+
+void CairoCanvas::drawGlyphs(
+    std::shared_ptr<GlyphFace const> face, double size, std::vector<Glyph> const& glyphs, Color color)
+{
+    if (m_state.degenerate)
+        return;
+    if (!face || glyphs.empty() || !(size > 0))
+        return;
+    cairo_font_face_t* cairoFace = face->cairoFontFace();
+    if (!cairoFace)
+        return;
+    std::vector<cairo_glyph_t> run;
+    run.reserve(glyphs.size());
+    for (auto const& g : glyphs)
+        run.push_back({ g.index, g.position.x, g.position.y });
+    withShadow(std::nullopt, [&] {
+        cairo_save(m_cairo);
+        cairo_set_font_face(m_cairo, cairoFace);
+        cairo_set_font_size(m_cairo, size);
+        // What the layout measured unhinted is drawn unhinted.
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_set_font_options(m_cairo, options);
+        cairo_font_options_destroy(options);
+        setColor(m_cairo, color);
+        cairo_show_glyphs(m_cairo, run.data(), int(run.size()));
+        cairo_restore(m_cairo);
+    });
+}
+
+void CairoCanvas::setShadow(std::optional<Shadow> shadow) { m_state.shadow = shadow; }
+
+void CairoCanvas::setBlendMode(BlendMode mode)
+{
+    m_state.blendMode = mode;
+    cairo_set_operator(m_cairo, cairoOperator(mode));
+}
+
+}

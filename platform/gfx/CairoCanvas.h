@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/gfx/Canvas.h"
+
+#include <vector>
+
+typedef struct _cairo cairo_t;
+
+namespace gfx {
+
+// A canvas over a Cairo context (which it references, not owns alone).
+// baseScale is device pixels per point of the untransformed canvas: shadow
+// offsets and blur are measured in it.
+class CairoCanvas final : public Canvas {
+public:
+    CairoCanvas(cairo_t* cairo, double baseScale = 1);
+    ~CairoCanvas() override;
+    CairoCanvas(CairoCanvas const&) = delete;
+    CairoCanvas& operator=(CairoCanvas const&) = delete;
+
+    cairo_t* cairo() const { return m_cairo; }
+
+    void save() override;
+    void restore() override;
+    void translate(double dx, double dy) override;
+    void scale(double sx, double sy) override;
+    void concat(AffineTransform const& transform) override;
+    void clip(Rect const& rect) override;
+    void clip(Path const& path) override;
+    void fill(Rect const& rect, gfx::Color color) override;
+    void fill(Path const& path, gfx::Color color) override;
+    void stroke(Path const& path, gfx::Color color, double width) override;
+    void setAntialias(bool antialias) override;
+    void drawImage(std::shared_ptr<Image const> image, Rect const& rect, double alpha, BlendMode blendMode) override;
+    void drawLinearGradient(
+        std::vector<GradientStop> const& stops, Point start, Point end, bool extendStart, bool extendEnd) override;
+    void drawGlyphs(std::shared_ptr<GlyphFace const> face, double size, std::vector<Glyph> const& glyphs,
+        gfx::Color color) override;
+    void setShadow(std::optional<Shadow> shadow) override;
+    void setBlendMode(BlendMode mode) override;
+
+private:
+    struct State {
+        std::optional<Shadow> shadow;
+        BlendMode blendMode = BlendMode::Normal;
+        // Under a transform that cannot be inverted nothing shows.
+        bool degenerate = false;
+    };
+    void addPath(Path const& path);
+    // Runs draw once for the shadow's shape, when there is a shadow, and
+    // once for real; bounds (user space) is where draw reaches, if known.
+    template<typename Draw> void withShadow(std::optional<Rect> bounds, Draw const& draw);
+    void drawImageInto(Image const& image, Rect const& rect);
+
+    cairo_t* m_cairo;
+    double m_baseScale;
+    State m_state;
+    std::vector<State> m_saved;
+};
+
+}
