@@ -1,6 +1,7 @@
 #include "parsing/HVQSectionFeedValues.h"
 
 #include "model/HVQKAPIAsset.h"
+#include "parsing/HVQAssetValues.h"
 
 #include <charconv>
 #include <cmath>
@@ -38,16 +39,8 @@ core::Array const* array(core::Value const& dictionary, std::string_view key) { 
 
 std::optional<std::int64_t> assetIDFromNumber(core::Value const& number)
 {
-    if (!number.isNumber())
-        return std::nullopt;
-    if (!number.isReal())
-        return number.asInteger();
-    double value = number.doubleValue();
-    // 2^63 itself is out of range; every smaller whole double fits.
-    if (!std::isfinite(value) || value != std::trunc(value) || value < -9.2233720368547758e18
-        || value >= 9.2233720368547758e18)
-        return std::nullopt;
-    return static_cast<std::int64_t>(value);
+    // The same reading as the asset documents' ids, so that the two meet.
+    return asset_values::idFromNumber(&number);
 }
 
 bool assetHasID(HVQKAPIAsset const& asset, core::Value const& number)

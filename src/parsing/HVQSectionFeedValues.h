@@ -24,7 +24,7 @@ core::Value const* number(core::Value const& dictionary, std::string_view key);
 core::Value const* object(core::Value const& dictionary, std::string_view key);
 core::Array const* array(core::Value const& dictionary, std::string_view key);
 
-// A number as an asset id when it holds a whole value in range.
+// A number as an asset id, read as the asset documents' "data_id" is.
 std::optional<std::int64_t> assetIDFromNumber(core::Value const& number);
 // Whether the asset's id is numerically equal to the number.
 bool assetHasID(HVQKAPIAsset const& asset, core::Value const& number);

@@ -140,7 +140,7 @@ TEST(HVQPackageParser, StoriesByAssetID)
     auto five = storyWithMedia(5, nullptr);
     auto six = storyWithMedia(6, nullptr);
     auto section = assets({ five, six, storyWithMedia(5, nullptr) });
-    auto items = parser.assetsWithAssetIDs(*json(R"([5, 7, 5, "6", 6.5, 6])").asArray(), section);
+    auto items = parser.assetsWithAssetIDs(*json(R"([5, 7, 5.0, "6", null, 6])").asArray(), section);
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0], five);
     EXPECT_EQ(items[1], five);
