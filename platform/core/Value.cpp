@@ -178,31 +178,35 @@ DocumentBuilder::DocumentBuilder(size_t sizeHint, bool paddedSource)
 
 DocumentBuilder::~DocumentBuilder() { releaseArena(m_arena); }
 
-void* DocumentBuilder::allocate(size_t bytes)
+void DocumentBuilder::grow(size_t bytes)
+{
+    size_t size = std::max(m_nextChunk, bytes + sizeof(ArenaChunk));
+    auto* chunk = static_cast<ArenaChunk*>(::operator new(size));
+    chunk->next = m_arena->chunks;
+    m_arena->chunks = chunk;
+    m_cursor = reinterpret_cast<char*>(chunk) + sizeof(ArenaChunk);
+    m_limit = reinterpret_cast<char*>(chunk) + size;
+    m_nextChunk = size * 2;
+}
+
+inline void* DocumentBuilder::allocate(size_t bytes)
 {
     bytes = (bytes + 7) & ~size_t(7);
-    if (static_cast<size_t>(m_limit - m_cursor) < bytes) {
-        size_t size = std::max(m_nextChunk, bytes + sizeof(ArenaChunk));
-        auto* chunk = static_cast<ArenaChunk*>(::operator new(size));
-        chunk->next = m_arena->chunks;
-        m_arena->chunks = chunk;
-        m_cursor = reinterpret_cast<char*>(chunk) + sizeof(ArenaChunk);
-        m_limit = reinterpret_cast<char*>(chunk) + size;
-        m_nextChunk = size * 2;
-    }
+    if (static_cast<size_t>(m_limit - m_cursor) < bytes) [[unlikely]]
+        grow(bytes);
     void* out = m_cursor;
     m_cursor += bytes;
     return out;
 }
 
-ValueNode* DocumentBuilder::node(size_t payloadBytes)
+inline ValueNode* DocumentBuilder::node(size_t payloadBytes)
 {
     auto* made = new (allocate(payloadOffset + payloadBytes)) ValueNode;
     made->arena = m_arena;
     return made;
 }
 
-void DocumentBuilder::freezeString(std::string* target, std::string_view text)
+inline void DocumentBuilder::freezeString(std::string* target, std::string_view text)
 {
     // Short strings fit the string itself; longer ones point into the arena.
     if (text.size() < 16) {

@@ -326,6 +326,7 @@ public:
 
 private:
     void* allocate(size_t bytes);
+    void grow(size_t bytes);
     ValueNode* node(size_t payloadBytes);
     void freezeString(std::string* target, std::string_view text);
 
