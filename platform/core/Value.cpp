@@ -95,6 +95,7 @@ struct VectorLayout {
 };
 static_assert(sizeof(StringLayout) == sizeof(std::string));
 static_assert(sizeof(std::int64_t) == sizeof(ValueNode*) && sizeof(Value) == 16);
+static_assert(alignof(ValueArena) > 1);
 static_assert(sizeof(VectorLayout<Value>) == sizeof(Array));
 
 // text must stay, NUL-terminated, for as long as target is used; target is
@@ -202,7 +203,7 @@ inline void* DocumentBuilder::allocate(size_t bytes)
 inline ValueNode* DocumentBuilder::node(size_t payloadBytes)
 {
     auto* made = new (allocate(payloadOffset + payloadBytes)) ValueNode;
-    made->arena = m_arena;
+    made->word.store(reinterpret_cast<std::uintptr_t>(m_arena) + 1, std::memory_order_relaxed);
     return made;
 }
 
@@ -484,19 +485,19 @@ Value::Value(core::Dictionary d)
 
 void Value::retain(detail::ValueNode* node) noexcept
 {
-    if (node->arena)
-        node->arena->refs.fetch_add(1, std::memory_order_relaxed);
+    if (auto* arena = node->arena())
+        arena->refs.fetch_add(1, std::memory_order_relaxed);
     else
-        node->refs.fetch_add(1, std::memory_order_relaxed);
+        node->word.fetch_add(2, std::memory_order_relaxed);
 }
 
 void Value::release(detail::ValueNode* node, Type type) noexcept
 {
-    if (node->arena) {
-        detail::releaseArena(node->arena);
+    if (auto* arena = node->arena()) {
+        detail::releaseArena(arena);
         return;
     }
-    if (node->refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
+    if (node->word.fetch_sub(2, std::memory_order_acq_rel) != 2)
         return;
     switch (type) {
     case Type::String:
@@ -597,7 +598,7 @@ core::Array& Value::mutableArray()
     // Shared or laid out in an arena: work on a copy of our own.
     if (m_type != Type::Array)
         *this = Value(core::Array {});
-    else if (m_node->arena || m_node->refs.load(std::memory_order_acquire) > 1)
+    else if (m_node->arena() || m_node->word.load(std::memory_order_acquire) > 2)
         *this = Value(core::Array(*asArray()));
     return *payloadOf<core::Array>(m_node);
 }
@@ -606,7 +607,7 @@ core::Dictionary& Value::mutableDictionary()
 {
     if (m_type != Type::Dictionary)
         *this = Value(core::Dictionary {});
-    else if (m_node->arena || m_node->refs.load(std::memory_order_acquire) > 1)
+    else if (m_node->arena() || m_node->word.load(std::memory_order_acquire) > 2)
         *this = Value(core::Dictionary(*asDictionary()));
     return *payloadOf<core::Dictionary>(m_node);
 }

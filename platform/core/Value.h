@@ -22,8 +22,15 @@ struct ValueArena;
 // payload. A node that belongs to an arena lives as long as the arena, which
 // counts every outside reference to any of its nodes.
 struct ValueNode {
-    std::atomic<std::size_t> refs { 1 };
-    ValueArena* arena { nullptr };
+    // Twice the reference count of a node of its own, or the address of its
+    // arena plus one (arenas are aligned, so the low bit tells them apart).
+    std::atomic<std::uintptr_t> word { 2 };
+
+    ValueArena* arena() const
+    {
+        auto value = word.load(std::memory_order_relaxed);
+        return value & 1 ? reinterpret_cast<ValueArena*>(value - 1) : nullptr;
+    }
 };
 }
 using Data = std::vector<std::uint8_t>;
