@@ -89,7 +89,8 @@ private:
 // null, number (a JSON boolean is a number that remembers it was one),
 // string (UTF-8), data, date, array, dictionary, and the UID of keyed
 // archives (an object reference, not a number). Strings, arrays and
-// dictionaries are shared on copy and copied on the first write.
+// dictionaries are shared on copy and copied on the first write. A parsed
+// JSON document lives in one block: any part of it taken out keeps all of it.
 class Value {
 public:
     enum class Type : std::uint8_t { Null, Number, String, Data, Date, Array, Dictionary, Uid };
