@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -25,6 +26,9 @@ struct Shared {
     std::mutex mutex;
     std::shared_ptr<UserDefaults> standard;
     std::map<std::string, std::shared_ptr<UserDefaults>, std::less<>> suites;
+    // Standard objects replaced by resetForTesting stay alive, so a reference
+    // taken before a reset never dangles.
+    std::vector<std::shared_ptr<UserDefaults>> retired;
 };
 
 Shared& shared()
@@ -193,7 +197,8 @@ void UserDefaults::resetForTesting()
 {
     auto& s = shared();
     std::lock_guard lock(s.mutex);
-    s.standard.reset();
+    if (s.standard)
+        s.retired.push_back(std::move(s.standard));
     s.suites.clear();
 }
 

@@ -50,14 +50,14 @@ TEST(DeterminismTest, SameSeedEditionAndBaseGiveTheSameBytes)
     EXPECT_EQ(a.images.size(), b.images.size());
     EXPECT_EQ(a.assets.size(), b.assets.size());
     ASSERT_TRUE(a.feed("latestfeed.json"));
-    for (auto const& [path, spec] : a.images) {
+    for (auto const& [path, picture] : a.images) {
         auto other = b.images.find(path);
         ASSERT_NE(other, b.images.end());
-        EXPECT_EQ(other->second.scene, spec.scene);
+        EXPECT_EQ(other->second.scene, picture.scene);
     }
     // The pictures are drawn the same way each time too.
-    auto const& [path, spec] = *a.images.begin();
-    EXPECT_EQ(demo::renderImage(spec), demo::renderImage(b.images.at(path)));
+    auto const& [path, picture] = *a.images.begin();
+    EXPECT_EQ(demo::renderImage(picture), demo::renderImage(b.images.at(path)));
 }
 
 TEST(DeterminismTest, EditionsAndSeedsChangeEveryHash)

@@ -655,6 +655,9 @@ core::Result<int> Backend::start(int port)
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    // An idle keep-alive connection holds its worker until this time-out,
+    // and stop() waits for every worker: keep it short so a stop is quick.
+    server->set_keep_alive_timeout(1);
     int bound
         = port == 0 ? server->bind_to_any_port("127.0.0.1") : (server->bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0)

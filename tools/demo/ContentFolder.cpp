@@ -118,8 +118,8 @@ core::Result<void> ContentSet::writeFolder(std::string const& folder, bool withI
             return r;
     }
     if (withImages) {
-        for (auto const& [path, spec] : images) {
-            std::string bytes = renderImage(spec);
+        for (auto const& [path, picture] : images) {
+            std::string bytes = renderImage(picture);
             if (bytes.empty())
                 return core::Error(std::string(errorDomain), 3, fmt::format("{} could not be drawn", path));
             if (auto r = writeAtomically(root / path.substr(1), bytes); !r)

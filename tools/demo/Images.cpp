@@ -27,12 +27,12 @@ namespace {
 
     // The scene is drawn in a 3:2 box of 300 by 200 units and scaled to cover
     // the rendition, centred, as a crop of the original would be.
-    void drawScene(cairo_t* cr, ImageSpec const& spec)
+    void drawScene(cairo_t* cr, ImageSpec const& picture)
     {
-        Rng rng(spec.scene);
+        Rng rng(picture.scene);
         double const sceneW = 300, sceneH = 200;
-        double scale = std::max(spec.width / sceneW, spec.height / sceneH);
-        cairo_translate(cr, (spec.width - sceneW * scale) / 2, (spec.height - sceneH * scale) / 2);
+        double scale = std::max(picture.width / sceneW, picture.height / sceneH);
+        cairo_translate(cr, (picture.width - sceneW * scale) / 2, (picture.height - sceneH * scale) / 2);
         cairo_scale(cr, scale, scale);
 
         RGB top = colour(rng, 0.2, 0.9), bottom = colour(rng, 0.3, 1.0);
@@ -121,26 +121,26 @@ namespace {
 
 }
 
-std::string renderImage(ImageSpec const& spec)
+std::string renderImage(ImageSpec const& picture)
 {
-    if (spec.width <= 0 || spec.height <= 0 || spec.width > 8192 || spec.height > 8192)
+    if (picture.width <= 0 || picture.height <= 0 || picture.width > 8192 || picture.height > 8192)
         return {};
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, spec.width, spec.height);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.width, picture.height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return {};
     }
     cairo_t* cr = cairo_create(surface);
-    drawScene(cr, spec);
+    drawScene(cr, picture);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
 
     std::string out;
-    if (spec.png) {
+    if (picture.png) {
         if (cairo_surface_write_to_png_stream(surface, appendToString, &out) != CAIRO_STATUS_SUCCESS)
             out.clear();
     } else {
-        out = encodeJPEG(surface, spec.width, spec.height);
+        out = encodeJPEG(surface, picture.width, picture.height);
     }
     cairo_surface_destroy(surface);
     return out;

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "model/HVQKAPIAsset.h"
+
+class HVQKAPIArticle;
+class HVQKAPIImage;
+class HVQKAPISection;
+
+// A media item as the content API gives it.
+class HVQKAPIMultimedia : public HVQKAPIAsset, public std::enable_shared_from_this<HVQKAPIMultimedia> {
+public:
+    std::string const& title() const { return m_title; }
+    void setTitle(std::string value) { m_title = std::move(value); }
+    std::string const& kicker() const { return m_kicker; }
+    void setKicker(std::string value) { m_kicker = std::move(value); }
+    std::string const& credit() const { return m_credit; }
+    void setCredit(std::string value) { m_credit = std::move(value); }
+    std::string const& captionFull() const { return m_captionFull; }
+    void setCaptionFull(std::string value) { m_captionFull = std::move(value); }
+    std::string const& captionFullHTML() const { return m_captionFullHTML; }
+    void setCaptionFullHTML(std::string value) { m_captionFullHTML = std::move(value); }
+    std::string const& captionShort() const { return m_captionShort; }
+    void setCaptionShort(std::string value) { m_captionShort = std::move(value); }
+    std::string const& crop() const { return m_crop; }
+    void setCrop(std::string value) { m_crop = std::move(value); }
+    std::string const& parentSectionName() const { return m_parentSectionName; }
+    void setParentSectionName(std::string value) { m_parentSectionName = std::move(value); }
+    std::string const& tinyShareURL() const { return m_tinyShareURL; }
+    void setTinyShareURL(std::string value) { m_tinyShareURL = std::move(value); }
+    std::string const& lowBitrateURLString() const { return m_lowBitrateURLString; }
+    void setLowBitrateURLString(std::string value) { m_lowBitrateURLString = std::move(value); }
+    std::string const& highBitrateURLString() const { return m_highBitrateURLString; }
+    void setHighBitrateURLString(std::string value) { m_highBitrateURLString = std::move(value); }
+    core::Value const& kruxProperties() const { return m_kruxProperties; }
+    void setKruxProperties(core::Value value) { m_kruxProperties = std::move(value); }
+    void setRank(std::int64_t value) { m_rank = value; }
+    unsigned displaySize() const { return m_displaySize; }
+    void setDisplaySize(unsigned value) { m_displaySize = value; }
+    bool adsDisabled() const { return m_adsDisabled; }
+    void setAdsDisabled(bool value) { m_adsDisabled = value; }
+    std::optional<bool> isThumbnail() const { return m_isThumbnail; }
+    void setIsThumbnail(std::optional<bool> value) { m_isThumbnail = value; }
+    std::shared_ptr<HVQKAPIMultimedia> const& promotionalMedia() const { return m_promotionalMedia; }
+    void setPromotionalMedia(std::shared_ptr<HVQKAPIMultimedia> value) { m_promotionalMedia = std::move(value); }
+    std::shared_ptr<HVQKAPIImage> const& squareThumbnailImage() const { return m_squareThumbnailImage; }
+    void setSquareThumbnailImage(std::shared_ptr<HVQKAPIImage> value) { m_squareThumbnailImage = std::move(value); }
+    std::shared_ptr<HVQKAPIImage> const& wideThumbnailImage() const { return m_wideThumbnailImage; }
+    void setWideThumbnailImage(std::shared_ptr<HVQKAPIImage> value) { m_wideThumbnailImage = std::move(value); }
+    std::shared_ptr<HVQKAPIImage> const& mediumFullFrameImage() const { return m_mediumFullFrameImage; }
+    void setMediumFullFrameImage(std::shared_ptr<HVQKAPIImage> value) { m_mediumFullFrameImage = std::move(value); }
+    std::shared_ptr<HVQKAPIImage> const& largeWideImage() const { return m_largeWideImage; }
+    void setLargeWideImage(std::shared_ptr<HVQKAPIImage> value) { m_largeWideImage = std::move(value); }
+    std::shared_ptr<HVQKAPIImage> const& largeFullFrameImage() const { return m_largeFullFrameImage; }
+    void setLargeFullFrameImage(std::shared_ptr<HVQKAPIImage> value) { m_largeFullFrameImage = std::move(value); }
+    std::shared_ptr<HVQKAPIImage> const& largeSixteenByNineImage() const { return m_largeSixteenByNineImage; }
+    void setLargeSixteenByNineImage(std::shared_ptr<HVQKAPIImage> value)
+    {
+        m_largeSixteenByNineImage = std::move(value);
+    }
+    // Held weakly: the sections and articles own their items.
+    std::vector<std::shared_ptr<HVQKAPISection>> sections() const { return model_set::lock(m_sections); }
+    void setSections(std::vector<std::shared_ptr<HVQKAPISection>> const& value)
+    {
+        m_sections = model_set::weaken(value);
+    }
+    std::vector<std::shared_ptr<HVQKAPIArticle>> articles() const { return model_set::lock(m_articles); }
+    void setArticles(std::vector<std::shared_ptr<HVQKAPIArticle>> const& value)
+    {
+        m_articles = model_set::weaken(value);
+    }
+
+    int KAPIAssetType() const override { return 1; }
+    std::int64_t rank() const override { return m_rank; }
+    virtual std::shared_ptr<HVQKAPIImage> multimediaImage() const { return nullptr; }
+    virtual bool isTall() const { return false; }
+    virtual bool canBeHero() const { return !isTall(); }
+
+private:
+    std::string m_title;
+    std::string m_kicker;
+    std::string m_credit;
+    std::string m_captionFull;
+    std::string m_captionFullHTML;
+    std::string m_captionShort;
+    std::string m_crop;
+    std::string m_parentSectionName;
+    std::string m_tinyShareURL;
+    std::string m_lowBitrateURLString;
+    std::string m_highBitrateURLString;
+    core::Value m_kruxProperties;
+    std::int64_t m_rank = 0;
+    unsigned m_displaySize = 0;
+    bool m_adsDisabled = false;
+    std::optional<bool> m_isThumbnail;
+    std::shared_ptr<HVQKAPIMultimedia> m_promotionalMedia;
+    std::shared_ptr<HVQKAPIImage> m_squareThumbnailImage;
+    std::shared_ptr<HVQKAPIImage> m_wideThumbnailImage;
+    std::shared_ptr<HVQKAPIImage> m_mediumFullFrameImage;
+    std::shared_ptr<HVQKAPIImage> m_largeWideImage;
+    std::shared_ptr<HVQKAPIImage> m_largeFullFrameImage;
+    std::shared_ptr<HVQKAPIImage> m_largeSixteenByNineImage;
+    std::vector<std::weak_ptr<HVQKAPISection>> m_sections;
+    std::vector<std::weak_ptr<HVQKAPIArticle>> m_articles;
+};

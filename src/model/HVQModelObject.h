@@ -1,0 +1,131 @@
+#pragma once
+
+#include "platform/core/Coding.h"
+#include "platform/core/Date.h"
+#include "platform/core/Value.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+class KeyedArchiver;
+class KeyedUnarchiver;
+}
+
+// The root of the model classes: keyed coding and the equality that the
+// collections of the model use. Unless a class says otherwise an object is
+// equal only to itself, and hashes its address.
+class HVQModelObject : public core::Coding, public std::enable_shared_from_this<HVQModelObject> {
+public:
+    virtual bool isEqual(HVQModelObject const& other) const { return this == &other; }
+    virtual std::size_t hash() const { return std::hash<void const*>()(this); }
+};
+
+inline bool isEqualObjects(HVQModelObject const* a, HVQModelObject const* b)
+{
+    if (!a || !b)
+        return false;
+    return a->isEqual(*b);
+}
+
+// For std::unordered_set and friends keyed by a model's own equality.
+struct HVQObjectHash {
+    std::size_t operator()(std::shared_ptr<HVQModelObject const> const& object) const
+    {
+        return object ? object->hash() : 0;
+    }
+};
+struct HVQObjectEqual {
+    bool operator()(
+        std::shared_ptr<HVQModelObject const> const& a, std::shared_ptr<HVQModelObject const> const& b) const
+    {
+        return a == b || isEqualObjects(a.get(), b.get());
+    }
+};
+
+// Mutable sets of model objects are vectors that never hold two equal
+// elements; they keep the order of insertion, which no caller relies on.
+namespace model_set {
+
+template<typename T> bool contains(std::vector<std::shared_ptr<T>> const& set, HVQModelObject const& object)
+{
+    return std::any_of(
+        set.begin(), set.end(), [&](auto const& element) { return element && element->isEqual(object); });
+}
+
+// Adds object unless an equal one is there; nullptr is ignored.
+template<typename T> void add(std::vector<std::shared_ptr<T>>& set, std::shared_ptr<T> object)
+{
+    if (!object || contains(set, *object))
+        return;
+    set.push_back(std::move(object));
+}
+
+template<typename T> void remove(std::vector<std::shared_ptr<T>>& set, HVQModelObject const& object)
+{
+    std::erase_if(set, [&](auto const& element) { return !element || element->isEqual(object); });
+}
+
+template<typename T> std::vector<std::shared_ptr<T>> unique(std::vector<std::shared_ptr<T>> objects)
+{
+    std::vector<std::shared_ptr<T>> result;
+    for (auto& object : objects)
+        add(result, std::move(object));
+    return result;
+}
+
+// A stable sort by rank, lowest first.
+template<typename T>
+std::vector<std::shared_ptr<T>> sortedByRank(std::vector<std::shared_ptr<T>> objects, bool ascending = true)
+{
+    std::stable_sort(objects.begin(), objects.end(), [ascending](auto const& a, auto const& b) {
+        return ascending ? a->rank() < b->rank() : a->rank() > b->rank();
+    });
+    return objects;
+}
+
+template<typename T> std::vector<std::shared_ptr<T>> lock(std::vector<std::weak_ptr<T>> const& weak)
+{
+    std::vector<std::shared_ptr<T>> result;
+    for (auto const& element : weak) {
+        if (auto strong = element.lock())
+            result.push_back(std::move(strong));
+    }
+    return result;
+}
+
+template<typename T> std::vector<std::weak_ptr<T>> weaken(std::vector<std::shared_ptr<T>> const& strong)
+{
+    return std::vector<std::weak_ptr<T>>(strong.begin(), strong.end());
+}
+
+}
+
+// Coding helpers: a value that is missing or of another type decodes as
+// absent, so an archive from an older or damaged build reads as defaults.
+namespace model_coding {
+
+void encodeOptionalInteger(core::KeyedArchiver&, std::string_view key, std::optional<std::int64_t> const&);
+void encodeOptionalDouble(core::KeyedArchiver&, std::string_view key, std::optional<double> const&);
+void encodeOptionalBool(core::KeyedArchiver&, std::string_view key, std::optional<bool> const&);
+void encodeOptionalDate(core::KeyedArchiver&, std::string_view key, std::optional<core::Date> const&);
+// Null values are left out.
+void encodeValueIfAny(core::KeyedArchiver&, std::string_view key, core::Value const&);
+
+std::optional<std::int64_t> decodeOptionalInteger(core::KeyedUnarchiver&, std::string_view key);
+std::optional<double> decodeOptionalDouble(core::KeyedUnarchiver&, std::string_view key);
+std::optional<bool> decodeOptionalBool(core::KeyedUnarchiver&, std::string_view key);
+std::string decodeString(core::KeyedUnarchiver&, std::string_view key);
+// A dictionary, else null.
+core::Value decodeDictionary(core::KeyedUnarchiver&, std::string_view key);
+// An array, else null.
+core::Value decodeArray(core::KeyedUnarchiver&, std::string_view key);
+
+}
