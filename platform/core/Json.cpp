@@ -62,6 +62,135 @@ public:
     }
 };
 
+// The same walk into one arena for the whole document, straight along
+// simdjson's tape (its documented layout: one word per value, two for
+// numbers, container starts holding the index past their end).
+class ArenaConverter {
+public:
+    ArenaConverter(simdjson::dom::document const& document, std::size_t inputSize)
+        // Decoded documents take about four times their text.
+        : m_builder(inputSize * 4 + 256, true)
+        , m_tape(document.tape.get())
+        , m_strings(document.string_buf.get())
+    {
+    }
+
+    // The root is the word after the tape's opening one.
+    Value convert()
+    {
+        alignas(Value) unsigned char root[sizeof(Value)];
+        auto* slot = reinterpret_cast<Value*>(root);
+        fill(*slot, 1);
+        // Nothing to destroy: a value in the arena holds no reference.
+        return m_builder.finish(*slot);
+    }
+
+private:
+    static constexpr std::uint64_t payloadMask = 0x00FFFFFFFFFFFFFF;
+    static constexpr std::uint32_t countSaturated = 0xFFFFFF;
+
+    std::size_t after(std::size_t at) const
+    {
+        switch (static_cast<char>(m_tape[at] >> 56)) {
+        case '[':
+        case '{':
+            return static_cast<std::uint32_t>(m_tape[at]);
+        case 'l':
+        case 'u':
+        case 'd':
+            return at + 2;
+        default:
+            return at + 1;
+        }
+    }
+
+    // Elements of an array or fields of an object, which the tape counts
+    // only up to a limit.
+    std::size_t count(std::size_t at) const
+    {
+        auto counted = static_cast<std::uint32_t>((m_tape[at] >> 32) & countSaturated);
+        if (counted < countSaturated)
+            return counted;
+        std::size_t n = 0;
+        for (std::size_t i = at + 1, end = after(at) - 1; i < end; i = after(i))
+            ++n;
+        // An object's keys and values each take a place.
+        return static_cast<char>(m_tape[at] >> 56) == '{' ? n / 2 : n;
+    }
+
+    std::string_view string(std::size_t at) const
+    {
+        auto const* start = m_strings + (m_tape[at] & payloadMask);
+        std::uint32_t length;
+        std::memcpy(&length, start, sizeof length);
+        return { reinterpret_cast<char const*>(start + sizeof length), length };
+    }
+
+    template<typename T>
+    T next(std::size_t at) const
+    {
+        T out;
+        std::memcpy(&out, m_tape + at + 1, sizeof out);
+        return out;
+    }
+
+    std::size_t fill(Value& slot, std::size_t at)
+    {
+        std::uint64_t word = m_tape[at];
+        switch (static_cast<char>(word >> 56)) {
+        case '[': {
+            std::size_t n = count(at);
+            Value* items = m_builder.setArray(slot, n);
+            std::size_t i = at + 1;
+            for (std::size_t k = 0; k < n; ++k)
+                i = fill(items[k], i);
+            return static_cast<std::uint32_t>(word);
+        }
+        case '{': {
+            std::size_t fields = count(at);
+            auto open = m_builder.beginDictionary(slot, fields);
+            std::size_t i = at + 1;
+            for (std::size_t k = 0; k < fields; ++k)
+                i = fill(m_builder.entry(open, string(i)), i + 1);
+            m_builder.endDictionary(open);
+            return static_cast<std::uint32_t>(word);
+        }
+        case '"':
+            m_builder.setString(slot, string(at));
+            return at + 1;
+        case 'l':
+            new (&slot) Value(static_cast<long long>(next<std::int64_t>(at)));
+            return at + 2;
+        case 'u':
+            new (&slot) Value(static_cast<unsigned long long>(next<std::uint64_t>(at)));
+            return at + 2;
+        case 'd':
+            new (&slot) Value(next<double>(at));
+            return at + 2;
+        case 't':
+            new (&slot) Value(true);
+            return at + 1;
+        case 'f':
+            new (&slot) Value(false);
+            return at + 1;
+        default: // 'n'
+            new (&slot) Value();
+            return at + 1;
+        }
+    }
+
+    detail::DocumentBuilder m_builder;
+    std::uint64_t const* m_tape;
+    std::uint8_t const* m_strings;
+};
+
+Value convertDocument(simdjson::dom::parser const& parser, simdjson::dom::element root, std::size_t inputSize)
+{
+    if (detail::DocumentBuilder::available())
+        return ArenaConverter(parser.doc, inputSize).convert();
+    return DomConverter {}.convert(root);
+}
+
 // simdjson reads a little past the end of its input, and its parser keeps
 // buffers sized to the largest document it saw. For ordinary documents one
 // parser and one padded copy per thread are reused, which spares a large
@@ -722,12 +851,12 @@ Result<Value> Json::parse(std::string_view bytes)
     if (bytes.size() <= reuseUpTo) {
         auto& buffers = threadBuffers();
         if (!buffers.parser.parse(buffers.paddedCopy(bytes), bytes.size(), false).get(root))
-            return DomConverter {}.convert(root);
+            return convertDocument(buffers.parser, root, bytes.size());
     } else {
         simdjson::dom::parser parser;
         if (parser.allocate(bytes.size(), Json::maxDepth) == simdjson::SUCCESS
             && !parser.parse(bytes.data(), bytes.size(), true).get(root))
-            return DomConverter {}.convert(root);
+            return convertDocument(parser, root, bytes.size());
     }
     // Our reader either takes what simdjson won't (integers beyond 64 bits)
     // or says where the document goes wrong.

@@ -2,6 +2,7 @@
 
 #include "platform/core/Date.h"
 
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -14,6 +15,24 @@
 namespace core {
 
 class Value;
+namespace detail {
+class DocumentBuilder;
+struct ValueArena;
+// The shared part of a string, data, array or dictionary, followed by its
+// payload. A node that belongs to an arena lives as long as the arena, which
+// counts every outside reference to any of its nodes.
+struct ValueNode {
+    // Twice the reference count of a node of its own, or the address of its
+    // arena plus one (arenas are aligned, so the low bit tells them apart).
+    std::atomic<std::uintptr_t> word { 2 };
+
+    ValueArena* arena() const
+    {
+        auto value = word.load(std::memory_order_relaxed);
+        return value & 1 ? reinterpret_cast<ValueArena*>(value - 1) : nullptr;
+    }
+};
+}
 using Data = std::vector<std::uint8_t>;
 using Array = std::vector<Value>;
 
@@ -57,6 +76,7 @@ public:
     bool operator==(Dictionary const&) const;
 
 private:
+    friend class detail::DocumentBuilder;
     long findIndex(std::string_view key) const;
     void rebuildIndex();
     void indexInsert(size_t position);
@@ -69,7 +89,8 @@ private:
 // null, number (a JSON boolean is a number that remembers it was one),
 // string (UTF-8), data, date, array, dictionary, and the UID of keyed
 // archives (an object reference, not a number). Strings, arrays and
-// dictionaries are shared on copy and copied on the first write.
+// dictionaries are shared on copy and copied on the first write. A parsed
+// JSON document lives in one block: any part of it taken out keeps all of it.
 class Value {
 public:
     enum class Type : std::uint8_t { Null, Number, String, Data, Date, Array, Dictionary, Uid };
@@ -77,6 +98,45 @@ public:
 
     Value() = default;
     Value(std::nullptr_t) { }
+    Value(Value const& other) noexcept
+        : m_type(other.m_type)
+        , m_kind(other.m_kind)
+        , m_int(other.m_int)
+    {
+        if (hasNode())
+            retain(m_node);
+    }
+    Value(Value&& other) noexcept
+        : m_type(other.m_type)
+        , m_kind(other.m_kind)
+        , m_int(other.m_int)
+    {
+        if (!hasNode())
+            return;
+        if (other.m_borrowed) {
+            retain(m_node);
+        } else {
+            other.m_type = Type::Null;
+            other.m_int = 0;
+        }
+    }
+    Value& operator=(Value const& other) noexcept
+    {
+        Value copy(other);
+        swap(copy);
+        return *this;
+    }
+    Value& operator=(Value&& other) noexcept
+    {
+        Value moved(std::move(other));
+        swap(moved);
+        return *this;
+    }
+    ~Value()
+    {
+        if (hasNode() && !m_borrowed)
+            release(m_node, m_type);
+    }
     Value(bool b)
         : m_type(Type::Number)
         , m_kind(NumberKind::Boolean)
@@ -193,16 +253,99 @@ public:
     static Value const& null();
 
 private:
+    friend class detail::DocumentBuilder;
+
+    void swap(Value& other) noexcept
+    {
+        std::swap(m_type, other.m_type);
+        std::swap(m_kind, other.m_kind);
+        std::swap(m_borrowed, other.m_borrowed);
+        std::swap(m_int, other.m_int);
+    }
+    // Strings, data, arrays and dictionaries live in a node.
+    bool hasNode() const
+    {
+        constexpr unsigned withNode = 1u << unsigned(Type::String) | 1u << unsigned(Type::Data) | 1u << unsigned(Type::Array)
+            | 1u << unsigned(Type::Dictionary);
+        return (1u << unsigned(m_type)) & withNode;
+    }
+    static void retain(detail::ValueNode* node) noexcept;
+    static void release(detail::ValueNode* node, Type type) noexcept;
+    template<typename T>
+    T const* payload() const;
+
     Type m_type { Type::Null };
     NumberKind m_kind { NumberKind::Integer };
+    // Set only on values stored inside an arena's own containers: they hold
+    // no reference, the arena outlives them. Copies never inherit it.
+    bool m_borrowed { false };
     union {
         std::int64_t m_int { 0 };
         double m_real;
+        detail::ValueNode* m_node; // string, data, array or dictionary
     };
-    std::shared_ptr<void> m_shared; // string, data, array or dictionary
 };
 
 char const* typeName(Value::Type);
+
+namespace detail {
+
+// Builds a decoded document into one arena: a few large allocations instead
+// of one or two per string, array and dictionary. Its strings and containers
+// are laid out in place and never change; writing to one through the
+// mutable accessors copies it out first. Only for decoders.
+class DocumentBuilder {
+public:
+    // False where the standard library's string and vector layouts are not
+    // the ones this writes; decoders then build values one by one.
+    static bool available();
+
+    // With paddedSource, every text given may be read 16 bytes past its
+    // start (simdjson's string buffer may: it ends in padding).
+    DocumentBuilder(size_t sizeHint, bool paddedSource);
+    ~DocumentBuilder();
+    DocumentBuilder(DocumentBuilder const&) = delete;
+    DocumentBuilder& operator=(DocumentBuilder const&) = delete;
+
+    // Slots are raw storage: each one handed out (and the root given to
+    // finish) is constructed once, by a set or begin call below or as a
+    // scalar Value with placement new.
+    void setString(Value& slot, std::string_view text);
+    // count element slots.
+    Value* setArray(Value& slot, size_t count);
+
+    struct OpenDictionary {
+        Dictionary* dictionary;
+        Dictionary::Entry* entries;
+        size_t count;
+        size_t capacity;
+        std::uint32_t* index;
+        size_t indexSize;
+        std::uint64_t seen; // a bit per key, to skip the scan for most new keys
+    };
+    OpenDictionary beginDictionary(Value& slot, size_t capacity);
+    // The slot for key's value: a new entry, or for a repeated key the first
+    // one's, emptied (last value wins, first place stays).
+    Value& entry(OpenDictionary&, std::string_view key);
+    void endDictionary(OpenDictionary&);
+
+    // The document, holding the arena.
+    Value finish(Value const& root);
+
+private:
+    void* allocate(size_t bytes);
+    void grow(size_t bytes);
+    ValueNode* node(size_t payloadBytes);
+    void freezeString(std::string* target, std::string_view text);
+
+    ValueArena* m_arena;
+    char* m_cursor { nullptr };
+    char* m_limit { nullptr };
+    size_t m_nextChunk;
+    bool m_paddedSource;
+};
+
+}
 
 inline size_t Dictionary::size() const { return m_entries.size(); }
 inline bool Dictionary::empty() const { return m_entries.empty(); }

@@ -1,9 +1,13 @@
 #include "platform/core/Json.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <thread>
+#include <vector>
 
 using core::Json;
 using core::Value;
@@ -270,4 +274,92 @@ TEST(JsonTest, LargeDocumentsAndReuseBetweenSizes)
     EXPECT_EQ((*value)[0]["n"], Value(12));
     EXPECT_EQ(parsed("[1]"), Value::array({ 1 }));
     EXPECT_EQ(errorOffset(large.substr(0, large.size() - 1)), static_cast<std::int64_t>(large.size() - 1));
+}
+
+TEST(JsonTest, RepeatedKeysInSmallAndLargeDictionaries)
+{
+    // "ab" and "cb" share a length and a last byte, so the second is looked
+    // for among the keys before it; 20 keys take the indexed path.
+    struct Case {
+        std::string text;
+        std::vector<std::string> order;
+        std::string repeated;
+    } cases[] = {
+        { R"({"ab":1,"cb":2,"ab":3})", { "ab", "cb" }, "ab" },
+        { R"({"a":1,"a":2,"a":3})", { "a" }, "a" },
+        { R"({"":1,"x":2,"":3})", { "", "x" }, "" },
+    };
+    std::string large = "{";
+    std::vector<std::string> largeOrder;
+    for (int i = 0; i < 20; ++i) {
+        large += fmt::format("\"key{}\":1,", i);
+        largeOrder.push_back(fmt::format("key{}", i));
+    }
+    large += R"("key3":3,"key19":3})";
+    for (auto const& c : { cases[0], cases[1], cases[2], Case { large, largeOrder, "key3" } }) {
+        Value v = parsed(c.text);
+        ASSERT_EQ(v.size(), c.order.size()) << c.text;
+        for (size_t i = 0; i < c.order.size(); ++i)
+            EXPECT_EQ(v.asDictionary()->entries()[i].first, c.order[i]) << c.text;
+        for (auto const& key : c.order)
+            EXPECT_EQ(v[key], Value(key == c.repeated || key == "key19" ? 3 : key == "x" || key == "cb" ? 2 : 1)) << key;
+    }
+}
+
+TEST(JsonTest, PartsOfADocumentOutliveItAndCopyOnWrite)
+{
+    std::string longText(40, 'l');
+    Value inner;
+    Value array;
+    std::string const* kept = nullptr;
+    {
+        Value doc = parsed(fmt::format(R"({{"short":"s\u0000t","long":"{0}","{0}":[1,"x",{{"k":null}}],"d":{{"n":1}}}})", longText));
+        inner = doc["d"];
+        array = doc[longText];
+        kept = doc["long"].asString();
+        Value held = doc["long"];
+        EXPECT_EQ(*doc["short"].asString(), std::string_view("s\0t", 3));
+        EXPECT_EQ(doc.asDictionary()->entries()[2].first, longText);
+        doc = Value();
+        EXPECT_EQ(*kept, longText); // held keeps the whole document
+    }
+    EXPECT_EQ(inner["n"], Value(1));
+    EXPECT_EQ(array[1], Value("x"));
+    EXPECT_TRUE(array[2].asDictionary()->contains("k"));
+
+    // Writing copies out of the document; other holders see no change.
+    Value copy = array;
+    copy.mutableArray().push_back(Value("more"));
+    copy.mutableArray()[0] = 7;
+    EXPECT_EQ(copy.size(), 4u);
+    EXPECT_EQ(copy[0], Value(7));
+    EXPECT_EQ(array.size(), 3u);
+    EXPECT_EQ(array[0], Value(1));
+    core::Dictionary dictionary = *inner.asDictionary();
+    dictionary.set("n", 2);
+    dictionary.set("m", longText);
+    EXPECT_EQ(inner["n"], Value(1));
+    EXPECT_EQ(inner.size(), 1u);
+    Value grown = inner;
+    grown.mutableDictionary().set("m", 3);
+    EXPECT_EQ(grown.size(), 2u);
+    EXPECT_EQ(inner.size(), 1u);
+    EXPECT_EQ(parsed(Json::write(grown)), grown);
+}
+
+TEST(JsonTest, DocumentsSharedBetweenThreads)
+{
+    Value doc = parsed(R"({"items":[{"title":"a title longer than sixteen bytes"},{"title":"short"}]})");
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([copy = doc] {
+            for (int i = 0; i < 1000; ++i) {
+                Value item = copy["items"][i % 2];
+                EXPECT_TRUE(item["title"].isString());
+            }
+        });
+    }
+    doc = Value();
+    for (auto& thread : threads)
+        thread.join();
 }
