@@ -1,0 +1,122 @@
+// Translating an article body of 10,000 words to plain text with tag ranges,
+// beside libxml2's bare parse of the same body (the target: translation at
+// most twice the bare parse), and the styled-string build of the result.
+#include "config/HVQDefaults.h"
+#include "platform/core/Container.h"
+#include "platform/core/Log.h"
+#include "platform/text/Attributes.h"
+#include "platform/text/Font.h"
+#include "text/HVQCoreTextHelper.h"
+#include "text/HVQHTMLTranslator.h"
+
+#include <benchmark/benchmark.h>
+#include <libxml/HTMLparser.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace {
+
+// Paragraphs of words with the markup article bodies carry: links, bold and
+// italic runs, a subhead, lists, blockquotes, curly quotes and an entity.
+std::string const& articleBody()
+{
+    static std::string const body = [] {
+        std::mt19937 random(7);
+        char const* words[] = { "the", "council", "said", "on", "Tuesday", "that",
+            "\xE2\x80\x9C"
+            "funding\xE2\x80\x9D",
+            "would", "rise", "by", "percent", "across", "every", "district", "and", "caf\xC3\xA9", "owners", "agreed" };
+        std::string html = "<body>";
+        int count = 0;
+        int paragraph = 0;
+        while (count < 10000) {
+            ++paragraph;
+            if (paragraph % 9 == 0) {
+                html += "<subhead>A subhead for the section</subhead>";
+                count += 5;
+            }
+            if (paragraph % 11 == 0) {
+                html += "<ul><li>first item here</li><li>second item there</li></ul>";
+                count += 6;
+            }
+            html += paragraph % 13 == 0 ? "<blockquote><p>" : "<p>";
+            for (int w = 0; w < 60 && count < 10000; ++w, ++count) {
+                std::string word = words[random() % std::size(words)];
+                switch (random() % 23) {
+                case 0:
+                    html += "<a href=\"http://example.com/news/" + std::to_string(count) + "\">" + word + "</a>";
+                    break;
+                case 1:
+                    html += "<b>" + word + "</b>";
+                    break;
+                case 2:
+                    html += "<em>" + word + "</em>";
+                    break;
+                case 3:
+                    html += word + " &amp;";
+                    break;
+                default:
+                    html += word;
+                }
+                html += ' ';
+            }
+            html += paragraph % 13 == 0 ? "</p></blockquote>" : "</p>";
+        }
+        return html + "</body>";
+    }();
+    return body;
+}
+
+void BM_BareHTMLParse(benchmark::State& state)
+{
+    auto const& body = articleBody();
+    for (auto _ : state) {
+        htmlDocPtr document = htmlReadMemory(body.data(), static_cast<int>(body.size()), nullptr, "UTF-8",
+            HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+        benchmark::DoNotOptimize(document);
+        xmlFreeDoc(document);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_BareHTMLParse)->Unit(benchmark::kMillisecond);
+
+void BM_TranslateHTML(benchmark::State& state)
+{
+    auto const& body = articleBody();
+    std::size_t records = 0;
+    for (auto _ : state) {
+        HVQHTMLTranslator translator;
+        auto helper = translator.coreTextHelperFromHTML(body);
+        records = helper->attributes().size();
+        benchmark::DoNotOptimize(helper);
+    }
+    state.counters["records"] = static_cast<double>(records);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_TranslateHTML)->Unit(benchmark::kMillisecond);
+
+void BM_StyledBodyBuild(benchmark::State& state)
+{
+    static bool const ready = [] {
+        auto home = std::filesystem::temp_directory_path() / "hvq-bench-text-home";
+        std::filesystem::create_directories(home);
+        core::Container::setHomeForTesting(home.string());
+        HVQDefaults::loadDefaults();
+        HVQDefaults::setUseSystemFontSize(false);
+        return true;
+    }();
+    (void)ready;
+    HVQHTMLTranslator translator;
+    auto helper = translator.coreTextHelperFromHTML(articleBody());
+    auto text = translator.parsedString();
+    text::Attributes body { { std::string(text::attr::Font), text::AttributeValue(preferredFontForArticleBody()) } };
+    for (auto _ : state) {
+        helper->attributedStringAndAttributesForCoreTextWithBody(text, "By a reporter", body, {}, 17, 2, std::nullopt,
+            false, [](auto styled, auto, auto, auto, auto) { benchmark::DoNotOptimize(styled); });
+    }
+}
+BENCHMARK(BM_StyledBodyBuild)->Unit(benchmark::kMillisecond);
+
+}

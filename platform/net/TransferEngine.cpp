@@ -1,0 +1,381 @@
+#include "platform/net/TransferEngine.h"
+
+#include "platform/core/Log.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace net::detail {
+
+using SteadyClock = std::chrono::steady_clock;
+
+class Transfer {
+public:
+    HopRequest request;
+    std::shared_ptr<TransferClient> client;
+
+    // Engine thread only.
+    CURL* easy { nullptr };
+    curl_slist* headerList { nullptr };
+    bool started { false };
+    bool finished { false };
+    SteadyClock::time_point lastActivity;
+    curl_off_t lastUp { 0 };
+    curl_off_t lastDown { 0 };
+    int status { 0 };
+    std::string httpVersion;
+    HTTPHeaders headers;
+    bool headersDelivered { false };
+    bool aborted { false };
+    char errorBuffer[CURL_ERROR_SIZE] {};
+};
+
+namespace {
+
+void* const engineThreadMarker = reinterpret_cast<void*>(1);
+thread_local void* currentEngine = nullptr;
+
+std::string_view trim(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+        text.remove_suffix(1);
+    return text;
+}
+
+size_t headerCallback(char* buffer, size_t size, size_t count, void* user)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    std::string_view line(buffer, size * count);
+    transfer->lastActivity = SteadyClock::now();
+    std::string_view text = trim(line);
+    if (text.substr(0, 5) == "HTTP/") {
+        // A new status line: a 1xx answer went before, or this is the hop's answer.
+        transfer->headers = HTTPHeaders();
+        auto space = text.find(' ');
+        transfer->httpVersion = std::string(text.substr(0, space));
+        transfer->status = 0;
+        if (space != std::string_view::npos) {
+            auto code = text.substr(space + 1, 3);
+            int value = 0;
+            for (char c : code) {
+                if (c < '0' || c > '9') {
+                    value = 0;
+                    break;
+                }
+                value = value * 10 + (c - '0');
+            }
+            transfer->status = value;
+        }
+        return line.size();
+    }
+    if (text.empty()) {
+        if (transfer->status >= 200 && !transfer->headersDelivered) {
+            transfer->headersDelivered = true;
+            transfer->client->hopDidReceiveHeaders(transfer->status, transfer->httpVersion, transfer->headers);
+        }
+        return line.size();
+    }
+    auto colon = text.find(':');
+    if (colon != std::string_view::npos)
+        transfer->headers.add(trim(text.substr(0, colon)), std::string(trim(text.substr(colon + 1))));
+    return line.size();
+}
+
+size_t writeCallback(char* buffer, size_t size, size_t count, void* user)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    transfer->lastActivity = SteadyClock::now();
+    if (!transfer->headersDelivered) {
+        // A body without a header block end (HTTP/0.9-like): report what we have.
+        transfer->headersDelivered = true;
+        transfer->client->hopDidReceiveHeaders(transfer->status, transfer->httpVersion, transfer->headers);
+    }
+    if (!transfer->client->hopDidReceiveData(std::string_view(buffer, size * count))) {
+        transfer->aborted = true;
+        return 0;
+    }
+    return size * count;
+}
+
+int progressCallback(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    // Upload progress counts as activity for the idle time-out too.
+    if (uploaded != transfer->lastUp || downloaded != transfer->lastDown) {
+        transfer->lastUp = uploaded;
+        transfer->lastDown = downloaded;
+        transfer->lastActivity = SteadyClock::now();
+    }
+    return 0;
+}
+
+}
+
+TransferEngine& TransferEngine::shared()
+{
+    static TransferEngine engine;
+    return engine;
+}
+
+TransferEngine::TransferEngine()
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    m_multi = curl_multi_init();
+    m_thread = std::thread([this] { run(); });
+}
+
+TransferEngine::~TransferEngine()
+{
+    m_stopping = true;
+    curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+    if (m_thread.joinable())
+        m_thread.join();
+    for (auto& [easy, transfer] : m_running) {
+        curl_multi_remove_handle(static_cast<CURLM*>(m_multi), transfer->easy);
+        curl_easy_cleanup(transfer->easy);
+        curl_slist_free_all(transfer->headerList);
+    }
+    m_running.clear();
+    curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+}
+
+bool TransferEngine::isEngineThread() const { return currentEngine == engineThreadMarker; }
+
+std::shared_ptr<Transfer> TransferEngine::start(HopRequest request, std::shared_ptr<TransferClient> client)
+{
+    auto transfer = std::make_shared<Transfer>();
+    transfer->request = std::move(request);
+    transfer->client = std::move(client);
+    {
+        std::lock_guard lock(m_mutex);
+        m_startCommands.push_back(transfer);
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+    return transfer;
+}
+
+void TransferEngine::cancel(std::shared_ptr<Transfer> const& transfer)
+{
+    if (!transfer)
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_cancelCommands.push_back(transfer);
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+}
+
+bool TransferEngine::admitPending()
+{
+    bool admitted = false;
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        auto transfer = *it;
+        auto key = std::make_pair(transfer->request.limitGroup, transfer->request.hostKey);
+        if (m_runningPerHost[key] < transfer->request.maxConnectionsPerHost) {
+            it = m_pending.erase(it);
+            ++m_runningPerHost[key];
+            begin(transfer);
+            admitted = true;
+        } else {
+            ++it;
+        }
+    }
+    return admitted;
+}
+
+void TransferEngine::begin(std::shared_ptr<Transfer> const& transfer)
+{
+    auto const& request = transfer->request;
+    CURL* easy = curl_easy_init();
+    transfer->easy = easy;
+    transfer->started = true;
+    transfer->lastActivity = SteadyClock::now();
+
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Redirects are the task's, one hop at a time, so every hop's cookies
+    // are seen and the hop count is ours.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    // TLS is always verified; there is deliberately no way to switch it off.
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    auto idleMilliseconds = static_cast<long>(std::max(1.0, request.idleTimeout * 1000.0));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, idleMilliseconds);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, headerCallback);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeCallback);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, progressCallback);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
+
+    // Compressed answers are always accepted and decoded; a request naming
+    // its own encodings gets exactly those.
+    std::string acceptEncoding = request.headers.value("Accept-Encoding").value_or("");
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, acceptEncoding.c_str());
+
+    std::string const& method = request.method;
+    if (method == "GET") {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else if (method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else {
+        if (method != "POST")
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        if (method == "POST" || !request.body.empty()) {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+        }
+    }
+
+    curl_slist* list = nullptr;
+    for (auto const& [name, value] : request.headers.joinedFields()) {
+        if (equalsIgnoringCase(name, "Accept-Encoding"))
+            continue;
+        // A line break in a field would let outside text (a URL from a feed
+        // put in a header) add fields or a whole request of its own.
+        if (name.empty() || name.find_first_of("\r\n:\0", 0, 4) != std::string::npos
+            || value.find_first_of("\r\n\0", 0, 3) != std::string::npos) {
+            core::log::warning("net: dropped the header field \"{}\" of {}: it holds a line break", name, request.url);
+            continue;
+        }
+        // "Name;" is curl's way of sending a field with an empty value.
+        std::string line = value.empty() ? name + ";" : name + ": " + value;
+        list = curl_slist_append(list, line.c_str());
+    }
+    if (!request.headers.contains("Expect"))
+        list = curl_slist_append(list, "Expect:");
+    if (method == "POST" && !request.headers.contains("Content-Type") && request.body.empty())
+        list = curl_slist_append(list, "Content-Type:");
+    transfer->headerList = list;
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+
+    m_running[easy] = transfer;
+    curl_multi_add_handle(static_cast<CURLM*>(m_multi), easy);
+}
+
+void TransferEngine::finish(std::shared_ptr<Transfer> const& transfer, HopOutcome outcome)
+{
+    if (transfer->finished)
+        return;
+    transfer->finished = true;
+    if (transfer->started) {
+        m_running.erase(transfer->easy);
+        curl_multi_remove_handle(static_cast<CURLM*>(m_multi), transfer->easy);
+        curl_easy_cleanup(transfer->easy);
+        curl_slist_free_all(transfer->headerList);
+        transfer->easy = nullptr;
+        transfer->headerList = nullptr;
+        auto key = std::make_pair(transfer->request.limitGroup, transfer->request.hostKey);
+        if (--m_runningPerHost[key] <= 0)
+            m_runningPerHost.erase(key);
+    } else {
+        m_pending.erase(std::remove(m_pending.begin(), m_pending.end(), transfer), m_pending.end());
+    }
+    auto client = std::move(transfer->client);
+    if (client)
+        client->hopDidFinish(outcome);
+}
+
+void TransferEngine::checkIdleTimeouts()
+{
+    auto now = SteadyClock::now();
+    std::vector<std::shared_ptr<Transfer>> expired;
+    for (auto const& [easy, transfer] : m_running) {
+        auto idle = std::chrono::duration<double>(now - transfer->lastActivity).count();
+        if (idle >= transfer->request.idleTimeout)
+            expired.push_back(transfer);
+    }
+    for (auto const& transfer : expired)
+        finish(transfer, { HopEnd::TimedOut, CURLE_OPERATION_TIMEDOUT, "no bytes within the time-out interval" });
+}
+
+long TransferEngine::pollTimeoutMilliseconds()
+{
+    long timeout = 1000;
+    long curlTimeout = -1;
+    curl_multi_timeout(static_cast<CURLM*>(m_multi), &curlTimeout);
+    if (curlTimeout >= 0)
+        timeout = std::min(timeout, curlTimeout);
+    auto now = SteadyClock::now();
+    for (auto const& [easy, transfer] : m_running) {
+        auto deadline = transfer->lastActivity
+            + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(transfer->request.idleTimeout));
+        auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+        timeout = std::min(timeout, std::max<long>(0, static_cast<long>(remaining) + 1));
+    }
+    return timeout;
+}
+
+void TransferEngine::run()
+{
+    currentEngine = engineThreadMarker;
+    auto* multi = static_cast<CURLM*>(m_multi);
+    while (!m_stopping) {
+        std::vector<std::shared_ptr<Transfer>> starts;
+        std::vector<std::shared_ptr<Transfer>> cancels;
+        {
+            std::lock_guard lock(m_mutex);
+            starts.swap(m_startCommands);
+            cancels.swap(m_cancelCommands);
+        }
+        for (auto& transfer : starts)
+            m_pending.push_back(std::move(transfer));
+        for (auto const& transfer : cancels)
+            finish(transfer, { HopEnd::Cancelled, 0, "cancelled" });
+        admitPending();
+
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            auto found = m_running.find(message->easy_handle);
+            if (found == m_running.end())
+                continue;
+            auto transfer = found->second;
+            CURLcode code = message->data.result;
+            HopOutcome outcome;
+            outcome.curlCode = code;
+            if (code == CURLE_OK) {
+                if (!transfer->headersDelivered) {
+                    transfer->headersDelivered = true;
+                    transfer->client->hopDidReceiveHeaders(transfer->status, transfer->httpVersion, transfer->headers);
+                }
+                outcome.end = HopEnd::Completed;
+            } else if (transfer->aborted) {
+                outcome.end = HopEnd::ClientAborted;
+            } else if (code == CURLE_OPERATION_TIMEDOUT) {
+                outcome.end = HopEnd::TimedOut;
+            } else {
+                outcome.end = HopEnd::TransportFailed;
+            }
+            outcome.detail = transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(code);
+            finish(transfer, std::move(outcome));
+        }
+        checkIdleTimeouts();
+        if (m_stopping)
+            break;
+        // A finished hop may have freed a slot for a waiting one.
+        if (admitPending())
+            continue;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_startCommands.empty() || !m_cancelCommands.empty())
+                continue;
+        }
+        curl_multi_poll(multi, nullptr, 0, static_cast<int>(pollTimeoutMilliseconds()), nullptr);
+    }
+    currentEngine = nullptr;
+}
+
+}

@@ -1,0 +1,180 @@
+#include "text/HVQHTMLStripper.h"
+
+#include "config/HVQDefaults.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/Strings.h"
+#include "platform/core/XMLParser.h"
+#include "text/HVQHTMLTranslator.h"
+#include "text/HVQTextAppending.h"
+#include "text/HVQTextRanges.h"
+
+namespace {
+
+class StripperEvents : public core::XMLParserDelegate {
+public:
+    explicit StripperEvents(HVQHTMLStripper& stripper)
+        : m_stripper(stripper)
+    {
+    }
+    void didStartElement(
+        core::XMLParser&, std::string const& name, std::map<std::string, std::string> const& attributes) override
+    {
+        m_stripper.didStartElement(name, attributes);
+    }
+    void foundCharacters(core::XMLParser&, std::string_view characters) override
+    {
+        m_stripper.foundCharacters(characters);
+    }
+    void didEndElement(core::XMLParser&, std::string const& name) override { m_stripper.didEndElement(name); }
+
+private:
+    HVQHTMLStripper& m_stripper;
+};
+
+std::u16string const* lookUp(std::vector<std::pair<std::string, std::u16string>> const& table, std::string_view name)
+{
+    // The close table names "hr" twice; the later row, the rule the
+    // translator also ends "hr" with, is the one that counts.
+    std::u16string const* found = nullptr;
+    for (auto const& [key, text] : table)
+        if (key == name)
+            found = &text;
+    return found;
+}
+
+}
+
+HVQHTMLStripper::Tables const& HVQHTMLStripper::tables()
+{
+    static Tables const tables {
+        { { "br", u"\n" }, { "dd", u"\n" }, { "dt", u"\n" }, { "p", u"\n" }, { "li", u"\n" }, { "hr", u"\n" },
+            { "h4", u"\n" }, { "h5", u"\n" }, { "hr", u"\n\n***\n" }, { "blockquote", u"     \"\n" } },
+        { { "dd", u"  " }, { "p", u"     " }, { "li", u" *" }, { "h4", u"\n\n" }, { "h5", u"\n\n" },
+            { "blockquote", u"\n\"" } },
+    };
+    return tables;
+}
+
+HVQHTMLStripper::HVQHTMLStripper() { tables(); }
+
+HVQHTMLStripper HVQHTMLStripper::initToCollectURLsWithRange()
+{
+    HVQHTMLStripper stripper;
+    stripper.m_isCollectingTags = true;
+    return stripper;
+}
+
+std::string HVQHTMLStripper::cleanHTML(std::string_view html)
+{
+    std::string text(html);
+    if (text.find("<html") == std::string::npos)
+        text = "<html>" + text + "</html>";
+    text = core::replacingOccurrences(text, "&amp;", "&");
+    return core::replacingOccurrences(text, "&", "&amp;");
+}
+
+void HVQHTMLStripper::strip(std::string_view html)
+{
+    std::string prepared = cleanHTML(html);
+    m_parsedString.clear();
+    m_parsedString.reserve(prepared.size());
+    // Malformed UTF-8 becomes U+FFFD, which the reader takes.
+    std::string bytes = core::fromU16(core::toU16(prepared));
+    bool succeeded = false;
+    HVQXMLParserQueue().sync([&] {
+        auto events = std::make_shared<StripperEvents>(*this);
+        core::XMLParser parser(bytes);
+        parser.setDelegate(events);
+        succeeded = parser.parse();
+    });
+    if (!succeeded) {
+        m_parsedString.clear();
+        // The text is gone, so the ranges of links found before the error
+        // would point past its end.
+        m_URLsWithRange = core::Value(core::Array {});
+    }
+}
+
+std::optional<std::string> HVQHTMLStripper::stringWithHTMLStripped(std::optional<std::string_view> html)
+{
+    if (HVQDefaults::isHtmlStripperDisabled())
+        return html ? std::optional<std::string>(std::string(*html)) : std::nullopt;
+    if (!html || html->empty())
+        return std::string();
+    strip(*html);
+    return core::fromU16(m_parsedString);
+}
+
+void HVQHTMLStripper::stringAndTagsWithHTMLStripped(std::optional<std::string_view> html, Completion const& completion)
+{
+    if (!completion)
+        return;
+    if (HVQDefaults::isHtmlStripperDisabled()) {
+        completion(html ? std::optional<std::string>(std::string(*html)) : std::nullopt, core::Value(core::Array {}));
+        return;
+    }
+    if (!html || html->empty()) {
+        completion(std::string(), core::Value(core::Array {}));
+        return;
+    }
+    m_URLsWithRange = core::Value(core::Array {});
+    strip(*html);
+    completion(core::fromU16(m_parsedString), m_URLsWithRange);
+}
+
+void HVQHTMLStripper::didStartElement(std::string const& name, std::map<std::string, std::string> const& attributes)
+{
+    if (m_isCollectingTags && name == "a") {
+        auto href = attributes.find("href");
+        if (href != attributes.end() && !href->second.empty()) {
+            m_URL = href->second;
+            m_isATag = true;
+        }
+    }
+    if (m_ignoreUntilEndElementName) {
+        if (name == *m_ignoreUntilEndElementName)
+            ++m_ignoreElementDepth;
+        return;
+    }
+    if (htmlRemovedElements().contains(name)) {
+        m_ignoreUntilEndElementName = name;
+        m_ignoreElementDepth = 0;
+        return;
+    }
+    if (name == "p" && m_isCollectingTags)
+        return;
+    if (auto const* open = lookUp(tables().open, name))
+        m_parsedString += *open;
+}
+
+void HVQHTMLStripper::foundCharacters(std::string_view characters)
+{
+    if (m_ignoreUntilEndElementName)
+        return;
+    std::size_t before = m_parsedString.size();
+    appendStringByTrimmingLeadingSpace(m_parsedString, core::toU16(characters));
+    if (!m_isCollectingTags || !m_isATag)
+        return;
+    // The anchor is the text just appended: searching the whole text would
+    // find an earlier occurrence of the same words.
+    core::Range appended { before, m_parsedString.size() - before };
+    if (!m_URL || m_URL->empty() || appended.length == 0)
+        return;
+    m_URLsWithRange.mutableArray().push_back(
+        core::Value::dictionary({ { "href", core::Value(*m_URL) }, { "range", boxRange(appended) } }));
+    m_isATag = false;
+    m_URL.reset();
+}
+
+void HVQHTMLStripper::didEndElement(std::string const& name)
+{
+    if (m_ignoreUntilEndElementName && name == *m_ignoreUntilEndElementName) {
+        if (m_ignoreElementDepth > 0)
+            --m_ignoreElementDepth;
+        else
+            m_ignoreUntilEndElementName.reset();
+        return;
+    }
+    if (auto const* close = lookUp(tables().close, name))
+        m_parsedString += *close;
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "platform/core/Range.h"
+#include "platform/core/Value.h"
+#include "text/HVQCoreTextHelper.h"
+#include "text/HVQHTMLTextAttributes.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class HVQMultimediaTag;
+
+namespace core {
+class DispatchQueue;
+}
+
+// The one serial queue on which all HTML parsing of article bodies and of
+// the stripper runs, "com.hovaquin.XMLParserQueue". Callers wait for it, so
+// none may already run on it.
+core::DispatchQueue& HVQXMLParserQueue();
+
+// Turns one article body into plain text (UTF-16, as every range counts)
+// and a helper holding its tag ranges and links. One translator per body.
+class HVQHTMLTranslator {
+public:
+    HVQHTMLTranslator();
+
+    // Null for an empty body. A body the XML reading refuses is read again
+    // with the recovering HTML reader, so it still reaches the reader.
+    std::shared_ptr<HVQCoreTextHelper> coreTextHelperFromHTML(std::optional<std::string_view> html);
+
+    // Clean text plus tag records ("tag_name", "tag_position", "tag_length",
+    // "tag_attributes"). Media and ad positions follow the inserted and
+    // deleted text while the sprinkling flag is on (either list may be absent).
+    std::shared_ptr<HVQCoreTextHelper> coreTextHelperForBody(std::string_view body, core::Value const& parsedAttributes,
+        std::vector<std::shared_ptr<HVQMultimediaTag>> const* mediaTags = nullptr,
+        std::vector<std::shared_ptr<HVQMultimediaTag>> const* adTags = nullptr);
+    // The same over bare positions, read and written through the vectors.
+    std::shared_ptr<HVQCoreTextHelper> coreTextHelperForBodyMovingPositions(std::string_view body,
+        core::Value const& parsedAttributes, std::vector<std::int64_t>* mediaTagPositions,
+        std::vector<std::int64_t>* adTagPositions);
+    // The "embeddedmedia" records with an "embedded_id" string and a
+    // "tag_position" number, as tags at their clean-text positions.
+    static std::vector<std::shared_ptr<HVQMultimediaTag>> parseEmbeddedMediaTags(core::Value const& parsedAttributes);
+
+    // The plain text of the last translation; none after a failed read.
+    std::optional<std::string> parsedString() const;
+    std::optional<std::u16string> const& parsedUTF16String() const { return m_parsedString; }
+
+    std::shared_ptr<HVQHTMLTextAttributes> attributesForElement(std::string const& name, core::Range range) const;
+    void recordLinkWithURL(std::optional<std::string> const& href, std::size_t location);
+    static std::string keyForLinkAtLocation(std::size_t location);
+    std::u16string stringReplacementForOrderedListItemTag();
+    void resetOrderdListProperties();
+
+    // The parser's events.
+    void didStartElement(std::string const& name, std::map<std::string, std::string> const& attributes);
+    void foundCharacters(std::string_view characters);
+    void didEndElement(std::string const& name);
+
+    std::map<std::string, std::u16string, std::less<>> const& replaceCloseTags() const { return m_replaceCloseTags; }
+    std::map<std::string, std::u16string, std::less<>> const& replaceOpenTags() const { return m_replaceOpenTags; }
+    std::set<std::string, std::less<>> const& removeTagContent() const { return m_removeTagContent; }
+    std::set<std::string, std::less<>> const& preservableTags() const { return m_preservableTags; }
+
+    std::vector<std::shared_ptr<HVQHTMLTextAttributes>> const& parsedAttributes() const { return m_parsedAttributes; }
+    core::Value const& linkDictionary() const { return m_linkDictionary; }
+    bool isOrderedList() const { return m_isOrderedList; }
+    long nextOrderedListNumber() const { return m_nextOrderedListNumber; }
+
+    // The clean-text steps, each over the records U and the positions G.
+    using Records = std::vector<std::shared_ptr<HVQHTMLTextAttributes>>;
+    struct TagPositions {
+        std::vector<std::int64_t>* media = nullptr;
+        std::vector<std::int64_t>* ads = nullptr;
+    };
+    void recordAttributeIfNecessary(core::Value const& record);
+    Records textModifyingAttributesFromElements(core::Value const& records) const;
+    void updateObjectsForDeletedTextRange(Records const& records, TagPositions tags, core::Range deleted) const;
+    void updateObjectsWithPrependedText(
+        Records const& records, TagPositions tags, std::u16string_view text, core::Range range) const;
+    void updateObjectsWithAppendedText(
+        Records const& records, TagPositions tags, std::u16string_view text, core::Range range) const;
+
+private:
+    void resetTranslationState(std::size_t capacity);
+    std::shared_ptr<HVQCoreTextHelper> makeHelper() const;
+    bool parse(std::string const& bytes, bool recovering);
+    static bool sprinklingIsOn();
+
+    std::map<std::string, std::u16string, std::less<>> m_replaceCloseTags;
+    std::map<std::string, std::u16string, std::less<>> m_replaceOpenTags;
+    std::set<std::string, std::less<>> m_removeTagContent;
+    std::set<std::string, std::less<>> m_preservableTags;
+
+    std::optional<std::u16string> m_parsedString;
+    Records m_parsedAttributes;
+    core::Value m_linkDictionary;
+    // Start locations of the open kept elements of each name, in increasing order.
+    std::map<std::string, std::vector<std::size_t>, std::less<>> m_foundAttributes;
+    std::optional<std::string> m_ignoreUntilEndElementName;
+    int m_ignoreElementDepth = 0;
+    bool m_isOrderedList = false;
+    long m_nextOrderedListNumber = 0;
+};
+
+// The HTML element tables shared with the stripper.
+std::set<std::string, std::less<>> const& htmlRemovedElements();

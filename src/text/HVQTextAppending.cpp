@@ -1,0 +1,46 @@
+#include "text/HVQTextAppending.h"
+
+#include "platform/core/CharacterSet.h"
+
+#include <array>
+
+namespace {
+
+// Both sets hold only code points of the basic plane, so a table of one bit
+// per unit answers for any unit (surrogates are in neither).
+struct UnitTable {
+    std::array<bool, 0x10000> whitespace {};
+    std::array<bool, 0x10000> whitespaceOrNewline {};
+    UnitTable()
+    {
+        auto spaces = core::CharacterSet::whitespace();
+        auto all = core::CharacterSet::whitespaceAndNewline();
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            whitespace[c] = spaces.contains(c);
+            whitespaceOrNewline[c] = all.contains(c);
+        }
+    }
+};
+
+UnitTable const& table()
+{
+    static UnitTable const instance;
+    return instance;
+}
+
+}
+
+bool isWhitespaceOrNewline(char16_t unit) { return table().whitespaceOrNewline[unit]; }
+
+bool isWhitespace(char16_t unit) { return table().whitespace[unit]; }
+
+void appendStringByTrimmingLeadingSpace(std::u16string& text, std::u16string_view piece)
+{
+    if (piece.empty())
+        return;
+    if (!text.empty() && isWhitespaceOrNewline(piece.front()) && isWhitespaceOrNewline(text.back()))
+        piece.remove_prefix(1);
+    text.append(piece);
+}

@@ -1,0 +1,78 @@
+// Any JSON through the remote-configuration reader and the update rules:
+// never a crash, and every copied key holds a value of its own type or none.
+#include "config/HVQDefaultsParser.h"
+#include "config/HVQUpdateItem.h"
+#include "platform/core/Container.h"
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "platform/core/UserDefaults.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::string scratch;
+
+void useScratchContainer()
+{
+    static bool const ready = [] {
+        char const* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/hvq-fuzz-defaults-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        scratch = pattern;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(scratch, ignored);
+        });
+        core::Container::setHomeForTesting(pattern + "/hovaquin");
+        core::log::setLevel(core::log::Level::Off);
+        return true;
+    }();
+    (void)ready;
+}
+
+bool holdsItsKind(core::Value const& value, HVQDefaultsParser::CopiedKey::Kind kind)
+{
+    using Kind = HVQDefaultsParser::CopiedKey::Kind;
+    if (value.isNull())
+        return true;
+    switch (kind) {
+    case Kind::Number:
+        return value.isNumber();
+    case Kind::String:
+        return value.isString();
+    case Kind::Dictionary:
+        return value.isDictionary();
+    case Kind::Array:
+        return value.isArray();
+    }
+    return false;
+}
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    useScratchContainer();
+    auto parsed = core::Json::parse(std::string_view(reinterpret_cast<char const*>(data), size));
+    if (!parsed.ok() || !parsed->isDictionary())
+        return 0;
+    core::Dictionary const& configuration = *parsed->asDictionary();
+    HVQDefaultsParser::updateDefaultsFromDictionary(configuration, std::nullopt);
+    for (auto const& copied : HVQDefaultsParser::copiedKeys()) {
+        if (!holdsItsKind(core::UserDefaults::standard().objectForKey(copied.key), copied.kind))
+            std::abort();
+    }
+    if (auto const* updates = configuration.find("mandatoryUpdates"); updates && updates->isArray()) {
+        for (auto const& update : *updates->asArray()) {
+            if (auto const* rule = update.asDictionary())
+                (void)HVQUpdateItem::updateItemWithDictionary(*rule)->matchesCurrentConfiguration();
+        }
+    }
+    core::UserDefaults::resetForTesting();
+    return 0;
+}

@@ -1,0 +1,323 @@
+#include "config/HVQDefaults.h"
+#include "config/HVQFeatureFlagManager.h"
+#include "model/HVQMultimediaTag.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/Strings.h"
+#include "platform/core/UserDefaults.h"
+#include "support/TempContainer.h"
+#include "text/HVQHTMLTranslator.h"
+#include "text/HVQTextAppending.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+struct RecordOut {
+    std::string name;
+    core::Range range;
+    bool operator==(RecordOut const&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, RecordOut const& r)
+{
+    return out << r.name << "(" << r.range.location << "," << r.range.length << ")";
+}
+
+std::vector<RecordOut> recordsOf(HVQCoreTextHelper const& helper)
+{
+    std::vector<RecordOut> out;
+    for (auto const& r : helper.attributes())
+        out.push_back({ r->tagName().value_or("?"), r->range() });
+    return out;
+}
+
+struct HTMLCase {
+    char const* html;
+    std::optional<std::u16string> text;
+    std::vector<RecordOut> records;
+};
+
+TEST(HTMLTranslatorTest, TranslatesBodiesToTextAndRanges)
+{
+    std::vector<HTMLCase> const cases = {
+        { "<body><p>One</p>   <p>Two</p></body>", u"One\n  Two\n", {} },
+        { "<ul><li>a</li></ul>", u"\uFF65 a\n", { { "li", { 2, 2 } } } },
+        { "<ol><li>a</li><li>b</li></ol>", u"1. a\n2. b\n", {} },
+        { "<p><i>x</i>y</p>", u"x\ny\n", { { "i", { 0, 2 } } } },
+        { "<hr/>", u"\n\n***\n", {} },
+        { "<div><table><tr><td>x<br/></td></tr></table>y<script>z</script></div>", u"\ny", {} },
+        { "<div><style><p>a</p></style></div>", u"\n", {} },
+        // Curly quotes are one unit, emoji two: the ranges count units.
+        { "<p>\xE2\x80\x9CHi\xE2\x80\x9D <b>\xF0\x9F\x98\x80!</b></p>", u"\u201CHi\u201D \U0001F600!\n",
+            { { "b", { 5, 3 } } } },
+        { "<p>\xE2\x80\xA2 dot</p>", u"\uFF65 dot\n", {} },
+        { "<p><b><b>x</b></b></p>", u"x\n", { { "b", { 0, 1 } } } },
+        { "<div><h4>T</h4>x</div>", u"\n\nT\nx", {} },
+        { "<blockquote><em>q</em></blockquote>", u"q", { { "em", { 0, 1 } }, { "blockquote", { 0, 1 } } } },
+    };
+    for (auto const& c : cases) {
+        HVQHTMLTranslator translator;
+        auto helper = translator.coreTextHelperFromHTML(c.html);
+        ASSERT_TRUE(helper) << c.html;
+        EXPECT_EQ(translator.parsedUTF16String(), c.text) << c.html;
+        EXPECT_EQ(recordsOf(*helper), c.records) << c.html;
+    }
+}
+
+TEST(HTMLTranslatorTest, RecordsLinksAtTheirStart)
+{
+    HVQHTMLTranslator translator;
+    auto helper = translator.coreTextHelperFromHTML("<p>Read \xE2\x80\x9Cthis <a href=\"u\">link</a></p>");
+    ASSERT_TRUE(helper);
+    EXPECT_EQ(helper->linkDictionary()["11"], core::Value("u"));
+    EXPECT_EQ(helper->linkDictionary().size(), 1u);
+    ASSERT_EQ(helper->attributes().size(), 1u);
+    auto const& link = *helper->attributes()[0];
+    EXPECT_TRUE(link.isLink());
+    EXPECT_FALSE(link.href());
+    EXPECT_EQ(link.range(), (core::Range { 11, 4 }));
+    // An empty href records nothing.
+    HVQHTMLTranslator other;
+    auto empty = other.coreTextHelperFromHTML("<p><a href=\"\">x</a></p>");
+    EXPECT_EQ(empty->linkDictionary().size(), 0u);
+}
+
+TEST(HTMLTranslatorTest, EmptyInputGivesNothing)
+{
+    HVQHTMLTranslator translator;
+    EXPECT_EQ(translator.coreTextHelperFromHTML(std::nullopt), nullptr);
+    EXPECT_EQ(translator.coreTextHelperFromHTML(""), nullptr);
+    EXPECT_FALSE(translator.parsedString());
+}
+
+// Bodies the XML reading refuses are read again, forgivingly, with the same
+// records and links, so the article is not empty.
+TEST(HTMLTranslatorTest, RecoversBodiesTheXMLReadingRefuses)
+{
+    std::vector<HTMLCase> const cases = {
+        { "<p>One</p><p>Two</p>", u"One\nTwo\n", {} },
+        { "<p>Fish&nbsp;&amp; <b>chips</b></p>", u"Fish\u00A0& chips\n", { { "b", { 7, 5 } } } },
+        { "<p>AT&T <em>rises</em></p>", u"AT&T rises\n", { { "em", { 5, 5 } } } },
+        { "Just text &mdash; here", u"Just text \u2014 here", {} },
+        { "<p>unclosed <b>bold", u"unclosed bold\n", { { "b", { 9, 4 } } } },
+    };
+    for (auto const& c : cases) {
+        HVQHTMLTranslator translator;
+        auto helper = translator.coreTextHelperFromHTML(c.html);
+        ASSERT_TRUE(helper) << c.html;
+        EXPECT_EQ(translator.parsedUTF16String(), c.text) << c.html;
+        EXPECT_EQ(recordsOf(*helper), c.records) << c.html;
+    }
+    HVQHTMLTranslator translator;
+    auto helper = translator.coreTextHelperFromHTML("<p>a&nbsp;<a href=\"x?a=1&b=2\">b</a></p><p>c</p>");
+    EXPECT_EQ(translator.parsedUTF16String(), u"a\u00A0b\nc\n");
+    EXPECT_EQ(helper->linkDictionary()["2"], core::Value("x?a=1&b=2"));
+}
+
+TEST(HTMLTranslatorTest, HostileBodiesKeepEveryRangeInsideTheText)
+{
+    std::vector<std::string> bodies = { "<p>\xFF\xFE broken <b>utf\xC3</b></p>", "<<<>>>&&&;;", "<a href=x>",
+        "</b></i></p>text", std::string("<p>a\0b</p>", 10) };
+    std::string deep;
+    for (int i = 0; i < 5000; ++i)
+        deep += "<b><i>";
+    bodies.push_back(deep + "x");
+    std::string large = "<div>";
+    while (large.size() < (10u << 20))
+        large += "<p>word <b>bold</b> &amp; more &nbsp;</p>";
+    bodies.push_back(large);
+    for (auto const& body : bodies) {
+        HVQHTMLTranslator translator;
+        auto helper = translator.coreTextHelperFromHTML(body);
+        ASSERT_TRUE(helper);
+        std::size_t length = translator.parsedUTF16String() ? translator.parsedUTF16String()->size() : 0;
+        for (auto const& r : helper->attributes())
+            EXPECT_LE(r->range().end(), length);
+    }
+}
+
+TEST(HTMLTranslatorTest, TrimmingAppendDropsOneSpaceAfterWhiteSpace)
+{
+    struct Case {
+        std::u16string text, piece, result;
+    };
+    std::vector<Case> const cases = {
+        { u"para.\n", u"  x", u"para.\n x" },
+        { u"a ", u" b", u"a b" },
+        { u"a", u" b", u"a b" },
+        { u"", u" b", u" b" },
+        { u"a\u00A0", u"\u2028b", u"a\u00A0b" },
+        { u"a ", u"", u"a " },
+    };
+    for (auto const& c : cases) {
+        std::u16string text = c.text;
+        appendStringByTrimmingLeadingSpace(text, c.piece);
+        EXPECT_EQ(text, c.result);
+    }
+}
+
+class CleanTextTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        HVQFeatureFlagManager::resetForTesting();
+        core::UserDefaults::resetForTesting();
+    }
+    void TearDown() override { HVQFeatureFlagManager::resetForTesting(); }
+    void setSprinkling(bool on)
+    {
+        HVQFeatureFlagManager::sharedManager()->setDefaultsFlagForKey(HVQFeatureFlagKestovaSprinkling, on);
+    }
+    static core::Value tag(char const* name, std::int64_t position, std::int64_t length, core::Value attributes = {})
+    {
+        core::Dictionary d { { "tag_name", core::Value(name) }, { "tag_position", core::Value(position) },
+            { "tag_length", core::Value(length) } };
+        if (!attributes.isNull())
+            d.set("tag_attributes", attributes);
+        return core::Value(d);
+    }
+    hvq::testing::TempContainer container;
+};
+
+struct CleanCase {
+    std::u16string text;
+    std::vector<core::Value> tags;
+    std::u16string result;
+    std::vector<RecordOut> records;
+};
+
+TEST_F(CleanTextTest, InsertsListTextsAndKeepsRangesInStep)
+{
+    auto attrs = [](std::initializer_list<core::Dictionary::Entry> e) { return core::Value(core::Dictionary(e)); };
+    std::vector<CleanCase> const cases = {
+        { u"One   Two", { tag("p", 0, 3), tag("p", 6, 3) }, u"One\nTwo", {} },
+        { u"One \n Two", { tag("p", 0, 3), tag("p", 6, 3) }, u"One\n \n Two", {} },
+        { u"0123456789abcdeXYZ", { tag("li", 10, 5) }, u"0123456789\uFF65 abcde\nXYZ", { { "li", { 12, 5 } } } },
+        { u"aa bb cc dd", { tag("ol", 0, 11), tag("li", 0, 2), tag("li", 3, 2), tag("li", 6, 2) },
+            u"1. aa\n 2. bb\n 3. cc\n dd", { { "li", { 3, 2 } }, { "li", { 10, 2 } }, { "li", { 17, 2 } } } },
+        { u"aa bb cc dd", { tag("ol", 0, 11), tag("li", 0, 2), tag("p", 0, 2), tag("li", 3, 2), tag("li", 6, 2) },
+            u"1. aa\n\n \uFF65 bb\n \uFF65 cc\n dd", { { "li", { 3, 3 } }, { "li", { 10, 2 } }, { "li", { 16, 2 } } } },
+        { u"Bold restNext", { tag("p", 0, 9), tag("p", 9, 4), tag("b", 0, 4) }, u"Bold rest\nNext",
+            { { "b", { 0, 5 } } } },
+        { u"Bold restNext", { tag("p", 0, 9), tag("p", 9, 4), tag("strong", 0, 4) }, u"Bold rest\nNext",
+            { { "strong", { 0, 4 } } } },
+        { u"Sub\u201Chead\u201D rest",
+            { tag("p", 0, 9, attrs({ { "data-tag", core::Value("subhead") } })), tag("p", 10, 4) },
+            u"Sub\u201Chead\u201D\nrest", { { "subhead", { 0, 10 } } } },
+        // Tags past the end insert nothing.
+        { u"ab", { tag("p", 0, 2), tag("li", 5, 1), tag("li", 2, 0) }, u"ab",
+            { { "li", { 5, 1 } }, { "li", { 2, 0 } } } },
+    };
+    for (auto const& c : cases) {
+        HVQHTMLTranslator translator;
+        auto helper = translator.coreTextHelperForBody(core::fromU16(c.text), core::Value(core::Array(c.tags)));
+        ASSERT_TRUE(helper);
+        EXPECT_EQ(translator.parsedUTF16String(), c.result) << core::fromU16(c.text);
+        EXPECT_EQ(recordsOf(*helper), c.records) << core::fromU16(c.text);
+    }
+}
+
+TEST_F(CleanTextTest, LinksAndBlockquoteClasses)
+{
+    HVQHTMLTranslator translator;
+    core::Array tags { tag("p", 0, 5), tag("p", 5, 9),
+        tag("a", 5, 4, core::Value::dictionary({ { "href", core::Value("http://x/") } })),
+        tag("blockquote", 0, 5, core::Value::dictionary({ { "class", core::Value("pull") } })),
+        tag("blockquote", 5, 2, core::Value::dictionary({ { "class", core::Value("") } })) };
+    auto helper = translator.coreTextHelperForBody("abcd link rest", core::Value(tags));
+    ASSERT_TRUE(helper);
+    EXPECT_EQ(translator.parsedUTF16String(), u"abcd \nlink rest");
+    ASSERT_EQ(helper->attributes().size(), 3u);
+    auto const& link = *helper->attributes()[0];
+    EXPECT_EQ(link.range(), (core::Range { 6, 4 }));
+    EXPECT_EQ(link.href(), "http://x/");
+    EXPECT_EQ(helper->linkDictionary()["6"], core::Value("http://x/"));
+    EXPECT_EQ(helper->attributes()[1]->tagAttributes()["class"], core::Value("pull"));
+    EXPECT_TRUE(helper->attributes()[2]->tagAttributes().isNull());
+}
+
+TEST_F(CleanTextTest, TagPositionsFollowTheTextOnlyWithSprinkling)
+{
+    core::Array tags { tag("p", 0, 3), tag("p", 6, 3), tag("p", 9, 2) };
+    for (bool on : { false, true }) {
+        setSprinkling(on);
+        std::vector<std::int64_t> media { 3, 4, 9 };
+        std::vector<std::int64_t> ads { 11 };
+        HVQHTMLTranslator translator;
+        translator.coreTextHelperForBodyMovingPositions("One   TwoAB", core::Value(tags), &media, &ads);
+        EXPECT_EQ(translator.parsedUTF16String(), u"One\nTwo\nAB");
+        if (on) {
+            // The gap's tags move to its start, then past the inserted line break.
+            EXPECT_EQ(media, (std::vector<std::int64_t> { 4, 4, 8 }));
+            EXPECT_EQ(ads, (std::vector<std::int64_t> { 10 }));
+        } else {
+            EXPECT_EQ(media, (std::vector<std::int64_t> { 3, 4, 9 }));
+            EXPECT_EQ(ads, (std::vector<std::int64_t> { 11 }));
+        }
+    }
+}
+
+TEST_F(CleanTextTest, HostileRecordsNeverReachOutsideTheText)
+{
+    core::Array tags { tag("p", -5, 3), tag("li", 1, -1), tag("p", 4000000000, 9), tag("ol", 2, 100),
+        core::Value::dictionary({ { "tag_name", core::Value(5) } }), core::Value("junk"), tag("", 0, 1) };
+    HVQHTMLTranslator translator;
+    auto helper = translator.coreTextHelperForBody("short", core::Value(tags));
+    ASSERT_TRUE(helper);
+    EXPECT_TRUE(translator.parsedUTF16String());
+}
+
+}
+
+namespace {
+
+TEST_F(CleanTextTest, MovesTheTagsThemselvesAndParsesEmbeddedMedia)
+{
+    setSprinkling(true);
+    core::Array tags { tag("p", 0, 3), tag("p", 6, 3),
+        tag("embeddedmedia", 6, 0, core::Value::dictionary({ { "embedded_id", core::Value("100000000042") } })),
+        tag("embeddedmedia", 1, 0, core::Value::dictionary({ { "embedded_id", core::Value(42) } })),
+        tag("embeddedmedia", 2, 0),
+        core::Value::dictionary({ { "tag_name", core::Value("embeddedmedia") },
+            { "tag_attributes", core::Value::dictionary({ { "embedded_id", core::Value("7") } }) } }) };
+    auto media = HVQHTMLTranslator::parseEmbeddedMediaTags(core::Value(tags));
+    ASSERT_EQ(media.size(), 1u);
+    EXPECT_EQ(media[0]->assetID(), 100000000042);
+    EXPECT_EQ(media[0]->position(), 6);
+    std::vector<std::shared_ptr<HVQMultimediaTag>> ads { std::make_shared<HVQMultimediaTag>(1, 3) };
+    HVQHTMLTranslator translator;
+    translator.coreTextHelperForBody("One   Two", core::Value(tags), &media, &ads);
+    EXPECT_EQ(translator.parsedUTF16String(), u"One\nTwo");
+    EXPECT_EQ(media[0]->position(), 4);
+    EXPECT_EQ(ads[0]->position(), 4);
+}
+
+}
+
+namespace {
+
+// Translations from several threads share the one parser queue; each still
+// gets its own text and ranges.
+TEST(HTMLTranslatorThreadsTest, ParsesOnTheSharedQueueFromAnyThread)
+{
+    EXPECT_EQ(HVQXMLParserQueue().label(), "com.hovaquin.XMLParserQueue");
+    std::vector<std::thread> threads;
+    std::vector<std::optional<std::u16string>> results(4);
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([i, &results] {
+            for (int n = 0; n < 20; ++n) {
+                HVQHTMLTranslator translator;
+                translator.coreTextHelperFromHTML("<p>thread <b>" + std::to_string(i) + "</b></p>");
+                results[static_cast<std::size_t>(i)] = translator.parsedUTF16String();
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(results[static_cast<std::size_t>(i)], u"thread " + core::toU16(std::to_string(i)) + u"\n");
+}
+
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/core/Value.h"
+
+#include <string>
+
+namespace demo {
+
+// The one place where generated documents become JSON text.
+std::string toJSON(core::Value const&);
+
+}

@@ -1,0 +1,138 @@
+// hovaquin-demo-server: the publisher's content service on 127.0.0.1, with
+// generated content (or a content folder), for the app's demo run.
+
+#include "demo/Backend.h"
+
+#include <fmt/format.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void onSignal(int) { stopRequested = 1; }
+
+int usage(char const* program)
+{
+    std::fprintf(stderr,
+        "usage: %s [--port N] [--seed N] [--edition N] [--content FOLDER] [--export FOLDER [--with-images]]\n"
+        "          [--public-key PEM] [--require-signature] [--cookie-secret-file FILE] [--require-cookie]\n",
+        program);
+    return 2;
+}
+
+std::optional<std::string> readFile(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    demo::Backend::Options options;
+    int port = 0;
+    std::optional<std::string> exportFolder;
+    bool withImages = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= argc)
+                return std::nullopt;
+            return std::string(argv[++i]);
+        };
+        if (arg == "--port" || arg == "--seed" || arg == "--edition" || arg == "--content" || arg == "--export"
+            || arg == "--public-key" || arg == "--cookie-secret-file") {
+            auto v = value();
+            if (!v)
+                return usage(argv[0]);
+            char* end = nullptr;
+            if (arg == "--port") {
+                long n = std::strtol(v->c_str(), &end, 10);
+                if (*end || n < 0 || n > 65535)
+                    return usage(argv[0]);
+                port = static_cast<int>(n);
+            } else if (arg == "--seed") {
+                options.seed = std::strtoull(v->c_str(), &end, 10);
+                if (*end)
+                    return usage(argv[0]);
+            } else if (arg == "--edition") {
+                long n = std::strtol(v->c_str(), &end, 10);
+                if (*end || n < 0 || n > 100000)
+                    return usage(argv[0]);
+                options.edition = static_cast<int>(n);
+            } else if (arg == "--content") {
+                options.contentFolder = *v;
+            } else if (arg == "--export") {
+                exportFolder = *v;
+            } else if (arg == "--public-key" || arg == "--cookie-secret-file") {
+                auto text = readFile(*v);
+                if (!text) {
+                    std::fprintf(stderr, "%s: cannot read %s\n", argv[0], v->c_str());
+                    return 1;
+                }
+                if (arg == "--public-key") {
+                    options.signingPublicKeyPEM = *text;
+                } else {
+                    while (!text->empty() && (text->back() == '\n' || text->back() == '\r'))
+                        text->pop_back();
+                    options.cdnCookieSecret = *text;
+                }
+            }
+        } else if (arg == "--with-images") {
+            withImages = true;
+        } else if (arg == "--require-signature") {
+            options.requireSignature = true;
+        } else if (arg == "--require-cookie") {
+            options.requireCDNCookie = true;
+        } else {
+            return usage(argv[0]);
+        }
+    }
+
+    // The server is a tool: its request log goes to stdout, one line each.
+    options.requestLogger = [](demo::RequestRecord const& r) {
+        std::fputs(fmt::format("{} {} {} {} {:.1f}ms\n", r.method, r.path + (r.query.empty() ? "" : "?" + r.query),
+                       r.status, r.bytes, r.milliseconds)
+                       .c_str(),
+            stdout);
+        std::fflush(stdout);
+    };
+
+    if (exportFolder) {
+        demo::ContentGenerator generator({ options.seed, options.edition, "http://127.0.0.1" });
+        auto set = generator.generate();
+        if (auto written = set.writeFolder(*exportFolder, withImages); !written) {
+            std::fprintf(stderr, "%s: %s\n", argv[0], written.error().localizedDescription().c_str());
+            return 1;
+        }
+        std::printf("wrote %s\n", exportFolder->c_str());
+        return 0;
+    }
+
+    demo::Backend backend(options);
+    auto started = backend.start(port);
+    if (!started) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], started.error().localizedDescription().c_str());
+        return 1;
+    }
+    std::printf("listening on http://127.0.0.1:%d/\n", started.value());
+    std::fflush(stdout);
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    while (!stopRequested)
+        pause();
+    backend.stop();
+    return 0;
+}
