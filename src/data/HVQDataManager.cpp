@@ -7,8 +7,10 @@
 #include "network/HVQNetworkClient.h"
 #include "network/HVQURLParameterHandling.h"
 
+#include "platform/core/OperationQueue.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/net/URLSessionConfiguration.h"
 
 #include <algorithm>
 
@@ -86,6 +88,20 @@ std::shared_ptr<HVQNetworkClient> HVQDataManager::networkClient()
     if (!m_networkClient)
         m_networkClient = HVQNetworkClient::sharedClient();
     return m_networkClient;
+}
+
+std::shared_ptr<HVQNetworkClient> HVQDataManager::backgroundNetworkClient()
+{
+    std::lock_guard lock(m_propertiesMutex);
+    if (!m_backgroundNetworkClient) {
+        auto client = std::make_shared<HVQNetworkClient>();
+        client->setDelegate(std::weak_ptr<HVQBackgroundDownloadDelegate>(shared_from_this()));
+        client->setBackgroundSessionConfiguration(net::URLSessionConfiguration::backgroundSessionConfiguration(
+            std::string(HVQNewsFeedDownloaderBackgroundDownloadsSessionIdentifier)));
+        client->operationQueue()->setMaxConcurrentOperationCount(HVQBackgroundNetworkClientMaxConcurrentOperationCount);
+        m_backgroundNetworkClient = std::move(client);
+    }
+    return m_backgroundNetworkClient;
 }
 
 void HVQDataManager::setNetworkClient(std::shared_ptr<HVQNetworkClient> client)

@@ -3,6 +3,8 @@
 #include "data/HVQSectionHashList.h"
 #include "data/HVQSectionLocalMetadataController.h"
 
+#include "network/HVQNetworkClient.h"
+
 #include "model/HVQBlogCategory.h"
 #include "model/HVQSection.h"
 
@@ -20,14 +22,15 @@
 #include <string_view>
 #include <vector>
 
-class HVQNetworkClient;
-
 inline constexpr std::string_view HVQSectionLoadedNotification = "HVQSectionLoadedNotification";
 inline constexpr std::string_view HVQSectionUpdatedNotification = "HVQSectionUpdatedNotification";
 inline constexpr std::string_view HVQDataManagerSectionWasRemovedNotification
     = "HVQDataManagerSectionWasRemovedNotification";
 inline constexpr std::string_view HVQShouldSwitchToSectionNotification = "HVQShouldSwitchToSectionNotification";
 inline constexpr std::string_view HVQDataManagerSectionNameKey = "sectionName";
+inline constexpr std::string_view HVQNewsFeedDownloaderBackgroundDownloadsSessionIdentifier
+    = "HVQNewsFeedDownloaderBackgroundDownloadsSessionIdentifier";
+inline constexpr int HVQBackgroundNetworkClientMaxConcurrentOperationCount = 15;
 inline constexpr std::string_view HVQDefaultsLastViewedSectionFeedNameKey
     = "HVQDefaultsLastViewedSectionFeedName289bd82";
 
@@ -56,7 +59,7 @@ public:
 // (HVQSectionHashList); the flags and counters belong to m_stateMutex.
 // Consumer callbacks and notifications reach the main queue. No member may be
 // called from a block running on the sections queue.
-class HVQDataManager : public std::enable_shared_from_this<HVQDataManager> {
+class HVQDataManager : public std::enable_shared_from_this<HVQDataManager>, public HVQBackgroundDownloadDelegate {
 public:
     using SectionPtr = std::shared_ptr<HVQSection>;
     using Sections = std::vector<SectionPtr>;
@@ -76,6 +79,11 @@ public:
     // The shared client until another is set.
     std::shared_ptr<HVQNetworkClient> networkClient();
     void setNetworkClient(std::shared_ptr<HVQNetworkClient> client);
+    // The store's own client for section feeds downloaded in the background:
+    // its delegate is the store, its session the background one of
+    // "HVQNewsFeedDownloaderBackgroundDownloadsSessionIdentifier", 15
+    // operations at a time. Made on first use.
+    std::shared_ptr<HVQNetworkClient> backgroundNetworkClient();
     std::shared_ptr<HVQSectionLocalMetadataController> const& localMetadataController() const
     {
         return m_localMetadataController;
@@ -231,6 +239,7 @@ private:
     mutable std::mutex m_propertiesMutex;
     std::weak_ptr<iDataConsumerDelegate> m_consumerDelegate;
     std::shared_ptr<HVQNetworkClient> m_networkClient;
+    std::shared_ptr<HVQNetworkClient> m_backgroundNetworkClient;
 
     std::shared_ptr<HVQSectionLocalMetadataController> m_localMetadataController;
     core::ObserverToken m_editionObserver;

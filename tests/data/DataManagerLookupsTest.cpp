@@ -1,12 +1,16 @@
 #include "DataTestSupport.h"
 
 #include "config/HVQConfiguration.h"
+#include "network/HVQNetworkClient.h"
+
+#include "platform/core/OperationQueue.h"
 
 #include <fmt/format.h>
 
 #include "platform/core/URL.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/Reachability.h"
+#include "platform/net/URLSession.h"
 
 using namespace hvq::testing;
 
@@ -339,4 +343,19 @@ TEST_F(DataManagerLookupsTest, SwitchingAndTheLocalInternationalHome)
     EXPECT_FALSE(manager->globalHomeSectionExistsLocally());
     writeArchive(makeSection("global-home", 0));
     EXPECT_TRUE(manager->globalHomeSectionExistsLocally());
+}
+
+TEST_F(DataManagerLookupsTest, TheStoreOwnsABackgroundClientForFeeds)
+{
+    auto manager = store();
+    EXPECT_EQ(manager->networkClient(), HVQNetworkClient::sharedClient());
+    auto client = manager->backgroundNetworkClient();
+    ASSERT_TRUE(client);
+    EXPECT_NE(client, HVQNetworkClient::sharedClient());
+    EXPECT_EQ(client, manager->backgroundNetworkClient());
+    EXPECT_EQ(client->delegate().get(), static_cast<HVQBackgroundDownloadDelegate*>(manager.get()));
+    EXPECT_EQ(client->operationQueue()->maxConcurrentOperationCount(), 15);
+    ASSERT_TRUE(client->backgroundSession());
+    EXPECT_EQ(client->backgroundSession()->configuration().identifier(),
+        "HVQNewsFeedDownloaderBackgroundDownloadsSessionIdentifier");
 }
