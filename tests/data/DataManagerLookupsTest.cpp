@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include <thread>
+
 #include "platform/core/URL.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/Reachability.h"
@@ -358,4 +360,24 @@ TEST_F(DataManagerLookupsTest, TheStoreOwnsABackgroundClientForFeeds)
     ASSERT_TRUE(client->backgroundSession());
     EXPECT_EQ(client->backgroundSession()->configuration().identifier(),
         "HVQNewsFeedDownloaderBackgroundDownloadsSessionIdentifier");
+}
+
+TEST_F(DataManagerLookupsTest, CountersCountEveryStepFromEveryThread)
+{
+    auto manager = store();
+    constexpr int threads = 8;
+    constexpr int steps = 2000;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&] {
+            for (int i = 0; i < steps; ++i) {
+                manager->incrementSectionsParsed();
+                manager->incrementSectionsDownloaded();
+            }
+        });
+    }
+    for (auto& worker : workers)
+        worker.join();
+    EXPECT_EQ(manager->sectionsParsed(), threads * steps);
+    EXPECT_EQ(manager->sectionsDownloaded(), threads * steps);
 }
