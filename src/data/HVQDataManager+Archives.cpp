@@ -38,13 +38,12 @@ bool isActive(core::Value const& info)
 // Entries without a rank go after the ranked ones, in their stored order.
 void sortByRank(std::vector<core::Value>& infos)
 {
-    std::stable_sort(infos.begin(), infos.end(), [](core::Value const& a, core::Value const& b) {
-        auto rankA = a["rank"].isNumber() ? std::optional<double>(a["rank"].doubleValue()) : std::nullopt;
-        auto rankB = b["rank"].isNumber() ? std::optional<double>(b["rank"].doubleValue()) : std::nullopt;
-        if (rankA && rankB)
-            return *rankA < *rankB;
-        return rankA.has_value() && !rankB.has_value();
-    });
+    auto key = [](core::Value const& info) {
+        bool ranked = info["rank"].isNumber();
+        return std::pair<int, double>(ranked ? 0 : 1, ranked ? info["rank"].doubleValue() : 0.0);
+    };
+    std::stable_sort(
+        infos.begin(), infos.end(), [&](core::Value const& a, core::Value const& b) { return key(a) < key(b); });
 }
 
 }

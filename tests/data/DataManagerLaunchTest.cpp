@@ -436,3 +436,17 @@ TEST_F(DataManagerLaunchTest, TheStoreKeepsOneSectionPerFeedName)
     EXPECT_EQ(manager->sectionByFeedName("world"), second);
     EXPECT_EQ(manager->sections()->size(), 3u); // world and the two local sections
 }
+
+TEST_F(DataManagerLaunchTest, EntriesWithoutARankComeLast)
+{
+    auto unranked = info("unranked", 0, true);
+    unranked.mutableDictionary().remove("rank");
+    writeHashList({ info("b", 2, true), unranked, info("a", 1, false), info("hvq-history", 3, false) });
+    std::vector<std::string> all, active;
+    for (auto const& entry : store()->loadAllSectionsInfoSortedByRank())
+        all.push_back(*entry["uniqueFeedName"].asString());
+    for (auto const& entry : store()->loadActiveSectionsInfoSortedByRank())
+        active.push_back(*entry["uniqueFeedName"].asString());
+    EXPECT_EQ(all, (std::vector<std::string> { "a", "b", "hvq-history", "unranked" }));
+    EXPECT_EQ(active, (std::vector<std::string> { "b", "hvq-history", "unranked" }));
+}
