@@ -1,0 +1,249 @@
+// A section feed of 200 assets, from bytes in memory to an HVQSection, beside
+// simdjson's bare parse of the same bytes (the target: the whole road at most
+// eight times the bare parse), and the peak memory of reading the largest
+// section of the demo backend.
+#include "demo/ContentGenerator.h"
+#include "model/HVQKAPISection.h"
+#include "model/HVQModelHooks.h"
+#include "model/HVQSection.h"
+#include "parsing/HVQKAPISectionTranslator.h"
+#include "parsing/HVQParserConfiguration.h"
+#include "parsing/HVQSectionParser.h"
+
+#include "platform/core/Json.h"
+
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+
+// Counting allocator: the bytes live now and the most ever live, so a bench
+// can take the peak of one piece of work. Each block carries its size in a
+// 16-byte header, which keeps malloc's alignment.
+namespace {
+std::atomic<std::int64_t> liveBytes { 0 };
+std::atomic<std::int64_t> peakBytes { 0 };
+constexpr std::size_t header = 16;
+
+void* countedAllocate(std::size_t size)
+{
+    auto* block = static_cast<unsigned char*>(std::malloc(size + header));
+    if (!block)
+        throw std::bad_alloc();
+    *reinterpret_cast<std::size_t*>(block) = size;
+    auto now = liveBytes.fetch_add(static_cast<std::int64_t>(size), std::memory_order_relaxed)
+        + static_cast<std::int64_t>(size);
+    auto peak = peakBytes.load(std::memory_order_relaxed);
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now, std::memory_order_relaxed)) { }
+    return block + header;
+}
+
+void countedFree(void* pointer)
+{
+    if (!pointer)
+        return;
+    auto* block = static_cast<unsigned char*>(pointer) - header;
+    liveBytes.fetch_sub(static_cast<std::int64_t>(*reinterpret_cast<std::size_t*>(block)), std::memory_order_relaxed);
+    std::free(block);
+}
+}
+
+void* operator new(std::size_t size) { return countedAllocate(size); }
+void* operator new[](std::size_t size) { return countedAllocate(size); }
+void operator delete(void* pointer) noexcept { countedFree(pointer); }
+void operator delete[](void* pointer) noexcept { countedFree(pointer); }
+void operator delete(void* pointer, std::size_t) noexcept { countedFree(pointer); }
+void operator delete[](void* pointer, std::size_t) noexcept { countedFree(pointer); }
+
+namespace {
+
+demo::ContentSet const& content()
+{
+    static demo::ContentSet const set = demo::ContentGenerator({ .seed = 3, .edition = 1 }).generate();
+    return set;
+}
+
+// Two hundred asset documents of every kind the demo sections carry, with
+// front groups over the first stories, as the content service sends them.
+std::string const& feedOf200Assets()
+{
+    static std::string const bytes = [] {
+        core::Array assets;
+        core::Array entries;
+        for (auto const& [id, document] : content().assets) {
+            auto const* type = document["data_type"].asString();
+            if (!type || *type == "image")
+                continue;
+            assets.push_back(document);
+            if (entries.size() < 24)
+                entries.push_back(core::Value::dictionary(
+                    { { "data_id", id }, { "promotional_media_size", "LARGE" }, { "summary_hidden", true } }));
+            if (assets.size() == 200)
+                break;
+        }
+        auto feed = core::Value::dictionary({
+            { "assets", core::Value(std::move(assets)) },
+            { "section_front_groups",
+                core::Value::array({ core::Value::dictionary({ { "id", "top" }, { "type", "NEWS" },
+                    { "status", "LIVE" }, { "title", "Top" }, { "assets", core::Value(std::move(entries)) } }) }) },
+            { "section", "World" },
+        });
+        return core::Json::write(feed);
+    }();
+    return bytes;
+}
+
+std::string const& largestDemoFeed(std::string* name = nullptr)
+{
+    static std::string feedName;
+    static std::string const& bytes = []() -> std::string const& {
+        std::string const* largest = nullptr;
+        for (auto const& [file, feed] : content().feeds) {
+            if (file != demo::sectionListFileName && (!largest || feed.size() > largest->size())) {
+                largest = &feed;
+                feedName = file.substr(0, file.size() - 5);
+            }
+        }
+        return *largest;
+    }();
+    if (name)
+        *name = feedName;
+    return bytes;
+}
+
+std::shared_ptr<HVQSection> readSection(std::string const& bytes, std::string const& feedName)
+{
+    static auto const configuration = [] {
+        modelHooks().isPhoneUserInterface = [] { return false; };
+        return HVQParserConfiguration::vestralConfiguration(
+            { .isiPadUserInterface = true, .isiPhone6OrAboveSize = true });
+    }();
+    auto feed = core::Json::parse(bytes);
+    auto metadata = std::make_shared<HVQSectionMetadata>();
+    metadata->setUniqueFeedName(feedName);
+    HVQSectionParser parser;
+    return parser.sectionWithDictionary(feed.value(), metadata, configuration.get());
+}
+
+void bareParse(simdjson::dom::parser& parser, simdjson::padded_string const& padded)
+{
+    auto document = parser.parse(padded);
+    benchmark::DoNotOptimize(document.error());
+}
+
+void BM_BareSimdjsonParse(benchmark::State& state)
+{
+    simdjson::padded_string padded(feedOf200Assets());
+    simdjson::dom::parser parser;
+    for (auto _ : state)
+        bareParse(parser, padded);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * feedOf200Assets().size()));
+}
+BENCHMARK(BM_BareSimdjsonParse)->Unit(benchmark::kMicrosecond);
+
+void BM_SectionFeedToSection(benchmark::State& state)
+{
+    std::size_t assets = 0;
+    for (auto _ : state) {
+        auto section = readSection(feedOf200Assets(), "world");
+        assets = section->articleSet().size() + section->slideshowSet().size() + section->interactiveSet().size();
+        benchmark::DoNotOptimize(section);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * feedOf200Assets().size()));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 200));
+    state.counters["kept"] = static_cast<double>(assets);
+}
+BENCHMARK(BM_SectionFeedToSection)->Unit(benchmark::kMicrosecond);
+
+// The road's parts: decoding into values, then reading into the content API.
+void BM_JsonValueDecode(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(core::Json::parse(feedOf200Assets()));
+}
+BENCHMARK(BM_JsonValueDecode)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadContentAPISection(benchmark::State& state)
+{
+    auto feed = core::Json::parse(feedOf200Assets());
+    auto metadata = std::make_shared<HVQSectionMetadata>();
+    metadata->setUniqueFeedName("world");
+    auto configuration
+        = HVQParserConfiguration::vestralConfiguration({ .isiPadUserInterface = true, .isiPhone6OrAboveSize = true });
+    for (auto _ : state) {
+        HVQSectionParser parser;
+        benchmark::DoNotOptimize(parser.KAPISectionWithDictionary(feed.value(), metadata, configuration.get()));
+    }
+}
+BENCHMARK(BM_ReadContentAPISection)->Unit(benchmark::kMicrosecond);
+
+void BM_TranslateSection(benchmark::State& state)
+{
+    auto feed = core::Json::parse(feedOf200Assets());
+    auto metadata = std::make_shared<HVQSectionMetadata>();
+    metadata->setUniqueFeedName("world");
+    auto configuration
+        = HVQParserConfiguration::vestralConfiguration({ .isiPadUserInterface = true, .isiPhone6OrAboveSize = true });
+    HVQSectionParser parser;
+    auto section = parser.KAPISectionWithDictionary(feed.value(), metadata, configuration.get());
+    for (auto _ : state) {
+        HVQKAPISectionTranslator translator;
+        benchmark::DoNotOptimize(translator.translateSection(section));
+    }
+}
+BENCHMARK(BM_TranslateSection)->Unit(benchmark::kMicrosecond);
+
+// Both in one run, interleaved, so the ratio compares like with like.
+void BM_RoadAgainstBareParse(benchmark::State& state)
+{
+    simdjson::padded_string padded(feedOf200Assets());
+    simdjson::dom::parser parser;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration bare {}, road {};
+    for (auto _ : state) {
+        auto start = Clock::now();
+        bareParse(parser, padded);
+        auto middle = Clock::now();
+        benchmark::DoNotOptimize(readSection(feedOf200Assets(), "world"));
+        auto end = Clock::now();
+        bare += middle - start;
+        road += end - middle;
+    }
+    double bareSeconds = std::chrono::duration<double>(bare).count();
+    double roadSeconds = std::chrono::duration<double>(road).count();
+    auto iterations = static_cast<double>(state.iterations());
+    state.counters["ratio"] = roadSeconds / bareSeconds;
+    state.counters["bare_us"] = bareSeconds / iterations * 1e6;
+    state.counters["road_us"] = roadSeconds / iterations * 1e6;
+    state.counters["us_per_asset"] = roadSeconds / iterations * 1e6 / 200;
+    state.counters["feed_kB"] = static_cast<double>(feedOf200Assets().size()) / 1024;
+}
+BENCHMARK(BM_RoadAgainstBareParse)->Unit(benchmark::kMicrosecond);
+
+// The most memory live at once while the largest demo section is read,
+// above what was live before, and what the section keeps afterwards.
+void BM_LargestDemoSectionPeakMemory(benchmark::State& state)
+{
+    std::string name;
+    auto const& bytes = largestDemoFeed(&name);
+    readSection(bytes, name); // first-use allocations stay out of the figure
+    std::int64_t peak = 0, kept = 0;
+    for (auto _ : state) {
+        auto before = liveBytes.load();
+        peakBytes.store(before);
+        auto section = readSection(bytes, name);
+        peak = peakBytes.load() - before;
+        kept = liveBytes.load() - before;
+        benchmark::DoNotOptimize(section);
+    }
+    state.SetLabel(name);
+    state.counters["feed_kB"] = static_cast<double>(bytes.size()) / 1024;
+    state.counters["peak_kB"] = static_cast<double>(peak) / 1024;
+    state.counters["kept_kB"] = static_cast<double>(kept) / 1024;
+}
+BENCHMARK(BM_LargestDemoSectionPeakMemory)->Unit(benchmark::kMillisecond);
+
+}
