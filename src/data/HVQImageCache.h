@@ -38,8 +38,7 @@ public:
     std::shared_ptr<HVQAnimatedImage> cachedAnimatedImageForFilePath(std::string_view filePath) const;
 
     // The entry of that key when it was stored as a T, else nil.
-    template<typename T>
-    std::shared_ptr<T> cachedImageForFilePath(std::string_view filePath) const
+    template<typename T> std::shared_ptr<T> cachedImageForFilePath(std::string_view filePath) const
     {
         auto cache = imageCache();
         if (filePath.empty() || !cache)
@@ -48,8 +47,7 @@ public:
     }
 
     // The shared store step of both kinds of image.
-    template<typename T>
-    void cacheImage(std::shared_ptr<T> image, std::string_view path)
+    template<typename T> void cacheImage(std::shared_ptr<T> image, std::string_view path)
     {
         auto cache = imageCache();
         if (!image || path.empty() || !cache)

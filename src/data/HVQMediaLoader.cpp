@@ -74,7 +74,8 @@ void HVQMediaLoader::downloadImage(HVQMultimedia const& media, CompletionHandler
     downloadImage(media, 0, std::move(completionHandler));
 }
 
-void HVQMediaLoader::downloadImage(HVQMultimedia const& media, std::int64_t priority, CompletionHandler completionHandler)
+void HVQMediaLoader::downloadImage(
+    HVQMultimedia const& media, std::int64_t priority, CompletionHandler completionHandler)
 {
     std::string URLString = media.url();
     if (HVQNetworkReachability::isOffline() || URLString.empty()) {
@@ -89,7 +90,8 @@ void HVQMediaLoader::downloadImage(HVQMultimedia const& media, std::int64_t prio
     if (!URL || !client) {
         // Nothing could carry the request; say so rather than never answering.
         core::Error badURL(std::string(net::URLErrorDomain), net::URLError::BadURL, {},
-            core::Value::dictionary({ { std::string(net::URLErrorFailingURLStringErrorKey), core::Value(URLString) } }));
+            core::Value::dictionary(
+                { { std::string(net::URLErrorFailingURLStringErrorKey), core::Value(URLString) } }));
         runCompletionHandler(completionHandler, hvqErrorFrom(loaderError(HVQMediaLoaderErrorNetwork), badURL));
         return;
     }
@@ -114,9 +116,8 @@ void HVQMediaLoader::runCompletionHandler(CompletionHandler const& completionHan
 {
     if (!completionHandler)
         return;
-    core::OperationQueue::mainQueue()->addOperation([completionHandler, error = std::move(error)] {
-        completionHandler(error ? &*error : nullptr);
-    });
+    core::OperationQueue::mainQueue()->addOperation(
+        [completionHandler, error = std::move(error)] { completionHandler(error ? &*error : nullptr); });
 }
 
 core::Result<void> HVQMediaLoader::saveDataToFile(std::string_view data, std::string_view URLString) const
@@ -136,7 +137,8 @@ core::Result<void> HVQMediaLoader::saveImageData(std::string_view data, std::str
     return writeAsset(data, fileNameForURLString(URLString));
 }
 
-core::Result<void> HVQMediaLoader::saveDataToFileWithAssetFilename(std::string_view data, std::string_view fileName) const
+core::Result<void> HVQMediaLoader::saveDataToFileWithAssetFilename(
+    std::string_view data, std::string_view fileName) const
 {
     return writeAsset(data, fileName);
 }

@@ -158,8 +158,8 @@ void HVQNewsFeedDownloader::downloadSection(
 {
     if (!request || !completion)
         return;
-    downloadSections({ request }, {},
-        [request, completion = std::move(completion)](Responses const& responses, core::Error const*) {
+    downloadSections(
+        { request }, {}, [request, completion = std::move(completion)](Responses const& responses, core::Error const*) {
             auto response = responses.empty() ? nullptr : responses.front();
             if (response)
                 response->setOriginalRequest(request);
@@ -206,7 +206,8 @@ void HVQNewsFeedDownloader::setBackgroundFeedRequests(RequestMap requests)
         return;
     }
     auto& defaults = core::UserDefaults::standard();
-    defaults.set(HVQNewsFeedDownloaderBackgroundFeedRequestsDefaultsKey, core::Value(core::Data(bytes->begin(), bytes->end())));
+    defaults.set(
+        HVQNewsFeedDownloaderBackgroundFeedRequestsDefaultsKey, core::Value(core::Data(bytes->begin(), bytes->end())));
     defaults.synchronize();
 }
 

@@ -10,7 +10,6 @@
 
 #include <fmt/format.h>
 
-
 HVQNewsFeedRequest::HVQNewsFeedRequest(
     std::shared_ptr<HVQSection> section, std::shared_ptr<HVQSectionMetadata> sectionMetadata)
     : m_section(std::move(section))

@@ -7,10 +7,10 @@
 #include "network/NetworkTestSupport.h"
 
 #include "platform/core/FileManager.h"
-#include "platform/gfx/Image.h"
-#include "platform/net/URLError.h"
 #include "platform/core/RunLoop.h"
+#include "platform/gfx/Image.h"
 #include "platform/net/Reachability.h"
+#include "platform/net/URLError.h"
 #include "platform/security/Digest.h"
 
 #include <gtest/gtest.h>
@@ -99,8 +99,8 @@ TEST_F(HVQMediaLoaderTest, OfflineOrWithoutAURLAnswersBeforeReturningAndAsksNoth
         std::string URL;
         std::int64_t code;
     };
-    for (auto const& [offline, URL, code] : { Case { true, "http://127.0.0.1:1/images/a.jpg", 100 },
-             Case { true, "", 200 }, Case { false, "", 200 } }) {
+    for (auto const& [offline, URL, code] :
+        { Case { true, "http://127.0.0.1:1/images/a.jpg", 100 }, Case { true, "", 200 }, Case { false, "", 200 } }) {
         SCOPED_TRACE(URL + (offline ? " offline" : " online"));
         net::Reachability::shared().setStatusForTesting(
             offline ? net::NetworkStatus::NotReachable : net::NetworkStatus::ReachableViaWiFi);
@@ -233,8 +233,8 @@ TEST_F(HVQMediaLoaderTest, NamesTooLongForTheFileSystemAreShortenedButStayDistin
     std::string second = HVQMediaLoader::fileNameForURLString(base + "2.jpg");
     EXPECT_EQ(first.size(), HVQMediaLoader::maximumFileNameLength);
     EXPECT_NE(first, second);
-    EXPECT_EQ(first.substr(first.size() - 64),
-        security::Digest::hex(security::Digest::sha256(hvqFilename(base + "1.jpg"))));
+    EXPECT_EQ(
+        first.substr(first.size() - 64), security::Digest::hex(security::Digest::sha256(hvqFilename(base + "1.jpg"))));
     std::string shortURL = "https://images.example.invalid/a.jpg";
     EXPECT_EQ(HVQMediaLoader::fileNameForURLString(shortURL), hvqFilename(shortURL));
 

@@ -35,7 +35,12 @@ std::shared_ptr<HVQNetworkResponse const> answerFor(std::string const& URL)
         core::Value(), std::nullopt);
 }
 
-bool hasStoredList() { return !core::UserDefaults::standard().objectForKey(HVQNewsFeedDownloaderBackgroundFeedRequestsDefaultsKey).isNull(); }
+bool hasStoredList()
+{
+    return !core::UserDefaults::standard()
+                .objectForKey(HVQNewsFeedDownloaderBackgroundFeedRequestsDefaultsKey)
+                .isNull();
+}
 
 class HVQNewsFeedDownloaderTest : public networktest::NetworkTest {
 protected:
@@ -84,7 +89,8 @@ TEST_F(HVQNewsFeedDownloaderTest, ALoneRequestOrTheTopNewsSectionRunsFirst)
         EXPECT_EQ(items[0]->priority(), 0);
         EXPECT_EQ(items[1]->priority(), 4);
         EXPECT_EQ(items[2]->priority(), 0);
-        EXPECT_EQ(items[1]->URLRequest().URL().absoluteString(), "https://content.hovaquin.example/feeds/homepage.json");
+        EXPECT_EQ(
+            items[1]->URLRequest().URL().absoluteString(), "https://content.hovaquin.example/feeds/homepage.json");
         for (auto const& item : items)
             EXPECT_EQ(item->usesBackgroundSession(), background);
     }
@@ -182,8 +188,8 @@ TEST_F(HVQNewsFeedDownloaderTest, TheBackgroundDownloaderKeepsOneEntryPerURLAcro
     EXPECT_FALSE(foreground->hasBackgroundFeedRequests());
 
     // A stored list that cannot be read is dropped, not fatal.
-    core::UserDefaults::standard().set(
-        HVQNewsFeedDownloaderBackgroundFeedRequestsDefaultsKey, core::Value(core::Data { 'b', 'p', 'l', 'i', 's', 't' }));
+    core::UserDefaults::standard().set(HVQNewsFeedDownloaderBackgroundFeedRequestsDefaultsKey,
+        core::Value(core::Data { 'b', 'p', 'l', 'i', 's', 't' }));
     EXPECT_FALSE(HVQNewsFeedDownloader::backgroundFeedDownloaderWithNetworkClient(client)->hasBackgroundFeedRequests());
 }
 
@@ -236,7 +242,8 @@ TEST_F(FeedDownloadsFromTheBackend, EveryAnswerReachesItsRequestAlsoAFailedOne)
     HVQNewsFeedDownloader::Responses perAnswer;
     HVQNewsFeedDownloader::Responses all;
     networktest::Signal done;
-    downloader->downloadSections({ section, blog, missing },
+    downloader->downloadSections(
+        { section, blog, missing },
         [&](std::shared_ptr<HVQNewsFeedResponse> const& response) {
             std::lock_guard lock(mutex);
             perAnswer.push_back(response);
@@ -358,8 +365,8 @@ TEST_F(FeedLocator, TakesOnlyAnswersOnTheContentServiceOrTheDevelopmentFeed)
             false },
         { "an empty body", 200, " \n", "https://content.staging.hovaquin.example/feeds/v6", false },
         // Hosts outside the content service never become the feed base.
-        { "another host", 200, "https://feeds.elsewhere.example/json", "https://content.staging.hovaquin.example/feeds/v6",
-            false },
+        { "another host", 200, "https://feeds.elsewhere.example/json",
+            "https://content.staging.hovaquin.example/feeds/v6", false },
         { "plain http on a content host", 200, "http://content.hovaquin.example/json",
             "https://content.staging.hovaquin.example/feeds/v6", false },
         { "a loopback address", 200, localBase, "https://content.staging.hovaquin.example/feeds/v6", false },
