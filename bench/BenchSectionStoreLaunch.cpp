@@ -1,0 +1,199 @@
+// The launch load of 40 archived sections of 60 articles each: time to the
+// consumer's first sectionsUpdated and to dataManagerDidLoadSections, beside
+// a bare property-list parse of the same archive files, in the same run.
+#include "data/HVQDataManager.h"
+#include "data/HVQQueueManager.h"
+
+#include "model/HVQModelArchive.h"
+#include "model/HVQModelHooks.h"
+
+#include "platform/core/Container.h"
+#include "platform/core/FileManager.h"
+#include "platform/core/KeyedArchiver.h"
+#include "platform/core/PropertyList.h"
+#include "platform/core/RunLoop.h"
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int sectionCount = 40;
+constexpr int articlesPerSection = 60;
+constexpr int topSectionCount = 4;
+
+using Clock = std::chrono::steady_clock;
+
+std::shared_ptr<HVQSection> makeSection(int index)
+{
+    auto section = std::make_shared<HVQSection>();
+    section->setUniqueFeedName(fmt::format("section-{:02}", index));
+    section->setTitle(fmt::format("Section {}", index));
+    section->setCurrentUniqueID(fmt::format("hash-{}", index));
+    section->setHvqRank(index);
+    section->setUserSelected(true);
+    section->setInTopSections(index < topSectionCount);
+    for (int a = 0; a < articlesPerSection; ++a) {
+        auto article = std::make_shared<HVQArticle>();
+        article->setUrl(fmt::format("https://news.example/{}/2026/12/26/article-{}.html", index, a));
+        article->setHeadline(fmt::format("A headline of some length for article {} of section {}", a, index));
+        article->setSummary("A summary of two sentences, as the feeds carry them. It says what the article is about.");
+        article->setByline("By A. Writer and B. Reporter");
+        article->setKicker("Kicker");
+        article->setRank(a);
+        auto image = std::make_shared<HVQImage>();
+        image->setUrl(fmt::format("https://img.example/{}/{}/large.jpg", index, a));
+        image->setCaption("A caption under the picture, with a credit after it.");
+        image->setCredit("Photographer for the paper");
+        image->setRank(0);
+        article->addMultimedia(image);
+        section->addArticle(article);
+    }
+    return section;
+}
+
+class Newspaper {
+public:
+    Newspaper()
+    {
+        char const* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/hvq-bench-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        m_root = pattern;
+        core::Container::setHomeForTesting(m_root + "/hovaquin");
+        registerModelArchiveClasses();
+        modelHooks().isPadUserInterface = [] { return true; };
+        modelHooks().isPhoneUserInterface = [] { return false; };
+
+        auto folder = HVQDataManager::cachesSectionsDirectoryPath();
+        (void)core::FileManager::defaultManager().createDirectory(folder, true);
+        core::Dictionary list;
+        for (int index = 0; index < sectionCount; ++index) {
+            auto section = makeSection(index);
+            auto path = HVQDataManager::archivePathForFeedName(section->uniqueFeedName());
+            if (!core::KeyedArchiver::archiveRootObject(section, path).ok())
+                std::abort();
+            m_archivePaths.push_back(path);
+            list.set(section->uniqueFeedName(), section->metadataDictionary());
+        }
+        auto bytes = core::PropertyList::write(core::Value(std::move(list)), core::PropertyListFormat::Xml);
+        if (!bytes || !core::writeFileAtomically(HVQDataManager::sectionHashListPath(), *bytes).ok())
+            std::abort();
+        // One launch first, so the saved and recently viewed sections exist in every measured one.
+        launch();
+    }
+    ~Newspaper()
+    {
+        HVQDataManager::resetForTesting();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+
+    struct Times {
+        double firstUpdate;
+        double didLoad;
+    };
+
+    Times launch()
+    {
+        HVQDataManager::resetForTesting();
+        auto consumer = std::make_shared<Consumer>();
+        auto manager = HVQDataManager::sharedDataManager();
+        manager->setConsumerDelegate(consumer);
+        consumer->start = Clock::now();
+        manager->loadSections();
+        core::RunLoop::main().runUntil([&] { return consumer->didLoad.has_value(); }, 60, 60);
+        if (!consumer->didLoad || !consumer->firstUpdate)
+            std::abort();
+        HVQQueueManager::feedsReadQueue()->sync([] {});
+        HVQQueueManager::feedsWriteQueue()->sync([] {});
+        core::RunLoop::main().runUntilIdle();
+        auto seconds
+            = [&](Clock::time_point end) { return std::chrono::duration<double>(end - consumer->start).count(); };
+        return { seconds(*consumer->firstUpdate), seconds(*consumer->didLoad) };
+    }
+
+    double bareParse() const
+    {
+        auto start = Clock::now();
+        for (auto const& path : m_archivePaths) {
+            auto bytes = core::readFile(path);
+            auto parsed = core::PropertyList::read(*bytes);
+            benchmark::DoNotOptimize(parsed);
+        }
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+
+private:
+    struct Consumer : iDataConsumerDelegate {
+        Clock::time_point start;
+        std::optional<Clock::time_point> firstUpdate;
+        std::optional<Clock::time_point> didLoad;
+        void sectionsUpdated() override
+        {
+            if (!firstUpdate)
+                firstUpdate = Clock::now();
+        }
+        void dataManagerDidLoadSections() override { didLoad = Clock::now(); }
+    };
+
+    std::string m_root;
+    std::vector<std::string> m_archivePaths;
+};
+
+// Made on first use and taken down by main, while the queues it uses still run.
+std::unique_ptr<Newspaper> theNewspaper;
+
+Newspaper& newspaper()
+{
+    if (!theNewspaper)
+        theNewspaper = std::make_unique<Newspaper>();
+    return *theNewspaper;
+}
+
+void BM_SectionStoreLaunch(benchmark::State& state)
+{
+    auto& paper = newspaper();
+    double first = 0, load = 0, bare = 0;
+    for (auto _ : state) {
+        auto times = paper.launch();
+        state.SetIterationTime(times.didLoad);
+        first += times.firstUpdate;
+        load += times.didLoad;
+        bare += paper.bareParse();
+    }
+    auto n = static_cast<double>(state.iterations());
+    state.counters["first_sectionsUpdated_ms"] = first / n * 1000;
+    state.counters["didLoadSections_ms"] = load / n * 1000;
+    state.counters["bare_parse_ms"] = bare / n * 1000;
+    state.counters["load_over_bare_parse"] = load / bare;
+}
+BENCHMARK(BM_SectionStoreLaunch)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_BareParseOfTheArchives(benchmark::State& state)
+{
+    auto& paper = newspaper();
+    for (auto _ : state)
+        state.SetIterationTime(paper.bareParse());
+}
+BENCHMARK(BM_BareParseOfTheArchives)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    theNewspaper.reset();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,392 @@
+#include "data/HVQDataManager.h"
+
+#include "data/HVQDataHooks.h"
+#include "data/HVQQueueManager.h"
+
+#include "config/HVQDefaults.h"
+#include "foundation/FileManagerAdditions.h"
+#include "model/HVQModelHooks.h"
+
+#include "platform/core/FileManager.h"
+#include "platform/core/KeyedArchiver.h"
+#include "platform/core/KeyedUnarchiver.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isPad() { return modelHooks().isPadUserInterface(); }
+
+bool isDocumentsFeedName(std::string_view feedName)
+{
+    return feedName == HVQSavedSectionFeedName || feedName == HVQRecentlyViewedSectionFeedName;
+}
+
+std::string feedNameOf(core::Value const& info)
+{
+    auto const* name = info["uniqueFeedName"].asString();
+    return name ? *name : std::string();
+}
+
+bool isActive(core::Value const& info)
+{
+    return info["userSelected"].boolValue() || feedNameOf(info) == HVQRecentlyViewedSectionFeedName;
+}
+
+// Entries without a rank go after the ranked ones, in their stored order.
+void sortByRank(std::vector<core::Value>& infos)
+{
+    auto key = [](core::Value const& info) {
+        bool ranked = info["rank"].isNumber();
+        return std::pair<int, double>(ranked ? 0 : 1, ranked ? info["rank"].doubleValue() : 0.0);
+    };
+    std::stable_sort(
+        infos.begin(), infos.end(), [&](core::Value const& a, core::Value const& b) { return key(a) < key(b); });
+}
+
+}
+
+std::string_view HVQDataManager::sectionsDirectoryComponent() { return isPad() ? "sections-hvq" : "sections"; }
+
+std::string_view HVQDataManager::sectionHashListFileName() { return isPad() ? "sections-hvq.plist" : "sections.plist"; }
+
+std::string HVQDataManager::cachesSectionsDirectoryPath()
+{
+    return core::joinPath(cachesDirectoryURL().path(), sectionsDirectoryComponent());
+}
+
+std::string HVQDataManager::documentsSectionsDirectoryPath()
+{
+    return core::joinPath(documentsDirectoryURL().path(), sectionsDirectoryComponent());
+}
+
+std::string HVQDataManager::sectionHashListPath()
+{
+    return core::joinPath(documentsDirectoryURL().path(), sectionHashListFileName());
+}
+
+std::string HVQDataManager::archivePathForFeedName(std::string_view feedName)
+{
+    auto folder = isDocumentsFeedName(feedName) ? documentsSectionsDirectoryPath() : cachesSectionsDirectoryPath();
+    return core::joinPath(folder, std::string(feedName) + std::string(HVQSectionArchiveExtension));
+}
+
+std::optional<core::Dictionary> HVQDataManager::sectionsInfoDictionary() const { return hashList().read(); }
+
+std::vector<core::Value> HVQDataManager::loadAllSectionsInfoSortedByRank() const
+{
+    std::vector<core::Value> infos;
+    if (auto list = sectionsInfoDictionary()) {
+        for (auto const& [name, info] : *list) {
+            if (info.isDictionary())
+                infos.push_back(info);
+        }
+    }
+    sortByRank(infos);
+    return infos;
+}
+
+std::vector<core::Value> HVQDataManager::loadActiveSectionsInfoSortedByRank() const
+{
+    auto infos = loadAllSectionsInfoSortedByRank();
+    std::erase_if(infos, [](core::Value const& info) { return !isActive(info); });
+    return infos;
+}
+
+namespace {
+
+std::vector<core::Value> entriesOf(HVQDataManager::Sections const& sections)
+{
+    std::vector<core::Value> entries;
+    for (auto const& section : sections) {
+        if (section && !section->uniqueFeedName().empty())
+            entries.push_back(section->metadataDictionary());
+    }
+    return entries;
+}
+
+std::vector<std::string> namesOf(HVQDataManager::Sections const& sections)
+{
+    std::vector<std::string> names;
+    for (auto const& section : sections) {
+        if (section && !section->uniqueFeedName().empty())
+            names.push_back(section->uniqueFeedName());
+    }
+    return names;
+}
+
+}
+
+core::Dictionary HVQDataManager::sectionsHashDictionaryForUpdatedSections(
+    Sections const& updatedSections, Sections const& excludedSections) const
+{
+    return hashList().merged(entriesOf(updatedSections), namesOf(excludedSections));
+}
+
+std::optional<core::Dictionary> HVQDataManager::sectionsInfoDictionaryForUpdatedSection(SectionPtr const& section) const
+{
+    if (!section)
+        return std::nullopt;
+    return sectionsHashDictionaryForUpdatedSections({ section }, {});
+}
+
+void HVQDataManager::saveSectionsHashDictionary(std::optional<core::Dictionary> const& dictionary) const
+{
+    if (dictionary)
+        (void)hashList().write(*dictionary);
+}
+
+void HVQDataManager::updateHashForSingleSection(SectionPtr const& section) const
+{
+    if (section)
+        updateHashesForSections({ section }, {});
+}
+
+void HVQDataManager::updateHashesForSections(Sections const& sections) const { updateHashesForSections(sections, {}); }
+
+void HVQDataManager::updateHashesForSections(Sections const& updatedSections, Sections const& excludedSections) const
+{
+    (void)hashList().update(entriesOf(updatedSections), namesOf(excludedSections));
+}
+
+HVQDataManager::SectionPtr HVQDataManager::decodeArchive(std::string const& path, std::string const& feedName) const
+{
+    auto& files = core::FileManager::defaultManager();
+    auto decoded = core::KeyedUnarchiver::unarchiveObjectWithFile<HVQSection>(path);
+    if (decoded && *decoded)
+        return *decoded;
+
+    // A damaged archive must not stop the launch: it is kept aside for a look
+    // later, and the section comes back from its hash-list entry.
+    std::string reason = decoded ? std::string("the archive holds no section") : decoded.error().localizedDescription();
+    std::string aside = path + std::string(HVQDamagedFileSuffix);
+    (void)files.removeItem(aside);
+    bool moved = files.moveItem(path, aside).ok();
+    core::log::warning("The archive of section {} is damaged ({}); {}", feedName, reason,
+        moved ? "moved it aside" : "could not move it aside");
+    HVQDataHooks::current().logSystemEvent("Damaged Section Archive",
+        core::Value::dictionary({ { "Section", core::Value(feedName) }, { "Reason", core::Value(reason) } }));
+    return nullptr;
+}
+
+HVQDataManager::SectionPtr HVQDataManager::localSectionFromUniqueFeedName(std::string const& feedName) const
+{
+    if (feedName.empty())
+        return nullptr;
+    auto path = archivePathForFeedName(feedName);
+    if (core::FileManager::defaultManager().fileExists(path)) {
+        if (auto section = decodeArchive(path, feedName)) {
+            if (feedName == HVQTopNewsFeedName) {
+                auto const& group = section->whatYouMissedGroup();
+                HVQDataHooks::current().setICYMIArticles(
+                    group ? group->articles() : std::vector<std::shared_ptr<HVQAsset>>());
+            }
+            return section;
+        }
+    }
+    for (auto const& info : loadActiveSectionsInfoSortedByRank()) {
+        if (feedNameOf(info) == feedName)
+            return placeHolderSectionWithDict(info);
+    }
+    return nullptr;
+}
+
+HVQDataManager::SectionPtr HVQDataManager::loadLocalSectionFromDictionary(core::Value const& dictionary)
+{
+    auto feedName = feedNameOf(dictionary);
+    if (feedName.empty())
+        return nullptr;
+    auto section = localSectionFromUniqueFeedName(feedName);
+    if (!section)
+        return nullptr;
+    // The hash list's ranks, selection and flags win over the archive's.
+    section->configureWithDictionary(dictionary);
+    addSectionToInternalSections(section);
+    return section;
+}
+
+HVQDataManager::SectionPtr HVQDataManager::loadSectionFromDiskFromReferenceSection(SectionPtr const& reference) const
+{
+    if (!reference || reference->uniqueFeedName().empty())
+        return nullptr;
+    auto path = archivePathForFeedName(reference->uniqueFeedName());
+    if (!core::FileManager::defaultManager().fileExists(path))
+        return nullptr;
+    return decodeArchive(path, reference->uniqueFeedName());
+}
+
+HVQDataManager::SectionPtr HVQDataManager::existingSectionFromReferenceSection(SectionPtr const& reference) const
+{
+    if (!reference || reference->uniqueFeedName().empty())
+        return nullptr;
+    if (auto loaded = sectionByFeedName(reference->uniqueFeedName()))
+        return loaded;
+    if (auto fromDisk = loadSectionFromDiskFromReferenceSection(reference))
+        return fromDisk;
+    return reference;
+}
+
+void HVQDataManager::saveSection(SectionPtr const& section) const
+{
+    std::weak_ptr<HVQDataManager const> weakSelf = shared_from_this();
+    HVQQueueManager::feedsWriteQueue()->async([weakSelf, section] {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        auto& files = core::FileManager::defaultManager();
+        bool documents = section && isDocumentsFeedName(section->uniqueFeedName());
+        auto folder = documents ? documentsSectionsDirectoryPath() : cachesSectionsDirectoryPath();
+        bool isDirectory = false;
+        if (!files.fileExists(folder, &isDirectory) || !isDirectory) {
+            (void)files.removeItem(folder);
+            if (auto created = files.createDirectory(folder, true); !created)
+                core::log::warning(
+                    "Could not create the sections folder {}: {}", folder, created.error().localizedDescription());
+        }
+        if (!section || section->uniqueFeedName().empty())
+            return;
+        auto path = archivePathForFeedName(section->uniqueFeedName());
+        auto written = core::KeyedArchiver::archiveRootObject(section, path);
+        if (!written) {
+            core::log::warning(
+                "Could not archive section {}: {}", section->uniqueFeedName(), written.error().localizedDescription());
+            return;
+        }
+        self->updateHashForSingleSection(section);
+    });
+}
+
+void HVQDataManager::loadSections()
+{
+    if (!loadLocalFiles())
+        HVQDataHooks::current().updateAllSections();
+}
+
+bool HVQDataManager::loadLocalFiles()
+{
+    m_dataManagerSectionsQueue->sync([&] { m_internalSections.emplace(); });
+    auto active = loadActiveSectionsInfoSortedByRank();
+    auto self = shared_from_this();
+    auto readQueue = HVQQueueManager::feedsReadQueue();
+    if (!active.empty()) {
+        readQueue->async([self, active] {
+            auto first = sectionsToLoadFirstFromSectionDictionaries(active);
+            std::vector<core::Value> rest;
+            for (auto const& info : active) {
+                if (std::find(first.begin(), first.end(), info) == first.end())
+                    rest.push_back(info);
+            }
+            for (auto const& info : first)
+                self->loadLocalSectionFromDictionary(info);
+            self->updateTopNewsUserRankIfNecessary();
+            runOnMain([self] { self->notifyConsumer(&iDataConsumerDelegate::sectionsUpdated); });
+            for (auto const& info : rest) {
+                auto section = self->loadLocalSectionFromDictionary(info);
+                runOnMain([self, section] {
+                    self->notifyConsumer(&iDataConsumerDelegate::sectionsUpdated);
+                    postSectionOnMainQueue(HVQSectionLoadedNotification, section);
+                });
+            }
+            self->resetFeedsWithEdition(HVQDefaults::currentEdition(), false);
+            self->setFeedsNeedsResetForCurrentEdition(false);
+            self->updateTopNewsUserRankIfNecessary();
+            runOnMain([self] { self->notifyConsumer(&iDataConsumerDelegate::dataManagerDidLoadSections); });
+        });
+    }
+    readQueue->async([self] { self->setupSavedAndRecentlyViewed(); });
+    return !active.empty();
+}
+
+std::vector<std::string> HVQDataManager::priorityFeedNames()
+{
+    if (isPad())
+        return { std::string(HVQRecentlyViewedSectionFeedName) };
+    return { std::string(HVQTopNewsFeedName), std::string(HVQInternationalTopNewsFeedName),
+        std::string(HVQRecentlyViewedSectionFeedName), std::string(HVQMostEmailedFeedName),
+        std::string(HVQSavedSectionFeedName) };
+}
+
+std::vector<core::Value> HVQDataManager::sectionsToLoadFirstFromSectionDictionaries(
+    std::vector<core::Value> const& dictionaries, std::vector<std::string> const& priorityFeedNames)
+{
+    std::vector<core::Value> first;
+    for (auto const& info : dictionaries) {
+        auto name = feedNameOf(info);
+        bool priority = std::find(priorityFeedNames.begin(), priorityFeedNames.end(), name) != priorityFeedNames.end();
+        if (info["inTopSections"].boolValue() || priority)
+            first.push_back(info);
+    }
+    return first;
+}
+
+std::vector<core::Value> HVQDataManager::sectionsToLoadFirstFromSectionDictionaries(
+    std::vector<core::Value> const& dictionaries)
+{
+    return sectionsToLoadFirstFromSectionDictionaries(dictionaries, priorityFeedNames());
+}
+
+void HVQDataManager::updateTopNewsUserRankIfNecessary()
+{
+    for (auto name : { HVQTopNewsFeedName, HVQInternationalTopNewsFeedName }) {
+        auto section = sectionByFeedName(name);
+        if (section && section->userRank() && *section->userRank() != 0) {
+            section->setUserRank(0);
+            saveSection(section);
+        }
+    }
+}
+
+void HVQDataManager::updateSection(HVQSection& target, HVQSection const& source)
+{
+    target.setUserRank(source.userRank());
+    target.setHvqRank(source.hvqRank());
+    target.setUserSelected(source.userSelected());
+    target.setInTopSections(source.isInTopSections());
+}
+
+void HVQDataManager::updateUserSelectedSection(SectionPtr const& section, bool isPlaceholder)
+{
+    if (!section)
+        return;
+    updateHashForSingleSection(section);
+    auto counterpart = sectionCorrespondingToSectionInCurrentEdition(section);
+    if (counterpart)
+        counterpart->setUserSelected(section->userSelected());
+
+    SectionPtr target;
+    if (section->isRecentlyViewedSection()) {
+        if (auto history = sectionByFeedName(HVQRecentlyViewedSectionFeedName))
+            history->setUserSelected(section->userSelected());
+    } else {
+        target = existingSectionFromReferenceSection(section);
+        if (target) {
+            target->setUserSelected(section->userSelected());
+            if (!section->userSelected()) {
+                if (modelHooks().isPhoneUserInterface())
+                    removeSectionWithFeedNameFromInternalSections(section->uniqueFeedName());
+            } else {
+                updateSection(*target, *section);
+                if (counterpart) {
+                    if (auto existingCounterpart = existingSectionFromReferenceSection(counterpart))
+                        updateSection(*existingCounterpart, *counterpart);
+                }
+                if (modelHooks().isPhoneUserInterface())
+                    addSectionToInternalSections(target);
+            }
+        }
+    }
+
+    auto shared = sharedDataManager();
+    if (target && !(isPlaceholder && target == section))
+        shared->saveSection(target);
+    if (counterpart)
+        shared->saveSection(counterpart);
+
+    auto self = shared_from_this();
+    if (core::RunLoop::isMainThread())
+        notifyConsumer(&iDataConsumerDelegate::sectionsUpdated);
+    else
+        runOnMain([self] { self->notifyConsumer(&iDataConsumerDelegate::sectionsUpdated); });
+}

@@ -1,0 +1,246 @@
+#pragma once
+
+#include "data/HVQSectionHashList.h"
+#include "data/HVQSectionLocalMetadataController.h"
+
+#include "network/HVQNetworkClient.h"
+
+#include "model/HVQBlogCategory.h"
+#include "model/HVQSection.h"
+
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/URL.h"
+#include "platform/core/Value.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr std::string_view HVQSectionLoadedNotification = "HVQSectionLoadedNotification";
+inline constexpr std::string_view HVQSectionUpdatedNotification = "HVQSectionUpdatedNotification";
+inline constexpr std::string_view HVQDataManagerSectionWasRemovedNotification
+    = "HVQDataManagerSectionWasRemovedNotification";
+inline constexpr std::string_view HVQShouldSwitchToSectionNotification = "HVQShouldSwitchToSectionNotification";
+inline constexpr std::string_view HVQDataManagerSectionNameKey = "sectionName";
+inline constexpr std::string_view HVQNewsFeedDownloaderBackgroundDownloadsSessionIdentifier
+    = "HVQNewsFeedDownloaderBackgroundDownloadsSessionIdentifier";
+inline constexpr int HVQBackgroundNetworkClientMaxConcurrentOperationCount = 15;
+inline constexpr std::string_view HVQDefaultsLastViewedSectionFeedNameKey
+    = "HVQDefaultsLastViewedSectionFeedName289bd82";
+
+// The section archive files and the hash list.
+inline constexpr std::string_view HVQSectionArchiveExtension = ".arc";
+inline constexpr std::string_view HVQDamagedFileSuffix = ".damaged";
+
+inline constexpr std::string_view HVQRecentlyViewedSectionArchiveName = "HVQRecentlyViewedSection";
+inline constexpr std::string_view HVQSavedSectionTitleKey = "Saved for Later";
+inline constexpr std::string_view HVQRecentlyViewedSectionTitle = "Recently Viewed";
+
+// The data manager's consumer (the application delegate).
+class iDataConsumerDelegate {
+public:
+    virtual ~iDataConsumerDelegate() = default;
+    virtual void sectionsUpdated() = 0;
+    virtual void dataManagerDidLoadSections() = 0;
+};
+
+// The one store of news sections. Sections are loaded from their archives at
+// launch, looked up by feed name, ranked, split by edition and saved.
+//
+// Threads: the section dictionary is touched only synchronously on the
+// sections queue; archives are read on the feeds-read queue and written on
+// the feeds-write queue; the hash list belongs to its own queue
+// (HVQSectionHashList); the flags and counters belong to m_stateMutex.
+// Consumer callbacks and notifications reach the main queue. No member may be
+// called from a block running on the sections queue.
+class HVQDataManager : public std::enable_shared_from_this<HVQDataManager>, public HVQBackgroundDownloadDelegate {
+public:
+    using SectionPtr = std::shared_ptr<HVQSection>;
+    using Sections = std::vector<SectionPtr>;
+    using SectionDictionary = std::map<std::string, SectionPtr, std::less<>>;
+
+    static std::shared_ptr<HVQDataManager> sharedDataManager();
+    // Waits for the store's queued work, then forgets the shared instance.
+    static void resetForTesting();
+
+    ~HVQDataManager();
+    HVQDataManager(HVQDataManager const&) = delete;
+    HVQDataManager& operator=(HVQDataManager const&) = delete;
+
+    // Section store.
+    std::shared_ptr<iDataConsumerDelegate> consumerDelegate() const;
+    void setConsumerDelegate(std::weak_ptr<iDataConsumerDelegate> delegate);
+    // The shared client until another is set.
+    std::shared_ptr<HVQNetworkClient> networkClient();
+    void setNetworkClient(std::shared_ptr<HVQNetworkClient> client);
+    // The store's own client for section feeds downloaded in the background:
+    // its delegate is the store, its session the background one of
+    // "HVQNewsFeedDownloaderBackgroundDownloadsSessionIdentifier", 15
+    // operations at a time. Made on first use.
+    std::shared_ptr<HVQNetworkClient> backgroundNetworkClient();
+    std::shared_ptr<HVQSectionLocalMetadataController> const& localMetadataController() const
+    {
+        return m_localMetadataController;
+    }
+
+    bool isUpdatingAllSections() const;
+    void setUpdatingAllSections(bool value);
+    bool allSectionsCurrentlyBeingParsed() const;
+    void setAllSectionsCurrentlyBeingParsed(bool value);
+    int sectionsDownloaded() const;
+    void setSectionsDownloaded(int value);
+    // Adds one and returns the new count, as one step.
+    int incrementSectionsDownloaded();
+    int sectionsParsed() const;
+    void setSectionsParsed(int value);
+    int incrementSectionsParsed();
+    bool allSectionsDownloaded() const;
+    void setAllSectionsDownloaded(bool value);
+    bool feedsNeedsResetForCurrentEdition() const;
+    void setFeedsNeedsResetForCurrentEdition(bool value);
+
+    void addSectionToInternalSections(SectionPtr const& section);
+    void addSectionsToInternalSections(Sections const& sections);
+    void removeSectionWithFeedNameFromInternalSections(std::string const& feedName);
+    // None before the launch load has created the dictionary.
+    std::optional<Sections> sections() const;
+    std::optional<SectionDictionary> sectionsDictionary() const;
+
+    SectionPtr placeHolderSectionWithDict(core::Value const& dictionary) const;
+    Sections allSectionsPlaceholdersSortedByRank() const;
+    std::vector<std::shared_ptr<HVQBlogCategory>> allBlogsPlaceholdersSortedByRank() const;
+    Sections blogPlaceholdersForBlogFeedNames(std::vector<std::string> const& feedNames) const;
+    SectionPtr requestedSectionForInteractiveURL(core::URL const& url) const;
+    void cancelAllUpdates();
+
+    // Archives and the hash list.
+    static std::string_view sectionsDirectoryComponent();
+    static std::string_view sectionHashListFileName();
+    static std::string cachesSectionsDirectoryPath();
+    static std::string documentsSectionsDirectoryPath();
+    static std::string sectionHashListPath();
+    static std::string archivePathForFeedName(std::string_view feedName);
+
+    std::optional<core::Dictionary> sectionsInfoDictionary() const;
+    std::vector<core::Value> loadAllSectionsInfoSortedByRank() const;
+    std::vector<core::Value> loadActiveSectionsInfoSortedByRank() const;
+    core::Dictionary sectionsHashDictionaryForUpdatedSections(
+        Sections const& updatedSections, Sections const& excludedSections) const;
+    std::optional<core::Dictionary> sectionsInfoDictionaryForUpdatedSection(SectionPtr const& section) const;
+    void saveSectionsHashDictionary(std::optional<core::Dictionary> const& dictionary) const;
+    void updateHashForSingleSection(SectionPtr const& section) const;
+    void updateHashesForSections(Sections const& sections) const;
+    // Sets the updated sections' entries and drops the excluded ones in one
+    // read-change-write of the hash list.
+    void updateHashesForSections(Sections const& updatedSections, Sections const& excludedSections) const;
+
+    SectionPtr localSectionFromUniqueFeedName(std::string const& feedName) const;
+    SectionPtr loadLocalSectionFromDictionary(core::Value const& dictionary);
+    SectionPtr loadSectionFromDiskFromReferenceSection(SectionPtr const& reference) const;
+    SectionPtr existingSectionFromReferenceSection(SectionPtr const& reference) const;
+    // Queues the write of the archive and its hash-list entry.
+    void saveSection(SectionPtr const& section) const;
+
+    void loadSections();
+    bool loadLocalFiles();
+    static std::vector<core::Value> sectionsToLoadFirstFromSectionDictionaries(
+        std::vector<core::Value> const& dictionaries, std::vector<std::string> const& priorityFeedNames);
+    static std::vector<core::Value> sectionsToLoadFirstFromSectionDictionaries(
+        std::vector<core::Value> const& dictionaries);
+    static std::vector<std::string> priorityFeedNames();
+
+    void updateTopNewsUserRankIfNecessary();
+    static void updateSection(HVQSection& target, HVQSection const& source);
+    void updateUserSelectedSection(SectionPtr const& section, bool isPlaceholder = false);
+
+    // Look-ups, ranks and editions.
+    SectionPtr sectionByFeedName(std::string_view feedName) const;
+    std::optional<std::string> lastViewedSectionName() const;
+    SectionPtr lastViewedSection() const;
+    void setLastViewedSection(SectionPtr const& section);
+    Sections sectionsSortedByRankAscending(bool ascending) const;
+    static std::int64_t rankOfSection(HVQSection const& section);
+    void rerankSectionsBasedOnUserRankedSectionArray(Sections const& sections);
+    void resetSectionDefaultRanks();
+    void resetDefaultRankForSection(SectionPtr const& section);
+    std::optional<core::Value> infoDictForSectionName(std::string const& feedName) const;
+    SectionPtr topNewsSectionForCurrentEdition() const;
+    static SectionPtr topNewsSectionForEdition(
+        std::uint64_t edition, SectionPtr const& USSection, SectionPtr const& internationalSection);
+    SectionPtr USSectionCorrespondingToInternationalSection(SectionPtr const& section) const;
+    SectionPtr internationalSectionCorrespondingToUSSection(SectionPtr const& section) const;
+    SectionPtr sectionCorrespondingToSectionInCurrentEdition(SectionPtr const& section) const;
+    static void configureTopNewsUSSection(SectionPtr const& USSection, SectionPtr const& internationalSection);
+    Sections internationalSections() const;
+    void setupInternationalSections();
+    void resetFeedsWithEdition(std::uint64_t edition, bool shouldSwitchToTopNewsSection);
+    void newsEditionChanged(core::Notification const& notification);
+    void postSwitchToSection(SectionPtr const& section) const;
+    bool globalHomeSectionExistsLocally() const;
+    bool shouldProvideBackgroundDownloadUrlsForImagesInSection(HVQSection const& section) const;
+    std::vector<std::string> backgroundDownloadableURLsForImagesInArticle(
+        HVQArticle const& article, HVQSection const& section) const;
+    std::vector<std::string> imageURLsInFeeds() const { return getImageURLsInFeeds(); }
+    std::vector<std::string> getImageURLsInFeeds() const;
+
+    // Saved and recently viewed sections, legacy names, masks.
+    bool savedSectionExists() const;
+    bool recentlyViewedSectionExists() const;
+    void setupSavedAndRecentlyViewed();
+    void setupSavedSection();
+    void setupRecentlyViewedSection();
+    void updateSavedSectionTitle();
+    static void mapKeyedUnarchiverLegacyClassNames();
+    Sections maskedSectionsFromSections(Sections const& sections, int sectionMask) const;
+    using SectionSet = std::set<HVQSection const*>;
+    void addNonSelectedSectionsToSet(SectionSet& set, Sections const& sectionList) const;
+    void addUnloadedSectionsToSet(SectionSet& set, Sections const& sectionList) const;
+    void addSectionsNotInCurrentEditionToSet(SectionSet& set, Sections const& sectionList) const;
+    bool killSectionHashList() const;
+
+private:
+    struct PassKey { };
+
+public:
+    explicit HVQDataManager(PassKey);
+
+private:
+    void startObserving();
+    // Reads and decodes one archive; a damaged one is moved aside and logged.
+    SectionPtr decodeArchive(std::string const& path, std::string const& feedName) const;
+    static void runOnMain(std::function<void()> block);
+    static void postSectionOnMainQueue(std::string_view name, SectionPtr const& section);
+    void notifyConsumer(void (iDataConsumerDelegate::*callback)()) const;
+    static HVQSectionHashList hashList() { return HVQSectionHashList(sectionHashListPath()); }
+
+    std::shared_ptr<core::DispatchQueue> m_dataManagerSectionsQueue;
+    // Owned by m_dataManagerSectionsQueue.
+    std::optional<SectionDictionary> m_internalSections;
+
+    struct UpdateState {
+        bool updatingAllSections = false;
+        bool allSectionsCurrentlyBeingParsed = false;
+        int sectionsDownloaded = 0;
+        int sectionsParsed = 0;
+        bool allSectionsDownloaded = false;
+        bool feedsNeedsResetForCurrentEdition = false;
+    };
+    // Written from the main thread, network callbacks and the feeds-write
+    // queue: this mutex is their one owner.
+    mutable std::mutex m_stateMutex;
+    UpdateState m_state;
+
+    mutable std::mutex m_propertiesMutex;
+    std::weak_ptr<iDataConsumerDelegate> m_consumerDelegate;
+    std::shared_ptr<HVQNetworkClient> m_networkClient;
+    std::shared_ptr<HVQNetworkClient> m_backgroundNetworkClient;
+
+    std::shared_ptr<HVQSectionLocalMetadataController> m_localMetadataController;
+    core::ObserverToken m_editionObserver;
+};
