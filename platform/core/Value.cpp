@@ -523,6 +523,32 @@ T const* Value::payload() const
     return payloadOf<T>(m_node);
 }
 
+Value Value::detached() const
+{
+    switch (m_type) {
+    case Type::String:
+        return Value(std::string(*asString()));
+    case Type::Data:
+        return Value(core::Data(*asData()));
+    case Type::Array: {
+        core::Array copy;
+        copy.reserve(asArray()->size());
+        for (auto const& item : *asArray())
+            copy.push_back(item.detached());
+        return Value(std::move(copy));
+    }
+    case Type::Dictionary: {
+        core::Dictionary copy;
+        copy.reserve(asDictionary()->size());
+        for (auto const& [key, item] : *asDictionary())
+            copy.append(key, item.detached());
+        return Value(std::move(copy));
+    }
+    default:
+        return *this;
+    }
+}
+
 Value const& Value::null()
 {
     static Value const instance {};

@@ -235,6 +235,11 @@ public:
 
     // Mutable access, copying shared contents first. Turns a value of another
     // type into an empty array or dictionary.
+    // A copy that owns all of its storage. A part kept from a parsed JSON
+    // document shares the document's block and keeps all of it alive; a
+    // long-lived holder of a small part takes this instead.
+    Value detached() const;
+
     core::Array& mutableArray();
     core::Dictionary& mutableDictionary();
 

@@ -256,7 +256,7 @@ void HVQArticle::storeAssetIDsByPlacement(core::Value const& placement)
         m_topAssetID = top->front().integerValue();
     auto list = [&](std::string_view key) {
         core::Value const& entry = placement[key];
-        return entry.isArray() ? entry : core::Value();
+        return entry.isArray() ? entry.detached() : core::Value();
     };
     m_placedAssetsIDs = list("placed");
     m_embeddedAssetsIDs = list("embedded");

@@ -120,11 +120,11 @@ public:
     std::string const& keywords() const { return m_keywords; }
     void setKeywords(std::string value) { m_keywords = std::move(value); }
     core::Value const& dfpKeywords() const { return m_dfpKeywords; }
-    void setDfpKeywords(core::Value value) { m_dfpKeywords = std::move(value); }
+    void setDfpKeywords(core::Value const& value) { m_dfpKeywords = value.detached(); }
     std::string const& slug() const { return m_slug; }
     void setSlug(std::string value) { m_slug = std::move(value); }
     core::Value const& kruxProperties() const { return m_kruxProperties; }
-    void setKruxProperties(core::Value value) { m_kruxProperties = std::move(value); }
+    void setKruxProperties(core::Value const& value) { m_kruxProperties = value.detached(); }
     std::int64_t rank() const override { return m_rank; }
     void setRank(std::int64_t value) { m_rank = value; }
     std::optional<double> searchRank() const { return m_searchRank; }

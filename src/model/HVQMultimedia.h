@@ -55,7 +55,7 @@ public:
     std::string const& highBitrateURLString() const { return m_highBitrateURLString; }
     void setHighBitrateURLString(std::string value) { m_highBitrateURLString = std::move(value); }
     core::Value const& kruxProperties() const { return m_kruxProperties; }
-    void setKruxProperties(core::Value value) { m_kruxProperties = std::move(value); }
+    void setKruxProperties(core::Value const& value) { m_kruxProperties = value.detached(); }
 
     // The sections and articles that show the item. They own it, so it
     // holds them weakly.

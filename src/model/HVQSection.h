@@ -93,7 +93,7 @@ public:
     bool shouldShowBlogs() const { return m_shouldShowBlogs; }
     void setShouldShowBlogs(bool value) { m_shouldShowBlogs = value; }
     core::Value const& kruxProperties() const { return m_kruxProperties; }
-    void setKruxProperties(core::Value value) { m_kruxProperties = std::move(value); }
+    void setKruxProperties(core::Value const& value) { m_kruxProperties = value.detached(); }
     std::vector<std::string> const& blogUniqueFeedNames() const { return m_blogUniqueFeedNames; }
     void setBlogUniqueFeedNames(std::vector<std::string> value) { m_blogUniqueFeedNames = std::move(value); }
     bool isHiddenInManagedList() const { return m_hiddenInManagedList; }

@@ -347,6 +347,24 @@ TEST(JsonTest, PartsOfADocumentOutliveItAndCopyOnWrite)
     EXPECT_EQ(parsed(Json::write(grown)), grown);
 }
 
+TEST(JsonTest, DetachedPartsOwnTheirStorage)
+{
+    std::string longText(40, 'l');
+    Value part;
+    std::string const* inDocument = nullptr;
+    {
+        Value doc = parsed(fmt::format(R"({{"keep":{{"text":"{0}","list":[1,"{0}",{{"k":[true]}}]}},"other":"x"}})", longText));
+        inDocument = doc["keep"]["text"].asString();
+        part = doc["keep"].detached();
+        EXPECT_EQ(part, doc["keep"]);
+    }
+    // The document is gone (AddressSanitizer would see any read of it).
+    EXPECT_NE(part["text"].asString(), inDocument);
+    EXPECT_EQ(*part["text"].asString(), longText);
+    EXPECT_EQ(*part["list"][1].asString(), longText);
+    EXPECT_TRUE(part["list"][2]["k"][0].isBoolean());
+}
+
 TEST(JsonTest, DocumentsSharedBetweenThreads)
 {
     Value doc = parsed(R"({"items":[{"title":"a title longer than sixteen bytes"},{"title":"short"}]})");
