@@ -57,7 +57,7 @@ hvq_library(hvq_foundation src/foundation DEPS hvq_platform_core hvq_platform_gf
 hvq_library(hvq_config src/config DEPS hvq_foundation hvq_platform_net)
 hvq_library(hvq_network src/network DEPS hvq_config hvq_platform_net hvq_platform_security hvq_platform_gfx PkgConfig::dep_zlib)
 hvq_library(hvq_model src/model DEPS hvq_foundation hvq_config)
-hvq_library(hvq_parsing src/parsing DEPS hvq_model hvq_network hvq_config PkgConfig::dep_xml)
+hvq_library(hvq_parsing src/parsing DEPS hvq_model hvq_network hvq_config hvq_text PkgConfig::dep_xml)
 hvq_library(hvq_data src/data DEPS hvq_parsing hvq_model hvq_network hvq_config)
 hvq_library(hvq_text src/text DEPS hvq_model hvq_foundation hvq_config hvq_platform_text PkgConfig::dep_xml)
 hvq_library(hvq_analytics src/analytics DEPS hvq_config hvq_network hvq_model hvq_platform_sdk)

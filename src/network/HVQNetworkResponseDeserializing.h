@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/core/Error.h"
+#include "platform/core/Value.h"
+#include "platform/net/URLResponse.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+// What a deserializer made of one answer.
+struct HVQDeserializedResponse {
+    core::Value responseObject;
+    std::optional<core::Error> error;
+};
+
+// Turns an answer into the response object and error a caller sees.
+// Deserializers are shared between threads and are not changed once an item
+// carrying one has been enqueued.
+class HVQNetworkResponseDeserializing {
+public:
+    virtual ~HVQNetworkResponseDeserializing() = default;
+    // data is null when no body arrived; transportError is the load's failure.
+    virtual HVQDeserializedResponse responseObjectForResponse(
+        net::HTTPURLResponse const* response, std::string const* data, core::Error const* transportError) const = 0;
+    // Two deserializers with equal keys decode any answer alike, so equal
+    // requests carrying them may share one transfer.
+    virtual std::string equivalenceKey() const = 0;
+};

@@ -1,0 +1,254 @@
+#include "parsing/HVQKAPIMultimediaTranslator.h"
+
+#include "config/HVQFeatureFlagManager.h"
+#include "model/HVQArticle.h"
+#include "model/HVQArticleEmbeddedInteractive.h"
+#include "model/HVQArticleInteractive.h"
+#include "model/HVQImage.h"
+#include "model/HVQKAPIArticle.h"
+#include "model/HVQKAPIImage.h"
+#include "model/HVQKAPIInteractive.h"
+#include "model/HVQKAPINewsVideo.h"
+#include "model/HVQKAPISlideshow.h"
+#include "model/HVQLiveResultsInteractive.h"
+#include "model/HVQNewsVideo.h"
+#include "model/HVQRankableInteractive.h"
+#include "model/HVQSlideshow.h"
+#include "model/HVQTwitterTweetInteractive.h"
+#include "model/HVQYouTubeVideoInteractive.h"
+#include "parsing/HVQKAPIArticleTranslator.h"
+
+HVQKAPIMultimediaTranslator::HVQKAPIMultimediaTranslator(std::shared_ptr<HVQKAPIArticleTranslator> articleTranslator)
+    : m_articleTranslator(std::move(articleTranslator))
+{
+}
+
+std::shared_ptr<HVQKAPIArticleTranslator> const& HVQKAPIMultimediaTranslator::articleTranslator()
+{
+    if (!m_articleTranslator)
+        m_articleTranslator = std::make_shared<HVQKAPIArticleTranslator>();
+    return m_articleTranslator;
+}
+
+static HVQKAPIImage const* cropForType(HVQKAPIMultimedia const& item, HVQPreferredCropType type)
+{
+    switch (type) {
+    case HVQPreferredCropTypeDefault:
+    case HVQPreferredCropTypePromotional:
+        return item.largeFullFrameImage().get();
+    case HVQPreferredCropTypeSquareThumbnail:
+        return item.squareThumbnailImage().get();
+    case HVQPreferredCropTypeLargeWide:
+        return item.largeWideImage().get();
+    case HVQPreferredCropTypeMediumFullFrame:
+        return item.mediumFullFrameImage().get();
+    default:
+        return nullptr;
+    }
+}
+
+std::shared_ptr<HVQMultimedia> HVQKAPIMultimediaTranslator::translateMultimedia(
+    HVQKAPIMultimedia const* item, HVQPreferredCropType cropType)
+{
+    if (!item)
+        return nullptr;
+    std::shared_ptr<HVQMultimedia> result;
+    HVQKAPIMultimedia const* source = item;
+    if (auto const* image = dynamic_cast<HVQKAPIImage const*>(item))
+        result = imageForKAPIImage(*image);
+    else if (auto const* slideshow = dynamic_cast<HVQKAPISlideshow const*>(item))
+        result = slideshowForKAPISlideshow(*slideshow);
+    else if (auto const* video = dynamic_cast<HVQKAPINewsVideo const*>(item))
+        result = newsVideoForKAPINewsVideo(*video);
+    else if (auto const* interactive = dynamic_cast<HVQKAPIInteractive const*>(item))
+        result = interactiveForKAPIInteractive(*interactive);
+    else {
+        // A plain item becomes its chosen crop, which also gives every field.
+        auto const* crop = cropForType(*item, cropType);
+        if (!crop)
+            return nullptr;
+        result = imageForKAPIImage(*crop);
+        source = crop;
+    }
+    if (!result)
+        return nullptr;
+    setCommonFields(*result, *source);
+    return result;
+}
+
+void HVQKAPIMultimediaTranslator::setCommonFields(HVQMultimedia& result, HVQKAPIMultimedia const& source)
+{
+    result.setPromotionalMedia(translateMultimedia(source.promotionalMedia().get(), HVQPreferredCropTypePromotional));
+    result.setPromotionalMediaSquareThumbnail(translateImage(source.squareThumbnailImage().get()));
+    result.setPromotionalMediaWideThumbnail(translateImage(source.wideThumbnailImage().get()));
+    bool isVideo = dynamic_cast<HVQNewsVideo const*>(&result) != nullptr;
+    result.setPromotionalMedia3x2Image(
+        translateImage(isVideo ? source.largeSixteenByNineImage().get() : source.largeWideImage().get()));
+
+    result.setAssetID(source.assetID());
+    result.setAssetType(source.assetType());
+    result.setUrl(source.url());
+    result.setCanonicalURLString(source.canonicalURLString());
+    result.setAdsDisabled(source.adsDisabled());
+    result.setIsThumbnail(source.isThumbnail());
+    result.setRank(source.rank());
+    result.setTinyShareURL(source.tinyShareURL());
+
+    if (result.kicker().empty())
+        result.setKicker(source.kicker());
+
+    result.setCredit(source.credit());
+    result.setTitle(source.title());
+    result.setCaption(source.captionFull());
+    // The content-API item's sections and articles are content-API objects;
+    // the model's are filled by the section translation, so nothing is copied.
+    result.setCrop(source.crop());
+    result.setDisplaySize(source.displaySize());
+    result.setParentSectionName(source.parentSectionName());
+    result.setLowBitrateURLString(source.lowBitrateURLString());
+    result.setHighBitrateURLString(source.highBitrateURLString());
+    result.setKruxProperties(source.kruxProperties());
+}
+
+std::shared_ptr<HVQImage> HVQKAPIMultimediaTranslator::translateImage(HVQKAPIMultimedia const* item)
+{
+    return std::dynamic_pointer_cast<HVQImage>(translateMultimedia(item, HVQPreferredCropTypeDefault));
+}
+
+std::shared_ptr<HVQSlideshow> HVQKAPIMultimediaTranslator::translateSlideshow(HVQKAPIMultimedia const* item)
+{
+    return std::dynamic_pointer_cast<HVQSlideshow>(translateMultimedia(item, HVQPreferredCropTypeDefault));
+}
+
+std::shared_ptr<HVQNewsVideo> HVQKAPIMultimediaTranslator::translateNewsVideo(HVQKAPIMultimedia const* item)
+{
+    return std::dynamic_pointer_cast<HVQNewsVideo>(translateMultimedia(item, HVQPreferredCropTypeDefault));
+}
+
+std::shared_ptr<HVQInteractive> HVQKAPIMultimediaTranslator::translateInteractive(HVQKAPIMultimedia const* item)
+{
+    return std::dynamic_pointer_cast<HVQInteractive>(translateMultimedia(item, HVQPreferredCropTypeDefault));
+}
+
+std::shared_ptr<HVQLiveResultsInteractive> HVQKAPIMultimediaTranslator::translateLiveResults(
+    HVQKAPIMultimedia const* item)
+{
+    return std::dynamic_pointer_cast<HVQLiveResultsInteractive>(translateMultimedia(item, HVQPreferredCropTypeDefault));
+}
+
+std::shared_ptr<HVQImage> HVQKAPIMultimediaTranslator::imageForKAPIImage(HVQKAPIImage const& item)
+{
+    auto image = std::make_shared<HVQImage>();
+    image->setWidth(item.width());
+    image->setHeight(item.height());
+    return image;
+}
+
+std::shared_ptr<HVQSlideshow> HVQKAPIMultimediaTranslator::slideshowForKAPISlideshow(HVQKAPISlideshow const& item)
+{
+    auto slideshow = std::make_shared<HVQSlideshow>();
+    slideshow->setIntroduction(item.introduction());
+    if (auto slides = imagesForKAPIImages(item.slides()))
+        slideshow->setSlides(std::move(*slides));
+    slideshow->setShareThumbnail(translateImage(item.shareThumbnail().get()));
+    return slideshow;
+}
+
+std::optional<std::vector<std::shared_ptr<HVQImage>>> HVQKAPIMultimediaTranslator::imagesForKAPIImages(
+    std::vector<std::shared_ptr<HVQKAPIImage>> const& images)
+{
+    if (images.empty())
+        return std::nullopt;
+    std::vector<std::shared_ptr<HVQImage>> result;
+    for (auto const& element : images) {
+        auto image
+            = std::dynamic_pointer_cast<HVQImage>(translateMultimedia(element.get(), HVQPreferredCropTypeDefault));
+        if (!image)
+            continue;
+        // Slides show their captions styled.
+        image->setCaption(element->captionFullHTML());
+        model_set::add(result, std::move(image));
+    }
+    return result;
+}
+
+std::shared_ptr<HVQNewsVideo> HVQKAPIMultimediaTranslator::newsVideoForKAPINewsVideo(HVQKAPINewsVideo const& item)
+{
+    auto video = std::make_shared<HVQNewsVideo>();
+    video->setChannel(item.channel());
+    video->setShow(item.show());
+    video->setHeight(item.height());
+    video->setWidth(item.width());
+    video->setPubDate(item.pubDate());
+    video->setGeometry(item.geometry());
+
+    std::vector<std::shared_ptr<HVQImage>> stills;
+    for (auto const* crop : { item.squareThumbnailImage().get(), item.wideThumbnailImage().get(),
+             item.largeWideImage().get(), item.largeSixteenByNineImage().get() }) {
+        if (auto still = translateImage(crop))
+            stills.push_back(std::move(still));
+    }
+    video->setStills(std::move(stills));
+
+    if (HVQFeatureFlagManager::sharedManager()->flagIsEnabledForKey(HVQFeatureFlagVideoPlaylistPromo))
+        video->setPlaylist(item.playlist());
+    return video;
+}
+
+std::shared_ptr<HVQInteractive> HVQKAPIMultimediaTranslator::interactiveForKAPIInteractive(
+    HVQKAPIInteractive const& item)
+{
+    std::shared_ptr<HVQInteractive> interactive;
+    switch (item.type()) {
+    case 0:
+    case 1: {
+        auto article = std::make_shared<HVQArticleInteractive>();
+        article->setMultimediaLabelText(item.multimediaLabelText());
+        article->setKicker(item.multimediaLabelText());
+        interactive = std::move(article);
+        break;
+    }
+    case 2: {
+        auto embedded = std::make_shared<HVQArticleEmbeddedInteractive>();
+        embedded->setEmbeddedURL(item.embeddedURL());
+        embedded->setMaximumWidth(item.maximumWidth());
+        embedded->setMinimumWidth(item.minimumWidth());
+        embedded->setKicker(item.multimediaLabelText());
+        interactive = std::move(embedded);
+        break;
+    }
+    case 3: {
+        auto rankable = std::make_shared<HVQRankableInteractive>();
+        rankable->setKicker(item.kicker().empty() ? item.multimediaLabelText() : item.kicker());
+        interactive = std::move(rankable);
+        break;
+    }
+    case 4: {
+        auto results = std::make_shared<HVQLiveResultsInteractive>();
+        results->setIsSpanInteractive(item.isSpanInteractive());
+        results->setPortraitHeight(item.portraitHeight());
+        results->setLandscapeHeight(item.landscapeHeight());
+        interactive = std::move(results);
+        break;
+    }
+    case 5:
+        interactive = std::make_shared<HVQTwitterTweetInteractive>(
+            item.postingID(), item.screenName(), item.name(), item.text(), item.shouldShowMedia());
+        break;
+    case 6:
+        interactive = std::make_shared<HVQYouTubeVideoInteractive>(item.postingID(), item.captionFull(), item.credit());
+        break;
+    default:
+        return nullptr;
+    }
+
+    interactive->setArticle(articleTranslator()->translateArticle(item.article().get()));
+    interactive->setBody(item.body());
+    interactive->setSectionUniqueFeedName(item.sectionUniqueFeedName());
+    interactive->setName(item.name());
+    interactive->setInteractiveDescription(item.interactiveDescription());
+    interactive->setSize(item.size());
+    interactive->setNumberOfRows(item.numberOfRows());
+    interactive->setNumberOfColumns(item.numberOfColumns());
+    return interactive;
+}
