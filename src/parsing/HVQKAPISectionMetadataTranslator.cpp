@@ -17,7 +17,8 @@ std::optional<std::string_view> HVQKAPISectionMetadataTranslator::styleNameForSt
     return HVQSectionMetadata::nameForStyle(style);
 }
 
-core::Dictionary HVQKAPISectionMetadataTranslator::sectionInfoDictionaryForMetadata(HVQSectionMetadata const& record) const
+core::Dictionary HVQKAPISectionMetadataTranslator::sectionInfoDictionaryForMetadata(
+    HVQSectionMetadata const& record) const
 {
     core::Dictionary info;
     info.set("hvqselected_v2", core::Value(record.isDefaultSection()));

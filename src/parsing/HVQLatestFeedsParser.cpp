@@ -81,10 +81,11 @@ void HVQLatestFeedsParser::parseSectionsFromFeedDictionaries(core::Value const& 
         }
         std::shared_ptr<HVQSection> section;
         bool isNew = false;
-        findOrCreateSectionForFeedName(feedName, localSections, [&](std::shared_ptr<HVQSection> const& found, bool created) {
-            section = found;
-            isNew = created;
-        });
+        findOrCreateSectionForFeedName(
+            feedName, localSections, [&](std::shared_ptr<HVQSection> const& found, bool created) {
+                section = found;
+                isNew = created;
+            });
         configureSection(*section, entry, *sectionInfo, isBlog, isNew);
         if (isBlog && !section->hvqRank()) {
             auto const rank = blogRankForBlogName(feedName, latestFeedsDictionary);
@@ -117,17 +118,16 @@ void HVQLatestFeedsParser::findOrCreateSectionForFeedName(std::string const& fee
     completion(std::make_shared<HVQSection>(), true);
 }
 
-bool HVQLatestFeedsParser::shouldAddSectionToUpdate(
-    HVQSection const& section, HVQSectionArray const& updatingSections, std::optional<std::string> const& feedSectionHash)
+bool HVQLatestFeedsParser::shouldAddSectionToUpdate(HVQSection const& section, HVQSectionArray const& updatingSections,
+    std::optional<std::string> const& feedSectionHash)
 {
     // A section without a stored hash counts as changed.
     if (!section.currentUniqueID().empty() && feedSectionHash && section.currentUniqueID() == *feedSectionHash)
         return false;
     if (updatingSections.empty())
         return true;
-    return std::any_of(updatingSections.begin(), updatingSections.end(), [&](auto const& named) {
-        return named && named->uniqueFeedName() == section.uniqueFeedName();
-    });
+    return std::any_of(updatingSections.begin(), updatingSections.end(),
+        [&](auto const& named) { return named && named->uniqueFeedName() == section.uniqueFeedName(); });
 }
 
 void HVQLatestFeedsParser::configureSection(HVQSection& section, core::Value const& CMSSectionInfo,
@@ -168,7 +168,8 @@ void HVQLatestFeedsParser::configureSection(HVQSection& section, core::Value con
     }
 }
 
-std::int64_t HVQLatestFeedsParser::blogRankForBlogName(std::string const& blogName, core::Dictionary const& blogSectionInfo)
+std::int64_t HVQLatestFeedsParser::blogRankForBlogName(
+    std::string const& blogName, core::Dictionary const& blogSectionInfo)
 {
     std::int64_t counter = HVQSectionMetadataContainerParser::blogRankBase;
     auto const* categories = arrayForKey(blogSectionInfo, HVQLatestFeedBlogCategoriesKey);
@@ -183,7 +184,8 @@ std::int64_t HVQLatestFeedsParser::blogRankForBlogName(std::string const& blogNa
     return counter;
 }
 
-HVQSectionArray HVQLatestFeedsParser::localSectionsFromLocalSectionDictionaries(core::Array const& localSectionDictionaries)
+HVQSectionArray HVQLatestFeedsParser::localSectionsFromLocalSectionDictionaries(
+    core::Array const& localSectionDictionaries)
 {
     HVQSectionArray sections;
     sections.reserve(localSectionDictionaries.size());

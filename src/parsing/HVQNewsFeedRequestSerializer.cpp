@@ -27,7 +27,7 @@ net::URLRequest HVQNewsFeedRequestSerializer::URLRequestForURL(core::URL const& 
     request.setHTTPShouldHandleCookies(false);
     enableGZIPEncoding(request);
     if (auto cookie = HVQCookieFactory::akamaiCookieWithAccessPath(accessPathForURL(url))) {
-        auto const headers = net::HTTPCookie::requestHeaderFields({ *cookie });
+        auto const headers = net::HTTPCookie::requestHeaderFieldsWithCookies({ *cookie });
         for (auto const& [name, value] : headers.fields())
             request.setValue(value, name);
     }

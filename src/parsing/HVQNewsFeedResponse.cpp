@@ -42,10 +42,10 @@ HVQNewsFeedResponse::HVQNewsFeedResponse(HVQNetworkResponse const& networkRespon
 {
     core::Error const* networkError = networkResponse.error();
     if (!networkResponse.hasResponseObject()) {
-        m_error = networkError
-            ? customErrorWithErrorCode(
-                HVQNewsFeedResponseErrorCode, HVQNewsFeedResponseHVQDownloadResponseErrorWithoutData, networkError)
-            : customErrorWithErrorCode(HVQNewsFeedResponseErrorCode, HVQNewsFeedResponseHVQDownloadResponseNoData, nullptr);
+        m_error = networkError ? customErrorWithErrorCode(HVQNewsFeedResponseErrorCode,
+                      HVQNewsFeedResponseHVQDownloadResponseErrorWithoutData, networkError)
+                               : customErrorWithErrorCode(
+                                   HVQNewsFeedResponseErrorCode, HVQNewsFeedResponseHVQDownloadResponseNoData, nullptr);
         return;
     }
     // A body that came with a failure (an error page's JSON, a cut-off
@@ -68,7 +68,8 @@ HVQNewsFeedResponse::HVQNewsFeedResponse(HVQNetworkResponse const& networkRespon
         m_responseDictionary = parseData(std::string(data->begin(), data->end()));
     } else {
         auto const cause = notAnObjectError();
-        m_error = customErrorWithErrorCode(HVQNewsFeedResponseErrorCode, HVQNewsFeedResponseNSJSONSerializationError, &cause);
+        m_error = customErrorWithErrorCode(
+            HVQNewsFeedResponseErrorCode, HVQNewsFeedResponseNSJSONSerializationError, &cause);
     }
 }
 
@@ -80,8 +81,8 @@ std::string HVQNewsFeedResponse::decompressDataIfNeeded(std::string const& bytes
         return bytes;
     auto inflated = core::gzip::inflateAuto(bytes, maxInflatedBytes);
     if (!inflated.ok()) {
-        core::log::warning("a gzip feed did not inflate ({}); reading its bytes as they are",
-            inflated.error().localizedDescription());
+        core::log::warning(
+            "a gzip feed did not inflate ({}); reading its bytes as they are", inflated.error().localizedDescription());
         return bytes;
     }
     if (inflated.value().empty())
@@ -93,7 +94,8 @@ std::optional<core::Dictionary> HVQNewsFeedResponse::parseData(std::string const
 {
     std::string const decompressed = decompressDataIfNeeded(bytes);
     if (decompressed.empty()) {
-        m_error = customErrorWithErrorCode(HVQNewsFeedResponseErrorCode, HVQNewsFeedResponseDecompressionDataError, nullptr);
+        m_error = customErrorWithErrorCode(
+            HVQNewsFeedResponseErrorCode, HVQNewsFeedResponseDecompressionDataError, nullptr);
         return std::nullopt;
     }
     auto parsed = core::Json::parse(decompressed);
@@ -106,7 +108,8 @@ std::optional<core::Dictionary> HVQNewsFeedResponse::parseData(std::string const
     if (auto const* dictionary = parsed.value().asDictionary())
         return *dictionary;
     auto const cause = notAnObjectError();
-    m_error = customErrorWithErrorCode(HVQNewsFeedResponseErrorCode, HVQNewsFeedResponseNSJSONSerializationError, &cause);
+    m_error
+        = customErrorWithErrorCode(HVQNewsFeedResponseErrorCode, HVQNewsFeedResponseNSJSONSerializationError, &cause);
     return std::nullopt;
 }
 
@@ -120,7 +123,8 @@ core::Error HVQNewsFeedResponse::customErrorWithErrorCode(
     std::shared_ptr<core::Error const> underlying;
     if (underlyingError) {
         underlying = std::make_shared<core::Error const>(*underlyingError);
-        userInfo.set(std::string(HVQErrorLocalizedDescriptionKey), core::Value(underlyingError->localizedDescription()));
+        userInfo.set(
+            std::string(HVQErrorLocalizedDescriptionKey), core::Value(underlyingError->localizedDescription()));
     }
     return core::Error(std::string(HVQNewsFeedResponseErrorDomain), code,
         core::Bundle::main().localizedString(customErrorString, customErrorString), core::Value(std::move(userInfo)),
@@ -133,6 +137,6 @@ std::string HVQNewsFeedResponse::description() const
     std::optional<std::string> requestURL;
     if (m_originalRequest)
         requestURL = HVQParsingHooks::current().feedRequestURLString(*m_originalRequest);
-    return fmt::format("<HVQNewsFeedResponse: {}> {} {}", static_cast<void const*>(this), answer,
-        requestURL.value_or("(no request)"));
+    return fmt::format(
+        "<HVQNewsFeedResponse: {}> {} {}", static_cast<void const*>(this), answer, requestURL.value_or("(no request)"));
 }

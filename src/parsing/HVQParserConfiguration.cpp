@@ -83,8 +83,8 @@ CropList HVQParserConfiguration::orderedPreferredCropsForCropName(
     // A missing name has no index any element exceeds, so every element goes
     // to the front and the list comes out reversed.
     auto const found = std::find(orderedCrops.begin(), orderedCrops.end(), cropName);
-    std::size_t const preferred = found == orderedCrops.end() ? std::string::npos
-                                                              : static_cast<std::size_t>(found - orderedCrops.begin());
+    std::size_t const preferred
+        = found == orderedCrops.end() ? std::string::npos : static_cast<std::size_t>(found - orderedCrops.begin());
     CropList result;
     result.reserve(orderedCrops.size());
     for (std::size_t k = 0; k < orderedCrops.size(); ++k) {

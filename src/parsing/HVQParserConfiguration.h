@@ -62,7 +62,10 @@ public:
         m_packageRequiresWideAspectRatioForSpanMultimedia = value;
     }
     bool packageRequiresCanBeHeroForSpanMultimedia() const { return m_packageRequiresCanBeHeroForSpanMultimedia; }
-    void setPackageRequiresCanBeHeroForSpanMultimedia(bool value) { m_packageRequiresCanBeHeroForSpanMultimedia = value; }
+    void setPackageRequiresCanBeHeroForSpanMultimedia(bool value)
+    {
+        m_packageRequiresCanBeHeroForSpanMultimedia = value;
+    }
     bool packageRequiresLedeMultimedia() const { return m_packageRequiresLedeMultimedia; }
     void setPackageRequiresLedeMultimedia(bool value) { m_packageRequiresLedeMultimedia = value; }
     bool packageLedeMultimediaMustBeImage() const { return m_packageLedeMultimediaMustBeImage; }

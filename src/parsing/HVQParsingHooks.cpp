@@ -20,7 +20,8 @@ HVQParsingHooks HVQParsingHooks::current()
     if (!copy.mainScreen)
         copy.mainScreen = [] { return Screen(); };
     if (!copy.feedRequestURLString)
-        copy.feedRequestURLString = [](HVQNewsFeedRequest const&) -> std::optional<std::string> { return std::nullopt; };
+        copy.feedRequestURLString
+            = [](HVQNewsFeedRequest const&) -> std::optional<std::string> { return std::nullopt; };
     return copy;
 }
 

@@ -22,11 +22,11 @@ std::optional<HVQSectionMetadataArray> HVQSectionMetadataContainerParser::sectio
     auto const* categories = arrayForKey(document, "blog-categories");
     auto const* blogs = arrayForKey(document, "blogs");
 
-    auto records = sectionMetadataObjectsWithSectionMetadataDictionaries(sections ? core::Value(*sections) : noValue,
-        config ? core::Value(*config) : noValue, false, {});
+    auto records = sectionMetadataObjectsWithSectionMetadataDictionaries(
+        sections ? core::Value(*sections) : noValue, config ? core::Value(*config) : noValue, false, {});
     auto const ranks = blogRanksDictionaryWithBlogCategories(categories ? core::Value(*categories) : noValue);
-    auto blogRecords
-        = sectionMetadataObjectsWithSectionMetadataDictionaries(blogs ? core::Value(*blogs) : noValue, noValue, true, ranks);
+    auto blogRecords = sectionMetadataObjectsWithSectionMetadataDictionaries(
+        blogs ? core::Value(*blogs) : noValue, noValue, true, ranks);
     records.insert(records.end(), blogRecords.begin(), blogRecords.end());
     return records;
 }

@@ -40,7 +40,8 @@ core::Error HVQSectionMetadataProvider::fetchingFailedErrorWithUnderlyingError(c
 
 core::Error HVQSectionMetadataProvider::JSONParsingErrorWithUnderlyingError(core::Error const* underlyingError)
 {
-    return providerError(HVQSectionMetadataProviderErrorJSONParsing, "Error Parsing section metadata JSON", underlyingError);
+    return providerError(
+        HVQSectionMetadataProviderErrorJSONParsing, "Error Parsing section metadata JSON", underlyingError);
 }
 
 void HVQSectionMetadataProvider::fetchLatestSectionMetadataWithCompletionBlock(Completion completion)
@@ -59,13 +60,14 @@ void HVQSectionMetadataProvider::fetchSectionMetadataWithRequestItem(
     if (!completion)
         return;
     if (!requestItem || !m_networkClient) {
-        runCompletionBlock(completion,
-            std::make_shared<HVQSectionMetadataResponse const>(nullptr, requestItemNilError()));
+        runCompletionBlock(
+            completion, std::make_shared<HVQSectionMetadataResponse const>(nullptr, requestItemNilError()));
         return;
     }
     std::weak_ptr<HVQSectionMetadataProvider> weakSelf = weak_from_this();
     m_networkClient->enqueueRequest(requestItem,
-        [weakSelf, completion = std::move(completion)](std::shared_ptr<HVQNetworkResponse const> const& networkResponse) {
+        [weakSelf, completion = std::move(completion)](
+            std::shared_ptr<HVQNetworkResponse const> const& networkResponse) {
             auto self = weakSelf.lock();
             if (!self) {
                 core::log::info("a section-list answer arrived after its provider was released");
@@ -80,14 +82,16 @@ std::shared_ptr<HVQSectionMetadataResponse const> HVQSectionMetadataProvider::re
 {
     auto const& URLResponse = networkResponse.URLResponse();
     if (auto const* error = networkResponse.error()) {
-        return std::make_shared<HVQSectionMetadataResponse const>(URLResponse, fetchingFailedErrorWithUnderlyingError(error));
+        return std::make_shared<HVQSectionMetadataResponse const>(
+            URLResponse, fetchingFailedErrorWithUnderlyingError(error));
     }
     std::optional<HVQSectionMetadataArray> records;
     {
         std::lock_guard lock(m_parseMutex);
         if (!m_sectionMetadataContainerParser)
             m_sectionMetadataContainerParser = std::make_shared<HVQSectionMetadataContainerParser>();
-        records = m_sectionMetadataContainerParser->sectionMetadataArrayWithDictionary(networkResponse.responseObject());
+        records
+            = m_sectionMetadataContainerParser->sectionMetadataArrayWithDictionary(networkResponse.responseObject());
     }
     // Blogs alone would make every section look unlisted, and the update
     // would drop them all; such a list changes nothing.
@@ -96,7 +100,8 @@ std::shared_ptr<HVQSectionMetadataResponse const> HVQSectionMetadataProvider::re
     auto const* document = networkResponse.responseObject().asDictionary();
     if (!hasSection || !document) {
         core::log::warning("the section list names no section; keeping what the device has");
-        return std::make_shared<HVQSectionMetadataResponse const>(URLResponse, JSONParsingErrorWithUnderlyingError(nullptr));
+        return std::make_shared<HVQSectionMetadataResponse const>(
+            URLResponse, JSONParsingErrorWithUnderlyingError(nullptr));
     }
     return std::make_shared<HVQSectionMetadataResponse const>(URLResponse, std::move(records), *document, std::nullopt);
 }

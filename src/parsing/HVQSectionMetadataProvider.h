@@ -53,8 +53,10 @@ public:
     void fetchLatestSectionMetadataWithCompletionBlock(Completion completion);
     // The caller keeps the provider alive; an answer arriving after it is
     // gone is dropped.
-    void fetchSectionMetadataWithRequestItem(std::shared_ptr<HVQNetworkRequestItem> const& requestItem, Completion completion);
-    void runCompletionBlock(Completion const& completion, std::shared_ptr<HVQSectionMetadataResponse const> const& response) const;
+    void fetchSectionMetadataWithRequestItem(
+        std::shared_ptr<HVQNetworkRequestItem> const& requestItem, Completion completion);
+    void runCompletionBlock(
+        Completion const& completion, std::shared_ptr<HVQSectionMetadataResponse const> const& response) const;
 
     static core::Error requestItemNilError();
     static core::Error fetchingFailedErrorWithUnderlyingError(core::Error const* underlyingError);

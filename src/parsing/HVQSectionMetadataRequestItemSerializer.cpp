@@ -8,7 +8,8 @@
 
 #include <fmt/format.h>
 
-std::shared_ptr<HVQNetworkRequestItem> HVQSectionMetadataRequestItemSerializer::requestItemForSectionMetadataList() const
+std::shared_ptr<HVQNetworkRequestItem>
+HVQSectionMetadataRequestItemSerializer::requestItemForSectionMetadataList() const
 {
     std::string const string = fmt::format("{}/{}.json", HVQNewsRouter::feedsURLString(), HVQSectionListFeedName);
     auto url = core::URL::parse(string);

@@ -93,8 +93,8 @@ TEST_F(ParserConfigurationTest, TheAppsListsFollowTheDevice)
     CropList const bigSquare { "smallSquare252", "smallSquare168" };
     CropList const smallSquare { "smallSquare168", "smallSquare252" };
     Case const cases[] = {
-        { "iPad", HVQInterfaceIdiom::Pad, 768, 2, bigSquare, { "videoLarge", "mediumThreeByTwo378", "mediumThreeByTwo252" },
-            { "superJumbo", "jumbo" },
+        { "iPad", HVQInterfaceIdiom::Pad, 768, 2, bigSquare,
+            { "videoLarge", "mediumThreeByTwo378", "mediumThreeByTwo252" }, { "superJumbo", "jumbo" },
             { "superJumbo", "jumbo", "videoLarge", "mediumThreeByTwo378", "mediumThreeByTwo252" } },
         { "iPad at scale 3", HVQInterfaceIdiom::Pad, 1024, 3, bigSquare,
             { "videoLarge", "mediumThreeByTwo378", "mediumThreeByTwo252" }, { "superJumbo", "jumbo" },

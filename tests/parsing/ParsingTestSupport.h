@@ -36,8 +36,7 @@
 namespace parsingtest {
 
 // Hands one value from the client's threads to the test thread.
-template<class T>
-class Latch {
+template<class T> class Latch {
 public:
     void set(T value)
     {
@@ -52,6 +51,12 @@ public:
         std::unique_lock lock(m_mutex);
         m_changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return m_value.has_value(); });
         return m_value;
+    }
+    // Waits on a condition until n values arrived.
+    bool waitForCount(int n, double seconds = 60)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return m_count >= n; });
     }
     int count()
     {

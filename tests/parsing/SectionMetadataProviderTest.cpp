@@ -113,8 +113,10 @@ TEST_F(SectionMetadataProviderTest, AnAnswerThatFailsIsAFetchingError)
     startBackend();
     for (auto const& c : cases) {
         SCOPED_TRACE(std::string(demo::faultName(c.fault)));
-        backend->setFault(c.fault, "latestfeed", 1);
+        // Until cleared: the platform may try a dropped request again.
+        backend->setFault(c.fault, "latestfeed");
         auto response = fetch();
+        backend->clearFaults();
         ASSERT_TRUE(response);
         ASSERT_TRUE(response->error());
         EXPECT_TRUE(response->error()->is(HVQSectionMetadataProviderErrorDomain, 2));
@@ -144,8 +146,7 @@ TEST_F(SectionMetadataProviderTest, AListThatNamesNoSectionChangesNothing)
         { "blogs alone",
             R"({"sections": [], "sectionConfig": {}, "blogs": [{"blogName": "b", "blogHash": "h"}],
                 "HVQDefaultsFeedExpirationSeconds": 5})" },
-        { "only unsafe names",
-            R"({"sections": [{"sectionName": "../x"}], "sectionConfig": {"../x": {}}})" },
+        { "only unsafe names", R"({"sections": [{"sectionName": "../x"}], "sectionConfig": {"../x": {}}})" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,7 +194,8 @@ TEST_F(SectionMetadataProviderTest, AProviderReleasedAfterTheCallStillAnswers)
     {
         auto provider = makeProvider();
         weak = provider;
-        provider->fetchLatestSectionMetadataWithCompletionBlock([&latch](Response const& response) { latch.set(response); });
+        provider->fetchLatestSectionMetadataWithCompletionBlock(
+            [&latch](Response const& response) { latch.set(response); });
     }
     auto response = latch.wait();
     ASSERT_TRUE(response && *response);
