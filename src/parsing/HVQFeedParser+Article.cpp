@@ -128,9 +128,8 @@ std::shared_ptr<HVQArticle> HVQFeedParser::parseArticleWithDictionary(
 
     HVQHTMLStripper stripper;
     auto const* byline = stringForKey(document, "byline");
-    article->setByline(
-        stripper.stringWithHTMLStripped(byline ? std::optional<std::string_view>(*byline) : std::nullopt)
-            .value_or(std::string()));
+    article->setByline(stripper.stringWithHTMLStripped(byline ? std::optional<std::string_view>(*byline) : std::nullopt)
+                           .value_or(std::string()));
 
     // The model keeps texts as values, so "no body" is "no helper": the
     // translator makes one exactly when it produced a body.

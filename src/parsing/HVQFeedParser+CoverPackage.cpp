@@ -64,8 +64,8 @@ std::shared_ptr<HVQPackage> HVQFeedParser::sectionFrontCoverPackageFromDictionar
     for (auto const& asset : assets) {
         if (items.size() >= 3)
             break;
-        bool const present = std::any_of(
-            items.begin(), items.end(), [&](auto const& item) { return asset && item->isEqual(*asset); });
+        bool const present
+            = std::any_of(items.begin(), items.end(), [&](auto const& item) { return asset && item->isEqual(*asset); });
         if (asset && !present)
             items.push_back(asset);
     }

@@ -29,7 +29,8 @@ constexpr std::string_view thumbnailCropNames[] = { "thumbnail", "thumbLarge", "
 
 bool isThumbnailCropName(std::string_view name)
 {
-    return std::find(std::begin(thumbnailCropNames), std::end(thumbnailCropNames), name) != std::end(thumbnailCropNames);
+    return std::find(std::begin(thumbnailCropNames), std::end(thumbnailCropNames), name)
+        != std::end(thumbnailCropNames);
 }
 
 std::string strippedAndTrimmed(std::string const* html)
@@ -166,8 +167,7 @@ std::shared_ptr<HVQImage> HVQFeedParser::newImageFromDictionary(core::Value cons
     if (!document.isDictionary())
         return nullptr;
     auto crops = validMutableCropsDictionaryFromCrops(anyValue(document, "crops"), isThumbnail);
-    bool const keepsSuperJumbo
-        = m_device.isRetina && (!m_device.isPhoneUserInterface || m_device.isiPhone6PlusSize);
+    bool const keepsSuperJumbo = m_device.isRetina && (!m_device.isPhoneUserInterface || m_device.isiPhone6PlusSize);
     if (!keepsSuperJumbo)
         crops.remove("superJumbo");
     if (crops.empty())
@@ -467,7 +467,8 @@ void HVQFeedParser::addVideosFromDictionary(core::Value const& document, HVQSect
 
 void HVQFeedParser::addAttributesFromDictionary(core::Value const& document, HVQInteractive& interactive)
 {
-    if (auto const minimumWidth = number(document, "minimumWidth"); minimumWidth && *minimumWidth > m_device.screenWidth)
+    if (auto const minimumWidth = number(document, "minimumWidth");
+        minimumWidth && *minimumWidth > m_device.screenWidth)
         return;
     interactive.setAssetID(integer(document, "id"));
     interactive.setTitle(string(document, "title"));
@@ -584,8 +585,7 @@ std::shared_ptr<HVQArticleInteractive> HVQFeedParser::articleEmbeddedInteractive
     return interactive;
 }
 
-std::shared_ptr<HVQArticleInteractive> HVQFeedParser::parseArticleInteractiveFromDictionary(
-    core::Value const& document)
+std::shared_ptr<HVQArticleInteractive> HVQFeedParser::parseArticleInteractiveFromDictionary(core::Value const& document)
 {
     if (!readsInteractives() || !document.isDictionary())
         return nullptr;
@@ -656,8 +656,8 @@ void HVQFeedParser::addSectionInteractivesFromDictionary(core::Value const& docu
         if (!section.package() && dictionaryIsSectionFrontCoverPackage(entry)) {
             if (m_device.isPhoneUserInterface) {
                 if (anyValue(entry, "cover_image_iphone")) {
-                    if (auto package
-                        = iPhoneSectionFrontCoverPackageFromDictionary(entry, section.articlesAndOtherAssetsIfOnline())) {
+                    if (auto package = iPhoneSectionFrontCoverPackageFromDictionary(
+                            entry, section.articlesAndOtherAssetsIfOnline())) {
                         section.setPackage(package);
                         section.adjustArticlesAndOtherAssetsForPackage();
                     }

@@ -54,7 +54,8 @@ HVQSectionFeedFormat sectionFeedFormatOfDocument(core::Value const& document)
     // One asset of the content service's form decides: an older feed never
     // carries those keys, while an older-looking asset alone is weaker.
     bool sawOlder = false;
-    if (auto const* assets = arrayForKey(document, "assets"); assets && assetsShowContentServiceFormat(*assets, sawOlder))
+    if (auto const* assets = arrayForKey(document, "assets");
+        assets && assetsShowContentServiceFormat(*assets, sawOlder))
         return HVQSectionFeedFormat::ContentService;
     if (auto const* clusters = dictionaryForKey(document, "clusters")) {
         for (auto const& entry : *clusters) {
@@ -126,8 +127,8 @@ bool HVQFeedParser::parseSectionDictionary(core::Value const& document, core::Va
 {
     auto section = std::make_shared<HVQSection>(sectionInfo);
     if (sectionFeedFormatOfDocument(document) == HVQSectionFeedFormat::ContentService) {
-        core::log::warning("feed of \"{}\" is in the content service's format; the older reader leaves it",
-            section->uniqueFeedName());
+        core::log::warning(
+            "feed of \"{}\" is in the content service's format; the older reader leaves it", section->uniqueFeedName());
         return false;
     }
     auto const& feedName = section->uniqueFeedName();
@@ -309,4 +310,3 @@ core::Dictionary HVQFeedParser::blogsRanksWithReset(bool reset)
     }
     return *blogRanks;
 }
-

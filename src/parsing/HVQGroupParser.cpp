@@ -35,10 +35,12 @@ std::optional<std::int64_t> integerOfNumberOrText(core::Value const* value)
 
 // MARK: Package
 
-std::shared_ptr<HVQPackage> HVQGroupParser::packageFromSectionDictionary(core::Value const& document, HVQSection& section)
+std::shared_ptr<HVQPackage> HVQGroupParser::packageFromSectionDictionary(
+    core::Value const& document, HVQSection& section)
 {
     auto const& feedName = section.uniqueFeedName();
-    if (feedName == HVQPhotoSectionFeedName || feedName == HVQVideoSectionFeedName || feedName == HVQMostEmailedFeedName)
+    if (feedName == HVQPhotoSectionFeedName || feedName == HVQVideoSectionFeedName
+        || feedName == HVQMostEmailedFeedName)
         return nullptr;
     auto const* group = packageDictionaryFromGroupsDictionary(document["groups"]);
     if (!group)
@@ -184,7 +186,8 @@ std::vector<std::shared_ptr<HVQSectionGroup>> HVQGroupParser::sectionGroupsFromS
                 if (isImage(item.get())) {
                     groupAsset->setPromotionalMediaSquareThumbnail(
                         parser->promotionalMediaSquareThumbnailWithDictionary(first));
-                    groupAsset->setPromotionalMediaWideThumbnail(parser->promotionalMediaWideThumbnailWithDictionary(first));
+                    groupAsset->setPromotionalMediaWideThumbnail(
+                        parser->promotionalMediaWideThumbnailWithDictionary(first));
                     groupAsset->setPromotionalMedia3x2Image(parser->promotionalMedia3x2ImageWithDictionary(first));
                 } else if (item) {
                     groupAsset->setPromotionalMediaSquareThumbnail(item->promotionalMediaSquareThumbnail());
@@ -235,8 +238,8 @@ std::shared_ptr<HVQContentGroup> HVQGroupParser::groupFromSectionDictionary(
     return group;
 }
 
-std::vector<std::shared_ptr<HVQAsset>> HVQGroupParser::assetsFromDictionary(core::Value const& cluster,
-    core::Value const& group, HVQSection const& section, int groupType, int maximumArticles)
+std::vector<std::shared_ptr<HVQAsset>> HVQGroupParser::assetsFromDictionary(
+    core::Value const& cluster, core::Value const& group, HVQSection const& section, int groupType, int maximumArticles)
 {
     std::vector<std::shared_ptr<HVQAsset>> items;
     auto const* ids = arrayForKey(group, "assetIds");

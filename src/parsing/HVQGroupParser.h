@@ -30,7 +30,8 @@ public:
     static std::shared_ptr<HVQPackage> packageFromSectionDictionary(core::Value const& document, HVQSection& section);
     static core::Value const* packageDictionaryFromGroupsDictionary(core::Value const& groups);
     static int packageTypeForName(std::string_view name);
-    static std::shared_ptr<HVQMultimedia> ledeMultimediaFromDictionary(core::Value const& lede, HVQSection const& section);
+    static std::shared_ptr<HVQMultimedia> ledeMultimediaFromDictionary(
+        core::Value const& lede, HVQSection const& section);
     static std::vector<std::shared_ptr<HVQAsset>> assetsFromPackageDictionary(
         core::Value const& packageGroup, HVQSection const& section);
 
