@@ -126,6 +126,12 @@ void HVQFeedParser::setParserDelegate(std::weak_ptr<iDataParserDelegate> delegat
 bool HVQFeedParser::parseSectionDictionary(core::Value const& document, core::Value const& sectionInfo)
 {
     auto section = std::make_shared<HVQSection>(sectionInfo);
+    // A document that is no object holds no section: an empty one made
+    // from it would replace the stored copy just the same.
+    if (!document.isDictionary()) {
+        core::log::warning("feed of \"{}\" is no JSON object; the older reader leaves it", section->uniqueFeedName());
+        return false;
+    }
     if (sectionFeedFormatOfDocument(document) == HVQSectionFeedFormat::ContentService) {
         core::log::warning(
             "feed of \"{}\" is in the content service's format; the older reader leaves it", section->uniqueFeedName());

@@ -69,9 +69,10 @@ public:
     void setDevice(Device device) { m_device = device; }
 
     // Reads the feed into a new section made from the section info and hands
-    // it to the delegate. A document of the content service's format is not
-    // read (an empty section made from it would replace a good stored copy):
-    // then nothing is handed over and the answer is false.
+    // it to the delegate. A document of the content service's format, or one
+    // that is no object, is not read (an empty section made from it would
+    // replace a good stored copy): then nothing is handed over and the
+    // answer is false.
     bool parseSectionDictionary(core::Value const& document, core::Value const& sectionInfo);
 
     // Articles (older asset documents).

@@ -560,6 +560,8 @@ TEST_F(HVQFeedParserTest, TellsTheTwoFeedFormatsApart)
     HVQFeedParser parser(delegate);
     EXPECT_FALSE(parser.parseSectionDictionary(
         json(R"({"assets":[{"data_type":"article","data_id":1,"url":"http://a"}]})"), sectionInfo("world")));
+    for (auto const* text : { R"([{"type":"article","id":1}])", R"("assets")", "null" })
+        EXPECT_FALSE(parser.parseSectionDictionary(json(text), sectionInfo("world"))) << text;
     EXPECT_TRUE(delegate->sections.empty());
 
     // Every feed of the demo service is told apart correctly.
