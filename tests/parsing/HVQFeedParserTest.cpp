@@ -1,6 +1,7 @@
 #include "HVQFeedParserTestSupport.h"
 
 #include "config/HVQDefaults.h"
+#include "demo/Backend.h"
 #include "demo/ContentGenerator.h"
 #include "demo/OlderFeeds.h"
 #include "model/HVQArticleEmbeddedInteractive.h"
@@ -8,6 +9,8 @@
 #include "model/HVQEmbeddedInteractive.h"
 #include "model/HVQRankableInteractive.h"
 #include "model/HVQTapToLaunchInteractive.h"
+
+#include <httplib.h>
 
 #include <algorithm>
 
@@ -675,4 +678,29 @@ TEST_F(HVQFeedParserTest, DemoServiceOlderSectionsReadWhole)
                 set.pages.find(section->liveResultsInteractive()->url().substr(set.baseURL.size())), set.pages.end());
         }
     }
+}
+
+TEST_F(HVQFeedParserTest, DemoServiceServesTheOlderSections)
+{
+    demo::Backend::Options options;
+    options.requestLogger = [](demo::RequestRecord const&) {};
+    demo::Backend backend(std::move(options));
+    auto port = backend.start(0);
+    ASSERT_TRUE(port.ok()) << port.error().localizedDescription();
+    // The client goes before the server stops, so no kept-alive connection holds it.
+    auto client = std::make_unique<httplib::Client>("127.0.0.1", port.value());
+    for (auto const& info : demo::olderFormatSections()) {
+        SCOPED_TRACE(info.name);
+        auto answer = client->Get(fmt::format("{}/ipad/{}.json", demo::dataFeedPath, info.name));
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(answer->status, 200);
+        auto document = core::Json::parse(answer->body);
+        ASSERT_TRUE(document.ok());
+        EXPECT_EQ(sectionFeedFormatOfDocument(document.value()), HVQSectionFeedFormat::Older);
+        auto section = readSection(info.name, document.value());
+        ASSERT_TRUE(section);
+        EXPECT_GE(section->articles().size(), 10u);
+        EXPECT_EQ(section->articles().front()->url().rfind(backend.baseURL(), 0), 0u) << "absolute URLs of the server";
+    }
+    backend.stop();
 }
