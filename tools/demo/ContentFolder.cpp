@@ -108,9 +108,11 @@ core::Result<ContentSet> ContentSet::loadFolder(std::string const& folder, std::
 core::Result<void> ContentSet::writeFolder(std::string const& folder, bool withImages) const
 {
     fs::path root(folder);
-    for (auto const& [name, body] : feeds) {
-        if (auto r = writeAtomically(root / name, replaceAll(body, baseURL, placeholder)); !r)
-            return r;
+    for (auto const* list : { &feeds, &olderFeeds }) {
+        for (auto const& [name, body] : *list) {
+            if (auto r = writeAtomically(root / name, replaceAll(body, baseURL, placeholder)); !r)
+                return r;
+        }
     }
     for (auto const& [path, page] : pages) {
         std::string body = path.ends_with(".json") ? replaceAll(page.body, baseURL, placeholder) : page.body;

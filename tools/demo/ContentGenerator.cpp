@@ -1,6 +1,7 @@
 #include "demo/ContentGenerator.h"
 
 #include "demo/JsonText.h"
+#include "demo/OlderFeeds.h"
 #include "demo/Random.h"
 #include "demo/Text.h"
 
@@ -31,7 +32,10 @@ std::string md5Hex(std::string_view bytes)
 std::string const* ContentSet::feed(std::string_view name) const
 {
     auto it = feeds.find(std::string(name));
-    return it == feeds.end() ? nullptr : &it->second;
+    if (it != feeds.end())
+        return &it->second;
+    it = olderFeeds.find(std::string(name));
+    return it == olderFeeds.end() ? nullptr : &it->second;
 }
 
 void ContentSet::addAsset(Value const& asset)
@@ -1116,6 +1120,7 @@ void Builder::build()
         m_set.feeds[(def.kind == Kind::Blog ? "blogs/" : "") + def.name + ".json"] = std::move(bytes);
     }
     m_set.feeds[std::string(sectionListFileName)] = toJSON(sectionList(hashes));
+    addOlderFormatFeeds(m_set, m_options);
 
     // Every story generated on the way, with the media it carries, can be
     // asked for by id; stories also by URL and by story name.

@@ -37,6 +37,9 @@ struct Page {
 struct ContentSet {
     std::string baseURL;
     std::map<std::string, std::string> feeds;
+    // Feeds in the older content system's format (see OlderFeeds.h), kept
+    // apart from the content service's; the server answers both alike.
+    std::map<std::string, std::string> olderFeeds;
     // The asset documents the article API returns, by asset id, and the
     // request strings (article URL, story name) that name them.
     std::map<std::int64_t, core::Value> assets;
