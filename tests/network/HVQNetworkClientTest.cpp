@@ -480,12 +480,10 @@ TEST_F(NetworkClient, ImageItemsGiveTheDecodedImageOrAnErrorForDamagedBytes)
     ASSERT_TRUE(jpegBytes);
     std::string const jpeg(jpegBytes->begin(), jpegBytes->end());
     LoopbackServer server;
-    server.server.Get("/picture.png", [&](httplib::Request const&, httplib::Response& response) {
-        response.set_content(png, "image/png");
-    });
-    server.server.Get("/picture.jpg", [&](httplib::Request const&, httplib::Response& response) {
-        response.set_content(jpeg, "image/jpeg");
-    });
+    server.server.Get("/picture.png",
+        [&](httplib::Request const&, httplib::Response& response) { response.set_content(png, "image/png"); });
+    server.server.Get("/picture.jpg",
+        [&](httplib::Request const&, httplib::Response& response) { response.set_content(jpeg, "image/jpeg"); });
     server.server.Get("/damaged.png", [&](httplib::Request const&, httplib::Response& response) {
         std::string damaged = png;
         damaged.resize(damaged.size() - 20);

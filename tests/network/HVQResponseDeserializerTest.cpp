@@ -35,9 +35,8 @@ TEST(ResponseDeserializers, ImagesDecodeAtTheScreenScaleAndDamagedOnesAreErrors)
     HVQImageResponseDeserializer::resetForTesting();
     auto images = HVQImageResponseDeserializer::deserializer();
     EXPECT_EQ(images->imageScale(), 2);
-    std::pair<std::string_view, std::int64_t> const undecodable {
-        HVQImageResponseDeserializerErrorDomain, HVQImageResponseDeserializerErrorUndecodableImage
-    };
+    std::pair<std::string_view, std::int64_t> const undecodable { HVQImageResponseDeserializerErrorDomain,
+        HVQImageResponseDeserializerErrorUndecodableImage };
     struct Case {
         char const* name;
         int status;
