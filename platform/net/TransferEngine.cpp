@@ -35,6 +35,8 @@ public:
 
 namespace {
 
+constexpr std::size_t maximumIdleHandles = 16;
+
 void* const engineThreadMarker = reinterpret_cast<void*>(1);
 thread_local void* currentEngine = nullptr;
 
@@ -141,6 +143,9 @@ TransferEngine::~TransferEngine()
         curl_slist_free_all(transfer->headerList);
     }
     m_running.clear();
+    for (void* easy : m_idleHandles)
+        curl_easy_cleanup(static_cast<CURL*>(easy));
+    m_idleHandles.clear();
     curl_multi_cleanup(static_cast<CURLM*>(m_multi));
 }
 
@@ -154,6 +159,7 @@ std::shared_ptr<Transfer> TransferEngine::start(HopRequest request, std::shared_
     {
         std::lock_guard lock(m_mutex);
         m_startCommands.push_back(transfer);
+        m_commandsWaiting.store(true, std::memory_order_release);
     }
     curl_multi_wakeup(static_cast<CURLM*>(m_multi));
     return transfer;
@@ -166,6 +172,7 @@ void TransferEngine::cancel(std::shared_ptr<Transfer> const& transfer)
     {
         std::lock_guard lock(m_mutex);
         m_cancelCommands.push_back(transfer);
+        m_commandsWaiting.store(true, std::memory_order_release);
     }
     curl_multi_wakeup(static_cast<CURLM*>(m_multi));
 }
@@ -191,7 +198,13 @@ bool TransferEngine::admitPending()
 void TransferEngine::begin(std::shared_ptr<Transfer> const& transfer)
 {
     auto const& request = transfer->request;
-    CURL* easy = curl_easy_init();
+    CURL* easy = nullptr;
+    if (!m_idleHandles.empty()) {
+        easy = static_cast<CURL*>(m_idleHandles.back());
+        m_idleHandles.pop_back();
+    } else {
+        easy = curl_easy_init();
+    }
     transfer->easy = easy;
     transfer->started = true;
     transfer->lastActivity = SteadyClock::now();
@@ -270,7 +283,13 @@ void TransferEngine::finish(std::shared_ptr<Transfer> const& transfer, HopOutcom
     if (transfer->started) {
         m_running.erase(transfer->easy);
         curl_multi_remove_handle(static_cast<CURLM*>(m_multi), transfer->easy);
-        curl_easy_cleanup(transfer->easy);
+        if (m_idleHandles.size() < maximumIdleHandles) {
+            // Reset drops every option and pointer into this transfer.
+            curl_easy_reset(transfer->easy);
+            m_idleHandles.push_back(transfer->easy);
+        } else {
+            curl_easy_cleanup(transfer->easy);
+        }
         curl_slist_free_all(transfer->headerList);
         transfer->easy = nullptr;
         transfer->headerList = nullptr;
@@ -326,6 +345,7 @@ void TransferEngine::run()
             std::lock_guard lock(m_mutex);
             starts.swap(m_startCommands);
             cancels.swap(m_cancelCommands);
+            m_commandsWaiting.store(false, std::memory_order_relaxed);
         }
         for (auto& transfer : starts)
             m_pending.push_back(std::move(transfer));
@@ -368,11 +388,8 @@ void TransferEngine::run()
         // A finished hop may have freed a slot for a waiting one.
         if (admitPending())
             continue;
-        {
-            std::lock_guard lock(m_mutex);
-            if (!m_startCommands.empty() || !m_cancelCommands.empty())
-                continue;
-        }
+        if (m_commandsWaiting.load(std::memory_order_acquire))
+            continue;
         curl_multi_poll(multi, nullptr, 0, static_cast<int>(pollTimeoutMilliseconds()), nullptr);
     }
     currentEngine = nullptr;

@@ -81,6 +81,8 @@ private:
     void* m_multi { nullptr };
 
     std::mutex m_mutex; // guards m_startCommands and m_cancelCommands
+    // Set with a command under m_mutex, so the engine checks for commands without locking.
+    std::atomic<bool> m_commandsWaiting { false };
     std::vector<std::shared_ptr<Transfer>> m_startCommands;
     std::vector<std::shared_ptr<Transfer>> m_cancelCommands;
 
@@ -88,6 +90,9 @@ private:
     std::deque<std::shared_ptr<Transfer>> m_pending;
     std::map<std::pair<std::uint64_t, std::string>, int> m_runningPerHost;
     std::map<void*, std::shared_ptr<Transfer>> m_running;
+    // Finished easy handles, reset, for the next transfers (saves setting
+    // up curl's per-handle state for every request).
+    std::vector<void*> m_idleHandles;
 };
 
 }

@@ -1,11 +1,32 @@
 #include "network/HVQImageResponseDeserializer.h"
 
+#include <atomic>
+#include <fmt/format.h>
+
+namespace {
+
+constexpr double defaultScreenScale = 2;
+std::atomic<double> currentScreenScale { defaultScreenScale };
+
+}
+
+double HVQImageResponseDeserializer::screenScale() { return currentScreenScale.load(); }
+
+void HVQImageResponseDeserializer::setScreenScale(double scale)
+{
+    // A scale of zero or less would make images of no or negative size.
+    currentScreenScale.store(scale > 0 ? scale : defaultScreenScale);
+}
+
+void HVQImageResponseDeserializer::resetForTesting() { currentScreenScale.store(defaultScreenScale); }
+
 std::shared_ptr<HVQImageResponseDeserializer> HVQImageResponseDeserializer::deserializer()
 {
     return std::make_shared<HVQImageResponseDeserializer>();
 }
 
 HVQImageResponseDeserializer::HVQImageResponseDeserializer()
+    : m_imageScale(screenScale())
 {
     setAcceptableContentTypes(std::set<std::string> { "image/tiff", "image/jpeg", "image/gif", "image/png", "image/ico",
         "image/x-icon", "image/bmp", "image/x-bmp", "image/x-xbitmap", "image/x-win-bitmap" });
@@ -41,18 +62,27 @@ HVQDeserializedResponse HVQImageResponseDeserializer::responseObjectForResponse(
         result.error = std::move(refusal);
         return result;
     }
-    if (!data || !imageFormatOfData(*data)) {
+    auto undecodable = [&](std::string const& reason) {
         std::string const url = response ? response->URL().absoluteString() : std::string();
-        result.error = core::Error(std::string(HVQImageResponseDeserializerErrorDomain),
+        return core::Error(std::string(HVQImageResponseDeserializerErrorDomain),
             HVQImageResponseDeserializerErrorUndecodableImage, "The image data could not be decoded.",
-            core::Value::dictionary({ { "NSErrorFailingURLKey", url }, { "NSErrorFailingURLStringKey", url } }));
+            core::Value::dictionary(
+                { { "NSErrorFailingURLKey", url }, { "NSErrorFailingURLStringKey", url }, { "reason", reason } }));
+    };
+    if (!data || !imageFormatOfData(*data)) {
+        result.error = undecodable("The data is not in an image format.");
         return result;
     }
-    result.responseObject = dataValue(*data);
+    auto image = gfx::Image::decode(std::string_view(*data), m_imageScale);
+    if (!image) {
+        result.error = undecodable(image.error().localizedDescription());
+        return result;
+    }
+    result.responseImage = std::move(image).value();
     return result;
 }
 
 std::string HVQImageResponseDeserializer::equivalenceKey() const
 {
-    return "image:" + HVQHTTPResponseDeserializer::equivalenceKey();
+    return fmt::format("image@{}:{}", m_imageScale, HVQHTTPResponseDeserializer::equivalenceKey());
 }

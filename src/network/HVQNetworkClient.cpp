@@ -435,5 +435,6 @@ std::shared_ptr<HVQNetworkResponse const> HVQNetworkClient::responseForLoad(
         deserializer = &fallback;
     auto result = deserializer->responseObjectForResponse(
         URLResponse.get(), data ? &*data : nullptr, error ? &*error : nullptr);
-    return std::make_shared<HVQNetworkResponse>(URLResponse, std::move(result.responseObject), std::move(result.error));
+    return std::make_shared<HVQNetworkResponse>(
+        URLResponse, std::move(result.responseObject), std::move(result.responseImage), std::move(result.error));
 }

@@ -4,8 +4,15 @@
 
 HVQNetworkResponse::HVQNetworkResponse(std::shared_ptr<net::HTTPURLResponse const> URLResponse,
     core::Value responseObject, std::optional<core::Error> error)
+    : HVQNetworkResponse(std::move(URLResponse), std::move(responseObject), nullptr, std::move(error))
+{
+}
+
+HVQNetworkResponse::HVQNetworkResponse(std::shared_ptr<net::HTTPURLResponse const> URLResponse,
+    core::Value responseObject, std::shared_ptr<gfx::Image> responseImage, std::optional<core::Error> error)
     : m_URLResponse(std::move(URLResponse))
     , m_responseObject(std::move(responseObject))
+    , m_responseImage(std::move(responseImage))
     , m_error(std::move(error))
 {
 }

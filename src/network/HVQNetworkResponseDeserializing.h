@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Value.h"
+#include "platform/gfx/Image.h"
 #include "platform/net/URLResponse.h"
 
 #include <memory>
@@ -11,6 +12,8 @@
 // What a deserializer made of one answer.
 struct HVQDeserializedResponse {
     core::Value responseObject;
+    // The response object of an image answer, decoded (responseObject stays null).
+    std::shared_ptr<gfx::Image> responseImage;
     std::optional<core::Error> error;
 };
 

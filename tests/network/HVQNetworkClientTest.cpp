@@ -1,11 +1,13 @@
 #include "NetworkTestSupport.h"
 
 #include "network/HVQHTTPResponseDeserializer.h"
+#include "network/HVQImageResponseDeserializer.h"
 #include "network/HVQJSONResponseDeserializer.h"
 #include "network/HVQURLRequestAdditions.h"
 
 #include "platform/core/Gzip.h"
 #include "platform/core/Json.h"
+#include "platform/gfx/Image.h"
 #include "platform/net/URLError.h"
 
 #include <atomic>
@@ -466,4 +468,45 @@ TEST_F(NetworkClient, BackgroundItemsAnswerTheirHandlerWhileTheAppRuns)
     ASSERT_NE(response->error(), nullptr);
     EXPECT_EQ(response->error()->code(), HVQHTTPResponseDeserializerErrorUnacceptableStatusCode);
     EXPECT_EQ(bodyText(*response), "gone");
+}
+
+TEST_F(NetworkClient, ImageItemsGiveTheDecodedImageOrAnErrorForDamagedBytes)
+{
+    HVQImageResponseDeserializer::resetForTesting();
+    auto encoded = gfx::Image::filled({ 8, 6 }, gfx::Color(0, 1, 0))->encodePNG();
+    ASSERT_TRUE(encoded);
+    std::string const png(encoded->begin(), encoded->end());
+    auto jpegBytes = gfx::Image::filled({ 8, 6 }, gfx::Color(0, 1, 0))->encodeJPEG(0.8);
+    ASSERT_TRUE(jpegBytes);
+    std::string const jpeg(jpegBytes->begin(), jpegBytes->end());
+    LoopbackServer server;
+    server.server.Get("/picture.png",
+        [&](httplib::Request const&, httplib::Response& response) { response.set_content(png, "image/png"); });
+    server.server.Get("/picture.jpg",
+        [&](httplib::Request const&, httplib::Response& response) { response.set_content(jpeg, "image/jpeg"); });
+    server.server.Get("/damaged.png", [&](httplib::Request const&, httplib::Response& response) {
+        std::string damaged = png;
+        damaged.resize(damaged.size() - 20);
+        response.set_content(damaged, "image/png");
+    });
+    for (auto const* path : { "/picture.png", "/picture.jpg", "/damaged.png" }) {
+        auto item = HVQNetworkRequestItem::requestItemWithURLRequest(HVQURLRequestWithURL(server.makeURL(path)));
+        item->setResponseDeserializer(HVQImageResponseDeserializer::deserializer());
+        Responses responses;
+        client->enqueueRequest(item, responses.handler());
+        ASSERT_TRUE(responses.waitFor(1)) << path;
+        auto response = responses.at(0);
+        if (std::string_view(path) == "/damaged.png") {
+            ASSERT_NE(response->error(), nullptr);
+            EXPECT_TRUE(response->error()->is(
+                HVQImageResponseDeserializerErrorDomain, HVQImageResponseDeserializerErrorUndecodableImage));
+            EXPECT_FALSE(response->hasResponseObject());
+            continue;
+        }
+        EXPECT_EQ(response->error(), nullptr) << path;
+        ASSERT_NE(response->responseImage(), nullptr) << path;
+        EXPECT_TRUE(response->hasResponseObject());
+        EXPECT_EQ(response->responseImage()->pixelSize(), (gfx::PixelSize { 8, 6 })) << path;
+        EXPECT_EQ(response->responseImage()->size().height, 3) << path;
+    }
 }
