@@ -1,28 +1,40 @@
-// The app's process. The screens and the data manager don't exist yet, so it
-// runs the road that does: it starts the demo content service (or uses the
-// feed base URL it is given), points the router at it through the development
-// feed setting, fetches the section list, applies its remote configuration to
-// the user defaults and fetches every section feed, printing what arrives.
+// The app's process. The screens and the update of all sections don't exist
+// yet, so it runs the road that does: it starts the demo content service (or
+// uses the feed base URL it is given), points the router at it through the
+// development feed setting, fetches and reads the section list, applies its
+// remote configuration, picks the feeds to download, downloads them through
+// the feed downloader and reads each into a section, printing what arrives.
 #include "config/HVQDefaults.h"
 #include "config/HVQDefaultsParser.h"
 #include "config/HVQNewsRouter.h"
 #include "config/HVQRouter.h"
 #include "demo/Backend.h"
-#include "foundation/DictionaryAdditions.h"
+#include "data/HVQNewsFeedDownloader.h"
+#include "data/HVQNewsFeedRequest.h"
+#include "model/HVQArticle.h"
+#include "model/HVQModelArchive.h"
+#include "model/HVQSection.h"
+#include "model/HVQSectionMetadata.h"
+#include "network/HVQNetworkClient.h"
+#include "parsing/HVQKAPISectionMetadataTranslator.h"
+#include "parsing/HVQLatestFeedsParser.h"
+#include "parsing/HVQNewsFeedResponse.h"
+#include "parsing/HVQParserConfiguration.h"
+#include "parsing/HVQSectionMetadataContainerParser.h"
+#include "parsing/HVQSectionMetadataProvider.h"
+#include "parsing/HVQSectionMetadataRequestItemSerializer.h"
+#include "parsing/HVQSectionMetadataResponse.h"
+#include "parsing/HVQSectionParser.h"
 
 #include "platform/core/Container.h"
-#include "platform/core/HTTPDate.h"
-#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
-#include "platform/core/URL.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/net/URLSession.h"
 
-#include <fmt/core.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,62 +81,11 @@ std::optional<Options> parseOptions(int argc, char** argv)
     return options;
 }
 
-struct Fetched {
-    std::optional<std::string> body;
-    std::shared_ptr<net::HTTPURLResponse const> response;
-    std::optional<core::Error> error;
-};
-
-// Loads one URL and turns the main run loop until the answer is in.
-Fetched fetch(std::string const& urlString)
+// Turns the main run loop until done() holds; work from the network
+// client's threads comes back to the main queue.
+bool waitFor(std::function<bool()> const& done)
 {
-    Fetched result;
-    auto url = core::URL::parse(urlString);
-    if (!url) {
-        result.error = core::Error("hovaquin", 1, fmt::format("not a URL: {}", urlString));
-        return result;
-    }
-    bool done = false;
-    auto task = net::URLSession::shared()->dataTaskWithURL(*url,
-        [&result, &done](std::optional<std::string> data, std::shared_ptr<net::HTTPURLResponse const> response,
-            std::optional<core::Error> error) {
-            core::RunLoop::main().post([&, data = std::move(data), response = std::move(response),
-                                           error = std::move(error)]() mutable {
-                result.body = std::move(data);
-                result.response = std::move(response);
-                result.error = std::move(error);
-                done = true;
-            });
-        });
-    task->resume();
-    if (!core::RunLoop::main().runUntil([&] { return done; }, fetchTimeoutSeconds))
-        result.error = core::Error("hovaquin", 2, fmt::format("no answer from {}", urlString));
-    return result;
-}
-
-std::optional<core::Value> fetchJSON(std::string const& url, std::string& failure)
-{
-    auto fetched = fetch(url);
-    if (fetched.error) {
-        failure = fetched.error->localizedDescription();
-        return std::nullopt;
-    }
-    if (!fetched.response || fetched.response->statusCode() != 200) {
-        failure = fmt::format("HTTP status {}", fetched.response ? fetched.response->statusCode() : 0);
-        return std::nullopt;
-    }
-    auto parsed = core::Json::parse(fetched.body.value_or(""));
-    if (!parsed) {
-        failure = parsed.error().localizedDescription();
-        return std::nullopt;
-    }
-    return std::move(parsed.value());
-}
-
-std::string textOf(core::Dictionary const& entry, std::string_view key)
-{
-    auto const* text = stringForKey(entry, key);
-    return text ? *text : std::string("-");
+    return core::RunLoop::main().runUntil(done, fetchTimeoutSeconds);
 }
 
 } // namespace
@@ -137,9 +98,11 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    std::printf("hovaquin: the screens and the data manager are not built yet; this run shows the\n"
-                "content road that exists: section list, remote configuration, section feeds.\n");
+    std::printf("hovaquin: the screens and the update of all sections are not built yet; this run\n"
+                "shows the content road that exists: section list, remote configuration, feed\n"
+                "downloads and section feeds read into sections.\n");
     std::printf("container: %s\n", core::Container::home().c_str());
+    registerModelArchiveClasses();
 
     std::unique_ptr<demo::Backend> backend;
     std::string base;
@@ -157,57 +120,74 @@ int main(int argc, char** argv)
         std::printf("demo content service (seed %llu, edition %d) on %s\n",
             static_cast<unsigned long long>(options->seed), options->edition, base.c_str());
     }
-
     HVQRouter::setCustomFeedURLWithType(devFeedType);
     core::UserDefaults::standard().set(HVQDefaultsFeedEditableBaseURLKey, core::Value(base));
+    std::printf("section list: %s/latestfeed.json\n", HVQNewsRouter::feedsURLString().c_str());
 
-    std::string sectionListURL = HVQNewsRouter::feedsURLString() + "/latestfeed.json";
-    std::printf("section list: %s\n", sectionListURL.c_str());
-    std::string failure;
-    auto list = fetchJSON(sectionListURL, failure);
-    if (!list || !list->asDictionary()) {
+    auto client = HVQNetworkClient::sharedClient();
+    auto provider = std::make_shared<HVQSectionMetadataProvider>(client,
+        std::make_shared<HVQSectionMetadataRequestItemSerializer>(), std::make_shared<HVQSectionMetadataContainerParser>());
+    std::shared_ptr<HVQSectionMetadataResponse const> list;
+    provider->fetchLatestSectionMetadataWithCompletionBlock([&list](auto const& response) {
+        core::RunLoop::main().post([&list, response] { list = response; });
+    });
+    if (!waitFor([&] { return list != nullptr; }) || list->error() || !list->sectionMetadataArray()) {
         std::fprintf(stderr, "hovaquin: the section list could not be read: %s\n",
-            failure.empty() ? "not a JSON object" : failure.c_str());
+            list && list->error() ? list->error()->localizedDescription().c_str() : "no answer");
         return 1;
     }
-    auto const& configuration = *list->asDictionary();
-    HVQDefaultsParser::updateDefaultsFromDictionary(configuration, std::nullopt);
-    core::UserDefaults::standard().synchronize();
-    std::printf("remote configuration applied (%zu top-level keys)\n", configuration.size());
+    auto const& records = *list->sectionMetadataArray();
+    HVQDefaultsParser::updateDefaultsFromDictionary(list->feedConfigDictionary().value_or(core::Dictionary {}), std::nullopt);
+    std::printf("%zu sections and blogs listed; remote configuration applied\n", records.size());
 
-    struct Feed {
-        std::string name;
-        std::string title;
-        std::string path;
-    };
-    std::vector<Feed> feeds;
-    if (auto const* sections = arrayForKey(configuration, "sections")) {
-        for (auto const& item : *sections) {
-            if (auto const* entry = item.asDictionary(); entry && stringForKey(*entry, "sectionName"))
-                feeds.push_back({ textOf(*entry, "sectionName"), textOf(*entry, "title"), textOf(*entry, "sectionName") });
+    // Nothing is stored on the device yet, so every listed feed is new.
+    auto latestFeeds = HVQKAPISectionMetadataTranslator().latestFeedDictionaryForSectionMetadataArray(records);
+    HVQSectionArray toUpdate;
+    HVQLatestFeedsParser::placeholderSectionsToUpdateFromLatestFeedsDictionary(
+        latestFeeds, {}, {}, nullptr, [&toUpdate](HVQSectionArray const& sections, HVQSectionArray const&) { toUpdate = sections; });
+    HVQNewsFeedDownloader::Requests requests;
+    for (auto const& section : toUpdate) {
+        for (auto const& record : records) {
+            if (record->uniqueFeedName() == section->uniqueFeedName() && record->isBlogSection() == section->isBlog()) {
+                requests.push_back(std::make_shared<HVQNewsFeedRequest>(section, record));
+                break;
+            }
         }
     }
-    if (auto const* blogs = arrayForKey(configuration, "blogs")) {
-        for (auto const& item : *blogs) {
-            if (auto const* entry = item.asDictionary(); entry && stringForKey(*entry, "blogName"))
-                feeds.push_back({ textOf(*entry, "blogName"), textOf(*entry, "title"), "blogs/" + textOf(*entry, "blogName") });
-        }
-    }
+    std::printf("%zu feeds to download\n", requests.size());
 
-    std::string feedBase = HVQNewsRouter::feedBaseURLString();
+    auto downloader = HVQNewsFeedDownloader::feedDownloaderWithNetworkClient(client);
+    auto configuration = HVQParserConfiguration::vestralConfiguration();
+    HVQSectionParser parser;
+    size_t finished = 0;
     int failed = 0;
-    for (auto const& feed : feeds) {
-        auto document = fetchJSON(feedBase + "/" + feed.path + ".json", failure);
-        if (!document) {
-            ++failed;
-            std::printf("  %-24s %-28s failed: %s\n", feed.name.c_str(), feed.title.c_str(), failure.c_str());
-            continue;
-        }
-        std::printf("  %-24s %-28s %zu top-level keys\n", feed.name.c_str(), feed.title.c_str(), document->size());
-    }
-    std::printf("%zu feeds listed, %zu read, %d failed\n", feeds.size(), feeds.size() - static_cast<size_t>(failed), failed);
+    downloader->downloadSections(
+        requests,
+        [&](std::shared_ptr<HVQNewsFeedResponse> const& response) {
+            core::RunLoop::main().post([&, response] {
+                ++finished;
+                auto const& request = response->originalRequest();
+                std::string name = request ? request->section()->uniqueFeedName() : std::string("?");
+                std::shared_ptr<HVQSection> section;
+                if (response->responseDictionary() && request)
+                    section = parser.sectionWithDictionary(
+                        core::Value(*response->responseDictionary()), request->sectionMetadata(), configuration.get());
+                if (!section) {
+                    ++failed;
+                    std::printf("  [%zu/%zu] %-22s failed: %s\n", finished, requests.size(), name.c_str(),
+                        response->error() ? response->error()->localizedDescription().c_str() : "not a section feed");
+                    return;
+                }
+                std::printf("  [%zu/%zu] %-22s %-26s %3zu articles, %3zu media, %zu groups%s\n", finished,
+                    requests.size(), name.c_str(), section->title().c_str(), section->articles().size(),
+                    section->multimedia().size(), section->sectionGroups().size(), section->package() ? ", a package" : "");
+            });
+        },
+        {});
+    waitFor([&] { return finished == requests.size(); });
+    std::printf("%zu feeds downloaded and read, %d failed\n", finished - static_cast<size_t>(failed), failed);
 
     if (backend)
         backend->stop();
-    return failed == 0 ? 0 : 1;
+    return failed == 0 && finished == requests.size() ? 0 : 1;
 }
