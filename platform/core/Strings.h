@@ -16,6 +16,8 @@ std::u16string toU16(std::string_view utf8);
 std::string fromU16(std::u16string_view utf16);
 // The length the platform gives a string: UTF-16 code units.
 std::size_t u16Length(std::string_view utf8);
+// Appends one code point (a scalar value the caller has checked) as UTF-8.
+void appendUtf8(std::string& out, char32_t codePoint);
 
 struct SearchOptions {
     // Simple one-to-one case folding: accents and widths still count.
