@@ -108,7 +108,7 @@ void HVQArticleParser::updatePropertiesForArticle(HVQKAPIArticle& article, core:
 void HVQArticleParser::updateKickerForArticle(HVQKAPIArticle& article, core::Value const& document) const
 {
     article.setKicker(asset_values::string(document, "kicker"));
-    if (!isInteractiveType(asset_values::string(document, "data_type")))
+    if (!isInteractiveType(asset_values::stringView(document, "data_type")))
         return;
     std::string label = asset_values::string(document, "multimedia_label");
     if (!label.empty())
