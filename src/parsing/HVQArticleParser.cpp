@@ -108,7 +108,7 @@ void HVQArticleParser::updatePropertiesForArticle(HVQKAPIArticle& article, core:
 void HVQArticleParser::updateKickerForArticle(HVQKAPIArticle& article, core::Value const& document) const
 {
     article.setKicker(asset_values::string(document, "kicker"));
-    if (!isInteractiveType(asset_values::string(document, "data_type")))
+    if (!isInteractiveType(asset_values::stringView(document, "data_type")))
         return;
     std::string label = asset_values::string(document, "multimedia_label");
     if (!label.empty())
@@ -169,8 +169,10 @@ void HVQArticleParser::updateArticleWithContentDictionary(HVQKAPIArticle& articl
     auto const* cleanText = stringForKey(content, "clean_text");
     if (!cleanText || cleanText->empty())
         return;
-    auto const* records = arrayForKey(content, "parsed_tags");
-    core::Value parsedTags = records ? core::Value(*records) : core::Value(core::Array());
+    // Read in place: the tags of a long body are many, and a copy of them is the
+    // biggest cost of reading an article.
+    static core::Value const noTags { core::Array() };
+    core::Value const& parsedTags = arrayForKey(content, "parsed_tags") ? content["parsed_tags"] : noTags;
 
     auto mediaTags = embeddedMediaTagsWithParsedTags(parsedTags);
     auto adTags = adTagsWithParsedTags(parsedTags, article);

@@ -94,4 +94,10 @@ std::string string(core::Dictionary const& dictionary, std::string_view key)
     return value ? *value : std::string();
 }
 
+std::string_view stringView(core::Value const& dictionary, std::string_view key)
+{
+    auto const* value = stringForKey(dictionary, key);
+    return value ? std::string_view(*value) : std::string_view();
+}
+
 }

@@ -38,6 +38,8 @@ bool numberIsTrue(core::Value const* number);
 // The string under key, "" when absent or of another type.
 std::string string(core::Value const& dictionary, std::string_view key);
 std::string string(core::Dictionary const& dictionary, std::string_view key);
+// The same without a copy, for comparing; it lives as long as the dictionary.
+std::string_view stringView(core::Value const& dictionary, std::string_view key);
 
 // A crop list as the parser configuration holds it.
 inline std::vector<std::string> const& cropNames(std::vector<std::string> const& names) { return names; }

@@ -171,7 +171,7 @@ void HVQMultimediaParser::addCommonPropertiesToMultimedia(
 std::shared_ptr<HVQKAPIImage> HVQMultimediaParser::KAPIImageMultimediaWithDictionary(core::Value const& document,
     std::vector<std::string> const& preferredCrops, HVQParserConfiguration const* configuration)
 {
-    if (!document.isDictionary() || asset_values::string(document, "data_type") != "image")
+    if (!document.isDictionary() || asset_values::stringView(document, "data_type") != "image")
         return nullptr;
     auto image = imageParser()->KAPIImageWithDictionary(document["image"], preferredCrops);
     if (image)
