@@ -7,29 +7,9 @@
 #include "text/HVQHTMLTranslator.h"
 #include "text/HVQTextAppending.h"
 #include "text/HVQTextRanges.h"
+#include "text/HVQXMLEvents.h"
 
 namespace {
-
-class StripperEvents : public core::XMLParserDelegate {
-public:
-    explicit StripperEvents(HVQHTMLStripper& stripper)
-        : m_stripper(stripper)
-    {
-    }
-    void didStartElement(
-        core::XMLParser&, std::string const& name, std::map<std::string, std::string> const& attributes) override
-    {
-        m_stripper.didStartElement(name, attributes);
-    }
-    void foundCharacters(core::XMLParser&, std::string_view characters) override
-    {
-        m_stripper.foundCharacters(characters);
-    }
-    void didEndElement(core::XMLParser&, std::string const& name) override { m_stripper.didEndElement(name); }
-
-private:
-    HVQHTMLStripper& m_stripper;
-};
 
 std::u16string const* lookUp(std::vector<std::pair<std::string, std::u16string>> const& table, std::string_view name)
 {
@@ -82,7 +62,7 @@ void HVQHTMLStripper::strip(std::string_view html)
     std::string bytes = core::fromU16(core::toU16(prepared));
     bool succeeded = false;
     HVQXMLParserQueue().sync([&] {
-        auto events = std::make_shared<StripperEvents>(*this);
+        auto events = std::make_shared<HVQXMLEvents<HVQHTMLStripper>>(*this);
         core::XMLParser parser(bytes);
         parser.setDelegate(events);
         succeeded = parser.parse();

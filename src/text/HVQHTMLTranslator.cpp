@@ -7,6 +7,7 @@
 #include "platform/core/XMLParser.h"
 #include "text/HVQTextAppending.h"
 #include "text/HVQTextRanges.h"
+#include "text/HVQXMLEvents.h"
 
 #include <fmt/format.h>
 
@@ -37,27 +38,6 @@ std::string replaceBullets(std::string_view text)
 
 // UTF-8 that libxml2 accepts: malformed sequences become U+FFFD.
 std::string wellFormedUTF8(std::string_view text) { return core::fromU16(core::toU16(text)); }
-
-class TranslatorEvents : public core::XMLParserDelegate {
-public:
-    explicit TranslatorEvents(HVQHTMLTranslator& translator)
-        : m_translator(translator)
-    {
-    }
-    void didStartElement(
-        core::XMLParser&, std::string const& name, std::map<std::string, std::string> const& attributes) override
-    {
-        m_translator.didStartElement(name, attributes);
-    }
-    void foundCharacters(core::XMLParser&, std::string_view characters) override
-    {
-        m_translator.foundCharacters(characters);
-    }
-    void didEndElement(core::XMLParser&, std::string const& name) override { m_translator.didEndElement(name); }
-
-private:
-    HVQHTMLTranslator& m_translator;
-};
 
 std::size_t unsignedNumber(core::Value const& value)
 {
@@ -147,7 +127,7 @@ bool HVQHTMLTranslator::parse(std::string const& bytes, bool recovering)
 {
     bool succeeded = false;
     HVQXMLParserQueue().sync([&] {
-        auto events = std::make_shared<TranslatorEvents>(*this);
+        auto events = std::make_shared<HVQXMLEvents<HVQHTMLTranslator>>(*this);
         core::XMLParser parser(bytes, recovering ? core::XMLParser::Syntax::Html : core::XMLParser::Syntax::Xml);
         parser.setDelegate(events);
         succeeded = parser.parse();
