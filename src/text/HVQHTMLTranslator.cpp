@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <limits>
 
 core::DispatchQueue& HVQXMLParserQueue()
 {
@@ -350,9 +351,14 @@ void HVQHTMLTranslator::updateObjectsWithAppendedText(
     for (auto* list : { tags.media, tags.ads }) {
         if (!list)
             continue;
-        for (auto& position : *list)
+        for (auto& position : *list) {
+            // A position from outside can sit anywhere up to the largest
+            // integer; one past the text stays past it without overflowing.
+            auto shift = static_cast<std::int64_t>(n);
             if (position >= static_cast<std::int64_t>(e))
-                position += static_cast<std::int64_t>(n);
+                position = position > std::numeric_limits<std::int64_t>::max() - shift ? std::numeric_limits<std::int64_t>::max()
+                                                                                       : position + shift;
+        }
     }
 }
 

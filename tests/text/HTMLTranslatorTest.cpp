@@ -8,6 +8,7 @@
 #include "text/HVQHTMLTranslator.h"
 #include "text/HVQTextAppending.h"
 
+#include <limits>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -257,6 +258,21 @@ TEST_F(CleanTextTest, TagPositionsFollowTheTextOnlyWithSprinkling)
             EXPECT_EQ(ads, (std::vector<std::int64_t> { 11 }));
         }
     }
+}
+
+TEST_F(CleanTextTest, PositionsAtTheEndOfTheIntegerRangeDoNotOverflow)
+{
+    setSprinkling(true);
+    // Only a line break is inserted, so every position past it moves up.
+    core::Array tags { tag("p", 0, 3), tag("p", 3, 3) };
+    auto const largest = std::numeric_limits<std::int64_t>::max();
+    std::vector<std::int64_t> media { largest, largest - 1 };
+    std::vector<std::int64_t> ads { 5 };
+    HVQHTMLTranslator translator;
+    translator.coreTextHelperForBodyMovingPositions("OneTwo", core::Value(tags), &media, &ads);
+    EXPECT_EQ(translator.parsedUTF16String(), u"One\nTwo");
+    EXPECT_EQ(media, (std::vector<std::int64_t> { largest, largest }));
+    EXPECT_EQ(ads, (std::vector<std::int64_t> { 6 }));
 }
 
 TEST_F(CleanTextTest, HostileRecordsNeverReachOutsideTheText)
