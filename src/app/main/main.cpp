@@ -16,6 +16,7 @@
 #include "model/HVQSection.h"
 #include "model/HVQSectionMetadata.h"
 #include "network/HVQNetworkClient.h"
+#include "network/HVQNetworkSettings.h"
 #include "parsing/HVQKAPISectionMetadataTranslator.h"
 #include "parsing/HVQLatestFeedsParser.h"
 #include "parsing/HVQNewsFeedResponse.h"
@@ -30,6 +31,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/security/Digest.h"
+#include "platform/security/SecureRandom.h"
 
 
 #include <cstdio>
@@ -109,7 +112,13 @@ int main(int argc, char** argv)
     if (options->feedBaseURL) {
         base = *options->feedBaseURL;
     } else {
-        backend = std::make_unique<demo::Backend>(demo::Backend::Options { .seed = options->seed, .edition = options->edition });
+        // The demo service checks the CDN access cookie like the real one,
+        // with a secret made for this run and given to both sides.
+        auto secretBytes = security::secureRandomBytes(16);
+        std::string secret = secretBytes ? security::Digest::hex(secretBytes.value()) : std::string("demo");
+        HVQNetworkSettings::setCDNCookieSecret(secret);
+        backend = std::make_unique<demo::Backend>(demo::Backend::Options {
+            .seed = options->seed, .edition = options->edition, .cdnCookieSecret = secret, .requireCDNCookie = true });
         auto port = backend->start(0);
         if (!port) {
             std::fprintf(stderr, "hovaquin: the demo content service did not start: %s\n",
