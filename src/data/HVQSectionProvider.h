@@ -51,6 +51,10 @@ public:
     // The default downloader, a new serializer and a new section reader.
     HVQSectionProvider();
 
+    // No records: error 2; no request item: error 3. A feed that fails to
+    // download, or reads as no section, is left out; with nothing read the
+    // error is 0 (caused by the first failed download) or else 4. A feed
+    // that is not JSON ends the fetch with error 1.
     void fetchSectionsWithMetadataArray(Records const& metadataArray,
         std::shared_ptr<HVQParserConfiguration const> parserConfiguration, Completion completion);
     void fetchSectionsWithRequestItems(std::vector<std::shared_ptr<HVQDownloadRequestItem>> const& requestItems,
