@@ -23,7 +23,7 @@ public:
     // The issue's own folder; made when the issue is added.
     std::string const& contentURL() const { return m_contentPath; }
 
-    // Downloading while any asset download is under way; else available
+    // Downloading while the issue has downloads (downloadingAssets); else available
     // when the content folder holds anything; else none.
     NewsstandIssueContentStatus status() const;
     // Downloads added and not yet ended (or ended while nobody listened).

@@ -137,7 +137,7 @@ void NewsstandLibrary::load()
     auto self = weak_from_this();
     for (auto const& entry : *(*document)["issues"].asArray()) {
         auto const* name = entry["name"].asString();
-        if (!name || !isUUID(entry["folder"]) || issueWithName(*name))
+        if (!name || !isUUID(entry["folder"]) || issueWithNameLocked(*name))
             continue;
         auto const& folder = *entry["folder"].asString();
         auto issue = std::make_shared<NewsstandIssue>(self, *name,
@@ -213,8 +213,12 @@ std::vector<std::shared_ptr<NewsstandIssue>> NewsstandLibrary::issues() const
 
 std::shared_ptr<NewsstandIssue> NewsstandLibrary::issueWithName(std::string_view name) const
 {
-    // Called with and without the lock held (load runs under it before
-    // anyone else can see the library).
+    std::lock_guard lock(m_mutex);
+    return issueWithNameLocked(name);
+}
+
+std::shared_ptr<NewsstandIssue> NewsstandLibrary::issueWithNameLocked(std::string_view name) const
+{
     auto found = std::find_if(m_issues.begin(), m_issues.end(), [&](auto const& issue) { return issue->m_name == name; });
     return found == m_issues.end() ? nullptr : *found;
 }
@@ -222,7 +226,7 @@ std::shared_ptr<NewsstandIssue> NewsstandLibrary::issueWithName(std::string_view
 std::shared_ptr<NewsstandIssue> NewsstandLibrary::addIssueWithName(std::string name, core::Date date)
 {
     std::lock_guard lock(m_mutex);
-    if (issueWithName(name))
+    if (issueWithNameLocked(name))
         throw std::invalid_argument("Newsstand: an issue named \"" + name + "\" exists already");
     std::string folder = core::UUID::make().string();
     auto issue = std::make_shared<NewsstandIssue>(weak_from_this(), std::move(name), date, folder, m_contentFolder + "/" + folder);

@@ -63,6 +63,7 @@ private:
     std::shared_ptr<AssetDownload> addAsset(NewsstandIssue& issue, net::URLRequest request);
     void download(AssetDownload& asset, std::shared_ptr<AssetDownloadDelegate> delegate);
     std::shared_ptr<AssetDownload> assetLocked(std::string_view identifier) const;
+    std::shared_ptr<NewsstandIssue> issueWithNameLocked(std::string_view name) const;
     std::string pendingFilePath(std::string_view identifier) const;
 
     // Session events, on the main queue.
