@@ -7,23 +7,23 @@ namespace net {
 
 namespace {
 
-core::Value headersValue(HTTPHeaders const& headers)
-{
-    core::Array fields;
-    for (auto const& [name, value] : headers.fields())
-        fields.push_back(core::Value::array({ name, value }));
-    return core::Value(std::move(fields));
-}
+    core::Value headersValue(HTTPHeaders const& headers)
+    {
+        core::Array fields;
+        for (auto const& [name, value] : headers.fields())
+            fields.push_back(core::Value::array({ name, value }));
+        return core::Value(std::move(fields));
+    }
 
-HTTPHeaders headersFrom(core::Value const& value)
-{
-    HTTPHeaders headers;
-    if (auto const* fields = value.asArray())
-        for (auto const& field : *fields)
-            if (auto const* name = field[0].asString(); name && field[1].asString())
-                headers.add(*name, *field[1].asString());
-    return headers;
-}
+    HTTPHeaders headersFrom(core::Value const& value)
+    {
+        HTTPHeaders headers;
+        if (auto const* fields = value.asArray())
+            for (auto const& field : *fields)
+                if (auto const* name = field[0].asString(); name && field[1].asString())
+                    headers.add(*name, *field[1].asString());
+        return headers;
+    }
 
 }
 

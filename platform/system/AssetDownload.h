@@ -21,8 +21,8 @@ class NewsstandLibrary;
 class AssetDownloadDelegate {
 public:
     virtual ~AssetDownloadDelegate() = default;
-    virtual void didWriteData(AssetDownload&, std::int64_t bytesWritten, std::int64_t totalBytesWritten,
-        std::int64_t expectedTotalBytes)
+    virtual void didWriteData(
+        AssetDownload&, std::int64_t bytesWritten, std::int64_t totalBytesWritten, std::int64_t expectedTotalBytes)
     {
         (void)bytesWritten, (void)totalBytesWritten, (void)expectedTotalBytes;
     }

@@ -6,8 +6,8 @@
 
 namespace sys {
 
-NewsstandIssue::NewsstandIssue(
-    std::weak_ptr<NewsstandLibrary> library, std::string name, core::Date date, std::string folder, std::string contentPath)
+NewsstandIssue::NewsstandIssue(std::weak_ptr<NewsstandLibrary> library, std::string name, core::Date date,
+    std::string folder, std::string contentPath)
     : m_library(std::move(library))
     , m_name(std::move(name))
     , m_date(date)

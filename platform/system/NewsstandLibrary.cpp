@@ -18,34 +18,34 @@ namespace sys {
 
 namespace {
 
-std::mutex sharedMutex;
-std::shared_ptr<NewsstandLibrary>& sharedSlot()
-{
-    static std::shared_ptr<NewsstandLibrary> slot;
-    return slot;
-}
+    std::mutex sharedMutex;
+    std::shared_ptr<NewsstandLibrary>& sharedSlot()
+    {
+        static std::shared_ptr<NewsstandLibrary> slot;
+        return slot;
+    }
 
-char const* stateName(int state)
-{
-    static char const* const names[] = { "waiting", "running", "finished", "failed" };
-    return names[state];
-}
+    char const* stateName(int state)
+    {
+        static char const* const names[] = { "waiting", "running", "finished", "failed" };
+        return names[state];
+    }
 
-std::optional<int> stateFrom(core::Value const& value)
-{
-    if (auto const* text = value.asString())
-        for (int state = 0; state < 4; ++state)
-            if (*text == stateName(state))
-                return state;
-    return std::nullopt;
-}
+    std::optional<int> stateFrom(core::Value const& value)
+    {
+        if (auto const* text = value.asString())
+            for (int state = 0; state < 4; ++state)
+                if (*text == stateName(state))
+                    return state;
+        return std::nullopt;
+    }
 
-// Names read back from the index become paths: only our own UUIDs pass.
-bool isUUID(core::Value const& value)
-{
-    auto const* text = value.asString();
-    return text && core::UUID::parse(*text) && text->size() == 36;
-}
+    // Names read back from the index become paths: only our own UUIDs pass.
+    bool isUUID(core::Value const& value)
+    {
+        auto const* text = value.asString();
+        return text && core::UUID::parse(*text) && text->size() == 36;
+    }
 
 }
 
@@ -118,8 +118,9 @@ void NewsstandLibrary::start()
     // Made after the index is read: the session may at once report ends
     // that came while the app was gone.
     m_sessionDelegate = std::make_shared<SessionDelegate>(weak_from_this());
-    m_session = net::URLSession::make(net::URLSessionConfiguration::backgroundSessionConfiguration(std::string(sessionIdentifier)),
-        m_sessionDelegate, core::OperationQueue::mainQueue());
+    m_session = net::URLSession::make(
+        net::URLSessionConfiguration::backgroundSessionConfiguration(std::string(sessionIdentifier)), m_sessionDelegate,
+        core::OperationQueue::mainQueue());
 }
 
 void NewsstandLibrary::load()
@@ -219,7 +220,8 @@ std::shared_ptr<NewsstandIssue> NewsstandLibrary::issueWithName(std::string_view
 
 std::shared_ptr<NewsstandIssue> NewsstandLibrary::issueWithNameLocked(std::string_view name) const
 {
-    auto found = std::find_if(m_issues.begin(), m_issues.end(), [&](auto const& issue) { return issue->m_name == name; });
+    auto found
+        = std::find_if(m_issues.begin(), m_issues.end(), [&](auto const& issue) { return issue->m_name == name; });
     return found == m_issues.end() ? nullptr : *found;
 }
 
@@ -229,7 +231,8 @@ std::shared_ptr<NewsstandIssue> NewsstandLibrary::addIssueWithName(std::string n
     if (issueWithNameLocked(name))
         throw std::invalid_argument("Newsstand: an issue named \"" + name + "\" exists already");
     std::string folder = core::UUID::make().string();
-    auto issue = std::make_shared<NewsstandIssue>(weak_from_this(), std::move(name), date, folder, m_contentFolder + "/" + folder);
+    auto issue = std::make_shared<NewsstandIssue>(
+        weak_from_this(), std::move(name), date, folder, m_contentFolder + "/" + folder);
     (void)core::FileManager::defaultManager().createDirectory(issue->m_contentPath, true);
     m_issues.push_back(issue);
     saveLocked();
@@ -360,7 +363,8 @@ void NewsstandLibrary::download(AssetDownload& asset, std::shared_ptr<AssetDownl
         core::OperationQueue::mainQueue()->addOperation([self, target] { self->deliverEnd(target); });
 }
 
-void NewsstandLibrary::taskWroteData(std::string const& identifier, std::int64_t written, std::int64_t total, std::int64_t expected)
+void NewsstandLibrary::taskWroteData(
+    std::string const& identifier, std::int64_t written, std::int64_t total, std::int64_t expected)
 {
     std::shared_ptr<AssetDownload> asset;
     std::shared_ptr<AssetDownloadDelegate> delegate;
@@ -415,8 +419,8 @@ void NewsstandLibrary::taskCompleted(
             asset->m_state = AssetDownload::State::Finished;
         } else {
             asset->m_state = AssetDownload::State::Failed;
-            asset->m_error = net::makeURLError(
-                net::URLError::CannotWriteToFile, asset->m_request.URL().absoluteString(), "the downloaded file was lost");
+            asset->m_error = net::makeURLError(net::URLError::CannotWriteToFile,
+                asset->m_request.URL().absoluteString(), "the downloaded file was lost");
         }
         if (asset->m_state == AssetDownload::State::Failed)
             (void)files.removeItem(path);

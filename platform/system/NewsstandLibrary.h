@@ -19,7 +19,8 @@ class NewsstandIssue;
 
 // The launch option under which a launch caused by Newsstand downloads
 // lists their identifiers (an array of strings).
-inline constexpr std::string_view ApplicationLaunchOptionsNewsstandDownloadsKey = "ApplicationLaunchOptionsNewsstandDownloadsKey";
+inline constexpr std::string_view ApplicationLaunchOptionsNewsstandDownloadsKey
+    = "ApplicationLaunchOptionsNewsstandDownloadsKey";
 
 // The app's Newsstand library: its issues and their asset downloads, kept
 // in the container (Application Support/Newsstand/library.json, written
@@ -69,8 +70,8 @@ private:
     // Session events, on the main queue.
     void taskWroteData(std::string const& identifier, std::int64_t written, std::int64_t total, std::int64_t expected);
     void taskFinishedFile(std::string const& identifier, std::string const& location);
-    void taskCompleted(std::string const& identifier, std::shared_ptr<net::HTTPURLResponse const> response,
-        core::Error const* error);
+    void taskCompleted(
+        std::string const& identifier, std::shared_ptr<net::HTTPURLResponse const> response, core::Error const* error);
     void deliverEnd(std::shared_ptr<AssetDownload> const& asset);
     void saveNow();
 

@@ -23,9 +23,8 @@ HVQBackgroundMediaHooks& installedHooks()
 void fillDefaults(HVQBackgroundMediaHooks& hooks)
 {
     if (!hooks.downloadableImagesOfFrontLayout)
-        hooks.downloadableImagesOfFrontLayout = [](HVQiPadBackgroundMediaDatasource const&) {
-            return std::vector<std::shared_ptr<HVQMultimedia>>();
-        };
+        hooks.downloadableImagesOfFrontLayout
+            = [](HVQiPadBackgroundMediaDatasource const&) { return std::vector<std::shared_ptr<HVQMultimedia>>(); };
     if (!hooks.isUpdatingFromPush)
         hooks.isUpdatingFromPush = [] { return false; };
     if (!hooks.currentIssue)

@@ -138,8 +138,8 @@ void HVQBackgroundMediaLoader::didFinishDownloading(sys::AssetDownload& download
 
 void HVQBackgroundMediaLoader::didFailWithError(sys::AssetDownload& download, core::Error const& error)
 {
-    core::log::info("background media: {} failed: {}", download.URLRequest().URL().absoluteString(),
-        error.localizedDescription());
+    core::log::info(
+        "background media: {} failed: {}", download.URLRequest().URL().absoluteString(), error.localizedDescription());
     finishBackgroundTaskForConnection(download);
 }
 

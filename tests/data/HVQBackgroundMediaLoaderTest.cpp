@@ -34,12 +34,13 @@ protected:
         DataManagerTestBase::SetUp();
         core::Clock::setNowForTesting(core::Date::fromTimeIntervalSince1970(1700000000));
         resetAssetsDirectoryURLForTesting();
-        server.server.Get(R"(/images/(\w+)\.png)", [this](httplib::Request const& request, httplib::Response& response) {
-            if (request.matches[1] == "held")
-                gate.wait();
-            ++imageRequests;
-            response.set_content(pngBytes(), "image/png");
-        });
+        server.server.Get(
+            R"(/images/(\w+)\.png)", [this](httplib::Request const& request, httplib::Response& response) {
+                if (request.matches[1] == "held")
+                    gate.wait();
+                ++imageRequests;
+                response.set_content(pngBytes(), "image/png");
+            });
         server.server.Get("/gone.png", [](httplib::Request const&, httplib::Response& response) {
             response.status = 404;
             response.set_content(pngBytes(), "image/png");
@@ -61,8 +62,10 @@ protected:
             hooks.downloadableImagesOfFrontLayout = [this](HVQiPadBackgroundMediaDatasource const& datasource) {
                 std::vector<std::shared_ptr<HVQMultimedia>> shown;
                 for (auto const& section : datasource.sectionsForLayout()) {
-                    asked.push_back(section->uniqueFeedName() + "@" + std::to_string(datasource.interfaceOrientation()));
-                    EXPECT_TRUE(datasource.sectionIsExpanded(*section) && datasource.sectionIsPermanentlyExpanded(*section));
+                    asked.push_back(
+                        section->uniqueFeedName() + "@" + std::to_string(datasource.interfaceOrientation()));
+                    EXPECT_TRUE(
+                        datasource.sectionIsExpanded(*section) && datasource.sectionIsPermanentlyExpanded(*section));
                     auto& images = front[{ section->uniqueFeedName(), datasource.interfaceOrientation() }];
                     shown.insert(shown.end(), images.begin(), images.end());
                 }
@@ -125,17 +128,18 @@ protected:
             result.push_back("/images/" + stem + std::to_string(index) + ".png");
         return result;
     }
-    bool downloaded(std::string const& path) const { return HVQMediaLoader::sharedLoader()->imageWithURLIsDownloaded(server.url(path)); }
+    bool downloaded(std::string const& path) const
+    {
+        return HVQMediaLoader::sharedLoader()->imageWithURLIsDownloaded(server.url(path));
+    }
     int downloadedCount(std::vector<std::string> const& all) const
     {
-        return static_cast<int>(std::count_if(all.begin(), all.end(), [&](auto const& path) { return downloaded(path); }));
+        return static_cast<int>(
+            std::count_if(all.begin(), all.end(), [&](auto const& path) { return downloaded(path); }));
     }
     std::size_t leftInList() const { return loader->imageURLs() ? loader->imageURLs()->size() : 0; }
     // Runs the pass and every download it chains.
-    static bool settle()
-    {
-        return settle(0);
-    }
+    static bool settle() { return settle(0); }
     // The same, while some assets that were never started stay.
     static bool settle(std::size_t staying)
     {
@@ -244,8 +248,7 @@ TEST_F(HVQBackgroundMediaLoaderTest, OnlyAnImageAnsweredWithSuccessIsWrittenUnde
         bool written;
     };
     std::vector<Case> const cases {
-        { "/images/fine.png", true },
-        { "/missing.png", false }, // 404
+        { "/images/fine.png", true }, { "/missing.png", false }, // 404
         { "/gone.png", false }, // 404 with a placeholder picture
         { "/page.png", false }, // 200, but not an image
         { "/moved.png", true }, // redirected: named from the URL asked for
@@ -266,7 +269,8 @@ TEST_F(HVQBackgroundMediaLoaderTest, OnlyAnImageAnsweredWithSuccessIsWrittenUnde
         }
     }
     EXPECT_FALSE(downloaded("/images/target.png"));
-    auto left = core::FileManager::defaultManager().contentsOfDirectory(HVQMediaLoader::sharedLoader()->pathForAssetsDirectory());
+    auto left = core::FileManager::defaultManager().contentsOfDirectory(
+        HVQMediaLoader::sharedLoader()->pathForAssetsDirectory());
     ASSERT_TRUE(left.ok());
     EXPECT_EQ(left->size(), 2u) << "no temporary file stays behind";
 }

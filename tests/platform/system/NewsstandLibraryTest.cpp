@@ -100,7 +100,10 @@ struct NewsstandLibraryTest : ::testing::Test {
         NewsstandLibrary::resetForTesting();
         return NewsstandLibrary::sharedLibrary();
     }
-    static bool waitFor(std::function<bool()> const& predicate) { return core::RunLoop::main().runUntil(predicate, 60, 30); }
+    static bool waitFor(std::function<bool()> const& predicate)
+    {
+        return core::RunLoop::main().runUntil(predicate, 60, 30);
+    }
     std::shared_ptr<AssetDownload> start(std::string const& path, std::shared_ptr<Recorder> const& recorder)
     {
         auto issue = NewsstandLibrary::sharedLibrary()->issueWithName("today");
