@@ -296,9 +296,8 @@ TEST_F(HVQBackgroundMediaLoaderTest, DownloadsPendingAtARelaunchAreWrittenOnceRe
     emptyStore();
     showOnFront({ "/images/held.png" });
     loader->downloadImagesInBackground();
-    core::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return gate.waiting() == 1; }, 60, 30));
     ASSERT_EQ(issue()->downloadingAssets().size(), 1u);
-    gate.waitForWaiters(1);
 
     // The process dies; the next launch finds the download in the library.
     net::URLSession::simulateProcessTerminationForTesting();
