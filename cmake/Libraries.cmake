@@ -49,7 +49,7 @@ hvq_library(hvq_platform_text platform/text DEPS
 hvq_library(hvq_platform_ui platform/ui DEPS hvq_platform_core hvq_platform_gfx hvq_platform_text)
 hvq_library(hvq_platform_media platform/media DEPS hvq_platform_core hvq_platform_ui)
 hvq_library(hvq_platform_web platform/web DEPS hvq_platform_core hvq_platform_ui hvq_platform_net)
-hvq_library(hvq_platform_system platform/system DEPS hvq_platform_core)
+hvq_library(hvq_platform_system platform/system DEPS hvq_platform_core hvq_platform_net)
 hvq_library(hvq_platform_sdk platform/sdk DEPS hvq_platform_core hvq_platform_ui hvq_platform_net)
 
 # The app's subsystems, lowest first.
@@ -58,7 +58,7 @@ hvq_library(hvq_config src/config DEPS hvq_foundation hvq_platform_net)
 hvq_library(hvq_network src/network DEPS hvq_config hvq_platform_net hvq_platform_security hvq_platform_gfx PkgConfig::dep_zlib)
 hvq_library(hvq_model src/model DEPS hvq_foundation hvq_config)
 hvq_library(hvq_parsing src/parsing DEPS hvq_model hvq_network hvq_config hvq_text PkgConfig::dep_xml)
-hvq_library(hvq_data src/data DEPS hvq_parsing hvq_model hvq_network hvq_config)
+hvq_library(hvq_data src/data DEPS hvq_parsing hvq_model hvq_network hvq_config hvq_platform_system)
 hvq_library(hvq_text src/text DEPS hvq_model hvq_foundation hvq_config hvq_platform_text PkgConfig::dep_xml)
 hvq_library(hvq_analytics src/analytics DEPS hvq_config hvq_network hvq_model hvq_platform_sdk)
 hvq_library(hvq_accounts src/accounts DEPS hvq_config hvq_network hvq_platform_security hvq_platform_sdk)

@@ -5,8 +5,8 @@
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/net/TransferEngine.h"
+#include "platform/net/URLCoding.h"
 #include "platform/net/URLError.h"
-#include "platform/security/Base64.h"
 
 #include <fmt/format.h>
 
@@ -41,105 +41,6 @@ std::string folderName(std::string_view identifier)
     if (name.empty() || name == "." || name == "..")
         name = "%" + name;
     return name;
-}
-
-core::Value headersValue(HTTPHeaders const& headers)
-{
-    core::Array fields;
-    for (auto const& [name, value] : headers.fields())
-        fields.push_back(core::Value::array({ name, value }));
-    return core::Value(std::move(fields));
-}
-
-HTTPHeaders headersFrom(core::Value const& value)
-{
-    HTTPHeaders headers;
-    if (auto const* fields = value.asArray())
-        for (auto const& field : *fields)
-            if (auto const* name = field[0].asString(); name && field[1].asString())
-                headers.add(*name, *field[1].asString());
-    return headers;
-}
-
-core::Value requestValue(URLRequest const& request)
-{
-    return core::Value::dictionary({
-        { "url", request.URL().absoluteString() },
-        { "method", request.HTTPMethod() },
-        { "headers", headersValue(request.allHTTPHeaderFields()) },
-        { "body", security::base64Encode(request.HTTPBody()) },
-        { "timeout", request.timeoutInterval() },
-        { "cachePolicy", static_cast<int>(request.cachePolicy()) },
-        { "handleCookies", request.HTTPShouldHandleCookies() },
-    });
-}
-
-std::optional<URLRequest> requestFrom(core::Value const& value)
-{
-    auto const* text = value["url"].asString();
-    if (!text)
-        return std::nullopt;
-    auto url = core::URL::parse(*text);
-    if (!url)
-        return std::nullopt;
-    URLRequest request(*url);
-    if (auto const* method = value["method"].asString())
-        request.setHTTPMethod(*method);
-    request.setAllHTTPHeaderFields(headersFrom(value["headers"]));
-    if (auto const* body = value["body"].asString())
-        request.setHTTPBody(security::base64Decode(*body).value_or(""));
-    if (auto timeout = value["timeout"].asDouble())
-        request.setTimeoutInterval(*timeout);
-    auto policy = value["cachePolicy"].integerValue();
-    if (policy >= 0 && policy <= 4)
-        request.setCachePolicy(static_cast<URLRequestCachePolicy>(policy));
-    if (!value["handleCookies"].isNull())
-        request.setHTTPShouldHandleCookies(value["handleCookies"].boolValue());
-    return request;
-}
-
-core::Value responseValue(HTTPURLResponse const& response)
-{
-    return core::Value::dictionary({
-        { "url", response.URL().absoluteString() },
-        { "status", response.statusCode() },
-        { "version", response.HTTPVersion() },
-        { "headers", headersValue(response.allHeaderFields()) },
-    });
-}
-
-std::shared_ptr<HTTPURLResponse const> responseFrom(core::Value const& value)
-{
-    auto const* text = value["url"].asString();
-    auto url = text ? core::URL::parse(*text) : std::nullopt;
-    if (!url)
-        return nullptr;
-    auto const* version = value["version"].asString();
-    return std::make_shared<HTTPURLResponse const>(
-        *url, static_cast<int>(value["status"].integerValue()), version ? *version : "", headersFrom(value["headers"]));
-}
-
-core::Value errorValue(core::Error const& error)
-{
-    auto const* failing = error.userInfo()[URLErrorFailingURLStringErrorKey].asString();
-    return core::Value::dictionary({
-        { "domain", error.domain() },
-        { "code", static_cast<long long>(error.code()) },
-        { "description", error.localizedDescription() },
-        { "failingURL", failing ? *failing : std::string() },
-    });
-}
-
-std::optional<core::Error> errorFrom(core::Value const& value)
-{
-    auto const* domain = value["domain"].asString();
-    if (!domain)
-        return std::nullopt;
-    auto const* failing = value["failingURL"].asString();
-    if (*domain == URLErrorDomain)
-        return makeURLError(value["code"].integerValue(), failing ? *failing : "");
-    auto const* description = value["description"].asString();
-    return core::Error(*domain, value["code"].integerValue(), description ? *description : "");
 }
 
 }
@@ -217,7 +118,7 @@ void BackgroundStore::loadLocked()
         return;
     }
     for (auto const& entry : *(*document)["tasks"].asArray()) {
-        if (!entry.isDictionary() || !requestFrom(entry["request"]) || entry["id"].integerValue() <= 0)
+        if (!entry.isDictionary() || !decodeRequest(entry["request"]) || entry["id"].integerValue() <= 0)
             continue;
         m_entries.push_back(entry);
         m_nextTaskIdentifier = std::max<std::uint64_t>(m_nextTaskIdentifier, entry["id"].integerValue() + 1);
@@ -265,13 +166,13 @@ void BackgroundStore::attach(std::shared_ptr<URLSession> const& session)
         m_awaited.clear();
         for (auto const& entry : m_entries) {
             auto identifier = static_cast<std::uint64_t>(entry["id"].integerValue());
-            auto request = requestFrom(entry["request"]);
+            auto request = decodeRequest(entry["request"]);
             m_awaited.insert(identifier);
             if (auto const* state = entry["state"].asString(); state && *state == "finished") {
                 auto task = std::make_shared<URLSessionDownloadTask>(identifier, *request, session);
                 task->m_state = URLSessionTaskState::Completed;
-                task->m_response = responseFrom(entry["response"]);
-                task->m_error = errorFrom(entry["error"]);
+                task->m_response = decodeResponse(entry["response"]);
+                task->m_error = decodeError(entry["error"]);
                 if (auto const* description = entry["description"].asString())
                     task->m_description = *description;
                 std::optional<std::string> file;
@@ -313,7 +214,7 @@ void BackgroundStore::taskStarted(std::shared_ptr<URLSessionTask> const& task)
     }
     auto& fields = entry->mutableDictionary();
     fields.set("state", "running");
-    fields.set("request", requestValue(task->originalRequest()));
+    fields.set("request", encodeRequest(task->originalRequest()));
     fields.set("description", task->taskDescription());
     saveLocked();
 }
@@ -327,15 +228,15 @@ void BackgroundStore::taskFinished(std::shared_ptr<URLSessionTask> const& task, 
     core::Value* entry = entryLocked(task->taskIdentifier());
     if (!entry) {
         m_entries.push_back(core::Value::dictionary({ { "id", static_cast<unsigned long long>(task->taskIdentifier()) },
-            { "request", requestValue(task->originalRequest()) } }));
+            { "request", encodeRequest(task->originalRequest()) } }));
         entry = &m_entries.back();
     }
     auto& fields = entry->mutableDictionary();
     fields.set("state", "finished");
     if (auto response = task->response())
-        fields.set("response", responseValue(*response));
+        fields.set("response", encodeResponse(*response));
     if (auto error = task->error())
-        fields.set("error", errorValue(*error));
+        fields.set("error", encodeError(*error));
     fields.set("file", file ? file->substr(file->rfind('/') + 1) : std::string());
     saveLocked();
 }
