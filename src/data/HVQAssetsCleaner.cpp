@@ -282,10 +282,11 @@ void HVQAssetsCleaner::cleanAssetsWithDictOfAssetsToKeep(core::Dictionary assets
             return;
         }
     }
-    addOperation([assetsToKeep = std::move(assetsToKeep)](HVQAssetsCleaner& self) { self.cleanAssets(assetsToKeep); });
+    addOperation(
+        [assetsToKeep = std::move(assetsToKeep)](HVQAssetsCleaner& self) { self.removeAssetsNotKept(assetsToKeep); });
 }
 
-void HVQAssetsCleaner::cleanAssets(core::Dictionary const& assetsToKeep) const
+void HVQAssetsCleaner::removeAssetsNotKept(core::Dictionary const& assetsToKeep) const
 {
     auto& files = core::FileManager::defaultManager();
     auto folder = assetsDirectoryURL().path();

@@ -84,7 +84,7 @@ private:
     void addOperation(std::function<void(HVQAssetsCleaner&)> work);
     void requestCleaning();
     void loadExclusionLists();
-    void cleanAssets(core::Dictionary const& assetsToKeep) const;
+    void removeAssetsNotKept(core::Dictionary const& assetsToKeep) const;
     void writeExclusionLists() const;
 
     mutable std::mutex m_mutex;
