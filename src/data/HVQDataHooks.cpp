@@ -33,6 +33,11 @@ void fillDefaults(HVQDataHooks& hooks)
         hooks.logSystemEvent = [](std::string const&, core::Value const&) {};
     if (!hooks.makeRecentlyViewedSection)
         hooks.makeRecentlyViewedSection = [] { return std::make_shared<HVQSection>(); };
+    // Without the application no time limit applies: no task, no expiry.
+    if (!hooks.beginBackgroundTask)
+        hooks.beginBackgroundTask = [](std::string const&, std::function<void()>) -> std::uint64_t { return 0; };
+    if (!hooks.endBackgroundTask)
+        hooks.endBackgroundTask = [](std::uint64_t) {};
 }
 
 }
