@@ -179,10 +179,10 @@ TEST_F(HVQAssetFetcherTest, NextBatchesArePagesOfTheSameBatch)
         recorder.batch(), recorder.final());
     ASSERT_TRUE(waitFor(recorder));
 
-    auto twice = [](std::vector<std::int64_t> part) {
-        auto copy = part;
-        part.insert(part.end(), copy.begin(), copy.end());
-        return part;
+    auto twice = [](std::vector<std::int64_t> half) {
+        auto copy = half;
+        half.insert(half.end(), copy.begin(), copy.end());
+        return half;
     };
     auto batches = recorder.batches();
     ASSERT_EQ(batches.size(), 2u);

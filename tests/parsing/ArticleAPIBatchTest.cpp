@@ -82,7 +82,7 @@ TEST_F(ArticleAPIBatchTest, RequestStringsOfArticleURLs)
     };
     Row const rows[] = {
         { "http://h.example/2026/12/27/world/story.app.html", "story" },
-        { "http://h.example/2026/12/27/world/story.part.app.html", "story" },
+        { "http://h.example/2026/12/27/world/story.v2.app.html", "story" },
         { "http://h.example/2026/12/27/world/.app.html", "http://h.example/2026/12/27/world/.app.html" },
         { "http://h.example/world/story.html", "http://h.example/world/story.html" },
         { "http://h.example/world/story.html?a=1&b=2", "http://h.example/world/story.html" },
