@@ -7,6 +7,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/HTTPDate.h"
 #include "platform/core/Log.h"
+#include "platform/core/PercentEncoding.h"
 
 #include <httplib.h>
 #include <openssl/crypto.h>
@@ -378,6 +379,8 @@ struct Backend::Impl {
         return a;
     }
 
+    // items is the unescaped list "<item>,<item>,...", so an item holding a
+    // "," cannot be asked for.
     Answer articleAPIAnswer(httplib::Request const& req, std::string const& items)
     {
         if (auto refusal = checkSignature(req))
@@ -401,17 +404,11 @@ struct Backend::Impl {
                 assets.push_back(set->assets.at(*id));
         }
         core::Dictionary doc { { "assets", Value(std::move(assets)) } };
+        // The rest, escaped again item by item, under the service path.
         if (keys.size() > batchSize) {
             std::string rest;
-            for (size_t k = batchSize; k < keys.size(); ++k) {
-                for (char c : keys[k]) {
-                    if (c == '/')
-                        rest += "%2F";
-                    else
-                        rest += c;
-                }
-                rest += ',';
-            }
+            for (size_t k = batchSize; k < keys.size(); ++k)
+                rest += core::escapeURIComponent(keys[k]) + ",";
             doc.set("next_batch", std::string(articleAPIServicePath) + "/" + rest);
         }
         Answer a;

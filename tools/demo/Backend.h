@@ -70,7 +70,10 @@ struct RequestRecord {
 //       gzip-encoded when the request accepts gzip; <file>.json.gz is the
 //       gzip file itself, as "application/x-gzip"
 //   /cms/mobile/v5/locator/{ipad|iphone}.txt                the feed base URL, as text
-//   /services/asset/v1/batch/{publish|preview}/<item>,...,  article-API batch of ten, with "next_batch"
+//   /services/asset/v1/batch/{publish|preview}/<item>,...,  article-API batch: the assets of the first ten
+//       items (asset ids, article URLs or story names; the path is unescaped,
+//       then split at the commas), and for the rest "next_batch":
+//       "/services/asset/v1/" + the remaining items, each escaped and followed by ","
 //   /images/<asset id>/<crop>.{jpg|png}                     a rendition, drawn on first request
 //   story, slideshow, video and interactive pages, /s/<id> short links (301),
 //   /help/terms.html, /help/privacy.html; anything else is a 404 with a JSON body.

@@ -1,0 +1,355 @@
+#include "data/HVQAssetFetcher.h"
+
+#include "parsing/HVQAssetParser.h"
+#include "parsing/HVQParserConfiguration.h"
+
+#include "model/HVQAsset.h"
+
+#include "platform/core/Bundle.h"
+
+#include <stdexcept>
+
+namespace {
+
+core::Error fetcherError(
+    HVQAssetFetcherErrorCode code, std::string_view text, core::Error const* underlyingError = nullptr)
+{
+    std::shared_ptr<core::Error const> underlying;
+    if (underlyingError)
+        underlying = std::make_shared<core::Error const>(*underlyingError);
+    return core::Error(std::string(HVQAssetFetcherErrorDomain), code, core::Bundle::main().localizedString(text, ""),
+        {}, std::move(underlying));
+}
+
+std::shared_ptr<core::OperationQueue> callersQueue()
+{
+    if (auto queue = core::OperationQueue::currentQueue())
+        return queue;
+    return core::OperationQueue::mainQueue();
+}
+
+// The overall result of one batch fetch; touched only by operations of its
+// completion queue, which runs one at a time.
+struct BatchResult {
+    HVQAssetFetcher::Assets assets;
+    std::optional<core::Error> firstError;
+};
+
+std::optional<core::Error> optionalError(core::Error const* error)
+{
+    return error ? std::optional<core::Error>(*error) : std::nullopt;
+}
+
+}
+
+HVQAssetFetcher::HVQAssetFetcher(std::shared_ptr<HVQNetworkClient> networkClient,
+    std::shared_ptr<HVQAssetFetcherConfiguration> fetcherConfiguration, std::shared_ptr<HVQAssetParser> assetParser,
+    std::shared_ptr<HVQParserConfiguration> parserConfiguration)
+    : m_networkClient(std::move(networkClient))
+    , m_responseParsingQueue(core::OperationQueue::make(std::string(HVQAssetFetcherParsingQueueName)))
+    , m_fetcherConfiguration(std::move(fetcherConfiguration))
+    , m_assetParser(std::move(assetParser))
+    , m_parserConfiguration(std::move(parserConfiguration))
+{
+    if (!m_networkClient)
+        throw std::invalid_argument("HVQAssetFetcher needs a network client");
+    m_responseParsingQueue->setMaxConcurrentOperationCount(1);
+}
+
+std::shared_ptr<HVQAssetFetcherConfiguration> HVQAssetFetcher::fetcherConfiguration()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_fetcherConfiguration)
+        m_fetcherConfiguration = HVQAssetFetcherConfiguration::kestovaConfiguration();
+    return m_fetcherConfiguration;
+}
+
+void HVQAssetFetcher::setFetcherConfiguration(std::shared_ptr<HVQAssetFetcherConfiguration> configuration)
+{
+    std::lock_guard lock(m_mutex);
+    m_fetcherConfiguration = std::move(configuration);
+}
+
+std::shared_ptr<HVQAssetParser> HVQAssetFetcher::assetParser()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_assetParser)
+        m_assetParser = std::make_shared<HVQAssetParser>();
+    return m_assetParser;
+}
+
+void HVQAssetFetcher::setAssetParser(std::shared_ptr<HVQAssetParser> parser)
+{
+    std::lock_guard lock(m_mutex);
+    m_assetParser = std::move(parser);
+}
+
+std::shared_ptr<HVQParserConfiguration> HVQAssetFetcher::parserConfiguration()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_parserConfiguration)
+        m_parserConfiguration = HVQParserConfiguration::vestralConfiguration();
+    return m_parserConfiguration;
+}
+
+void HVQAssetFetcher::setParserConfiguration(std::shared_ptr<HVQParserConfiguration> configuration)
+{
+    std::lock_guard lock(m_mutex);
+    m_parserConfiguration = std::move(configuration);
+}
+
+// --- single assets and lists ---
+
+namespace {
+
+HVQAssetFetcher::MultipleAssetCompletion firstAssetOf(HVQAssetFetcher::SingleAssetCompletion completion)
+{
+    return [completion = std::move(completion)](HVQAssetFetcher::Assets const& assets, core::Error const* error) {
+        completion(assets.empty() ? nullptr : assets.front(), error);
+    };
+}
+
+}
+
+void HVQAssetFetcher::fetchAssetWithURL(std::optional<core::URL> const& URL, SingleAssetCompletion completion)
+{
+    if (!completion)
+        return;
+    if (!URL) {
+        auto const error = nilParameterError();
+        completion(nullptr, &error);
+        return;
+    }
+    batchFetchAssetsWithURLs({ *URL }, nullptr, firstAssetOf(std::move(completion)));
+}
+
+void HVQAssetFetcher::fetchAssetWithID(std::optional<std::int64_t> assetID, SingleAssetCompletion completion)
+{
+    if (!completion)
+        return;
+    if (!assetID) {
+        auto const error = nilParameterError();
+        completion(nullptr, &error);
+        return;
+    }
+    batchFetchAssetsWithIDs({ *assetID }, nullptr, firstAssetOf(std::move(completion)));
+}
+
+void HVQAssetFetcher::fetchAssetsWithURLs(std::vector<core::URL> URLs, MultipleAssetCompletion completion)
+{
+    batchFetchAssetsWithURLs(std::move(URLs), nullptr, std::move(completion));
+}
+
+void HVQAssetFetcher::fetchAssetsWithIDs(std::vector<std::int64_t> IDs, MultipleAssetCompletion completion)
+{
+    batchFetchAssetsWithIDs(std::move(IDs), nullptr, std::move(completion));
+}
+
+void HVQAssetFetcher::batchFetchAssetsWithURLs(
+    std::vector<core::URL> URLs, MultipleAssetCompletion batchFetchCompletion, MultipleAssetCompletion completion)
+{
+    RequestItemCreationBlock<core::URL> creation;
+    if (auto serializer = fetcherConfiguration()->networkRequestItemSerializer())
+        creation = [serializer](std::vector<core::URL> const& batch) { return serializer->requestItemWithURLs(batch); };
+    batchFetchAssetsWithAssetIdentifiers(
+        std::move(URLs), std::move(creation), std::move(batchFetchCompletion), std::move(completion));
+}
+
+void HVQAssetFetcher::batchFetchAssetsWithIDs(
+    std::vector<std::int64_t> IDs, MultipleAssetCompletion batchFetchCompletion, MultipleAssetCompletion completion)
+{
+    RequestItemCreationBlock<std::int64_t> creation;
+    if (auto serializer = fetcherConfiguration()->networkRequestItemSerializer())
+        creation
+            = [serializer](std::vector<std::int64_t> const& batch) { return serializer->requestItemWithIDs(batch); };
+    batchFetchAssetsWithAssetIdentifiers(
+        std::move(IDs), std::move(creation), std::move(batchFetchCompletion), std::move(completion));
+}
+
+// --- the batch operation ---
+
+bool HVQAssetFetcher::shouldCreateRequestItemForIdentifiers(
+    std::size_t batchCount, std::size_t sourceCount, std::size_t index)
+{
+    return batchCount == sourceCount || batchCount == maximumIdentifiersPerRequest || index + 1 == sourceCount;
+}
+
+void HVQAssetFetcher::batchFetchAssets(std::size_t count, BatchRequestItemCreation creation,
+    MultipleAssetCompletion batchCompletion, MultipleAssetCompletion completion)
+{
+    auto queue = callersQueue();
+    if (!batchCompletion && !completion)
+        return;
+    if (count == 0) {
+        safelyRunMultipleAssetCompletionBlock(completion, queue, {}, nilParameterError());
+        return;
+    }
+    auto self = shared_from_this();
+    m_responseParsingQueue->addOperation([self, count, creation = std::move(creation),
+                                             batchCompletion = std::move(batchCompletion),
+                                             completion = std::move(completion), queue] {
+        RequestItems items;
+        std::size_t begin = 0;
+        for (std::size_t index = 0; index < count; ++index) {
+            if (!shouldCreateRequestItemForIdentifiers(index + 1 - begin, count, index))
+                continue;
+            if (auto item = creation ? creation(begin, index + 1) : nullptr)
+                items.push_back(std::move(item));
+            begin = index + 1;
+        }
+        auto result = std::make_shared<BatchResult>();
+        auto batchBlock = [batchCompletion, queue, result](Assets const& assets, core::Error const* error) {
+            safelyRunMultipleAssetCompletionBlock(batchCompletion, queue, assets, optionalError(error));
+            result->assets.insert(result->assets.end(), assets.begin(), assets.end());
+            if (error && !result->firstError)
+                result->firstError = *error;
+        };
+        auto finalBlock = [completion, queue, result] {
+            safelyRunMultipleAssetCompletionBlock(completion, queue, result->assets, result->firstError);
+        };
+        self->fetchAssetsWithRequestItems(items, 0, std::nullopt, queue, std::move(batchBlock), std::move(finalBlock));
+    });
+}
+
+void HVQAssetFetcher::fetchAssetsWithRequestItems(RequestItems const& requestItems, std::size_t index,
+    std::optional<core::Error> error, std::shared_ptr<core::OperationQueue> completionQueue,
+    MultipleAssetCompletion batchCompletionBlock, std::function<void()> completionBlock)
+{
+    (void)error;
+    if (!batchCompletionBlock)
+        return;
+    if (index >= requestItems.size()) {
+        safelyRunCompletionBlock(std::move(completionBlock), completionQueue);
+        return;
+    }
+    auto self = shared_from_this();
+    auto item = requestItems[index];
+    fetchAssetsWithRequestItem(item, completionQueue,
+        [self, requestItems, index, completionQueue, batchCompletionBlock, completionBlock](
+            Assets const& assets, core::Error const* itemError) {
+            safelyRunMultipleAssetCompletionBlock(
+                batchCompletionBlock, completionQueue, assets, optionalError(itemError));
+            if (index + 1 >= requestItems.size())
+                safelyRunCompletionBlock(completionBlock, completionQueue);
+            else
+                self->fetchAssetsWithRequestItems(requestItems, index + 1, optionalError(itemError), completionQueue,
+                    batchCompletionBlock, completionBlock);
+        });
+}
+
+void HVQAssetFetcher::fetchAssetsWithRequestItem(std::shared_ptr<HVQNetworkRequestItem> const& requestItem,
+    std::shared_ptr<core::OperationQueue> completionQueue, MultipleAssetCompletion completion)
+{
+    if (!completion)
+        return;
+    if (!requestItem) {
+        safelyRunMultipleAssetCompletionBlock(completion, completionQueue, {}, requestItemNilError());
+        return;
+    }
+    enqueuePage(requestItem, std::make_shared<Assets>(), std::move(completionQueue), std::move(completion));
+}
+
+void HVQAssetFetcher::enqueuePage(std::shared_ptr<HVQNetworkRequestItem> const& requestItem,
+    std::shared_ptr<Assets> articles, std::shared_ptr<core::OperationQueue> completionQueue,
+    MultipleAssetCompletion completion)
+{
+    auto self = shared_from_this();
+    m_networkClient->enqueueRequest(requestItem,
+        [self, articles = std::move(articles), completionQueue = std::move(completionQueue),
+            completion = std::move(completion)](std::shared_ptr<HVQNetworkResponse const> const& response) {
+            self->addArticlesFromDownloadResponse(response, articles, completionQueue, completion);
+        });
+}
+
+void HVQAssetFetcher::addArticlesFromDownloadResponse(std::shared_ptr<HVQNetworkResponse const> response,
+    std::shared_ptr<Assets> articles, std::shared_ptr<core::OperationQueue> completionQueue,
+    MultipleAssetCompletion completion)
+{
+    auto self = shared_from_this();
+    m_responseParsingQueue->addOperation(
+        [self, response = std::move(response), articles = std::move(articles),
+            completionQueue = std::move(completionQueue), completion = std::move(completion)] {
+            if (!completion)
+                return;
+            // A refused answer is a failure even when its body decoded: the JSON
+            // of an error page is no batch, and reading it as an empty one would
+            // hide the failure behind "No results".
+            if (!response || !response->hasResponseObject() || response->error()) {
+                auto error = response && response->error() ? *response->error() : unknownError();
+                safelyRunMultipleAssetCompletionBlock(completion, completionQueue, *articles, std::move(error));
+                return;
+            }
+            auto configuration = self->fetcherConfiguration();
+            auto const& parser = configuration->responseParser();
+            auto page = parser ? parser->responseWithDictionary(response->responseObject()) : nullptr;
+            if (page) {
+                auto assetParser = self->assetParser();
+                auto parserConfiguration = self->parserConfiguration();
+                for (auto const& dictionary : page->articleDictionaries()) {
+                    if (auto asset = assetParser->assetWithDictionary(dictionary, parserConfiguration.get()))
+                        articles->push_back(std::move(asset));
+                }
+                if (auto const& next = page->additionalArticlesRequestItem()) {
+                    self->enqueuePage(next, articles, completionQueue, completion);
+                    return;
+                }
+            }
+            safelyRunMultipleAssetCompletionBlock(
+                completion, completionQueue, *articles, page ? optionalError(page->nextBatchError()) : std::nullopt);
+        });
+}
+
+// --- delivery ---
+
+void HVQAssetFetcher::safelyRunMultipleAssetCompletionBlock(MultipleAssetCompletion const& completion,
+    std::shared_ptr<core::OperationQueue> const& queue, Assets articles, std::optional<core::Error> error)
+{
+    if (!completion)
+        return;
+    auto target = queue ? queue : core::OperationQueue::mainQueue();
+    target->addOperation([completion, articles = std::move(articles), error = std::move(error)] {
+        if (!articles.empty()) {
+            if (!error) {
+                completion(articles, nullptr);
+                return;
+            }
+            auto const interrupted = fetchingInterruptedErrorWithUnderlyingError(&*error);
+            completion(articles, &interrupted);
+            return;
+        }
+        auto const failure = error ? *error : noResultsError();
+        completion({}, &failure);
+    });
+}
+
+void HVQAssetFetcher::safelyRunCompletionBlock(
+    std::function<void()> block, std::shared_ptr<core::OperationQueue> const& queue)
+{
+    if (!block)
+        return;
+    (queue ? queue : core::OperationQueue::mainQueue())->addOperation(std::move(block));
+}
+
+// --- errors ---
+
+core::Error HVQAssetFetcher::unknownError()
+{
+    return fetcherError(HVQAssetFetcherErrorUnknown, "Unknown error fetching articles");
+}
+
+core::Error HVQAssetFetcher::fetchingInterruptedErrorWithUnderlyingError(core::Error const* underlyingError)
+{
+    return fetcherError(HVQAssetFetcherErrorFetchingInterrupted, "Article fetching interrupted.", underlyingError);
+}
+
+core::Error HVQAssetFetcher::nilParameterError()
+{
+    return fetcherError(HVQAssetFetcherErrorNilParameter, "Empty parameter");
+}
+
+core::Error HVQAssetFetcher::requestItemNilError()
+{
+    return fetcherError(HVQAssetFetcherErrorRequestItemNil, "Request Item Nil");
+}
+
+core::Error HVQAssetFetcher::noResultsError() { return fetcherError(HVQAssetFetcherErrorNoResults, "No results"); }
