@@ -246,18 +246,22 @@ void HVQAssetFetcher::fetchAssetsWithRequestItem(std::shared_ptr<HVQNetworkReque
         safelyRunMultipleAssetCompletionBlock(completion, completionQueue, {}, requestItemNilError());
         return;
     }
-    enqueuePage(requestItem, std::make_shared<Assets>(), std::move(completionQueue), std::move(completion));
+    enqueuePage(requestItem, std::make_shared<Assets>(), std::move(completionQueue), std::move(completion),
+        std::make_shared<AskedPages>());
 }
 
 void HVQAssetFetcher::enqueuePage(std::shared_ptr<HVQNetworkRequestItem> const& requestItem,
     std::shared_ptr<Assets> articles, std::shared_ptr<core::OperationQueue> completionQueue,
-    MultipleAssetCompletion completion)
+    MultipleAssetCompletion completion, std::shared_ptr<AskedPages> asked)
 {
+    // Only the parsing queue touches a chain's pages, one page at a time.
+    asked->insert(requestItem->URLRequest().URL().absoluteString());
     auto self = shared_from_this();
     m_networkClient->enqueueRequest(requestItem,
         [self, articles = std::move(articles), completionQueue = std::move(completionQueue),
-            completion = std::move(completion)](std::shared_ptr<HVQNetworkResponse const> const& response) {
-            self->addArticlesFromDownloadResponse(response, articles, completionQueue, completion);
+            completion = std::move(completion),
+            asked = std::move(asked)](std::shared_ptr<HVQNetworkResponse const> const& response) {
+            self->readPage(response, articles, completionQueue, completion, asked);
         });
 }
 
@@ -265,10 +269,19 @@ void HVQAssetFetcher::addArticlesFromDownloadResponse(std::shared_ptr<HVQNetwork
     std::shared_ptr<Assets> articles, std::shared_ptr<core::OperationQueue> completionQueue,
     MultipleAssetCompletion completion)
 {
+    readPage(std::move(response), std::move(articles), std::move(completionQueue), std::move(completion),
+        std::make_shared<AskedPages>());
+}
+
+void HVQAssetFetcher::readPage(std::shared_ptr<HVQNetworkResponse const> response, std::shared_ptr<Assets> articles,
+    std::shared_ptr<core::OperationQueue> completionQueue, MultipleAssetCompletion completion,
+    std::shared_ptr<AskedPages> asked)
+{
     auto self = shared_from_this();
     m_responseParsingQueue->addOperation(
         [self, response = std::move(response), articles = std::move(articles),
-            completionQueue = std::move(completionQueue), completion = std::move(completion)] {
+            completionQueue = std::move(completionQueue), completion = std::move(completion),
+            asked = std::move(asked)] {
             if (!completion)
                 return;
             // A refused answer is a failure even when its body decoded: the JSON
@@ -290,13 +303,27 @@ void HVQAssetFetcher::addArticlesFromDownloadResponse(std::shared_ptr<HVQNetwork
                         articles->push_back(std::move(asset));
                 }
                 if (auto const& next = page->additionalArticlesRequestItem()) {
-                    self->enqueuePage(next, articles, completionQueue, completion);
+                    if (!asked->contains(next->URLRequest().URL().absoluteString())) {
+                        self->enqueuePage(next, articles, completionQueue, completion, asked);
+                        return;
+                    }
+                    safelyRunMultipleAssetCompletionBlock(
+                        completion, completionQueue, *articles, repeatedNextBatchError(*next));
                     return;
                 }
             }
             safelyRunMultipleAssetCompletionBlock(
                 completion, completionQueue, *articles, page ? optionalError(page->nextBatchError()) : std::nullopt);
         });
+}
+
+core::Error HVQAssetFetcher::repeatedNextBatchError(HVQNetworkRequestItem const& next)
+{
+    constexpr std::string_view description = "The article service named a batch it had already sent.";
+    return core::Error(std::string(HVQArticleAPIResponseErrorDomain), HVQArticleAPIResponseErrorNextBatchRefused,
+        core::Bundle::main().localizedString(description, description),
+        core::Value::dictionary({ { std::string(HVQArticleAPIResponseNextBatchKey),
+            next.URLRequest().URL().absoluteString() } }));
 }
 
 // --- delivery ---

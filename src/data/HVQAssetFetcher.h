@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -122,6 +123,9 @@ public:
     void addArticlesFromDownloadResponse(std::shared_ptr<HVQNetworkResponse const> response,
         std::shared_ptr<Assets> articles, std::shared_ptr<core::OperationQueue> completionQueue,
         MultipleAssetCompletion completion);
+    // The pages one chain of next batches has asked for; a server naming one
+    // of them again would page forever.
+    using AskedPages = std::set<std::string>;
     // Runs the block on the queue: assets and no error, assets and the error
     // beneath a fetching-interrupted one, or none and the error (no results
     // when there is none).
@@ -135,6 +139,8 @@ public:
     static core::Error nilParameterError();
     static core::Error requestItemNilError();
     static core::Error noResultsError();
+    // A chain of next batches that comes back to a page it asked for.
+    static core::Error repeatedNextBatchError(HVQNetworkRequestItem const& next);
 
 private:
     using BatchRequestItemCreation = std::function<std::shared_ptr<HVQNetworkRequestItem>(std::size_t, std::size_t)>;
@@ -142,7 +148,11 @@ private:
     void batchFetchAssets(std::size_t count, BatchRequestItemCreation creation, MultipleAssetCompletion batchCompletion,
         MultipleAssetCompletion completion);
     void enqueuePage(std::shared_ptr<HVQNetworkRequestItem> const& requestItem, std::shared_ptr<Assets> articles,
-        std::shared_ptr<core::OperationQueue> completionQueue, MultipleAssetCompletion completion);
+        std::shared_ptr<core::OperationQueue> completionQueue, MultipleAssetCompletion completion,
+        std::shared_ptr<AskedPages> asked);
+    void readPage(std::shared_ptr<HVQNetworkResponse const> response, std::shared_ptr<Assets> articles,
+        std::shared_ptr<core::OperationQueue> completionQueue, MultipleAssetCompletion completion,
+        std::shared_ptr<AskedPages> asked);
 
     std::shared_ptr<HVQNetworkClient> const m_networkClient;
     std::shared_ptr<core::OperationQueue> const m_responseParsingQueue;

@@ -286,6 +286,10 @@ TEST_F(HVQAssetFetcherTest, AnswersThatDoNotReadGiveErrorsOrSkipsAndNeverLeaveTh
             2 },
         { "a next batch that reads", { 200, R"({"assets":[],"next_batch":"/services/asset/v1/3,"})" },
             Page { 200, R"({"assets":[)" + article + "]}" }, 1, {}, 2 },
+        { "a next batch that names itself again",
+            { 200, R"({"assets":[)" + article + R"(],"next_batch":"/services/asset/v1/3,"})" },
+            Page { 200, R"({"assets":[)" + article + R"(],"next_batch":"/services/asset/v1/3,"})" }, 2,
+            { fetcherError(1), fetcherError(1), fetcherError(1), refused }, 2 },
     };
     for (auto const& row : rows) {
         SCOPED_TRACE(row.name);
