@@ -75,8 +75,6 @@ private:
 struct RecordedHooks {
     std::mutex mutex;
     int updateAllSections = 0;
-    int cancelledBackgroundRequests = 0;
-    int hiddenActivity = 0;
     std::vector<std::pair<std::string, core::Value>> systemEvents;
     std::vector<std::vector<std::shared_ptr<HVQAsset>>> ICYMIArticles;
 
@@ -86,14 +84,6 @@ struct RecordedHooks {
             hooks.updateAllSections = [this] {
                 std::lock_guard lock(mutex);
                 ++updateAllSections;
-            };
-            hooks.cancelAllBackgroundFeedRequests = [this] {
-                std::lock_guard lock(mutex);
-                ++cancelledBackgroundRequests;
-            };
-            hooks.hideAllNetworkActivity = [this] {
-                std::lock_guard lock(mutex);
-                ++hiddenActivity;
             };
             hooks.logSystemEvent = [this](std::string const& event, core::Value const& parameters) {
                 std::lock_guard lock(mutex);
