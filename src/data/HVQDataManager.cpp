@@ -5,6 +5,7 @@
 
 #include "config/HVQDefaults.h"
 #include "foundation/HVQNetworkActivityIndicator.h"
+#include "model/HVQModelArchive.h"
 #include "network/HVQNetworkClient.h"
 #include "network/HVQURLParameterHandling.h"
 
@@ -14,6 +15,9 @@
 #include "platform/net/URLSessionConfiguration.h"
 
 #include <algorithm>
+
+// From text/HVQCoreTextHelper.h, whose font names clash with the model's section styles.
+void registerTextArchiveClasses();
 
 namespace {
 
@@ -58,6 +62,10 @@ HVQDataManager::HVQDataManager(PassKey)
     , m_localMetadataController(std::make_shared<HVQSectionLocalMetadataController>())
 {
     m_state.fullRun = std::make_shared<UpdateRun>(UpdateRun::Kind::AllSections);
+    // Parsed sections carry model and styled-text objects; the store must
+    // read back every archive it writes, or a launch would set them aside.
+    registerModelArchiveClasses();
+    registerTextArchiveClasses();
 }
 
 HVQDataManager::~HVQDataManager() = default;
