@@ -57,8 +57,7 @@ struct HVQDataHooks {
     // The assets cleaner: removes cached images that are not in the dictionary.
     std::function<void(core::Dictionary const&)> cleanAssetsWithDictOfAssetsToKeep;
     // Spotlight: the section's front items under the feed name as domain.
-    std::function<void(std::vector<std::shared_ptr<HVQAsset>> const&, std::string const& domainIdentifier)>
-        indexAssets;
+    std::function<void(std::vector<std::shared_ptr<HVQAsset>> const&, std::string const& domainIdentifier)> indexAssets;
     // Analytics: a parsed section against the one it replaces (may be null).
     std::function<void(std::shared_ptr<HVQSection> const& newSection, std::shared_ptr<HVQSection> const& oldSection)>
         logForcedUpdateAnalyticWithNewSectionComparison;

@@ -148,7 +148,8 @@ void HVQDataManager::processSectionDownloadForResponse(
             feedLoaderDidDownloadSection(feed, request->sectionMetadata(), section->metadataDictionary(), run);
             routed = true;
         } else if (auto info = section->metadataDictionary(); info.isDictionary()) {
-            feedLoaderDidDownloadSection(core::Value::dictionary({ { "section", info }, { "section_dict", core::Value(feed) } }), run);
+            feedLoaderDidDownloadSection(
+                core::Value::dictionary({ { "section", info }, { "section_dict", core::Value(feed) } }), run);
             routed = true;
         }
     }
@@ -191,8 +192,9 @@ void HVQDataManager::feedLoaderDidDownloadAllSections()
     m_state.fullRun->allDownloaded = true;
 }
 
-void HVQDataManager::networkClient(std::shared_ptr<HVQNetworkClient> const&, std::shared_ptr<net::URLSessionTask> const&,
-    std::shared_ptr<net::URLSession> const& session, std::shared_ptr<HVQNetworkResponse const> const& downloadResponse)
+void HVQDataManager::networkClient(std::shared_ptr<HVQNetworkClient> const&,
+    std::shared_ptr<net::URLSessionTask> const&, std::shared_ptr<net::URLSession> const& session,
+    std::shared_ptr<HVQNetworkResponse const> const& downloadResponse)
 {
     if (!isBackgroundFeedSession(session) || !downloadResponse)
         return;

@@ -123,7 +123,8 @@ void HVQDataManager::updateSectionsWithKestovaV5Feed(std::optional<Sections> con
                 self->latestFeedDownloadFailed(run);
             } else {
                 auto const& records = *response->sectionMetadataArray();
-                HVQDefaultsParser::updateDefaultsFromDictionary(response->feedConfigDictionary().value_or(core::Dictionary()),
+                HVQDefaultsParser::updateDefaultsFromDictionary(
+                    response->feedConfigDictionary().value_or(core::Dictionary()),
                     dateFromServerResponse(response->URLResponse().get()));
                 self->removeUnrankedSectionsForMetadataArray(records);
                 auto latest = HVQKAPISectionMetadataTranslator().latestFeedDictionaryForSectionMetadataArray(records);
