@@ -357,3 +357,18 @@ TEST_F(DataManagerUpdateTest, AProcessKilledWhileWritingAnArchiveLeavesEveryArch
     EXPECT_EQ(updateAndWait(), HVQUpdateStatusCompleted);
     expectStoredAndReadable(selectedUSSections);
 }
+
+TEST_F(DataManagerUpdateTest, ALaunchWithNothingStoredRunsTheFirstUpdateOfTheStoreItself)
+{
+    startBackend();
+    // As the app installs it: nothing in place of the store's own update.
+    HVQDataHooks::install([](HVQDataHooks& hooks) { hooks.updateAllSections = nullptr; });
+    auto consumer = std::make_shared<RecordingConsumer>();
+    store()->setConsumerDelegate(consumer);
+    store()->loadSections();
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return recorder.statusCount() == 1; }, 600, 120));
+    drain();
+    EXPECT_EQ(recorder.statusesSoFar(), std::vector<int> { HVQUpdateStatusCompleted });
+    expectStoredAndReadable(selectedUSSections);
+    EXPECT_TRUE(store()->sectionByFeedName(std::string(HVQSavedSectionFeedName)));
+}
