@@ -1,5 +1,10 @@
 #include "data/HVQDataHooks.h"
 
+#include "data/HVQAssetsCleaner.h"
+
+#include "data/HVQDataManager.h"
+
+#include "model/HVQArticle.h"
 #include "model/HVQSection.h"
 
 #include <mutex>
@@ -22,13 +27,7 @@ HVQDataHooks& installedHooks()
 void fillDefaults(HVQDataHooks& hooks)
 {
     if (!hooks.updateAllSections)
-        hooks.updateAllSections = [] {};
-    if (!hooks.cancelAllBackgroundFeedRequests)
-        hooks.cancelAllBackgroundFeedRequests = [] {};
-    if (!hooks.setICYMIArticles)
-        hooks.setICYMIArticles = [](std::vector<std::shared_ptr<HVQAsset>> const&) {};
-    if (!hooks.hideAllNetworkActivity)
-        hooks.hideAllNetworkActivity = [] {};
+        hooks.updateAllSections = [] { HVQDataManager::sharedDataManager()->updateAllSections(); };
     if (!hooks.logSystemEvent)
         hooks.logSystemEvent = [](std::string const&, core::Value const&) {};
     if (!hooks.makeRecentlyViewedSection)
@@ -38,6 +37,43 @@ void fillDefaults(HVQDataHooks& hooks)
         hooks.beginBackgroundTask = [](std::string const&, std::function<void()>) -> std::uint64_t { return 0; };
     if (!hooks.endBackgroundTask)
         hooks.endBackgroundTask = [](std::uint64_t) {};
+    if (!hooks.runBackgroundFetchCompletionHandlerIfReady)
+        hooks.runBackgroundFetchCompletionHandlerIfReady = [](int) {};
+    if (!hooks.sectionWasParsed)
+        hooks.sectionWasParsed = [](std::shared_ptr<HVQSection> const&) {};
+    if (!hooks.applicationState)
+        hooks.applicationState = [] { return HVQApplicationState::Active; };
+    if (!hooks.isUserLoggedIn)
+        hooks.isUserLoggedIn = [] { return false; };
+    if (!hooks.updateReadingList)
+        hooks.updateReadingList = [] {};
+    if (!hooks.writeSections) {
+        hooks.writeSections = [](HVQDataHooks::Sections const&, std::function<void()> const& completion) {
+            if (completion)
+                completion();
+        };
+    }
+    if (!hooks.widgetArticlesForSection)
+        hooks.widgetArticlesForSection
+            = [](std::shared_ptr<HVQSection> const&) { return std::vector<std::shared_ptr<HVQArticle>>(); };
+    if (!hooks.shouldDownloadWatchFeed)
+        hooks.shouldDownloadWatchFeed = [] { return false; };
+    if (!hooks.downloadAndUpdateWatchArticles) {
+        hooks.downloadAndUpdateWatchArticles = [](std::function<void()> const& completion) {
+            if (completion)
+                completion();
+        };
+    }
+    if (!hooks.mediaToKeep)
+        hooks.mediaToKeep = [] { return core::Dictionary(); };
+    if (!hooks.cleanAssetsWithDictOfAssetsToKeep)
+        hooks.cleanAssetsWithDictOfAssetsToKeep
+            = [](core::Dictionary const& keep) { HVQAssetsCleaner::sharedInstance()->cleanAssetsWithDictOfAssetsToKeep(keep); };
+    if (!hooks.indexAssets)
+        hooks.indexAssets = [](std::vector<std::shared_ptr<HVQAsset>> const&, std::string const&) {};
+    if (!hooks.logForcedUpdateAnalyticWithNewSectionComparison)
+        hooks.logForcedUpdateAnalyticWithNewSectionComparison
+            = [](std::shared_ptr<HVQSection> const&, std::shared_ptr<HVQSection> const&) {};
 }
 
 }

@@ -8,24 +8,28 @@
 #include <string>
 #include <vector>
 
+class HVQArticle;
 class HVQAsset;
 class HVQSection;
 
-// Calls from the section store into the subsystems built on it (the update
-// of all sections, the feed downloaders, the in-case-you-missed-it provider,
-// the status-bar activity indicator, the activity log, the recently viewed
-// section's class, the application's background time). Each is installed at launch or by a test; until then the
-// neutral answer holds: nothing happens, and the recently viewed section is a
-// plain section.
+// The application's state, as the application delegate reports it.
+enum class HVQApplicationState { Active, Inactive, Background };
+
+// Calls from the section store into the subsystems built on it (the
+// application delegate, the activity
+// log, the recently viewed section's class, accounts, saved articles, the
+// Today widget and the Watch, search, spotlight, analytics and the application's background
+// time). Each is installed at launch or by a test; until then the
+// neutral answer holds: nothing happens, the application is active, nobody
+// is logged in, the Today data is written at once, nothing is kept or
+// indexed, no background time limit applies, and the recently viewed
+// section is a plain section.
 struct HVQDataHooks {
-    // Starts an update of all sections.
+    using Sections = std::vector<std::shared_ptr<HVQSection>>;
+
+    // Starts an update of all sections; by default the store's own. Tests
+    // of the launch replace it to stay off the network.
     std::function<void()> updateAllSections;
-    // Cancels every pending background feed request.
-    std::function<void()> cancelAllBackgroundFeedRequests;
-    // Hands the home section's what-you-missed articles to the provider.
-    std::function<void(std::vector<std::shared_ptr<HVQAsset>> const&)> setICYMIArticles;
-    // Hides the network activity indicator whatever its count.
-    std::function<void()> hideAllNetworkActivity;
     // One "System Action" entry of the activity log.
     std::function<void(std::string const& event, core::Value const& parameters)> logSystemEvent;
     // A new, empty recently viewed section.
@@ -36,6 +40,34 @@ struct HVQDataHooks {
     std::function<std::uint64_t(std::string const& name, std::function<void()> expirationHandler)>
         beginBackgroundTask;
     std::function<void(std::uint64_t identifier)> endBackgroundTask;
+
+    // The application delegate: the status that ends every update (it
+    // completes a pending background fetch), and each stored section.
+    std::function<void(int status)> runBackgroundFetchCompletionHandlerIfReady;
+    std::function<void(std::shared_ptr<HVQSection> const&)> sectionWasParsed;
+    std::function<HVQApplicationState()> applicationState;
+    // Accounts and saved articles: whether someone is logged in, and a
+    // refresh of the reading list (it ends with
+    // "HVQSavedSectionUpdateDidFinishNotification").
+    std::function<bool()> isUserLoggedIn;
+    std::function<void()> updateReadingList;
+    // The Today widget's writer; the completion may run on any thread.
+    std::function<void(Sections const&, std::function<void()> completion)> writeSections;
+    std::function<std::vector<std::shared_ptr<HVQArticle>>(std::shared_ptr<HVQSection> const&)>
+        widgetArticlesForSection;
+    // The Watch feed (phones only): whether it is due, and its refresh.
+    std::function<bool()> shouldDownloadWatchFeed;
+    std::function<void(std::function<void()> completion)> downloadAndUpdateWatchArticles;
+    // Search's images to keep, in the assets-to-keep form (file name to true).
+    std::function<core::Dictionary()> mediaToKeep;
+    // Removes cached images that are not in the dictionary; by default the
+    // shared assets cleaner. Tests replace it to see what would be kept.
+    std::function<void(core::Dictionary const&)> cleanAssetsWithDictOfAssetsToKeep;
+    // Spotlight: the section's front items under the feed name as domain.
+    std::function<void(std::vector<std::shared_ptr<HVQAsset>> const&, std::string const& domainIdentifier)> indexAssets;
+    // Analytics: a parsed section against the one it replaces (may be null).
+    std::function<void(std::shared_ptr<HVQSection> const& newSection, std::shared_ptr<HVQSection> const& oldSection)>
+        logForcedUpdateAnalyticWithNewSectionComparison;
 
     // A copy of the installed hooks, each filled with its neutral default
     // where nothing was installed.

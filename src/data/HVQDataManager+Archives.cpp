@@ -1,5 +1,6 @@
 #include "data/HVQDataManager.h"
 
+#include "data/HVQAssetsCleaner.h"
 #include "data/HVQDataHooks.h"
 #include "data/HVQQueueManager.h"
 
@@ -179,9 +180,7 @@ HVQDataManager::SectionPtr HVQDataManager::localSectionFromUniqueFeedName(std::s
     if (core::FileManager::defaultManager().fileExists(path)) {
         if (auto section = decodeArchive(path, feedName)) {
             if (feedName == HVQTopNewsFeedName) {
-                auto const& group = section->whatYouMissedGroup();
-                HVQDataHooks::current().setICYMIArticles(
-                    group ? group->articles() : std::vector<std::shared_ptr<HVQAsset>>());
+                m_ICYMIArticleProvider->setArticles(whatYouMissedArticles(*section));
             }
             return section;
         }
@@ -296,6 +295,8 @@ bool HVQDataManager::loadLocalFiles()
         });
     }
     readQueue->async([self] { self->setupSavedAndRecentlyViewed(); });
+    // Until every section is in, the images to keep are too few to clean by.
+    readQueue->async([] { HVQAssetsCleaner::sharedInstance()->sectionsDidLoad(); });
     return !active.empty();
 }
 

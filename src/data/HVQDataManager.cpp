@@ -1,9 +1,12 @@
 #include "data/HVQDataManager.h"
 
+#include "data/HVQAssetsCleaner.h"
 #include "data/HVQDataHooks.h"
 #include "data/HVQQueueManager.h"
 
 #include "config/HVQDefaults.h"
+#include "foundation/HVQNetworkActivityIndicator.h"
+#include "model/HVQModelArchive.h"
 #include "network/HVQNetworkClient.h"
 #include "network/HVQURLParameterHandling.h"
 
@@ -13,6 +16,9 @@
 #include "platform/net/URLSessionConfiguration.h"
 
 #include <algorithm>
+
+// From text/HVQCoreTextHelper.h, whose font names clash with the model's section styles.
+void registerTextArchiveClasses();
 
 namespace {
 
@@ -55,18 +61,46 @@ void HVQDataManager::resetForTesting()
 HVQDataManager::HVQDataManager(PassKey)
     : m_dataManagerSectionsQueue(HVQQueueManager::dataManagerSectionsQueue())
     , m_localMetadataController(std::make_shared<HVQSectionLocalMetadataController>())
+    , m_ICYMIArticleProvider(std::make_shared<HVQICYMIArticleProvider>())
 {
+    m_state.fullRun = std::make_shared<UpdateRun>(UpdateRun::Kind::AllSections);
+    // Parsed sections carry model and styled-text objects; the store must
+    // read back every archive it writes, or a launch would set them aside.
+    registerModelArchiveClasses();
+    registerTextArchiveClasses();
 }
 
 HVQDataManager::~HVQDataManager() = default;
 
+HVQICYMIArticleProvider::Articles HVQDataManager::whatYouMissedArticles(HVQSection const& section)
+{
+    HVQICYMIArticleProvider::Articles articles;
+    if (auto const& group = section.whatYouMissedGroup()) {
+        for (auto const& asset : group->articles()) {
+            if (auto article = std::dynamic_pointer_cast<HVQArticle>(asset))
+                articles.push_back(std::move(article));
+        }
+    }
+    return articles;
+}
+
 void HVQDataManager::startObserving()
 {
     std::weak_ptr<HVQDataManager> weakSelf = shared_from_this();
+    // The cleaner asks for a cleaning when a list it keeps is dropped.
+    HVQAssetsCleaner::sharedInstance()->setCleaningRequestHandler([weakSelf] {
+        if (auto self = weakSelf.lock())
+            self->cleanAssets();
+    });
     m_editionObserver = core::NotificationCenter::defaultCenter().addObserver(
         HVQEditionSelectedNotification, nullptr, [weakSelf](core::Notification const& notification) {
             if (auto self = weakSelf.lock())
                 self->newsEditionChanged(notification);
+        });
+    m_readingListObserver = core::NotificationCenter::defaultCenter().addObserver(
+        HVQSavedSectionUpdateDidFinishNotification, nullptr, [weakSelf](core::Notification const& notification) {
+            if (auto self = weakSelf.lock())
+                self->didCompleteReadingListUpdate(notification);
         });
 }
 
@@ -110,39 +144,71 @@ void HVQDataManager::setNetworkClient(std::shared_ptr<HVQNetworkClient> client)
     m_networkClient = std::move(client);
 }
 
+std::shared_ptr<HVQNewsFeedDownloader> HVQDataManager::newsFeedDownloader()
+{
+    std::lock_guard lock(m_propertiesMutex);
+    if (!m_newsFeedDownloader)
+        m_newsFeedDownloader = HVQNewsFeedDownloader::feedDownloaderWithNetworkClient(HVQNetworkClient::sharedClient());
+    return m_newsFeedDownloader;
+}
+
+std::shared_ptr<HVQNewsFeedDownloader> HVQDataManager::backgroundNewsFeedDownloader()
+{
+    auto client = backgroundNetworkClient();
+    std::lock_guard lock(m_propertiesMutex);
+    if (!m_backgroundNewsFeedDownloader)
+        m_backgroundNewsFeedDownloader = HVQNewsFeedDownloader::backgroundFeedDownloaderWithNetworkClient(client);
+    return m_backgroundNewsFeedDownloader;
+}
+
+std::shared_ptr<HVQNewsFeedDownloader> HVQDataManager::activeNewsFeedDownloader()
+{
+    auto foreground = newsFeedDownloader();
+    std::lock_guard lock(m_propertiesMutex);
+    if (!m_activeNewsFeedDownloader)
+        m_activeNewsFeedDownloader = foreground;
+    return m_activeNewsFeedDownloader;
+}
+
 #define HVQ_STATE_ACCESSORS(Type, getter, setter, member)                                                              \
     Type HVQDataManager::getter() const                                                                                \
     {                                                                                                                  \
         std::lock_guard lock(m_stateMutex);                                                                            \
-        return m_state.member;                                                                                         \
+        return member;                                                                                                 \
     }                                                                                                                  \
     void HVQDataManager::setter(Type value)                                                                            \
     {                                                                                                                  \
         std::lock_guard lock(m_stateMutex);                                                                            \
-        m_state.member = value;                                                                                        \
+        member = value;                                                                                                \
     }
 
-HVQ_STATE_ACCESSORS(bool, isUpdatingAllSections, setUpdatingAllSections, updatingAllSections)
-HVQ_STATE_ACCESSORS(
-    bool, allSectionsCurrentlyBeingParsed, setAllSectionsCurrentlyBeingParsed, allSectionsCurrentlyBeingParsed)
-HVQ_STATE_ACCESSORS(int, sectionsDownloaded, setSectionsDownloaded, sectionsDownloaded)
-HVQ_STATE_ACCESSORS(int, sectionsParsed, setSectionsParsed, sectionsParsed)
-HVQ_STATE_ACCESSORS(bool, allSectionsDownloaded, setAllSectionsDownloaded, allSectionsDownloaded)
-HVQ_STATE_ACCESSORS(
-    bool, feedsNeedsResetForCurrentEdition, setFeedsNeedsResetForCurrentEdition, feedsNeedsResetForCurrentEdition)
+HVQ_STATE_ACCESSORS(bool, isUpdatingAllSections, setUpdatingAllSections, m_state.updatingAllSections)
+HVQ_STATE_ACCESSORS(bool, allSectionsCurrentlyBeingParsed, setAllSectionsCurrentlyBeingParsed,
+    m_state.allSectionsCurrentlyBeingParsed)
+HVQ_STATE_ACCESSORS(int, sectionsDownloaded, setSectionsDownloaded, m_state.fullRun->downloaded)
+HVQ_STATE_ACCESSORS(int, sectionsParsed, setSectionsParsed, m_state.fullRun->parsed)
+HVQ_STATE_ACCESSORS(bool, allSectionsDownloaded, setAllSectionsDownloaded, m_state.fullRun->allDownloaded)
+HVQ_STATE_ACCESSORS(bool, feedsNeedsResetForCurrentEdition, setFeedsNeedsResetForCurrentEdition,
+    m_state.feedsNeedsResetForCurrentEdition)
 
 #undef HVQ_STATE_ACCESSORS
 
 int HVQDataManager::incrementSectionsDownloaded()
 {
     std::lock_guard lock(m_stateMutex);
-    return ++m_state.sectionsDownloaded;
+    return ++m_state.fullRun->downloaded;
 }
 
 int HVQDataManager::incrementSectionsParsed()
 {
     std::lock_guard lock(m_stateMutex);
-    return ++m_state.sectionsParsed;
+    return ++m_state.fullRun->parsed;
+}
+
+HVQDataManager::RunPtr HVQDataManager::currentFullRun() const
+{
+    std::lock_guard lock(m_stateMutex);
+    return m_state.fullRun;
 }
 
 void HVQDataManager::addSectionToInternalSections(SectionPtr const& section)
@@ -267,12 +333,13 @@ HVQDataManager::SectionPtr HVQDataManager::requestedSectionForInteractiveURL(cor
 
 void HVQDataManager::cancelAllUpdates()
 {
-    auto hooks = HVQDataHooks::current();
-    hooks.hideAllNetworkActivity();
-    hooks.cancelAllBackgroundFeedRequests();
+    HVQNetworkActivityIndicator::hideAll();
+    backgroundNewsFeedDownloader()->cancelAllBackgroundFeedRequests();
     std::lock_guard lock(m_stateMutex);
-    m_state.sectionsDownloaded = 0;
-    m_state.sectionsParsed = 0;
+    // The cancelled update's late answers keep its own counters and never end it.
+    m_state.fullRun->ended = true;
+    m_state.fullRun->cancelled = true;
+    m_state.fullRun = std::make_shared<UpdateRun>(UpdateRun::Kind::AllSections);
     m_state.updatingAllSections = false;
     m_state.allSectionsCurrentlyBeingParsed = false;
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "data/HVQNewsFeedDownloader.h"
+#include "data/HVQICYMIArticleProvider.h"
 #include "data/HVQSectionHashList.h"
 #include "data/HVQSectionLocalMetadataController.h"
 
 #include "network/HVQNetworkClient.h"
+#include "parsing/HVQSectionMetadataContainerParser.h"
+#include "parsing/iDataParserDelegate.h"
 
 #include "model/HVQBlogCategory.h"
 #include "model/HVQSection.h"
@@ -13,6 +17,7 @@
 #include "platform/core/URL.h"
 #include "platform/core/Value.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,11 +33,56 @@ inline constexpr std::string_view HVQDataManagerSectionWasRemovedNotification
     = "HVQDataManagerSectionWasRemovedNotification";
 inline constexpr std::string_view HVQShouldSwitchToSectionNotification = "HVQShouldSwitchToSectionNotification";
 inline constexpr std::string_view HVQDataManagerSectionNameKey = "sectionName";
-inline constexpr std::string_view HVQNewsFeedDownloaderBackgroundDownloadsSessionIdentifier
-    = "HVQNewsFeedDownloaderBackgroundDownloadsSessionIdentifier";
 inline constexpr int HVQBackgroundNetworkClientMaxConcurrentOperationCount = 15;
 inline constexpr std::string_view HVQDefaultsLastViewedSectionFeedNameKey
     = "HVQDefaultsLastViewedSectionFeedName289bd82";
+
+// Notifications of an update of sections, all posted on the main queue.
+inline constexpr std::string_view HVQSectionsStartedUpdateNotification = "HVQSectionsStartedUpdateNotification";
+inline constexpr std::string_view HVQSectionUpdateDidFailNotification = "HVQSectionUpdateDidFailNotification";
+inline constexpr std::string_view HVQSectionDownloadStartedNotification = "HVQSectionDownloadStartedNotification";
+inline constexpr std::string_view HVQSectionsDidFinishLatestFeedUpdateNotification
+    = "HVQSectionsDidFinishLatestFeedUpdate";
+// Its object is the HVQDownloadProgress of the batch (as payload).
+inline constexpr std::string_view HVQSectionDownloadedNotification = "HVQSectionDownloadedNotification";
+inline constexpr std::string_view HVQDataManagerSectionsDidFinishDownloadingNotification
+    = "HVQDataManagerSectionsDidFinishDownloadingNotification";
+inline constexpr std::string_view HVQSectionsDidFinishLoadingNotification = "HVQSectionsDidFinishLoadingNotification";
+inline constexpr std::string_view HVQDataManagerUpdateStatusKey = "HVQDataManagerUpdateStatusKey";
+// Posted by saved articles when a reading-list refresh ends.
+inline constexpr std::string_view HVQSavedSectionUpdateDidFinishNotification
+    = "HVQSavedSectionUpdateDidFinishNotification";
+inline constexpr std::string_view HVQNewsFeedResponseErrorEvent = "HVQNewsFeedResponseErrorEvent";
+
+// The status that ends every update of sections.
+enum HVQUpdateStatus : int {
+    HVQUpdateStatusUnspecified = 0,
+    HVQUpdateStatusFailed = 1,
+    HVQUpdateStatusNetworkError = 2,
+    HVQUpdateStatusAlreadyRunning = 3,
+    HVQUpdateStatusTimeLimitExceeded = 4,
+    HVQUpdateStatusNothingToUpdate = 5,
+    HVQUpdateStatusCompleted = 6,
+};
+
+// Closing work that the end of an update waits for.
+enum HVQUpdateFinishedItem : int {
+    HVQUpdateFinishedItemNone = 0,
+    HVQUpdateFinishedItemReadingList = 1,
+    HVQUpdateFinishedItemToday = 2,
+    HVQUpdateFinishedItemWatch = 3,
+};
+
+// How far one batch of feed downloads has come.
+struct HVQDownloadProgress {
+    std::int64_t totalUnitCount = 0;
+    std::int64_t completedUnitCount = 0;
+    double fractionCompleted() const
+    {
+        return totalUnitCount > 0 ? static_cast<double>(completedUnitCount) / static_cast<double>(totalUnitCount)
+                                  : 0.0;
+    }
+};
 
 // The section archive files and the hash list.
 inline constexpr std::string_view HVQSectionArchiveExtension = ".arc";
@@ -59,7 +109,9 @@ public:
 // (HVQSectionHashList); the flags and counters belong to m_stateMutex.
 // Consumer callbacks and notifications reach the main queue. No member may be
 // called from a block running on the sections queue.
-class HVQDataManager : public std::enable_shared_from_this<HVQDataManager>, public HVQBackgroundDownloadDelegate {
+class HVQDataManager : public std::enable_shared_from_this<HVQDataManager>,
+                       public HVQBackgroundDownloadDelegate,
+                       public iDataParserDelegate {
 public:
     using SectionPtr = std::shared_ptr<HVQSection>;
     using Sections = std::vector<SectionPtr>;
@@ -88,6 +140,10 @@ public:
     {
         return m_localMetadataController;
     }
+    // Refilled from the home section's what-you-missed group whenever that
+    // section is read from its archive or stored after parsing.
+    std::shared_ptr<HVQICYMIArticleProvider> const& ICYMIArticleProvider() const { return m_ICYMIArticleProvider; }
+    static HVQICYMIArticleProvider::Articles whatYouMissedArticles(HVQSection const& section);
 
     bool isUpdatingAllSections() const;
     void setUpdatingAllSections(bool value);
@@ -204,6 +260,69 @@ public:
     void addSectionsNotInCurrentEditionToSet(SectionSet& set, Sections const& sectionList) const;
     bool killSectionHashList() const;
 
+    // The feed downloaders: the foreground one on the shared client, the
+    // background one on backgroundNetworkClient(), and the active one of the
+    // two through which section feeds go. Made on first use.
+    std::shared_ptr<HVQNewsFeedDownloader> newsFeedDownloader();
+    std::shared_ptr<HVQNewsFeedDownloader> backgroundNewsFeedDownloader();
+    std::shared_ptr<HVQNewsFeedDownloader> activeNewsFeedDownloader();
+
+    // Update of all sections, or of named ones. Each update reports exactly
+    // one status through the application delegate's hook. The store's
+    // counters are those of the update of all sections; an update of named
+    // sections counts on its own.
+    void updateAllSections();
+    void updateSingleSection(SectionPtr const& section);
+    // None or empty: all sections.
+    void updateSections(std::optional<Sections> const& sections);
+    void removeUnrankedSectionsForMetadataArray(HVQSectionMetadataArray const& records);
+    void latestFeedDownloadFailed();
+    void insertOrUpdateSection(SectionPtr const& section, bool isUpdatingAllSections) override;
+
+    // Section downloads and background completion.
+    using DownloadedItemBlock
+        = std::function<void(std::shared_ptr<HVQNewsFeedResponse> const&, HVQDownloadProgress const&)>;
+    using DownloadCompletion = std::function<void(HVQNewsFeedDownloader::Responses const&, core::Error const*)>;
+    // Fetches the section list first; a failed fetch downloads without records.
+    void downloadSections(
+        Sections const& sections, DownloadedItemBlock downloadedItemBlock, DownloadCompletion completion);
+    void downloadSections(Sections const& sections, std::optional<HVQSectionMetadataArray> const& sectionMetadataArray,
+        DownloadedItemBlock downloadedItemBlock, DownloadCompletion completion, bool isUpdatingAllSections);
+    void processSectionDownloadForResponse(std::shared_ptr<HVQNewsFeedResponse> const& response,
+        HVQDownloadProgress const& progress, bool isUpdatingAllSections);
+    void sectionsFinishedDownloading();
+    void networkClient(std::shared_ptr<HVQNetworkClient> const& client, std::shared_ptr<net::URLSessionTask> const& task,
+        std::shared_ptr<net::URLSession> const& session,
+        std::shared_ptr<HVQNetworkResponse const> const& downloadResponse) override;
+    void networkClient(
+        std::shared_ptr<HVQNetworkClient> const& client, std::shared_ptr<net::URLSession> const& session) override;
+    void shouldDownloadNewsFeedAtLowPriority();
+    void shouldDownloadNewsFeedAtNormalPriority();
+    void logSectionWasParsed(SectionPtr const& section) const;
+    void finishContentUpdate(int status) const;
+    void runUpdateFinishedCompletionWithItem(int item);
+    bool hasUpdateFinishedCompletionBlock() const;
+    void updateWatchArticlesFromFeed();
+
+    // Parsing downloaded feeds and the end of an update.
+    void feedLoaderDidDownloadSection(core::Dictionary const& feed, std::shared_ptr<HVQSectionMetadata> const& metadata,
+        core::Value const& metadataDictionary, bool isUpdatingAllSections);
+    // An older-system feed: {"section": section info, "section_dict": feed}.
+    void feedLoaderDidDownloadSection(core::Value const& dictionary, bool isUpdatingAllSections);
+    void feedLoaderDidDownloadAllSections();
+    void feedLoaderDidGetSectionsToUpdateSectionsInfo(Sections const& sections);
+    void allSectionsParsed() override;
+    void allSectionsParsedWithStatus(int status);
+    void writeTodaySectionsAndThumbnailsWithCompletion(std::function<void()> completion);
+    void didCompleteReadingListUpdate(core::Notification const& notification);
+    void cleanAssets();
+    // Image file names to keep (value true), from the loaded sections.
+    core::Dictionary getImagesInFeeds() const;
+
+    // The counters of one update; the store's own are the update of all
+    // sections'. Guarded by the store's m_stateMutex.
+    struct UpdateRun;
+
 private:
     struct PassKey { };
 
@@ -219,6 +338,30 @@ private:
     void notifyConsumer(void (iDataConsumerDelegate::*callback)()) const;
     static HVQSectionHashList hashList() { return HVQSectionHashList(sectionHashListPath()); }
 
+    // The update, run by run.
+    using RunPtr = std::shared_ptr<UpdateRun>;
+    RunPtr currentFullRun() const;
+    RunPtr runForFlag(bool isUpdatingAllSections) const;
+    void updateSectionsWithKestovaV5Feed(std::optional<Sections> const& sections, RunPtr const& run);
+    void processSections(Sections const& sections, std::optional<core::Dictionary> const& latestFeedDictionary,
+        std::optional<HVQSectionMetadataArray> const& sectionMetadataArray, RunPtr const& run);
+    void updateFeedsBaseURLWithSections(Sections const& sections, RunPtr const& run);
+    void restartUpdateForSections(Sections const& sections);
+    void latestFeedDownloadFailed(RunPtr const& run);
+    void downloadSections(Sections const& sections, std::optional<HVQSectionMetadataArray> const& sectionMetadataArray,
+        DownloadedItemBlock downloadedItemBlock, DownloadCompletion completion, RunPtr const& run);
+    void processSectionDownloadForResponse(std::shared_ptr<HVQNewsFeedResponse> const& response,
+        HVQDownloadProgress const& progress, RunPtr const& run);
+    void sectionsFinishedDownloading(RunPtr const& run);
+    void feedLoaderDidDownloadSection(core::Dictionary const& feed, std::shared_ptr<HVQSectionMetadata> const& metadata,
+        core::Value const& metadataDictionary, RunPtr const& run);
+    void feedLoaderDidDownloadSection(core::Value const& dictionary, RunPtr const& run);
+    void insertOrUpdateSection(SectionPtr const& section, RunPtr const& run);
+    // Queued on the feeds-write queue behind the run's parsing: ends the run
+    // when its downloads are over and every feed that arrived is stored.
+    void testEndOfRunOnWriteQueue(RunPtr const& run);
+    void closeUpdate(int status, RunPtr const& run);
+
     std::shared_ptr<core::DispatchQueue> m_dataManagerSectionsQueue;
     // Owned by m_dataManagerSectionsQueue.
     std::optional<SectionDictionary> m_internalSections;
@@ -226,10 +369,13 @@ private:
     struct UpdateState {
         bool updatingAllSections = false;
         bool allSectionsCurrentlyBeingParsed = false;
-        int sectionsDownloaded = 0;
-        int sectionsParsed = 0;
-        bool allSectionsDownloaded = false;
+        // Replaced when an update of all sections starts or is cancelled, so
+        // answers of an earlier one never count in a later one.
+        RunPtr fullRun;
         bool feedsNeedsResetForCurrentEdition = false;
+        // The closing work's block, and an id telling one close from the next.
+        std::function<void(int)> updateFinishedCompletionBlock;
+        std::uint64_t updateFinishedCompletionBlockID = 0;
     };
     // Written from the main thread, network callbacks and the feeds-write
     // queue: this mutex is their one owner.
@@ -240,7 +386,34 @@ private:
     std::weak_ptr<iDataConsumerDelegate> m_consumerDelegate;
     std::shared_ptr<HVQNetworkClient> m_networkClient;
     std::shared_ptr<HVQNetworkClient> m_backgroundNetworkClient;
+    std::shared_ptr<HVQNewsFeedDownloader> m_newsFeedDownloader;
+    std::shared_ptr<HVQNewsFeedDownloader> m_backgroundNewsFeedDownloader;
+    std::shared_ptr<HVQNewsFeedDownloader> m_activeNewsFeedDownloader;
 
     std::shared_ptr<HVQSectionLocalMetadataController> m_localMetadataController;
+    std::shared_ptr<HVQICYMIArticleProvider> m_ICYMIArticleProvider;
     core::ObserverToken m_editionObserver;
+    core::ObserverToken m_readingListObserver;
+};
+
+struct HVQDataManager::UpdateRun {
+    enum class Kind { AllSections, NamedSections, Uncounted };
+    explicit UpdateRun(Kind runKind)
+        : kind(runKind)
+    {
+    }
+    bool counts() const { return kind != Kind::Uncounted; }
+    bool isAllSections() const { return kind == Kind::AllSections; }
+
+    Kind kind;
+    // Feeds handed to parsing, feeds that failed or were not parsed, feeds
+    // parsed (a missing section included), sections stored.
+    int downloaded = 0;
+    int failed = 0;
+    int parsed = 0;
+    int stored = 0;
+    bool allDownloaded = false;
+    // Closed, failed or cancelled: nothing ends it again.
+    bool ended = false;
+    bool cancelled = false;
 };

@@ -8,6 +8,19 @@
 
 #include "config/HVQFeatureFlagManager.h"
 
+#include <atomic>
+
+namespace {
+
+std::atomic<double> testingTimeoutInterval { 0 };
+
+}
+
+void HVQNewsFeedRequestSerializer::setTimeoutIntervalForTesting(std::optional<double> seconds)
+{
+    testingTimeoutInterval = seconds.value_or(0);
+}
+
 std::string HVQNewsFeedRequestSerializer::accessPathForURL(core::URL const& url)
 {
     std::string path = url.path();
@@ -22,7 +35,9 @@ std::string HVQNewsFeedRequestSerializer::accessPathForURL(core::URL const& url)
 
 net::URLRequest HVQNewsFeedRequestSerializer::URLRequestForURL(core::URL const& url) const
 {
-    auto request = HVQURLRequestWithURL(url, net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData, timeoutInterval);
+    double const testing = testingTimeoutInterval;
+    auto request = HVQURLRequestWithURL(
+        url, net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData, testing > 0 ? testing : timeoutInterval);
     // Only the access cookie below goes with a feed request.
     request.setHTTPShouldHandleCookies(false);
     enableGZIPEncoding(request);

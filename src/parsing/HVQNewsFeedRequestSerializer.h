@@ -5,6 +5,7 @@
 #include "network/HVQNetworkResponseDeserializing.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 // Builds every request for a content feed (the section list, a section or a
@@ -14,6 +15,8 @@
 class HVQNewsFeedRequestSerializer : public HVQDownloadRequestSerializing {
 public:
     static constexpr double timeoutInterval = 30;
+    // A shorter time-out lets tests see a slow feed fail without waiting 30 s.
+    static void setTimeoutIntervalForTesting(std::optional<double> seconds);
 
     net::URLRequest URLRequestForURL(core::URL const& url) const override;
 

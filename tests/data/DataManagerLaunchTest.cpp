@@ -359,10 +359,10 @@ TEST_F(DataManagerLaunchTest, TopNewsRankIsResetAndTheHomeArchiveFeedsTheProvide
     launch();
     EXPECT_EQ(store()->sectionByFeedName("homepage")->userRank(), 0);
     EXPECT_EQ((*store()->sectionsInfoDictionary())["homepage"]["userRank"].integerValue(), 0);
-    // One hand-over for the archived home; the placeholder of global-home gives none.
-    ASSERT_EQ(hooks.ICYMIArticles.size(), 1u);
-    ASSERT_EQ(hooks.ICYMIArticles[0].size(), 1u);
-    EXPECT_EQ(hooks.ICYMIArticles[0][0]->url(), home->articles()[0]->url());
+    // The archived home refills the pool; the placeholder of global-home leaves it.
+    auto pool = store()->ICYMIArticleProvider()->articles();
+    ASSERT_EQ(pool.size(), 1u);
+    EXPECT_EQ(pool[0]->url(), home->articles()[0]->url());
 }
 
 TEST_F(DataManagerLaunchTest, SelectingAndUnselectingFollowTheIdiom)

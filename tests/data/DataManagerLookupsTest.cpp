@@ -1,5 +1,7 @@
 #include "DataTestSupport.h"
 
+#include "foundation/HVQNetworkActivityIndicator.h"
+
 #include "config/HVQConfiguration.h"
 #include "network/HVQNetworkClient.h"
 
@@ -186,11 +188,11 @@ TEST_F(DataManagerLookupsTest, ChangingTheEditionCancelsAndStartsAnUpdate)
     manager->setAllSectionsCurrentlyBeingParsed(true);
     manager->setSectionsDownloaded(3);
     manager->setSectionsParsed(2);
+    HVQNetworkActivityIndicator::show();
     HVQDefaults::postEditionSelected(1);
     drain();
     EXPECT_EQ(hooks.updateAllSections, 1);
-    EXPECT_EQ(hooks.cancelledBackgroundRequests, 1);
-    EXPECT_EQ(hooks.hiddenActivity, 1);
+    EXPECT_FALSE(HVQNetworkActivityIndicator::isVisible());
     EXPECT_FALSE(manager->isUpdatingAllSections());
     EXPECT_FALSE(manager->allSectionsCurrentlyBeingParsed());
     EXPECT_EQ(manager->sectionsDownloaded(), 0);

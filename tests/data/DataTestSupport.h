@@ -75,10 +75,7 @@ private:
 struct RecordedHooks {
     std::mutex mutex;
     int updateAllSections = 0;
-    int cancelledBackgroundRequests = 0;
-    int hiddenActivity = 0;
     std::vector<std::pair<std::string, core::Value>> systemEvents;
-    std::vector<std::vector<std::shared_ptr<HVQAsset>>> ICYMIArticles;
 
     void install()
     {
@@ -87,21 +84,9 @@ struct RecordedHooks {
                 std::lock_guard lock(mutex);
                 ++updateAllSections;
             };
-            hooks.cancelAllBackgroundFeedRequests = [this] {
-                std::lock_guard lock(mutex);
-                ++cancelledBackgroundRequests;
-            };
-            hooks.hideAllNetworkActivity = [this] {
-                std::lock_guard lock(mutex);
-                ++hiddenActivity;
-            };
             hooks.logSystemEvent = [this](std::string const& event, core::Value const& parameters) {
                 std::lock_guard lock(mutex);
                 systemEvents.emplace_back(event, parameters);
-            };
-            hooks.setICYMIArticles = [this](std::vector<std::shared_ptr<HVQAsset>> const& articles) {
-                std::lock_guard lock(mutex);
-                ICYMIArticles.push_back(articles);
             };
         });
     }

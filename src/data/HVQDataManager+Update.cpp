@@ -1,0 +1,371 @@
+#include "data/HVQDataManager.h"
+
+#include "data/HVQDataHooks.h"
+#include "data/HVQQueueManager.h"
+
+#include "config/HVQDefaults.h"
+#include "config/HVQDefaultsParser.h"
+#include "config/HVQNewsRouter.h"
+#include "foundation/HVQNetworkActivityIndicator.h"
+#include "network/HVQURLRequestAdditions.h"
+#include "parsing/HVQKAPISectionMetadataTranslator.h"
+#include "parsing/HVQLatestFeedsParser.h"
+#include "parsing/HVQSectionMetadataProvider.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+// The latest-feeds reader asks through its own small interface.
+class LocalMetadataAnswers : public HVQSectionLocalMetadataControlling {
+public:
+    explicit LocalMetadataAnswers(HVQSectionLocalMetadataController& controller)
+        : m_controller(controller)
+    {
+    }
+    bool shouldForceFeedUpdateForUniqueFeedName(std::string const& uniqueFeedName) override
+    {
+        return m_controller.shouldForceFeedUpdateForUniqueFeedName(uniqueFeedName);
+    }
+
+private:
+    HVQSectionLocalMetadataController& m_controller;
+};
+
+bool isNamed(HVQSection const& section, HVQDataManager::Sections const& named)
+{
+    return std::any_of(named.begin(), named.end(),
+        [&](auto const& one) { return one && one->uniqueFeedName() == section.uniqueFeedName(); });
+}
+
+void postFailure()
+{
+    core::postNotificationOnMainQueue(HVQSectionUpdateDidFailNotification, nullptr,
+        core::Value::dictionary(
+            { { std::string(HVQDataManagerUpdateStatusKey), core::Value(int(HVQUpdateStatusNetworkError)) } }));
+}
+
+}
+
+HVQDataManager::RunPtr HVQDataManager::runForFlag(bool isUpdatingAllSections) const
+{
+    return isUpdatingAllSections ? currentFullRun() : nullptr;
+}
+
+void HVQDataManager::updateAllSections()
+{
+    bool refused = false;
+    {
+        std::lock_guard lock(m_stateMutex);
+        refused = m_state.updatingAllSections || m_state.allSectionsCurrentlyBeingParsed;
+        if (!refused) {
+            m_state.updatingAllSections = true;
+            m_state.allSectionsCurrentlyBeingParsed = true;
+        }
+    }
+    if (refused) {
+        finishContentUpdate(HVQUpdateStatusAlreadyRunning);
+        return;
+    }
+    core::postNotificationOnMainQueue(HVQSectionsStartedUpdateNotification);
+    updateSections(std::nullopt);
+}
+
+void HVQDataManager::updateSingleSection(SectionPtr const& section)
+{
+    if (section)
+        updateSections(Sections { section });
+}
+
+void HVQDataManager::updateSections(std::optional<Sections> const& sections)
+{
+    core::DispatchQueue::main().async([] { HVQNetworkActivityIndicator::show(); });
+    bool all = !sections || sections->empty();
+    RunPtr run;
+    {
+        std::lock_guard lock(m_stateMutex);
+        if (all) {
+            // A new update of all sections takes over the store's counters.
+            m_state.fullRun->ended = true;
+            m_state.fullRun = std::make_shared<UpdateRun>(UpdateRun::Kind::AllSections);
+            run = m_state.fullRun;
+        } else {
+            run = std::make_shared<UpdateRun>(UpdateRun::Kind::NamedSections);
+        }
+    }
+    updateSectionsWithKestovaV5Feed(all ? std::nullopt : sections, run);
+}
+
+void HVQDataManager::updateSectionsWithKestovaV5Feed(std::optional<Sections> const& sections, RunPtr const& run)
+{
+    auto provider = std::make_shared<HVQSectionMetadataProvider>(networkClient(),
+        std::make_shared<HVQSectionMetadataRequestItemSerializer>(),
+        std::make_shared<HVQSectionMetadataContainerParser>());
+    std::weak_ptr<HVQDataManager> weakSelf = weak_from_this();
+    Sections named = sections.value_or(Sections());
+    provider->fetchLatestSectionMetadataWithCompletionBlock(
+        [weakSelf, named, run](std::shared_ptr<HVQSectionMetadataResponse const> const& response) {
+            auto self = weakSelf.lock();
+            if (!self)
+                return;
+            {
+                // An update replaced or cancelled meanwhile has nothing left to do.
+                std::lock_guard lock(self->m_stateMutex);
+                if (run->ended)
+                    return;
+            }
+            if (!response || response->error() || !response->sectionMetadataArray()) {
+                postFailure();
+                self->latestFeedDownloadFailed(run);
+            } else {
+                auto const& records = *response->sectionMetadataArray();
+                HVQDefaultsParser::updateDefaultsFromDictionary(
+                    response->feedConfigDictionary().value_or(core::Dictionary()),
+                    dateFromServerResponse(response->URLResponse().get()));
+                self->removeUnrankedSectionsForMetadataArray(records);
+                auto latest = HVQKAPISectionMetadataTranslator().latestFeedDictionaryForSectionMetadataArray(records);
+                self->processSections(named, latest, records, run);
+            }
+            self->updateFeedsBaseURLWithSections(named, run);
+        });
+}
+
+void HVQDataManager::removeUnrankedSectionsForMetadataArray(HVQSectionMetadataArray const& records)
+{
+    std::set<std::string, std::less<>> keep
+        = { std::string(HVQSavedSectionFeedName), std::string(HVQRecentlyViewedSectionFeedName) };
+    for (auto const& record : records) {
+        if (record && !record->uniqueFeedName().empty())
+            keep.insert(record->uniqueFeedName());
+    }
+    std::vector<std::string> dropped;
+    if (auto list = sectionsInfoDictionary()) {
+        for (auto const& [name, info] : *list) {
+            if (!keep.contains(name))
+                dropped.push_back(name);
+        }
+    }
+    for (auto const& name : dropped)
+        removeSectionWithFeedNameFromInternalSections(name);
+    // One read-change-write, so entries written meanwhile by parsed sections stay.
+    (void)hashList().update({}, dropped);
+}
+
+void HVQDataManager::processSections(Sections const& sections,
+    std::optional<core::Dictionary> const& latestFeedDictionary,
+    std::optional<HVQSectionMetadataArray> const& sectionMetadataArray, RunPtr const& run)
+{
+    auto infos = loadAllSectionsInfoSortedByRank();
+    m_localMetadataController->cleanPersistenceUsingLatestFeedDictionary(
+        latestFeedDictionary ? core::Value(*latestFeedDictionary) : core::Value());
+    LocalMetadataAnswers answers(*m_localMetadataController);
+    Sections toUpdate, toExclude;
+    HVQLatestFeedsParser::placeholderSectionsToUpdateFromLatestFeedsDictionary(latestFeedDictionary, infos, sections,
+        &answers, [&](HVQSectionArray const& update, HVQSectionArray const& exclude) {
+            toUpdate = update;
+            toExclude = exclude;
+        });
+
+    Sections infoOnly, downloads;
+    bool US = HVQDefaults::currentEditionIsUS();
+    for (auto const& section : toUpdate) {
+        if (!section->userSelected() && !isNamed(*section, sections))
+            infoOnly.push_back(section);
+        else if (section->isInternational() && US)
+            continue;
+        else
+            downloads.push_back(section);
+    }
+    updateHashesForSections({}, toExclude);
+    for (auto const& section : toExclude)
+        removeSectionWithFeedNameFromInternalSections(section->uniqueFeedName());
+    feedLoaderDidGetSectionsToUpdateSectionsInfo(infoOnly);
+
+    // Sections without a user rank go last.
+    std::stable_sort(downloads.begin(), downloads.end(), [](SectionPtr const& a, SectionPtr const& b) {
+        auto key = [](SectionPtr const& s) {
+            return std::pair<int, std::int64_t>(s->userRank() ? 0 : 1, s->userRank().value_or(0));
+        };
+        return key(a) < key(b);
+    });
+
+    if (!downloads.empty()) {
+        std::weak_ptr<HVQDataManager> weakSelf = weak_from_this();
+        downloadSections(
+            downloads, sectionMetadataArray,
+            [weakSelf, run](std::shared_ptr<HVQNewsFeedResponse> const&, HVQDownloadProgress const& progress) {
+                auto self = weakSelf.lock();
+                if (!self || progress.fractionCompleted() != 1.0)
+                    return;
+                std::lock_guard lock(self->m_stateMutex);
+                run->allDownloaded = true;
+            },
+            [weakSelf, run](HVQNewsFeedDownloader::Responses const&, core::Error const* error) {
+                auto self = weakSelf.lock();
+                if (!self)
+                    return;
+                self->m_localMetadataController->persist();
+                if (error) {
+                    self->latestFeedDownloadFailed(run);
+                    postFailure();
+                } else {
+                    self->sectionsFinishedDownloading(run);
+                }
+            },
+            run);
+    } else {
+        bool close = false;
+        {
+            std::lock_guard lock(m_stateMutex);
+            close = !run->ended;
+            run->ended = true;
+        }
+        sectionsFinishedDownloading(run);
+        if (close)
+            closeUpdate(HVQUpdateStatusNothingToUpdate, run);
+    }
+    core::postNotificationOnMainQueue(HVQSectionsDidFinishLatestFeedUpdateNotification);
+}
+
+void HVQDataManager::updateFeedsBaseURLWithSections(Sections const& sections, RunPtr const& run)
+{
+    {
+        std::lock_guard lock(m_stateMutex);
+        if (run->cancelled)
+            return;
+    }
+    // Requests take this base while none is stored; storing the same one
+    // for the first time changes nothing that was fetched.
+    std::string before = HVQNewsRouter::feedBaseURLString();
+    std::weak_ptr<HVQDataManager> weakSelf = weak_from_this();
+    activeNewsFeedDownloader()->updateFeedsBaseURL([weakSelf, sections, before](bool changed) {
+        auto self = weakSelf.lock();
+        if (!self || !changed || HVQNewsRouter::feedBaseURLString() == before)
+            return;
+        core::log::info("The feed base URL changed; the update starts again");
+        self->restartUpdateForSections(sections);
+    });
+}
+
+void HVQDataManager::restartUpdateForSections(Sections const& sections)
+{
+    if (!sections.empty()) {
+        updateSections(sections);
+        return;
+    }
+    cancelAllUpdates();
+    updateAllSections();
+}
+
+void HVQDataManager::latestFeedDownloadFailed() { latestFeedDownloadFailed(currentFullRun()); }
+
+void HVQDataManager::latestFeedDownloadFailed(RunPtr const& run)
+{
+    {
+        std::lock_guard lock(m_stateMutex);
+        if (run->ended)
+            return;
+        run->ended = true;
+        if (run->isAllSections()) {
+            m_state.updatingAllSections = false;
+            m_state.allSectionsCurrentlyBeingParsed = false;
+        }
+    }
+    finishContentUpdate(HVQUpdateStatusNetworkError);
+    core::DispatchQueue::main().async([] { HVQNetworkActivityIndicator::hide(); });
+    core::postNotificationOnMainQueue(HVQSectionsDidFinishLatestFeedUpdateNotification);
+    core::postNotificationOnMainQueue(HVQDataManagerSectionsDidFinishDownloadingNotification);
+}
+
+void HVQDataManager::insertOrUpdateSection(SectionPtr const& section, bool isUpdatingAllSections)
+{
+    insertOrUpdateSection(section, runForFlag(isUpdatingAllSections));
+}
+
+void HVQDataManager::insertOrUpdateSection(SectionPtr const& section, RunPtr const& run)
+{
+    auto hooks = HVQDataHooks::current();
+    bool counts = run && run->counts();
+    std::string name = section ? section->uniqueFeedName() : std::string();
+    if (counts) {
+        {
+            std::lock_guard lock(m_stateMutex);
+            ++run->parsed;
+        }
+        if (section) {
+            hooks.logForcedUpdateAnalyticWithNewSectionComparison(section, sectionByFeedName(name));
+            if (auto metadata = m_localMetadataController->metadataByUniqueFeedName(name))
+                metadata->setLastUpdatedDate(core::Clock::now());
+        }
+    }
+    logSectionWasParsed(section);
+    if (section)
+        addSectionToInternalSections(section);
+    postSectionOnMainQueue(HVQSectionUpdatedNotification, section);
+    if (section && !name.empty()) {
+        saveSection(section);
+        if (name == HVQTopNewsFeedName) {
+            m_ICYMIArticleProvider->setArticles(whatYouMissedArticles(*section));
+        }
+    }
+
+    bool end = false;
+    {
+        std::lock_guard lock(m_stateMutex);
+        if (run && section && !name.empty())
+            ++run->stored;
+        if (counts && !run->ended && run->allDownloaded && run->parsed >= run->downloaded) {
+            run->ended = true;
+            end = true;
+        }
+    }
+    if (end) {
+        // Behind the archive write queued above, so the status comes after it.
+        std::weak_ptr<HVQDataManager> weakSelf = weak_from_this();
+        HVQQueueManager::feedsWriteQueue()->async([weakSelf, run] {
+            auto self = weakSelf.lock();
+            if (!self)
+                return;
+            self->closeUpdate(HVQUpdateStatusCompleted, run);
+            if (self->feedsNeedsResetForCurrentEdition())
+                self->setupInternationalSections();
+        });
+    }
+    if (section && !name.empty())
+        hooks.indexAssets(section->sectionFrontItems(), name);
+}
+
+void HVQDataManager::testEndOfRunOnWriteQueue(RunPtr const& run)
+{
+    std::weak_ptr<HVQDataManager> weakSelf = weak_from_this();
+    HVQQueueManager::feedsWriteQueue()->async([weakSelf, run] {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        bool failed = false;
+        {
+            std::lock_guard lock(self->m_stateMutex);
+            if (run->ended || !run->allDownloaded || run->parsed < run->downloaded)
+                return;
+            run->ended = true;
+            // Not one feed arrived to be read: the update failed on the network.
+            failed = run->downloaded == 0;
+            if (failed && run->isAllSections()) {
+                self->m_state.updatingAllSections = false;
+                self->m_state.allSectionsCurrentlyBeingParsed = false;
+            }
+        }
+        if (failed) {
+            postFailure();
+            self->finishContentUpdate(HVQUpdateStatusNetworkError);
+            return;
+        }
+        self->closeUpdate(HVQUpdateStatusCompleted, run);
+        if (self->feedsNeedsResetForCurrentEdition())
+            self->setupInternationalSections();
+    });
+}
