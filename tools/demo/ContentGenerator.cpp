@@ -1108,15 +1108,6 @@ Value Builder::sectionList(std::map<std::string, std::string> const& hashes)
     return list;
 }
 
-std::string withoutBaseURL(std::string text, std::string const& baseURL)
-{
-    if (baseURL.empty())
-        return text;
-    for (auto at = text.find(baseURL); at != std::string::npos; at = text.find(baseURL, at + 1))
-        text.replace(at, baseURL.size(), "{{baseURL}}");
-    return text;
-}
-
 void Builder::build()
 {
     m_set.baseURL = m_base;
@@ -1125,9 +1116,7 @@ void Builder::build()
     for (size_t i = 0; i < defs.size(); ++i) {
         SectionDef const& def = defs[i];
         std::string bytes = toJSON(sectionFeed(def, static_cast<int>(i)));
-        // The hash names the content, not where it is served: a service
-        // started again on another port has changed nothing.
-        hashes[def.name] = md5Hex(withoutBaseURL(bytes, m_base));
+        hashes[def.name] = md5Hex(bytes);
         m_set.feeds[(def.kind == Kind::Blog ? "blogs/" : "") + def.name + ".json"] = std::move(bytes);
     }
     m_set.feeds[std::string(sectionListFileName)] = toJSON(sectionList(hashes));

@@ -39,6 +39,9 @@ namespace {
 constexpr std::int64_t devFeedType = 408;
 // The tablet's screen scale, at which images are decoded.
 constexpr double screenScale = 2;
+// The demo service's feeds name the address they are served from, so a
+// service on another port would change every feed; it keeps its port.
+constexpr std::string_view demoServicePortKey = "HVQDemoServicePort";
 
 struct Options {
     std::optional<std::string> feedBaseURL;
@@ -239,7 +242,14 @@ int main(int argc, char** argv)
         HVQNetworkSettings::setCDNCookieSecret(secret);
         backend = std::make_unique<demo::Backend>(demo::Backend::Options {
             .seed = options->seed, .edition = options->edition, .cdnCookieSecret = secret, .requireCDNCookie = true });
-        auto port = backend->start(0);
+        auto& defaults = core::UserDefaults::standard();
+        auto lastPort = defaults.integerForKey(demoServicePortKey);
+        auto port = lastPort > 0 && lastPort < 65536 ? backend->start(static_cast<int>(lastPort))
+                                                     : backend->start(0);
+        if (!port && lastPort > 0)
+            port = backend->start(0);
+        if (port)
+            defaults.set(demoServicePortKey, core::Value(static_cast<std::int64_t>(*port)));
         if (!port) {
             std::fprintf(stderr, "hovaquin: the demo content service did not start: %s\n",
                 port.error().localizedDescription().c_str());
