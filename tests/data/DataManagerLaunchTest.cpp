@@ -1,5 +1,7 @@
 #include "DataTestSupport.h"
 
+#include "data/HVQAssetsCleaner.h"
+#include "data/HVQMediaLoader.h"
 #include "foundation/FileManagerAdditions.h"
 
 #include <fmt/format.h>
@@ -449,4 +451,27 @@ TEST_F(DataManagerLaunchTest, EntriesWithoutARankComeLast)
         active.push_back(*entry["uniqueFeedName"].asString());
     EXPECT_EQ(all, (std::vector<std::string> { "a", "b", "hvq-history", "unranked" }));
     EXPECT_EQ(active, (std::vector<std::string> { "b", "hvq-history", "unranked" }));
+}
+
+TEST_F(DataManagerLaunchTest, CachedImagesAreCleanedOnlyOnceTheLaunchLoadHasEnded)
+{
+    writeHashList({ info("homepage", 1, true, true) });
+    writeArchive(makeSection("homepage", 1));
+    auto loader = HVQMediaLoader::sharedLoader();
+    ASSERT_TRUE(loader->saveDataToFileWithAssetFilename("stale", "stale.jpg"));
+    auto stale = loader->pathForImageWithFileName("stale.jpg");
+    auto cleanerQueue = [] { HVQAssetsCleaner::sharedInstance()->exclusionOperationQueue()->waitUntilAllOperationsAreFinished(); };
+
+    // The store exists (it installs the cleaner's request handler) but has not loaded.
+    store();
+    HVQAssetsCleaner::sharedInstance()->cleanAssetsWithDictOfAssetsToKeep(core::Dictionary());
+    cleanerQueue();
+    EXPECT_TRUE(core::FileManager::defaultManager().fileExists(stale));
+
+    launch();
+    // The cleaning set aside is asked for again from a global queue.
+    EXPECT_TRUE(core::RunLoop::main().runUntil([&] {
+        cleanerQueue();
+        return !core::FileManager::defaultManager().fileExists(stale);
+    }));
 }
