@@ -291,7 +291,8 @@ int runChildUpdate(std::string const& baseURL, int killAtArchive)
         int status = 0;
         return child > 0 && ::waitpid(child, &status, 0) == child ? status : -1;
     }
-    int written = 0;
+    // Archives and the local metadata are written from different queues.
+    std::atomic<int> written { 0 };
     core::setAtomicWriteHookForTesting([&written, killAtArchive](core::AtomicWriteStage, std::string const& path) {
         if (killAtArchive > 0 && path.find(".arc") != std::string::npos && ++written == killAtArchive)
             ::raise(SIGKILL);
