@@ -32,6 +32,12 @@ inline constexpr std::string_view articleKey = "article";
 
 }
 
+HVQMultimedia::Texts const& HVQMultimedia::noTexts()
+{
+    static Texts const none;
+    return none;
+}
+
 std::vector<std::string> HVQMultimedia::archiveClassHierarchy() const
 {
     return { std::string(archiveClassName()), "NSObject" };

@@ -41,17 +41,17 @@ public:
     std::vector<std::string> archiveClassHierarchy() const override;
     void encodeWithCoder(core::KeyedArchiver&) const override;
 
-    std::string const& title() const { return m_texts->title; }
+    std::string const& title() const { return textsOrNone().title; }
     void setTitle(std::string value) { mutableTexts().title = std::move(value); }
-    std::string const& caption() const { return m_texts->caption; }
+    std::string const& caption() const { return textsOrNone().caption; }
     void setCaption(std::string value) { mutableTexts().caption = std::move(value); }
-    std::string const& credit() const { return m_texts->credit; }
+    std::string const& credit() const { return textsOrNone().credit; }
     void setCredit(std::string value) { mutableTexts().credit = std::move(value); }
-    std::string const& kicker() const { return m_texts->kicker; }
+    std::string const& kicker() const { return textsOrNone().kicker; }
     void setKicker(std::string value) { mutableTexts().kicker = std::move(value); }
-    std::string const& tinyShareURL() const { return m_texts->tinyShareURL; }
+    std::string const& tinyShareURL() const { return textsOrNone().tinyShareURL; }
     void setTinyShareURL(std::string value) { mutableTexts().tinyShareURL = std::move(value); }
-    std::string const& parentSectionName() const { return m_texts->parentSectionName; }
+    std::string const& parentSectionName() const { return textsOrNone().parentSectionName; }
     void setParentSectionName(std::string value) { mutableTexts().parentSectionName = std::move(value); }
     std::optional<bool> isThumbnail() const { return m_isThumbnail; }
     void setIsThumbnail(std::optional<bool> value) { m_isThumbnail = value; }
@@ -63,9 +63,9 @@ public:
     void setCrop(std::string value) { m_crop = std::move(value); }
     bool adsDisabled() const { return m_adsDisabled; }
     void setAdsDisabled(bool value) { m_adsDisabled = value; }
-    std::string const& lowBitrateURLString() const { return m_texts->lowBitrateURLString; }
+    std::string const& lowBitrateURLString() const { return textsOrNone().lowBitrateURLString; }
     void setLowBitrateURLString(std::string value) { mutableTexts().lowBitrateURLString = std::move(value); }
-    std::string const& highBitrateURLString() const { return m_texts->highBitrateURLString; }
+    std::string const& highBitrateURLString() const { return textsOrNone().highBitrateURLString; }
     void setHighBitrateURLString(std::string value) { mutableTexts().highBitrateURLString = std::move(value); }
     core::Value const& kruxProperties() const { return m_kruxProperties; }
     void setKruxProperties(core::Value const& value) { m_kruxProperties = value.detached(); }
@@ -80,8 +80,11 @@ public:
     virtual std::shared_ptr<HVQArticle> article() const { return m_article.lock(); }
     virtual void setArticle(std::shared_ptr<HVQArticle> const& value) { m_article = value; }
 
-    std::string headline() const override { return m_texts->title; }
-    std::string const& shareURL() const { return m_texts->tinyShareURL.empty() ? url() : m_texts->tinyShareURL; }
+    std::string headline() const override { return textsOrNone().title; }
+    std::string const& shareURL() const
+    {
+        return textsOrNone().tinyShareURL.empty() ? url() : textsOrNone().tinyShareURL;
+    }
     std::string const& analyticsURL() const { return canonicalURLString().empty() ? url() : canonicalURLString(); }
 
     // The still image that pictures the item.
@@ -105,7 +108,8 @@ public:
     bool isDownloaded() const;
     void setDownloaded(bool value) const { m_downloaded = value; }
 
-    // For translators that give several items the same texts.
+    // For translators that give several items the same texts; none until
+    // one is set.
     std::shared_ptr<Texts const> const& texts() const { return m_texts; }
     void setTexts(std::shared_ptr<Texts const> value)
     {
@@ -118,15 +122,20 @@ protected:
     void initMultimediaWithCoder(core::KeyedUnarchiver&);
 
 private:
+    static Texts const& noTexts();
+    Texts const& textsOrNone() const { return m_texts ? *m_texts : noTexts(); }
     Texts& mutableTexts()
     {
-        if (m_texts.use_count() > 1)
+        if (!m_texts)
+            m_texts = std::make_shared<Texts>();
+        else if (m_texts.use_count() > 1)
             m_texts = std::make_shared<Texts>(*m_texts);
         return const_cast<Texts&>(*m_texts);
     }
 
-    // Made non-const, so the sole holder may write in place.
-    std::shared_ptr<Texts const> m_texts = std::make_shared<Texts>();
+    // Always made non-const, so the sole holder may write in place; made on
+    // the first write, as many items take a shared set instead.
+    std::shared_ptr<Texts const> m_texts;
     std::optional<bool> m_isThumbnail;
     std::int64_t m_rank = 0;
     unsigned m_displaySize = 0;

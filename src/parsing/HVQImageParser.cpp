@@ -76,8 +76,7 @@ void HVQImageParser::setDocumentFields(HVQKAPIImage& image, core::Value const& d
 }
 
 std::shared_ptr<HVQKAPIImage> HVQImageParser::KAPIImageWithTemplate(HVQKAPIImage const& base,
-    core::Value const& document, std::vector<std::string> const& preferredCrops,
-    std::string const* documentURL) const
+    core::Value const& document, std::vector<std::string> const& preferredCrops, std::string const* documentURL) const
 {
     auto const chosen = chosenCrop(document, preferredCrops);
     if (!chosen.crop)
