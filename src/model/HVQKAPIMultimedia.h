@@ -2,6 +2,8 @@
 
 #include "model/HVQKAPIAsset.h"
 
+#include <atomic>
+
 class HVQKAPIArticle;
 class HVQKAPIImage;
 class HVQKAPISection;
@@ -97,6 +99,8 @@ private:
     {
         if (m_texts.use_count() > 1)
             m_texts = std::make_shared<Texts>(*m_texts);
+        else // the last other holder's reads happen before these writes
+            std::atomic_thread_fence(std::memory_order_acquire);
         return const_cast<Texts&>(*m_texts);
     }
 

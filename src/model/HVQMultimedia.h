@@ -130,6 +130,8 @@ private:
             m_texts = std::make_shared<Texts>();
         else if (m_texts.use_count() > 1)
             m_texts = std::make_shared<Texts>(*m_texts);
+        else // the last other holder's reads happen before these writes
+            std::atomic_thread_fence(std::memory_order_acquire);
         return const_cast<Texts&>(*m_texts);
     }
 
