@@ -21,7 +21,7 @@
 #include <new>
 
 // Counting allocator: the bytes live now and the most ever live, so a bench
-// can take the peak of one piece of work, and the blocks handed out. It
+// can take the peak of one task, and the blocks handed out. It
 // counts only while switched on: its atomic updates cost more than many of
 // the allocations they count, so timed runs leave it off. Each block carries
 // its size and whether it was counted in a 16-byte header, which keeps
