@@ -21,11 +21,16 @@
 #include <new>
 
 // Counting allocator: the bytes live now and the most ever live, so a bench
-// can take the peak of one piece of work. Each block carries its size in a
-// 16-byte header, which keeps malloc's alignment.
+// can take the peak of one task, and the blocks handed out. It
+// counts only while switched on: its atomic updates cost more than many of
+// the allocations they count, so timed runs leave it off. Each block carries
+// its size and whether it was counted in a 16-byte header, which keeps
+// malloc's alignment.
 namespace {
+std::atomic<bool> counting { false };
 std::atomic<std::int64_t> liveBytes { 0 };
 std::atomic<std::int64_t> peakBytes { 0 };
+std::atomic<std::int64_t> allocations { 0 };
 constexpr std::size_t header = 16;
 
 void* countedAllocate(std::size_t size)
@@ -33,11 +38,16 @@ void* countedAllocate(std::size_t size)
     auto* block = static_cast<unsigned char*>(std::malloc(size + header));
     if (!block)
         throw std::bad_alloc();
-    *reinterpret_cast<std::size_t*>(block) = size;
-    auto now = liveBytes.fetch_add(static_cast<std::int64_t>(size), std::memory_order_relaxed)
-        + static_cast<std::int64_t>(size);
-    auto peak = peakBytes.load(std::memory_order_relaxed);
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now, std::memory_order_relaxed)) { }
+    auto* fields = reinterpret_cast<std::size_t*>(block);
+    fields[0] = size;
+    fields[1] = counting.load(std::memory_order_relaxed);
+    if (fields[1]) {
+        allocations.fetch_add(1, std::memory_order_relaxed);
+        auto now = liveBytes.fetch_add(static_cast<std::int64_t>(size), std::memory_order_relaxed)
+            + static_cast<std::int64_t>(size);
+        auto peak = peakBytes.load(std::memory_order_relaxed);
+        while (now > peak && !peakBytes.compare_exchange_weak(peak, now, std::memory_order_relaxed)) { }
+    }
     return block + header;
 }
 
@@ -46,9 +56,19 @@ void countedFree(void* pointer)
     if (!pointer)
         return;
     auto* block = static_cast<unsigned char*>(pointer) - header;
-    liveBytes.fetch_sub(static_cast<std::int64_t>(*reinterpret_cast<std::size_t*>(block)), std::memory_order_relaxed);
+    auto const* fields = reinterpret_cast<std::size_t const*>(block);
+    if (fields[1])
+        liveBytes.fetch_sub(static_cast<std::int64_t>(fields[0]), std::memory_order_relaxed);
     std::free(block);
 }
+
+// Counts for as long as it lives.
+struct CountingScope {
+    CountingScope() { counting.store(true); }
+    ~CountingScope() { counting.store(false); }
+    CountingScope(CountingScope const&) = delete;
+    CountingScope& operator=(CountingScope const&) = delete;
+};
 }
 
 void* operator new(std::size_t size) { return countedAllocate(size); }
@@ -128,6 +148,14 @@ std::shared_ptr<HVQSection> readSection(std::string const& bytes, std::string co
     return parser.sectionWithDictionary(feed.value(), metadata, configuration.get());
 }
 
+// The whole road once, the section dropped at the end as a reader drops
+// it; kept out of line so a profiler can take exactly this. The assets kept.
+[[gnu::noinline]] std::size_t feedToSectionAndBack(std::string const& bytes, std::string const& feedName)
+{
+    auto section = readSection(bytes, feedName);
+    return section->articleSet().size() + section->slideshowSet().size() + section->interactiveSet().size();
+}
+
 void bareParse(simdjson::dom::parser& parser, simdjson::padded_string const& padded)
 {
     auto document = parser.parse(padded);
@@ -146,12 +174,9 @@ BENCHMARK(BM_BareSimdjsonParse)->Unit(benchmark::kMicrosecond);
 
 void BM_SectionFeedToSection(benchmark::State& state)
 {
-    std::size_t assets = 0;
-    for (auto _ : state) {
-        auto section = readSection(feedOf200Assets(), "world");
-        assets = section->articleSet().size() + section->slideshowSet().size() + section->interactiveSet().size();
-        benchmark::DoNotOptimize(section);
-    }
+    std::size_t assets = feedToSectionAndBack(feedOf200Assets(), "world"); // first use stays out
+    for (auto _ : state)
+        benchmark::DoNotOptimize(assets = feedToSectionAndBack(feedOf200Assets(), "world"));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * feedOf200Assets().size()));
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 200));
     state.counters["kept"] = static_cast<double>(assets);
@@ -207,10 +232,17 @@ void BM_RoadAgainstBareParse(benchmark::State& state)
         auto start = Clock::now();
         bareParse(parser, padded);
         auto middle = Clock::now();
-        benchmark::DoNotOptimize(readSection(feedOf200Assets(), "world"));
+        benchmark::DoNotOptimize(feedToSectionAndBack(feedOf200Assets(), "world"));
         auto end = Clock::now();
         bare += middle - start;
         road += end - middle;
+    }
+    std::int64_t blocks = 0;
+    {
+        CountingScope scope;
+        auto before = allocations.load();
+        feedToSectionAndBack(feedOf200Assets(), "world");
+        blocks = allocations.load() - before;
     }
     double bareSeconds = std::chrono::duration<double>(bare).count();
     double roadSeconds = std::chrono::duration<double>(road).count();
@@ -220,6 +252,7 @@ void BM_RoadAgainstBareParse(benchmark::State& state)
     state.counters["road_us"] = roadSeconds / iterations * 1e6;
     state.counters["us_per_asset"] = roadSeconds / iterations * 1e6 / 200;
     state.counters["feed_kB"] = static_cast<double>(feedOf200Assets().size()) / 1024;
+    state.counters["allocs"] = static_cast<double>(blocks);
 }
 BENCHMARK(BM_RoadAgainstBareParse)->Unit(benchmark::kMicrosecond);
 
@@ -231,6 +264,7 @@ void BM_LargestDemoSectionPeakMemory(benchmark::State& state)
     auto const& bytes = largestDemoFeed(&name);
     readSection(bytes, name); // first-use allocations stay out of the figure
     std::int64_t peak = 0, kept = 0;
+    CountingScope scope;
     for (auto _ : state) {
         auto before = liveBytes.load();
         peakBytes.store(before);

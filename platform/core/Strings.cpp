@@ -11,29 +11,56 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 
 namespace core {
 
+namespace {
+
+// Runs of ASCII, the bulk of article text, go eight bytes or four units at
+// a time.
+constexpr std::uint64_t asciiBytesMask = 0x8080808080808080ull;
+constexpr std::uint64_t asciiUnitsMask = 0xFF80FF80FF80FF80ull;
+
+std::uint64_t load64(void const* source)
+{
+    std::uint64_t word;
+    std::memcpy(&word, source, sizeof word);
+    return word;
+}
+
+}
+
+// Both conversions size their result first and then write it in place:
+// appending a unit at a time costs more than the decoding itself on long
+// article bodies.
 std::u16string toU16(std::string_view utf8)
 {
-    std::u16string out;
-    out.reserve(utf8.size());
+    std::u16string out(u16Length(utf8), u'\0');
+    char16_t* target = out.data();
     std::int64_t i = 0;
     std::int64_t const length = static_cast<std::int64_t>(utf8.size());
     auto const* bytes = reinterpret_cast<uint8_t const*>(utf8.data());
     while (i < length) {
+        if (i + 8 <= length && !(load64(bytes + i) & asciiBytesMask)) {
+            for (int k = 0; k < 8; ++k)
+                target[k] = static_cast<char16_t>(bytes[i + k]);
+            target += 8;
+            i += 8;
+            continue;
+        }
         if (bytes[i] < 0x80) {
-            out.push_back(static_cast<char16_t>(bytes[i++]));
+            *target++ = static_cast<char16_t>(bytes[i++]);
             continue;
         }
         UChar32 c;
         U8_NEXT_OR_FFFD(bytes, i, length, c);
         if (c <= 0xFFFF) {
-            out.push_back(static_cast<char16_t>(c));
+            *target++ = static_cast<char16_t>(c);
         } else {
-            out.push_back(static_cast<char16_t>(U16_LEAD(c)));
-            out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+            *target++ = static_cast<char16_t>(U16_LEAD(c));
+            *target++ = static_cast<char16_t>(U16_TRAIL(c));
         }
     }
     return out;
@@ -41,17 +68,41 @@ std::u16string toU16(std::string_view utf8)
 
 std::string fromU16(std::u16string_view utf16)
 {
-    std::string out;
-    out.reserve(utf16.size());
-    std::int64_t i = 0;
     std::int64_t const length = static_cast<std::int64_t>(utf16.size());
-    while (i < length) {
+    std::size_t bytes = 0;
+    for (std::int64_t i = 0; i < length;) {
+        if (i + 4 <= length && !(load64(utf16.data() + i) & asciiUnitsMask)) {
+            i += 4;
+            bytes += 4;
+            continue;
+        }
+        if (utf16[static_cast<std::size_t>(i)] < 0x80) {
+            ++i;
+            ++bytes;
+            continue;
+        }
         UChar32 c;
         U16_NEXT_OR_FFFD(utf16.data(), i, length, c);
-        uint8_t buffer[4];
-        int32_t n = 0;
-        U8_APPEND_UNSAFE(buffer, n, c);
-        out.append(reinterpret_cast<char const*>(buffer), static_cast<std::size_t>(n));
+        bytes += static_cast<std::size_t>(U8_LENGTH(c));
+    }
+    std::string out(bytes, '\0');
+    auto* target = reinterpret_cast<uint8_t*>(out.data());
+    std::int64_t n = 0;
+    for (std::int64_t i = 0; i < length;) {
+        if (i + 4 <= length && !(load64(utf16.data() + i) & asciiUnitsMask)) {
+            for (int k = 0; k < 4; ++k)
+                target[n + k] = static_cast<uint8_t>(utf16[static_cast<std::size_t>(i + k)]);
+            n += 4;
+            i += 4;
+            continue;
+        }
+        if (utf16[static_cast<std::size_t>(i)] < 0x80) {
+            target[n++] = static_cast<uint8_t>(utf16[static_cast<std::size_t>(i++)]);
+            continue;
+        }
+        UChar32 c;
+        U16_NEXT_OR_FFFD(utf16.data(), i, length, c);
+        U8_APPEND_UNSAFE(target, n, c);
     }
     return out;
 }
@@ -82,6 +133,11 @@ std::size_t u16Length(std::string_view utf8)
     std::int64_t const length = static_cast<std::int64_t>(utf8.size());
     auto const* bytes = reinterpret_cast<uint8_t const*>(utf8.data());
     while (i < length) {
+        if (i + 8 <= length && !(load64(bytes + i) & asciiBytesMask)) {
+            i += 8;
+            units += 8;
+            continue;
+        }
         if (bytes[i] < 0x80) {
             ++i;
             ++units;

@@ -23,7 +23,7 @@ void HVQAsset::encodeAssetWithCoder(core::KeyedArchiver& coder) const
     model_coding::encodeOptionalInteger(coder, assetIDKey, m_assetID);
     coder.encodeString(assetTypeKey, m_assetType);
     coder.encodeString(urlKey, m_url);
-    coder.encodeString(canonicalURLStringKey, m_canonicalURLString);
+    coder.encodeString(canonicalURLStringKey, canonicalURLString());
     coder.encodeObject(promotionalMediaKey, m_promotionalMedia);
     coder.encodeObject(promotionalMedia3x2ImageKey, m_promotionalMedia3x2Image);
     coder.encodeObject(promotionalMediaSquareThumbnailKey, m_promotionalMediaSquareThumbnail);
@@ -34,8 +34,8 @@ void HVQAsset::initAssetWithCoder(core::KeyedUnarchiver& coder)
 {
     m_assetID = model_coding::decodeOptionalInteger(coder, assetIDKey);
     m_assetType = model_coding::decodeString(coder, assetTypeKey);
-    m_url = model_coding::decodeString(coder, urlKey);
-    m_canonicalURLString = model_coding::decodeString(coder, canonicalURLStringKey);
+    setUrl(model_coding::decodeString(coder, urlKey));
+    setCanonicalURLString(model_coding::decodeString(coder, canonicalURLStringKey));
     m_promotionalMedia = coder.decodeObject<HVQMultimedia>(promotionalMediaKey);
     m_promotionalMedia3x2Image = coder.decodeObject<HVQImage>(promotionalMedia3x2ImageKey);
     m_promotionalMediaSquareThumbnail = coder.decodeObject<HVQImage>(promotionalMediaSquareThumbnailKey);

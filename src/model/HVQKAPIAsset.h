@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What the content-API article and media items share: the readers of the
@@ -19,9 +20,24 @@ public:
     virtual std::int64_t rank() const = 0;
 
     std::string const& url() const { return m_url; }
-    void setUrl(std::string value) { m_url = std::move(value); }
-    std::string const& canonicalURLString() const { return m_canonicalURLString; }
-    void setCanonicalURLString(std::string value) { m_canonicalURLString = std::move(value); }
+    void setUrl(std::string value)
+    {
+        if (m_canonicalIsURL) {
+            m_canonicalURLString = m_url;
+            m_canonicalIsURL = false;
+        }
+        m_url = std::move(value);
+    }
+    // Mostly the same text as the URL, which is then kept only once.
+    std::string const& canonicalURLString() const { return m_canonicalIsURL ? m_url : m_canonicalURLString; }
+    void setCanonicalURLString(std::string_view value)
+    {
+        m_canonicalIsURL = !value.empty() && value == m_url;
+        if (m_canonicalIsURL)
+            m_canonicalURLString.clear();
+        else
+            m_canonicalURLString = value;
+    }
     std::optional<std::int64_t> assetID() const { return m_assetID; }
     void setAssetID(std::optional<std::int64_t> value) { m_assetID = value; }
     std::string const& assetType() const { return m_assetType; }
@@ -30,6 +46,7 @@ public:
 private:
     std::string m_url;
     std::string m_canonicalURLString;
+    bool m_canonicalIsURL = false;
     std::optional<std::int64_t> m_assetID;
     std::string m_assetType;
 };

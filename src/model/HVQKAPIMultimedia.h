@@ -2,6 +2,8 @@
 
 #include "model/HVQKAPIAsset.h"
 
+#include <atomic>
+
 class HVQKAPIArticle;
 class HVQKAPIImage;
 class HVQKAPISection;
@@ -9,28 +11,45 @@ class HVQKAPISection;
 // A media item as the content API gives it.
 class HVQKAPIMultimedia : public HVQKAPIAsset, public std::enable_shared_from_this<HVQKAPIMultimedia> {
 public:
-    std::string const& title() const { return m_title; }
-    void setTitle(std::string value) { m_title = std::move(value); }
-    std::string const& kicker() const { return m_kicker; }
-    void setKicker(std::string value) { m_kicker = std::move(value); }
-    std::string const& credit() const { return m_credit; }
-    void setCredit(std::string value) { m_credit = std::move(value); }
-    std::string const& captionFull() const { return m_captionFull; }
-    void setCaptionFull(std::string value) { m_captionFull = std::move(value); }
-    std::string const& captionFullHTML() const { return m_captionFullHTML; }
-    void setCaptionFullHTML(std::string value) { m_captionFullHTML = std::move(value); }
-    std::string const& captionShort() const { return m_captionShort; }
-    void setCaptionShort(std::string value) { m_captionShort = std::move(value); }
+    // The texts of the item's document. The renditions of one picture read
+    // from one document share them (a copy of an item shares them too) until
+    // one of them is changed.
+    struct Texts {
+        std::string title;
+        std::string kicker;
+        std::string credit;
+        std::string captionFull;
+        std::string captionFullHTML;
+        std::string captionShort;
+        std::string parentSectionName;
+        std::string tinyShareURL;
+        std::string lowBitrateURLString;
+        std::string highBitrateURLString;
+    };
+    std::shared_ptr<Texts const> const& texts() const { return m_texts; }
+
+    std::string const& title() const { return m_texts->title; }
+    void setTitle(std::string value) { mutableTexts().title = std::move(value); }
+    std::string const& kicker() const { return m_texts->kicker; }
+    void setKicker(std::string value) { mutableTexts().kicker = std::move(value); }
+    std::string const& credit() const { return m_texts->credit; }
+    void setCredit(std::string value) { mutableTexts().credit = std::move(value); }
+    std::string const& captionFull() const { return m_texts->captionFull; }
+    void setCaptionFull(std::string value) { mutableTexts().captionFull = std::move(value); }
+    std::string const& captionFullHTML() const { return m_texts->captionFullHTML; }
+    void setCaptionFullHTML(std::string value) { mutableTexts().captionFullHTML = std::move(value); }
+    std::string const& captionShort() const { return m_texts->captionShort; }
+    void setCaptionShort(std::string value) { mutableTexts().captionShort = std::move(value); }
     std::string const& crop() const { return m_crop; }
     void setCrop(std::string value) { m_crop = std::move(value); }
-    std::string const& parentSectionName() const { return m_parentSectionName; }
-    void setParentSectionName(std::string value) { m_parentSectionName = std::move(value); }
-    std::string const& tinyShareURL() const { return m_tinyShareURL; }
-    void setTinyShareURL(std::string value) { m_tinyShareURL = std::move(value); }
-    std::string const& lowBitrateURLString() const { return m_lowBitrateURLString; }
-    void setLowBitrateURLString(std::string value) { m_lowBitrateURLString = std::move(value); }
-    std::string const& highBitrateURLString() const { return m_highBitrateURLString; }
-    void setHighBitrateURLString(std::string value) { m_highBitrateURLString = std::move(value); }
+    std::string const& parentSectionName() const { return m_texts->parentSectionName; }
+    void setParentSectionName(std::string value) { mutableTexts().parentSectionName = std::move(value); }
+    std::string const& tinyShareURL() const { return m_texts->tinyShareURL; }
+    void setTinyShareURL(std::string value) { mutableTexts().tinyShareURL = std::move(value); }
+    std::string const& lowBitrateURLString() const { return m_texts->lowBitrateURLString; }
+    void setLowBitrateURLString(std::string value) { mutableTexts().lowBitrateURLString = std::move(value); }
+    std::string const& highBitrateURLString() const { return m_texts->highBitrateURLString; }
+    void setHighBitrateURLString(std::string value) { mutableTexts().highBitrateURLString = std::move(value); }
     core::Value const& kruxProperties() const { return m_kruxProperties; }
     void setKruxProperties(core::Value value) { m_kruxProperties = std::move(value); }
     void setRank(std::int64_t value) { m_rank = value; }
@@ -76,17 +95,18 @@ public:
     virtual bool canBeHero() const { return !isTall(); }
 
 private:
-    std::string m_title;
-    std::string m_kicker;
-    std::string m_credit;
-    std::string m_captionFull;
-    std::string m_captionFullHTML;
-    std::string m_captionShort;
+    Texts& mutableTexts()
+    {
+        if (m_texts.use_count() > 1)
+            m_texts = std::make_shared<Texts>(*m_texts);
+        else // the last other holder's reads happen before these writes
+            std::atomic_thread_fence(std::memory_order_acquire);
+        return const_cast<Texts&>(*m_texts);
+    }
+
+    // Made non-const, so the sole holder may write in place.
+    std::shared_ptr<Texts const> m_texts = std::make_shared<Texts>();
     std::string m_crop;
-    std::string m_parentSectionName;
-    std::string m_tinyShareURL;
-    std::string m_lowBitrateURLString;
-    std::string m_highBitrateURLString;
     core::Value m_kruxProperties;
     std::int64_t m_rank = 0;
     unsigned m_displaySize = 0;

@@ -32,6 +32,12 @@ inline constexpr std::string_view articleKey = "article";
 
 }
 
+HVQMultimedia::Texts const& HVQMultimedia::noTexts()
+{
+    static Texts const none;
+    return none;
+}
+
 std::vector<std::string> HVQMultimedia::archiveClassHierarchy() const
 {
     return { std::string(archiveClassName()), "NSObject" };
@@ -44,19 +50,19 @@ void HVQMultimedia::initWithCoder(core::KeyedUnarchiver& coder) { initMultimedia
 void HVQMultimedia::encodeMultimediaWithCoder(core::KeyedArchiver& coder) const
 {
     encodeAssetWithCoder(coder);
-    coder.encodeString(titleKey, m_title);
-    coder.encodeString(captionKey, m_caption);
-    coder.encodeString(creditKey, m_credit);
-    coder.encodeString(kickerKey, m_kicker);
-    coder.encodeString(tinyShareURLKey, m_tinyShareURL);
-    coder.encodeString(parentSectionNameKey, m_parentSectionName);
+    coder.encodeString(titleKey, title());
+    coder.encodeString(captionKey, caption());
+    coder.encodeString(creditKey, credit());
+    coder.encodeString(kickerKey, kicker());
+    coder.encodeString(tinyShareURLKey, tinyShareURL());
+    coder.encodeString(parentSectionNameKey, parentSectionName());
     model_coding::encodeOptionalBool(coder, isThumbnailKey, m_isThumbnail);
     coder.encodeInt64(rankKey, m_rank);
     coder.encodeInt64(displaySizeKey, m_displaySize);
     coder.encodeString(cropKey, m_crop);
     coder.encodeBool(adsDisabledKey, m_adsDisabled);
-    coder.encodeString(lowBitrateURLStringKey, m_lowBitrateURLString);
-    coder.encodeString(highBitrateURLStringKey, m_highBitrateURLString);
+    coder.encodeString(lowBitrateURLStringKey, lowBitrateURLString());
+    coder.encodeString(highBitrateURLStringKey, highBitrateURLString());
     model_coding::encodeValueIfAny(coder, kruxPropertiesKey, m_kruxProperties);
     coder.encodeObjectSet(sectionsKey, sections());
     coder.encodeObjectSet(articlesKey, articles());
@@ -67,20 +73,20 @@ void HVQMultimedia::encodeMultimediaWithCoder(core::KeyedArchiver& coder) const
 void HVQMultimedia::initMultimediaWithCoder(core::KeyedUnarchiver& coder)
 {
     initAssetWithCoder(coder);
-    m_title = model_coding::decodeString(coder, titleKey);
-    m_caption = model_coding::decodeString(coder, captionKey);
-    m_credit = model_coding::decodeString(coder, creditKey);
-    m_kicker = model_coding::decodeString(coder, kickerKey);
-    m_tinyShareURL = model_coding::decodeString(coder, tinyShareURLKey);
-    m_parentSectionName = model_coding::decodeString(coder, parentSectionNameKey);
+    setTitle(model_coding::decodeString(coder, titleKey));
+    setCaption(model_coding::decodeString(coder, captionKey));
+    setCredit(model_coding::decodeString(coder, creditKey));
+    setKicker(model_coding::decodeString(coder, kickerKey));
+    setTinyShareURL(model_coding::decodeString(coder, tinyShareURLKey));
+    setParentSectionName(model_coding::decodeString(coder, parentSectionNameKey));
     m_isThumbnail = model_coding::decodeOptionalBool(coder, isThumbnailKey);
     m_rank = coder.decodeInt64(rankKey);
     std::int64_t displaySize = coder.decodeInt64(displaySizeKey);
     m_displaySize = displaySize >= 0 && displaySize <= 3 ? static_cast<unsigned>(displaySize) : 0;
     m_crop = model_coding::decodeString(coder, cropKey);
     m_adsDisabled = coder.decodeBool(adsDisabledKey);
-    m_lowBitrateURLString = model_coding::decodeString(coder, lowBitrateURLStringKey);
-    m_highBitrateURLString = model_coding::decodeString(coder, highBitrateURLStringKey);
+    setLowBitrateURLString(model_coding::decodeString(coder, lowBitrateURLStringKey));
+    setHighBitrateURLString(model_coding::decodeString(coder, highBitrateURLStringKey));
     m_kruxProperties = model_coding::decodeDictionary(coder, kruxPropertiesKey);
     // Owners are decoded first when they reach the item, so these usually
     // come back whole; a weak link to an owner nobody keeps simply lapses.
@@ -108,12 +114,12 @@ double HVQMultimedia::aspectRatio() const
 
 std::string HVQMultimedia::displayCredit() const
 {
-    return m_credit.empty() ? std::string() : core::uppercased(m_credit);
+    return credit().empty() ? std::string() : core::uppercased(credit());
 }
 
 std::optional<std::string> HVQMultimedia::bestBitrateURL() const
 {
-    std::string const& string = modelHooks().isOnCellular() ? m_lowBitrateURLString : m_highBitrateURLString;
+    std::string const& string = modelHooks().isOnCellular() ? lowBitrateURLString() : highBitrateURLString();
     if (string.empty())
         return std::nullopt;
     return string;
@@ -139,12 +145,12 @@ text::AttributedString HVQMultimedia::attributedCaptionAndCredit() const
     std::string intro = captionIntro();
     text::AttributedString result;
     if (!intro.empty()) {
-        if (!m_caption.empty())
+        if (!caption().empty())
             intro += ' ';
         result.append(text::AttributedString(intro, attributes(hooks.preferredBoldFontForCaption(), 102)));
     }
-    if (!m_caption.empty())
-        result.append(text::AttributedString(m_caption + ' ', attributes(hooks.preferredFontForCaption(), 102)));
+    if (!caption().empty())
+        result.append(text::AttributedString(caption() + ' ', attributes(hooks.preferredFontForCaption(), 102)));
     result.append(text::AttributedString(displayCredit(), attributes(hooks.preferredFontForArticleCredit(), 165)));
     text::ParagraphStyle style;
     style.setLineSpacing(2.5);

@@ -22,24 +22,37 @@ class HVQMultimedia : public HVQAsset {
 public:
     static constexpr std::string_view archiveName = "HVQMultimedia";
 
+    // The item's texts. Items made from the renditions of one picture share
+    // one set until one of them is changed.
+    struct Texts {
+        std::string title;
+        std::string caption;
+        std::string credit;
+        std::string kicker;
+        std::string tinyShareURL;
+        std::string parentSectionName;
+        std::string lowBitrateURLString;
+        std::string highBitrateURLString;
+    };
+
     HVQMultimedia() = default;
     void initWithCoder(core::KeyedUnarchiver&);
     std::string_view archiveClassName() const override { return archiveName; }
     std::vector<std::string> archiveClassHierarchy() const override;
     void encodeWithCoder(core::KeyedArchiver&) const override;
 
-    std::string const& title() const { return m_title; }
-    void setTitle(std::string value) { m_title = std::move(value); }
-    std::string const& caption() const { return m_caption; }
-    void setCaption(std::string value) { m_caption = std::move(value); }
-    std::string const& credit() const { return m_credit; }
-    void setCredit(std::string value) { m_credit = std::move(value); }
-    std::string const& kicker() const { return m_kicker; }
-    void setKicker(std::string value) { m_kicker = std::move(value); }
-    std::string const& tinyShareURL() const { return m_tinyShareURL; }
-    void setTinyShareURL(std::string value) { m_tinyShareURL = std::move(value); }
-    std::string const& parentSectionName() const { return m_parentSectionName; }
-    void setParentSectionName(std::string value) { m_parentSectionName = std::move(value); }
+    std::string const& title() const { return textsOrNone().title; }
+    void setTitle(std::string value) { mutableTexts().title = std::move(value); }
+    std::string const& caption() const { return textsOrNone().caption; }
+    void setCaption(std::string value) { mutableTexts().caption = std::move(value); }
+    std::string const& credit() const { return textsOrNone().credit; }
+    void setCredit(std::string value) { mutableTexts().credit = std::move(value); }
+    std::string const& kicker() const { return textsOrNone().kicker; }
+    void setKicker(std::string value) { mutableTexts().kicker = std::move(value); }
+    std::string const& tinyShareURL() const { return textsOrNone().tinyShareURL; }
+    void setTinyShareURL(std::string value) { mutableTexts().tinyShareURL = std::move(value); }
+    std::string const& parentSectionName() const { return textsOrNone().parentSectionName; }
+    void setParentSectionName(std::string value) { mutableTexts().parentSectionName = std::move(value); }
     std::optional<bool> isThumbnail() const { return m_isThumbnail; }
     void setIsThumbnail(std::optional<bool> value) { m_isThumbnail = value; }
     std::int64_t rank() const override { return m_rank; }
@@ -50,10 +63,10 @@ public:
     void setCrop(std::string value) { m_crop = std::move(value); }
     bool adsDisabled() const { return m_adsDisabled; }
     void setAdsDisabled(bool value) { m_adsDisabled = value; }
-    std::string const& lowBitrateURLString() const { return m_lowBitrateURLString; }
-    void setLowBitrateURLString(std::string value) { m_lowBitrateURLString = std::move(value); }
-    std::string const& highBitrateURLString() const { return m_highBitrateURLString; }
-    void setHighBitrateURLString(std::string value) { m_highBitrateURLString = std::move(value); }
+    std::string const& lowBitrateURLString() const { return textsOrNone().lowBitrateURLString; }
+    void setLowBitrateURLString(std::string value) { mutableTexts().lowBitrateURLString = std::move(value); }
+    std::string const& highBitrateURLString() const { return textsOrNone().highBitrateURLString; }
+    void setHighBitrateURLString(std::string value) { mutableTexts().highBitrateURLString = std::move(value); }
     core::Value const& kruxProperties() const { return m_kruxProperties; }
     void setKruxProperties(core::Value const& value) { m_kruxProperties = value.detached(); }
 
@@ -67,8 +80,11 @@ public:
     virtual std::shared_ptr<HVQArticle> article() const { return m_article.lock(); }
     virtual void setArticle(std::shared_ptr<HVQArticle> const& value) { m_article = value; }
 
-    std::string headline() const override { return m_title; }
-    std::string const& shareURL() const { return m_tinyShareURL.empty() ? url() : m_tinyShareURL; }
+    std::string headline() const override { return textsOrNone().title; }
+    std::string const& shareURL() const
+    {
+        return textsOrNone().tinyShareURL.empty() ? url() : textsOrNone().tinyShareURL;
+    }
     std::string const& analyticsURL() const { return canonicalURLString().empty() ? url() : canonicalURLString(); }
 
     // The still image that pictures the item.
@@ -92,24 +108,41 @@ public:
     bool isDownloaded() const;
     void setDownloaded(bool value) const { m_downloaded = value; }
 
+    // For translators that give several items the same texts; none until
+    // one is set.
+    std::shared_ptr<Texts const> const& texts() const { return m_texts; }
+    void setTexts(std::shared_ptr<Texts const> value)
+    {
+        if (value)
+            m_texts = std::move(value);
+    }
+
 protected:
     void encodeMultimediaWithCoder(core::KeyedArchiver&) const;
     void initMultimediaWithCoder(core::KeyedUnarchiver&);
 
 private:
-    std::string m_title;
-    std::string m_caption;
-    std::string m_credit;
-    std::string m_kicker;
-    std::string m_tinyShareURL;
-    std::string m_parentSectionName;
+    static Texts const& noTexts();
+    Texts const& textsOrNone() const { return m_texts ? *m_texts : noTexts(); }
+    Texts& mutableTexts()
+    {
+        if (!m_texts)
+            m_texts = std::make_shared<Texts>();
+        else if (m_texts.use_count() > 1)
+            m_texts = std::make_shared<Texts>(*m_texts);
+        else // the last other holder's reads happen before these writes
+            std::atomic_thread_fence(std::memory_order_acquire);
+        return const_cast<Texts&>(*m_texts);
+    }
+
+    // Always made non-const, so the sole holder may write in place; made on
+    // the first write, as many items take a shared set instead.
+    std::shared_ptr<Texts const> m_texts;
     std::optional<bool> m_isThumbnail;
     std::int64_t m_rank = 0;
     unsigned m_displaySize = 0;
     std::string m_crop;
     bool m_adsDisabled = false;
-    std::string m_lowBitrateURLString;
-    std::string m_highBitrateURLString;
     core::Value m_kruxProperties;
     std::vector<std::weak_ptr<HVQSection>> m_sections;
     std::vector<std::weak_ptr<HVQArticle>> m_articles;

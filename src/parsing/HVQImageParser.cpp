@@ -7,53 +7,86 @@
 #include "parsing/HVQAssetValues.h"
 #include "parsing/HVQKAPIMultimediaTranslator.h"
 
+namespace {
+
+struct ChosenCrop {
+    std::string const* name = nullptr;
+    core::Dictionary const* crop = nullptr;
+};
+
+// A crop entry that is no object does not count as offered.
+ChosenCrop chosenCrop(core::Value const& document, std::vector<std::string> const& preferredCrops)
+{
+    if (!document.isDictionary() || preferredCrops.empty())
+        return {};
+    auto const* crops = dictionaryForKey(document, "image_crops");
+    if (!crops || crops->empty())
+        return {};
+    for (auto const& name : preferredCrops) {
+        if (auto const* crop = dictionaryForKey(*crops, name))
+            return { &name, crop };
+    }
+    return {};
+}
+
+void setCropFields(HVQKAPIImage& image, ChosenCrop const& chosen)
+{
+    auto const& crop = *chosen.crop;
+    if (auto const* width = numberForKey(crop, "width"))
+        image.setWidth(width->doubleValue());
+    if (auto const* height = numberForKey(crop, "height"))
+        image.setHeight(height->doubleValue());
+    if (auto const* url = stringForKey(crop, "url")) {
+        image.setUrl(*url);
+        image.setCanonicalURLString(*url);
+    }
+    // Testers see which rendition was chosen.
+    if (!HVQConfiguration::isAppStore())
+        image.setCrop(*chosen.name);
+}
+
+}
+
 std::shared_ptr<HVQKAPIImage> HVQImageParser::KAPIImageWithDictionary(
     core::Value const& document, std::vector<std::string> const& preferredCrops) const
 {
-    if (!document.isDictionary() || preferredCrops.empty())
+    auto const chosen = chosenCrop(document, preferredCrops);
+    if (!chosen.crop)
         return nullptr;
-    auto const* crops = dictionaryForKey(document, "image_crops");
-    if (!crops || crops->empty())
-        return nullptr;
-
-    // A crop entry that is no object does not count as offered.
-    std::string const* chosenName = nullptr;
-    core::Dictionary const* crop = nullptr;
-    for (auto const& name : preferredCrops) {
-        if ((crop = dictionaryForKey(*crops, name))) {
-            chosenName = &name;
-            break;
-        }
-    }
-    if (!crop)
-        return nullptr;
-
     auto image = std::make_shared<HVQKAPIImage>();
-    if (auto const* width = numberForKey(*crop, "width"))
-        image->setWidth(width->doubleValue());
-    if (auto const* height = numberForKey(*crop, "height"))
-        image->setHeight(height->doubleValue());
-    if (auto const* url = stringForKey(*crop, "url")) {
-        image->setUrl(*url);
-        image->setCanonicalURLString(*url);
-    }
-    image->setCredit(asset_values::string(document, "credit"));
-    image->setAssetID(asset_values::idForKey(document, "data_id"));
+    setCropFields(*image, chosen);
+    setDocumentFields(*image, document);
+    return image;
+}
 
+void HVQImageParser::setDocumentFields(HVQKAPIImage& image, core::Value const& document)
+{
+    image.setCredit(asset_values::string(document, "credit"));
+    image.setAssetID(asset_values::idForKey(document, "data_id"));
     if (auto const* caption = dictionaryForKey(document, "caption")) {
         if (!asset_values::numberIsTrue(numberForKey(*caption, "hide_caption_hp"))) {
             if (auto const* full = stringForKey(*caption, "full"))
-                image->setCaptionFull(*full);
+                image.setCaptionFull(*full);
             if (auto const* html = stringForKey(*caption, "html_full"))
-                image->setCaptionFullHTML(*html);
+                image.setCaptionFullHTML(*html);
             if (auto const* brief = stringForKey(*caption, "short"))
-                image->setCaptionShort(*brief);
+                image.setCaptionShort(*brief);
         }
     }
+}
 
-    // Testers see which rendition was chosen.
-    if (!HVQConfiguration::isAppStore())
-        image->setCrop(*chosenName);
+std::shared_ptr<HVQKAPIImage> HVQImageParser::KAPIImageWithTemplate(HVQKAPIImage const& base,
+    core::Value const& document, std::vector<std::string> const& preferredCrops, std::string const* documentURL) const
+{
+    auto const chosen = chosenCrop(document, preferredCrops);
+    if (!chosen.crop)
+        return nullptr;
+    auto image = std::make_shared<HVQKAPIImage>(base);
+    setCropFields(*image, chosen);
+    if (image->url().empty() && documentURL) {
+        image->setUrl(*documentURL);
+        image->setCanonicalURLString(*documentURL);
+    }
     return image;
 }
 

@@ -20,6 +20,15 @@ public:
     // crops, or none of the preferred ones.
     std::shared_ptr<HVQKAPIImage> KAPIImageWithDictionary(
         core::Value const& document, std::vector<std::string> const& preferredCrops) const;
+    // The document's own fields, without those of a crop: "credit",
+    // "data_id" and the caption.
+    static void setDocumentFields(HVQKAPIImage& image, core::Value const& document);
+    // A rendition of a picture whose other fields are base's (read once for
+    // all of its renditions): the preferred crop's size, URL and name, with
+    // documentURL for a crop without a URL. None where
+    // KAPIImageWithDictionary gives none.
+    std::shared_ptr<HVQKAPIImage> KAPIImageWithTemplate(HVQKAPIImage const& base, core::Value const& document,
+        std::vector<std::string> const& preferredCrops, std::string const* documentURL) const;
     std::shared_ptr<HVQImage> imageWithDictionary(
         core::Value const& document, std::vector<std::string> const& preferredCrops);
 

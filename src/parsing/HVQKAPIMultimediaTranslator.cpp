@@ -92,21 +92,28 @@ void HVQKAPIMultimediaTranslator::setCommonFields(HVQMultimedia& result, HVQKAPI
     result.setAdsDisabled(source.adsDisabled());
     result.setIsThumbnail(source.isThumbnail());
     result.setRank(source.rank());
-    result.setTinyShareURL(source.tinyShareURL());
 
-    if (result.kicker().empty())
-        result.setKicker(source.kicker());
-
-    result.setCredit(source.credit());
-    result.setTitle(source.title());
-    result.setCaption(source.captionFull());
+    // The renditions of one picture share their texts, and so do their
+    // translations; only an item whose kicker is already set differs.
+    if (m_lastTexts.source && m_lastTexts.source == source.texts() && result.kicker().empty()) {
+        result.setTexts(m_lastTexts.result);
+    } else {
+        if (result.kicker().empty())
+            result.setKicker(source.kicker());
+        result.setCredit(source.credit());
+        result.setTitle(source.title());
+        result.setCaption(source.captionFull());
+        result.setParentSectionName(source.parentSectionName());
+        result.setLowBitrateURLString(source.lowBitrateURLString());
+        result.setHighBitrateURLString(source.highBitrateURLString());
+        result.setTinyShareURL(source.tinyShareURL());
+        if (result.kicker() == source.kicker())
+            m_lastTexts = { source.texts(), result.texts() };
+    }
     // The content-API item's sections and articles are content-API objects;
     // the model's are filled by the section translation, so nothing is copied.
     result.setCrop(source.crop());
     result.setDisplaySize(source.displaySize());
-    result.setParentSectionName(source.parentSectionName());
-    result.setLowBitrateURLString(source.lowBitrateURLString());
-    result.setHighBitrateURLString(source.highBitrateURLString());
     result.setKruxProperties(source.kruxProperties());
 }
 
@@ -165,7 +172,9 @@ std::optional<std::vector<std::shared_ptr<HVQImage>>> HVQKAPIMultimediaTranslato
             = std::dynamic_pointer_cast<HVQImage>(translateMultimedia(element.get(), HVQPreferredCropTypeDefault));
         if (!image)
             continue;
-        // Slides show their captions styled.
+        // Slides show their captions styled. Each has texts of its own, so
+        // they are let go first and changed in place.
+        m_lastTexts = {};
         image->setCaption(element->captionFullHTML());
         model_set::add(result, std::move(image));
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/HVQKAPIMultimedia.h"
+#include "model/HVQMultimedia.h"
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -61,4 +64,10 @@ private:
     void setCommonFields(HVQMultimedia& result, HVQKAPIMultimedia const& source);
 
     std::shared_ptr<HVQKAPIArticleTranslator> m_articleTranslator;
+    // The texts last translated, with what they became.
+    struct TranslatedTexts {
+        std::shared_ptr<HVQKAPIMultimedia::Texts const> source;
+        std::shared_ptr<HVQMultimedia::Texts const> result;
+    };
+    TranslatedTexts m_lastTexts;
 };

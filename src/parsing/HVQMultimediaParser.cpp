@@ -126,8 +126,23 @@ void HVQMultimediaParser::addCommonPropertiesToMultimedia(
             target->setLargeSixteenByNineImage(large);
         }
     } else if (dictionaryForKey(source, "image") && !dynamic_cast<HVQKAPIImage*>(multimedia) && configuration) {
-        auto slot = [&](std::vector<std::string> const& crops, bool thumbnail) {
-            auto image = KAPIImageMultimediaWithDictionary(source, crops, configuration);
+        // The six renditions differ only in their crops: the picture's own
+        // fields are read once and shared.
+        bool const isImage = asset_values::stringView(source, "data_type") == "image";
+        core::Value const& picture = source["image"];
+        HVQKAPIImage base;
+        if (isImage) {
+            HVQImageParser::setDocumentFields(base, picture);
+            addCommonPropertiesToMultimedia(&base, source, configuration);
+            // The URL is each crop's, or the document's for a crop without one.
+            base.setCanonicalURLString({});
+            base.setUrl({});
+        }
+        auto const* documentURL = stringForKey(source, "url");
+        auto slot = [&](std::vector<std::string> const& crops, bool thumbnail) -> std::shared_ptr<HVQKAPIImage> {
+            if (!isImage)
+                return nullptr;
+            auto image = imageParser()->KAPIImageWithTemplate(base, picture, crops, documentURL);
             if (image && thumbnail)
                 image->setIsThumbnail(true);
             return image;

@@ -58,13 +58,33 @@ std::size_t overlap(core::Range a, core::Range b)
 
 }
 
+namespace {
+
+// The element tables never change; every translator shares one copy.
+struct ElementTables {
+    std::map<std::string, std::u16string, std::less<>> replaceCloseTags { { "br", u"\n" }, { "dl", u"\n" },
+        { "dd", u"\n" }, { "p", u"\n" }, { "i", u"\n" }, { "h4", u"\n" }, { "h5", u"\n" }, { "hr", u"\n\n***\n" },
+        { "li", u"\n" }, { "ol", u" " }, { "ul", u"" } };
+    std::map<std::string, std::u16string, std::less<>> replaceOpenTags { { "dl", u"  " }, { "li", u"\uFF65 " },
+        { "oli", u"\uFF65 " }, { "h4", u"\n\n" }, { "h5", u"\n\n" } };
+    std::set<std::string, std::less<>> preservableTags { "a", "strong", "b", "em", "i", "blockquote", "sup", "sub",
+        "li", "subhead" };
+};
+
+ElementTables const& elementTables()
+{
+    static ElementTables const tables;
+    return tables;
+}
+
+}
+
 HVQHTMLTranslator::HVQHTMLTranslator()
-    : m_replaceCloseTags({ { "br", u"\n" }, { "dl", u"\n" }, { "dd", u"\n" }, { "p", u"\n" }, { "i", u"\n" },
-        { "h4", u"\n" }, { "h5", u"\n" }, { "hr", u"\n\n***\n" }, { "li", u"\n" }, { "ol", u" " }, { "ul", u"" } })
-    , m_replaceOpenTags(
-          { { "dl", u"  " }, { "li", u"\uFF65 " }, { "oli", u"\uFF65 " }, { "h4", u"\n\n" }, { "h5", u"\n\n" } })
+    : m_replaceCloseTags(elementTables().replaceCloseTags)
+    , m_replaceOpenTags(elementTables().replaceOpenTags)
     , m_removeTagContent(htmlRemovedElements())
-    , m_preservableTags({ "a", "strong", "b", "em", "i", "blockquote", "sup", "sub", "li", "subhead" })
+    , m_preservableTags(elementTables().preservableTags)
+    , m_sprinklingIsOn(sprinklingIsOn())
 {
 }
 
@@ -291,7 +311,7 @@ void HVQHTMLTranslator::updateObjectsForDeletedTextRange(
             record->setRange({ range.location - deleted.length, range.length });
         }
     }
-    if (!sprinklingIsOn())
+    if (!m_sprinklingIsOn)
         return;
     auto d = static_cast<std::int64_t>(deleted.location);
     auto e = static_cast<std::int64_t>(end);
@@ -322,7 +342,7 @@ void HVQHTMLTranslator::updateObjectsWithPrependedText(
             current.length += n;
         record->setRange(current);
     }
-    if (!sprinklingIsOn())
+    if (!m_sprinklingIsOn)
         return;
     for (auto* list : { tags.media, tags.ads }) {
         if (!list)
@@ -346,7 +366,7 @@ void HVQHTMLTranslator::updateObjectsWithAppendedText(
         else if (before.location >= e)
             record->setRange({ before.location + n, before.length });
     }
-    if (!sprinklingIsOn())
+    if (!m_sprinklingIsOn)
         return;
     for (auto* list : { tags.media, tags.ads }) {
         if (!list)

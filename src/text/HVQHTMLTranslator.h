@@ -93,10 +93,13 @@ private:
     bool parse(std::string const& bytes, bool recovering);
     static bool sprinklingIsOn();
 
-    std::map<std::string, std::u16string, std::less<>> m_replaceCloseTags;
-    std::map<std::string, std::u16string, std::less<>> m_replaceOpenTags;
-    std::set<std::string, std::less<>> m_removeTagContent;
-    std::set<std::string, std::less<>> m_preservableTags;
+    // Shared tables, built once.
+    std::map<std::string, std::u16string, std::less<>> const& m_replaceCloseTags;
+    std::map<std::string, std::u16string, std::less<>> const& m_replaceOpenTags;
+    std::set<std::string, std::less<>> const& m_removeTagContent;
+    std::set<std::string, std::less<>> const& m_preservableTags;
+    // Read once per body: each flag look-up goes through the user defaults.
+    bool m_sprinklingIsOn;
 
     std::optional<std::u16string> m_parsedString;
     Records m_parsedAttributes;

@@ -171,4 +171,31 @@ TEST_F(ContentAPIObjectsTest, MediaHoldTheirOwnersWeakly)
     EXPECT_TRUE(picture->articles().empty());
 }
 
+TEST_F(ContentAPIObjectsTest, CopiesShareTextsUntilOneChanges)
+{
+    HVQKAPIImage original;
+    original.setTitle("Title");
+    original.setCredit("Credit");
+    HVQKAPIImage copy(original);
+    EXPECT_EQ(copy.texts(), original.texts());
+    copy.setTitle("Other");
+    EXPECT_EQ(copy.title(), "Other");
+    EXPECT_EQ(copy.credit(), "Credit");
+    EXPECT_EQ(original.title(), "Title");
+    EXPECT_NE(copy.texts(), original.texts());
+}
+
+TEST_F(ContentAPIObjectsTest, TheCanonicalURLFollowsItsOwnSetter)
+{
+    HVQKAPIImage image;
+    image.setUrl("http://a");
+    image.setCanonicalURLString("http://a");
+    image.setUrl("http://b");
+    EXPECT_EQ(image.url(), "http://b");
+    EXPECT_EQ(image.canonicalURLString(), "http://a");
+    image.setCanonicalURLString("http://c");
+    EXPECT_EQ(image.canonicalURLString(), "http://c");
+    EXPECT_EQ(image.url(), "http://b");
+}
+
 }

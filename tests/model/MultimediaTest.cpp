@@ -326,3 +326,43 @@ TEST_F(MultimediaTest, CaptionAndCreditJoinIntroCaptionAndCredit)
 }
 
 }
+
+TEST_F(MultimediaTest, SharedTextsChangeOnlyForTheItemChanged)
+{
+    auto first = std::make_shared<HVQImage>();
+    first->setTitle("Title");
+    first->setCaption("Caption");
+    auto second = std::make_shared<HVQImage>();
+    second->setTexts(first->texts());
+    second->setCaption("Other");
+    EXPECT_EQ(second->title(), "Title");
+    EXPECT_EQ(second->caption(), "Other");
+    EXPECT_EQ(first->caption(), "Caption");
+    second->setTexts(nullptr);
+    EXPECT_EQ(second->caption(), "Other");
+}
+
+TEST_F(MultimediaTest, URLsSurviveAnArchiveWhetherOrNotTheyMatch)
+{
+    struct Case {
+        char const* url;
+        char const* canonical;
+        char const* laterURL; // nullptr: none
+    } const cases[] = {
+        { "http://a", "http://a", nullptr },
+        { "http://a", "http://c", nullptr },
+        { "http://a", "http://a", "http://b" },
+        { "", "", nullptr },
+    };
+    for (auto const& c : cases) {
+        auto image = std::make_shared<HVQImage>();
+        image->setUrl(c.url);
+        image->setCanonicalURLString(c.canonical);
+        if (c.laterURL)
+            image->setUrl(c.laterURL);
+        auto decoded = roundTrip<HVQImage>(image);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->url(), c.laterURL ? c.laterURL : c.url);
+        EXPECT_EQ(decoded->canonicalURLString(), c.canonical);
+    }
+}

@@ -86,6 +86,24 @@ TEST_F(HVQMultimediaParserTest, AnImageAssetFillsEverySlotFromItsOwnImage)
     }
 }
 
+TEST_F(HVQMultimediaParserTest, ACropWithoutAURLTakesTheDocumentsAndChangingOneSlotLeavesTheOthers)
+{
+    auto item = read(R"({"data_type":"image","data_id":5,"url":"http://site/5","headline":"H",
+        "image":{"image_crops":{"square":{"width":1,"height":1},"wide":{"url":"","width":3,"height":2},
+        "largeWide":{"url":"http://img/lw","width":3,"height":2}}}})");
+    ASSERT_TRUE(item && item->squareThumbnailImage() && item->wideThumbnailImage() && item->largeWideImage());
+    for (auto const& crop : { item->squareThumbnailImage(), item->wideThumbnailImage() }) {
+        EXPECT_EQ(crop->url(), "http://site/5");
+        EXPECT_EQ(crop->canonicalURLString(), "http://site/5");
+    }
+    EXPECT_EQ(item->largeWideImage()->url(), "http://img/lw");
+    EXPECT_EQ(item->largeWideImage()->canonicalURLString(), "http://img/lw");
+    EXPECT_FALSE(item->mediumFullFrameImage());
+    item->squareThumbnailImage()->setTitle("Changed");
+    EXPECT_EQ(item->wideThumbnailImage()->title(), "H");
+    EXPECT_EQ(item->largeWideImage()->title(), "H");
+}
+
 TEST_F(HVQMultimediaParserTest, StoreBuildsRecordNoCropName)
 {
     HVQConfiguration::setFlavourForTesting(HVQConfiguration::Flavour::Store);
