@@ -27,7 +27,9 @@ TEST_F(HVQImageCacheTest, CountLimitFollowsTheInterfaceAndEvictsBeyondIt)
         bool phone;
         std::size_t limit;
     };
-    for (auto [phone, limit] : { Case { false, 60 }, Case { true, 100 } }) {
+    for (auto const& row : { Case { false, 60 }, Case { true, 100 } }) {
+        bool const phone = row.phone;
+        std::size_t const limit = row.limit;
         SCOPED_TRACE(phone ? "phone" : "tablet");
         modelHooks().isPhoneUserInterface = [phone] { return phone; };
         HVQImageCache cache;
