@@ -15,6 +15,23 @@ namespace {
 // The queue whose operation this thread is running.
 thread_local OperationQueue* runningQueue = nullptr;
 
+// The operation a pool worker runs for its queue. When start() itself
+// finishes it (nothing of the operation runs afterwards), the queue's next
+// operation is handed back to this worker instead of waking another one.
+struct Continuation {
+    OperationQueue const* queue;
+    Operation const* operation;
+    bool finishingAtEnd { false };
+    std::shared_ptr<Operation> next;
+};
+thread_local Continuation* continuation = nullptr;
+
+void finishingAtEndOfStart(Operation const* operation, bool atEnd)
+{
+    if (continuation && continuation->operation == operation)
+        continuation->finishingAtEnd = atEnd;
+}
+
 class RunningIn {
 public:
     explicit RunningIn(OperationQueue* queue)
@@ -39,12 +56,17 @@ void Operation::start()
     if (m_finished.load() || m_executing.exchange(true))
         return;
     if (m_cancelled.load()) {
+        finishingAtEndOfStart(this, true);
         finish();
+        finishingAtEndOfStart(this, false);
         return;
     }
     main();
-    if (!isAsynchronous())
+    if (!isAsynchronous()) {
+        finishingAtEndOfStart(this, true);
         finish();
+        finishingAtEndOfStart(this, false);
+    }
 }
 
 void Operation::finish()
@@ -298,7 +320,7 @@ std::shared_ptr<Operation> OperationQueue::takeNextLocked()
     return operation;
 }
 
-void OperationQueue::schedule()
+void OperationQueue::schedule(std::shared_ptr<Operation>* handOff)
 {
     auto self = shared_from_this();
     if (m_isMain) {
@@ -334,7 +356,10 @@ void OperationQueue::schedule()
             operation->m_tracked = true;
         }
         WorkTracker::begin();
-        detail::submitToWorkerPool([self, operation] { self->run(operation); });
+        if (handOff && !*handOff)
+            *handOff = std::move(operation);
+        else
+            detail::submitToWorkerPool([self, operation] { self->runOnWorker(operation); });
     }
 }
 
@@ -360,6 +385,19 @@ void OperationQueue::run(std::shared_ptr<Operation> const& operation)
     operation->start();
 }
 
+void OperationQueue::runOnWorker(std::shared_ptr<Operation> operation)
+{
+    RunningIn inside(this);
+    while (operation) {
+        Continuation here { this, operation.get() };
+        auto* outer = continuation;
+        continuation = &here;
+        operation->start();
+        continuation = outer;
+        operation = std::move(here.next);
+    }
+}
+
 void OperationQueue::operationDidFinish(Operation* operation)
 {
     {
@@ -375,7 +413,9 @@ void OperationQueue::operationDidFinish(Operation* operation)
         if (m_operations.empty())
             m_allFinished.notify_all();
     }
-    schedule();
+    bool finishedHere = continuation && continuation->queue == this && continuation->operation == operation
+        && continuation->finishingAtEnd;
+    schedule(finishedHere ? &continuation->next : nullptr);
 }
 
 int OperationQueue::maxConcurrentOperationCount() const

@@ -133,11 +133,14 @@ public:
 private:
     friend class Operation;
 
-    void schedule();
+    // With handOff, the first operation to start goes there instead of to
+    // a new pool task: the calling worker runs it next.
+    void schedule(std::shared_ptr<Operation>* handOff = nullptr);
     std::shared_ptr<Operation> takeNextLocked();
     std::size_t readyCountLocked() const;
     void runOnMain();
     void run(std::shared_ptr<Operation> const& operation);
+    void runOnWorker(std::shared_ptr<Operation> operation);
     void operationDidFinish(Operation* operation);
 
     bool const m_isMain;
