@@ -3,7 +3,9 @@
 // connection is kept), against the same in-process server, in the same run.
 // Each client pass is followed by a bare pass, untimed, and the counter
 // "vs_bare" is the client's time over the bare one's, so a machine busy with
-// other work slows both sides alike.
+// other work slows both sides alike. "sleeps" counts the process's
+// voluntary context switches per request in the client's passes (a thread
+// that waits for the next hand-off), which load does not change.
 #include "network/HVQNetworkClient.h"
 #include "network/HVQNetworkRequestItem.h"
 #include "network/HVQURLRequestAdditions.h"
@@ -14,10 +16,12 @@
 #include <curl/curl.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -122,6 +126,13 @@ private:
 
 using Seconds = std::chrono::duration<double>;
 
+long voluntarySwitches()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw;
+}
+
 // Times one client pass, then a bare pass outside the benchmark's clock.
 class Comparison {
 public:
@@ -133,6 +144,9 @@ public:
     {
         if (m_bare > 0)
             m_state.counters["vs_bare"] = m_client / m_bare;
+        if (m_state.iterations() > 0)
+            m_state.counters["sleeps"]
+                = static_cast<double>(m_switches) / static_cast<double>(m_state.iterations() * requestCount);
         m_state.SetItemsProcessed(m_state.iterations() * requestCount);
     }
     Comparison(Comparison const&) = delete;
@@ -140,9 +154,11 @@ public:
 
     template<typename Pass> bool measure(Pass const& clientPass)
     {
+        auto switches = voluntarySwitches();
         auto start = std::chrono::steady_clock::now();
         bool ok = clientPass();
         m_client += Seconds(std::chrono::steady_clock::now() - start).count();
+        m_switches += voluntarySwitches() - switches;
         m_state.PauseTiming();
         start = std::chrono::steady_clock::now();
         ok = m_curl.pass() && ok;
@@ -156,17 +172,21 @@ private:
     BareCurl m_curl;
     double m_client { 0 };
     double m_bare { 0 };
+    long m_switches { 0 };
 };
 
 void BM_BareCurlReusedHandle(benchmark::State& state)
 {
     BareCurl curl;
+    auto switches = voluntarySwitches();
     for (auto _ : state) {
         if (!curl.pass()) {
             state.SkipWithError("curl failed");
             break;
         }
     }
+    state.counters["sleeps"] = static_cast<double>(voluntarySwitches() - switches)
+        / static_cast<double>(std::max<std::int64_t>(1, state.iterations() * requestCount));
     state.SetItemsProcessed(state.iterations() * requestCount);
 }
 
