@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace core {
 
@@ -129,7 +130,7 @@ void Operation::cancel()
 
 bool Operation::isReady() const
 {
-    if (m_cancelled.load())
+    if (m_cancelled.load() || m_dependencyCount.load() == 0)
         return true;
     std::lock_guard lock(m_mutex);
     return std::all_of(m_dependencies.begin(), m_dependencies.end(),
@@ -151,6 +152,7 @@ void Operation::addDependency(std::shared_ptr<Operation> operation)
         if (std::find(m_dependencies.begin(), m_dependencies.end(), operation) != m_dependencies.end())
             return;
         m_dependencies.push_back(operation);
+        m_dependencyCount.store(m_dependencies.size());
     }
     std::lock_guard lock(operation->m_mutex);
     operation->m_dependents.push_back(weak_from_this());
@@ -162,6 +164,7 @@ void Operation::removeDependency(std::shared_ptr<Operation> const& operation)
     {
         std::lock_guard lock(m_mutex);
         std::erase(m_dependencies, operation);
+        m_dependencyCount.store(m_dependencies.size());
         queue = m_queue.lock();
     }
     if (queue)
@@ -262,12 +265,13 @@ void OperationQueue::addOperation(std::shared_ptr<Operation> operation)
 
 void OperationQueue::addOperations(std::vector<std::shared_ptr<Operation>> const& operations, bool waitUntilFinished)
 {
+    std::unordered_set<Operation const*> seen;
     for (auto& operation : operations) {
         if (!operation)
             continue;
+        bool repeated = operations.size() > 1 && !seen.insert(operation.get()).second;
         std::lock_guard lock(operation->m_mutex);
-        if (operation->m_enqueued || operation->m_executing.load() || operation->m_finished.load()
-            || std::count(operations.begin(), operations.end(), operation) > 1) {
+        if (operation->m_enqueued || operation->m_executing.load() || operation->m_finished.load() || repeated) {
             // Adding an operation twice is a programming error.
             log::error("operation added to a queue twice, or after it started");
             throw std::invalid_argument("operation already enqueued, executing or finished");

@@ -66,6 +66,9 @@ private:
     std::atomic<QueuePriority> m_priority { QueuePriority::Normal };
     // Finished and its completion block run: what waiters and dependents wait for.
     std::atomic<bool> m_done { false };
+    // m_dependencies.size(), readable without the lock: a queue asks every
+    // waiting operation whether it is ready each time it picks the next.
+    std::atomic<std::size_t> m_dependencyCount { 0 };
 
     // Guarded by m_mutex.
     mutable std::mutex m_mutex;
