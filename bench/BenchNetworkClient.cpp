@@ -5,7 +5,8 @@
 // "vs_bare" is the client's time over the bare one's, so a machine busy with
 // other work slows both sides alike. "sleeps" counts the process's
 // voluntary context switches per request in the client's passes (a thread
-// that waits for the next hand-off), which load does not change.
+// that waits for the next hand-off) and "cpu_us" the process's processor
+// time per request in them, which load changes little.
 #include "network/HVQNetworkClient.h"
 #include "network/HVQNetworkRequestItem.h"
 #include "network/HVQURLRequestAdditions.h"
@@ -126,11 +127,24 @@ private:
 
 using Seconds = std::chrono::duration<double>;
 
-long voluntarySwitches()
+struct Usage {
+    long switches;
+    double cpuSeconds;
+};
+
+Usage usage()
 {
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_nvcsw;
+    auto seconds = [](timeval time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; };
+    return { usage.ru_nvcsw, seconds(usage.ru_utime) + seconds(usage.ru_stime) };
+}
+
+void reportUsage(benchmark::State& state, long switches, double cpuSeconds)
+{
+    auto requests = static_cast<double>(std::max<std::int64_t>(1, state.iterations() * requestCount));
+    state.counters["sleeps"] = static_cast<double>(switches) / requests;
+    state.counters["cpu_us"] = cpuSeconds * 1e6 / requests;
 }
 
 // Times one client pass, then a bare pass outside the benchmark's clock.
@@ -144,9 +158,7 @@ public:
     {
         if (m_bare > 0)
             m_state.counters["vs_bare"] = m_client / m_bare;
-        if (m_state.iterations() > 0)
-            m_state.counters["sleeps"]
-                = static_cast<double>(m_switches) / static_cast<double>(m_state.iterations() * requestCount);
+        reportUsage(m_state, m_switches, m_cpu);
         m_state.SetItemsProcessed(m_state.iterations() * requestCount);
     }
     Comparison(Comparison const&) = delete;
@@ -154,11 +166,13 @@ public:
 
     template<typename Pass> bool measure(Pass const& clientPass)
     {
-        auto switches = voluntarySwitches();
+        auto before = usage();
         auto start = std::chrono::steady_clock::now();
         bool ok = clientPass();
         m_client += Seconds(std::chrono::steady_clock::now() - start).count();
-        m_switches += voluntarySwitches() - switches;
+        auto after = usage();
+        m_switches += after.switches - before.switches;
+        m_cpu += after.cpuSeconds - before.cpuSeconds;
         m_state.PauseTiming();
         start = std::chrono::steady_clock::now();
         ok = m_curl.pass() && ok;
@@ -173,20 +187,21 @@ private:
     double m_client { 0 };
     double m_bare { 0 };
     long m_switches { 0 };
+    double m_cpu { 0 };
 };
 
 void BM_BareCurlReusedHandle(benchmark::State& state)
 {
     BareCurl curl;
-    auto switches = voluntarySwitches();
+    auto before = usage();
     for (auto _ : state) {
         if (!curl.pass()) {
             state.SkipWithError("curl failed");
             break;
         }
     }
-    state.counters["sleeps"] = static_cast<double>(voluntarySwitches() - switches)
-        / static_cast<double>(std::max<std::int64_t>(1, state.iterations() * requestCount));
+    auto after = usage();
+    reportUsage(state, after.switches - before.switches, after.cpuSeconds - before.cpuSeconds);
     state.SetItemsProcessed(state.iterations() * requestCount);
 }
 
