@@ -27,6 +27,11 @@ struct Continuation {
 };
 thread_local Continuation* continuation = nullptr;
 
+// Operations started on this thread by schedule() wait here while one is
+// starting, so an operation that finishes at once (cancelled) does not start
+// the next one inside its own finish: a long chain stays flat on the stack.
+thread_local std::vector<std::pair<std::shared_ptr<OperationQueue>, std::shared_ptr<Operation>>>* startsHere = nullptr;
+
 void finishingAtEndOfStart(Operation const* operation, bool atEnd)
 {
     if (continuation && continuation->operation == operation)
@@ -360,11 +365,33 @@ void OperationQueue::schedule(std::shared_ptr<Operation>* handOff)
             operation->m_tracked = true;
         }
         WorkTracker::begin();
-        if (handOff && !*handOff)
+        if (operation->startsOnSchedulingThread())
+            startOnThisThread(std::move(operation));
+        else if (handOff && !*handOff)
             *handOff = std::move(operation);
         else
             detail::submitToWorkerPool([self, operation] { self->runOnWorker(operation); });
     }
+}
+
+void OperationQueue::startOnThisThread(std::shared_ptr<Operation> operation)
+{
+    if (startsHere) {
+        startsHere->emplace_back(shared_from_this(), std::move(operation));
+        return;
+    }
+    std::vector<std::pair<std::shared_ptr<OperationQueue>, std::shared_ptr<Operation>>> starts;
+    starts.emplace_back(shared_from_this(), std::move(operation));
+    startsHere = &starts;
+    auto* outer = continuation;
+    continuation = nullptr;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        auto queue = std::move(starts[i].first);
+        auto next = std::move(starts[i].second);
+        queue->run(next);
+    }
+    continuation = outer;
+    startsHere = nullptr;
 }
 
 void OperationQueue::runOnMain()

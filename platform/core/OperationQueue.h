@@ -56,6 +56,10 @@ public:
 
 protected:
     void finish();
+    // True when start() returns at once and asks nothing of the thread that
+    // runs it (it hands its work elsewhere): a private queue then starts it
+    // on the thread that schedules it instead of waking a worker for it.
+    virtual bool startsOnSchedulingThread() const { return false; }
 
 private:
     friend class OperationQueue;
@@ -144,6 +148,7 @@ private:
     void runOnMain();
     void run(std::shared_ptr<Operation> const& operation);
     void runOnWorker(std::shared_ptr<Operation> operation);
+    void startOnThisThread(std::shared_ptr<Operation> operation);
     void operationDidFinish(Operation* operation);
 
     bool const m_isMain;
