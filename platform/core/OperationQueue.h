@@ -101,7 +101,8 @@ private:
 
 // Runs operations: the highest-priority ready one first (ties in the order
 // added), at most maxConcurrentOperationCount at a time. The main queue runs
-// them on the main run loop, one at a time; a private queue on pool threads.
+// them on the main run loop, one at a time; a private queue on pool threads
+// (one that says it starts promptly on the thread that schedules it).
 class OperationQueue : public std::enable_shared_from_this<OperationQueue> {
 public:
     static constexpr int DefaultMaxConcurrentOperationCount = -1;
