@@ -346,11 +346,11 @@ bool TransferEngine::spinForActivity()
     auto deadline = SteadyClock::now() + spinTime;
     do {
         int ready = 0;
-        // A zero wait may swallow a wake-up; the command flag still says it.
+        // A zero wait may swallow a wake-up; the command and stop flags still say it.
         curl_multi_poll(multi, nullptr, 0, 0, &ready);
-        if (ready > 0 || m_commandsWaiting.load(std::memory_order_acquire))
+        if (ready > 0 || m_commandsWaiting.load(std::memory_order_acquire) || m_stopping)
             return true;
-    } while (SteadyClock::now() < deadline && !m_stopping);
+    } while (SteadyClock::now() < deadline);
     return false;
 }
 
