@@ -136,7 +136,9 @@ Usage usage()
 {
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](timeval time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; };
+    auto seconds = [](timeval time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
     return { usage.ru_nvcsw, seconds(usage.ru_utime) + seconds(usage.ru_stime) };
 }
 

@@ -30,7 +30,8 @@ thread_local Continuation* continuation = nullptr;
 // Operations started on this thread by schedule() wait here while one is
 // starting, so an operation that finishes at once (cancelled) does not start
 // the next one inside its own finish: a long chain stays flat on the stack.
-thread_local std::vector<std::pair<std::shared_ptr<OperationQueue>, std::shared_ptr<Operation>>>* startsHere = nullptr;
+using Starts = std::vector<std::pair<std::shared_ptr<OperationQueue>, std::shared_ptr<Operation>>>;
+thread_local Starts* startsHere = nullptr;
 
 void finishingAtEndOfStart(Operation const* operation, bool atEnd)
 {
@@ -380,7 +381,7 @@ void OperationQueue::startOnThisThread(std::shared_ptr<Operation> operation)
         startsHere->emplace_back(shared_from_this(), std::move(operation));
         return;
     }
-    std::vector<std::pair<std::shared_ptr<OperationQueue>, std::shared_ptr<Operation>>> starts;
+    Starts starts;
     starts.emplace_back(shared_from_this(), std::move(operation));
     startsHere = &starts;
     auto* outer = continuation;
