@@ -1,6 +1,12 @@
 // 1,000 small GET requests on loopback through HVQNetworkClient beside the
 // same requests through a bare libcurl easy handle that is reused (so its
 // connection is kept), against the same in-process server, in the same run.
+// Each client pass is followed by a bare pass, untimed, and the counter
+// "vs_bare" is the client's time over the bare one's, so a machine busy with
+// other work slows both sides alike. "sleeps" counts the process's
+// voluntary context switches per request in the client's passes (a thread
+// that waits for the next hand-off) and "cpu_us" the process's processor
+// time per request in them, which load changes little.
 #include "network/HVQNetworkClient.h"
 #include "network/HVQNetworkRequestItem.h"
 #include "network/HVQURLRequestAdditions.h"
@@ -11,9 +17,12 @@
 #include <curl/curl.h>
 #include <httplib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -75,30 +84,126 @@ curl_slist* identityHeaders()
     return list;
 }
 
+// A reused easy handle with the client's headers, for the bare passes.
+class BareCurl {
+public:
+    BareCurl()
+        : m_url(server().url())
+        , m_easy(curl_easy_init())
+        , m_headers(identityHeaders())
+    {
+        curl_easy_setopt(m_easy, CURLOPT_URL, m_url.c_str());
+        curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_headers);
+        curl_easy_setopt(m_easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, discard);
+        curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &m_body);
+        curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
+    }
+    ~BareCurl()
+    {
+        curl_easy_cleanup(m_easy);
+        curl_slist_free_all(m_headers);
+    }
+    BareCurl(BareCurl const&) = delete;
+    BareCurl& operator=(BareCurl const&) = delete;
+
+    bool pass()
+    {
+        for (int i = 0; i < requestCount; ++i) {
+            m_body.clear();
+            if (curl_easy_perform(m_easy) != CURLE_OK)
+                return false;
+        }
+        benchmark::DoNotOptimize(m_body);
+        return true;
+    }
+
+private:
+    std::string m_url;
+    CURL* m_easy;
+    curl_slist* m_headers;
+    std::string m_body;
+};
+
+using Seconds = std::chrono::duration<double>;
+
+struct Usage {
+    long switches;
+    double cpuSeconds;
+};
+
+Usage usage()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](timeval time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    return { usage.ru_nvcsw, seconds(usage.ru_utime) + seconds(usage.ru_stime) };
+}
+
+void reportUsage(benchmark::State& state, long switches, double cpuSeconds)
+{
+    auto requests = static_cast<double>(std::max<std::int64_t>(1, state.iterations() * requestCount));
+    state.counters["sleeps"] = static_cast<double>(switches) / requests;
+    state.counters["cpu_us"] = cpuSeconds * 1e6 / requests;
+}
+
+// Times one client pass, then a bare pass outside the benchmark's clock.
+class Comparison {
+public:
+    explicit Comparison(benchmark::State& state)
+        : m_state(state)
+    {
+    }
+    ~Comparison()
+    {
+        if (m_bare > 0)
+            m_state.counters["vs_bare"] = m_client / m_bare;
+        reportUsage(m_state, m_switches, m_cpu);
+        m_state.SetItemsProcessed(m_state.iterations() * requestCount);
+    }
+    Comparison(Comparison const&) = delete;
+    Comparison& operator=(Comparison const&) = delete;
+
+    template<typename Pass> bool measure(Pass const& clientPass)
+    {
+        auto before = usage();
+        auto start = std::chrono::steady_clock::now();
+        bool ok = clientPass();
+        m_client += Seconds(std::chrono::steady_clock::now() - start).count();
+        auto after = usage();
+        m_switches += after.switches - before.switches;
+        m_cpu += after.cpuSeconds - before.cpuSeconds;
+        m_state.PauseTiming();
+        start = std::chrono::steady_clock::now();
+        ok = m_curl.pass() && ok;
+        m_bare += Seconds(std::chrono::steady_clock::now() - start).count();
+        m_state.ResumeTiming();
+        return ok;
+    }
+
+private:
+    benchmark::State& m_state;
+    BareCurl m_curl;
+    double m_client { 0 };
+    double m_bare { 0 };
+    long m_switches { 0 };
+    double m_cpu { 0 };
+};
+
 void BM_BareCurlReusedHandle(benchmark::State& state)
 {
-    std::string const url = server().url();
-    CURL* easy = curl_easy_init();
-    curl_slist* headers = identityHeaders();
-    std::string body;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discard);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    BareCurl curl;
+    auto before = usage();
     for (auto _ : state) {
-        for (int i = 0; i < requestCount; ++i) {
-            body.clear();
-            if (curl_easy_perform(easy) != CURLE_OK) {
-                state.SkipWithError("curl failed");
-                break;
-            }
+        if (!curl.pass()) {
+            state.SkipWithError("curl failed");
+            break;
         }
-        benchmark::DoNotOptimize(body);
     }
-    curl_easy_cleanup(easy);
-    curl_slist_free_all(headers);
+    auto after = usage();
+    reportUsage(state, after.switches - before.switches, after.cpuSeconds - before.cpuSeconds);
     state.SetItemsProcessed(state.iterations() * requestCount);
 }
 
@@ -110,54 +215,89 @@ void BM_CurlMultiFreshHandles(benchmark::State& state)
     CURLM* multi = curl_multi_init();
     curl_slist* headers = identityHeaders();
     std::string body;
+    Comparison comparison(state);
     for (auto _ : state) {
-        for (int i = 0; i < requestCount; ++i) {
-            CURL* easy = curl_easy_init();
-            curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-            curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discard);
-            curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-            curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-            curl_multi_add_handle(multi, easy);
-            int running = 1;
-            while (running) {
-                curl_multi_perform(multi, &running);
-                if (running)
-                    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        comparison.measure([&] {
+            for (int i = 0; i < requestCount; ++i) {
+                CURL* easy = curl_easy_init();
+                curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+                curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+                curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+                curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discard);
+                curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+                curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+                curl_multi_add_handle(multi, easy);
+                int running = 1;
+                while (running) {
+                    curl_multi_perform(multi, &running);
+                    if (running)
+                        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+                }
+                curl_multi_remove_handle(multi, easy);
+                curl_easy_cleanup(easy);
             }
-            curl_multi_remove_handle(multi, easy);
-            curl_easy_cleanup(easy);
-        }
+            return true;
+        });
     }
     curl_multi_cleanup(multi);
     curl_slist_free_all(headers);
-    state.SetItemsProcessed(state.iterations() * requestCount);
 }
+
+// Waits on the benchmark's thread for a count of answers from other threads.
+class Answers {
+public:
+    void expect(std::size_t count)
+    {
+        std::lock_guard lock(m_mutex);
+        m_remaining = count;
+    }
+    void arrived(bool failed)
+    {
+        std::lock_guard lock(m_mutex);
+        m_failures += failed ? 1 : 0;
+        if (--m_remaining == 0)
+            m_changed.notify_one();
+    }
+    // False when any failed.
+    bool wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_remaining == 0; });
+        return m_failures == 0;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::size_t m_remaining { 0 };
+    std::size_t m_failures { 0 };
+};
 
 // The platform session alone, one at a time: what the client builds on.
 void BM_URLSessionOneAtATime(benchmark::State& state)
 {
     auto session = net::URLSession::make(net::URLSessionConfiguration::defaultConfiguration());
     net::URLRequest const request = HVQURLRequestWithURL(*core::URL::parse(server().url()));
-    std::mutex mutex;
-    std::condition_variable changed;
+    Answers answers;
+    Comparison comparison(state);
     for (auto _ : state) {
-        for (int i = 0; i < requestCount; ++i) {
-            bool done = false;
-            session
-                ->dataTaskWithRequest(request,
-                    [&](auto, auto, auto) {
-                        std::lock_guard lock(mutex);
-                        done = true;
-                        changed.notify_one();
-                    })
-                ->resume();
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return done; });
+        bool ok = comparison.measure([&] {
+            for (int i = 0; i < requestCount; ++i) {
+                answers.expect(1);
+                session
+                    ->dataTaskWithRequest(request,
+                        [&](auto, auto, auto error) { answers.arrived(error.has_value()); })
+                    ->resume();
+                if (!answers.wait())
+                    return false;
+            }
+            return true;
+        });
+        if (!ok) {
+            state.SkipWithError("request failed");
+            break;
         }
     }
-    state.SetItemsProcessed(state.iterations() * requestCount);
 }
 
 // One request at a time: the client's cost per request, as the bare loop pays it.
@@ -165,28 +305,24 @@ void BM_NetworkClientOneAtATime(benchmark::State& state)
 {
     auto client = std::make_shared<HVQNetworkClient>();
     net::URLRequest const request = HVQURLRequestWithURL(*core::URL::parse(server().url()));
-    std::mutex mutex;
-    std::condition_variable changed;
+    Answers answers;
+    Comparison comparison(state);
     for (auto _ : state) {
-        for (int i = 0; i < requestCount; ++i) {
-            bool done = false;
-            bool failed = false;
-            client->enqueueRequest(
-                HVQNetworkRequestItem::requestItemWithURLRequest(request), [&](auto const& response) {
-                    std::lock_guard lock(mutex);
-                    failed = response->error() != nullptr;
-                    done = true;
-                    changed.notify_one();
-                });
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return done; });
-            if (failed) {
-                state.SkipWithError("request failed");
-                break;
+        bool ok = comparison.measure([&] {
+            for (int i = 0; i < requestCount; ++i) {
+                answers.expect(1);
+                client->enqueueRequest(HVQNetworkRequestItem::requestItemWithURLRequest(request),
+                    [&](auto const& response) { answers.arrived(response->error() != nullptr); });
+                if (!answers.wait())
+                    return false;
             }
+            return true;
+        });
+        if (!ok) {
+            state.SkipWithError("request failed");
+            break;
         }
     }
-    state.SetItemsProcessed(state.iterations() * requestCount);
 }
 
 // All at once, as a feed update enqueues them: the queue runs four at a time.
@@ -194,9 +330,10 @@ void BM_NetworkClientAllEnqueued(benchmark::State& state)
 {
     auto client = std::make_shared<HVQNetworkClient>();
     net::URLRequest const request = HVQURLRequestWithURL(*core::URL::parse(server().url()));
-    std::mutex mutex;
-    std::condition_variable changed;
+    Answers answers;
+    Comparison comparison(state);
     for (auto _ : state) {
+        state.PauseTiming();
         std::vector<std::shared_ptr<HVQNetworkRequestItem>> items;
         for (int i = 0; i < requestCount; ++i) {
             // Distinct URLs, so equal requests are not merged into one.
@@ -204,23 +341,18 @@ void BM_NetworkClientAllEnqueued(benchmark::State& state)
             distinct.setURL(*core::URL::parse(server().url() + "?i=" + std::to_string(i)));
             items.push_back(HVQNetworkRequestItem::requestItemWithURLRequest(distinct));
         }
-        bool done = false;
-        std::size_t failures = 0;
-        client->enqueueRequestItems(items, nullptr, [&](auto const& responses, core::Error const*) {
-            std::lock_guard lock(mutex);
-            for (auto const& response : responses)
-                failures += response->error() ? 1 : 0;
-            done = true;
-            changed.notify_one();
+        state.ResumeTiming();
+        bool ok = comparison.measure([&] {
+            answers.expect(requestCount);
+            client->enqueueRequestItems(
+                items, [&](auto const& response) { answers.arrived(response->error() != nullptr); }, nullptr);
+            return answers.wait();
         });
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return done; });
-        if (failures) {
+        if (!ok) {
             state.SkipWithError("requests failed");
             break;
         }
     }
-    state.SetItemsProcessed(state.iterations() * requestCount);
 }
 
 }

@@ -18,16 +18,18 @@ struct State {
     std::map<Clock::ListenerId, std::function<void()>> listeners;
 };
 
+// Never destroyed: pool workers may still read the clock or register the
+// main run loop's listener while the process exits.
 std::mutex& mutex()
 {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 
 State& state()
 {
-    static State s;
-    return s;
+    static auto* s = new State;
+    return *s;
 }
 
 void notifyListeners()

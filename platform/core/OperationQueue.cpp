@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace core {
 
@@ -14,6 +15,29 @@ namespace {
 
 // The queue whose operation this thread is running.
 thread_local OperationQueue* runningQueue = nullptr;
+
+// The operation a pool worker runs for its queue. When start() itself
+// finishes it (nothing of the operation runs afterwards), the queue's next
+// operation is handed back to this worker instead of waking another one.
+struct Continuation {
+    OperationQueue const* queue;
+    Operation const* operation;
+    bool finishingAtEnd { false };
+    std::shared_ptr<Operation> next;
+};
+thread_local Continuation* continuation = nullptr;
+
+// Operations started on this thread by schedule() wait here while one is
+// starting, so an operation that finishes at once (cancelled) does not start
+// the next one inside its own finish: a long chain stays flat on the stack.
+using Starts = std::vector<std::pair<std::shared_ptr<OperationQueue>, std::shared_ptr<Operation>>>;
+thread_local Starts* startsHere = nullptr;
+
+void finishingAtEndOfStart(Operation const* operation, bool atEnd)
+{
+    if (continuation && continuation->operation == operation)
+        continuation->finishingAtEnd = atEnd;
+}
 
 class RunningIn {
 public:
@@ -39,12 +63,17 @@ void Operation::start()
     if (m_finished.load() || m_executing.exchange(true))
         return;
     if (m_cancelled.load()) {
+        finishingAtEndOfStart(this, true);
         finish();
+        finishingAtEndOfStart(this, false);
         return;
     }
     main();
-    if (!isAsynchronous())
+    if (!isAsynchronous()) {
+        finishingAtEndOfStart(this, true);
         finish();
+        finishingAtEndOfStart(this, false);
+    }
 }
 
 void Operation::finish()
@@ -107,7 +136,7 @@ void Operation::cancel()
 
 bool Operation::isReady() const
 {
-    if (m_cancelled.load())
+    if (m_cancelled.load() || m_dependencyCount.load() == 0)
         return true;
     std::lock_guard lock(m_mutex);
     return std::all_of(m_dependencies.begin(), m_dependencies.end(),
@@ -129,6 +158,7 @@ void Operation::addDependency(std::shared_ptr<Operation> operation)
         if (std::find(m_dependencies.begin(), m_dependencies.end(), operation) != m_dependencies.end())
             return;
         m_dependencies.push_back(operation);
+        m_dependencyCount.store(m_dependencies.size());
     }
     std::lock_guard lock(operation->m_mutex);
     operation->m_dependents.push_back(weak_from_this());
@@ -140,6 +170,7 @@ void Operation::removeDependency(std::shared_ptr<Operation> const& operation)
     {
         std::lock_guard lock(m_mutex);
         std::erase(m_dependencies, operation);
+        m_dependencyCount.store(m_dependencies.size());
         queue = m_queue.lock();
     }
     if (queue)
@@ -240,12 +271,13 @@ void OperationQueue::addOperation(std::shared_ptr<Operation> operation)
 
 void OperationQueue::addOperations(std::vector<std::shared_ptr<Operation>> const& operations, bool waitUntilFinished)
 {
+    std::unordered_set<Operation const*> seen;
     for (auto& operation : operations) {
         if (!operation)
             continue;
+        bool repeated = operations.size() > 1 && !seen.insert(operation.get()).second;
         std::lock_guard lock(operation->m_mutex);
-        if (operation->m_enqueued || operation->m_executing.load() || operation->m_finished.load()
-            || std::count(operations.begin(), operations.end(), operation) > 1) {
+        if (operation->m_enqueued || operation->m_executing.load() || operation->m_finished.load() || repeated) {
             // Adding an operation twice is a programming error.
             log::error("operation added to a queue twice, or after it started");
             throw std::invalid_argument("operation already enqueued, executing or finished");
@@ -298,7 +330,7 @@ std::shared_ptr<Operation> OperationQueue::takeNextLocked()
     return operation;
 }
 
-void OperationQueue::schedule()
+void OperationQueue::schedule(std::shared_ptr<Operation>* handOff)
 {
     auto self = shared_from_this();
     if (m_isMain) {
@@ -334,8 +366,33 @@ void OperationQueue::schedule()
             operation->m_tracked = true;
         }
         WorkTracker::begin();
-        detail::submitToWorkerPool([self, operation] { self->run(operation); });
+        if (operation->startsOnSchedulingThread())
+            startOnThisThread(std::move(operation));
+        else if (handOff && !*handOff)
+            *handOff = std::move(operation);
+        else
+            detail::submitToWorkerPool([self, operation] { self->runOnWorker(operation); });
     }
+}
+
+void OperationQueue::startOnThisThread(std::shared_ptr<Operation> operation)
+{
+    if (startsHere) {
+        startsHere->emplace_back(shared_from_this(), std::move(operation));
+        return;
+    }
+    Starts starts;
+    starts.emplace_back(shared_from_this(), std::move(operation));
+    startsHere = &starts;
+    auto* outer = continuation;
+    continuation = nullptr;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        auto queue = std::move(starts[i].first);
+        auto next = std::move(starts[i].second);
+        queue->run(next);
+    }
+    continuation = outer;
+    startsHere = nullptr;
 }
 
 void OperationQueue::runOnMain()
@@ -360,6 +417,19 @@ void OperationQueue::run(std::shared_ptr<Operation> const& operation)
     operation->start();
 }
 
+void OperationQueue::runOnWorker(std::shared_ptr<Operation> operation)
+{
+    RunningIn inside(this);
+    while (operation) {
+        Continuation here { this, operation.get() };
+        auto* outer = continuation;
+        continuation = &here;
+        operation->start();
+        continuation = outer;
+        operation = std::move(here.next);
+    }
+}
+
 void OperationQueue::operationDidFinish(Operation* operation)
 {
     {
@@ -375,7 +445,9 @@ void OperationQueue::operationDidFinish(Operation* operation)
         if (m_operations.empty())
             m_allFinished.notify_all();
     }
-    schedule();
+    bool finishedHere = continuation && continuation->queue == this && continuation->operation == operation
+        && continuation->finishingAtEnd;
+    schedule(finishedHere ? &continuation->next : nullptr);
 }
 
 int OperationQueue::maxConcurrentOperationCount() const

@@ -56,6 +56,10 @@ public:
 
 protected:
     void finish();
+    // True when start() returns at once and asks nothing of the thread that
+    // runs it (it hands its work elsewhere): a private queue then starts it
+    // on the thread that schedules it instead of waking a worker for it.
+    virtual bool startsOnSchedulingThread() const { return false; }
 
 private:
     friend class OperationQueue;
@@ -66,6 +70,9 @@ private:
     std::atomic<QueuePriority> m_priority { QueuePriority::Normal };
     // Finished and its completion block run: what waiters and dependents wait for.
     std::atomic<bool> m_done { false };
+    // m_dependencies.size(), readable without the lock: a queue asks every
+    // waiting operation whether it is ready each time it picks the next.
+    std::atomic<std::size_t> m_dependencyCount { 0 };
 
     // Guarded by m_mutex.
     mutable std::mutex m_mutex;
@@ -94,7 +101,8 @@ private:
 
 // Runs operations: the highest-priority ready one first (ties in the order
 // added), at most maxConcurrentOperationCount at a time. The main queue runs
-// them on the main run loop, one at a time; a private queue on pool threads.
+// them on the main run loop, one at a time; a private queue on pool threads
+// (one that says it starts promptly on the thread that schedules it).
 class OperationQueue : public std::enable_shared_from_this<OperationQueue> {
 public:
     static constexpr int DefaultMaxConcurrentOperationCount = -1;
@@ -133,11 +141,15 @@ public:
 private:
     friend class Operation;
 
-    void schedule();
+    // With handOff, the first operation to start goes there instead of to
+    // a new pool task: the calling worker runs it next.
+    void schedule(std::shared_ptr<Operation>* handOff = nullptr);
     std::shared_ptr<Operation> takeNextLocked();
     std::size_t readyCountLocked() const;
     void runOnMain();
     void run(std::shared_ptr<Operation> const& operation);
+    void runOnWorker(std::shared_ptr<Operation> operation);
+    void startOnThisThread(std::shared_ptr<Operation> operation);
     void operationDidFinish(Operation* operation);
 
     bool const m_isMain;

@@ -4,6 +4,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace core::detail {
 
@@ -13,28 +14,45 @@ class WorkerPool {
 public:
     void submit(std::function<void()> task)
     {
+        if (!task)
+            return;
         std::unique_lock lock(m_mutex);
-        m_tasks.push_back(std::move(task));
-        if (m_tasks.size() > m_idle) {
+        if (m_idle.empty()) {
+            m_tasks.push_back(std::move(task));
             std::thread([this] { work(); }).detach();
-        } else {
-            lock.unlock();
-            m_wake.notify_one();
+            return;
         }
+        // Straight to the worker that went idle last: its caches are still
+        // warm, and it needs no second look at the shared queue.
+        Worker* worker = m_idle.back();
+        m_idle.pop_back();
+        worker->task = std::move(task);
+        lock.unlock();
+        worker->wake.notify_one();
     }
 
 private:
+    struct Worker {
+        std::condition_variable wake;
+        // Handed over under m_mutex.
+        std::function<void()> task;
+    };
+
     void work()
     {
+        Worker self;
         std::unique_lock lock(m_mutex);
         for (;;) {
-            while (m_tasks.empty()) {
-                ++m_idle;
-                m_wake.wait(lock);
-                --m_idle;
+            std::function<void()> task;
+            if (!m_tasks.empty()) {
+                task = std::move(m_tasks.front());
+                m_tasks.pop_front();
+            } else {
+                m_idle.push_back(&self);
+                self.wake.wait(lock, [&] { return self.task != nullptr; });
+                task = std::move(self.task);
+                self.task = nullptr;
             }
-            auto task = std::move(m_tasks.front());
-            m_tasks.pop_front();
             lock.unlock();
             task();
             // The task's captures die here, off the lock.
@@ -43,11 +61,11 @@ private:
         }
     }
 
-    // Guarded by m_mutex.
+    // Guarded by m_mutex: tasks that found no idle worker (each has a new
+    // worker on its way), and the idle workers, the last to go idle at the back.
     std::mutex m_mutex;
-    std::condition_variable m_wake;
     std::deque<std::function<void()>> m_tasks;
-    std::size_t m_idle { 0 };
+    std::vector<Worker*> m_idle;
 };
 
 WorkerPool& pool()

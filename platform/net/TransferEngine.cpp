@@ -37,6 +37,12 @@ namespace {
 
 constexpr std::size_t maximumIdleHandles = 16;
 
+// After its sockets go quiet the engine keeps polling without blocking for
+// this long: a request answered on loopback, or the next one sent in reply
+// to an answer, is then handled at once instead of after a sleeping
+// thread's wake-up.
+constexpr auto spinTime = std::chrono::microseconds(100);
+
 void* const engineThreadMarker = reinterpret_cast<void*>(1);
 thread_local void* currentEngine = nullptr;
 
@@ -334,6 +340,20 @@ long TransferEngine::pollTimeoutMilliseconds()
     return timeout;
 }
 
+bool TransferEngine::spinForActivity()
+{
+    auto* multi = static_cast<CURLM*>(m_multi);
+    auto deadline = SteadyClock::now() + spinTime;
+    do {
+        int ready = 0;
+        // A zero wait may swallow a wake-up; the command and stop flags still say it.
+        curl_multi_poll(multi, nullptr, 0, 0, &ready);
+        if (ready > 0 || m_commandsWaiting.load(std::memory_order_acquire) || m_stopping)
+            return true;
+    } while (SteadyClock::now() < deadline);
+    return false;
+}
+
 void TransferEngine::run()
 {
     currentEngine = engineThreadMarker;
@@ -388,7 +408,7 @@ void TransferEngine::run()
         // A finished hop may have freed a slot for a waiting one.
         if (admitPending())
             continue;
-        if (m_commandsWaiting.load(std::memory_order_acquire))
+        if (m_commandsWaiting.load(std::memory_order_acquire) || spinForActivity())
             continue;
         curl_multi_poll(multi, nullptr, 0, static_cast<int>(pollTimeoutMilliseconds()), nullptr);
     }

@@ -75,6 +75,8 @@ private:
     void finish(std::shared_ptr<Transfer> const&, HopOutcome);
     void checkIdleTimeouts();
     long pollTimeoutMilliseconds();
+    // True when a socket, a command or the engine's end needs the loop within the spin time.
+    bool spinForActivity();
 
     std::thread m_thread;
     std::atomic<bool> m_stopping { false };

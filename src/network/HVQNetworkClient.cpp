@@ -158,6 +158,9 @@ public:
     }
 
     bool isAsynchronous() const override { return true; }
+    // A foreground load only hands its request to the engine thread; a
+    // background one writes the session's journal, so it keeps a worker.
+    bool startsOnSchedulingThread() const override { return !m_background; }
 
     // Guarded by the core's mutex.
     std::vector<Waiter>& waitersLocked() { return m_waiters; }

@@ -3,6 +3,7 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/OperationQueue.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WorkTracker.h"
 
 #include <gtest/gtest.h>
 
@@ -316,4 +317,113 @@ TEST_F(OperationQueueTest, WaitUntilFinishedReturnsAfterTheCompletionBlock)
     EXPECT_TRUE(operation->isFinished());
     // The completion does not belong to the operation's work.
     EXPECT_EQ(currentInCompletion, nullptr);
+}
+
+namespace {
+
+// Finishes inside main(), then keeps its worker until the queue's next operation has run.
+class FinishThenWaitOperation : public Operation {
+public:
+    bool isAsynchronous() const override { return true; }
+    void main() override
+    {
+        finish();
+        nextRan.wait();
+    }
+    std::latch nextRan { 1 };
+};
+
+}
+
+TEST_F(OperationQueueTest, AnOperationThatFinishesEarlyCanWaitForTheNextOne)
+{
+    auto queue = OperationQueue::make();
+    queue->setMaxConcurrentOperationCount(1);
+    queue->setSuspended(true);
+    auto first = std::make_shared<FinishThenWaitOperation>();
+    queue->addOperation(first);
+    queue->addOperation([&] { first->nextRan.count_down(); });
+    queue->setSuspended(false);
+    // The next operation must start on another worker, not after this one's main() returns.
+    queue->waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(first->nextRan.try_wait());
+}
+
+TEST_F(OperationQueueTest, AnOperationSuspendingItsQueueHoldsBackTheNextAndTheWorkCountSettles)
+{
+    auto queue = OperationQueue::make();
+    queue->setMaxConcurrentOperationCount(1);
+    std::atomic<int> ran { 0 };
+    auto first = BlockOperation::make([&] {
+        queue->setSuspended(true);
+        ++ran;
+    });
+    queue->addOperation(first);
+    queue->addOperation([&] { ++ran; });
+    first->waitUntilFinished();
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return core::WorkTracker::inFlight() == 0; }));
+    EXPECT_EQ(ran.load(), 1);
+    EXPECT_EQ(queue->operationCount(), 1u);
+    queue->setSuspended(false);
+    queue->waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(ran.load(), 2);
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return core::WorkTracker::inFlight() == 0; }));
+}
+
+namespace {
+
+// Hands its work elsewhere, so its queue starts it on the scheduling thread.
+class PromptOperation : public Operation {
+public:
+    bool isAsynchronous() const override { return true; }
+    void main() override
+    {
+        startedOn = std::this_thread::get_id();
+        queueInMain = OperationQueue::currentQueue();
+    }
+    void finishNow() { finish(); }
+    std::thread::id startedOn;
+    std::shared_ptr<OperationQueue> queueInMain;
+
+protected:
+    bool startsOnSchedulingThread() const override { return true; }
+};
+
+}
+
+TEST_F(OperationQueueTest, PromptOperationsStartOnTheSchedulingThreadWithinTheQueuesLimits)
+{
+    auto queue = OperationQueue::make();
+    queue->setMaxConcurrentOperationCount(1);
+    auto first = std::make_shared<PromptOperation>();
+    auto second = std::make_shared<PromptOperation>();
+    queue->addOperation(first);
+    queue->addOperation(second);
+    EXPECT_EQ(first->startedOn, std::this_thread::get_id());
+    EXPECT_EQ(first->queueInMain, queue);
+    EXPECT_FALSE(second->isExecuting());
+
+    std::thread([&] { first->finishNow(); }).join();
+    EXPECT_TRUE(second->isExecuting());
+    EXPECT_NE(second->startedOn, std::this_thread::get_id());
+    second->finishNow();
+    queue->waitUntilAllOperationsAreFinished();
+}
+
+TEST_F(OperationQueueTest, ALongRunOfCancelledPromptOperationsFinishesWithoutDeepening)
+{
+    auto queue = OperationQueue::make();
+    queue->setMaxConcurrentOperationCount(1);
+    queue->setSuspended(true);
+    std::vector<std::shared_ptr<Operation>> operations;
+    for (int i = 0; i < 5000; ++i) {
+        auto operation = std::make_shared<PromptOperation>();
+        operation->cancel();
+        operations.push_back(std::move(operation));
+    }
+    queue->addOperations(operations, false);
+    // Each finishes at once and starts the next: a recursion this long would overflow the stack.
+    queue->setSuspended(false);
+    queue->waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(queue->operationCount(), 0u);
 }
