@@ -97,10 +97,8 @@ public:
 private:
     Texts& mutableTexts()
     {
-        if (m_texts.use_count() > 1)
+        if (!isSoleHolder(m_texts))
             m_texts = std::make_shared<Texts>(*m_texts);
-        else // the last other holder's reads happen before these writes
-            std::atomic_thread_fence(std::memory_order_acquire);
         return const_cast<Texts&>(*m_texts);
     }
 

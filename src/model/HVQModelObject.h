@@ -5,6 +5,7 @@
 #include "platform/core/Value.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -49,6 +50,24 @@ struct HVQObjectEqual {
         return a == b || isEqualObjects(a.get(), b.get());
     }
 };
+
+// Copy on write for text blocks shared between model objects: whether the
+// one holder left may write the block in place.
+template<typename T>
+bool isSoleHolder(std::shared_ptr<T> const& block)
+{
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer can't follow the fence below; copying is always safe.
+    (void)block;
+    return false;
+#else
+    if (block.use_count() != 1)
+        return false;
+    // The last other holder's reads happen before the writes that follow.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return true;
+#endif
+}
 
 // Mutable sets of model objects are vectors that never hold two equal
 // elements; they keep the order of insertion, which no caller relies on.

@@ -128,10 +128,8 @@ private:
     {
         if (!m_texts)
             m_texts = std::make_shared<Texts>();
-        else if (m_texts.use_count() > 1)
+        else if (!isSoleHolder(m_texts))
             m_texts = std::make_shared<Texts>(*m_texts);
-        else // the last other holder's reads happen before these writes
-            std::atomic_thread_fence(std::memory_order_acquire);
         return const_cast<Texts&>(*m_texts);
     }
 
