@@ -543,7 +543,6 @@ struct Backend::Impl {
         if (fault.fault == Fault::DropConnection) {
             toSend = 0;
             record.status = 0;
-            dropConnection(port.load(), req.remote_addr, req.remote_port);
         } else {
             record.status = answer.status;
         }
@@ -575,6 +574,10 @@ struct Backend::Impl {
         else
             core::log::info("demo {} {} {} {} bytes {:.1f} ms", record.method, record.path, record.status, record.bytes,
                 record.milliseconds);
+        // Only once the request is in the log: a client that sees the cut
+        // may ask for the log at once.
+        if (fault.fault == Fault::DropConnection)
+            dropConnection(port.load(), req.remote_addr, req.remote_port);
     }
 
     void route(httplib::Request const& req, httplib::Response& res)
