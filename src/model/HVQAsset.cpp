@@ -22,7 +22,7 @@ void HVQAsset::encodeAssetWithCoder(core::KeyedArchiver& coder) const
 {
     model_coding::encodeOptionalInteger(coder, assetIDKey, m_assetID);
     coder.encodeString(assetTypeKey, m_assetType);
-    coder.encodeString(urlKey, m_url);
+    coder.encodeString(urlKey, m_urls.url());
     coder.encodeString(canonicalURLStringKey, canonicalURLString());
     coder.encodeObject(promotionalMediaKey, m_promotionalMedia);
     coder.encodeObject(promotionalMedia3x2ImageKey, m_promotionalMedia3x2Image);

@@ -13,25 +13,10 @@ public:
     void setAssetID(std::optional<std::int64_t> value) { m_assetID = value; }
     std::string const& assetType() const { return m_assetType; }
     void setAssetType(std::string value) { m_assetType = std::move(value); }
-    std::string const& url() const { return m_url; }
-    void setUrl(std::string value)
-    {
-        if (m_canonicalIsURL) {
-            m_canonicalURLString = m_url;
-            m_canonicalIsURL = false;
-        }
-        m_url = std::move(value);
-    }
-    // Mostly the same text as the URL, which is then kept only once.
-    std::string const& canonicalURLString() const { return m_canonicalIsURL ? m_url : m_canonicalURLString; }
-    void setCanonicalURLString(std::string_view value)
-    {
-        m_canonicalIsURL = !value.empty() && value == m_url;
-        if (m_canonicalIsURL)
-            m_canonicalURLString.clear();
-        else
-            m_canonicalURLString = value;
-    }
+    std::string const& url() const { return m_urls.url(); }
+    void setUrl(std::string value) { m_urls.setUrl(std::move(value)); }
+    std::string const& canonicalURLString() const { return m_urls.canonicalURLString(); }
+    void setCanonicalURLString(std::string_view value) { m_urls.setCanonicalURLString(value); }
 
     virtual std::string headline() const = 0;
     virtual std::int64_t rank() const = 0;
@@ -61,9 +46,7 @@ protected:
 private:
     std::optional<std::int64_t> m_assetID;
     std::string m_assetType;
-    std::string m_url;
-    std::string m_canonicalURLString;
-    bool m_canonicalIsURL = false;
+    HVQAssetURLs m_urls;
     std::shared_ptr<HVQMultimedia> m_promotionalMedia;
     std::shared_ptr<HVQImage> m_promotionalMedia3x2Image;
     std::shared_ptr<HVQImage> m_promotionalMediaSquareThumbnail;

@@ -51,6 +51,34 @@ struct HVQObjectEqual {
     }
 };
 
+// An asset's URL and canonical URL: mostly the same text, then kept once.
+class HVQAssetURLs {
+public:
+    std::string const& url() const { return m_url; }
+    void setUrl(std::string value)
+    {
+        if (m_canonicalIsURL) {
+            m_canonicalURLString = m_url;
+            m_canonicalIsURL = false;
+        }
+        m_url = std::move(value);
+    }
+    std::string const& canonicalURLString() const { return m_canonicalIsURL ? m_url : m_canonicalURLString; }
+    void setCanonicalURLString(std::string_view value)
+    {
+        m_canonicalIsURL = !value.empty() && value == m_url;
+        if (m_canonicalIsURL)
+            m_canonicalURLString.clear();
+        else
+            m_canonicalURLString = value;
+    }
+
+private:
+    std::string m_url;
+    std::string m_canonicalURLString;
+    bool m_canonicalIsURL = false;
+};
+
 // Copy on write for text blocks shared between model objects: whether the
 // one holder left may write the block in place.
 template<typename T>
