@@ -3,6 +3,8 @@
 // files are put back, untimed, before every cleaning. Items are folder entries.
 // Beside it, the bare removal of the same stale files, so the file system's
 // share of the time shows.
+#include "BenchSupport.h"
+
 #include "data/HVQAssetsCleaner.h"
 
 #include "foundation/FileManagerAdditions.h"
@@ -38,12 +40,7 @@ class ImageFolder {
 public:
     ImageFolder()
     {
-        char const* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/hvq-bench-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        m_root = pattern;
-        core::Container::setHomeForTesting(m_root + "/hovaquin");
+        m_root = benchsupport::makeTemporaryContainer();
         m_folder = assetsDirectoryURL().path();
         std::filesystem::create_directories(m_folder);
 

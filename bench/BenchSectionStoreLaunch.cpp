@@ -1,6 +1,8 @@
 // The launch load of 40 archived sections of 60 articles each: time to the
 // consumer's first sectionsUpdated and to dataManagerDidLoadSections, beside
 // a bare property-list parse of the same archive files, in the same run.
+#include "BenchSupport.h"
+
 #include "data/HVQDataManager.h"
 #include "data/HVQQueueManager.h"
 
@@ -62,12 +64,7 @@ class Newspaper {
 public:
     Newspaper()
     {
-        char const* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/hvq-bench-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        m_root = pattern;
-        core::Container::setHomeForTesting(m_root + "/hovaquin");
+        m_root = benchsupport::makeTemporaryContainer();
         registerModelArchiveClasses();
         modelHooks().isPadUserInterface = [] { return true; };
         modelHooks().isPhoneUserInterface = [] { return false; };

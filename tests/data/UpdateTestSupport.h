@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataTestSupport.h"
+#include "parsing/ParsingTestSupport.h"
 
 #include "config/HVQConfigHooks.h"
 #include "config/HVQConfiguration.h"
@@ -127,15 +128,7 @@ protected:
         net::URLSession::resetForTesting();
         if (backend)
             backend->stop();
-        HVQCookieFactory::clearCachedCookie();
-        HVQNetworkSettings::resetForTesting();
-        net::HTTPCookieStorage::resetForTesting();
-        HVQFeatureFlagManager::resetForTesting();
-        HVQDefaultsParser::resetForTesting();
-        HVQRouter::resetForTesting();
-        HVQParsingHooks::resetForTesting();
-        HVQConfiguration::resetForTesting();
-        HVQConfigHooks::resetForTesting();
+        parsingtest::resetSettingsForTesting();
         HVQNewsFeedRequestSerializer::setTimeoutIntervalForTesting(std::nullopt);
         HVQNetworkActivityIndicator::resetForTesting();
         core::NotificationCenter::resetForTesting();

@@ -73,6 +73,21 @@ private:
 
 inline constexpr char const* cdnSecret = "parsing-test-secret";
 
+// What a test against the content service leaves behind once its sessions
+// and server are gone: cookies, secrets, flags, remote settings, routes.
+inline void resetSettingsForTesting()
+{
+    HVQCookieFactory::clearCachedCookie();
+    HVQNetworkSettings::resetForTesting();
+    net::HTTPCookieStorage::resetForTesting();
+    HVQFeatureFlagManager::resetForTesting();
+    HVQDefaultsParser::resetForTesting();
+    HVQRouter::resetForTesting();
+    HVQParsingHooks::resetForTesting();
+    HVQConfiguration::resetForTesting();
+    HVQConfigHooks::resetForTesting();
+}
+
 class ParsingTest : public ::testing::Test {
 protected:
     ParsingTest()
@@ -89,15 +104,7 @@ protected:
         net::URLSession::resetForTesting();
         if (backend)
             backend->stop();
-        HVQCookieFactory::clearCachedCookie();
-        HVQNetworkSettings::resetForTesting();
-        net::HTTPCookieStorage::resetForTesting();
-        HVQFeatureFlagManager::resetForTesting();
-        HVQDefaultsParser::resetForTesting();
-        HVQRouter::resetForTesting();
-        HVQParsingHooks::resetForTesting();
-        HVQConfiguration::resetForTesting();
-        HVQConfigHooks::resetForTesting();
+        resetSettingsForTesting();
         core::UserDefaults::resetForTesting();
         core::NotificationCenter::resetForTesting();
         core::RunLoop::resetForTesting();
