@@ -77,6 +77,20 @@ void operator delete(void* pointer) noexcept { countedFree(pointer); }
 void operator delete[](void* pointer) noexcept { countedFree(pointer); }
 void operator delete(void* pointer, std::size_t) noexcept { countedFree(pointer); }
 void operator delete[](void* pointer, std::size_t) noexcept { countedFree(pointer); }
+// Every form that pairs with the plain delete comes here too; otherwise an
+// allocator that exports its own (mimalloc does) hands out blocks without
+// the header.
+void* operator new(std::size_t size, std::nothrow_t const&) noexcept
+{
+    try {
+        return countedAllocate(size);
+    } catch (std::bad_alloc const&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, std::nothrow_t const& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* pointer, std::nothrow_t const&) noexcept { countedFree(pointer); }
+void operator delete[](void* pointer, std::nothrow_t const&) noexcept { countedFree(pointer); }
 
 namespace {
 

@@ -23,6 +23,14 @@ hvq_pkg(dep_freetype freetype2)
 hvq_pkg(dep_harfbuzz harfbuzz harfbuzz-icu)
 hvq_pkg(dep_fontconfig fontconfig)
 
+# The reader's waits (feed parsing, archive loading) are mostly many small
+# allocations and frees, which mimalloc serves several times faster than
+# glibc. Sanitizers bring their own allocator, so those builds keep it.
+if(HVQ_MIMALLOC AND NOT HVQ_SANITIZE AND NOT HVQ_TSAN AND NOT HVQ_FUZZ)
+  find_package(mimalloc 2.0 REQUIRED CONFIG)
+  set(HVQ_USES_MIMALLOC ON)
+endif()
+
 if(HVQ_TESTS)
   find_package(GTest REQUIRED)
 endif()

@@ -40,6 +40,9 @@ endfunction()
 hvq_library(hvq_platform_core platform/core DEPS
   PkgConfig::dep_simdjson PkgConfig::dep_plist PkgConfig::dep_icu PkgConfig::dep_zlib PkgConfig::dep_fmt PkgConfig::dep_xml
   Threads::Threads)
+if(HVQ_USES_MIMALLOC)
+  target_link_libraries(hvq_platform_core PUBLIC mimalloc)
+endif()
 hvq_library(hvq_platform_security platform/security DEPS hvq_platform_core PkgConfig::dep_openssl)
 hvq_library(hvq_platform_net platform/net DEPS hvq_platform_core hvq_platform_security PkgConfig::dep_curl)
 hvq_library(hvq_platform_gfx platform/gfx DEPS

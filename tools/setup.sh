@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   # build tools
   build-essential cmake ninja-build pkg-config ccache git clang
+  # the allocator of the optimised builds
+  libmimalloc-dev
   # tests and benchmarks
   googletest libgmock-dev libgtest-dev libbenchmark-dev valgrind
   # core
