@@ -15,7 +15,28 @@ namespace {
 // Below this size a linear scan beats hashing.
 constexpr size_t indexThreshold = 16;
 
-size_t hashKey(std::string_view key) { return std::hash<std::string_view> {}(key); }
+// Keys are short field names: FNV-1a, inline, beats a call to the library's
+// byte hash. The index lives only in memory, so the function may change.
+inline size_t hashKey(std::string_view key)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : key)
+        hash = (hash ^ c) * 1099511628211ull;
+    return static_cast<size_t>(hash ^ (hash >> 29));
+}
+
+// Most keys of equal length differ in their first byte; that test saves the
+// call to memcmp.
+inline bool keyEquals(std::string const& stored, std::string_view key)
+{
+    size_t size = key.size();
+    if (stored.size() != size)
+        return false;
+    if (size == 0)
+        return true;
+    char const* data = stored.data();
+    return data[0] == key[0] && std::memcmp(data + 1, key.data() + 1, size - 1) == 0;
+}
 
 constexpr size_t payloadOffset = sizeof(detail::ValueNode);
 static_assert(payloadOffset % alignof(std::string) == 0 && payloadOffset % alignof(core::Array) == 0);
@@ -278,7 +299,7 @@ Value& DocumentBuilder::entry(OpenDictionary& open, std::string_view key)
         size_t slot = hashKey(key) & mask;
         for (; open.index[slot] != 0; slot = (slot + 1) & mask) {
             auto& existing = open.entries[open.index[slot] - 1];
-            if (existing.first == key)
+            if (keyEquals(existing.first, key))
                 return existing.second; // borrowed: nothing to release
         }
         open.index[slot] = static_cast<std::uint32_t>(open.count + 1);
@@ -288,7 +309,7 @@ Value& DocumentBuilder::entry(OpenDictionary& open, std::string_view key)
         if (open.seen & bit) {
             for (size_t i = 0; i < open.count; ++i) {
                 auto& existing = open.entries[i];
-                if (existing.first == key)
+                if (keyEquals(existing.first, key))
                     return existing.second;
             }
         }
@@ -331,7 +352,7 @@ long Dictionary::findIndex(std::string_view key) const
 {
     if (m_index.empty()) {
         for (size_t i = 0; i < m_entries.size(); ++i) {
-            if (m_entries[i].first == key)
+            if (keyEquals(m_entries[i].first, key))
                 return static_cast<long>(i);
         }
         return -1;
@@ -341,7 +362,7 @@ long Dictionary::findIndex(std::string_view key) const
         auto stored = m_index[slot];
         if (stored == 0)
             return -1;
-        if (m_entries[stored - 1].first == key)
+        if (keyEquals(m_entries[stored - 1].first, key))
             return static_cast<long>(stored - 1);
     }
 }
