@@ -25,8 +25,14 @@ inline size_t hashKey(std::string_view key)
     return static_cast<size_t>(hash ^ (hash >> 29));
 }
 
-// Most keys of equal length differ in their first byte; that test saves the
-// call to memcmp.
+// A key's bit in a dictionary's signature, from its length and last byte:
+// field names of one object mostly differ in one or the other.
+inline std::uint64_t keySignatureBit(std::string_view key)
+{
+    return std::uint64_t(1) << ((key.size() * 7 + (key.empty() ? 0 : static_cast<unsigned char>(key.back()))) & 63);
+}
+
+// Most keys of equal length differ in their first byte.
 inline bool keyEquals(std::string const& stored, std::string_view key)
 {
     size_t size = key.size();
@@ -35,7 +41,17 @@ inline bool keyEquals(std::string const& stored, std::string_view key)
     if (size == 0)
         return true;
     char const* data = stored.data();
-    return data[0] == key[0] && std::memcmp(data + 1, key.data() + 1, size - 1) == 0;
+    if (data[0] != key[0])
+        return false;
+    // Field names are short: a byte loop costs less than calling memcmp.
+    if (size <= 24) {
+        for (size_t i = 1; i < size; ++i) {
+            if (data[i] != key[i])
+                return false;
+        }
+        return true;
+    }
+    return std::memcmp(data + 1, key.data() + 1, size - 1) == 0;
 }
 
 constexpr size_t payloadOffset = sizeof(detail::ValueNode);
@@ -294,7 +310,9 @@ DocumentBuilder::OpenDictionary DocumentBuilder::beginDictionary(Value& slot, si
 
 Value& DocumentBuilder::entry(OpenDictionary& open, std::string_view key)
 {
+    std::uint64_t bit = keySignatureBit(key);
     if (open.indexSize) {
+        open.seen |= bit;
         size_t mask = open.indexSize - 1;
         size_t slot = hashKey(key) & mask;
         for (; open.index[slot] != 0; slot = (slot + 1) & mask) {
@@ -305,7 +323,6 @@ Value& DocumentBuilder::entry(OpenDictionary& open, std::string_view key)
         open.index[slot] = static_cast<std::uint32_t>(open.count + 1);
     } else {
         // A key whose bit is new cannot be a repeat.
-        std::uint64_t bit = std::uint64_t(1) << ((key.size() * 7 + (key.empty() ? 0 : static_cast<unsigned char>(key.back()))) & 63);
         if (open.seen & bit) {
             for (size_t i = 0; i < open.count; ++i) {
                 auto& existing = open.entries[i];
@@ -324,6 +341,7 @@ void DocumentBuilder::endDictionary(OpenDictionary& open)
 {
     if (open.count)
         pointVector(&open.dictionary->m_entries, open.entries, open.count);
+    open.dictionary->m_signature = open.seen;
     // Below the threshold a lookup scans, as in any dictionary.
     if (open.count >= indexThreshold)
         pointVector(&open.dictionary->m_index, open.index, open.indexSize);
@@ -350,6 +368,8 @@ Dictionary::~Dictionary() = default;
 
 long Dictionary::findIndex(std::string_view key) const
 {
+    if (!(m_signature & keySignatureBit(key)))
+        return -1;
     if (m_index.empty()) {
         for (size_t i = 0; i < m_entries.size(); ++i) {
             if (keyEquals(m_entries[i].first, key))
@@ -378,6 +398,9 @@ void Dictionary::indexInsert(size_t position)
 
 void Dictionary::rebuildIndex()
 {
+    m_signature = 0;
+    for (auto const& entry : m_entries)
+        m_signature |= keySignatureBit(entry.first);
     m_index.clear();
     if (m_entries.size() < indexThreshold)
         return;
@@ -418,6 +441,7 @@ void Dictionary::set(std::string key, Value value)
 
 void Dictionary::append(std::string key, Value value)
 {
+    m_signature |= keySignatureBit(key);
     m_entries.emplace_back(std::move(key), std::move(value));
     if (m_entries.size() < indexThreshold)
         return;
@@ -439,6 +463,7 @@ bool Dictionary::remove(std::string_view key)
 
 void Dictionary::clear()
 {
+    m_signature = 0;
     m_entries.clear();
     m_index.clear();
 }

@@ -83,6 +83,8 @@ private:
 
     std::vector<Entry> m_entries;
     std::vector<std::uint32_t> m_index; // open addressing, 0 = empty, else position + 1
+    // A bit per key (keySignatureBit): most look-ups of an absent key end on it.
+    std::uint64_t m_signature { 0 };
 };
 
 // Decoded JSON or property-list data, as the platform's decoders give it:
