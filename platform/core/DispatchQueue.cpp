@@ -5,8 +5,11 @@
 #include "platform/core/WorkerPool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <exception>
+#include <thread>
 #include <vector>
 
 namespace core {
@@ -292,5 +295,68 @@ void DispatchQueue::after(double seconds, std::function<void()> block)
 void dispatchOnce(OnceFlag& flag, std::function<void()> const& block) { std::call_once(flag, block); }
 
 void dispatchAfter(double seconds, std::function<void()> block) { DispatchQueue::main().after(seconds, std::move(block)); }
+
+namespace {
+
+// Shared with the pool's helpers, which may start after the last call has
+// ended: they then find no index left and never touch work.
+struct PerformState {
+    std::atomic<std::size_t> next { 0 };
+    std::atomic<std::size_t> ended { 0 };
+    std::size_t iterations { 0 };
+    std::function<void(std::size_t)> const* work { nullptr };
+    std::mutex mutex;
+    std::condition_variable allEnded;
+    std::exception_ptr error; // guarded by mutex
+};
+
+void performIterations(PerformState& state)
+{
+    for (;;) {
+        std::size_t index = state.next.fetch_add(1, std::memory_order_relaxed);
+        if (index >= state.iterations)
+            return;
+        try {
+            (*state.work)(index);
+        } catch (...) {
+            std::lock_guard lock(state.mutex);
+            if (!state.error)
+                state.error = std::current_exception();
+        }
+        if (state.ended.fetch_add(1, std::memory_order_acq_rel) + 1 == state.iterations) {
+            std::lock_guard lock(state.mutex);
+            state.allEnded.notify_all();
+        }
+    }
+}
+
+}
+
+std::size_t concurrentPerformWidth()
+{
+    static std::size_t const width = std::max(1u, std::thread::hardware_concurrency());
+    return width;
+}
+
+void concurrentPerform(std::size_t iterations, std::function<void(std::size_t)> const& work)
+{
+    if (iterations == 0 || !work)
+        return;
+    if (iterations == 1) {
+        work(0);
+        return;
+    }
+    auto state = std::make_shared<PerformState>();
+    state->iterations = iterations;
+    state->work = &work;
+    std::size_t helpers = std::min(iterations, concurrentPerformWidth()) - 1;
+    for (std::size_t i = 0; i < helpers; ++i)
+        detail::submitToWorkerPool([state] { performIterations(*state); });
+    performIterations(*state);
+    std::unique_lock lock(state->mutex);
+    state->allEnded.wait(lock, [&] { return state->ended.load(std::memory_order_acquire) == iterations; });
+    if (state->error)
+        std::rethrow_exception(state->error);
+}
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -58,5 +59,13 @@ void dispatchOnce(OnceFlag& flag, std::function<void()> const& block);
 
 // Runs the block on the main queue once the clock has moved on by seconds; nothing for an empty block.
 void dispatchAfter(double seconds, std::function<void()> block);
+
+// Calls work(i) once for every i below iterations, spread over the calling
+// thread and workers of the pool, and returns when every call has ended. The
+// calling thread takes part, so this never waits on a busy pool. The first
+// exception a call throws is rethrown here, after all calls have ended.
+void concurrentPerform(std::size_t iterations, std::function<void(std::size_t)> const& work);
+// How many threads concurrentPerform uses at most: one per processor.
+std::size_t concurrentPerformWidth();
 
 }

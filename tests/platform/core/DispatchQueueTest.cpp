@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <latch>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -249,4 +251,57 @@ TEST_F(DispatchQueueTest, OnceRunsOneBlockUnderConcurrentFirstCalls)
     for (auto& worker : workers)
         worker.join();
     EXPECT_EQ(calls.load(), 1);
+}
+
+TEST_F(DispatchQueueTest, ConcurrentPerformCallsEveryIndexOnceBeforeReturning)
+{
+    for (std::size_t iterations : { 0u, 1u, 2u, 7u, 500u }) {
+        SCOPED_TRACE(iterations);
+        std::vector<std::atomic<int>> calls(iterations);
+        std::atomic<std::size_t> inside { 0 };
+        core::concurrentPerform(iterations, [&](std::size_t index) {
+            ++inside;
+            ++calls[index];
+            --inside;
+        });
+        EXPECT_EQ(inside.load(), 0u);
+        for (auto const& count : calls)
+            EXPECT_EQ(count.load(), 1);
+    }
+}
+
+TEST_F(DispatchQueueTest, ConcurrentPerformRunsFromASerialQueueAndNests)
+{
+    // From a queue's block, with a nested perform inside each call and the
+    // XML-style serial queue synced from every thread.
+    auto outer = DispatchQueue::make("perform.outer");
+    auto shared = DispatchQueue::make("perform.shared");
+    std::atomic<int> total { 0 };
+    int serialCount = 0;
+    outer->sync([&] {
+        core::concurrentPerform(8, [&](std::size_t) {
+            core::concurrentPerform(8, [&](std::size_t) { ++total; });
+            shared->sync([&] { ++serialCount; });
+        });
+    });
+    EXPECT_EQ(total.load(), 64);
+    EXPECT_EQ(serialCount, 8);
+}
+
+TEST_F(DispatchQueueTest, ConcurrentPerformRethrowsTheFirstErrorAfterEveryCallEnded)
+{
+    std::atomic<int> ended { 0 };
+    try {
+        core::concurrentPerform(64, [&](std::size_t index) {
+            if (index % 10 == 3) {
+                ++ended;
+                throw std::runtime_error("call " + std::to_string(index));
+            }
+            ++ended;
+        });
+        FAIL() << "no error came back";
+    } catch (std::runtime_error const& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("call ", 0), 0u);
+    }
+    EXPECT_EQ(ended.load(), 64);
 }
