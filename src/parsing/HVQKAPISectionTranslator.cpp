@@ -9,9 +9,18 @@
 #include "parsing/HVQKAPIPackageTranslator.h"
 #include "parsing/HVQKAPISectionGroupTranslator.h"
 
+#include "platform/core/DispatchQueue.h"
+
+#include <algorithm>
+#include <atomic>
 #include <unordered_set>
 
 namespace {
+
+// Fewer articles than this per thread cost more to hand out than they save.
+constexpr std::size_t articlesPerThread = 8;
+// More threads mostly wait on each other's allocations.
+constexpr std::size_t translatingThreads = 4;
 
 // The model's typed sets hold only items of their kind.
 template<typename Kind>
@@ -48,8 +57,10 @@ HVQKAPISectionTranslator::HVQKAPISectionTranslator()
 
 std::shared_ptr<HVQKAPIMultimediaTranslator> const& HVQKAPISectionTranslator::multimediaTranslator()
 {
-    if (!m_multimediaTranslator)
+    if (!m_multimediaTranslator) {
         m_multimediaTranslator = std::make_shared<HVQKAPIMultimediaTranslator>();
+        m_madeMultimediaTranslator = true;
+    }
     return m_multimediaTranslator;
 }
 
@@ -113,13 +124,30 @@ std::shared_ptr<HVQMultimedia> HVQKAPISectionTranslator::translateDefault(
 std::vector<std::shared_ptr<HVQArticle>> HVQKAPISectionTranslator::articlesForKAPIArticles(
     std::vector<std::shared_ptr<HVQKAPIArticle>> const& articles)
 {
+    std::vector<std::shared_ptr<HVQArticle>> translated(articles.size());
+    // Articles translate apart from each other, so many are translated on
+    // several threads, each with translators of its own (whose only state is
+    // a cache). Translators given from outside translate them all here.
+    std::size_t const width
+        = std::min({ core::concurrentPerformWidth(), translatingThreads, articles.size() / articlesPerThread });
+    if (m_articleTranslator || (m_multimediaTranslator && !m_madeMultimediaTranslator) || width < 2) {
+        for (std::size_t index = 0; index < articles.size(); ++index)
+            translated[index] = articleTranslator()->translateArticle(articles[index].get());
+    } else {
+        std::atomic<std::size_t> next { 0 };
+        core::concurrentPerform(width, [&](std::size_t) {
+            HVQKAPIArticleTranslator translator;
+            for (std::size_t index; (index = next.fetch_add(1, std::memory_order_relaxed)) < articles.size();)
+                translated[index] = translator.translateArticle(articles[index].get());
+        });
+    }
+
     std::vector<std::shared_ptr<HVQArticle>> result;
     result.reserve(articles.size());
     // Articles are equal by URL, so the set keeps the first of each URL.
     std::unordered_set<std::string> urls;
     urls.reserve(articles.size());
-    for (auto const& source : articles) {
-        auto article = articleTranslator()->translateArticle(source.get());
+    for (auto& article : translated) {
         if (!article)
             continue;
         // An article without a URL equals no other one.

@@ -56,6 +56,7 @@ public:
     void setMultimediaTranslator(std::shared_ptr<HVQKAPIMultimediaTranslator> value)
     {
         m_multimediaTranslator = std::move(value);
+        m_madeMultimediaTranslator = false;
     }
     std::shared_ptr<HVQKAPISectionGroupTranslator> const& sectionGroupTranslator();
     void setSectionGroupTranslator(std::shared_ptr<HVQKAPISectionGroupTranslator> value)
@@ -80,6 +81,7 @@ private:
 
     std::shared_ptr<HVQKAPIArticleTranslator> m_articleTranslator;
     std::shared_ptr<HVQKAPIMultimediaTranslator> m_multimediaTranslator;
+    bool m_madeMultimediaTranslator { false }; // by multimediaTranslator(), not given
     std::shared_ptr<HVQKAPISectionGroupTranslator> m_sectionGroupTranslator;
     std::shared_ptr<HVQKAPIContentGroupTranslator> m_contentGroupTranslator;
     std::shared_ptr<HVQKAPIPackageTranslator> m_packageTranslator;

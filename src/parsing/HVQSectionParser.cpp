@@ -12,11 +12,21 @@
 #include "parsing/HVQSectionFrontCoverPackageParser.h"
 #include "parsing/HVQSectionGroupParser.h"
 
+#include "platform/core/DispatchQueue.h"
+
+#include <algorithm>
+#include <atomic>
+
 using namespace section_feed_values;
 
 namespace {
 
 constexpr int promotionalInteractiveType = 3;
+// Fewer assets than this per thread cost more to hand out than they save.
+constexpr std::size_t assetsPerThread = 8;
+// Beyond this, threads mostly wait on the shared XML queue (taglines) and on
+// each other's allocations.
+constexpr std::size_t readingThreads = 4;
 inline constexpr std::string_view carouselGroupName = "Carousel";
 
 std::vector<std::shared_ptr<HVQKAPIAsset>> asAssets(std::vector<std::shared_ptr<HVQKAPIArticle>> const& articles)
@@ -156,10 +166,10 @@ void HVQSectionParser::addAssetsWithDictionaries(
     std::string const feedName = section.uniqueFeedName();
     bool const photoSection = feedName == HVQPhotoSectionFeedName;
     bool const videoSection = feedName == HVQVideoSectionFeedName;
-    auto& reader = *assetParser();
+    auto const assets = readAssets(dictionaries, configuration);
 
     for (std::size_t index = 0; index < dictionaries.size(); ++index) {
-        auto asset = reader.KAPIAssetWithDictionary(dictionaries[index], configuration);
+        auto const& asset = assets[index];
         if (!asset)
             continue;
         auto rank = static_cast<std::int64_t>(index + 1);
@@ -197,6 +207,30 @@ void HVQSectionParser::addAssetsWithDictionaries(
             }
         }
     }
+}
+
+std::vector<std::shared_ptr<HVQKAPIAsset>> HVQSectionParser::readAssets(
+    core::Array const& dictionaries, HVQParserConfiguration const* configuration)
+{
+    std::vector<std::shared_ptr<HVQKAPIAsset>> assets(dictionaries.size());
+    // Assets read apart from each other, so a long feed is read on several
+    // threads, each with readers of its own (a reader serves one thread). A
+    // reader given from outside, or taken to be set up, reads them all here.
+    std::size_t const width
+        = std::min({ core::concurrentPerformWidth(), readingThreads, dictionaries.size() / assetsPerThread });
+    if (m_assetParser || width < 2) {
+        auto& reader = *assetParser();
+        for (std::size_t index = 0; index < dictionaries.size(); ++index)
+            assets[index] = reader.KAPIAssetWithDictionary(dictionaries[index], configuration);
+        return assets;
+    }
+    std::atomic<std::size_t> next { 0 };
+    core::concurrentPerform(width, [&](std::size_t) {
+        HVQAssetParser reader;
+        for (std::size_t index; (index = next.fetch_add(1, std::memory_order_relaxed)) < dictionaries.size();)
+            assets[index] = reader.KAPIAssetWithDictionary(dictionaries[index], configuration);
+    });
+    return assets;
 }
 
 std::vector<std::shared_ptr<HVQKAPISectionGroup>> HVQSectionParser::sectionGroupsWithArray(

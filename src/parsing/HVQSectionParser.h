@@ -7,6 +7,7 @@
 
 class HVQAssetParser;
 class HVQContentGroupParser;
+class HVQKAPIAsset;
 class HVQKAPISection;
 class HVQKAPISectionGroup;
 class HVQKAPISectionTranslator;
@@ -75,6 +76,10 @@ public:
     void setTranslator(std::shared_ptr<HVQKAPISectionTranslator> value) { m_translator = std::move(value); }
 
 private:
+    // Each document read, in feed order; none where one does not read.
+    std::vector<std::shared_ptr<HVQKAPIAsset>> readAssets(
+        core::Array const& dictionaries, HVQParserConfiguration const* configuration);
+
     std::shared_ptr<HVQAssetParser> m_assetParser;
     std::shared_ptr<HVQSectionGroupParser> m_sectionGroupParser;
     std::shared_ptr<HVQPackageParser> m_packageParser;

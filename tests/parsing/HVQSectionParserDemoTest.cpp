@@ -1,7 +1,12 @@
 #include "HVQSectionParserTestSupport.h"
 
 #include "model/HVQSection.h"
+#include "parsing/HVQAssetParser.h"
+#include "parsing/HVQKAPIArticleTranslator.h"
+#include "parsing/HVQKAPISectionTranslator.h"
 #include "parsing/HVQSectionParser.h"
+
+#include "platform/core/KeyedArchiver.h"
 
 using namespace section_test;
 
@@ -166,4 +171,34 @@ TEST(HVQSectionParserDemo, ThePhoneKeepsVideosAndTakesOnlyLedePackages)
             EXPECT_EQ(section->package(), nullptr);
         }
     }
+}
+
+TEST(HVQSectionParserDemo, EverySectionReadsTheSameOnSeveralThreadsAsOnOne)
+{
+    // Long feeds are read and translated on several threads; readers given
+    // from outside keep it to one. Both must make the same section.
+    usePhoneInterface(false);
+    auto configuration = padConfiguration();
+    auto const& content = demoContent();
+    std::size_t longFeeds = 0;
+    for (auto const& info : demo::ContentGenerator::sections()) {
+        SCOPED_TRACE(info.name);
+        auto feed = json(*content.feed(feedFileName(info)));
+        longFeeds += feed["assets"].size() >= 16; // read on two threads or more
+
+        HVQSectionParser several;
+        auto spread = several.sectionWithDictionary(feed, metadata(info.name), configuration.get());
+        HVQSectionParser one;
+        one.setAssetParser(std::make_shared<HVQAssetParser>());
+        one.translator()->setArticleTranslator(std::make_shared<HVQKAPIArticleTranslator>());
+        auto single = one.sectionWithDictionary(feed, metadata(info.name), configuration.get());
+        ASSERT_NE(spread, nullptr);
+        ASSERT_NE(single, nullptr);
+        auto spreadBytes = core::KeyedArchiver::archivedData(spread);
+        auto singleBytes = core::KeyedArchiver::archivedData(single);
+        ASSERT_TRUE(spreadBytes && singleBytes);
+        EXPECT_EQ(*spreadBytes, *singleBytes);
+        EXPECT_EQ(spread->articleSet().size(), single->articleSet().size());
+    }
+    EXPECT_GT(longFeeds, 0u);
 }
