@@ -110,7 +110,25 @@ std::shared_ptr<HVQSection> HVQSectionParser::sectionWithDictionary(core::Value 
     auto section = KAPISectionWithDictionary(dictionary, sectionMetadata, configuration);
     if (!section)
         return nullptr;
-    return translator()->translateSection(section);
+    auto translated = translator()->translateSection(section);
+    releaseReadSection(std::move(section));
+    return translated;
+}
+
+void HVQSectionParser::releaseReadSection(std::shared_ptr<HVQKAPISection> section)
+{
+    // The read articles are most of what a read section holds; freeing them
+    // is spread over threads as reading them was.
+    auto articles = section->articleSet();
+    section.reset();
+    std::size_t const width
+        = std::min({ core::concurrentPerformWidth(), readingThreads, articles.size() / assetsPerThread });
+    if (width < 2)
+        return;
+    core::concurrentPerform(width, [&](std::size_t part) {
+        for (std::size_t index = part; index < articles.size(); index += width)
+            articles[index].reset();
+    });
 }
 
 std::shared_ptr<HVQKAPISection> HVQSectionParser::KAPISectionWithDictionary(core::Value const& dictionary,

@@ -79,6 +79,7 @@ private:
     // Each document read, in feed order; none where one does not read.
     std::vector<std::shared_ptr<HVQKAPIAsset>> readAssets(
         core::Array const& dictionaries, HVQParserConfiguration const* configuration);
+    static void releaseReadSection(std::shared_ptr<HVQKAPISection> section);
 
     std::shared_ptr<HVQAssetParser> m_assetParser;
     std::shared_ptr<HVQSectionGroupParser> m_sectionGroupParser;
