@@ -63,7 +63,9 @@ void dispatchAfter(double seconds, std::function<void()> block);
 // Calls work(i) once for every i below iterations, spread over the calling
 // thread and workers of the pool, and returns when every call has ended. The
 // calling thread takes part, so this never waits on a busy pool. The first
-// exception a call throws is rethrown here, after all calls have ended.
+// exception a call throws is rethrown here, after all calls have ended. As
+// the caller is blocked meanwhile, a call must never wait on the caller's
+// queue (on the main thread: never sync onto main).
 void concurrentPerform(std::size_t iterations, std::function<void(std::size_t)> const& work);
 // How many threads concurrentPerform uses at most: one per processor.
 std::size_t concurrentPerformWidth();
