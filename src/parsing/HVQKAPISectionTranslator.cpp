@@ -17,10 +17,33 @@
 
 namespace {
 
-// Fewer articles than this per thread cost more to hand out than they save.
-constexpr std::size_t articlesPerThread = 8;
+// Fewer items than this per thread cost more to hand out than they save.
+constexpr std::size_t itemsPerThread = 8;
 // More threads mostly wait on each other's allocations.
 constexpr std::size_t translatingThreads = 4;
+
+// Items translate apart from each other, so many are translated on several
+// threads, each with a translator of its own (whose only state is a cache);
+// otherwise here translates them all on this thread.
+template<typename Translator, typename Item, typename Here, typename There>
+auto translatedEach(std::vector<Item const*> const& items, bool spread, Here here, There there)
+{
+    std::vector<decltype(here(nullptr))> translated(items.size());
+    std::size_t const width
+        = std::min({ core::concurrentPerformWidth(), translatingThreads, items.size() / itemsPerThread });
+    if (!spread || width < 2) {
+        for (std::size_t index = 0; index < items.size(); ++index)
+            translated[index] = here(items[index]);
+        return translated;
+    }
+    std::atomic<std::size_t> next { 0 };
+    core::concurrentPerform(width, [&](std::size_t) {
+        Translator translator;
+        for (std::size_t index; (index = next.fetch_add(1, std::memory_order_relaxed)) < items.size();)
+            translated[index] = there(translator, items[index]);
+    });
+    return translated;
+}
 
 // The model's typed sets hold only items of their kind.
 template<typename Kind>
@@ -66,8 +89,10 @@ std::shared_ptr<HVQKAPIMultimediaTranslator> const& HVQKAPISectionTranslator::mu
 
 std::shared_ptr<HVQKAPIArticleTranslator> const& HVQKAPISectionTranslator::articleTranslator()
 {
-    if (!m_articleTranslator)
+    if (!m_articleTranslator) {
         m_articleTranslator = std::make_shared<HVQKAPIArticleTranslator>(multimediaTranslator());
+        m_madeArticleTranslator = true;
+    }
     return m_articleTranslator;
 }
 
@@ -115,32 +140,40 @@ std::string HVQKAPISectionTranslator::sectionStyleStringWithSectionStyle(std::ui
     }
 }
 
-std::shared_ptr<HVQMultimedia> HVQKAPISectionTranslator::translateDefault(
-    std::shared_ptr<HVQKAPIMultimedia> const& item)
+bool HVQKAPISectionTranslator::translatesOnSeveralThreads() const
 {
-    return multimediaTranslator()->translateMultimedia(item.get(), HVQPreferredCropTypeDefault);
+    // Translators given from outside translate everything on this thread.
+    return (!m_articleTranslator || m_madeArticleTranslator) && (!m_multimediaTranslator || m_madeMultimediaTranslator);
+}
+
+std::vector<std::shared_ptr<HVQMultimedia>> HVQKAPISectionTranslator::translatedMultimedia(
+    std::vector<HVQKAPIMultimedia const*> const& items)
+{
+    auto translated = translatedEach<HVQKAPIMultimediaTranslator>(
+        items, translatesOnSeveralThreads(),
+        [this](HVQKAPIMultimedia const* item) {
+            return multimediaTranslator()->translateMultimedia(item, HVQPreferredCropTypeDefault);
+        },
+        [](HVQKAPIMultimediaTranslator& translator, HVQKAPIMultimedia const* item) {
+            return translator.translateMultimedia(item, HVQPreferredCropTypeDefault);
+        });
+    std::erase(translated, nullptr);
+    return translated;
 }
 
 std::vector<std::shared_ptr<HVQArticle>> HVQKAPISectionTranslator::articlesForKAPIArticles(
     std::vector<std::shared_ptr<HVQKAPIArticle>> const& articles)
 {
-    std::vector<std::shared_ptr<HVQArticle>> translated(articles.size());
-    // Articles translate apart from each other, so many are translated on
-    // several threads, each with translators of its own (whose only state is
-    // a cache). Translators given from outside translate them all here.
-    std::size_t const width
-        = std::min({ core::concurrentPerformWidth(), translatingThreads, articles.size() / articlesPerThread });
-    if (m_articleTranslator || (m_multimediaTranslator && !m_madeMultimediaTranslator) || width < 2) {
-        for (std::size_t index = 0; index < articles.size(); ++index)
-            translated[index] = articleTranslator()->translateArticle(articles[index].get());
-    } else {
-        std::atomic<std::size_t> next { 0 };
-        core::concurrentPerform(width, [&](std::size_t) {
-            HVQKAPIArticleTranslator translator;
-            for (std::size_t index; (index = next.fetch_add(1, std::memory_order_relaxed)) < articles.size();)
-                translated[index] = translator.translateArticle(articles[index].get());
+    std::vector<HVQKAPIArticle const*> sources;
+    sources.reserve(articles.size());
+    for (auto const& article : articles)
+        sources.push_back(article.get());
+    auto translated = translatedEach<HVQKAPIArticleTranslator>(
+        sources, translatesOnSeveralThreads(),
+        [this](HVQKAPIArticle const* article) { return articleTranslator()->translateArticle(article); },
+        [](HVQKAPIArticleTranslator& translator, HVQKAPIArticle const* article) {
+            return translator.translateArticle(article);
         });
-    }
 
     std::vector<std::shared_ptr<HVQArticle>> result;
     result.reserve(articles.size());

@@ -51,6 +51,7 @@ public:
     void setArticleTranslator(std::shared_ptr<HVQKAPIArticleTranslator> value)
     {
         m_articleTranslator = std::move(value);
+        m_madeArticleTranslator = false;
     }
     std::shared_ptr<HVQKAPIMultimediaTranslator> const& multimediaTranslator();
     void setMultimediaTranslator(std::shared_ptr<HVQKAPIMultimediaTranslator> value)
@@ -77,11 +78,15 @@ public:
     void setAssetTranslator(std::shared_ptr<HVQKAPIAssetTranslator> value) { m_assetTranslator = std::move(value); }
 
 private:
-    std::shared_ptr<HVQMultimedia> translateDefault(std::shared_ptr<HVQKAPIMultimedia> const& item);
+    // Each translated item, never null, in order.
+    std::vector<std::shared_ptr<HVQMultimedia>> translatedMultimedia(std::vector<HVQKAPIMultimedia const*> const& items);
+    bool translatesOnSeveralThreads() const;
 
     std::shared_ptr<HVQKAPIArticleTranslator> m_articleTranslator;
     std::shared_ptr<HVQKAPIMultimediaTranslator> m_multimediaTranslator;
-    bool m_madeMultimediaTranslator { false }; // by multimediaTranslator(), not given
+    // Made by the getters, not given: the translation may use translators of its own.
+    bool m_madeArticleTranslator { false };
+    bool m_madeMultimediaTranslator { false };
     std::shared_ptr<HVQKAPISectionGroupTranslator> m_sectionGroupTranslator;
     std::shared_ptr<HVQKAPIContentGroupTranslator> m_contentGroupTranslator;
     std::shared_ptr<HVQKAPIPackageTranslator> m_packageTranslator;
@@ -92,11 +97,9 @@ template<typename Item>
 std::vector<std::shared_ptr<HVQMultimedia>> HVQKAPISectionTranslator::multimediaForKAPIMultimedia(
     std::vector<std::shared_ptr<Item>> const& items)
 {
-    std::vector<std::shared_ptr<HVQMultimedia>> result;
-    result.reserve(items.size());
-    for (auto const& item : items) {
-        if (auto media = translateDefault(item))
-            result.push_back(std::move(media));
-    }
-    return result;
+    std::vector<HVQKAPIMultimedia const*> sources;
+    sources.reserve(items.size());
+    for (auto const& item : items)
+        sources.push_back(item.get());
+    return translatedMultimedia(sources);
 }

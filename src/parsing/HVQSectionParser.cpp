@@ -57,8 +57,10 @@ HVQSectionParser::HVQSectionParser()
 
 std::shared_ptr<HVQAssetParser> const& HVQSectionParser::assetParser()
 {
-    if (!m_assetParser)
+    if (!m_assetParser) {
         m_assetParser = std::make_shared<HVQAssetParser>();
+        m_madeAssetParser = true;
+    }
     return m_assetParser;
 }
 
@@ -233,10 +235,10 @@ std::vector<std::shared_ptr<HVQKAPIAsset>> HVQSectionParser::readAssets(
     std::vector<std::shared_ptr<HVQKAPIAsset>> assets(dictionaries.size());
     // Assets read apart from each other, so a long feed is read on several
     // threads, each with readers of its own (a reader serves one thread). A
-    // reader given from outside, or taken to be set up, reads them all here.
+    // reader given from outside reads them all here.
     std::size_t const width
         = std::min({ core::concurrentPerformWidth(), readingThreads, dictionaries.size() / assetsPerThread });
-    if (m_assetParser || width < 2) {
+    if ((m_assetParser && !m_madeAssetParser) || width < 2) {
         auto& reader = *assetParser();
         for (std::size_t index = 0; index < dictionaries.size(); ++index)
             assets[index] = reader.KAPIAssetWithDictionary(dictionaries[index], configuration);

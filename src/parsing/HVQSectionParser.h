@@ -49,7 +49,11 @@ public:
     static bool dictionaryIsSectionFrontCoverPackage(core::Value const& dictionary);
 
     std::shared_ptr<HVQAssetParser> const& assetParser();
-    void setAssetParser(std::shared_ptr<HVQAssetParser> value) { m_assetParser = std::move(value); }
+    void setAssetParser(std::shared_ptr<HVQAssetParser> value)
+    {
+        m_assetParser = std::move(value);
+        m_madeAssetParser = false;
+    }
     std::shared_ptr<HVQSectionGroupParser> const& sectionGroupParser();
     void setSectionGroupParser(std::shared_ptr<HVQSectionGroupParser> value)
     {
@@ -82,6 +86,7 @@ private:
     static void releaseReadSection(std::shared_ptr<HVQKAPISection> section);
 
     std::shared_ptr<HVQAssetParser> m_assetParser;
+    bool m_madeAssetParser { false }; // by assetParser(), not given: assets may be read by readers of their own
     std::shared_ptr<HVQSectionGroupParser> m_sectionGroupParser;
     std::shared_ptr<HVQPackageParser> m_packageParser;
     std::shared_ptr<HVQSectionFrontCoverPackageParser> m_sectionFrontCoverPackageParser;

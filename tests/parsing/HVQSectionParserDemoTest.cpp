@@ -181,12 +181,13 @@ TEST(HVQSectionParserDemo, EverySectionReadsTheSameOnSeveralThreadsAsOnOne)
     auto configuration = padConfiguration();
     auto const& content = demoContent();
     std::size_t longFeeds = 0;
+    // One reader for every feed, as the section provider keeps it.
+    HVQSectionParser several;
     for (auto const& info : demo::ContentGenerator::sections()) {
         SCOPED_TRACE(info.name);
         auto feed = json(*content.feed(feedFileName(info)));
         longFeeds += feed["assets"].size() >= 16; // read on two threads or more
 
-        HVQSectionParser several;
         auto spread = several.sectionWithDictionary(feed, metadata(info.name), configuration.get());
         HVQSectionParser one;
         one.setAssetParser(std::make_shared<HVQAssetParser>());
