@@ -4,6 +4,7 @@
 
 #include "platform/net/URLError.h"
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <map>
