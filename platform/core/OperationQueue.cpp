@@ -308,6 +308,49 @@ void OperationQueue::addOperations(std::vector<std::shared_ptr<Operation>> const
     }
 }
 
+bool OperationQueue::runOnCallingThreadIfIdle(
+    std::shared_ptr<Operation> const& operation, std::function<void()> const& beforeStart)
+{
+    if (!operation || m_isMain)
+        return false;
+    {
+        std::lock_guard lock(operation->m_mutex);
+        if (operation->m_enqueued || operation->m_executing.load() || operation->m_finished.load()) {
+            log::error("operation added to a queue twice, or after it started");
+            throw std::invalid_argument("operation already enqueued, executing or finished");
+        }
+    }
+    if (!operation->isReady())
+        return false;
+    {
+        std::lock_guard lock(m_mutex);
+        // Anything waiting goes first, so serial order holds.
+        if (m_suspended || !m_pending.empty() || (m_maxConcurrent >= 0 && m_executing >= m_maxConcurrent))
+            return false;
+        ++m_executing;
+        // The queue's lock before the operation's, as takeNextLocked takes them.
+        std::lock_guard operationLock(operation->m_mutex);
+        operation->m_enqueued = true;
+        operation->m_queue = weak_from_this();
+        operation->m_tracked = true;
+        m_operations.push_back(operation);
+    }
+    WorkTracker::begin();
+    if (beforeStart)
+        beforeStart();
+    // A worker's context, not the caller's: no hand-over of the queue's next
+    // operation to a worker this thread may be, and no prompt starts queued
+    // behind the caller's own.
+    auto* outerContinuation = continuation;
+    auto* outerStarts = startsHere;
+    continuation = nullptr;
+    startsHere = nullptr;
+    run(operation);
+    continuation = outerContinuation;
+    startsHere = outerStarts;
+    return true;
+}
+
 std::size_t OperationQueue::readyCountLocked() const
 {
     return std::count_if(m_pending.begin(), m_pending.end(), [](auto const& operation) { return operation->isReady(); });

@@ -115,6 +115,15 @@ public:
     void addOperation(std::function<void()> block);
     void addOperation(std::shared_ptr<Operation> operation);
     void addOperations(std::vector<std::shared_ptr<Operation>> const& operations, bool waitUntilFinished);
+    // Runs operation on the calling thread, as one of this queue's workers
+    // would, when the queue could start it at once: a private queue, not
+    // suspended, nothing waiting, a free slot. The slot is taken first, then
+    // beforeStart runs (the caller hands its other duties on there), then the
+    // operation starts; the queue goes on as usual when it finishes. Like
+    // dispatch_sync, but it never waits: otherwise it does nothing and
+    // returns false, and the caller adds the operation as usual.
+    bool runOnCallingThreadIfIdle(
+        std::shared_ptr<Operation> const& operation, std::function<void()> const& beforeStart = {});
 
     int maxConcurrentOperationCount() const;
     void setMaxConcurrentOperationCount(int count);

@@ -1,12 +1,15 @@
 #include "platform/net/TransferEngine.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/OperationQueue.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <thread>
 
 namespace net::detail {
 
@@ -43,8 +46,13 @@ constexpr std::size_t maximumIdleHandles = 16;
 // thread's wake-up.
 constexpr auto spinTime = std::chrono::microseconds(100);
 
-void* const engineThreadMarker = reinterpret_cast<void*>(1);
-thread_local void* currentEngine = nullptr;
+// The holder and one standby: the standby takes the role when the holder
+// goes off to run a delivery, and the holder, back from it, is the next
+// standby. With neither free, deliveries go to their queues' workers.
+constexpr int engineThreads = 2;
+
+// The engine whose role this thread holds.
+thread_local TransferEngine* currentEngine = nullptr;
 
 std::string_view trim(std::string_view text)
 {
@@ -124,25 +132,58 @@ int progressCallback(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, 
 
 }
 
+// Who holds the engine role. The threads keep it alive, as a thread back
+// from a delivery may find the engine gone at exit.
+struct TransferEngine::Control {
+    std::mutex mutex; // guards everything below
+    std::condition_variable roleFree;
+    std::condition_variable settled;
+    bool roleHeld { false };
+    // Given up by a holder with nothing in flight: no standby is woken for
+    // it until a command comes, and mostly the holder, back from its
+    // delivery, takes it again first. Read by commands without the lock.
+    std::atomic<bool> vacant { false };
+    bool stopping { false };
+    int standbys { 0 };
+    int alive { 0 };
+    // Running a delivery, outside the role.
+    int delivering { 0 };
+};
+
 TransferEngine& TransferEngine::shared()
 {
     static TransferEngine engine;
     return engine;
 }
 
+TransferEngine* TransferEngine::current() { return currentEngine; }
+
 TransferEngine::TransferEngine()
+    : m_control(std::make_shared<Control>())
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     m_multi = curl_multi_init();
-    m_thread = std::thread([this] { run(); });
+    m_control->alive = engineThreads;
+    for (int i = 0; i < engineThreads; ++i)
+        std::thread(serve, this, m_control).detach();
 }
 
 TransferEngine::~TransferEngine()
 {
-    m_stopping = true;
+    {
+        std::lock_guard lock(m_control->mutex);
+        m_control->stopping = true;
+        m_stopping = true;
+    }
+    m_control->roleFree.notify_all();
     curl_multi_wakeup(static_cast<CURLM*>(m_multi));
-    if (m_thread.joinable())
-        m_thread.join();
+    {
+        // The role's state is ours once no thread holds it. A thread running
+        // a delivery leaves on its own when the delivery returns.
+        std::unique_lock lock(m_control->mutex);
+        m_control->settled.wait(
+            lock, [&] { return !m_control->roleHeld && m_control->alive == m_control->delivering; });
+    }
     for (auto& [easy, transfer] : m_running) {
         curl_multi_remove_handle(static_cast<CURLM*>(m_multi), transfer->easy);
         curl_easy_cleanup(transfer->easy);
@@ -155,7 +196,52 @@ TransferEngine::~TransferEngine()
     curl_multi_cleanup(static_cast<CURLM*>(m_multi));
 }
 
-bool TransferEngine::isEngineThread() const { return currentEngine == engineThreadMarker; }
+bool TransferEngine::isEngineThread() const { return currentEngine == this; }
+
+void TransferEngine::serve(TransferEngine* engine, std::shared_ptr<Control> control)
+{
+    bool backFromDelivery = false;
+    for (;;) {
+        {
+            std::unique_lock lock(control->mutex);
+            if (backFromDelivery)
+                --control->delivering;
+            // Back from a delivery, a thread takes a free role at once; a
+            // standby waits until the role is handed on or a command needs it.
+            if (!backFromDelivery || control->roleHeld) {
+                ++control->standbys;
+                control->roleFree.wait(
+                    lock, [&] { return control->stopping || (!control->roleHeld && !control->vacant.load()); });
+                --control->standbys;
+            }
+            if (control->stopping) {
+                --control->alive;
+                control->settled.notify_all();
+                return;
+            }
+            control->roleHeld = true;
+            control->vacant = false;
+        }
+        // The engine is only touched while holding the role: the destructor
+        // waits for the role to be free.
+        if (!engine->holdRole())
+            return;
+        backFromDelivery = true;
+    }
+}
+
+void TransferEngine::callStandbyIfVacant()
+{
+    if (!m_control->vacant.load())
+        return;
+    {
+        std::lock_guard lock(m_control->mutex);
+        if (!m_control->vacant.load())
+            return;
+        m_control->vacant = false;
+    }
+    m_control->roleFree.notify_one();
+}
 
 std::shared_ptr<Transfer> TransferEngine::start(HopRequest request, std::shared_ptr<TransferClient> client)
 {
@@ -165,9 +251,12 @@ std::shared_ptr<Transfer> TransferEngine::start(HopRequest request, std::shared_
     {
         std::lock_guard lock(m_mutex);
         m_startCommands.push_back(transfer);
-        m_commandsWaiting.store(true, std::memory_order_release);
+        // Ordered with the vacant role's flag: a holder giving the role up
+        // sees this command, or this sees the role vacant.
+        m_commandsWaiting.store(true);
     }
     curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+    callStandbyIfVacant();
     return transfer;
 }
 
@@ -178,9 +267,68 @@ void TransferEngine::cancel(std::shared_ptr<Transfer> const& transfer)
     {
         std::lock_guard lock(m_mutex);
         m_cancelCommands.push_back(transfer);
-        m_commandsWaiting.store(true, std::memory_order_release);
+        m_commandsWaiting.store(true);
     }
     curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+    callStandbyIfVacant();
+}
+
+void TransferEngine::deliver(std::shared_ptr<core::OperationQueue> queue, std::function<void()> block, bool endsTask)
+{
+    auto operation = core::BlockOperation::make(std::move(block));
+    if (!isEngineThread()) {
+        queue->addOperation(std::move(operation));
+        return;
+    }
+    m_deliveries.push_back({ std::move(queue), std::move(operation), endsTask });
+}
+
+bool TransferEngine::deliverTurn()
+{
+    auto deliveries = std::move(m_deliveries);
+    m_deliveries.clear();
+    // Kept here: once the role is handed on, this thread must not touch the engine.
+    auto control = m_control;
+    bool mayRunOne = !m_stopping;
+    // With nothing in flight the role need not pass on at once.
+    bool idle = m_running.empty() && m_pending.empty();
+    for (std::size_t i = 0; i < deliveries.size(); ++i) {
+        auto& delivery = deliveries[i];
+        if (mayRunOne && delivery.endsTask) {
+            mayRunOne = false;
+            bool standby = false;
+            {
+                // A standby only leaves its wait when the role is handed on
+                // or the engine stops, so one counted now is there for it.
+                std::lock_guard lock(control->mutex);
+                standby = control->standbys > 0;
+            }
+            bool ran = standby && delivery.queue->runOnCallingThreadIfIdle(delivery.operation, [&] {
+                currentEngine = nullptr;
+                bool vacant = false;
+                {
+                    std::lock_guard lock(control->mutex);
+                    if (idle) {
+                        control->vacant = true;
+                        // Read while the role is still ours, after the flag is up.
+                        control->vacant = !m_commandsWaiting.load();
+                    }
+                    vacant = control->vacant.load();
+                    control->roleHeld = false;
+                    ++control->delivering;
+                }
+                if (!vacant)
+                    control->roleFree.notify_one();
+                // The rest of the turn's deliveries go behind this one.
+                for (std::size_t j = i + 1; j < deliveries.size(); ++j)
+                    deliveries[j].queue->addOperation(std::move(deliveries[j].operation));
+            });
+            if (ran)
+                return true;
+        }
+        delivery.queue->addOperation(std::move(delivery.operation));
+    }
+    return false;
 }
 
 bool TransferEngine::admitPending()
@@ -354,9 +502,9 @@ bool TransferEngine::spinForActivity()
     return false;
 }
 
-void TransferEngine::run()
+bool TransferEngine::holdRole()
 {
-    currentEngine = engineThreadMarker;
+    currentEngine = this;
     auto* multi = static_cast<CURLM*>(m_multi);
     while (!m_stopping) {
         std::vector<std::shared_ptr<Transfer>> starts;
@@ -403,6 +551,8 @@ void TransferEngine::run()
             finish(transfer, std::move(outcome));
         }
         checkIdleTimeouts();
+        if (!m_deliveries.empty() && deliverTurn())
+            return true;
         if (m_stopping)
             break;
         // A finished hop may have freed a slot for a waiting one.
@@ -412,7 +562,16 @@ void TransferEngine::run()
             continue;
         curl_multi_poll(multi, nullptr, 0, static_cast<int>(pollTimeoutMilliseconds()), nullptr);
     }
+    deliverTurn();
     currentEngine = nullptr;
+    auto control = m_control;
+    {
+        std::lock_guard lock(control->mutex);
+        control->roleHeld = false;
+        --control->alive;
+    }
+    control->settled.notify_all();
+    return false;
 }
 
 }

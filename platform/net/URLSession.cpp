@@ -49,8 +49,8 @@ bool writeAll(int fd, std::string_view bytes)
 
 }
 
-// One task's load across its hops. Engine callbacks arrive on the engine
-// thread, one at a time, so the hop state below is the engine thread's;
+// One task's load across its hops. Engine callbacks arrive one at a time on
+// the thread holding the engine role, so the hop state below is the role's;
 // m_transfer is shared with cancel() and guarded by the task's mutex.
 class TaskLoad : public TransferClient, public std::enable_shared_from_this<TaskLoad> {
 public:
@@ -499,7 +499,7 @@ void URLSessionTask::deliverCompletion(std::shared_ptr<URLSessionTask> const& ta
             ::unlink(file->c_str());
         return;
     }
-    session->deliver([task, body = std::move(body), file, store, work](std::shared_ptr<URLSession> const& session) {
+    auto end = [task, body = std::move(body), file, store, work](std::shared_ptr<URLSession> const& session) {
         std::shared_ptr<HTTPURLResponse const> response;
         std::optional<core::Error> error;
         DataTaskCompletion dataCompletion;
@@ -539,7 +539,8 @@ void URLSessionTask::deliverCompletion(std::shared_ptr<URLSessionTask> const& ta
             ::unlink(file->c_str());
         }
         session->taskDidComplete(task);
-    });
+    };
+    session->deliver(std::move(end), true);
 }
 
 // MARK: - Sessions
@@ -688,10 +689,16 @@ void URLSession::getAllTasks(std::function<void(std::vector<std::shared_ptr<URLS
     });
 }
 
-void URLSession::deliver(std::function<void(std::shared_ptr<URLSession> const&)> block)
+void URLSession::deliver(std::function<void(std::shared_ptr<URLSession> const&)> block, bool endsTask)
 {
     auto self = shared_from_this();
-    m_delegateQueue->addOperation([self, block = std::move(block)] { block(self); });
+    auto run = [self, block = std::move(block)] { block(self); };
+    // On the engine thread the engine hands it out with the rest of its
+    // turn, in order, running a task's end itself where it saves a wake-up.
+    if (auto* engine = detail::TransferEngine::current())
+        engine->deliver(m_delegateQueue, std::move(run), endsTask);
+    else
+        m_delegateQueue->addOperation(std::move(run));
 }
 
 void URLSession::taskDidComplete(std::shared_ptr<URLSessionTask> const& task)

@@ -227,8 +227,10 @@ private:
     URLSession(URLSessionConfiguration configuration, std::shared_ptr<URLSessionDelegate> delegate,
         std::shared_ptr<core::OperationQueue> delegateQueue, bool isShared);
 
-    // Runs block on the delegate queue with this session kept alive.
-    void deliver(std::function<void(std::shared_ptr<URLSession> const&)> block);
+    // Runs block on the delegate queue with this session kept alive. One
+    // that ends a task, given on the engine thread, may run on that thread
+    // (as the delegate queue) once the engine role is handed on.
+    void deliver(std::function<void(std::shared_ptr<URLSession> const&)> block, bool endsTask = false);
     void adoptTask(std::shared_ptr<URLSessionTask> const&);
     void taskDidComplete(std::shared_ptr<URLSessionTask> const&);
     void invalidateIfDone();

@@ -427,3 +427,88 @@ TEST_F(OperationQueueTest, ALongRunOfCancelledPromptOperationsFinishesWithoutDee
     queue->waitUntilAllOperationsAreFinished();
     EXPECT_EQ(queue->operationCount(), 0u);
 }
+
+TEST_F(OperationQueueTest, AnIdleQueueRunsAnOperationOnTheCallingThreadOtherwiseItIsLeftAlone)
+{
+    auto busy = std::make_shared<ManualOperation>();
+    auto serial = [] {
+        auto queue = OperationQueue::make();
+        queue->setMaxConcurrentOperationCount(1);
+        return queue;
+    };
+    struct Case {
+        char const* name;
+        std::shared_ptr<OperationQueue> queue;
+        bool runsHere;
+        // Lets a queue that refused go on.
+        std::function<void()> release;
+    };
+    std::vector<Case> cases;
+    cases.push_back({ "idle serial", serial(), true, {} });
+    cases.push_back({ "idle concurrent", OperationQueue::make(), true, {} });
+    auto suspended = OperationQueue::make();
+    suspended->setSuspended(true);
+    cases.push_back({ "suspended", suspended, false, [=] { suspended->setSuspended(false); } });
+    auto full = serial();
+    full->addOperation(busy);
+    busy->started.wait();
+    cases.push_back({ "slot taken", full, false, [=] { busy->finishNow(); } });
+    cases.push_back({ "main queue", OperationQueue::mainQueue(), false, {} });
+
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> steps;
+        std::thread::id ranOn;
+        std::shared_ptr<OperationQueue> inside;
+        std::atomic<bool> done { false };
+        auto operation = BlockOperation::make([&] {
+            steps.push_back("operation");
+            ranOn = std::this_thread::get_id();
+            inside = OperationQueue::currentQueue();
+            done = true;
+        });
+        bool ran = c.queue->runOnCallingThreadIfIdle(operation, [&] {
+            steps.push_back("before");
+            EXPECT_EQ(c.queue->operationCount(), 1u);
+        });
+        EXPECT_EQ(ran, c.runsHere);
+        if (ran) {
+            EXPECT_EQ(steps, (std::vector<std::string> { "before", "operation" }));
+            EXPECT_EQ(ranOn, std::this_thread::get_id());
+            EXPECT_EQ(inside, c.queue);
+            EXPECT_TRUE(operation->isFinished());
+            EXPECT_EQ(c.queue->operationCount(), 0u);
+            continue;
+        }
+        // Untouched: it goes in as usual and runs once the queue may run it.
+        EXPECT_TRUE(steps.empty());
+        c.queue->addOperation(operation);
+        if (c.release)
+            c.release();
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }));
+        EXPECT_EQ(inside, c.queue);
+    }
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(core::WorkTracker::inFlight(), 0);
+}
+
+TEST_F(OperationQueueTest, WorkAddedWhileAnOperationRunsOnTheCallingThreadWaitsForItInOrder)
+{
+    auto queue = OperationQueue::make();
+    queue->setMaxConcurrentOperationCount(1);
+    std::mutex mutex;
+    std::vector<int> order;
+    auto record = [&](int value) {
+        std::lock_guard lock(mutex);
+        order.push_back(value);
+    };
+    bool ran = queue->runOnCallingThreadIfIdle(BlockOperation::make([&] {
+        queue->addOperation([&] { record(3); });
+        record(2);
+    }),
+        [&] { queue->addOperation([&] { record(1); }); });
+    ASSERT_TRUE(ran);
+    queue->waitUntilAllOperationsAreFinished();
+    // The one added before it started still waits: the slot was already taken.
+    EXPECT_EQ(order, (std::vector<int> { 2, 1, 3 }));
+}
