@@ -353,10 +353,16 @@ void concurrentPerform(std::size_t iterations, std::function<void(std::size_t)> 
     for (std::size_t i = 0; i < helpers; ++i)
         detail::submitToWorkerPool([state] { performIterations(*state); });
     performIterations(*state);
-    std::unique_lock lock(state->mutex);
-    state->allEnded.wait(lock, [&] { return state->ended.load(std::memory_order_acquire) == iterations; });
-    if (state->error)
-        std::rethrow_exception(state->error);
+    std::exception_ptr error;
+    {
+        std::unique_lock lock(state->mutex);
+        state->allEnded.wait(lock, [&] { return state->ended.load(std::memory_order_acquire) == iterations; });
+        // Taken out, so a helper that drops the state last can't free the
+        // error while the caller still handles it.
+        error = std::move(state->error);
+    }
+    if (error)
+        std::rethrow_exception(error);
 }
 
 }
