@@ -22,7 +22,10 @@ class HVQSectionGroup;
 
 // Turns a section read from its feed, with its section-list entry, into the
 // section the app keeps. Collaborators missing at first use are made so that
-// articles, media, packages and content groups share one media translator.
+// articles, media, packages and content groups share one media translator;
+// long article and media sets are translated on several threads instead,
+// each with translators of its own (a media translator's only state is a
+// cache, so the result is the same).
 class HVQKAPISectionTranslator {
 public:
     HVQKAPISectionTranslator(std::shared_ptr<HVQKAPIArticleTranslator> articleTranslator,
