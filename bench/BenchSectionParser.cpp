@@ -235,19 +235,24 @@ void BM_TranslateSection(benchmark::State& state)
 }
 BENCHMARK(BM_TranslateSection)->Unit(benchmark::kMicrosecond);
 
-// Both in one run, interleaved, so the ratio compares like with like.
+// Both in one run, interleaved, so the ratio compares like with like. The
+// road ends with the section made, as the bare parse ends with its document;
+// dropping the section later (when a newer one replaces it) is timed apart.
 void BM_RoadAgainstBareParse(benchmark::State& state)
 {
     simdjson::padded_string padded(feedOf200Assets());
     simdjson::dom::parser parser;
     using Clock = std::chrono::steady_clock;
-    Clock::duration bare {}, road {};
+    Clock::duration bare {}, road {}, drop {};
     for (auto _ : state) {
         auto start = Clock::now();
         bareParse(parser, padded);
         auto middle = Clock::now();
-        benchmark::DoNotOptimize(feedToSectionAndBack(feedOf200Assets(), "world"));
+        auto section = readSection(feedOf200Assets(), "world");
         auto end = Clock::now();
+        benchmark::DoNotOptimize(section);
+        section.reset();
+        drop += Clock::now() - end;
         bare += middle - start;
         road += end - middle;
     }
@@ -264,6 +269,7 @@ void BM_RoadAgainstBareParse(benchmark::State& state)
     state.counters["ratio"] = roadSeconds / bareSeconds;
     state.counters["bare_us"] = bareSeconds / iterations * 1e6;
     state.counters["road_us"] = roadSeconds / iterations * 1e6;
+    state.counters["drop_us"] = std::chrono::duration<double>(drop).count() / iterations * 1e6;
     state.counters["us_per_asset"] = roadSeconds / iterations * 1e6 / 200;
     state.counters["feed_kB"] = static_cast<double>(feedOf200Assets().size()) / 1024;
     state.counters["allocs"] = static_cast<double>(blocks);
