@@ -29,6 +29,14 @@ constexpr std::size_t assetsPerThread = 8;
 constexpr std::size_t readingThreads = 4;
 inline constexpr std::string_view carouselGroupName = "Carousel";
 
+// Tells threads apart for as long as the process runs (thread ids may be reused).
+std::uint32_t readingThreadToken()
+{
+    static std::atomic<std::uint32_t> next { 1 };
+    thread_local std::uint32_t const token = next.fetch_add(1, std::memory_order_relaxed);
+    return token;
+}
+
 std::vector<std::shared_ptr<HVQKAPIAsset>> asAssets(std::vector<std::shared_ptr<HVQKAPIArticle>> const& articles)
 {
     return { articles.begin(), articles.end() };
@@ -109,27 +117,44 @@ std::shared_ptr<HVQKAPISectionTranslator> const& HVQSectionParser::translator()
 std::shared_ptr<HVQSection> HVQSectionParser::sectionWithDictionary(core::Value const& dictionary,
     std::shared_ptr<HVQSectionMetadata> const& sectionMetadata, HVQParserConfiguration const* configuration)
 {
+    // The read section lives only until it is translated: its assets are
+    // noted with the threads that read them, to be freed there.
+    struct Noting {
+        std::optional<std::vector<ReadAsset>>& readAssets;
+        explicit Noting(std::optional<std::vector<ReadAsset>>& noted)
+            : readAssets(noted)
+        {
+            readAssets.emplace();
+        }
+        ~Noting() { readAssets.reset(); }
+        Noting(Noting const&) = delete;
+        Noting& operator=(Noting const&) = delete;
+    } noting(m_readAssets);
     auto section = KAPISectionWithDictionary(dictionary, sectionMetadata, configuration);
     if (!section)
         return nullptr;
     auto translated = translator()->translateSection(section);
-    releaseReadSection(std::move(section));
+    releaseReadSection(std::move(section), std::move(*m_readAssets));
     return translated;
 }
 
-void HVQSectionParser::releaseReadSection(std::shared_ptr<HVQKAPISection> section)
+void HVQSectionParser::releaseReadSection(std::shared_ptr<HVQKAPISection> section, std::vector<ReadAsset> assets)
 {
-    // The read articles are most of what a read section holds; freeing them
-    // is spread over threads as reading them was.
-    auto articles = section->articleSet();
     section.reset();
     std::size_t const width
-        = std::min({ core::concurrentPerformWidth(), readingThreads, articles.size() / assetsPerThread });
+        = std::min({ core::concurrentPerformWidth(), readingThreads, assets.size() / assetsPerThread });
     if (width < 2)
         return;
-    core::concurrentPerform(width, [&](std::size_t part) {
-        for (std::size_t index = part; index < articles.size(); index += width)
-            articles[index].reset();
+    // Most of a read section is its assets. Each thread frees those it read:
+    // a block freed on another thread reaches its own thread's free list
+    // only through a slower path of the allocator, on its next allocations.
+    // What no thread here read is freed below, on this one.
+    core::concurrentPerform(width, [&](std::size_t) {
+        auto const self = readingThreadToken();
+        for (auto& asset : assets) {
+            if (asset.thread == self)
+                asset.asset.reset();
+        }
     });
 }
 
@@ -245,11 +270,20 @@ std::vector<std::shared_ptr<HVQKAPIAsset>> HVQSectionParser::readAssets(
         return assets;
     }
     std::atomic<std::size_t> next { 0 };
+    std::vector<std::uint32_t> readBy(m_readAssets ? dictionaries.size() : 0);
     core::concurrentPerform(width, [&](std::size_t) {
         HVQAssetParser reader;
-        for (std::size_t index; (index = next.fetch_add(1, std::memory_order_relaxed)) < dictionaries.size();)
+        auto const self = readingThreadToken();
+        for (std::size_t index; (index = next.fetch_add(1, std::memory_order_relaxed)) < dictionaries.size();) {
             assets[index] = reader.KAPIAssetWithDictionary(dictionaries[index], configuration);
+            if (!readBy.empty())
+                readBy[index] = self;
+        }
     });
+    for (std::size_t index = 0; index < readBy.size(); ++index) {
+        if (assets[index])
+            m_readAssets->push_back({ assets[index], readBy[index] });
+    }
     return assets;
 }
 
