@@ -126,33 +126,20 @@ void HVQMultimediaParser::addCommonPropertiesToMultimedia(
             target->setLargeSixteenByNineImage(large);
         }
     } else if (dictionaryForKey(source, "image") && !dynamic_cast<HVQKAPIImage*>(multimedia) && configuration) {
-        // The six renditions differ only in their crops: the picture's own
-        // fields are read once and shared.
         bool const isImage = asset_values::stringView(source, "data_type") == "image";
-        core::Value const& picture = source["image"];
-        HVQKAPIImage base;
-        if (isImage) {
-            HVQImageParser::setDocumentFields(base, picture);
-            addCommonPropertiesToMultimedia(&base, source, configuration);
-            // The URL is each crop's, or the document's for a crop without one.
-            base.setCanonicalURLString({});
-            base.setUrl({});
+        // A promotional picture read just above made its renditions from this
+        // same document, with its own crops: the item takes those.
+        auto const* promoted = multimedia->promotionalMedia().get();
+        if (isImage && promoted && &source == &promotional && !promotional["promotional_media"].isDictionary()) {
+            multimedia->setSquareThumbnailImage(promoted->squareThumbnailImage());
+            multimedia->setWideThumbnailImage(promoted->wideThumbnailImage());
+            multimedia->setLargeWideImage(promoted->largeWideImage());
+            multimedia->setMediumFullFrameImage(promoted->mediumFullFrameImage());
+            multimedia->setLargeFullFrameImage(promoted->largeFullFrameImage());
+            multimedia->setLargeSixteenByNineImage(promoted->largeSixteenByNineImage());
+        } else {
+            addRenditions(multimedia, source, isImage, configuration);
         }
-        auto const* documentURL = stringForKey(source, "url");
-        auto slot = [&](std::vector<std::string> const& crops, bool thumbnail) -> std::shared_ptr<HVQKAPIImage> {
-            if (!isImage)
-                return nullptr;
-            auto image = imageParser()->KAPIImageWithTemplate(base, picture, crops, documentURL);
-            if (image && thumbnail)
-                image->setIsThumbnail(true);
-            return image;
-        };
-        multimedia->setSquareThumbnailImage(slot(configuration->preferredCropsForThumbSquare(), true));
-        multimedia->setWideThumbnailImage(slot(configuration->preferredCropsForThumbWide(), true));
-        multimedia->setLargeWideImage(slot(configuration->preferredCropsForLargeWide(), false));
-        multimedia->setMediumFullFrameImage(slot(configuration->preferredCropsForMediumFullFrame(), false));
-        multimedia->setLargeFullFrameImage(slot(configuration->preferredCropsForLargeFullFrame(), false));
-        multimedia->setLargeSixteenByNineImage(slot(configuration->preferredCropsForLargeSixteenByNine(), false));
     }
 
     if (auto* slideshow = dynamic_cast<HVQKAPISlideshow*>(multimedia))
@@ -181,6 +168,37 @@ void HVQMultimediaParser::addCommonPropertiesToMultimedia(
     }
     if (multimedia->tinyShareURL().empty())
         multimedia->setTinyShareURL(asset_values::string(document, "short_url"));
+}
+
+void HVQMultimediaParser::addRenditions(
+    HVQKAPIMultimedia* multimedia, core::Value const& source, bool isImage, HVQParserConfiguration const* configuration)
+{
+    // The six renditions differ only in their crops: the picture's own
+    // fields are read once and shared.
+    core::Value const& picture = source["image"];
+    HVQKAPIImage base;
+    if (isImage) {
+        HVQImageParser::setDocumentFields(base, picture);
+        addCommonPropertiesToMultimedia(&base, source, configuration);
+        // The URL is each crop's, or the document's for a crop without one.
+        base.setCanonicalURLString({});
+        base.setUrl({});
+    }
+    auto const* documentURL = stringForKey(source, "url");
+    auto slot = [&](std::vector<std::string> const& crops, bool thumbnail) -> std::shared_ptr<HVQKAPIImage> {
+        if (!isImage)
+            return nullptr;
+        auto image = imageParser()->KAPIImageWithTemplate(base, picture, crops, documentURL);
+        if (image && thumbnail)
+            image->setIsThumbnail(true);
+        return image;
+    };
+    multimedia->setSquareThumbnailImage(slot(configuration->preferredCropsForThumbSquare(), true));
+    multimedia->setWideThumbnailImage(slot(configuration->preferredCropsForThumbWide(), true));
+    multimedia->setLargeWideImage(slot(configuration->preferredCropsForLargeWide(), false));
+    multimedia->setMediumFullFrameImage(slot(configuration->preferredCropsForMediumFullFrame(), false));
+    multimedia->setLargeFullFrameImage(slot(configuration->preferredCropsForLargeFullFrame(), false));
+    multimedia->setLargeSixteenByNineImage(slot(configuration->preferredCropsForLargeSixteenByNine(), false));
 }
 
 std::shared_ptr<HVQKAPIImage> HVQMultimediaParser::KAPIImageMultimediaWithDictionary(core::Value const& document,

@@ -73,6 +73,10 @@ public:
     static constexpr int maximumNesting = 6;
 
 private:
+    // The six display slots of multimedia, from the picture of source (none
+    // where source is no image asset).
+    void addRenditions(HVQKAPIMultimedia* multimedia, core::Value const& source, bool isImage,
+        HVQParserConfiguration const* configuration);
     std::shared_ptr<HVQImageParser> m_imageParser;
     std::shared_ptr<HVQSlideshowParser> m_slideshowParser;
     std::shared_ptr<HVQNewsVideoParser> m_newsVideoParser;

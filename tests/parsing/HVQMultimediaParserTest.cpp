@@ -165,13 +165,16 @@ TEST_F(HVQMultimediaParserTest, AVideoTakesItsCropsFromItsPromotionalImage)
     EXPECT_EQ(video->channel(), "News");
     EXPECT_EQ(video->show(), "Daily");
     EXPECT_EQ(video->geometry(), 0);
-    ASSERT_TRUE(video->promotionalMedia());
-    EXPECT_EQ(video->promotionalMedia()->assetID(), 6);
+    auto const& promoted = video->promotionalMedia();
+    ASSERT_TRUE(promoted);
+    EXPECT_EQ(promoted->assetID(), 6);
     for (auto const& slot : slots) {
         auto const& crop = (*video.*slot.slot)();
         ASSERT_TRUE(crop) << slot.crop;
         EXPECT_EQ(crop->url(), std::string("http://img/6/") + slot.crop);
         EXPECT_EQ(crop->assetID(), 6);
+        // Read once, for the picture and the video it promotes.
+        EXPECT_EQ(crop, (*promoted.*slot.slot)()) << slot.crop;
     }
 
     auto promotedByVideo = read(R"({"data_type":"video","video":{},"promotional_media":{"data_type":"video",
