@@ -17,7 +17,9 @@ namespace {
 Value parsed(std::string_view text)
 {
     auto result = Json::parse(text);
-    EXPECT_TRUE(result.ok()) << text << ": " << (result.ok() ? "" : result.error().userInfo()["NSDebugDescription"].asString()->c_str());
+    EXPECT_TRUE(result.ok()) << text << ": "
+                             << (result.ok() ? ""
+                                             : result.error().userInfo()["NSDebugDescription"].asString()->c_str());
     return result.ok() ? result.value() : Value();
 }
 
@@ -187,10 +189,12 @@ TEST(JsonTest, DeepNestingIsRefusedCleanly)
 
 TEST(JsonTest, WritesCompactAndPretty)
 {
-    Value v = Value::dictionary({ { "b", Value::array({ 1, true, Value() }) }, { "a", Value::dictionary({}) }, { "c", Value::array({}) } });
+    Value v = Value::dictionary(
+        { { "b", Value::array({ 1, true, Value() }) }, { "a", Value::dictionary({}) }, { "c", Value::array({}) } });
     EXPECT_EQ(Json::write(v), R"({"b":[1,true,null],"a":{},"c":[]})");
     EXPECT_EQ(Json::write(v, { .sortKeys = true }), R"({"a":{},"b":[1,true,null],"c":[]})");
-    EXPECT_EQ(Json::write(v, { .pretty = true }), "{\n  \"b\" : [\n    1,\n    true,\n    null\n  ],\n  \"a\" : {},\n  \"c\" : []\n}");
+    EXPECT_EQ(Json::write(v, { .pretty = true }),
+        "{\n  \"b\" : [\n    1,\n    true,\n    null\n  ],\n  \"a\" : {},\n  \"c\" : []\n}");
 }
 
 TEST(JsonTest, EscapesStrings)
@@ -217,8 +221,8 @@ TEST(JsonTest, EscapesStrings)
 
 TEST(JsonTest, NumbersRoundTrip)
 {
-    Value values[] = { Value(0), Value(-1), Value(INT64_MAX), Value(INT64_MIN), Value(0.1), Value(1.0 / 3), Value(1e300),
-        Value(5e-324), Value(-0.0), Value(1e20), Value(123456.789) };
+    Value values[] = { Value(0), Value(-1), Value(INT64_MAX), Value(INT64_MIN), Value(0.1), Value(1.0 / 3),
+        Value(1e300), Value(5e-324), Value(-0.0), Value(1e20), Value(123456.789) };
     for (auto const& v : values) {
         std::string text = Json::write(v);
         Value back = parsed(text);
@@ -276,6 +280,40 @@ TEST(JsonTest, LargeDocumentsAndReuseBetweenSizes)
     EXPECT_EQ(errorOffset(large.substr(0, large.size() - 1)), static_cast<std::int64_t>(large.size() - 1));
 }
 
+TEST(JsonTest, LongArraysAtTheTopAreBuiltInPartsThatOutliveTheDocument)
+{
+    // Long enough to be built on several threads: as the root, as values of
+    // the root object (one of them under a repeated key), but not deeper.
+    auto items = [](int count, std::string const& tag) {
+        core::Array array;
+        for (int i = 0; i < count; ++i)
+            array.push_back(Value::dictionary({ { "id", i }, { "name", fmt::format("{} item number {}", tag, i) },
+                { "crops",
+                    Value::array({ Value::dictionary({ { "url", fmt::format("http://img/{}/{}", tag, i) } }) }) },
+                { "ok", i % 2 == 0 } }));
+        return Value(std::move(array));
+    };
+    Value feed = Value::dictionary({ { "assets", items(3000, "a") }, { "section", "World" },
+        { "more", items(2500, "m") }, { "nested", Value::dictionary({ { "deep", items(3000, "d") } }) } });
+    std::string text = Json::write(feed);
+    text.insert(text.size() - 1, ",\"more\":" + Json::write(items(2600, "r")));
+    Value element;
+    {
+        Value doc = parsed(text);
+        ASSERT_EQ(doc.size(), 4u);
+        EXPECT_EQ(doc["assets"], feed["assets"]);
+        EXPECT_EQ(doc["nested"], feed["nested"]);
+        EXPECT_EQ(doc["more"], items(2600, "r")); // last value wins
+        EXPECT_EQ(doc.asDictionary()->entries()[2].first, "more");
+        element = doc["assets"][2999];
+    }
+    EXPECT_EQ(element["name"], Value("a item number 2999"));
+    EXPECT_EQ(element["crops"][0]["url"], Value("http://img/a/2999"));
+
+    Value root = parsed(Json::write(items(4000, "r")));
+    EXPECT_EQ(root, items(4000, "r"));
+}
+
 TEST(JsonTest, RepeatedKeysInSmallAndLargeDictionaries)
 {
     // "ab" and "cb" share a length and a last byte, so the second is looked
@@ -302,7 +340,11 @@ TEST(JsonTest, RepeatedKeysInSmallAndLargeDictionaries)
         for (size_t i = 0; i < c.order.size(); ++i)
             EXPECT_EQ(v.asDictionary()->entries()[i].first, c.order[i]) << c.text;
         for (auto const& key : c.order)
-            EXPECT_EQ(v[key], Value(key == c.repeated || key == "key19" ? 3 : key == "x" || key == "cb" ? 2 : 1)) << key;
+            EXPECT_EQ(v[key],
+                Value(key == c.repeated || key == "key19" ? 3
+                        : key == "x" || key == "cb"       ? 2
+                                                          : 1))
+                << key;
     }
 }
 
@@ -313,7 +355,8 @@ TEST(JsonTest, PartsOfADocumentOutliveItAndCopyOnWrite)
     Value array;
     std::string const* kept = nullptr;
     {
-        Value doc = parsed(fmt::format(R"({{"short":"s\u0000t","long":"{0}","{0}":[1,"x",{{"k":null}}],"d":{{"n":1}}}})", longText));
+        Value doc = parsed(
+            fmt::format(R"({{"short":"s\u0000t","long":"{0}","{0}":[1,"x",{{"k":null}}],"d":{{"n":1}}}})", longText));
         inner = doc["d"];
         array = doc[longText];
         kept = doc["long"].asString();
@@ -353,7 +396,8 @@ TEST(JsonTest, DetachedPartsOwnTheirStorage)
     Value part;
     std::string const* inDocument = nullptr;
     {
-        Value doc = parsed(fmt::format(R"({{"keep":{{"text":"{0}","list":[1,"{0}",{{"k":[true]}}]}},"other":"x"}})", longText));
+        Value doc = parsed(
+            fmt::format(R"({{"keep":{{"text":"{0}","list":[1,"{0}",{{"k":[true]}}]}},"other":"x"}})", longText));
         inDocument = doc["keep"]["text"].asString();
         part = doc["keep"].detached();
         EXPECT_EQ(part, doc["keep"]);
