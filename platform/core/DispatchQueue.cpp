@@ -332,6 +332,13 @@ void performIterations(PerformState& state)
 
 }
 
+std::uint32_t currentThreadToken()
+{
+    static std::atomic<std::uint32_t> next { 1 };
+    thread_local std::uint32_t const token = next.fetch_add(1, std::memory_order_relaxed);
+    return token;
+}
+
 std::size_t concurrentPerformWidth()
 {
     static std::size_t const width = std::max(1u, std::thread::hardware_concurrency());

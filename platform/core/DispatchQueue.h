@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -69,5 +70,9 @@ void dispatchAfter(double seconds, std::function<void()> block);
 void concurrentPerform(std::size_t iterations, std::function<void(std::size_t)> const& work);
 // How many threads concurrentPerform uses at most: one per processor.
 std::size_t concurrentPerformWidth();
+// A number for the calling thread, never given to another thread of the
+// process (thread ids may be reused); never 0. Work spread over threads can
+// note where each part was made, and later do more with it on that thread.
+std::uint32_t currentThreadToken();
 
 }

@@ -29,14 +29,6 @@ constexpr std::size_t assetsPerThread = 8;
 constexpr std::size_t readingThreads = 4;
 inline constexpr std::string_view carouselGroupName = "Carousel";
 
-// Tells threads apart for as long as the process runs (thread ids may be reused).
-std::uint32_t readingThreadToken()
-{
-    static std::atomic<std::uint32_t> next { 1 };
-    thread_local std::uint32_t const token = next.fetch_add(1, std::memory_order_relaxed);
-    return token;
-}
-
 std::vector<std::shared_ptr<HVQKAPIAsset>> asAssets(std::vector<std::shared_ptr<HVQKAPIArticle>> const& articles)
 {
     return { articles.begin(), articles.end() };
@@ -120,8 +112,8 @@ std::shared_ptr<HVQSection> HVQSectionParser::sectionWithDictionary(core::Value 
     // The read section lives only until it is translated: its assets are
     // noted with the threads that read them, to be freed there.
     struct Noting {
-        std::optional<std::vector<ReadAsset>>& readAssets;
-        explicit Noting(std::optional<std::vector<ReadAsset>>& noted)
+        std::optional<std::vector<std::shared_ptr<HVQKAPIAsset>>>& readAssets;
+        explicit Noting(std::optional<std::vector<std::shared_ptr<HVQKAPIAsset>>>& noted)
             : readAssets(noted)
         {
             readAssets.emplace();
@@ -138,7 +130,8 @@ std::shared_ptr<HVQSection> HVQSectionParser::sectionWithDictionary(core::Value 
     return translated;
 }
 
-void HVQSectionParser::releaseReadSection(std::shared_ptr<HVQKAPISection> section, std::vector<ReadAsset> assets)
+void HVQSectionParser::releaseReadSection(
+    std::shared_ptr<HVQKAPISection> section, std::vector<std::shared_ptr<HVQKAPIAsset>> assets)
 {
     section.reset();
     std::size_t const width
@@ -149,11 +142,15 @@ void HVQSectionParser::releaseReadSection(std::shared_ptr<HVQKAPISection> sectio
     // a block freed on another thread reaches its own thread's free list
     // only through a slower path of the allocator, on its next allocations.
     // What no thread here read is freed below, on this one.
+    std::vector<std::uint32_t> readOn;
+    readOn.reserve(assets.size());
+    for (auto const& asset : assets)
+        readOn.push_back(asset->readOnThread());
     core::concurrentPerform(width, [&](std::size_t) {
-        auto const self = readingThreadToken();
-        for (auto& asset : assets) {
-            if (asset.thread == self)
-                asset.asset.reset();
+        auto const self = core::currentThreadToken();
+        for (std::size_t index = 0; index < assets.size(); ++index) {
+            if (readOn[index] == self)
+                assets[index].reset();
         }
     });
 }
@@ -270,19 +267,19 @@ std::vector<std::shared_ptr<HVQKAPIAsset>> HVQSectionParser::readAssets(
         return assets;
     }
     std::atomic<std::size_t> next { 0 };
-    std::vector<std::uint32_t> readBy(m_readAssets ? dictionaries.size() : 0);
     core::concurrentPerform(width, [&](std::size_t) {
         HVQAssetParser reader;
-        auto const self = readingThreadToken();
+        auto const self = core::currentThreadToken();
         for (std::size_t index; (index = next.fetch_add(1, std::memory_order_relaxed)) < dictionaries.size();) {
-            assets[index] = reader.KAPIAssetWithDictionary(dictionaries[index], configuration);
-            if (!readBy.empty())
-                readBy[index] = self;
+            if ((assets[index] = reader.KAPIAssetWithDictionary(dictionaries[index], configuration)))
+                assets[index]->setReadOnThread(self);
         }
     });
-    for (std::size_t index = 0; index < readBy.size(); ++index) {
-        if (assets[index])
-            m_readAssets->push_back({ assets[index], readBy[index] });
+    if (m_readAssets) {
+        for (auto const& asset : assets) {
+            if (asset)
+                m_readAssets->push_back(asset);
+        }
     }
     return assets;
 }

@@ -2,7 +2,6 @@
 
 #include "platform/core/Value.h"
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -85,14 +84,11 @@ private:
     // Each document read, in feed order; none where one does not read.
     std::vector<std::shared_ptr<HVQKAPIAsset>> readAssets(
         core::Array const& dictionaries, HVQParserConfiguration const* configuration);
-    struct ReadAsset {
-        std::shared_ptr<HVQKAPIAsset> asset;
-        std::uint32_t thread;
-    };
-    static void releaseReadSection(std::shared_ptr<HVQKAPISection> section, std::vector<ReadAsset> assets);
+    static void releaseReadSection(
+        std::shared_ptr<HVQKAPISection> section, std::vector<std::shared_ptr<HVQKAPIAsset>> assets);
     // While a section is read for translating: each asset read on several
-    // threads, with the thread that read it.
-    std::optional<std::vector<ReadAsset>> m_readAssets;
+    // threads (each notes its thread).
+    std::optional<std::vector<std::shared_ptr<HVQKAPIAsset>>> m_readAssets;
 
     std::shared_ptr<HVQAssetParser> m_assetParser;
     bool m_madeAssetParser { false }; // by assetParser(), not given: assets may be read by readers of their own
