@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <latch>
 #include <stdexcept>
 #include <string>
@@ -268,6 +270,27 @@ TEST_F(DispatchQueueTest, ConcurrentPerformCallsEveryIndexOnceBeforeReturning)
         for (auto const& count : calls)
             EXPECT_EQ(count.load(), 1);
     }
+}
+
+TEST_F(DispatchQueueTest, ThreadTokensStayWithTheirThreadAndAreNeverShared)
+{
+    auto const mine = core::currentThreadToken();
+    EXPECT_NE(mine, 0u);
+    EXPECT_EQ(core::currentThreadToken(), mine);
+    // Threads that end and threads made later never get a token in use.
+    std::vector<std::uint32_t> tokens { mine };
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::uint32_t> made(4);
+        std::vector<std::thread> threads;
+        for (auto& token : made)
+            threads.emplace_back([&token] { token = core::currentThreadToken(); });
+        for (auto& thread : threads)
+            thread.join();
+        tokens.insert(tokens.end(), made.begin(), made.end());
+    }
+    std::sort(tokens.begin(), tokens.end());
+    EXPECT_EQ(std::adjacent_find(tokens.begin(), tokens.end()), tokens.end());
+    EXPECT_NE(tokens.front(), 0u);
 }
 
 TEST_F(DispatchQueueTest, ConcurrentPerformRunsFromASerialQueueAndNests)
