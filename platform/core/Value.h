@@ -16,22 +16,22 @@ namespace core {
 
 class Value;
 namespace detail {
-    class DocumentBuilder;
-    struct ValueArena;
-    // The shared part of a string, data, array or dictionary, followed by its
-    // payload. A node that belongs to an arena lives as long as the arena, which
-    // counts every outside reference to any of its nodes.
-    struct ValueNode {
-        // Twice the reference count of a node of its own, or the address of its
-        // arena plus one (arenas are aligned, so the low bit tells them apart).
-        std::atomic<std::uintptr_t> word { 2 };
+class DocumentBuilder;
+struct ValueArena;
+// The shared part of a string, data, array or dictionary, followed by its
+// payload. A node that belongs to an arena lives as long as the arena, which
+// counts every outside reference to any of its nodes.
+struct ValueNode {
+    // Twice the reference count of a node of its own, or the address of its
+    // arena plus one (arenas are aligned, so the low bit tells them apart).
+    std::atomic<std::uintptr_t> word { 2 };
 
-        ValueArena* arena() const
-        {
-            auto value = word.load(std::memory_order_relaxed);
-            return value & 1 ? reinterpret_cast<ValueArena*>(value - 1) : nullptr;
-        }
-    };
+    ValueArena* arena() const
+    {
+        auto value = word.load(std::memory_order_relaxed);
+        return value & 1 ? reinterpret_cast<ValueArena*>(value - 1) : nullptr;
+    }
+};
 }
 using Data = std::vector<std::uint8_t>;
 using Array = std::vector<Value>;
@@ -272,13 +272,14 @@ private:
     // Strings, data, arrays and dictionaries live in a node.
     bool hasNode() const
     {
-        constexpr unsigned withNode = 1u << unsigned(Type::String) | 1u << unsigned(Type::Data)
-            | 1u << unsigned(Type::Array) | 1u << unsigned(Type::Dictionary);
+        constexpr unsigned withNode = 1u << unsigned(Type::String) | 1u << unsigned(Type::Data) | 1u << unsigned(Type::Array)
+            | 1u << unsigned(Type::Dictionary);
         return (1u << unsigned(m_type)) & withNode;
     }
     static void retain(detail::ValueNode* node) noexcept;
     static void release(detail::ValueNode* node, Type type) noexcept;
-    template<typename T> T const* payload() const;
+    template<typename T>
+    T const* payload() const;
 
     Type m_type { Type::Null };
     NumberKind m_kind { NumberKind::Integer };
@@ -296,64 +297,64 @@ char const* typeName(Value::Type);
 
 namespace detail {
 
-    // Builds a decoded document into one arena: a few large allocations instead
-    // of one or two per string, array and dictionary. Its strings and containers
-    // are laid out in place and never change; writing to one through the
-    // mutable accessors copies it out first. Only for decoders.
-    class DocumentBuilder {
-    public:
-        // False where the standard library's string and vector layouts are not
-        // the ones this writes; decoders then build values one by one.
-        static bool available();
+// Builds a decoded document into one arena: a few large allocations instead
+// of one or two per string, array and dictionary. Its strings and containers
+// are laid out in place and never change; writing to one through the
+// mutable accessors copies it out first. Only for decoders.
+class DocumentBuilder {
+public:
+    // False where the standard library's string and vector layouts are not
+    // the ones this writes; decoders then build values one by one.
+    static bool available();
 
-        // With paddedSource, every text given may be read 16 bytes past its
-        // start (simdjson's string buffer may: it ends in padding).
-        DocumentBuilder(size_t sizeHint, bool paddedSource);
-        ~DocumentBuilder();
-        DocumentBuilder(DocumentBuilder const&) = delete;
-        DocumentBuilder& operator=(DocumentBuilder const&) = delete;
+    // With paddedSource, every text given may be read 16 bytes past its
+    // start (simdjson's string buffer may: it ends in padding).
+    DocumentBuilder(size_t sizeHint, bool paddedSource);
+    ~DocumentBuilder();
+    DocumentBuilder(DocumentBuilder const&) = delete;
+    DocumentBuilder& operator=(DocumentBuilder const&) = delete;
 
-        // Slots are raw storage: each one handed out (and the root given to
-        // finish) is constructed once, by a set or begin call below or as a
-        // scalar Value with placement new.
-        void setString(Value& slot, std::string_view text);
-        // count element slots.
-        Value* setArray(Value& slot, size_t count);
+    // Slots are raw storage: each one handed out (and the root given to
+    // finish) is constructed once, by a set or begin call below or as a
+    // scalar Value with placement new.
+    void setString(Value& slot, std::string_view text);
+    // count element slots.
+    Value* setArray(Value& slot, size_t count);
 
-        struct OpenDictionary {
-            Dictionary* dictionary;
-            Dictionary::Entry* entries;
-            size_t count;
-            size_t capacity;
-            std::uint32_t* index;
-            size_t indexSize;
-            std::uint64_t seen; // a bit per key, to skip the scan for most new keys
-        };
-        OpenDictionary beginDictionary(Value& slot, size_t capacity);
-        // The slot for key's value: a new entry, or for a repeated key the first
-        // one's, emptied (last value wins, first place stays).
-        Value& entry(OpenDictionary&, std::string_view key);
-        void endDictionary(OpenDictionary&);
-
-        // The document, holding the arena.
-        Value finish(Value const& root);
-
-        // Keeps part's arena for as long as this one lives: values built by
-        // part (on another thread) may then fill slots handed out here.
-        void adopt(DocumentBuilder& part);
-
-    private:
-        void* allocate(size_t bytes);
-        void grow(size_t bytes);
-        ValueNode* node(size_t payloadBytes);
-        void freezeString(std::string* target, std::string_view text);
-
-        ValueArena* m_arena;
-        char* m_cursor { nullptr };
-        char* m_limit { nullptr };
-        size_t m_nextChunk;
-        bool m_paddedSource;
+    struct OpenDictionary {
+        Dictionary* dictionary;
+        Dictionary::Entry* entries;
+        size_t count;
+        size_t capacity;
+        std::uint32_t* index;
+        size_t indexSize;
+        std::uint64_t seen; // a bit per key, to skip the scan for most new keys
     };
+    OpenDictionary beginDictionary(Value& slot, size_t capacity);
+    // The slot for key's value: a new entry, or for a repeated key the first
+    // one's, emptied (last value wins, first place stays).
+    Value& entry(OpenDictionary&, std::string_view key);
+    void endDictionary(OpenDictionary&);
+
+    // The document, holding the arena.
+    Value finish(Value const& root);
+
+    // Keeps part's arena for as long as this one lives: values built by
+    // part (on another thread) may then fill slots handed out here.
+    void adopt(DocumentBuilder& part);
+
+private:
+    void* allocate(size_t bytes);
+    void grow(size_t bytes);
+    ValueNode* node(size_t payloadBytes);
+    void freezeString(std::string* target, std::string_view text);
+
+    ValueArena* m_arena;
+    char* m_cursor { nullptr };
+    char* m_limit { nullptr };
+    size_t m_nextChunk;
+    bool m_paddedSource;
+};
 
 }
 

@@ -141,7 +141,7 @@ void HVQSectionParser::releaseReadSection(
     // Most of a read section is its assets. Each thread frees those it read:
     // a block freed on another thread reaches its own thread's free list
     // only through a slower path of the allocator, on its next allocations.
-    // What no thread here read is freed below, on this one.
+    // What no thread here read goes with the list, on this thread.
     std::vector<std::uint32_t> readOn;
     readOn.reserve(assets.size());
     for (auto const& asset : assets)

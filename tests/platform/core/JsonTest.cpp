@@ -17,9 +17,7 @@ namespace {
 Value parsed(std::string_view text)
 {
     auto result = Json::parse(text);
-    EXPECT_TRUE(result.ok()) << text << ": "
-                             << (result.ok() ? ""
-                                             : result.error().userInfo()["NSDebugDescription"].asString()->c_str());
+    EXPECT_TRUE(result.ok()) << text << ": " << (result.ok() ? "" : result.error().userInfo()["NSDebugDescription"].asString()->c_str());
     return result.ok() ? result.value() : Value();
 }
 
@@ -189,12 +187,10 @@ TEST(JsonTest, DeepNestingIsRefusedCleanly)
 
 TEST(JsonTest, WritesCompactAndPretty)
 {
-    Value v = Value::dictionary(
-        { { "b", Value::array({ 1, true, Value() }) }, { "a", Value::dictionary({}) }, { "c", Value::array({}) } });
+    Value v = Value::dictionary({ { "b", Value::array({ 1, true, Value() }) }, { "a", Value::dictionary({}) }, { "c", Value::array({}) } });
     EXPECT_EQ(Json::write(v), R"({"b":[1,true,null],"a":{},"c":[]})");
     EXPECT_EQ(Json::write(v, { .sortKeys = true }), R"({"a":{},"b":[1,true,null],"c":[]})");
-    EXPECT_EQ(Json::write(v, { .pretty = true }),
-        "{\n  \"b\" : [\n    1,\n    true,\n    null\n  ],\n  \"a\" : {},\n  \"c\" : []\n}");
+    EXPECT_EQ(Json::write(v, { .pretty = true }), "{\n  \"b\" : [\n    1,\n    true,\n    null\n  ],\n  \"a\" : {},\n  \"c\" : []\n}");
 }
 
 TEST(JsonTest, EscapesStrings)
@@ -221,8 +217,8 @@ TEST(JsonTest, EscapesStrings)
 
 TEST(JsonTest, NumbersRoundTrip)
 {
-    Value values[] = { Value(0), Value(-1), Value(INT64_MAX), Value(INT64_MIN), Value(0.1), Value(1.0 / 3),
-        Value(1e300), Value(5e-324), Value(-0.0), Value(1e20), Value(123456.789) };
+    Value values[] = { Value(0), Value(-1), Value(INT64_MAX), Value(INT64_MIN), Value(0.1), Value(1.0 / 3), Value(1e300),
+        Value(5e-324), Value(-0.0), Value(1e20), Value(123456.789) };
     for (auto const& v : values) {
         std::string text = Json::write(v);
         Value back = parsed(text);
@@ -340,11 +336,7 @@ TEST(JsonTest, RepeatedKeysInSmallAndLargeDictionaries)
         for (size_t i = 0; i < c.order.size(); ++i)
             EXPECT_EQ(v.asDictionary()->entries()[i].first, c.order[i]) << c.text;
         for (auto const& key : c.order)
-            EXPECT_EQ(v[key],
-                Value(key == c.repeated || key == "key19" ? 3
-                        : key == "x" || key == "cb"       ? 2
-                                                          : 1))
-                << key;
+            EXPECT_EQ(v[key], Value(key == c.repeated || key == "key19" ? 3 : key == "x" || key == "cb" ? 2 : 1)) << key;
     }
 }
 
@@ -355,8 +347,7 @@ TEST(JsonTest, PartsOfADocumentOutliveItAndCopyOnWrite)
     Value array;
     std::string const* kept = nullptr;
     {
-        Value doc = parsed(
-            fmt::format(R"({{"short":"s\u0000t","long":"{0}","{0}":[1,"x",{{"k":null}}],"d":{{"n":1}}}})", longText));
+        Value doc = parsed(fmt::format(R"({{"short":"s\u0000t","long":"{0}","{0}":[1,"x",{{"k":null}}],"d":{{"n":1}}}})", longText));
         inner = doc["d"];
         array = doc[longText];
         kept = doc["long"].asString();
@@ -396,8 +387,7 @@ TEST(JsonTest, DetachedPartsOwnTheirStorage)
     Value part;
     std::string const* inDocument = nullptr;
     {
-        Value doc = parsed(
-            fmt::format(R"({{"keep":{{"text":"{0}","list":[1,"{0}",{{"k":[true]}}]}},"other":"x"}})", longText));
+        Value doc = parsed(fmt::format(R"({{"keep":{{"text":"{0}","list":[1,"{0}",{{"k":[true]}}]}},"other":"x"}})", longText));
         inDocument = doc["keep"]["text"].asString();
         part = doc["keep"].detached();
         EXPECT_EQ(part, doc["keep"]);
