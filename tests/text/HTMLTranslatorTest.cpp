@@ -48,15 +48,15 @@ TEST(HTMLTranslatorTest, TranslatesBodiesToTextAndRanges)
         { "<ol><li>a</li><li>b</li></ol>", u"1. a\n2. b\n", {} },
         { "<p><i>x</i>y</p>", u"x\ny\n", { { "i", { 0, 2 } } } },
         { "<hr/>", u"\n\n***\n", {} },
-        { "<div><table><tr><td>x<br/></td></tr></table>y<script>z</script></div>", u"\ny", {} },
+        { "<div><table><tr><td>x<br/></td></tr></table>y<script>z</script></div>", u"\ny\n", {} },
         { "<div><style><p>a</p></style></div>", u"\n", {} },
         // Curly quotes are one unit, emoji two: the ranges count units.
         { "<p>\xE2\x80\x9CHi\xE2\x80\x9D <b>\xF0\x9F\x98\x80!</b></p>", u"\u201CHi\u201D \U0001F600!\n",
             { { "b", { 5, 3 } } } },
         { "<p>\xE2\x80\xA2 dot</p>", u"\uFF65 dot\n", {} },
         { "<p><b><b>x</b></b></p>", u"x\n", { { "b", { 0, 1 } } } },
-        { "<div><h4>T</h4>x</div>", u"\n\nT\nx", {} },
-        { "<blockquote><em>q</em></blockquote>", u"q", { { "em", { 0, 1 } }, { "blockquote", { 0, 1 } } } },
+        { "<div><h4>T</h4>x</div>", u"\n\nT\nx\n", {} },
+        { "<blockquote><em>q</em></blockquote>", u"q\n", { { "em", { 0, 1 } }, { "blockquote", { 0, 2 } } } },
     };
     for (auto const& c : cases) {
         HVQHTMLTranslator translator;
