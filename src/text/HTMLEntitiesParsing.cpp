@@ -144,7 +144,10 @@ NamedReference const* findNamedReference(std::string_view name)
     return found != end && found->name == name ? found : nullptr;
 }
 
-bool isAsciiAlphanumeric(char c) { return std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80; }
+bool isAsciiAlphanumeric(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80;
+}
 
 // What the standard reads the code points 0x80 to 0x9F as: the characters
 // of Windows-1252 there, or 0 where it keeps the code point.

@@ -539,7 +539,8 @@ void HVQHTMLTranslator::didEndElement(std::string const& name)
     endElement(name);
 }
 
-void HVQHTMLTranslator::startElement(std::string const& elementName, std::map<std::string, std::string> const& attributes)
+void HVQHTMLTranslator::startElement(
+    std::string const& elementName, std::map<std::string, std::string> const& attributes)
 {
     if (m_ignoreUntilEndElementName) {
         if (elementName == *m_ignoreUntilEndElementName)
@@ -740,8 +741,9 @@ void HVQHTMLTranslator::updateObjectsWithAppendedText(
             // integer; one past the text stays past it without overflowing.
             auto shift = static_cast<std::int64_t>(n);
             if (position >= static_cast<std::int64_t>(e))
-                position = position > std::numeric_limits<std::int64_t>::max() - shift ? std::numeric_limits<std::int64_t>::max()
-                                                                                       : position + shift;
+                position = position > std::numeric_limits<std::int64_t>::max() - shift
+                    ? std::numeric_limits<std::int64_t>::max()
+                    : position + shift;
         }
     }
 }
