@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <unordered_map>
 
 core::DispatchQueue& HVQXMLParserQueue()
 {
@@ -31,32 +32,45 @@ std::set<std::string, std::less<>> const& htmlRemovedElements()
     return elements;
 }
 
-bool isHTMLVoidElement(std::string_view name)
-{
-    static std::set<std::string, std::less<>> const elements = { "embed", "img", "br", "hr", "source", "param", "wbr",
-        "input", "area", "col", "track", "meta", "link", "base" };
-    return elements.contains(name);
-}
-
-bool htmlDropsContentOf(std::string_view name)
-{
-    // A void element has no content to drop, even the removed "embed": it
-    // would otherwise swallow the rest of its parent.
-    if (isHTMLVoidElement(name))
-        return false;
-    return htmlRemovedElements().contains(name) || name == "title" || name == "noscript" || name == "noframes";
-}
-
 namespace {
 
-// Blocks the element tables leave out; a browser starts each on a line of
-// its own.
-bool isUnlistedBlock(std::string_view name)
+// What a browser does with an element beyond the translator's tables, found
+// with one look-up per event.
+enum ElementTrait : unsigned {
+    VoidElement = 1, // never holds content
+    DropsContent = 2, // content is never text
+    UnlistedBlock = 4, // a block the tables leave out: on lines of its own
+};
+
+unsigned elementTraits(std::string_view name)
 {
-    static std::set<std::string, std::less<>> const blocks = { "div", "h1", "h2", "h3", "h6", "blockquote", "address",
-        "section", "article", "figure", "figcaption", "header", "footer", "aside", "nav", "main", "pre", "dt" };
-    return blocks.contains(name);
+    static std::unordered_map<std::string_view, unsigned> const traits = [] {
+        std::unordered_map<std::string_view, unsigned> t;
+        for (auto const& removed : htmlRemovedElements())
+            t[removed] |= DropsContent;
+        for (std::string_view head : { "title", "noscript", "noframes" })
+            t[head] |= DropsContent;
+        // A void element has no content to drop, even the removed "embed":
+        // it would otherwise swallow the rest of its parent.
+        for (std::string_view empty : { "embed", "img", "br", "hr", "source", "param", "wbr", "input", "area", "col",
+                 "track", "meta", "link", "base" })
+            t[empty] = VoidElement;
+        for (std::string_view block : { "div", "h1", "h2", "h3", "h6", "blockquote", "address", "section", "article",
+                 "figure", "figcaption", "header", "footer", "aside", "nav", "main", "pre", "dt" })
+            t[block] |= UnlistedBlock;
+        return t;
+    }();
+    auto found = traits.find(name);
+    return found == traits.end() ? 0 : found->second;
 }
+
+}
+
+bool isHTMLVoidElement(std::string_view name) { return elementTraits(name) & VoidElement; }
+
+bool htmlDropsContentOf(std::string_view name) { return elementTraits(name) & DropsContent; }
+
+namespace {
 
 bool isXMLSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isNameStart(char c)
@@ -344,8 +358,18 @@ std::string replaceBullets(std::string_view text)
     return core::replacingOccurrences(text, "\xE2\x80\xA2", "\xEF\xBD\xA5");
 }
 
+// The same in place: both are three bytes long.
+void replaceBulletsInPlace(std::string& text)
+{
+    for (std::size_t at = text.find("\xE2\x80\xA2"); at != std::string::npos; at = text.find("\xE2\x80\xA2", at + 3))
+        text.replace(at, 3, "\xEF\xBD\xA5");
+}
+
 // UTF-8 that libxml2 accepts: malformed sequences become U+FFFD.
-std::string wellFormedUTF8(std::string_view text) { return core::fromU16(core::toU16(text)); }
+std::string wellFormedUTF8(std::string_view text)
+{
+    return core::isWellFormedUtf8(text) ? std::string(text) : core::fromU16(core::toU16(text));
+}
 
 std::size_t unsignedNumber(core::Value const& value)
 {
@@ -451,12 +475,13 @@ std::shared_ptr<HVQCoreTextHelper> HVQHTMLTranslator::makeHelper() const
     return helper;
 }
 
-bool HVQHTMLTranslator::parse(std::string const& bytes, bool recovering)
+bool HVQHTMLTranslator::parse(std::string bytes, bool recovering)
 {
     bool succeeded = false;
     HVQXMLParserQueue().sync([&] {
         auto events = std::make_shared<HVQXMLEvents<HVQHTMLTranslator>>(*this);
-        core::XMLParser parser(bytes, recovering ? core::XMLParser::Syntax::Html : core::XMLParser::Syntax::Xml);
+        core::XMLParser parser(
+            std::move(bytes), recovering ? core::XMLParser::Syntax::Html : core::XMLParser::Syntax::Xml);
         parser.setDelegate(events);
         succeeded = parser.parse();
     });
@@ -472,8 +497,9 @@ std::shared_ptr<HVQCoreTextHelper> HVQHTMLTranslator::coreTextHelperFromHTML(std
     long listNumber = m_nextOrderedListNumber;
     std::string input = wellFormedUTF8(*html);
     BodyPreparer preparer(input);
+    std::string bytes = preparer.run();
     // After the references, so a bullet written as one is replaced too.
-    std::string bytes = replaceBullets(preparer.run());
+    replaceBulletsInPlace(bytes);
     if (preparer.refused() || !parse(bytes, false)) {
         // Bodies with unclosed elements or several top-level ones are
         // common; an empty article would lose them, so they are read,
@@ -523,31 +549,31 @@ void HVQHTMLTranslator::didStartElement(
 {
     if (isReadingWrapper(elementName, true))
         return;
-    if (isHTMLVoidElement(elementName)) {
-        // Its end, whenever the reader reports it, comes now.
-        startElement(elementName, attributes);
-        endElement(elementName);
-        return;
-    }
-    startElement(elementName, attributes);
+    unsigned traits = elementTraits(elementName);
+    startElement(elementName, attributes, traits);
+    // A void element's end, whenever the reader reports it, comes now.
+    if (traits & VoidElement)
+        endElement(elementName, traits);
 }
 
 void HVQHTMLTranslator::didEndElement(std::string const& name)
 {
-    if (isReadingWrapper(name, false) || isHTMLVoidElement(name))
+    if (isReadingWrapper(name, false))
         return;
-    endElement(name);
+    unsigned traits = elementTraits(name);
+    if (!(traits & VoidElement))
+        endElement(name, traits);
 }
 
 void HVQHTMLTranslator::startElement(
-    std::string const& elementName, std::map<std::string, std::string> const& attributes)
+    std::string const& elementName, std::map<std::string, std::string> const& attributes, unsigned traits)
 {
     if (m_ignoreUntilEndElementName) {
         if (elementName == *m_ignoreUntilEndElementName)
             ++m_ignoreElementDepth;
         return;
     }
-    if (htmlDropsContentOf(elementName)) {
+    if (traits & DropsContent) {
         m_ignoreUntilEndElementName = elementName;
         m_ignoreElementDepth = 0;
         return;
@@ -560,7 +586,7 @@ void HVQHTMLTranslator::startElement(
     }
     if (m_isOrderedList && name == "li")
         name = "oli";
-    if (isUnlistedBlock(name) || name == "p" || name == "li" || name == "oli")
+    if ((traits & UnlistedBlock) || name == "p" || name == "li" || name == "oli")
         endLineIfItHasText();
     if (auto open = m_replaceOpenTags.find(name); open != m_replaceOpenTags.end())
         plain += m_isOrderedList ? stringReplacementForOrderedListItemTag() : open->second;
@@ -582,7 +608,7 @@ void HVQHTMLTranslator::foundCharacters(std::string_view characters)
     appendStringByTrimmingLeadingSpace(*m_parsedString, core::toU16(characters));
 }
 
-void HVQHTMLTranslator::endElement(std::string const& name)
+void HVQHTMLTranslator::endElement(std::string const& name, unsigned traits)
 {
     if (m_ignoreUntilEndElementName && name == *m_ignoreUntilEndElementName) {
         if (m_ignoreElementDepth > 0)
@@ -597,7 +623,7 @@ void HVQHTMLTranslator::endElement(std::string const& name)
     } else if (auto close = m_replaceCloseTags.find(name); close != m_replaceCloseTags.end()) {
         plain += close->second;
     }
-    if (!m_ignoreUntilEndElementName && isUnlistedBlock(name))
+    if (!m_ignoreUntilEndElementName && (traits & UnlistedBlock))
         endLineIfItHasText();
     if (!m_preservableTags.contains(name))
         return;

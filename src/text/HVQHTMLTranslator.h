@@ -88,13 +88,13 @@ public:
         Records const& records, TagPositions tags, std::u16string_view text, core::Range range) const;
 
 private:
-    void startElement(std::string const& name, std::map<std::string, std::string> const& attributes);
-    void endElement(std::string const& name);
+    void startElement(std::string const& name, std::map<std::string, std::string> const& attributes, unsigned traits);
+    void endElement(std::string const& name, unsigned traits);
     bool isReadingWrapper(std::string const& name, bool starting);
     void endLineIfItHasText();
     void resetTranslationState(std::size_t capacity);
     std::shared_ptr<HVQCoreTextHelper> makeHelper() const;
-    bool parse(std::string const& bytes, bool recovering);
+    bool parse(std::string bytes, bool recovering);
     static bool sprinklingIsOn();
 
     // Shared tables, built once.
