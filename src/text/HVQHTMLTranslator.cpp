@@ -180,12 +180,19 @@ private:
         m_at = stop;
     }
 
+    // The name that starts there, as far as name characters go.
+    std::string_view nameFrom(std::size_t from) const
+    {
+        std::size_t end = from;
+        while (end < m_in.size() && isNameCharacter(m_in[end]))
+            ++end;
+        return m_in.substr(from, end - from);
+    }
+
     void endTag()
     {
-        std::size_t at = m_at + 2;
-        while (at < m_in.size() && isNameCharacter(m_in[at]))
-            ++at;
-        std::string_view name = m_in.substr(m_at + 2, at - m_at - 2);
+        std::string_view name = nameFrom(m_at + 2);
+        std::size_t at = m_at + 2 + name.size();
         while (at < m_in.size() && isXMLSpace(m_in[at]))
             ++at;
         if (at < m_in.size() && m_in[at] == '>') {
@@ -205,12 +212,9 @@ private:
 
     void startTag()
     {
-        std::size_t at = m_at + 1;
-        while (at < m_in.size() && isNameCharacter(m_in[at]))
-            ++at;
-        std::string_view name = m_in.substr(m_at + 1, at - m_at - 1);
-        m_out.append(m_in, m_at, at - m_at);
-        m_at = at;
+        std::string_view name = nameFrom(m_at + 1);
+        m_out.append(m_in, m_at, 1 + name.size());
+        m_at += 1 + name.size();
         if (m_open.empty() && m_sawRoot)
             m_refused = true; // a second top-level element
         m_sawRoot = true;
