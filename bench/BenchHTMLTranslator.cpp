@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <libxml/HTMLparser.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -77,15 +78,27 @@ std::string const& articleBody(bool looseEnd = false)
     return bodies[looseEnd ? 1 : 0];
 }
 
+void bareParse(std::string const& body)
+{
+    htmlDocPtr document = htmlReadMemory(body.data(), static_cast<int>(body.size()), nullptr, "UTF-8",
+        HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    benchmark::DoNotOptimize(document);
+    xmlFreeDoc(document);
+}
+
+std::size_t translate(std::string const& body)
+{
+    HVQHTMLTranslator translator;
+    auto helper = translator.coreTextHelperFromHTML(body);
+    benchmark::DoNotOptimize(helper);
+    return helper->attributes().size();
+}
+
 void BM_BareHTMLParse(benchmark::State& state)
 {
     auto const& body = articleBody(state.range(0) != 0);
-    for (auto _ : state) {
-        htmlDocPtr document = htmlReadMemory(body.data(), static_cast<int>(body.size()), nullptr, "UTF-8",
-            HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
-        benchmark::DoNotOptimize(document);
-        xmlFreeDoc(document);
-    }
+    for (auto _ : state)
+        bareParse(body);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
 }
 BENCHMARK(BM_BareHTMLParse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -94,16 +107,34 @@ void BM_TranslateHTML(benchmark::State& state)
 {
     auto const& body = articleBody(state.range(0) != 0);
     std::size_t records = 0;
-    for (auto _ : state) {
-        HVQHTMLTranslator translator;
-        auto helper = translator.coreTextHelperFromHTML(body);
-        records = helper->attributes().size();
-        benchmark::DoNotOptimize(helper);
-    }
+    for (auto _ : state)
+        records = translate(body);
     state.counters["records"] = static_cast<double>(records);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
 }
 BENCHMARK(BM_TranslateHTML)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The target itself: the bare parse and the translation of the same body in
+// turn, so a load on the shared machine weighs on both alike. "ratio" is the
+// translation's time over the bare parse's.
+void BM_TranslationOverBareParse(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    auto const& body = articleBody(state.range(0) != 0);
+    Clock::duration bare {};
+    Clock::duration translation {};
+    for (auto _ : state) {
+        auto start = Clock::now();
+        bareParse(body);
+        auto parsed = Clock::now();
+        translate(body);
+        auto translated = Clock::now();
+        bare += parsed - start;
+        translation += translated - parsed;
+    }
+    state.counters["ratio"] = static_cast<double>(translation.count()) / static_cast<double>(bare.count());
+}
+BENCHMARK(BM_TranslationOverBareParse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_StyledBodyBuild(benchmark::State& state)
 {
