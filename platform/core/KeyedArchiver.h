@@ -36,13 +36,11 @@ public:
     // A null object is written as a reference to "$null".
     void encodeObject(std::string_view key, std::shared_ptr<Coding const> const& object);
     // An array (or set) of objects; null entries are left out, as the platform's collections hold none.
-    template<typename T>
-    void encodeObjects(std::string_view key, std::vector<std::shared_ptr<T>> const& objects)
+    template<typename T> void encodeObjects(std::string_view key, std::vector<std::shared_ptr<T>> const& objects)
     {
         encodeObjectCollection(key, std::vector<std::shared_ptr<Coding const>>(objects.begin(), objects.end()), false);
     }
-    template<typename T>
-    void encodeObjectSet(std::string_view key, std::vector<std::shared_ptr<T>> const& objects)
+    template<typename T> void encodeObjectSet(std::string_view key, std::vector<std::shared_ptr<T>> const& objects)
     {
         encodeObjectCollection(key, std::vector<std::shared_ptr<Coding const>>(objects.begin(), objects.end()), true);
     }
@@ -80,6 +78,7 @@ private:
     std::uint64_t referenceForObject(std::shared_ptr<Coding const> const& object);
     std::uint64_t referenceForString(std::string_view value);
     std::uint64_t referenceForValue(Value const& value);
+    std::uint64_t referenceForNewValue(Value const& value);
     std::uint64_t referenceForClass(std::vector<std::string> const& hierarchy);
     std::uint64_t referenceForCollection(std::vector<std::uint64_t> const& members, std::string_view className);
 
@@ -87,6 +86,8 @@ private:
     std::vector<Dictionary> m_stack; // the object being encoded on top; $top at the bottom
     std::unordered_map<Coding const*, std::uint64_t> m_objectReferences;
     std::vector<std::shared_ptr<Coding const>> m_keepAlive; // so no address is reused while encoding
+    std::unordered_map<void const*, std::uint64_t> m_valueReferences; // shared arrays, dictionaries, data
+    std::vector<Value> m_keepAliveValues;
     std::map<std::string, std::uint64_t, std::less<>> m_classReferences;
     std::map<std::string, std::uint64_t, std::less<>> m_stringReferences;
     std::optional<Error> m_error;

@@ -2,6 +2,8 @@
 
 #include "platform/core/Coding.h"
 #include "platform/core/Result.h"
+#include "platform/core/URL.h"
+#include "platform/core/UUID.h"
 #include "platform/core/Value.h"
 
 #include <cstdint>
@@ -36,14 +38,12 @@ public:
     KeyedUnarchiver(KeyedUnarchiver const&) = delete;
     KeyedUnarchiver& operator=(KeyedUnarchiver const&) = delete;
 
-    template<typename T>
-    std::shared_ptr<T> decodeObject(std::string_view key)
+    template<typename T> std::shared_ptr<T> decodeObject(std::string_view key)
     {
         return std::dynamic_pointer_cast<T>(decodeCodingObject(key));
     }
     // The elements of an array or set that are of class T, in order.
-    template<typename T>
-    std::vector<std::shared_ptr<T>> decodeObjects(std::string_view key)
+    template<typename T> std::vector<std::shared_ptr<T>> decodeObjects(std::string_view key)
     {
         std::vector<std::shared_ptr<T>> result;
         for (auto& object : decodeCodingObjects(key)) {
@@ -63,16 +63,20 @@ public:
     std::optional<Data> decodeData(std::string_view key);
     // Platform objects (strings, numbers, data, dates, arrays, sets as
     // arrays, dictionaries, null) as a Value; objects of app classes inside
-    // are left out.
+    // are left out. A URL comes out as its absolute text and a UUID as its
+    // upper-case text; one that does not read fails the archive, as does a
+    // dictionary key that is no string (a Value has none to keep it by).
     Value decodeValue(std::string_view key);
+    // A URL or UUID object; none when missing or of another kind.
+    std::optional<URL> decodeURL(std::string_view key);
+    std::optional<UUID> decodeUUID(std::string_view key);
     bool containsValue(std::string_view key) const;
 
     // A class that finds its own data unacceptable fails the archive.
     void failWithError(Error);
     std::optional<Error> const& error() const { return m_error; }
 
-    template<typename T>
-    static Result<std::shared_ptr<T>> unarchiveObject(std::string_view bytes)
+    template<typename T> static Result<std::shared_ptr<T>> unarchiveObject(std::string_view bytes)
     {
         auto root = unarchiveRoot(bytes);
         if (!root)
@@ -85,8 +89,7 @@ public:
         return typed;
     }
     // For archives whose root is an array of objects.
-    template<typename T>
-    static Result<std::vector<std::shared_ptr<T>>> unarchiveObjects(std::string_view bytes)
+    template<typename T> static Result<std::vector<std::shared_ptr<T>>> unarchiveObjects(std::string_view bytes)
     {
         auto roots = unarchiveRootArray(bytes);
         if (!roots)
@@ -100,8 +103,7 @@ public:
         }
         return result;
     }
-    template<typename T>
-    static Result<std::shared_ptr<T>> unarchiveObjectWithFile(std::string const& path)
+    template<typename T> static Result<std::shared_ptr<T>> unarchiveObjectWithFile(std::string const& path)
     {
         auto bytes = readArchiveFile(path);
         if (!bytes)
@@ -130,6 +132,7 @@ private:
     std::optional<std::vector<std::uint64_t>> collectionMembers(Value const& object, std::string_view membersKey);
     Value valueAt(std::uint64_t reference);
     Value valueOf(Value const& object);
+    Value urlOf(Value const& object);
     void fail(std::string reason);
 
     static Result<std::shared_ptr<Coding>> unarchiveRoot(std::string_view bytes);

@@ -5,9 +5,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace core {
 
@@ -564,10 +566,58 @@ private:
 
 // MARK: Writer
 
+// XML has no references: a part shared by several parents is written out
+// at each of them. A small value whose levels share their parts would
+// expand exponentially, so past a limit it is refused instead.
+class ExpansionCheck {
+public:
+    static constexpr std::uint64_t minimumLimit = std::uint64_t(1) << 20;
+
+    // Whether writing root repeats no more than the limit allows.
+    bool fits(Value const& root)
+    {
+        std::uint64_t written = count(root, 0);
+        return written <= std::max(minimumLimit, 16 * m_distinct);
+    }
+
+private:
+    static constexpr std::uint64_t saturated = std::uint64_t(1) << 62;
+
+    // Elements written for v, each shared container counted once in m_distinct.
+    std::uint64_t count(Value const& v, std::size_t depth)
+    {
+        Array const* array = v.asArray();
+        Dictionary const* dictionary = v.asDictionary();
+        if ((!array && !dictionary) || depth > XmlPropertyList::maxDepth) {
+            ++m_distinct;
+            return 1; // too deep is the writer's to refuse
+        }
+        void const* identity = array ? static_cast<void const*>(array) : dictionary;
+        if (auto found = m_counts.find(identity); found != m_counts.end())
+            return found->second;
+        ++m_distinct;
+        std::uint64_t total = 1;
+        if (array) {
+            for (auto const& item : *array)
+                total = std::min(saturated, total + count(item, depth + 1));
+        } else {
+            for (auto const& entry : *dictionary)
+                total = std::min(saturated, total + 1 + count(entry.second, depth + 1));
+        }
+        m_counts.emplace(identity, total);
+        return total;
+    }
+
+    std::unordered_map<void const*, std::uint64_t> m_counts;
+    std::uint64_t m_distinct { 0 };
+};
+
 class Writer {
 public:
     Result<std::string> write(Value const& root)
     {
+        if (!ExpansionCheck().fits(root))
+            return writeFailure("Shared parts would repeat too often for XML, which cannot refer to them.");
         m_out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                 "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
                 "<plist version=\"1.0\">\n";
