@@ -18,7 +18,8 @@ namespace core {
 // "$archiver" = "NSKeyedArchiver", "$version" = 100000, "$top" and
 // "$objects", where objects refer to each other by UID and "$null" is
 // object 0. Each object is written once, however often it is encoded, so
-// shared objects and cycles survive. Output is deterministic: objects
+// shared objects and cycles survive; so is each shared array, dictionary
+// or data of an encoded value. Output is deterministic: objects
 // appear depth-first in the order they were encoded.
 //
 // Use: encode top-level keys (the convenience calls use "root"), then
