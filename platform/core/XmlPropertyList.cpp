@@ -186,7 +186,10 @@ private:
     }
 
     bool startsWith(std::string_view prefix) const { return startsWith(prefix, m_pos); }
-    bool startsWith(std::string_view prefix, std::size_t at) const { return m_text.substr(at, prefix.size()) == prefix; }
+    bool startsWith(std::string_view prefix, std::size_t at) const
+    {
+        return m_text.substr(at, prefix.size()) == prefix;
+    }
 
     bool skipPast(std::string_view terminator)
     {

@@ -19,57 +19,57 @@ namespace net {
 
 namespace {
 
-    std::mutex& sharedMutex()
-    {
-        static std::mutex mutex;
-        return mutex;
-    }
+std::mutex& sharedMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
 
-    std::shared_ptr<HTTPCookieStorage>& sharedInstance()
-    {
-        static std::shared_ptr<HTTPCookieStorage> instance;
-        return instance;
-    }
+std::shared_ptr<HTTPCookieStorage>& sharedInstance()
+{
+    static std::shared_ptr<HTTPCookieStorage> instance;
+    return instance;
+}
 
-    void flushSharedAtExit()
+void flushSharedAtExit()
+{
+    std::shared_ptr<HTTPCookieStorage> instance;
     {
-        std::shared_ptr<HTTPCookieStorage> instance;
-        {
-            std::lock_guard lock(sharedMutex());
-            instance = sharedInstance();
-        }
-        if (instance)
-            instance->flush();
+        std::lock_guard lock(sharedMutex());
+        instance = sharedInstance();
     }
+    if (instance)
+        instance->flush();
+}
 
-    std::string groupOf(HTTPCookie const& cookie)
-    {
-        std::string_view domain = cookie.domain();
-        if (!domain.empty() && domain.front() == '.')
-            domain.remove_prefix(1);
-        return registrableDomain(domain);
-    }
+std::string groupOf(HTTPCookie const& cookie)
+{
+    std::string_view domain = cookie.domain();
+    if (!domain.empty() && domain.front() == '.')
+        domain.remove_prefix(1);
+    return registrableDomain(domain);
+}
 
-    // The file goes through JSON, which carries only UTF-8: a field with other
-    // bytes is stored as base64 under its key with "Base64" appended, so the
-    // cookie reads back byte for byte.
-    void putText(core::Dictionary& item, std::string const& key, std::string const& text)
-    {
-        if (simdjson::validate_utf8(text.data(), text.size()))
-            item.set(key, core::Value(text));
-        else
-            item.set(key + "Base64", core::Value(security::base64Encode(text)));
-    }
+// The file goes through JSON, which carries only UTF-8: a field with other
+// bytes is stored as base64 under its key with "Base64" appended, so the
+// cookie reads back byte for byte.
+void putText(core::Dictionary& item, std::string const& key, std::string const& text)
+{
+    if (simdjson::validate_utf8(text.data(), text.size()))
+        item.set(key, core::Value(text));
+    else
+        item.set(key + "Base64", core::Value(security::base64Encode(text)));
+}
 
-    std::string textOf(core::Value const& item, std::string const& key)
-    {
-        if (auto const* encoded = item[key + "Base64"].asString()) {
-            if (auto bytes = security::base64Decode(*encoded))
-                return std::move(*bytes);
-        }
-        auto const* text = item[key].asString();
-        return text ? *text : std::string();
+std::string textOf(core::Value const& item, std::string const& key)
+{
+    if (auto const* encoded = item[key + "Base64"].asString()) {
+        if (auto bytes = security::base64Decode(*encoded))
+            return std::move(*bytes);
     }
+    auto const* text = item[key].asString();
+    return text ? *text : std::string();
+}
 
 }
 
