@@ -601,17 +601,7 @@ struct Backend::Impl {
                     return true;
                 });
         }
-        record.milliseconds
-            = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        {
-            std::lock_guard lock(mutex);
-            log.push_back(record);
-        }
-        if (options.requestLogger)
-            options.requestLogger(record);
-        else
-            core::log::info("demo {} {} {} {} bytes {:.1f} ms", record.method, record.path, record.status, record.bytes,
-                record.milliseconds);
+        recordRequest(record, started);
         // Only once the request is in the log: a client that sees the cut
         // may ask for the log at once.
         if (fault.fault == Fault::DropConnection)
@@ -659,6 +649,11 @@ struct Backend::Impl {
                 return sink.write(block.data(), block.size());
             });
         record.status = 200;
+        recordRequest(record, started);
+    }
+
+    void recordRequest(RequestRecord& record, std::chrono::steady_clock::time_point started)
+    {
         record.milliseconds
             = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         {
@@ -667,6 +662,9 @@ struct Backend::Impl {
         }
         if (options.requestLogger)
             options.requestLogger(record);
+        else
+            core::log::info("demo {} {} {} {} bytes {:.1f} ms", record.method, record.path, record.status, record.bytes,
+                record.milliseconds);
     }
 
     void route(httplib::Request const& req, httplib::Response& res)
