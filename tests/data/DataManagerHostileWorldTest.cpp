@@ -262,15 +262,15 @@ TEST_F(DataManagerHostileWorldTest, AnUpdateThatCouldStoreNothingFailsAndTheNext
 {
     startBackend();
     emptyStore();
-    // A full disk, as every archive write meets it.
-    core::setAtomicWriteHookForTesting([](core::AtomicWriteStage, std::string const& temporary) {
-        return temporary.find(".arc.tmp-") == std::string::npos;
-    });
+    // A full disk, as every write meets it: archives, the hash list, settings.
+    core::setAtomicWriteHookForTesting([](core::AtomicWriteStage, std::string const&) { return false; });
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(updateAndWait(), HVQUpdateStatusFailed);
     std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("Could not archive section homepage"), std::string::npos) << said;
     EXPECT_NE(said.find("The update stored none of the 10 sections it read"), std::string::npos) << said;
+    EXPECT_NE(said.find("Could not drop 0 unlisted sections from the section hash list"), std::string::npos) << said;
+    EXPECT_NE(said.find("Could not update the section hash list"), std::string::npos) << said;
     EXPECT_FALSE(HVQDefaults::lastUpdatedDate()) << "nothing was stored";
     auto list = store()->sectionsInfoDictionary().value_or(core::Dictionary());
     for (auto const& name : selectedUSSections) {
