@@ -14,14 +14,6 @@
 #include <algorithm>
 #include <limits>
 
-core::DispatchQueue& HVQXMLParserQueue()
-{
-    // The data subsystem's queue manager is above this one; the queue is the
-    // same one by label and role.
-    static std::shared_ptr<core::DispatchQueue> const queue = core::DispatchQueue::make("com.hovaquin.XMLParserQueue");
-    return *queue;
-}
-
 std::set<std::string, std::less<>> const& htmlRemovedElements()
 {
     static std::set<std::string, std::less<>> const elements

@@ -98,7 +98,9 @@ protected:
     {
         registerModelArchiveClasses();
         setPad(true);
-        modelHooks().currentEdition = [] { return static_cast<int>(HVQDefaults::currentEdition()); };
+        HVQModelHooks::install([&](HVQModelHooks& model) {
+            model.currentEdition = [] { return static_cast<int>(HVQDefaults::currentEdition()); };
+        });
         hooks.install();
     }
     void TearDown() override
@@ -106,15 +108,17 @@ protected:
         drain();
         HVQDataManager::resetForTesting();
         HVQDataHooks::resetForTesting();
-        resetModelHooksForTesting();
+        HVQModelHooks::resetForTesting();
         core::KeyedUnarchiver::resetForTesting();
         core::setAtomicWriteHookForTesting(nullptr);
     }
 
     static void setPad(bool pad)
     {
-        modelHooks().isPadUserInterface = [pad] { return pad; };
-        modelHooks().isPhoneUserInterface = [pad] { return !pad; };
+        HVQModelHooks::install([&](HVQModelHooks& model) {
+            model.isPadUserInterface = [pad] { return pad; };
+            model.isPhoneUserInterface = [pad] { return !pad; };
+        });
     }
 
     // Lets every queued load, save and main-queue block run.
