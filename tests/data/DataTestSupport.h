@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/HVQAssetsCleaner.h"
 #include "data/HVQDataHooks.h"
 #include "data/HVQDataManager.h"
 #include "data/HVQQueueManager.h"
@@ -96,6 +97,8 @@ class DataManagerTestBase : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The cleaner outlives a store: a fresh one has not heard of any launch load.
+        HVQAssetsCleaner::resetForTesting();
         registerModelArchiveClasses();
         setPad(true);
         HVQModelHooks::install([&](HVQModelHooks& model) {
@@ -107,6 +110,7 @@ protected:
     {
         drain();
         HVQDataManager::resetForTesting();
+        HVQAssetsCleaner::resetForTesting();
         HVQDataHooks::resetForTesting();
         HVQModelHooks::resetForTesting();
         core::KeyedUnarchiver::resetForTesting();
