@@ -3,6 +3,7 @@
 #include "data/HVQAssetsCleaner.h"
 #include "data/HVQDataHooks.h"
 #include "data/HVQDataManager.h"
+#include "data/HVQDataModelHooks.h"
 #include "data/HVQQueueManager.h"
 
 #include "config/HVQDefaults.h"
@@ -100,6 +101,8 @@ protected:
         // The cleaner outlives a store: a fresh one has not heard of any launch load.
         HVQAssetsCleaner::resetForTesting();
         registerModelArchiveClasses();
+        // The model asks the store and the image files as in the app.
+        installDataModelHooks();
         setPad(true);
         HVQModelHooks::install([&](HVQModelHooks& model) {
             model.currentEdition = [] { return static_cast<int>(HVQDefaults::currentEdition()); };
