@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   # build tools
-  build-essential cmake ninja-build pkg-config ccache git clang
+  build-essential cmake ninja-build pkg-config ccache git clang clang-format python3
   # the allocator of the optimised builds
   libmimalloc-dev
   # tests and benchmarks

@@ -76,8 +76,8 @@ TEST_F(BundleTest, LocalizedStringsWithTheEnglishTextAsKey)
 
 TEST(StringsFileTest, SyntaxErrorsNameTheLine)
 {
-    for (std::string_view bad : { "\"a\" = \"b\"", "\"a\" = ;", "\"a\" \"b\";", "\"a = \"b\";\n\"c\" = \"d;",
-             "/* open", "\"a\" = \"\\U\";", "= \"b\";" }) {
+    for (std::string_view bad : { "\"a\" = \"b\"", "\"a\" = ;", "\"a\" \"b\";", "\"a = \"b\";\n\"c\" = \"d;", "/* open",
+             "\"a\" = \"\\U\";", "= \"b\";" }) {
         auto parsed = core::parseStringsFile(bad);
         EXPECT_FALSE(parsed) << bad;
     }
