@@ -10,7 +10,6 @@ namespace {
 // Guards installed; hooks are copied out and called without the lock, so
 // model objects on any queue may ask while the launch installs.
 std::mutex mutex;
-HVQModelHooks installed;
 
 std::string formatted(core::Date date, core::DateFormatterStyle dateStyle, core::DateFormatterStyle timeStyle)
 {
@@ -73,27 +72,36 @@ void fillDefaults(HVQModelHooks& hooks)
     fill(hooks.randomArticleArray, [](HVQSection const&, int) { return std::vector<std::shared_ptr<HVQArticle>>(); });
 }
 
+// The defaults are filled in as hooks are installed rather than on every
+// copy: the model asks often, from feed parsing among others.
+HVQModelHooks& installed()
+{
+    static HVQModelHooks hooks = [] {
+        HVQModelHooks neutral;
+        fillDefaults(neutral);
+        return neutral;
+    }();
+    return hooks;
+}
+
 }
 
 HVQModelHooks HVQModelHooks::current()
 {
-    HVQModelHooks copy;
-    {
-        std::lock_guard lock(mutex);
-        copy = installed;
-    }
-    fillDefaults(copy);
-    return copy;
+    std::lock_guard lock(mutex);
+    return installed();
 }
 
 void HVQModelHooks::install(std::function<void(HVQModelHooks&)> const& change)
 {
     std::lock_guard lock(mutex);
-    change(installed);
+    change(installed());
+    fillDefaults(installed());
 }
 
 void HVQModelHooks::resetForTesting()
 {
     std::lock_guard lock(mutex);
-    installed = HVQModelHooks();
+    installed() = HVQModelHooks();
+    fillDefaults(installed());
 }
