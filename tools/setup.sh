@@ -4,9 +4,7 @@ set -euo pipefail
 
 packages=(
   # build tools
-  build-essential cmake ninja-build pkg-config ccache git clang
-  # writes the HTML entity table at build time
-  python3
+  build-essential cmake ninja-build pkg-config ccache git clang clang-format python3
   # the allocator of the optimised builds
   libmimalloc-dev
   # tests and benchmarks

@@ -92,7 +92,7 @@ HVQSectionFeedFormat sectionFeedFormatOfDocument(core::Value const& document)
 HVQFeedParser::Device HVQFeedParser::currentDevice()
 {
     Device device;
-    auto const& hooks = modelHooks();
+    auto const hooks = HVQModelHooks::current();
     device.isPhoneUserInterface = hooks.isPhoneUserInterface();
     device.isPadUserInterface = hooks.isPadUserInterface();
     auto const screen = HVQParsingHooks::current().mainScreen();
@@ -169,7 +169,7 @@ bool HVQFeedParser::parseSectionDictionary(core::Value const& document, core::Va
         }
     }
 
-    auto previous = modelHooks().sectionByFeedName(feedName);
+    auto previous = HVQModelHooks::current().sectionByFeedName(feedName);
     section->setPaidPostAd(previous ? previous->paidPostAd() : nullptr);
 
     if (auto delegate = parserDelegate().lock())
