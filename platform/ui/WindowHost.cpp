@@ -34,6 +34,9 @@ namespace {
 #if defined(__SANITIZE_ADDRESS__)
         LeakCheckPause() { __lsan_disable(); }
         ~LeakCheckPause() { __lsan_enable(); }
+#else
+        LeakCheckPause() { }
+        ~LeakCheckPause() { }
 #endif
     };
 
