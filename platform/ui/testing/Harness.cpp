@@ -10,6 +10,8 @@
 #include "platform/core/TimeZone.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/gfx/Image.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Appearance.h"
 #include "platform/ui/EventQueue.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Renderer.h"
@@ -51,6 +53,8 @@ Harness::Harness(HarnessOptions options)
     Window::resetForTesting();
     Screen::resetForTesting();
     Device::resetForTesting();
+    Appearance::resetForTesting();
+    Accessibility::resetForTesting();
 
     if (m_options.freshContainer) {
         char const* tmp = std::getenv("TMPDIR");
