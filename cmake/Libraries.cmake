@@ -49,7 +49,12 @@ hvq_library(hvq_platform_gfx platform/gfx DEPS
   hvq_platform_core PkgConfig::dep_cairo PkgConfig::dep_png PkgConfig::dep_jpeg PkgConfig::dep_gif)
 hvq_library(hvq_platform_text platform/text DEPS
   hvq_platform_core hvq_platform_gfx PkgConfig::dep_freetype PkgConfig::dep_harfbuzz PkgConfig::dep_fontconfig PkgConfig::dep_icu)
-hvq_library(hvq_platform_ui platform/ui DEPS hvq_platform_core hvq_platform_gfx hvq_platform_text)
+hvq_library(hvq_platform_ui platform/ui DEPS hvq_platform_core hvq_platform_gfx hvq_platform_text PkgConfig::dep_sdl2)
+# ui::testing (the harness, the touch and text scripts) ships in the same
+# library, since the headless app runs scripts too.
+file(GLOB hvq_ui_testing_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/ui/testing/*.cpp)
+target_sources(hvq_platform_ui PRIVATE ${hvq_ui_testing_sources})
+target_compile_definitions(hvq_platform_ui PRIVATE HVQ_DEFAULT_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/test-artifacts")
 hvq_library(hvq_platform_media platform/media DEPS hvq_platform_core hvq_platform_ui)
 hvq_library(hvq_platform_web platform/web DEPS hvq_platform_core hvq_platform_ui hvq_platform_net)
 hvq_library(hvq_platform_system platform/system DEPS hvq_platform_core hvq_platform_net)

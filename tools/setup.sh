@@ -20,6 +20,8 @@ packages=(
   # text
   libfreetype-dev libharfbuzz-dev libfontconfig-dev
   fonts-noto-core fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
+  # the desktop window, and its test under a virtual X server with real X events and a screen grab
+  libsdl2-dev xvfb xauth xdotool x11-apps
 )
 
 missing=()

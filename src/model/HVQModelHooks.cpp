@@ -1,5 +1,6 @@
 #include "model/HVQModelHooks.h"
 
+#include "foundation/DeviceAdditions.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/DateFormatter.h"
 
@@ -27,8 +28,8 @@ template<typename Function, typename Default> void fill(Function& hook, Default&
 
 void fillDefaults(HVQModelHooks& hooks)
 {
-    fill(hooks.isPhoneUserInterface, [] { return false; });
-    fill(hooks.isPadUserInterface, [] { return true; });
+    fill(hooks.isPhoneUserInterface, [] { return ::isiPhoneUserInterface(); });
+    fill(hooks.isPadUserInterface, [] { return ::isiPadUserInterface(); });
     fill(hooks.isStoreConfiguration, [] { return false; });
     fill(hooks.currentEdition, [] { return 0; });
     fill(hooks.isOnline, [] { return true; });

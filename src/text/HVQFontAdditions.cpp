@@ -1,6 +1,7 @@
 #include "text/HVQFontAdditions.h"
 
 #include "config/HVQDefaults.h"
+#include "foundation/DeviceAdditions.h"
 #include "text/HVQBrandFonts.h"
 #include "text/HVQFontLoader.h"
 
@@ -43,8 +44,17 @@ std::shared_ptr<text::Font> byStyle(HVQSectionStyle style, Scaled magazine, Scal
 
 }
 
-bool textIsPhoneUserInterface() { return phoneOverride.load() == 1; }
-bool textIsSmallTablet() { return smallTabletOverride.load() == 1; }
+// The device's answers, unless a test chose another device.
+bool textIsPhoneUserInterface()
+{
+    int forced = phoneOverride.load();
+    return forced < 0 ? isiPhoneUserInterface() : forced == 1;
+}
+bool textIsSmallTablet()
+{
+    int forced = smallTabletOverride.load();
+    return forced < 0 ? isiPadMini() : forced == 1;
+}
 
 void setTextDeviceForTesting(std::optional<bool> phoneUserInterface, std::optional<bool> smallTablet)
 {
