@@ -63,13 +63,13 @@ hvq_library(hvq_platform_sdk platform/sdk DEPS hvq_platform_core hvq_platform_ui
 # The app's subsystems, lowest first. Each names every library it includes
 # headers of (tools/check-dependencies.py checks it), not only the one that
 # happens to bring it along.
-hvq_library(hvq_foundation src/foundation DEPS hvq_platform_core hvq_platform_gfx hvq_platform_ui)
+hvq_library(hvq_foundation src/foundation DEPS hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui)
 hvq_library(hvq_config src/config DEPS hvq_foundation hvq_platform_core hvq_platform_net)
 hvq_library(hvq_network src/network DEPS
   hvq_config hvq_platform_core hvq_platform_net hvq_platform_security hvq_platform_gfx PkgConfig::dep_zlib)
 hvq_library(hvq_model src/model DEPS hvq_foundation hvq_config hvq_platform_core hvq_platform_gfx hvq_platform_text)
 hvq_library(hvq_parsing src/parsing DEPS
-  hvq_model hvq_network hvq_config hvq_text hvq_foundation hvq_platform_core hvq_platform_net PkgConfig::dep_xml)
+  hvq_model hvq_network hvq_config hvq_text hvq_foundation hvq_platform_core hvq_platform_net hvq_platform_ui PkgConfig::dep_xml)
 hvq_library(hvq_data src/data DEPS hvq_parsing hvq_model hvq_network hvq_config hvq_text hvq_foundation
   hvq_platform_core hvq_platform_gfx hvq_platform_net hvq_platform_security hvq_platform_system)
 hvq_library(hvq_text src/text DEPS hvq_model hvq_foundation hvq_config hvq_platform_core hvq_platform_text PkgConfig::dep_xml)
