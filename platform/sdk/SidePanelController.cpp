@@ -8,6 +8,7 @@
 #include "platform/ui/NavigationItem.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sdk {
 

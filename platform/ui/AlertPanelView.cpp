@@ -39,6 +39,8 @@ void AlertPresentable::registerVisible(std::shared_ptr<AlertPresentable> const& 
         list.push_back(alert);
 }
 
+void AlertPresentable::resetForTesting() { visibleList().clear(); }
+
 void AlertPresentable::unregisterVisible(AlertPresentable const* alert)
 {
     std::erase_if(visibleList(), [&](auto const& a) { return a.get() == alert; });

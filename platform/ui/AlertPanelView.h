@@ -38,6 +38,7 @@ public:
     static std::vector<std::shared_ptr<AlertPresentable>> visibleAlerts();
     static void registerVisible(std::shared_ptr<AlertPresentable> const& alert);
     static void unregisterVisible(AlertPresentable const* alert);
+    static void resetForTesting();
 };
 
 // The drawn panel: title, message, text fields and buttons. Two buttons

@@ -38,6 +38,12 @@ public:
     }
 };
 
+void AlertView::resetForTesting()
+{
+    AlertQueue::waiting().clear();
+    AlertQueue::current().reset();
+}
+
 AlertView::AlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate,
     std::optional<std::string> cancelButtonTitle, std::vector<std::string> otherButtonTitles)
     : m_title(std::move(title))

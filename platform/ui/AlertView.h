@@ -67,6 +67,8 @@ public:
     std::vector<AlertTextField*> alertTextFields() override;
     void tapAlertButton(std::size_t index) override;
 
+    static void resetForTesting();
+
 private:
     friend class AlertQueue;
     void present();

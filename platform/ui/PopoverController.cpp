@@ -341,6 +341,8 @@ gfx::Rect PopoverController::popoverFrame() const
     return m_popover ? m_popover->convertRectToView(m_popover->bounds(), nullptr) : gfx::Rect {};
 }
 
+void PopoverController::resetForTesting() { visibleList().clear(); }
+
 std::vector<std::shared_ptr<PopoverController>> PopoverController::visiblePopovers()
 {
     std::vector<std::shared_ptr<PopoverController>> result;

@@ -123,6 +123,7 @@ public:
 
     // Every popover controller on screen, oldest first.
     static std::vector<std::shared_ptr<PopoverController>> visiblePopovers();
+    static void resetForTesting();
 
 private:
     void show(gfx::Rect anchorInWindow, Window& window, unsigned arrows, bool animated);

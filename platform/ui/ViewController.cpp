@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Make.h"
 #include "platform/core/RunLoop.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Layer.h"
@@ -262,10 +263,10 @@ void ViewController::afterCommit(std::function<void()> work)
 {
     auto& queue = afterCommitQueue();
     queue.pending.push_back(std::move(work));
-    if (!queue.hook || queue.pending.size() == 1) {
-        // The run loop may have been reset since the hook was added.
-        if (queue.hook)
-            core::RunLoop::main().removePhaseHook(queue.hook);
+    // Added again each time: a reset of the run loop drops hooks silently.
+    if (queue.hook)
+        core::RunLoop::main().removePhaseHook(queue.hook);
+    {
         queue.hook = core::RunLoop::main().addPhaseHook(core::RunLoop::Phase::Commit, runAfterCommit, [] {
             return afterCommitQueue().pending.empty() ? std::optional<double>()
                                                       : std::optional<double>(core::Clock::nowSeconds());
@@ -274,6 +275,20 @@ void ViewController::afterCommit(std::function<void()> work)
 }
 
 void ViewController::viewWillLayoutSubviews() { }
+
+void resetControllersForTesting()
+{
+    auto& queue = afterCommitQueue();
+    queue.pending.clear();
+    if (queue.hook)
+        core::RunLoop::main().removePhaseHook(queue.hook);
+    queue.hook = 0;
+    transitionsInProgress() = 0;
+    AlertView::resetForTesting();
+    AlertPresentable::resetForTesting();
+    PopoverController::resetForTesting();
+    Application::resetForTesting();
+}
 
 Responder* ViewController::nextResponder() const { return m_view ? m_view->superview() : nullptr; }
 

@@ -216,4 +216,8 @@ private:
     friend class NavigationController;
 };
 
+// Forgets the controllers layer's shared state (pending appearance calls,
+// transitions in progress, alert queue, visible popovers, the application).
+void resetControllersForTesting();
+
 }

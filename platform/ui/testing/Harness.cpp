@@ -1,5 +1,7 @@
 #include "platform/ui/testing/Harness.h"
 
+#include "platform/ui/ViewController.h"
+
 #include "platform/core/Clock.h"
 #include "platform/core/Container.h"
 #include "platform/core/Date.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/EventQueue.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <cstdlib>
@@ -51,6 +54,7 @@ Harness::Harness(HarnessOptions options)
     Window::resetForTesting();
     Screen::resetForTesting();
     Device::resetForTesting();
+    resetControllersForTesting();
 
     if (m_options.freshContainer) {
         char const* tmp = std::getenv("TMPDIR");
