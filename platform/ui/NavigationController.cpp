@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Make.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
@@ -88,11 +89,18 @@ double NavigationController::statusBarOffset() const
     auto* view = viewIfLoaded();
     if (!view || !view->window() || Application::shared().isStatusBarHidden())
         return 0;
-    // Only a bar at the top of a full-width view sits under the status bar;
-    // sheets and popovers have none above them.
+    // Sheets and popovers on the tablet have no status bar above them.
+    ViewController const* host = this;
+    while (host->parentViewController())
+        host = host->parentViewController();
+    if (host->presentingViewController() && Device::current().userInterfaceIdiom() == UserInterfaceIdiom::Pad) {
+        auto style = host->modalPresentationStyle();
+        if (style == ModalPresentationStyle::PageSheet || style == ModalPresentationStyle::FormSheet
+            || style == ModalPresentationStyle::Popover)
+            return 0;
+    }
     auto frame = view->convertRectToView(view->bounds(), nullptr);
-    auto windowBounds = view->window()->bounds();
-    if (frame.origin.y <= 0 && frame.size.width >= windowBounds.size.width)
+    if (frame.origin.y <= 0)
         return Application::shared().statusBarFrame().size.height;
     return 0;
 }
