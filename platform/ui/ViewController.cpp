@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -274,7 +275,12 @@ void ViewController::afterCommit(std::function<void()> work)
     }
 }
 
-void ViewController::viewWillLayoutSubviews() { }
+void ViewController::viewWillLayoutSubviews()
+{
+    // Constraints set frames before the root view's layoutSubviews.
+    if (m_view)
+        LayoutEngine::layout(*m_view);
+}
 
 void resetControllersForTesting()
 {
@@ -287,6 +293,7 @@ void resetControllersForTesting()
     AlertView::resetForTesting();
     AlertPresentable::resetForTesting();
     PopoverController::resetForTesting();
+    LayoutEngine::resetForTesting();
     Application::resetForTesting();
 }
 
