@@ -2,13 +2,13 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
+#include "platform/ui/ClassName.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cxxabi.h>
 #include <typeinfo>
 
 namespace ui {
@@ -52,16 +52,7 @@ GestureRecognizer::~GestureRecognizer()
         core::RunLoop::main().cancel(id);
 }
 
-std::string GestureRecognizer::className() const
-{
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : typeid(*this).name();
-    std::free(demangled);
-    if (auto colon = name.rfind("::"); colon != std::string::npos)
-        name = name.substr(colon + 2);
-    return name;
-}
+std::string GestureRecognizer::className() const { return unqualifiedClassName(typeid(*this)); }
 
 void GestureRecognizer::addTarget(Action action)
 {
@@ -230,7 +221,8 @@ void GestureRecognizer::setState(GestureRecognizerState state)
         }
         return;
     case S::Failed:
-        if (m_state == S::Possible) {
+        // A gesture under way may fail too; Failed sends no action either way.
+        if (m_state == S::Possible || under) {
             m_pending.reset();
             enter(S::Failed);
         }

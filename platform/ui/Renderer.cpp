@@ -3,6 +3,7 @@
 #include "platform/core/FileManager.h"
 #include "platform/gfx/CairoCanvas.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/ImageContext.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -10,9 +11,11 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
 #include <functional>
+#include <map>
 
 namespace ui {
 
@@ -50,6 +53,68 @@ namespace {
             cr, templateColor->red(), templateColor->green(), templateColor->blue(), templateColor->alpha());
         cairo_mask_surface(cr, image->surface(), 0, 0);
         cairo_restore(cr);
+    }
+
+    double scaleOf(gfx::Canvas& canvas)
+    {
+        cairo_t* cr = cairoOf(canvas);
+        if (!cr)
+            return Screen::main().scale();
+        double x = 1, y = 0;
+        cairo_user_to_device_distance(cr, &x, &y);
+        double s = std::hypot(x, y);
+        return s > 0 && std::isfinite(s) ? s : 1;
+    }
+
+    // Blurring is the costly part of a frame, and most shadows repeat (cells
+    // of one size), so each distinct shadow is drawn once into an image
+    // (blurred, with the shape itself cleared out) and reused. Main thread only.
+    struct ShadowImage {
+        gfx::Rect region; // relative to the shape's bounds' origin
+        std::shared_ptr<gfx::Image> image;
+    };
+
+    void drawShadow(gfx::Canvas& canvas, gfx::Path const& shape, Layer const& layer, gfx::Color color, double scale)
+    {
+        static std::map<std::vector<double>, ShadowImage> cache;
+        auto bounds = shape.bounds();
+        if (bounds.isNull() || bounds.isEmpty())
+            return;
+        auto local = shape.transformed(gfx::AffineTransform::makeTranslation(-bounds.minX(), -bounds.minY()));
+        std::vector<double> key { scale, layer.shadowRadius(), layer.shadowOffset().width, layer.shadowOffset().height,
+            color.red(), color.green(), color.blue(), color.alpha(), double(local.usesEvenOddFillRule()) };
+        for (auto const& e : local.elements()) {
+            key.push_back(double(int(e.type)));
+            for (auto const& p : e.points) {
+                key.push_back(p.x);
+                key.push_back(p.y);
+            }
+        }
+        auto it = cache.find(key);
+        if (it == cache.end()) {
+            if (cache.size() >= 256)
+                cache.clear();
+            double reach = layer.shadowRadius() * 3 + 2;
+            gfx::Rect shapeRect { 0, 0, bounds.width(), bounds.height() };
+            auto region = shapeRect.offset(layer.shadowOffset().width, layer.shadowOffset().height)
+                              .unionWith(shapeRect)
+                              .inset(-reach, -reach)
+                              .integral();
+            ShadowImage made { region, nullptr };
+            gfx::ImageContext context(region.size, false, scale);
+            auto& c = context.canvas();
+            c.translate(-region.minX(), -region.minY());
+            c.setShadow(gfx::Shadow { layer.shadowOffset(), layer.shadowRadius(), color });
+            c.fill(local, color);
+            c.setShadow(std::nullopt);
+            // What the view covers is not painted twice.
+            c.setBlendMode(gfx::BlendMode::Clear);
+            c.fill(local, gfx::Color::black());
+            made.image = context.image();
+            it = cache.emplace(std::move(key), std::move(made)).first;
+        }
+        if (it->second.image)
+            canvas.drawImage(it->second.image, it->second.region.offset(bounds.minX(), bounds.minY()));
     }
 
     void drawLayerTree(Layer const& layer, gfx::Canvas& canvas);
@@ -105,7 +170,7 @@ namespace {
         canvas.restore();
     }
 
-    void drawTree(View& view, gfx::Canvas& canvas, bool applyPosition)
+    void drawTree(View& view, gfx::Canvas& canvas, bool applyPosition, bool skipBackground = false)
     {
         double alpha = view.presentationAlpha();
         if (view.isHidden() || alpha <= 0)
@@ -137,22 +202,7 @@ namespace {
                              gfx::AffineTransform::makeTranslation(bounds.origin.x, bounds.origin.y))
                                             : boundsPath(local, layer.cornerRadius());
             auto color = layer.shadowColor()->withAlpha(layer.shadowColor()->alpha() * layer.shadowOpacity());
-            // Shadow and shape go into a group, then the shape is cleared
-            // out of it: what the view would cover is not painted twice.
-            canvas.save();
-            if (cr)
-                cairo_push_group(cr);
-            canvas.setShadow(gfx::Shadow { layer.shadowOffset(), layer.shadowRadius(), color });
-            canvas.fill(shape, color);
-            canvas.setShadow(std::nullopt);
-            if (cr) {
-                canvas.setBlendMode(gfx::BlendMode::Clear);
-                canvas.fill(shape, gfx::Color::black());
-                canvas.setBlendMode(gfx::BlendMode::Normal);
-                cairo_pop_group_to_source(cr);
-                cairo_paint(cr);
-            }
-            canvas.restore();
+            drawShadow(canvas, shape, layer, color, scaleOf(canvas));
         }
 
         // 3. An alpha group.
@@ -168,7 +218,7 @@ namespace {
                 mask->maskPath().transformed(gfx::AffineTransform::makeTranslation(bounds.origin.x, bounds.origin.y)));
 
         // 5. The background.
-        if (auto bg = view.presentationBackgroundColor(); bg && bg->alpha() > 0)
+        if (auto bg = view.presentationBackgroundColor(); bg && bg->alpha() > 0 && !skipBackground)
             canvas.fill(boundsPath(local, layer.cornerRadius()), *bg);
 
         // 6. Layer contents by content mode.
@@ -201,8 +251,9 @@ namespace {
         canvas.restore();
     }
 
-    core::Result<std::shared_ptr<gfx::Image>> renderInto(
-        gfx::Size size, double scale, std::function<void(gfx::Canvas&)> const& draw)
+    // clear: the colour the surface starts as (transparent when none).
+    core::Result<std::shared_ptr<gfx::Image>> renderInto(gfx::Size size, double scale,
+        std::function<void(gfx::Canvas&)> const& draw, std::optional<gfx::Color> clear = std::nullopt)
     {
         if (!(scale > 0) || !std::isfinite(scale))
             scale = Screen::main().scale();
@@ -214,13 +265,28 @@ namespace {
             return core::Error(std::string(RendererErrorDomain), RendererErrorTooLarge,
                 fmt::format("A {}x{} pixel image is too large to render (at most {} pixels a side, {} in all).", w, h,
                     gfx::MaximumImageSide, gfx::MaximumImagePixels));
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w), int(h));
-        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(surface);
+        // The pixels are written once, by the clear below, rather than zeroed
+        // by Cairo and then painted over by an opaque window's background.
+        int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, int(w));
+        auto* pixels = static_cast<unsigned char*>(std::malloc(std::size_t(stride) * std::size_t(h)));
+        cairo_surface_t* surface = pixels
+            ? cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, int(w), int(h), stride)
+            : nullptr;
+        static cairo_user_data_key_t pixelsKey;
+        if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS
+            || cairo_surface_set_user_data(surface, &pixelsKey, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
+            if (surface)
+                cairo_surface_destroy(surface);
+            std::free(pixels);
             return core::Error(
                 std::string(RendererErrorDomain), RendererErrorTooLarge, "The image surface could not be allocated.");
         }
         cairo_t* cr = cairo_create(surface);
+        auto c = clear.value_or(gfx::Color::clear());
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha());
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         cairo_scale(cr, scale, scale);
         {
             gfx::CairoCanvas canvas(cr, scale);
@@ -278,14 +344,22 @@ void Renderer::drawView(View& view, gfx::Canvas& canvas) { drawTree(view, canvas
 core::Result<std::shared_ptr<gfx::Image>> Renderer::render(Window& window, RenderOptions options)
 {
     window.commit();
-    return renderInto(window.bounds().size, options.scale, [&](gfx::Canvas& canvas) {
-        // The window's own place is the screen's origin.
-        drawTree(window, canvas, false);
-        if (window.hasOverlayView())
-            drawTree(window.overlayView(), canvas, true);
-        if (options.statusBar)
-            canvas.fill(gfx::Rect { 0, 0, window.bounds().width(), 20 }, gfx::Color::white(0.97, 0.9));
-    });
+    // An opaque, square-cornered window background is the surface's first paint.
+    std::optional<gfx::Color> clear;
+    if (auto bg = window.presentationBackgroundColor();
+        bg && bg->alpha() >= 1 && window.layer().cornerRadius() <= 0 && window.presentationAlpha() >= 1)
+        clear = bg;
+    return renderInto(
+        window.bounds().size, options.scale,
+        [&](gfx::Canvas& canvas) {
+            // The window's own place is the screen's origin.
+            drawTree(window, canvas, false, clear.has_value());
+            if (window.hasOverlayView())
+                drawTree(window.overlayView(), canvas, true);
+            if (options.statusBar)
+                canvas.fill(gfx::Rect { 0, 0, window.bounds().width(), 20 }, gfx::Color::white(0.97, 0.9));
+        },
+        clear);
 }
 
 core::Result<std::shared_ptr<gfx::Image>> Renderer::renderView(View& view, RenderOptions options)

@@ -2,6 +2,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Appearance.h"
+#include "platform/ui/ClassName.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/MainThread.h"
@@ -9,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cxxabi.h>
 #include <typeinfo>
 
 namespace ui {
@@ -78,17 +79,7 @@ View::~View()
         child->m_superview.reset();
 }
 
-std::string View::className() const
-{
-    char const* mangled = typeid(*this).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    if (auto colon = name.rfind("::"); colon != std::string::npos)
-        name = name.substr(colon + 2);
-    return name;
-}
+std::string View::className() const { return unqualifiedClassName(typeid(*this)); }
 
 // --- Geometry
 
@@ -471,6 +462,10 @@ void View::notifyWillMoveToWindow(Window* window)
 
 void View::notifyDidMoveToWindow()
 {
+    if (!m_appearanceApplied && window()) {
+        m_appearanceApplied = true;
+        Appearance::apply(*this);
+    }
     didMoveToWindow();
     if (auto* o = owner())
         o->rootViewDidMoveToWindow();

@@ -72,6 +72,25 @@ namespace {
             collectDirty(*child, here, found);
     }
 
+    // Recognizers and responders share the four touch handlers.
+    template<typename Target> void deliverPhase(Target& target, int phase, TouchSet const& touches, Event* event)
+    {
+        switch (phase) {
+        case 0:
+            target.touchesBegan(touches, event);
+            break;
+        case 1:
+            target.touchesMoved(touches, event);
+            break;
+        case 2:
+            target.touchesEnded(touches, event);
+            break;
+        default:
+            target.touchesCancelled(touches, event);
+            break;
+        }
+    }
+
     Control* controlAround(View* view)
     {
         for (View* v = view; v; v = v->superview())
@@ -326,20 +345,7 @@ void Window::deliverTouches(Event& event)
                     mine.push_back(t);
             if (mine.empty())
                 continue;
-            switch (phase) {
-            case 0:
-                r->touchesBegan(mine, &event);
-                break;
-            case 1:
-                r->touchesMoved(mine, &event);
-                break;
-            case 2:
-                r->touchesEnded(mine, &event);
-                break;
-            default:
-                r->touchesCancelled(mine, &event);
-                break;
-            }
+            deliverPhase(*r, phase, mine, &event);
         }
 
         // Then the views, grouped by view.
@@ -369,20 +375,7 @@ void Window::deliverTouches(Event& event)
                 it->second.push_back(t);
         }
         for (auto const& [view, set] : byView) {
-            switch (phase) {
-            case 0:
-                view->touchesBegan(set, &event);
-                break;
-            case 1:
-                view->touchesMoved(set, &event);
-                break;
-            case 2:
-                view->touchesEnded(set, &event);
-                break;
-            default:
-                view->touchesCancelled(set, &event);
-                break;
-            }
+            deliverPhase(*view, phase, set, &event);
         }
 
         if (phase >= 2) {

@@ -181,12 +181,10 @@ core::Result<void> TouchScript::pinch(gfx::Point center, double startSpan, doubl
 
 core::Result<void> TouchScript::swipe(SwipeDirection direction)
 {
-    auto window = m_window.lock();
+    auto window = target({});
     if (!window)
-        window = Window::keyWindowHandle();
-    if (!window)
-        return error(TouchScriptErrorNoWindow, "No window to touch: make a window key first.");
-    auto b = window->bounds();
+        return window.error();
+    auto b = window.value()->bounds();
     return swipe(direction, { b.midX(), b.midY() });
 }
 
