@@ -6,6 +6,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ClassName.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/LayoutConstraint.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
-#include <cxxabi.h>
 #include <typeinfo>
 
 namespace ui {
@@ -136,16 +136,7 @@ ViewController::~ViewController()
         m_presentationContainer->removeFromSuperview();
 }
 
-std::string ViewController::className() const
-{
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : typeid(*this).name();
-    std::free(demangled);
-    if (auto colon = name.rfind("::"); colon != std::string::npos)
-        name = name.substr(colon + 2);
-    return name;
-}
+std::string ViewController::className() const { return unqualifiedClassName(typeid(*this)); }
 
 std::shared_ptr<View> const& ViewController::view()
 {

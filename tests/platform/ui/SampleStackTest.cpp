@@ -12,6 +12,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Alerts.h"
 #include "platform/ui/testing/AppDriver.h"
+#include "platform/ui/testing/AppScriptEnvironment.h"
 #include "platform/ui/testing/Harness.h"
 
 #include <gtest/gtest.h>
@@ -182,5 +183,27 @@ screenshot 5-back)";
     EXPECT_EQ(delegate->clicked, (std::vector<long> { 0 }));
     EXPECT_EQ(delegate->navigation->viewControllers().size(), 1u);
     EXPECT_EQ(delegate->navigation->presentedViewController(), nullptr);
+    EXPECT_EQ(h.window().bounds().size, (gfx::Size { 768, 1024 }));
+}
+
+TEST(SampleStack, TheTextScriptReachesTheApplicationThroughTheDriver)
+{
+    ui::testing::Harness h;
+    auto delegate = std::make_shared<SampleDelegate>(h.windowHandle());
+    delegate->self = delegate;
+    ui::testing::AppDriver driver(delegate);
+    ui::testing::AppScriptEnvironment environment(h, driver);
+    auto ran = environment.run("launch\nwait 0.1\n"
+                               "tap 1000 42   # the Open item\n"
+                               "wait 1\n"
+                               "screenshot scripted-article.png\n"
+                               "rotate portrait\n"
+                               "background\nfetch\nforeground\nmemory-warning\n"
+                               "open-url hovaquin://article/1\n"
+                               "push {\"aps\":{}}\n"
+                               "screenshot scripted-portrait.png\n");
+    ASSERT_TRUE(ran) << ran.error().localizedDescription();
+    EXPECT_EQ(Application::shared().applicationState(), ApplicationState::Active);
+    EXPECT_EQ(delegate->navigation->viewControllers().size(), 2u);
     EXPECT_EQ(h.window().bounds().size, (gfx::Size { 768, 1024 }));
 }
