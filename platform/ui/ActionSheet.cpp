@@ -168,17 +168,7 @@ void ActionSheet::dismissWithClickedButtonIndex(long index, bool)
 void ActionSheet::dismiss(long index, bool clicked)
 {
     auto self = shared_from_this();
-    auto delegate = m_delegate.lock();
-    if (clicked && delegate)
-        delegate->clickedButtonAtIndex(*this, index);
-    if (delegate)
-        delegate->willDismissWithButtonIndex(*this, index);
-    if (m_backdrop)
-        m_backdrop->removeFromSuperview();
-    m_backdrop.reset();
-    unregisterVisible(this);
-    if (delegate)
-        delegate->didDismissWithButtonIndex(*this, index);
+    runAlertDismissal(*this, m_delegate.lock(), index, clicked, m_backdrop);
 }
 
 }

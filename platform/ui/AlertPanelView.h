@@ -80,6 +80,26 @@ private:
     bool m_sideBySide = false;
 };
 
+// The delegate sequence of a tap on an alert view or action sheet:
+// clicked (for a tap), will dismiss, the panel leaves, did dismiss.
+template<typename Alert, typename Delegate>
+void runAlertDismissal(Alert& alert, std::shared_ptr<Delegate> const& delegate, long index, bool clicked,
+    std::shared_ptr<View>& backdrop, std::function<void()> const& removed = {})
+{
+    if (clicked && delegate)
+        delegate->clickedButtonAtIndex(alert, index);
+    if (delegate)
+        delegate->willDismissWithButtonIndex(alert, index);
+    if (backdrop)
+        backdrop->removeFromSuperview();
+    backdrop.reset();
+    AlertPresentable::unregisterVisible(&alert);
+    if (removed)
+        removed();
+    if (delegate)
+        delegate->didDismissWithButtonIndex(alert, index);
+}
+
 // The dimmed backdrop an alert panel sits on in the overlay, centred.
 std::shared_ptr<View> makeAlertBackdrop(Window& window, std::shared_ptr<AlertPanelView> const& panel);
 

@@ -193,19 +193,10 @@ void AlertView::dismissWithClickedButtonIndex(long index, bool)
 void AlertView::dismiss(long index, bool clicked)
 {
     auto self = shared_from_this();
-    auto delegate = m_delegate.lock();
-    if (clicked && delegate)
-        delegate->clickedButtonAtIndex(*this, index);
-    if (delegate)
-        delegate->willDismissWithButtonIndex(*this, index);
-    if (m_backdrop)
-        m_backdrop->removeFromSuperview();
-    m_backdrop.reset();
-    unregisterVisible(this);
-    if (AlertQueue::current() == self)
-        AlertQueue::current().reset();
-    if (delegate)
-        delegate->didDismissWithButtonIndex(*this, index);
+    runAlertDismissal(*this, m_delegate.lock(), index, clicked, m_backdrop, [&] {
+        if (AlertQueue::current() == self)
+            AlertQueue::current().reset();
+    });
     AlertQueue::scheduleNext();
 }
 

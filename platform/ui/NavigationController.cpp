@@ -452,14 +452,7 @@ void NavigationController::transition(std::shared_ptr<ViewController> from, std:
         std::shared_ptr<ViewControllerInteractiveTransitioning> interaction;
         if (delegate)
             interaction = delegate->interactionControllerForAnimationController(*this, *animator);
-        // The context lives as long as the transition: the animator holds a reference only.
-        static std::vector<std::shared_ptr<TransitionContext>> live;
-        std::erase_if(live, [](auto const& c) { return c->isCompleted(); });
-        live.push_back(context);
-        if (interaction)
-            interaction->startInteractiveTransition(*context, animator);
-        else
-            animator->animateTransition(*context);
+        runTransition(context, animator, interaction);
         return;
     }
     if (!animated) {

@@ -488,14 +488,7 @@ void PresentationTransition::present(std::shared_ptr<ViewController> const& pres
         std::shared_ptr<ViewControllerInteractiveTransitioning> interaction;
         if (auto delegate = presented->transitioningDelegate().lock())
             interaction = delegate->interactionControllerForPresentation(*animator);
-        // The context lives until the animator completes it.
-        static std::vector<std::shared_ptr<TransitionContext>> live;
-        live.push_back(context);
-        std::erase_if(live, [](auto const& c) { return c->isCompleted(); });
-        if (interaction)
-            interaction->startInteractiveTransition(*context, animator);
-        else
-            animator->animateTransition(*context);
+        runTransition(context, animator, interaction);
         return;
     }
     if (popover) {
@@ -604,16 +597,10 @@ void PresentationTransition::dismiss(
         TransitionContext::Setup setup { presented->m_presentationContainer, presented, presenter, frame, frame, bounds,
             bounds, animated, false };
         auto context = std::make_shared<TransitionContext>(setup, finish);
-        static std::vector<std::shared_ptr<TransitionContext>> live;
-        live.push_back(context);
-        std::erase_if(live, [](auto const& c) { return c->isCompleted(); });
         std::shared_ptr<ViewControllerInteractiveTransitioning> interaction;
         if (auto delegate = presented->transitioningDelegate().lock())
             interaction = delegate->interactionControllerForDismissal(*animator);
-        if (interaction)
-            interaction->startInteractiveTransition(*context, animator);
-        else
-            animator->animateTransition(*context);
+        runTransition(context, animator, interaction);
         return;
     }
     if (!animated || popover || !presented->m_presentationContainer) {

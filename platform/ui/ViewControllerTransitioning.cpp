@@ -133,4 +133,17 @@ void TransitionContext::completeTransition(bool didComplete)
         finish(didComplete);
 }
 
+void runTransition(std::shared_ptr<TransitionContext> const& context,
+    std::shared_ptr<ViewControllerAnimatedTransitioning> const& animator,
+    std::shared_ptr<ViewControllerInteractiveTransitioning> const& interaction)
+{
+    static std::vector<std::shared_ptr<TransitionContext>> live;
+    std::erase_if(live, [](auto const& c) { return c->isCompleted(); });
+    live.push_back(context);
+    if (interaction)
+        interaction->startInteractiveTransition(*context, animator);
+    else
+        animator->animateTransition(*context);
+}
+
 }

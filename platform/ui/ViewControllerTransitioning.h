@@ -160,4 +160,10 @@ private:
     double m_percent = 0;
 };
 
+// Starts a transition: the interaction controller when there is one, else
+// the animator; the context is kept alive until it completes.
+void runTransition(std::shared_ptr<TransitionContext> const& context,
+    std::shared_ptr<ViewControllerAnimatedTransitioning> const& animator,
+    std::shared_ptr<ViewControllerInteractiveTransitioning> const& interaction);
+
 }
