@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Make.h"
 #include "platform/core/RunLoop.h"
+#include "platform/ui/ActivityViewController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ClassName.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/MainThread.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/ViewControllerTransitioning.h"
 #include "platform/ui/Window.h"
@@ -285,6 +287,8 @@ void resetControllersForTesting()
     AlertPresentable::resetForTesting();
     PopoverController::resetForTesting();
     LayoutEngine::resetForTesting();
+    ActivityViewController::resetForTesting();
+    Pasteboard::resetForTesting();
     Application::resetForTesting();
 }
 
