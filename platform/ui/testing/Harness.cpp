@@ -1,7 +1,5 @@
 #include "platform/ui/testing/Harness.h"
 
-#include "platform/ui/ViewController.h"
-
 #include "platform/core/Clock.h"
 #include "platform/core/Container.h"
 #include "platform/core/Date.h"
@@ -12,6 +10,8 @@
 #include "platform/core/TimeZone.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/gfx/Image.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Appearance.h"
 #include "platform/ui/EventQueue.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Renderer.h"
@@ -54,6 +54,8 @@ Harness::Harness(HarnessOptions options)
     Window::resetForTesting();
     Screen::resetForTesting();
     Device::resetForTesting();
+    Appearance::resetForTesting();
+    Accessibility::resetForTesting();
     resetControllersForTesting();
 
     if (m_options.freshContainer) {
