@@ -1,7 +1,7 @@
 #include "foundation/ViewControllerAdditions.h"
 
 #include "platform/ui/Application.h"
-#include "platform/ui/Device.h"
+#include "platform/ui/TraitCollection.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -38,11 +38,11 @@ std::shared_ptr<ui::ViewController> viewControllerForPresentingModalViewControll
 
 ui::InterfaceOrientation interfaceOrientationBasedOnTraitCollection()
 {
-    if (ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad)
+    auto traits = ui::TraitCollection::current();
+    if (traits.userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad)
         return ui::Application::shared().statusBarOrientation();
-    auto bounds = ui::Screen::main().bounds();
-    return bounds.size.width > bounds.size.height ? ui::InterfaceOrientation::LandscapeLeft
-                                                  : ui::InterfaceOrientation::Portrait;
+    return traits.verticalSizeClass() == ui::UserInterfaceSizeClass::Compact ? ui::InterfaceOrientation::LandscapeLeft
+                                                                             : ui::InterfaceOrientation::Portrait;
 }
 
 bool isApplicationInBackground()

@@ -18,7 +18,7 @@ std::shared_ptr<ui::ViewController> frontMostViewController(ui::Window const& wi
 std::shared_ptr<ui::ViewController> viewControllerForPresentingModalViewController();
 
 // On a pad idiom the application's status-bar orientation; otherwise
-// landscape left (4) when the screen is wider than tall, else portrait (1).
+// landscape left (4) when the vertical size class is compact, else portrait (1).
 // The tablet keeps regular size classes both ways, hence the status bar.
 ui::InterfaceOrientation interfaceOrientationBasedOnTraitCollection();
 
