@@ -15,6 +15,7 @@
 #include "platform/ui/EventQueue.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <cstdlib>
@@ -55,6 +56,7 @@ Harness::Harness(HarnessOptions options)
     Device::resetForTesting();
     Appearance::resetForTesting();
     Accessibility::resetForTesting();
+    resetControllersForTesting();
 
     if (m_options.freshContainer) {
         char const* tmp = std::getenv("TMPDIR");

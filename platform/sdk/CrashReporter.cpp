@@ -1,0 +1,59 @@
+#include "platform/sdk/CrashReporter.h"
+
+#include "platform/core/Log.h"
+#include "platform/sdk/CallLog.h"
+
+namespace sdk {
+
+namespace {
+    constexpr std::string_view Name = "crashreporter";
+}
+
+CrashReporter& CrashReporter::sharedManager()
+{
+    static CrashReporter manager;
+    return manager;
+}
+
+void CrashReporter::resetForTesting() { sharedManager() = CrashReporter(); }
+
+void CrashReporter::configure(
+    std::string const& betaIdentifier, std::string const& liveIdentifier, std::weak_ptr<CrashReporterDelegate> delegate)
+{
+    m_configured = true;
+    m_delegate = std::move(delegate);
+    CallLog::shared().record(Name, "configure",
+        core::Value::dictionary({ { "betaIdentifier", betaIdentifier }, { "liveIdentifier", liveIdentifier } }));
+}
+
+void CrashReporter::setSendsReportsAutomatically(bool automatic)
+{
+    m_automatic = automatic;
+    CallLog::shared().record(Name, "setSendsReportsAutomatically", automatic);
+}
+
+void CrashReporter::startManager()
+{
+    if (!m_configured) {
+        core::log::warning("sdk: the crash reporter was started before it was configured");
+        return;
+    }
+    m_started = true;
+    CallLog::shared().record(Name, "startManager");
+}
+
+void CrashReporter::authenticateInstallation() { CallLog::shared().record(Name, "authenticateInstallation"); }
+
+void CrashReporter::setUserID(std::string const& userID)
+{
+    m_userID = userID;
+    CallLog::shared().record(Name, "setUserID", userID);
+}
+
+void CrashReporter::setUserEmail(std::string const& email)
+{
+    m_userEmail = email;
+    CallLog::shared().record(Name, "setUserEmail", email);
+}
+
+}
