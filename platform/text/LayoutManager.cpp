@@ -871,32 +871,27 @@ gfx::Rect LayoutManager::lineFragmentUsedRectForGlyphAtIndex(std::size_t glyph, 
     return lineFragmentUsedRectForGlyphAtIndexWithoutAdditionalLayout(glyph, effective);
 }
 
+LayoutManager::Fragment const* LayoutManager::fragmentForGlyph(std::size_t glyph, core::Range* effective) const
+{
+    std::size_t k = fragmentIndexForGlyph(glyph);
+    if (effective)
+        *effective
+            = k == core::NotFound ? core::Range { 0, 0 } : core::Range { m_fragments[k].start, m_fragments[k].length };
+    return k == core::NotFound ? nullptr : &m_fragments[k];
+}
+
 gfx::Rect LayoutManager::lineFragmentRectForGlyphAtIndexWithoutAdditionalLayout(
     std::size_t glyph, core::Range* effective) const
 {
-    std::size_t k = fragmentIndexForGlyph(glyph);
-    if (k == core::NotFound) {
-        if (effective)
-            *effective = { 0, 0 };
-        return gfx::Rect::zero();
-    }
-    if (effective)
-        *effective = { m_fragments[k].start, m_fragments[k].length };
-    return m_fragments[k].rect;
+    auto const* f = fragmentForGlyph(glyph, effective);
+    return f ? f->rect : gfx::Rect::zero();
 }
 
 gfx::Rect LayoutManager::lineFragmentUsedRectForGlyphAtIndexWithoutAdditionalLayout(
     std::size_t glyph, core::Range* effective) const
 {
-    std::size_t k = fragmentIndexForGlyph(glyph);
-    if (k == core::NotFound) {
-        if (effective)
-            *effective = { 0, 0 };
-        return gfx::Rect::zero();
-    }
-    if (effective)
-        *effective = { m_fragments[k].start, m_fragments[k].length };
-    return m_fragments[k].usedRect;
+    auto const* f = fragmentForGlyph(glyph, effective);
+    return f ? f->usedRect : gfx::Rect::zero();
 }
 
 gfx::Point LayoutManager::locationForGlyphAtIndex(std::size_t glyph)

@@ -172,6 +172,7 @@ private:
     void finishLayout();
     detail::ShapedParagraph const* paragraphAt(std::size_t characterIndex);
     std::size_t fragmentIndexForGlyph(std::size_t glyph) const; // NotFound when none
+    Fragment const* fragmentForGlyph(std::size_t glyph, core::Range* effective) const;
     // Caret x of each character boundary of the fragment (start..end), in the container.
     void caretPositions(Fragment const& f, detail::ShapedParagraph const& p, std::vector<double>& out) const;
     void truncate(Fragment& f, detail::ShapedParagraph const& p, double available);

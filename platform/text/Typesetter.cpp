@@ -116,12 +116,14 @@ namespace {
     }
 
     // Appends a shaped word to the paragraph, mapping its fonts.
-    void appendWord(ShapedParagraph& p, Word const& word, std::size_t at, std::uint16_t style, double kern)
-    {
-        std::uint16_t map[16];
-        std::size_t mapped = std::min<std::size_t>(word.fonts.size(), 16);
-        for (std::size_t i = 0; i < mapped; ++i) {
-            auto const& f = word.fonts[i];
+    // The paragraph's index of a font, added when new; the last one asked is remembered.
+    struct FontIndexer {
+        Font const* lastFont = nullptr;
+        std::uint16_t lastIndex = 0;
+        std::uint16_t operator()(ShapedParagraph& p, std::shared_ptr<Font const> const& f)
+        {
+            if (f.get() == lastFont)
+                return lastIndex;
             std::size_t k = 0;
             for (; k < p.fonts.size(); ++k)
                 if (p.fonts[k].get() == f.get())
@@ -130,13 +132,26 @@ namespace {
                 p.fonts.push_back(f);
                 p.metrics.push_back({ f->ascender(), -f->descender(), f->leading() });
             }
-            map[i] = std::uint16_t(k);
+            lastFont = f.get();
+            lastIndex = std::uint16_t(k);
+            return lastIndex;
         }
+    };
+
+    // Appends a shaped word to the paragraph, mapping its fonts.
+    void appendWord(ShapedParagraph& p, Word const& word, std::size_t at, std::uint16_t style, double kern,
+        FontIndexer& indexer)
+    {
+        std::uint16_t map[16];
+        std::size_t mapped = std::min<std::size_t>(word.fonts.size(), 16);
+        for (std::size_t i = 0; i < mapped; ++i)
+            map[i] = indexer(p, word.fonts[i]);
         std::uint32_t glyphBase = std::uint32_t(p.glyphs.size());
         for (auto g : word.glyphs) {
             g.font = g.font < mapped ? map[g.font] : map[0];
             p.glyphs.push_back(g);
         }
+        Slot* target = p.slots.data() + at;
         for (std::size_t u = 0; u < word.slots.size(); ++u) {
             Slot s = word.slots[u];
             s.glyph += glyphBase;
@@ -144,8 +159,7 @@ namespace {
             s.style = style;
             if (kern != 0 && !(s.flags & SlotNull))
                 s.advance += float(kern);
-            Slot& target = p.slots[at + u];
-            target = s;
+            target[u] = s;
         }
     }
 
@@ -237,6 +251,8 @@ std::shared_ptr<ShapedParagraph> shapeParagraph(
                 p->style = *style;
     }
 
+    p->glyphs.reserve(p->length);
+    FontIndexer indexer;
     auto& cache = wordCache();
     if (cache.words.size() > maxCachedWords)
         cache.words.clear();
@@ -297,15 +313,7 @@ std::shared_ptr<ShapedParagraph> shapeParagraph(
                     s.flags |= SlotLineBreak;
                 s.style = styleIndex;
                 // Metrics of the run's font, so an empty line is that font's height.
-                std::size_t fk = 0;
-                for (; fk < p->fonts.size(); ++fk)
-                    if (p->fonts[fk].get() == font.get())
-                        break;
-                if (fk == p->fonts.size()) {
-                    p->fonts.push_back(font);
-                    p->metrics.push_back({ font->ascender(), -font->descender(), font->leading() });
-                }
-                s.font = std::uint16_t(fk);
+                s.font = indexer(*p, font);
                 ++k;
                 continue;
             }
@@ -341,9 +349,9 @@ std::shared_ptr<ShapedParagraph> shapeParagraph(
                                 .emplace(WordKey { font.get(), ligatures, std::u16string(piece) },
                                     shapeWord(font, piece, ligatures))
                                 .first;
-                appendWord(*p, found->second, rel, styleIndex, kern);
+                appendWord(*p, found->second, rel, styleIndex, kern, indexer);
             } else {
-                appendWord(*p, shapeWord(font, piece, ligatures), rel, styleIndex, kern);
+                appendWord(*p, shapeWord(font, piece, ligatures), rel, styleIndex, kern, indexer);
             }
             if (isSpace(c))
                 p->slots[rel].flags |= SlotSpace;
