@@ -17,7 +17,6 @@ namespace ui {
 class CollectionReusableView : public View {
 public:
     using View::View;
-    std::string className() const override { return "CollectionReusableView"; }
 
     std::string const& reuseIdentifier() const { return m_reuseIdentifier; }
     void setReuseIdentifier(std::string identifier) { m_reuseIdentifier = std::move(identifier); }
@@ -39,7 +38,6 @@ class CollectionViewCell : public CollectionReusableView {
 public:
     using CollectionReusableView::CollectionReusableView;
     void didInit();
-    std::string className() const override { return "CollectionViewCell"; }
 
     View& contentView() const { return *m_contentView; }
     std::shared_ptr<View> const& backgroundView() const { return m_backgroundView; }
@@ -144,7 +142,6 @@ class CollectionView : public ScrollView {
 public:
     CollectionView(gfx::Rect frame, std::shared_ptr<CollectionViewLayout> layout);
     ~CollectionView() override;
-    std::string className() const override { return "CollectionView"; }
 
     CollectionViewLayout& collectionViewLayout() const { return *m_layout; }
     void setCollectionViewLayout(std::shared_ptr<CollectionViewLayout> layout);

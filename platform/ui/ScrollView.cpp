@@ -390,6 +390,20 @@ void ScrollView::scrollByWheel(double dx, double dy)
     setBounds({ target, bounds().size });
 }
 
+bool ScrollView::scrollWheelInWindow(Window& window, gfx::Point point, double dx, double dy)
+{
+    for (auto* v = window.hitTest(point, nullptr); v; v = v->superview()) {
+        auto* s = dynamic_cast<ScrollView*>(v);
+        if (!s || !s->isScrollEnabled())
+            continue;
+        auto before = s->contentOffset();
+        s->scrollByWheel(dx, dy);
+        if (s->contentOffset() != before)
+            return true;
+    }
+    return false;
+}
+
 // --- Zoom
 
 View* ScrollView::zoomingView()

@@ -49,8 +49,6 @@ public:
     ~ScrollView() override;
     void didInit();
 
-    std::string className() const override { return "ScrollView"; }
-
     // --- Offsets and sizes
     gfx::Point contentOffset() const { return bounds().origin; }
     void setContentOffset(gfx::Point offset);
@@ -124,6 +122,10 @@ public:
     // Wheel or trackpad of the desktop window: moves by (dx, dy) points at
     // once, clamped to the edges, as one short scroll.
     void scrollByWheel(double dx, double dy);
+    // The window host's wheel: the innermost enabled scroll view under the
+    // point (window coordinates) that can move that way takes it. False
+    // when none did.
+    static bool scrollWheelInWindow(Window& window, gfx::Point point, double dx, double dy);
 
     void setBounds(gfx::Rect bounds) override;
     bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;

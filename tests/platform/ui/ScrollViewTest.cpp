@@ -224,4 +224,14 @@ TEST(ScrollView, TheWheelScrollsWithinTheEdges)
     EXPECT_EQ(f.scroll->contentOffset().y, 2700);
     f.scroll->scrollByWheel(50, -10000);
     EXPECT_EQ(f.scroll->contentOffset(), (gfx::Point { 0, 0 }));
+
+    // From the window host: the innermost scroll view under the pointer that can move takes it.
+    auto inner = core::make<ScrollView>(gfx::Rect { 0, 0, 400, 100 });
+    inner->setContentSize({ 1200, 100 });
+    f.scroll->addSubview(inner);
+    EXPECT_TRUE(ScrollView::scrollWheelInWindow(f.h.window(), { 150, 150 }, 0, 40));
+    EXPECT_EQ(f.scroll->contentOffset().y, 40);
+    EXPECT_TRUE(ScrollView::scrollWheelInWindow(f.h.window(), { 150, 150 }, 60, 0));
+    EXPECT_EQ(inner->contentOffset().x, 60);
+    EXPECT_FALSE(ScrollView::scrollWheelInWindow(f.h.window(), { 900, 700 }, 0, 40));
 }
