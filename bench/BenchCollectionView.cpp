@@ -21,11 +21,13 @@ struct Cell : ui::CollectionViewCell {
 };
 
 struct Source : ui::CollectionViewDataSource, ui::CollectionViewDelegateFlowLayout {
+    int made = 0;
     long numberOfItemsInSection(ui::CollectionView&, long) override { return 1000; }
     std::shared_ptr<ui::CollectionViewCell> cellForItemAtIndexPath(ui::CollectionView& cv, ui::IndexPath p) override
     {
         auto cell = std::static_pointer_cast<Cell>(cv.dequeueReusableCell("cell", p));
         if (!cell->title) {
+            ++made;
             cell->title = core::make<ui::Label>(gfx::Rect { 8, 8, 220, 22 });
             cell->title->setFont(text::Font::boldSystemFont(15));
             cell->detail = core::make<ui::Label>(gfx::Rect { 8, 34, 220, 40 });
@@ -75,6 +77,8 @@ void BM_ScrollCollectionViewStep(benchmark::State& state)
         benchmark::DoNotOptimize(cv->visibleCells().size());
     }
     state.counters["steps_per_pass"] = end / 40;
+    state.counters["visible_cells"] = static_cast<double>(cv->visibleCells().size());
+    state.counters["cells_made"] = static_cast<double>(source->made);
     state.counters["content_height"] = cv->contentSize().height;
 }
 
