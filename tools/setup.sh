@@ -18,8 +18,11 @@ packages=(
   # graphics
   libcairo2-dev libpng-dev libjpeg62-turbo-dev libgif-dev
   # text
-  libfreetype-dev libharfbuzz-dev libfontconfig-dev
+  libfreetype-dev libharfbuzz-dev libfontconfig-dev python3-fonttools
   fonts-noto-core fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
+  fonts-roboto-unhinted fonts-roboto-slab fonts-open-sans
+  # the text benchmark's comparison (never linked into the app)
+  libpango1.0-dev
   # the desktop window, and its test under a virtual X server with real X events and a screen grab
   libsdl2-dev xvfb xauth xdotool x11-apps
 )
@@ -31,8 +34,20 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# The brand faces: renamed copies of the free faces above.
+make_fonts() {
+  local root
+  root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  if [ ! -f "$root/resources/fonts/generated/Licences.txt" ] \
+    || [ "$root/resources/fonts/fonts.plist" -nt "$root/resources/fonts/generated/Licences.txt" ]; then
+    echo "setup: building the brand faces"
+    /usr/bin/python3 "$root/tools/fonts/make_fonts.py" "$root/resources/fonts/fonts.plist" "$root/resources/fonts/generated"
+  fi
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
   echo "setup: all ${#packages[@]} Debian packages are already installed."
+  make_fonts
   exit 0
 fi
 
@@ -47,4 +62,5 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -q
 "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+make_fonts
 echo "setup: done."

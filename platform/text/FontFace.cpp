@@ -9,6 +9,10 @@
 #include <harfbuzz/hb-ot.h>
 #include <harfbuzz/hb.h>
 
+#include "platform/gfx/Canvas.h"
+
+#include <cairo-ft.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
@@ -160,6 +164,52 @@ core::Result<std::vector<std::shared_ptr<FontFace>>> FontFace::load(std::string 
         faces.push_back(std::move(result));
     }
     return faces;
+}
+
+namespace {
+
+    // Cairo draws from a FreeType face of the same file, so what HarfBuzz
+    // measured is what is drawn; the face is closed with the Cairo face.
+    class CairoGlyphFace final : public gfx::GlyphFace {
+    public:
+        CairoGlyphFace(std::string const& path, int index)
+        {
+            auto& ft = freeType();
+            std::lock_guard lock(ft.mutex);
+            FT_Face face = nullptr;
+            if (!ft.library || FT_New_Face(ft.library, path.c_str(), index, &face) != 0)
+                return;
+            m_face = cairo_ft_font_face_create_for_ft_face(face, 0);
+            static cairo_user_data_key_t key;
+            if (cairo_font_face_set_user_data(m_face, &key, face,
+                    [](void* data) {
+                        auto& library = freeType();
+                        std::lock_guard inner(library.mutex);
+                        FT_Done_Face(static_cast<FT_Face>(data));
+                    })
+                != CAIRO_STATUS_SUCCESS) {
+                cairo_font_face_destroy(m_face);
+                m_face = nullptr;
+                FT_Done_Face(face);
+            }
+        }
+        ~CairoGlyphFace() override
+        {
+            if (m_face)
+                cairo_font_face_destroy(m_face);
+        }
+        cairo_font_face_t* cairoFontFace() const override { return m_face; }
+
+    private:
+        cairo_font_face_t* m_face = nullptr;
+    };
+
+}
+
+std::shared_ptr<gfx::GlyphFace const> FontFace::glyphFace() const
+{
+    std::call_once(m_glyphFaceOnce, [&] { m_glyphFace = std::make_shared<CairoGlyphFace>(m_path, m_faceIndex); });
+    return m_glyphFace;
 }
 
 std::uint32_t FontFace::glyph(char32_t codePoint) const

@@ -4,10 +4,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 struct hb_font_t;
+
+namespace gfx {
+class GlyphFace;
+}
 
 namespace text {
 
@@ -55,6 +60,8 @@ public:
 
     // HarfBuzz font at a scale of unitsPerEm; immutable.
     hb_font_t* harfBuzzFont() const { return m_hbFont; }
+    // The same face for drawing with Cairo, made on first use.
+    std::shared_ptr<gfx::GlyphFace const> glyphFace() const;
 
 private:
     FontFace() = default;
@@ -68,6 +75,8 @@ private:
     bool m_italic = false;
     bool m_bold = false;
     hb_font_t* m_hbFont = nullptr;
+    mutable std::once_flag m_glyphFaceOnce;
+    mutable std::shared_ptr<gfx::GlyphFace const> m_glyphFace;
 };
 
 }

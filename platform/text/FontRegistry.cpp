@@ -323,9 +323,13 @@ std::shared_ptr<FontFace const> FontRegistry::faceLocked(std::string const& name
     std::shared_ptr<FontFace const> face;
     loadMapLocked();
     if (auto entry = m_map->faces.find(name); entry != m_map->faces.end()) {
-        // A real file of the face in the resources replaces the stand-in.
-        for (char const* extension : { "otf", "ttf" }) {
-            auto file = core::Bundle::main().pathForResource(name, extension, "fonts");
+        // A real file of the face in the resources replaces the stand-in: a
+        // real brand file first, then the renamed copy the setup builds.
+        for (auto [extension, folder] : { std::pair { "otf", "fonts" }, std::pair { "ttf", "fonts" },
+                 std::pair { "otf", "fonts/generated" }, std::pair { "ttf", "fonts/generated" } }) {
+            if (face)
+                break;
+            auto file = core::Bundle::main().pathForResource(name, extension, folder);
             if (!file)
                 continue;
             if (auto candidate = loadFaceLocked(*file, 0); candidate && candidate->postScriptName() == name) {

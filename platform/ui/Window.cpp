@@ -51,14 +51,17 @@ namespace {
             r.hook = core::RunLoop::main().addPhaseHook(core::RunLoop::Phase::Commit, commitAll);
     }
 
-    bool treeNeedsCommit(View const& view)
+    // Views under a hidden one are not drawn (displayPass stops there), so
+    // only their layout can be pending.
+    bool treeNeedsCommit(View const& view, bool drawable = true)
     {
         if (view.needsLayout())
             return true;
-        if (view.needsDisplay() && !view.isHidden() && !view.bounds().isEmpty())
+        drawable = drawable && !view.isHidden();
+        if (drawable && view.needsDisplay() && !view.bounds().isEmpty())
             return true;
         for (auto const& child : view.subviews())
-            if (treeNeedsCommit(*child))
+            if (treeNeedsCommit(*child, drawable))
                 return true;
         return false;
     }

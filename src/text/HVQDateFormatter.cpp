@@ -106,9 +106,12 @@ std::optional<std::string> HVQDateFormatter::newStringForDate(std::optional<core
 
 double HVQDateFormatter::daysFrom(core::Date first, core::Date second, core::TimeZone const& zone)
 {
-    double offset = zone.secondsFromGMT(core::Date::now());
-    auto dayNumber
-        = [offset](core::Date d) { return std::trunc((d.timeIntervalSinceReferenceDate() + offset) / 86400.0); };
+    // Each date's own offset: near midnight across a daylight-saving change
+    // today's offset would move the other date into a neighbouring day.
+    // Floored, so days before the reference date count the same way.
+    auto dayNumber = [&zone](core::Date d) {
+        return std::floor((d.timeIntervalSinceReferenceDate() + zone.secondsFromGMT(d)) / 86400.0);
+    };
     return dayNumber(first) - dayNumber(second);
 }
 

@@ -108,6 +108,19 @@ TEST_F(DateStringsTest, DaysCountCalendarDaysInTheZone)
     EXPECT_EQ(HVQStaticDateFormatter::defaultFormatter().stringFromDate(at(januaryFifth)), "January 5, 2026");
 }
 
+TEST_F(DateStringsTest, DaysCountEachDateInItsOwnOffsetAcrossADaylightSavingChange)
+{
+    // Noon EDT on 8 March 2026, the day clocks went forward, against 23:30
+    // EST the evening before: with today's offset that evening would read
+    // as 00:30 on the 8th, "today".
+    double noonMarchEighth = 1772985600;
+    setNow(noonMarchEighth);
+    EXPECT_EQ(HVQDateFormatter::daysSinceToday(at(1772944200), newYork), 1);
+    EXPECT_EQ(HVQDateFormatter::daysSinceToday(at(1772944200 + 3600), newYork), 0); // 01:30 EST on the 8th
+    EXPECT_EQ(
+        HVQDateFormatter::newStringForDay(at(1772944200), core::DateFormatterStyle::None, newYork, false), "Yesterday");
+}
+
 TEST_F(DateStringsTest, RelativeTimeStamps)
 {
     HVQRelativeTimestampFormatter formatter { core::Calendar(newYork) };

@@ -1,0 +1,1218 @@
+#include "platform/text/LayoutManager.h"
+
+#include "platform/gfx/Image.h"
+#include "platform/text/Font.h"
+#include "platform/text/FontFace.h"
+#include "platform/text/TextAttachment.h"
+#include "platform/text/TextContainer.h"
+#include "platform/text/TextStorage.h"
+#include "platform/text/Typesetter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace text {
+
+using detail::ShapedParagraph;
+using detail::Slot;
+
+namespace {
+
+    constexpr double epsilon = 1e-7;
+
+    bool singleLineMode(LineBreakMode mode)
+    {
+        return mode == LineBreakMode::Clipping || mode == LineBreakMode::TruncatingHead
+            || mode == LineBreakMode::TruncatingTail || mode == LineBreakMode::TruncatingMiddle;
+    }
+    bool truncating(LineBreakMode mode)
+    {
+        return mode == LineBreakMode::TruncatingHead || mode == LineBreakMode::TruncatingTail
+            || mode == LineBreakMode::TruncatingMiddle;
+    }
+
+    struct Fill {
+        std::size_t end = 0; // relative to the paragraph
+        double used = 0;
+        bool endsLine = false;
+        bool endsParagraph = false;
+        std::size_t spaces = 0; // white space inside the used width
+    };
+
+    double tabAdvance(ParagraphStyle const& style, double position, Font const* font)
+    {
+        for (auto const& tab : style.tabStops())
+            if (tab.location > position + epsilon)
+                return tab.location - position;
+        if (style.defaultTabInterval() > 0) {
+            double interval = style.defaultTabInterval();
+            double next = (std::floor(position / interval + epsilon) + 1) * interval;
+            return next - position;
+        }
+        return font ? font->advance(font->glyph(U' ')) : 0;
+    }
+
+    // Fills one segment greedily from s. mustPlace: place at least one cluster.
+    Fill fill(ShapedParagraph const& p, std::size_t s, double available, bool mustPlace, bool charWrap, bool noWrap,
+        double tabOrigin, std::vector<std::pair<std::uint32_t, float>>& tabs)
+    {
+        tabs.clear();
+        Fill result;
+        double x = 0;
+        double used = 0;
+        std::size_t spacesSeen = 0, spacesUsed = 0;
+        std::size_t lastBreak = core::NotFound;
+        double usedAtBreak = 0;
+        std::size_t spacesAtBreak = 0;
+        std::size_t n = p.contentLength;
+        for (std::size_t i = s; i < n; ++i) {
+            Slot const& slot = p.slots[i];
+            if (slot.flags & detail::SlotLineBreak) {
+                result.end = i + 1;
+                result.used = used;
+                result.endsLine = true;
+                result.spaces = spacesUsed;
+                return result;
+            }
+            if (i > s && (charWrap ? !(slot.flags & detail::SlotNull) : (slot.flags & detail::SlotBreakBefore) != 0)) {
+                lastBreak = i;
+                usedAtBreak = used;
+                spacesAtBreak = spacesUsed;
+            }
+            double advance = slot.advance;
+            if (slot.flags & detail::SlotTab) {
+                auto const& font = p.fonts[slot.font];
+                advance = tabAdvance(p.style, tabOrigin + x, font.get());
+            }
+            bool space = slot.flags & detail::SlotSpace;
+            if (!space && !noWrap && x + advance > available + epsilon && i > s) {
+                if (lastBreak != core::NotFound) {
+                    result.end = lastBreak;
+                    result.used = usedAtBreak;
+                    result.spaces = spacesAtBreak;
+                    std::erase_if(tabs, [&](auto const& t) { return t.first >= p.start + lastBreak; });
+                    return result;
+                }
+                if (!mustPlace) {
+                    result.end = s;
+                    return result;
+                }
+                std::size_t e = i;
+                while (e > s && (p.slots[e].flags & detail::SlotNull))
+                    --e;
+                if (e == s) {
+                    e = s + 1;
+                    while (e < n && (p.slots[e].flags & detail::SlotNull))
+                        ++e;
+                }
+                result.end = e;
+                result.used = used;
+                result.spaces = spacesUsed;
+                std::erase_if(tabs, [&](auto const& t) { return t.first >= p.start + e; });
+                return result;
+            }
+            if (!space && !noWrap && x + advance > available + epsilon && i == s && !mustPlace) {
+                result.end = s;
+                return result;
+            }
+            if (slot.flags & detail::SlotTab)
+                tabs.emplace_back(std::uint32_t(p.start + i), float(advance));
+            x += advance;
+            if (space) {
+                ++spacesSeen;
+            } else {
+                used = x;
+                spacesUsed = spacesSeen;
+            }
+        }
+        result.end = p.length;
+        result.used = used;
+        result.endsLine = true;
+        result.endsParagraph = true;
+        result.spaces = spacesUsed;
+        return result;
+    }
+
+}
+
+LayoutManager::LayoutManager(Mode mode)
+    : m_mode(mode)
+{
+}
+
+LayoutManager::~LayoutManager()
+{
+    for (auto const& c : m_containers)
+        c->m_layoutManager = nullptr;
+}
+
+void LayoutManager::clearWordCacheForTesting() { detail::clearWordCache(); }
+
+void LayoutManager::setTextStorage(TextStorage* storage)
+{
+    m_storage = storage;
+    m_paragraphs.clear();
+    invalidateFrom(0, true);
+}
+
+void LayoutManager::addTextContainer(std::shared_ptr<TextContainer> container)
+{
+    if (!container)
+        return;
+    if (container->m_layoutManager && container->m_layoutManager != this) {
+        auto& others = container->m_layoutManager->m_containers;
+        std::erase(others, container);
+    }
+    container->m_layoutManager = this;
+    m_containers.push_back(std::move(container));
+    invalidateFrom(0, false);
+}
+
+void LayoutManager::removeTextContainerAtIndex(std::size_t index)
+{
+    if (index >= m_containers.size())
+        return;
+    m_containers[index]->m_layoutManager = nullptr;
+    m_containers.erase(m_containers.begin() + long(index));
+    invalidateFrom(0, false);
+}
+
+void LayoutManager::setUsesFontLeading(bool value)
+{
+    m_usesFontLeading = value;
+    invalidateFrom(0, false);
+}
+
+std::size_t LayoutManager::containerIndex(TextContainer const& container) const
+{
+    for (std::size_t i = 0; i < m_containers.size(); ++i)
+        if (m_containers[i].get() == &container)
+            return i;
+    return core::NotFound;
+}
+
+void LayoutManager::textContainerChangedGeometry(TextContainer const& container)
+{
+    std::size_t index = containerIndex(container);
+    if (index == core::NotFound)
+        return;
+    // Drop from the first line of that container onward.
+    std::size_t from = m_state.next;
+    for (auto const& f : m_fragments)
+        if (f.container >= index) {
+            from = f.start;
+            break;
+        }
+    if (index > m_state.container && !m_state.done)
+        return; // not laid out yet
+    invalidateFrom(std::min(from, m_state.next), false);
+}
+
+std::size_t LayoutManager::numberOfGlyphs() const { return m_storage ? m_storage->length() : 0; }
+
+core::Range LayoutManager::glyphRangeForCharacterRange(core::Range range, core::Range* actual) const
+{
+    std::size_t n = numberOfGlyphs();
+    std::size_t location = std::min(range.location, n);
+    std::size_t end = std::min(range.end(), n);
+    // Whole clusters: a low surrogate belongs with its high one.
+    if (m_storage) {
+        auto const& text = m_storage->string();
+        if (location > 0 && location < n && text[location] >= 0xDC00 && text[location] <= 0xDFFF
+            && text[location - 1] >= 0xD800 && text[location - 1] <= 0xDBFF)
+            --location;
+        if (end > 0 && end < n && text[end] >= 0xDC00 && text[end] <= 0xDFFF && text[end - 1] >= 0xD800
+            && text[end - 1] <= 0xDBFF)
+            ++end;
+    }
+    core::Range result { location, end - location };
+    if (actual)
+        *actual = result;
+    return result;
+}
+
+core::Range LayoutManager::characterRangeForGlyphRange(core::Range range, core::Range* actual) const
+{
+    return glyphRangeForCharacterRange(range, actual);
+}
+
+std::size_t LayoutManager::glyphIndexForCharacterAtIndex(std::size_t index) const
+{
+    return std::min(index, numberOfGlyphs());
+}
+std::size_t LayoutManager::characterIndexForGlyphAtIndex(std::size_t index) const
+{
+    return std::min(index, numberOfGlyphs());
+}
+
+void LayoutManager::processEditing(TextStorage&, unsigned mask, core::Range newRange, long delta)
+{
+    if (!(mask & TextStorage::EditedCharacters)) {
+        invalidateFrom(newRange.location, true);
+        return;
+    }
+    // Shapes after the edit stay valid, moved by the change in length.
+    std::size_t oldEnd = std::size_t(std::max(0L, long(newRange.end()) - delta));
+    std::map<std::size_t, std::shared_ptr<ShapedParagraph>> kept;
+    for (auto& [start, p] : m_paragraphs) {
+        if (p->end() < newRange.location)
+            kept.emplace(start, p);
+        else if (start > oldEnd + 1) {
+            auto moved = std::make_shared<ShapedParagraph>(*p);
+            moved->start = std::size_t(long(start) + delta);
+            kept.emplace(moved->start, moved);
+        }
+    }
+    m_paragraphs = std::move(kept);
+    invalidateFrom(newRange.location, false);
+}
+
+void LayoutManager::invalidateLayoutForCharacterRange(core::Range range, core::Range* actual)
+{
+    invalidateFrom(range.location, false);
+    if (actual)
+        *actual = { m_state.next, numberOfGlyphs() - std::min(m_state.next, numberOfGlyphs()) };
+}
+
+void LayoutManager::invalidateGlyphsForCharacterRange(core::Range range, long, core::Range* actual)
+{
+    invalidateFrom(range.location, true);
+    if (actual)
+        *actual = range;
+}
+
+void LayoutManager::invalidateFrom(std::size_t index, bool dropShapes)
+{
+    std::size_t length = numberOfGlyphs();
+    std::size_t paragraphStart = 0;
+    if (m_storage && index > 0) {
+        auto const& text = m_storage->string();
+        std::size_t i = std::min(index, length);
+        while (i > 0 && text[i - 1] != u'\n' && text[i - 1] != u'\r' && text[i - 1] != u'\u2029')
+            --i;
+        paragraphStart = i;
+    }
+    if (dropShapes)
+        m_paragraphs.erase(m_paragraphs.lower_bound(paragraphStart), m_paragraphs.end());
+    if (dropShapes && !m_paragraphs.empty()) {
+        auto last = std::prev(m_paragraphs.end());
+        if (last->second->end() > paragraphStart)
+            m_paragraphs.erase(last);
+    }
+    // A truncated line stands for the text after it: lay it out again too.
+    while (true) {
+        auto it = std::lower_bound(m_fragments.begin(), m_fragments.end(), paragraphStart,
+            [](Fragment const& f, std::size_t v) { return f.start < v; });
+        if (it != m_fragments.begin() && std::prev(it)->ellipsis) {
+            std::size_t s = std::prev(it)->start;
+            auto const& text = m_storage->string();
+            while (s > 0 && text[s - 1] != u'\n' && text[s - 1] != u'\r' && text[s - 1] != u'\u2029')
+                --s;
+            paragraphStart = s;
+            continue;
+        }
+        // Drop whole lines.
+        if (it != m_fragments.end()) {
+            std::size_t line = it->line;
+            while (it != m_fragments.begin() && std::prev(it)->line == line)
+                --it;
+        }
+        m_fragments.erase(it, m_fragments.end());
+        break;
+    }
+    State state;
+    if (!m_fragments.empty()) {
+        auto const& last = m_fragments.back();
+        state.next = last.start + last.length;
+        state.container = last.container;
+        state.y = last.lineBottom;
+        state.linesInContainer = last.lineInContainer + 1;
+        state.lineCount = last.line + 1;
+    }
+    m_state = state;
+    m_hasExtra = false;
+    m_extraRect = m_extraUsedRect = gfx::Rect::zero();
+    if (m_inLayout)
+        m_invalidatedDuringLayout = true;
+    else
+        notifyInvalidated();
+}
+
+void LayoutManager::notifyInvalidated()
+{
+    if (m_delegate)
+        m_delegate->layoutManagerDidInvalidateLayout(*this);
+}
+
+ShapedParagraph const* LayoutManager::paragraphAt(std::size_t index)
+{
+    auto it = m_paragraphs.upper_bound(index);
+    if (it != m_paragraphs.begin()) {
+        auto const& p = std::prev(it)->second;
+        if (index < p->end() || (p->length == 0 && index == p->start))
+            return p.get();
+    }
+    auto const& text = m_storage->string();
+    std::size_t start = std::min(index, text.size());
+    while (start > 0 && text[start - 1] != u'\n' && text[start - 1] != u'\r' && text[start - 1] != u'\u2029')
+        --start;
+    if (start > 0 && text[start - 1] == u'\r' && start < text.size() && text[start] == u'\n')
+        ++start; // never inside CR LF
+    std::size_t contentEnd = 0;
+    std::size_t end = detail::paragraphEnd(text, start, &contentEnd);
+    auto shaped = detail::shapeParagraph(
+        *m_storage, start, end, contentEnd, m_mode == Mode::TextKit ? detail::Keys::TextKit : detail::Keys::CoreText);
+    auto* raw = shaped.get();
+    m_paragraphs[start] = std::move(shaped);
+    return raw;
+}
+
+void LayoutManager::layOutUntil(std::function<bool()> const& pred)
+{
+    if (m_inLayout || !m_storage)
+        return;
+    m_inLayout = true;
+    while (!m_state.done && !pred()) {
+        if (!layOutNextLine())
+            break;
+    }
+    // Whether the last line ends in an ellipsis depends on the line after it.
+    if (!m_state.done && m_state.container + 1 == m_containers.size()
+        && truncating(m_containers[m_state.container]->lineBreakMode()))
+        layOutNextLine();
+    m_inLayout = false;
+    if (m_invalidatedDuringLayout) {
+        m_invalidatedDuringLayout = false;
+        notifyInvalidated();
+    }
+}
+
+std::vector<LayoutManager::Fragment> const& LayoutManager::layOutAll()
+{
+    layOutUntil([] { return false; });
+    return m_fragments;
+}
+
+void LayoutManager::finishLayout()
+{
+    m_state.done = true;
+    bool ct = m_mode == Mode::CoreText;
+    std::size_t length = numberOfGlyphs();
+    auto const& text = m_storage->string();
+    bool wantsExtra = !ct
+        && (length == 0 || text[length - 1] == u'\n' || text[length - 1] == u'\r' || text[length - 1] == u'\u2029');
+    while (wantsExtra && m_state.container < m_containers.size()) {
+        TextContainer& c = *m_containers[m_state.container];
+        auto font = detail::fontAt(*m_storage, length > 0 ? length - 1 : 0);
+        double height = font->ascender() - font->descender() + (m_usesFontLeading ? font->leading() : 0);
+        bool lineLimit = c.maximumNumberOfLines() > 0 && m_state.linesInContainer >= c.maximumNumberOfLines();
+        if (!lineLimit && m_state.y + height <= c.size().height + epsilon && c.size().width > 0) {
+            double pad = c.lineFragmentPadding();
+            m_hasExtra = true;
+            m_extraContainer = m_state.container;
+            m_extraRect = { 0, m_state.y, c.size().width, height };
+            m_extraUsedRect = { 0, m_state.y, 2 * pad, height };
+            break;
+        }
+        if (m_state.container + 1 >= m_containers.size())
+            break;
+        ++m_state.container;
+        m_state.y = 0;
+        m_state.linesInContainer = 0;
+    }
+    if (m_delegate && m_state.container < m_containers.size())
+        m_delegate->didCompleteLayoutForTextContainer(*this, m_containers[m_state.container].get(), true);
+}
+
+bool LayoutManager::layOutNextLine()
+{
+    std::size_t total = numberOfGlyphs();
+    if (m_state.next >= total) {
+        finishLayout();
+        return false;
+    }
+    if (m_state.container >= m_containers.size()) {
+        m_state.done = true;
+        return false;
+    }
+    ShapedParagraph const& p = *paragraphAt(m_state.next);
+    TextContainer& c = *m_containers[m_state.container];
+    ParagraphStyle const& ps = p.style;
+    bool ct = m_mode == Mode::CoreText;
+    bool leading = ct || m_usesFontLeading;
+    double pad = ct ? 0 : c.lineFragmentPadding();
+    std::size_t rel = m_state.next - p.start;
+    bool first = rel == 0;
+    bool oneLine = singleLineMode(ps.lineBreakMode());
+    bool charWrap = ps.lineBreakMode() == LineBreakMode::CharWrapping;
+    double width = c.size().width;
+    double height = c.size().height;
+
+    auto heightOf = [&](double natural) {
+        double n = natural;
+        if (ps.lineHeightMultiple() > 0)
+            n *= ps.lineHeightMultiple();
+        if (ps.minimumLineHeight() > 0)
+            n = std::max(n, ps.minimumLineHeight());
+        if (ps.maximumLineHeight() > 0)
+            n = std::min(n, ps.maximumLineHeight());
+        return n;
+    };
+    // Metrics of [from, to): the tallest face, raised or lowered runs included.
+    auto metricsOf = [&](std::size_t from, std::size_t to, double& ascent, double& descent, double& lead) {
+        ascent = descent = lead = 0;
+        bool any = false;
+        for (std::size_t i = from; i < std::max(to, from + 1) && i < p.slots.size(); ++i) {
+            Slot const& s = p.slots[i];
+            if ((s.flags & detail::SlotNull) && i != from)
+                continue;
+            auto const& m = p.metrics[s.font];
+            double shift = p.styles.empty() ? 0 : p.styles[s.style].baselineOffset;
+            ascent = std::max(ascent, m.ascent + shift);
+            descent = std::max(descent, m.descent - shift);
+            lead = std::max(lead, m.leading);
+            any = true;
+        }
+        if (!any) {
+            auto const& m = p.metrics.front();
+            ascent = m.ascent;
+            descent = m.descent;
+            lead = m.leading;
+        }
+    };
+
+    double ascent = 0, descent = 0, lead = 0;
+    metricsOf(rel, rel + 1, ascent, descent, lead);
+    double natural = ascent + descent + (leading ? lead : 0);
+
+    struct Placed {
+        TextContainer::Segment segment;
+        Fill fill;
+        std::vector<std::pair<std::uint32_t, float>> tabs;
+    };
+    std::vector<Placed> placed;
+    std::vector<TextContainer::Segment> segments;
+    std::vector<std::pair<std::uint32_t, float>> tabs;
+    double y = m_state.y;
+    double before = 0;
+    double lineHeight = 0;
+    bool full = false;
+    std::size_t end = rel;
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        lineHeight = heightOf(natural);
+        before = 0;
+        if (first && p.start > 0) {
+            std::optional<double> answer;
+            if (m_delegate)
+                answer = m_delegate->paragraphSpacingBeforeGlyphAtIndex(
+                    *this, p.start, gfx::Rect(0, m_state.y, width, lineHeight));
+            before = std::max(0.0, answer.value_or(ps.paragraphSpacingBefore()));
+        }
+        y = m_state.y;
+        double left = first ? ps.firstLineHeadIndent() : ps.headIndent();
+        double right = ps.tailIndent() > 0 ? ps.tailIndent() : width + ps.tailIndent();
+        full = false;
+        while (true) {
+            if (c.maximumNumberOfLines() > 0 && m_state.linesInContainer >= c.maximumNumberOfLines()) {
+                full = true;
+                break;
+            }
+            if (y + before + lineHeight > height + epsilon || !(width > 0)) {
+                full = true;
+                break;
+            }
+            double blockingBottom = height;
+            c.freeSegments(y, y + before + lineHeight, left, right, segments, &blockingBottom);
+            if (!segments.empty())
+                break;
+            if (blockingBottom > y + epsilon && blockingBottom < height) {
+                y = blockingBottom;
+                continue;
+            }
+            full = true;
+            break;
+        }
+        if (full)
+            break;
+        placed.clear();
+        std::size_t pos = rel;
+        for (std::size_t si = 0; si < segments.size(); ++si) {
+            auto const& seg = segments[si];
+            double available = seg.width - 2 * pad;
+            bool mustPlace = si + 1 == segments.size() && placed.empty();
+            Fill f = fill(p, pos, available, mustPlace, charWrap, oneLine, seg.x + pad, tabs);
+            if (f.end == pos && !(f.endsLine && pos >= p.contentLength))
+                continue;
+            placed.push_back({ seg, f, tabs });
+            pos = f.end;
+            if (f.endsLine || oneLine)
+                break;
+        }
+        if (placed.empty()) {
+            // The paragraph's end alone (an empty paragraph).
+            Fill f;
+            f.end = p.length;
+            f.endsLine = f.endsParagraph = true;
+            placed.push_back({ segments.front(), f, {} });
+            pos = p.length;
+        }
+        if (oneLine && pos < p.contentLength) {
+            // One line per paragraph: the rest of it stays on this line, hidden.
+            placed.back().fill.end = p.length;
+            placed.back().fill.endsParagraph = true;
+            pos = p.length;
+        }
+        end = pos;
+        double a2 = 0, d2 = 0, l2 = 0;
+        metricsOf(rel, end, a2, d2, l2);
+        double natural2 = a2 + d2 + (leading ? l2 : 0);
+        ascent = std::max(ascent, a2);
+        descent = std::max(descent, d2);
+        lead = std::max(lead, l2);
+        if (natural2 > natural + epsilon && attempt == 0) {
+            natural = natural2;
+            continue;
+        }
+        break;
+    }
+
+    if (full) {
+        bool last = m_state.container + 1 >= m_containers.size();
+        if (m_delegate)
+            m_delegate->didCompleteLayoutForTextContainer(*this, &c, false);
+        if (!last) {
+            ++m_state.container;
+            m_state.y = 0;
+            m_state.linesInContainer = 0;
+            return true;
+        }
+        // Text remains that no container takes: the last line may end in an ellipsis.
+        if (!ct && !m_fragments.empty()) {
+            auto& lastFragment = m_fragments.back();
+            if (lastFragment.container == m_state.container) {
+                auto const* lp = paragraphAt(lastFragment.start);
+                TextContainer& lc = *m_containers[lastFragment.container];
+                LineBreakMode mode = truncating(lc.lineBreakMode()) ? lc.lineBreakMode() : lp->style.lineBreakMode();
+                if (truncating(mode) && !lastFragment.ellipsis)
+                    truncate(lastFragment, *lp, lastFragment.rect.width() - 2 * lc.lineFragmentPadding());
+            }
+        }
+        m_state.done = true;
+        return false;
+    }
+
+    bool endsParagraph = end >= p.length || placed.back().fill.endsParagraph;
+    std::size_t lastGlyph = p.start + (end > 0 ? end - 1 : 0);
+    double spacing = ps.lineSpacing();
+    if (m_delegate)
+        if (auto answer = m_delegate->lineSpacingAfterGlyphAtIndex(*this, lastGlyph,
+                gfx::Rect(placed.front().segment.x, y, placed.front().segment.width, before + lineHeight)))
+            spacing = *answer;
+    if (spacing < -lineHeight)
+        spacing = -lineHeight;
+    double after = 0;
+    if (endsParagraph) {
+        std::optional<double> answer;
+        if (m_delegate)
+            answer = m_delegate->paragraphSpacingAfterGlyphAtIndex(*this, lastGlyph,
+                gfx::Rect(placed.front().segment.x, y, placed.front().segment.width, before + lineHeight + spacing));
+        after = std::max(0.0, answer.value_or(ps.paragraphSpacing()));
+    }
+    double naturalHeight = ascent + descent + (leading ? lead : 0);
+    double lineBottom = y + before + lineHeight + spacing + after;
+    double baseline = y + before + std::max(0.0, lineHeight - naturalHeight) + ascent + std::min(0.0, spacing);
+    if (lineHeight < naturalHeight)
+        baseline = y + before + ascent * (lineHeight / std::max(naturalHeight, epsilon)) + std::min(0.0, spacing);
+
+    std::size_t pos = rel;
+    for (auto& pl : placed) {
+        Fragment f;
+        f.container = m_state.container;
+        f.start = p.start + pos;
+        f.length = pl.fill.end - pos;
+        pos = pl.fill.end;
+        double available = pl.segment.width - 2 * pad;
+        double offset = 0;
+        double slack = available - pl.fill.used;
+        switch (ps.alignment()) {
+        case TextAlignment::Center:
+            offset = slack / 2;
+            break;
+        case TextAlignment::Right:
+            offset = slack;
+            break;
+        case TextAlignment::Justified:
+            if (!pl.fill.endsLine && pl.fill.spaces > 0 && slack > 0)
+                f.justify = slack / double(pl.fill.spaces);
+            break;
+        default:
+            break;
+        }
+        offset = std::max(0.0, offset);
+        f.glyphX = pl.segment.x + pad + offset;
+        f.usedWidth = pl.fill.used + (f.justify > 0 ? slack : 0);
+        f.rect = { pl.segment.x, y, pl.segment.width, lineBottom - y };
+        f.usedRect = { f.glyphX - pad, y + before, f.usedWidth + 2 * pad, std::max(0.0, lineHeight + spacing) };
+        f.baseline = baseline;
+        f.ascent = ascent;
+        f.descent = descent;
+        f.leading = lead;
+        f.line = m_state.lineCount;
+        f.lineInContainer = m_state.linesInContainer;
+        f.lineBottom = lineBottom;
+        f.visibleEnd = f.start + f.length;
+        f.tabs = std::move(pl.tabs);
+        m_fragments.push_back(std::move(f));
+        if (oneLine && truncating(ps.lineBreakMode()) && pl.fill.used > available + epsilon)
+            truncate(m_fragments.back(), p, available);
+    }
+    m_state.next = p.start + end;
+    m_state.y = lineBottom;
+    ++m_state.linesInContainer;
+    ++m_state.lineCount;
+    return true;
+}
+
+void LayoutManager::truncate(Fragment& f, ShapedParagraph const& p, double available)
+{
+    // The line takes the rest of its paragraph, shows what fits before an
+    // ellipsis and hides the rest.
+    std::size_t rel = f.start - p.start;
+    std::size_t contentEnd = p.contentLength;
+    f.length = p.length - rel;
+    auto const& lastSlot = p.slots[std::min(rel, p.slots.size() - 1)];
+    std::shared_ptr<Font const> font = p.styles.empty() ? detail::defaultFont() : p.styles[lastSlot.style].font;
+    if (!font)
+        font = detail::defaultFont();
+    auto ellipsisFont = font->fontForCharacter(U'\u2026');
+    std::uint32_t glyph = ellipsisFont->glyph(U'\u2026');
+    double ellipsisWidth = ellipsisFont->advance(glyph);
+    double x = 0;
+    double used = 0;
+    std::size_t visible = rel;
+    for (std::size_t i = rel; i < contentEnd; ++i) {
+        Slot const& s = p.slots[i];
+        if (s.flags & detail::SlotNull)
+            continue;
+        if (s.flags & detail::SlotLineBreak)
+            break;
+        double advance = s.advance;
+        if (x + advance + ellipsisWidth > available + epsilon)
+            break;
+        x += advance;
+        std::size_t next = i + 1;
+        while (next < contentEnd && (p.slots[next].flags & detail::SlotNull))
+            ++next;
+        if (!(s.flags & detail::SlotSpace)) {
+            used = x;
+            visible = next;
+        }
+    }
+    f.visibleEnd = p.start + visible;
+    f.ellipsis = true;
+    f.ellipsisFont = ellipsisFont;
+    f.ellipsisGlyph = glyph;
+    f.justify = 0;
+    f.tabs.clear();
+    double total = used + ellipsisWidth;
+    double slack = std::max(0.0, available - total);
+    double offset = p.style.alignment() == TextAlignment::Center ? slack / 2
+        : p.style.alignment() == TextAlignment::Right            ? slack
+                                                                 : 0;
+    double pad = (f.rect.width() - available) / 2;
+    f.glyphX = f.rect.minX() + pad + offset;
+    f.ellipsisX = f.glyphX + used;
+    f.usedWidth = total;
+    f.usedRect = { f.glyphX - pad, f.usedRect.minY(), total + 2 * pad, f.usedRect.height() };
+}
+
+void LayoutManager::caretPositions(Fragment const& f, ShapedParagraph const& p, std::vector<double>& out) const
+{
+    out.assign(f.length + 1, 0);
+    double x = f.glyphX;
+    std::size_t rel = f.start - p.start;
+    std::size_t tab = 0;
+    std::size_t visibleRel = f.visibleEnd - p.start;
+    for (std::size_t k = 0; k < f.length;) {
+        std::size_t i = rel + k;
+        if (i >= visibleRel) {
+            for (; k <= f.length; ++k)
+                out[k] = f.ellipsis ? f.ellipsisX : x;
+            return;
+        }
+        Slot const& s = p.slots[i];
+        double advance = s.advance;
+        if (s.flags & detail::SlotTab) {
+            while (tab < f.tabs.size() && f.tabs[tab].first < p.start + i)
+                ++tab;
+            advance = tab < f.tabs.size() && f.tabs[tab].first == p.start + i ? f.tabs[tab].second : 0;
+        }
+        if ((s.flags & detail::SlotSpace) && f.justify > 0 && !(s.flags & detail::SlotControl))
+            advance += f.justify;
+        // Carets inside a cluster (a ligature) split its advance evenly.
+        std::size_t units = 1;
+        while (k + units < f.length && (p.slots[i + units].flags & detail::SlotNull) && i + units < visibleRel)
+            ++units;
+        for (std::size_t u = 0; u < units; ++u)
+            out[k + u] = x + advance * double(u) / double(units);
+        x += advance;
+        k += units;
+    }
+    out[f.length] = x;
+}
+
+std::size_t LayoutManager::fragmentIndexForGlyph(std::size_t glyph) const
+{
+    auto it = std::upper_bound(
+        m_fragments.begin(), m_fragments.end(), glyph, [](std::size_t v, Fragment const& f) { return v < f.start; });
+    if (it == m_fragments.begin())
+        return core::NotFound;
+    --it;
+    if (glyph >= it->start + it->length)
+        return core::NotFound;
+    return std::size_t(it - m_fragments.begin());
+}
+
+void LayoutManager::ensureLayoutForCharacterRange(core::Range range)
+{
+    std::size_t target = std::min(range.end(), numberOfGlyphs());
+    layOutUntil([&] { return m_state.next >= target && target < numberOfGlyphs(); });
+    if (target >= numberOfGlyphs())
+        layOutUntil([] { return false; });
+}
+
+void LayoutManager::layOutContainer(std::size_t index)
+{
+    layOutUntil([&] { return m_state.container > index; });
+}
+
+void LayoutManager::ensureLayoutForTextContainer(TextContainer const& container)
+{
+    std::size_t index = containerIndex(container);
+    if (index != core::NotFound)
+        layOutContainer(index);
+}
+
+gfx::Rect LayoutManager::usedRectForTextContainer(TextContainer const& container)
+{
+    std::size_t index = containerIndex(container);
+    if (index == core::NotFound)
+        return gfx::Rect::zero();
+    layOutContainer(index);
+    bool any = false;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    auto add = [&](gfx::Rect const& r) {
+        if (!any) {
+            minX = r.minX();
+            minY = r.minY();
+            maxX = r.maxX();
+            maxY = r.maxY();
+            any = true;
+            return;
+        }
+        minX = std::min(minX, r.minX());
+        minY = std::min(minY, r.minY());
+        maxX = std::max(maxX, r.maxX());
+        maxY = std::max(maxY, r.maxY());
+    };
+    for (auto const& f : m_fragments)
+        if (f.container == index)
+            add(f.usedRect);
+    if (m_hasExtra && m_extraContainer == index)
+        add(m_extraUsedRect);
+    if (!any)
+        return gfx::Rect::zero();
+    return { minX, minY, maxX - minX, maxY - minY };
+}
+
+core::Range LayoutManager::glyphRangeForTextContainer(TextContainer const& container)
+{
+    std::size_t index = containerIndex(container);
+    if (index == core::NotFound)
+        return { 0, 0 };
+    layOutContainer(index);
+    std::size_t start = core::NotFound, end = 0;
+    for (auto const& f : m_fragments)
+        if (f.container == index) {
+            start = std::min(start, f.start);
+            end = std::max(end, f.start + f.length);
+        }
+    if (start == core::NotFound)
+        return { 0, 0 };
+    return { start, end - start };
+}
+
+TextContainer* LayoutManager::textContainerForGlyphAtIndex(std::size_t glyph, core::Range* effective)
+{
+    ensureLayoutForCharacterRange({ glyph, 1 });
+    std::size_t k = fragmentIndexForGlyph(glyph);
+    if (k == core::NotFound) {
+        if (effective)
+            *effective = { 0, 0 };
+        return nullptr;
+    }
+    auto* c = m_containers[m_fragments[k].container].get();
+    if (effective)
+        *effective = glyphRangeForTextContainer(*c);
+    return c;
+}
+
+gfx::Rect LayoutManager::lineFragmentRectForGlyphAtIndex(std::size_t glyph, core::Range* effective)
+{
+    ensureLayoutForCharacterRange({ glyph, 1 });
+    return lineFragmentRectForGlyphAtIndexWithoutAdditionalLayout(glyph, effective);
+}
+
+gfx::Rect LayoutManager::lineFragmentUsedRectForGlyphAtIndex(std::size_t glyph, core::Range* effective)
+{
+    ensureLayoutForCharacterRange({ glyph, 1 });
+    return lineFragmentUsedRectForGlyphAtIndexWithoutAdditionalLayout(glyph, effective);
+}
+
+LayoutManager::Fragment const* LayoutManager::fragmentForGlyph(std::size_t glyph, core::Range* effective) const
+{
+    std::size_t k = fragmentIndexForGlyph(glyph);
+    if (effective)
+        *effective
+            = k == core::NotFound ? core::Range { 0, 0 } : core::Range { m_fragments[k].start, m_fragments[k].length };
+    return k == core::NotFound ? nullptr : &m_fragments[k];
+}
+
+gfx::Rect LayoutManager::lineFragmentRectForGlyphAtIndexWithoutAdditionalLayout(
+    std::size_t glyph, core::Range* effective) const
+{
+    auto const* f = fragmentForGlyph(glyph, effective);
+    return f ? f->rect : gfx::Rect::zero();
+}
+
+gfx::Rect LayoutManager::lineFragmentUsedRectForGlyphAtIndexWithoutAdditionalLayout(
+    std::size_t glyph, core::Range* effective) const
+{
+    auto const* f = fragmentForGlyph(glyph, effective);
+    return f ? f->usedRect : gfx::Rect::zero();
+}
+
+gfx::Point LayoutManager::locationForGlyphAtIndex(std::size_t glyph)
+{
+    ensureLayoutForCharacterRange({ glyph, 1 });
+    std::size_t k = fragmentIndexForGlyph(glyph);
+    if (k == core::NotFound)
+        return {};
+    auto const& f = m_fragments[k];
+    std::vector<double> carets;
+    caretPositions(f, *paragraphAt(f.start), carets);
+    return { carets[glyph - f.start] - f.rect.minX(), f.baseline - f.rect.minY() };
+}
+
+core::Range LayoutManager::truncatedGlyphRangeInLineFragmentForGlyphAtIndex(std::size_t glyph)
+{
+    ensureLayoutForCharacterRange({ glyph, 1 });
+    std::size_t k = fragmentIndexForGlyph(glyph);
+    if (k == core::NotFound || !m_fragments[k].ellipsis)
+        return core::Range::notFound();
+    auto const& f = m_fragments[k];
+    auto const* p = paragraphAt(f.start);
+    std::size_t end = p->start + p->contentLength;
+    if (end <= f.visibleEnd)
+        return core::Range::notFound();
+    return { f.visibleEnd, end - f.visibleEnd };
+}
+
+void LayoutManager::enumerateLineFragmentsForGlyphRange(core::Range range, LineFragmentVisitor const& visit)
+{
+    ensureLayoutForCharacterRange(range);
+    bool stop = false;
+    for (auto const& f : m_fragments) {
+        if (f.start + f.length <= range.location && !(range.length == 0 && f.start == range.location))
+            continue;
+        if (f.start >= range.end() && range.length > 0)
+            break;
+        visit(f.rect, f.usedRect, m_containers[f.container].get(), { f.start, f.length }, stop);
+        if (stop || range.length == 0)
+            break;
+    }
+}
+
+gfx::Rect LayoutManager::extraLineFragmentRect()
+{
+    layOutUntil([] { return false; });
+    return m_hasExtra ? m_extraRect : gfx::Rect::zero();
+}
+
+gfx::Rect LayoutManager::extraLineFragmentUsedRect()
+{
+    layOutUntil([] { return false; });
+    return m_hasExtra ? m_extraUsedRect : gfx::Rect::zero();
+}
+
+TextContainer* LayoutManager::extraLineFragmentTextContainer()
+{
+    layOutUntil([] { return false; });
+    return m_hasExtra ? m_containers[m_extraContainer].get() : nullptr;
+}
+
+gfx::Rect LayoutManager::boundingRectForGlyphRange(core::Range range, TextContainer const& container)
+{
+    std::size_t index = containerIndex(container);
+    if (index == core::NotFound)
+        return gfx::Rect::zero();
+    ensureLayoutForCharacterRange(range);
+    std::optional<gfx::Rect> result;
+    std::vector<double> carets;
+    for (auto const& f : m_fragments) {
+        if (f.container != index)
+            continue;
+        std::size_t fEnd = f.start + f.length;
+        bool touches = range.length == 0 ? (range.location >= f.start && range.location < fEnd)
+                                         : (range.location < fEnd && range.end() > f.start);
+        if (!touches)
+            continue;
+        caretPositions(f, *paragraphAt(f.start), carets);
+        std::size_t a = std::max(range.location, f.start) - f.start;
+        std::size_t b = std::min(std::max(range.end(), range.location), fEnd) - f.start;
+        gfx::Rect r { carets[a], f.usedRect.minY(), std::max(0.0, carets[b] - carets[a]), f.usedRect.height() };
+        result = result ? gfx::Rect(std::min(result->minX(), r.minX()), std::min(result->minY(), r.minY()),
+                     std::max(result->maxX(), r.maxX()) - std::min(result->minX(), r.minX()),
+                     std::max(result->maxY(), r.maxY()) - std::min(result->minY(), r.minY()))
+                        : r;
+    }
+    return result.value_or(gfx::Rect::zero());
+}
+
+std::size_t LayoutManager::glyphIndexForPoint(gfx::Point point, TextContainer const& container, double* fraction)
+{
+    if (fraction)
+        *fraction = 0;
+    std::size_t index = containerIndex(container);
+    if (index == core::NotFound)
+        return numberOfGlyphs();
+    layOutContainer(index);
+    // The line by y: above the first the first, below the last the last.
+    std::size_t firstK = core::NotFound, lastK = core::NotFound;
+    for (std::size_t k = 0; k < m_fragments.size(); ++k)
+        if (m_fragments[k].container == index) {
+            if (firstK == core::NotFound)
+                firstK = k;
+            lastK = k;
+        }
+    if (firstK == core::NotFound)
+        return numberOfGlyphs();
+    std::size_t line = m_fragments[lastK].line;
+    if (point.y < m_fragments[firstK].rect.minY())
+        line = m_fragments[firstK].line;
+    else
+        for (std::size_t k = firstK; k <= lastK; ++k)
+            if (point.y < m_fragments[k].rect.maxY()) {
+                line = m_fragments[k].line;
+                break;
+            }
+    // The fragment of that line holding x, or the nearest.
+    std::size_t best = core::NotFound;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (std::size_t k = firstK; k <= lastK; ++k) {
+        auto const& f = m_fragments[k];
+        if (f.line != line)
+            continue;
+        double distance = point.x < f.rect.minX() ? f.rect.minX() - point.x
+            : point.x > f.rect.maxX()             ? point.x - f.rect.maxX()
+                                                  : 0;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = k;
+        }
+    }
+    auto const& f = m_fragments[best];
+    auto const& p = *paragraphAt(f.start);
+    std::vector<double> carets;
+    caretPositions(f, p, carets);
+    // Characters that can be hit: the visible ones, without the paragraph's end.
+    std::size_t count = std::min(f.visibleEnd, p.start + p.contentLength);
+    count = count > f.start ? count - f.start : 0;
+    if (count == 0)
+        return f.start;
+    if (point.x <= carets[0])
+        return f.start;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (point.x < carets[k + 1]) {
+            // A cluster's continuation units are hit as the cluster.
+            std::size_t hit = k;
+            while (hit > 0 && (p.slots[f.start - p.start + hit].flags & detail::SlotNull)
+                && carets[hit] == carets[hit - 1])
+                --hit;
+            double w = carets[k + 1] - carets[k];
+            if (fraction)
+                *fraction = w > 0 ? (point.x - carets[k]) / w : 0;
+            return f.start + hit;
+        }
+    }
+    if (fraction)
+        *fraction = 1;
+    return f.start + count - 1;
+}
+
+std::size_t LayoutManager::characterIndexForPoint(gfx::Point point, TextContainer const& container, double* fraction)
+{
+    return glyphIndexForPoint(point, container, fraction);
+}
+
+void LayoutManager::enumerateEnclosingRectsForGlyphRange(
+    core::Range range, TextContainer const& container, RectVisitor const& visit)
+{
+    std::size_t index = containerIndex(container);
+    if (index == core::NotFound)
+        return;
+    ensureLayoutForCharacterRange(range);
+    std::vector<double> carets;
+    bool stop = false;
+    for (auto const& f : m_fragments) {
+        if (f.container != index)
+            continue;
+        std::size_t fEnd = f.start + f.length;
+        bool touches = range.length == 0 ? (range.location >= f.start && range.location < fEnd)
+                                         : (range.location < fEnd && range.end() > f.start);
+        if (!touches)
+            continue;
+        caretPositions(f, *paragraphAt(f.start), carets);
+        bool startsHere = range.location >= f.start;
+        bool endsHere = range.end() <= fEnd;
+        double x0 = startsHere ? carets[range.location - f.start] : f.usedRect.minX();
+        double x1 = endsHere ? carets[std::max(range.end(), range.location) - f.start] : f.usedRect.maxX();
+        if (!endsHere && startsHere)
+            x1 = std::max(x1, f.usedRect.maxX());
+        visit({ x0, f.usedRect.minY(), std::max(0.0, x1 - x0), f.usedRect.height() }, stop);
+        if (stop)
+            break;
+    }
+}
+
+void LayoutManager::drawBackgroundForGlyphRange(core::Range range, gfx::Point origin, gfx::Canvas& canvas)
+{
+    ensureLayoutForCharacterRange(range);
+    std::vector<double> carets;
+    for (auto const& f : m_fragments) {
+        std::size_t fEnd = f.start + f.length;
+        if (fEnd <= range.location)
+            continue;
+        if (f.start >= range.end())
+            break;
+        auto const& p = *paragraphAt(f.start);
+        bool any = false;
+        for (auto const& s : p.styles)
+            if (s.background && p.start + s.end > f.start && p.start + s.start < fEnd)
+                any = true;
+        if (!any)
+            continue;
+        caretPositions(f, p, carets);
+        for (auto const& s : p.styles) {
+            if (!s.background)
+                continue;
+            std::size_t a = std::max({ p.start + s.start, f.start, range.location });
+            std::size_t b = std::min({ p.start + s.end, fEnd, range.end() });
+            if (a >= b)
+                continue;
+            double x0 = carets[a - f.start], x1 = carets[b - f.start];
+            if (x1 > x0)
+                canvas.fill(gfx::Rect(origin.x + x0, origin.y + f.usedRect.minY(), x1 - x0, f.usedRect.height()),
+                    *s.background);
+        }
+    }
+}
+
+void LayoutManager::drawGlyphsForGlyphRange(core::Range range, gfx::Point origin, gfx::Canvas& canvas)
+{
+    ensureLayoutForCharacterRange(range);
+    std::vector<double> carets;
+    std::vector<gfx::Glyph> batch;
+    Font const* batchFont = nullptr;
+    std::shared_ptr<Font const> batchFontHandle;
+    gfx::Color batchColor;
+    auto flush = [&] {
+        if (!batch.empty() && batchFontHandle)
+            canvas.drawGlyphs(batchFontHandle->face().glyphFace(), batchFontHandle->pointSize(), batch, batchColor);
+        batch.clear();
+    };
+    for (auto const& f : m_fragments) {
+        std::size_t fEnd = f.start + f.length;
+        if (fEnd <= range.location)
+            continue;
+        if (f.start >= range.end())
+            break;
+        auto const& p = *paragraphAt(f.start);
+        caretPositions(f, p, carets);
+        std::size_t a = std::max(f.start, range.location);
+        std::size_t b = std::min({ fEnd, range.end(), f.visibleEnd });
+        double baseline = origin.y + f.baseline;
+        for (std::size_t i = a; i < b; ++i) {
+            Slot const& s = p.slots[i - p.start];
+            auto const& style = p.styles[s.style];
+            double x = origin.x + carets[i - f.start];
+            double y = baseline - style.baselineOffset;
+            if (s.flags & detail::SlotAttachment) {
+                flush();
+                if (style.attachment && style.attachment->image()) {
+                    auto const& at = *style.attachment;
+                    TextAttachment::Bounds bounds = at.bounds();
+                    if (bounds.isEmpty())
+                        bounds = { 0, 0, at.image()->size().width, at.image()->size().height };
+                    canvas.drawImage(
+                        at.image(), gfx::Rect(x + bounds.x, y - bounds.y - bounds.height, bounds.width, bounds.height));
+                }
+                continue;
+            }
+            if (s.glyphCount == 0 || (s.flags & detail::SlotControl))
+                continue;
+            double gx = x;
+            for (std::uint32_t g = s.glyph; g < s.glyph + s.glyphCount; ++g) {
+                auto const& glyph = p.glyphs[g];
+                auto const& font = p.fonts[glyph.font];
+                if (font.get() != batchFont || !(style.color == batchColor)) {
+                    flush();
+                    batchFont = font.get();
+                    batchFontHandle = font;
+                    batchColor = style.color;
+                }
+                if (!(s.flags & detail::SlotSpace))
+                    batch.push_back({ glyph.id, { gx + glyph.xOffset, y + glyph.yOffset } });
+                gx += glyph.advance;
+            }
+        }
+        if (f.ellipsis && f.ellipsisFont && f.visibleEnd <= range.end()) {
+            flush();
+            std::size_t at = std::max(std::min(f.visibleEnd, fEnd), f.start + 1) - 1 - p.start;
+            auto const& style = p.styles[p.slots[std::min(at, p.slots.size() - 1)].style];
+            canvas.drawGlyphs(f.ellipsisFont->face().glyphFace(), f.ellipsisFont->pointSize(),
+                { gfx::Glyph { f.ellipsisGlyph, { origin.x + f.ellipsisX, baseline } } }, style.color);
+        }
+        flush();
+        // Underlines and strike-throughs, per run, under the visible glyphs.
+        for (auto const& style : p.styles) {
+            if (style.underline == 0 && style.strikethrough == 0)
+                continue;
+            std::size_t s0 = std::max({ p.start + style.start, a });
+            std::size_t s1 = std::min(p.start + style.end, b);
+            // Trailing white space is not underlined.
+            while (s1 > s0 && (p.slots[s1 - 1 - p.start].flags & detail::SlotSpace))
+                --s1;
+            if (s0 >= s1)
+                continue;
+            double x0 = origin.x + carets[s0 - f.start], x1 = origin.x + carets[s1 - f.start];
+            auto const& font = style.font;
+            double thickness = std::max(font->underlineThickness(), font->pointSize() / 18);
+            if (style.underline != 0) {
+                double y = baseline - style.baselineOffset - font->underlinePosition();
+                canvas.fill(gfx::Rect(x0, y - thickness / 2, x1 - x0, thickness), style.color);
+                if (style.underline == std::int64_t(UnderlineStyle::Double))
+                    canvas.fill(gfx::Rect(x0, y + thickness * 1.5, x1 - x0, thickness), style.color);
+            }
+            if (style.strikethrough != 0) {
+                double y = baseline - style.baselineOffset - font->xHeight() / 2;
+                canvas.fill(gfx::Rect(x0, y - thickness / 2, x1 - x0, thickness), style.color);
+            }
+        }
+    }
+    flush();
+}
+
+}

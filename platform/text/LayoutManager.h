@@ -1,0 +1,199 @@
+#pragma once
+
+#include "platform/core/Range.h"
+#include "platform/gfx/Canvas.h"
+#include "platform/gfx/Geometry.h"
+#include "platform/text/ParagraphStyle.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace text {
+
+class Font;
+class LayoutManager;
+class TextContainer;
+class TextStorage;
+
+namespace detail {
+    struct ShapedParagraph;
+}
+
+// Every answer is optional: nullopt means "not answered" and the paragraph
+// style decides.
+class LayoutManagerDelegate {
+public:
+    virtual ~LayoutManagerDelegate() = default;
+    virtual std::optional<double> lineSpacingAfterGlyphAtIndex(LayoutManager&, std::size_t, gfx::Rect)
+    {
+        return std::nullopt;
+    }
+    virtual std::optional<double> paragraphSpacingAfterGlyphAtIndex(LayoutManager&, std::size_t, gfx::Rect)
+    {
+        return std::nullopt;
+    }
+    virtual std::optional<double> paragraphSpacingBeforeGlyphAtIndex(LayoutManager&, std::size_t, gfx::Rect)
+    {
+        return std::nullopt;
+    }
+    virtual void layoutManagerDidInvalidateLayout(LayoutManager&) { }
+    virtual void didCompleteLayoutForTextContainer(LayoutManager&, TextContainer*, bool /*atEnd*/) { }
+};
+
+// Lays a text storage out in its containers, one after another, and answers
+// the platform's questions about the result. One glyph slot stands for each
+// UTF-16 unit, so glyph indexes are character indexes. Layout is lazy and
+// contiguous: a question lays text out from the first invalid line up to
+// what it needs.
+class LayoutManager {
+public:
+    // Core Text frames share this typesetter with a few rules of their own.
+    enum class Mode { TextKit, CoreText };
+
+    explicit LayoutManager(Mode mode = Mode::TextKit);
+    ~LayoutManager();
+    LayoutManager(LayoutManager const&) = delete;
+    LayoutManager& operator=(LayoutManager const&) = delete;
+
+    TextStorage* textStorage() const { return m_storage; }
+    void addTextContainer(std::shared_ptr<TextContainer> container);
+    void removeTextContainerAtIndex(std::size_t index);
+    std::vector<std::shared_ptr<TextContainer>> const& textContainers() const { return m_containers; }
+    // Held weakly, as the platform does: the caller keeps it alive.
+    void setDelegate(LayoutManagerDelegate* delegate) { m_delegate = delegate; }
+    LayoutManagerDelegate* delegate() const { return m_delegate; }
+    bool usesFontLeading() const { return m_usesFontLeading; }
+    void setUsesFontLeading(bool value);
+    // Accepted; layout is contiguous either way.
+    void setAllowsNonContiguousLayout(bool) { }
+
+    std::size_t numberOfGlyphs() const;
+    core::Range glyphRangeForCharacterRange(core::Range range, core::Range* actualCharacterRange = nullptr) const;
+    core::Range characterRangeForGlyphRange(core::Range range, core::Range* actualGlyphRange = nullptr) const;
+    std::size_t glyphIndexForCharacterAtIndex(std::size_t index) const;
+    std::size_t characterIndexForGlyphAtIndex(std::size_t index) const;
+
+    void ensureLayoutForCharacterRange(core::Range range);
+    void ensureLayoutForGlyphRange(core::Range range) { ensureLayoutForCharacterRange(range); }
+    void ensureLayoutForTextContainer(TextContainer const& container);
+    void invalidateLayoutForCharacterRange(core::Range range, core::Range* actualCharacterRange = nullptr);
+    void invalidateGlyphsForCharacterRange(core::Range range, long changeInLength, core::Range* actual = nullptr);
+
+    gfx::Rect usedRectForTextContainer(TextContainer const& container);
+    core::Range glyphRangeForTextContainer(TextContainer const& container);
+    TextContainer* textContainerForGlyphAtIndex(std::size_t glyph, core::Range* effectiveGlyphRange = nullptr);
+
+    gfx::Rect lineFragmentRectForGlyphAtIndex(std::size_t glyph, core::Range* effectiveGlyphRange = nullptr);
+    gfx::Rect lineFragmentUsedRectForGlyphAtIndex(std::size_t glyph, core::Range* effectiveGlyphRange = nullptr);
+    gfx::Rect lineFragmentRectForGlyphAtIndexWithoutAdditionalLayout(
+        std::size_t glyph, core::Range* effectiveGlyphRange = nullptr) const;
+    gfx::Rect lineFragmentUsedRectForGlyphAtIndexWithoutAdditionalLayout(
+        std::size_t glyph, core::Range* effectiveGlyphRange = nullptr) const;
+    // The glyph's origin on the baseline, relative to its line fragment.
+    gfx::Point locationForGlyphAtIndex(std::size_t glyph);
+    // The characters the ellipsis hides in the fragment of the glyph, or not found.
+    core::Range truncatedGlyphRangeInLineFragmentForGlyphAtIndex(std::size_t glyph);
+
+    using LineFragmentVisitor = std::function<void(
+        gfx::Rect rect, gfx::Rect usedRect, TextContainer* container, core::Range glyphRange, bool& stop)>;
+    void enumerateLineFragmentsForGlyphRange(core::Range range, LineFragmentVisitor const& visit);
+
+    gfx::Rect extraLineFragmentRect();
+    gfx::Rect extraLineFragmentUsedRect();
+    TextContainer* extraLineFragmentTextContainer();
+
+    gfx::Rect boundingRectForGlyphRange(core::Range range, TextContainer const& container);
+    std::size_t glyphIndexForPoint(gfx::Point point, TextContainer const& container, double* fraction = nullptr);
+    std::size_t characterIndexForPoint(gfx::Point point, TextContainer const& container, double* fraction = nullptr);
+    using RectVisitor = std::function<void(gfx::Rect rect, bool& stop)>;
+    void enumerateEnclosingRectsForGlyphRange(
+        core::Range range, TextContainer const& container, RectVisitor const& visit);
+
+    void drawBackgroundForGlyphRange(core::Range range, gfx::Point origin, gfx::Canvas& canvas);
+    void drawGlyphsForGlyphRange(core::Range range, gfx::Point origin, gfx::Canvas& canvas);
+
+    // For the storage: an edit to process, and the storage going away.
+    void processEditing(TextStorage& storage, unsigned mask, core::Range newRange, long changeInLength);
+    void setTextStorage(TextStorage* storage);
+    // For containers: their size or exclusions changed.
+    void textContainerChangedGeometry(TextContainer const& container);
+
+    // One line fragment of the layout: what the queries and the Core Text
+    // facade read.
+    struct Fragment {
+        std::size_t container = 0;
+        std::size_t start = 0; // characters
+        std::size_t length = 0;
+        gfx::Rect rect;
+        gfx::Rect usedRect;
+        double baseline = 0; // y in the container
+        double glyphX = 0; // x of the first glyph's origin in the container
+        double usedWidth = 0; // glyphs without trailing white space
+        double justify = 0; // extra advance of each white space inside the fragment
+        double ascent = 0; // of the tallest face, as placed
+        double descent = 0; // positive
+        double leading = 0;
+        std::size_t line = 0; // fragments of one line share it
+        std::size_t visibleEnd = 0; // characters before it are drawn
+        bool ellipsis = false;
+        std::uint32_t ellipsisGlyph = 0;
+        double ellipsisX = 0; // in the container
+        std::shared_ptr<Font const> ellipsisFont;
+        double lineBottom = 0; // where the next line starts
+        std::size_t lineInContainer = 0;
+        std::vector<std::pair<std::uint32_t, float>> tabs; // tab characters' advances on this line
+    };
+    std::vector<Fragment> const& fragmentsForTesting() const { return m_fragments; }
+    // Lays out everything and answers the fragments (the Core Text facade).
+    std::vector<Fragment> const& layOutAll();
+    // Empties this thread's cache of shaped words.
+    static void clearWordCacheForTesting();
+
+private:
+    struct State {
+        std::size_t next = 0; // first character not laid out
+        std::size_t container = 0;
+        double y = 0;
+        std::size_t linesInContainer = 0;
+        std::size_t lineCount = 0;
+        bool done = false;
+    };
+
+    void invalidateFrom(std::size_t characterIndex, bool dropShapes);
+    void notifyInvalidated();
+    // Lays out lines until pred answers true or everything is laid out.
+    void layOutUntil(std::function<bool()> const& pred);
+    bool layOutNextLine();
+    void finishLayout();
+    detail::ShapedParagraph const* paragraphAt(std::size_t characterIndex);
+    std::size_t fragmentIndexForGlyph(std::size_t glyph) const; // NotFound when none
+    Fragment const* fragmentForGlyph(std::size_t glyph, core::Range* effective) const;
+    // Caret x of each character boundary of the fragment (start..end), in the container.
+    void caretPositions(Fragment const& f, detail::ShapedParagraph const& p, std::vector<double>& out) const;
+    void truncate(Fragment& f, detail::ShapedParagraph const& p, double available);
+    void layOutContainer(std::size_t index);
+    std::size_t containerIndex(TextContainer const& container) const; // NotFound when not ours
+
+    Mode m_mode;
+    TextStorage* m_storage = nullptr;
+    std::vector<std::shared_ptr<TextContainer>> m_containers;
+    LayoutManagerDelegate* m_delegate = nullptr;
+    bool m_usesFontLeading = true;
+
+    std::map<std::size_t, std::shared_ptr<detail::ShapedParagraph>> m_paragraphs; // by start
+    std::vector<Fragment> m_fragments;
+    State m_state;
+    bool m_hasExtra = false;
+    std::size_t m_extraContainer = 0;
+    gfx::Rect m_extraRect;
+    gfx::Rect m_extraUsedRect;
+    bool m_inLayout = false;
+    bool m_invalidatedDuringLayout = false;
+};
+
+}

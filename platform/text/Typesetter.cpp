@@ -1,0 +1,371 @@
+#include "platform/text/Typesetter.h"
+
+#include "platform/gfx/Image.h"
+#include "platform/text/Font.h"
+#include "platform/text/TextAttachment.h"
+#include "platform/text/TextStorage.h"
+
+#include <unicode/ubrk.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+
+namespace text::detail {
+
+namespace {
+
+    bool isParagraphSeparator(char16_t c) { return c == u'\n' || c == u'\r' || c == u'\u2029'; }
+
+    bool isSpace(char16_t c)
+    {
+        return c == u' ' || c == u'\t' || c == u'\u00A0' || c == u'\u3000' || (c >= u'\u2000' && c <= u'\u200B')
+            || c == u'\u205F';
+    }
+
+    bool isControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029; }
+
+    // Shapes of words, per thread, so text that repeats its words (every
+    // article) is shaped once per word and font.
+    struct WordKey {
+        Font const* font;
+        int ligatures;
+        std::u16string text;
+        bool operator==(WordKey const&) const = default;
+    };
+    struct WordKeyView {
+        Font const* font;
+        int ligatures;
+        std::u16string_view text;
+    };
+    struct WordHash {
+        using is_transparent = void;
+        std::size_t operator()(WordKeyView const& k) const
+        {
+            return std::hash<std::u16string_view>()(k.text) ^ (std::hash<void const*>()(k.font) * 31)
+                ^ std::size_t(k.ligatures);
+        }
+        std::size_t operator()(WordKey const& k) const { return (*this)(WordKeyView { k.font, k.ligatures, k.text }); }
+    };
+    struct WordEqual {
+        using is_transparent = void;
+        bool operator()(WordKey const& a, WordKey const& b) const { return a == b; }
+        bool operator()(WordKeyView const& a, WordKey const& b) const
+        {
+            return a.font == b.font && a.ligatures == b.ligatures && a.text == b.text;
+        }
+        bool operator()(WordKey const& a, WordKeyView const& b) const { return (*this)(b, a); }
+    };
+    struct Word {
+        std::shared_ptr<Font const> base; // keeps the key's font alive
+        std::vector<std::shared_ptr<Font const>> fonts;
+        std::vector<Slot> slots; // glyph indexes relative to glyphs, font into fonts
+        std::vector<GlyphRec> glyphs;
+    };
+    constexpr std::size_t maxCachedWordLength = 48;
+    constexpr std::size_t maxCachedWords = 40000;
+
+    struct WordCache {
+        std::unordered_map<WordKey, Word, WordHash, WordEqual> words;
+    };
+    WordCache& wordCache()
+    {
+        thread_local WordCache cache;
+        return cache;
+    }
+
+    Word shapeWord(std::shared_ptr<Font const> const& font, std::u16string_view text, int ligatures)
+    {
+        Word word;
+        word.base = font;
+        word.slots.assign(text.size(), Slot {});
+        for (auto& s : word.slots)
+            s.flags = SlotNull;
+        ShapingOptions options;
+        options.ligatures = ligatures;
+        auto runs = font->shapeWithFallback(text, 0, text.size(), options);
+        for (auto const& run : runs) {
+            std::uint16_t fontIndex = 0;
+            auto found = std::find_if(
+                word.fonts.begin(), word.fonts.end(), [&](auto const& f) { return f.get() == run.font.get(); });
+            if (found == word.fonts.end()) {
+                fontIndex = std::uint16_t(word.fonts.size());
+                word.fonts.push_back(run.font);
+            } else {
+                fontIndex = std::uint16_t(found - word.fonts.begin());
+            }
+            for (std::size_t u = run.location; u < run.location + run.length; ++u)
+                word.slots[u].font = fontIndex;
+            for (auto const& g : run.glyphs) {
+                std::size_t cluster = std::min<std::size_t>(g.cluster, text.size() - 1);
+                Slot& slot = word.slots[cluster];
+                if (slot.glyphCount == 0)
+                    slot.glyph = std::uint32_t(word.glyphs.size());
+                slot.flags &= std::uint8_t(~SlotNull);
+                slot.glyphCount++;
+                slot.advance += float(g.xAdvance);
+                slot.font = fontIndex;
+                word.glyphs.push_back({ g.glyph, fontIndex, float(g.xAdvance), float(g.xOffset), float(-g.yOffset) });
+            }
+        }
+        // A cluster's glyphs must be contiguous for the slot to point at them;
+        // HarfBuzz gives them in visual order, which is logical order here.
+        return word;
+    }
+
+    // Appends a shaped word to the paragraph, mapping its fonts.
+    // The paragraph's index of a font, added when new; the last one asked is remembered.
+    struct FontIndexer {
+        Font const* lastFont = nullptr;
+        std::uint16_t lastIndex = 0;
+        std::uint16_t operator()(ShapedParagraph& p, std::shared_ptr<Font const> const& f)
+        {
+            if (f.get() == lastFont)
+                return lastIndex;
+            std::size_t k = 0;
+            for (; k < p.fonts.size(); ++k)
+                if (p.fonts[k].get() == f.get())
+                    break;
+            if (k == p.fonts.size()) {
+                p.fonts.push_back(f);
+                p.metrics.push_back({ f->ascender(), -f->descender(), f->leading() });
+            }
+            lastFont = f.get();
+            lastIndex = std::uint16_t(k);
+            return lastIndex;
+        }
+    };
+
+    // Appends a shaped word to the paragraph, mapping its fonts.
+    void appendWord(ShapedParagraph& p, Word const& word, std::size_t at, std::uint16_t style, double kern,
+        FontIndexer& indexer)
+    {
+        std::uint16_t map[16];
+        std::size_t mapped = std::min<std::size_t>(word.fonts.size(), 16);
+        for (std::size_t i = 0; i < mapped; ++i)
+            map[i] = indexer(p, word.fonts[i]);
+        std::uint32_t glyphBase = std::uint32_t(p.glyphs.size());
+        for (auto g : word.glyphs) {
+            g.font = g.font < mapped ? map[g.font] : map[0];
+            p.glyphs.push_back(g);
+        }
+        Slot* target = p.slots.data() + at;
+        for (std::size_t u = 0; u < word.slots.size(); ++u) {
+            Slot s = word.slots[u];
+            s.glyph += glyphBase;
+            s.font = s.font < mapped ? map[s.font] : map[0];
+            s.style = style;
+            if (kern != 0 && !(s.flags & SlotNull))
+                s.advance += float(kern);
+            target[u] = s;
+        }
+    }
+
+    struct BreakIterator {
+        UBreakIterator* iterator = nullptr;
+        BreakIterator()
+        {
+            UErrorCode status = U_ZERO_ERROR;
+            iterator = ubrk_open(UBRK_LINE, "en_US", nullptr, 0, &status);
+            if (U_FAILURE(status))
+                iterator = nullptr;
+        }
+        ~BreakIterator()
+        {
+            if (iterator)
+                ubrk_close(iterator);
+        }
+    };
+
+    void markBreaks(ShapedParagraph& p, std::u16string_view text)
+    {
+        thread_local BreakIterator breaks;
+        if (!breaks.iterator || text.empty())
+            return;
+        UErrorCode status = U_ZERO_ERROR;
+        ubrk_setText(breaks.iterator, reinterpret_cast<UChar const*>(text.data()), std::int32_t(text.size()), &status);
+        if (U_FAILURE(status))
+            return;
+        for (std::int32_t b = ubrk_next(breaks.iterator); b != UBRK_DONE; b = ubrk_next(breaks.iterator)) {
+            if (std::size_t(b) < p.slots.size())
+                p.slots[std::size_t(b)].flags |= SlotBreakBefore;
+        }
+        ubrk_setText(breaks.iterator, nullptr, 0, &status);
+    }
+
+}
+
+std::shared_ptr<Font const> defaultFont()
+{
+    static std::shared_ptr<Font const> font = [] {
+        std::shared_ptr<Font const> f = Font::named("Helvetica", 12);
+        if (!f)
+            f = Font::systemFont(12);
+        return f;
+    }();
+    return font;
+}
+
+std::shared_ptr<Font const> fontAt(TextStorage const& storage, std::size_t index)
+{
+    if (index < storage.length())
+        if (auto const* value = findAttribute(storage.attributesAtIndex(index), attr::Font))
+            if (auto font = value->font())
+                return font;
+    return defaultFont();
+}
+
+void clearWordCache() { wordCache().words.clear(); }
+
+std::size_t paragraphEnd(std::u16string const& text, std::size_t start, std::size_t* contentEnd)
+{
+    std::size_t i = start;
+    std::size_t n = text.size();
+    while (i < n && !isParagraphSeparator(text[i]))
+        ++i;
+    if (contentEnd)
+        *contentEnd = i;
+    if (i >= n)
+        return n;
+    if (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+        return i + 2;
+    return i + 1;
+}
+
+std::shared_ptr<ShapedParagraph> shapeParagraph(
+    TextStorage const& storage, std::size_t start, std::size_t end, std::size_t contentEnd, Keys keys)
+{
+    auto p = std::make_shared<ShapedParagraph>();
+    auto const& text = storage.string();
+    p->start = start;
+    p->length = end - start;
+    p->contentLength = contentEnd - start;
+    p->slots.assign(p->length, Slot {});
+    std::u16string_view para(text.data() + start, p->length);
+
+    if (p->length > 0) {
+        if (auto const* value = findAttribute(storage.attributesAtIndex(start), attr::ParagraphStyle))
+            if (auto style = value->paragraphStyle())
+                p->style = *style;
+    }
+
+    p->glyphs.reserve(p->length);
+    FontIndexer indexer;
+    auto& cache = wordCache();
+    if (cache.words.size() > maxCachedWords)
+        cache.words.clear();
+
+    for (std::size_t i = start; i < end;) {
+        core::Range run;
+        Attributes const& attributes = storage.attributesAtIndex(i, &run);
+        std::size_t runEnd = std::min(end, std::max(run.end(), i + 1));
+        Style style;
+        style.start = i - start;
+        style.end = runEnd - start;
+        style.font = defaultFont();
+        if (auto const* v = findAttribute(attributes, attr::Font))
+            if (auto f = v->font())
+                style.font = f;
+        if (auto const* v
+            = findAttribute(attributes, keys == Keys::TextKit ? attr::ForegroundColor : ct::ForegroundColor))
+            if (auto c = v->color())
+                style.color = *c;
+        if (auto const* v = findAttribute(attributes, attr::BackgroundColor))
+            style.background = v->color();
+        if (auto const* v = findAttribute(attributes, attr::UnderlineStyle))
+            style.underline = v->integer().value_or(0);
+        if (auto const* v = findAttribute(attributes, attr::StrikethroughStyle))
+            style.strikethrough = v->integer().value_or(0);
+        if (auto const* v = findAttribute(attributes, attr::BaselineOffset))
+            style.baselineOffset = v->number().value_or(0);
+        if (auto const* v = findAttribute(attributes, ct::Superscript)) {
+            auto s = v->integer().value_or(0);
+            if (s > 0)
+                style.baselineOffset += style.font->superscriptOffset();
+            else if (s < 0)
+                style.baselineOffset -= style.font->subscriptOffset();
+        }
+        if (auto const* v = findAttribute(attributes, attr::Attachment))
+            style.attachment = v->attachment();
+        int ligatures = 1;
+        if (auto const* v = findAttribute(attributes, attr::Ligature))
+            ligatures = int(std::clamp<std::int64_t>(v->integer().value_or(1), 0, 2));
+        double kern = 0;
+        if (auto const* v = findAttribute(attributes, attr::Kern))
+            kern = v->number().value_or(0);
+
+        std::uint16_t styleIndex = std::uint16_t(std::min<std::size_t>(p->styles.size(), 0xFFFF));
+        p->styles.push_back(style);
+        auto const& font = style.font;
+
+        // Split the run into words at spaces and controls.
+        for (std::size_t k = i; k < runEnd;) {
+            char16_t c = text[k];
+            std::size_t rel = k - start;
+            if (isControl(c)) {
+                Slot& s = p->slots[rel];
+                s.flags = SlotControl | SlotSpace;
+                if (c == u'\t')
+                    s.flags |= SlotTab;
+                if (c == u'\u2028' || isParagraphSeparator(c))
+                    s.flags |= SlotLineBreak;
+                s.style = styleIndex;
+                // Metrics of the run's font, so an empty line is that font's height.
+                s.font = indexer(*p, font);
+                ++k;
+                continue;
+            }
+            if (c == TextAttachment::Character && style.attachment) {
+                auto const& a = *style.attachment;
+                TextAttachment::Bounds b = a.bounds();
+                if (b.isEmpty() && a.image())
+                    b = { 0, 0, a.image()->size().width, a.image()->size().height };
+                Slot& s = p->slots[rel];
+                s.flags = SlotAttachment;
+                s.advance = float(std::max(0.0, b.width));
+                s.style = styleIndex;
+                s.font = std::uint16_t(p->fonts.size());
+                p->fonts.push_back(nullptr);
+                p->metrics.push_back({ std::max(0.0, b.y + b.height), std::max(0.0, -b.y), 0 });
+                ++k;
+                continue;
+            }
+            std::size_t w = k;
+            if (isSpace(c)) {
+                w = k + 1;
+            } else {
+                while (w < runEnd && !isSpace(text[w]) && !isControl(text[w])
+                    && !(text[w] == TextAttachment::Character && style.attachment))
+                    ++w;
+            }
+            std::u16string_view piece(text.data() + k, w - k);
+            if (piece.size() <= maxCachedWordLength) {
+                WordKeyView key { font.get(), ligatures, piece };
+                auto found = cache.words.find(key);
+                if (found == cache.words.end())
+                    found = cache.words
+                                .emplace(WordKey { font.get(), ligatures, std::u16string(piece) },
+                                    shapeWord(font, piece, ligatures))
+                                .first;
+                appendWord(*p, found->second, rel, styleIndex, kern, indexer);
+            } else {
+                appendWord(*p, shapeWord(font, piece, ligatures), rel, styleIndex, kern, indexer);
+            }
+            if (isSpace(c))
+                p->slots[rel].flags |= SlotSpace;
+            k = w;
+        }
+        i = runEnd;
+    }
+    if (p->fonts.empty()) {
+        auto f = fontAt(storage, start > 0 ? start - 1 : start);
+        p->fonts.push_back(f);
+        p->metrics.push_back({ f->ascender(), -f->descender(), f->leading() });
+    }
+    markBreaks(*p, para.substr(0, p->contentLength));
+    return p;
+}
+
+}

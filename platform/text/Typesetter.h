@@ -1,0 +1,102 @@
+#pragma once
+
+// The typesetter's shaped paragraphs: one slot per UTF-16 unit, shaped by
+// HarfBuzz through a per-thread cache of words, with ICU's line breaks.
+// Internal to the text area.
+
+#include "platform/gfx/Color.h"
+#include "platform/text/Attributes.h"
+#include "platform/text/ParagraphStyle.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace text {
+
+class Font;
+class TextAttachment;
+class TextStorage;
+
+namespace detail {
+
+    enum SlotFlag : std::uint8_t {
+        SlotNull = 1, // a cluster's continuation: no glyphs, no advance
+        SlotControl = 2, // newline, tab, separators
+        SlotSpace = 4, // white space that hangs at a line end
+        SlotAttachment = 8,
+        SlotTab = 16,
+        SlotLineBreak = 32, // ends a line (U+2028) or the paragraph
+        SlotBreakBefore = 64, // a line may start here
+    };
+
+    struct GlyphRec {
+        std::uint32_t id = 0;
+        std::uint16_t font = 0;
+        float advance = 0;
+        float xOffset = 0;
+        float yOffset = 0;
+    };
+
+    struct Slot {
+        float advance = 0; // the cluster's, on its first unit
+        std::uint32_t glyph = 0; // first glyph
+        std::uint16_t glyphCount = 0;
+        std::uint16_t font = 0; // into fonts and metrics
+        std::uint16_t style = 0;
+        std::uint8_t flags = 0;
+    };
+
+    struct Metrics {
+        double ascent = 0;
+        double descent = 0; // positive
+        double leading = 0;
+    };
+
+    // What drawing and layout read of one run of attributes.
+    struct Style {
+        std::size_t start = 0; // relative to the paragraph
+        std::size_t end = 0;
+        std::shared_ptr<Font const> font;
+        gfx::Color color = gfx::Color::rgba(0, 0, 0, 1);
+        std::optional<gfx::Color> background;
+        std::int64_t underline = 0;
+        std::int64_t strikethrough = 0;
+        double baselineOffset = 0;
+        std::shared_ptr<TextAttachment const> attachment;
+    };
+
+    struct ShapedParagraph {
+        std::size_t start = 0; // in the storage
+        std::size_t length = 0; // with its terminator
+        std::size_t contentLength = 0; // without it
+        ParagraphStyle style;
+        std::vector<Slot> slots;
+        std::vector<GlyphRec> glyphs;
+        std::vector<std::shared_ptr<Font const>> fonts; // null for an attachment's entry
+        std::vector<Metrics> metrics;
+        std::vector<Style> styles;
+        std::size_t end() const { return start + length; }
+    };
+
+    // The end of the paragraph that starts at start: past its terminator
+    // (LF, CR, CR LF, U+2029), or the text's end.
+    std::size_t paragraphEnd(std::u16string const& text, std::size_t start, std::size_t* contentEnd = nullptr);
+
+    enum class Keys { TextKit, CoreText };
+    std::shared_ptr<ShapedParagraph> shapeParagraph(
+        TextStorage const& storage, std::size_t start, std::size_t end, std::size_t contentEnd, Keys keys);
+
+    // The font text without a font attribute has (the platform's Helvetica 12).
+    std::shared_ptr<Font const> defaultFont();
+    // The font at an index (default when none), for empty paragraphs and the extra line.
+    std::shared_ptr<Font const> fontAt(TextStorage const& storage, std::size_t index);
+
+    void clearWordCache();
+
+}
+
+}

@@ -1,0 +1,956 @@
+#include "platform/ui/CollectionView.h"
+
+#include "platform/core/Log.h"
+#include "platform/ui/MainThread.h"
+#include "platform/ui/Touch.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+    constexpr double updateAnimationDuration = 0.3;
+    std::string poolKey(CollectionElementCategory category, std::string const& kind, std::string const& identifier)
+    {
+        return category == CollectionElementCategory::Cell ? identifier : kind + "\n" + identifier;
+    }
+}
+
+// --- Reusable views and cells
+
+void CollectionReusableView::setLayoutAttributes(std::shared_ptr<CollectionViewLayoutAttributes> attributes)
+{
+    m_attributes = std::move(attributes);
+}
+
+void CollectionViewCell::didInit()
+{
+    m_contentView = core::make<View>(bounds());
+    m_contentView->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    addSubview(m_contentView);
+}
+
+void CollectionViewCell::setBackgroundView(std::shared_ptr<View> view)
+{
+    if (m_backgroundView)
+        m_backgroundView->removeFromSuperview();
+    m_backgroundView = std::move(view);
+    if (m_backgroundView)
+        insertSubview(m_backgroundView, 0);
+    setNeedsLayout();
+}
+
+void CollectionViewCell::setSelectedBackgroundView(std::shared_ptr<View> view)
+{
+    if (m_selectedBackgroundView)
+        m_selectedBackgroundView->removeFromSuperview();
+    m_selectedBackgroundView = std::move(view);
+    if (m_selectedBackgroundView)
+        insertSubview(m_selectedBackgroundView, m_backgroundView ? 1 : 0);
+    updateBackgrounds();
+    setNeedsLayout();
+}
+
+void CollectionViewCell::setSelected(bool selected)
+{
+    m_selected = selected;
+    updateBackgrounds();
+}
+
+void CollectionViewCell::setHighlighted(bool highlighted)
+{
+    m_highlighted = highlighted;
+    updateBackgrounds();
+}
+
+void CollectionViewCell::updateBackgrounds()
+{
+    if (m_selectedBackgroundView)
+        m_selectedBackgroundView->setHidden(!(m_selected || m_highlighted));
+}
+
+void CollectionViewCell::layoutSubviews()
+{
+    gfx::Rect full { {}, bounds().size };
+    m_contentView->setFrame(full);
+    if (m_backgroundView)
+        m_backgroundView->setFrame(full);
+    if (m_selectedBackgroundView)
+        m_selectedBackgroundView->setFrame(full);
+}
+
+// --- Collection view
+
+CollectionView::CollectionView(gfx::Rect frame, std::shared_ptr<CollectionViewLayout> layout)
+    : ScrollView(frame)
+    , m_layout(layout ? std::move(layout) : std::make_shared<CollectionViewFlowLayout>())
+{
+    m_layout->setCollectionView(this);
+}
+
+CollectionView::~CollectionView()
+{
+    if (m_highlightToken)
+        core::RunLoop::main().cancel(m_highlightToken);
+    if (m_layout && m_layout->collectionView() == this)
+        m_layout->setCollectionView(nullptr);
+}
+
+void CollectionView::setCollectionViewLayout(std::shared_ptr<CollectionViewLayout> layout)
+{
+    if (!layout)
+        return;
+    if (m_layout->collectionView() == this)
+        m_layout->setCollectionView(nullptr);
+    m_layout = std::move(layout);
+    m_layout->setCollectionView(this);
+    m_layout->invalidateLayout();
+    setNeedsLayout();
+}
+
+void CollectionView::setDelegate(std::weak_ptr<CollectionViewDelegate> delegate)
+{
+    m_delegate = delegate;
+    ScrollView::setDelegate(std::weak_ptr<ScrollViewDelegate>(delegate.lock()));
+    m_layout->invalidateLayout();
+}
+
+void CollectionView::registerCell(CellFactory factory, std::string const& identifier)
+{
+    m_cellFactories[identifier] = std::move(factory);
+}
+
+void CollectionView::registerSupplementaryView(
+    ViewFactory factory, std::string const& kind, std::string const& identifier)
+{
+    m_viewFactories[{ kind, identifier }] = std::move(factory);
+}
+
+std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(std::string const& identifier, IndexPath)
+{
+    auto& pool = m_pool[identifier];
+    if (!pool.empty()) {
+        auto cell = std::static_pointer_cast<CollectionViewCell>(pool.back());
+        pool.pop_back();
+        cell->prepareForReuse();
+        return cell;
+    }
+    auto it = m_cellFactories.find(identifier);
+    if (it == m_cellFactories.end() || !it->second) {
+        core::log::error("ui: no cell registered for the reuse identifier \"{}\"", identifier);
+        return nullptr;
+    }
+    auto cell = it->second();
+    if (cell)
+        cell->setReuseIdentifier(identifier);
+    return cell;
+}
+
+std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryView(
+    std::string const& kind, std::string const& identifier, IndexPath)
+{
+    auto& pool = m_pool[poolKey(CollectionElementCategory::SupplementaryView, kind, identifier)];
+    if (!pool.empty()) {
+        auto view = pool.back();
+        pool.pop_back();
+        view->prepareForReuse();
+        return view;
+    }
+    auto it = m_viewFactories.find({ kind, identifier });
+    if (it == m_viewFactories.end() || !it->second) {
+        core::log::error("ui: no {} view registered for the reuse identifier \"{}\"", kind, identifier);
+        return nullptr;
+    }
+    auto view = it->second();
+    if (view)
+        view->setReuseIdentifier(identifier);
+    return view;
+}
+
+// --- Data
+
+void CollectionView::reloadData()
+{
+    UI_MAIN_THREAD();
+    m_needsReload = true;
+    setNeedsLayout();
+}
+
+void CollectionView::readCounts()
+{
+    m_counts.clear();
+    m_countsRead = true;
+    auto ds = dataSource();
+    if (!ds)
+        return;
+    long sections = std::max(0L, ds->numberOfSectionsInCollectionView(*this));
+    m_counts.reserve(static_cast<std::size_t>(sections));
+    for (long s = 0; s < sections; ++s)
+        m_counts.push_back(std::max(0L, ds->numberOfItemsInSection(*this, s)));
+}
+
+long CollectionView::numberOfSections() const
+{
+    if (!m_countsRead)
+        const_cast<CollectionView*>(this)->readCounts();
+    return static_cast<long>(m_counts.size());
+}
+
+long CollectionView::numberOfItemsInSection(long section) const
+{
+    if (!m_countsRead)
+        const_cast<CollectionView*>(this)->readCounts();
+    if (section < 0 || section >= static_cast<long>(m_counts.size()))
+        return 0;
+    return m_counts[static_cast<std::size_t>(section)];
+}
+
+void CollectionView::reloadNow()
+{
+    m_needsReload = false;
+    cancelTouch();
+    auto visible = std::move(m_visible);
+    m_visible.clear();
+    for (auto& [key, v] : visible)
+        retire(key, v);
+    readCounts();
+    // Selections of items that are gone go with them.
+    std::erase_if(m_selected, [&](IndexPath const& p) { return p.item >= numberOfItemsInSection(p.section); });
+    m_layout->invalidateLayout();
+}
+
+void CollectionView::layoutSubviews()
+{
+    ScrollView::layoutSubviews();
+    if (m_needsReload)
+        reloadNow();
+    if (!m_countsRead)
+        readCounts();
+    if (!m_layout->isValid()) {
+        m_layout->prepareIfNeeded();
+        setContentSize(m_layout->collectionViewContentSize());
+    }
+    updateVisibleViews();
+}
+
+void CollectionView::contentOffsetDidChange()
+{
+    if (m_layout->shouldInvalidateLayoutForBoundsChange(bounds()))
+        m_layout->invalidateLayout();
+    setNeedsLayout();
+}
+
+void CollectionView::boundsSizeDidChange(gfx::Size)
+{
+    if (m_layout->shouldInvalidateLayoutForBoundsChange(bounds()))
+        m_layout->invalidateLayout();
+}
+
+void CollectionView::updateVisibleViews()
+{
+    auto list = m_layout->layoutAttributesForElementsInRect(bounds());
+    std::map<ElementKey, Visible> next;
+    std::vector<std::pair<ElementKey, std::shared_ptr<CollectionViewLayoutAttributes>>> fresh;
+    for (auto const& a : list) {
+        if (!a || a->category == CollectionElementCategory::DecorationView)
+            continue;
+        ElementKey key { a->category, a->representedElementKind, a->indexPath };
+        if (auto it = m_visible.find(key); it != m_visible.end()) {
+            if (!it->second.attributes || !it->second.attributes->isEqual(*a))
+                apply(*it->second.view, a);
+            it->second.attributes = a;
+            next.emplace(key, std::move(it->second));
+            m_visible.erase(it);
+        } else if (!next.contains(key)) {
+            fresh.emplace_back(std::move(key), a);
+        }
+    }
+    // What left the bounds goes to the pool first, so the new ones reuse it.
+    for (auto& [key, v] : m_visible)
+        retire(key, v);
+    m_visible = std::move(next);
+    auto delegate = collectionDelegate();
+    for (auto& [key, a] : fresh) {
+        auto view = makeView(*a);
+        if (!view)
+            continue;
+        apply(*view, a);
+        if (auto* cell = dynamic_cast<CollectionViewCell*>(view.get()))
+            refreshCellState(*cell, key.indexPath);
+        m_visible.emplace(key, Visible { view, a });
+        if (delegate) {
+            if (auto* cell = dynamic_cast<CollectionViewCell*>(view.get()))
+                delegate->willDisplayCell(*this, *cell, key.indexPath);
+            else
+                delegate->willDisplaySupplementaryView(*this, *view, key.kind, key.indexPath);
+        }
+    }
+    if (!fresh.empty())
+        raiseByZIndex();
+}
+
+void CollectionView::raiseByZIndex()
+{
+    // Later subviews draw on top: views above the cells go last, by z-index.
+    std::vector<std::pair<long, View*>> raised;
+    for (auto const& [key, v] : m_visible)
+        if (v.attributes && v.attributes->zIndex > 0)
+            raised.push_back({ v.attributes->zIndex, v.view.get() });
+    std::stable_sort(raised.begin(), raised.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
+    for (auto const& [z, view] : raised)
+        bringSubviewToFront(view);
+}
+
+std::shared_ptr<CollectionReusableView> CollectionView::makeView(CollectionViewLayoutAttributes const& a)
+{
+    auto ds = dataSource();
+    if (!ds)
+        return nullptr;
+    std::shared_ptr<CollectionReusableView> view;
+    if (a.category == CollectionElementCategory::Cell)
+        view = ds->cellForItemAtIndexPath(*this, a.indexPath);
+    else
+        view = ds->viewForSupplementaryElementOfKind(*this, a.representedElementKind, a.indexPath);
+    if (!view) {
+        core::log::error("ui: the data source gave no view for {} {}.{}",
+            a.category == CollectionElementCategory::Cell ? "item" : a.representedElementKind, a.indexPath.section,
+            a.indexPath.item);
+        return nullptr;
+    }
+    if (view->superview() != this)
+        addSubview(view);
+    view->setHidden(false);
+    return view;
+}
+
+void CollectionView::apply(CollectionReusableView& view, std::shared_ptr<CollectionViewLayoutAttributes> const& a)
+{
+    view.setTransform(gfx::AffineTransform::identity());
+    view.setFrame(a->frame);
+    if (!a->transform.isIdentity())
+        view.setTransform(a->transform);
+    view.setAlpha(a->alpha);
+    view.setHidden(a->hidden);
+    view.setLayoutAttributes(a);
+    view.applyLayoutAttributes(*a);
+}
+
+void CollectionView::retire(ElementKey const& key, Visible& v)
+{
+    if (!v.view)
+        return;
+    auto view = v.view;
+    if (auto* cell = dynamic_cast<CollectionViewCell*>(view.get()); cell && m_touched == key.indexPath)
+        cancelTouch();
+    if (auto delegate = collectionDelegate()) {
+        if (auto* cell = dynamic_cast<CollectionViewCell*>(view.get()))
+            delegate->didEndDisplayingCell(*this, *cell, key.indexPath);
+        else
+            delegate->didEndDisplayingSupplementaryView(*this, *view, key.kind, key.indexPath);
+    }
+    enqueue(view);
+}
+
+void CollectionView::enqueue(std::shared_ptr<CollectionReusableView> const& view)
+{
+    // Pooled views stay in the tree, hidden, as the platform keeps them.
+    view->setHidden(true);
+    auto category = dynamic_cast<CollectionViewCell*>(view.get()) ? CollectionElementCategory::Cell
+                                                                  : CollectionElementCategory::SupplementaryView;
+    auto kind = view->layoutAttributes() ? view->layoutAttributes()->representedElementKind : std::string {};
+    m_pool[poolKey(category, kind, view->reuseIdentifier())].push_back(view);
+}
+
+void CollectionView::refreshCellState(CollectionViewCell& cell, IndexPath indexPath)
+{
+    bool selected = m_selected.contains(indexPath);
+    if (cell.isSelected() != selected)
+        cell.setSelected(selected);
+    bool highlighted = m_touchHighlighted && m_touched == indexPath;
+    if (cell.isHighlighted() != highlighted)
+        cell.setHighlighted(highlighted);
+}
+
+// --- Visible views
+
+std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells() const
+{
+    std::vector<std::shared_ptr<CollectionViewCell>> cells;
+    for (auto const& [key, v] : m_visible)
+        if (key.category == CollectionElementCategory::Cell)
+            cells.push_back(std::static_pointer_cast<CollectionViewCell>(v.view));
+    return cells;
+}
+
+std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() const
+{
+    std::vector<IndexPath> paths;
+    for (auto const& [key, v] : m_visible)
+        if (key.category == CollectionElementCategory::Cell)
+            paths.push_back(key.indexPath);
+    return paths;
+}
+
+std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(IndexPath indexPath) const
+{
+    auto it = m_visible.find({ CollectionElementCategory::Cell, {}, indexPath });
+    return it == m_visible.end() ? nullptr : std::static_pointer_cast<CollectionViewCell>(it->second.view);
+}
+
+std::optional<IndexPath> CollectionView::indexPathForCell(CollectionViewCell const& cell) const
+{
+    for (auto const& [key, v] : m_visible)
+        if (v.view.get() == &cell)
+            return key.indexPath;
+    return std::nullopt;
+}
+
+std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(gfx::Point point) const
+{
+    m_layout->prepareIfNeeded();
+    std::optional<IndexPath> found;
+    long bestZ = 0;
+    for (auto const& a : m_layout->layoutAttributesForElementsInRect({ point.x, point.y, 1, 1 }))
+        if (a && a->category == CollectionElementCategory::Cell && !a->hidden && a->frame.contains(point)
+            && (!found || a->zIndex >= bestZ)) {
+            found = a->indexPath;
+            bestZ = a->zIndex;
+        }
+    return found;
+}
+
+std::shared_ptr<CollectionReusableView> CollectionView::supplementaryViewForElementKind(
+    std::string const& kind, IndexPath indexPath) const
+{
+    auto it = m_visible.find({ CollectionElementCategory::SupplementaryView, kind, indexPath });
+    return it == m_visible.end() ? nullptr : it->second.view;
+}
+
+std::vector<std::shared_ptr<CollectionReusableView>> CollectionView::visibleSupplementaryViewsOfKind(
+    std::string const& kind) const
+{
+    std::vector<std::shared_ptr<CollectionReusableView>> views;
+    for (auto const& [key, v] : m_visible)
+        if (key.category == CollectionElementCategory::SupplementaryView && key.kind == kind)
+            views.push_back(v.view);
+    return views;
+}
+
+std::shared_ptr<CollectionViewLayoutAttributes> CollectionView::layoutAttributesForItemAtIndexPath(IndexPath indexPath)
+{
+    if (!m_countsRead || m_needsReload)
+        layoutIfNeeded();
+    m_layout->prepareIfNeeded();
+    return m_layout->layoutAttributesForItemAtIndexPath(indexPath);
+}
+
+void CollectionView::scrollToItemAtIndexPath(IndexPath indexPath, unsigned position, bool animated)
+{
+    auto a = layoutAttributesForItemAtIndexPath(indexPath);
+    if (!a)
+        return;
+    setContentSize(m_layout->collectionViewContentSize());
+    auto frame = a->frame;
+    auto size = bounds().size;
+    auto offset = contentOffset();
+    if (position & CollectionViewScrollPositionTop)
+        offset.y = frame.minY();
+    else if (position & CollectionViewScrollPositionCenteredVertically)
+        offset.y = frame.midY() - size.height / 2;
+    else if (position & CollectionViewScrollPositionBottom)
+        offset.y = frame.maxY() - size.height;
+    if (position & CollectionViewScrollPositionLeft)
+        offset.x = frame.minX();
+    else if (position & CollectionViewScrollPositionCenteredHorizontally)
+        offset.x = frame.midX() - size.width / 2;
+    else if (position & CollectionViewScrollPositionRight)
+        offset.x = frame.maxX() - size.width;
+    if (position == CollectionViewScrollPositionNone) {
+        scrollRectToVisible(frame, animated);
+        return;
+    }
+    auto min = minimumContentOffset();
+    auto max = maximumContentOffset();
+    offset = { std::clamp(offset.x, min.x, max.x), std::clamp(offset.y, min.y, max.y) };
+    setContentOffset(offset, animated);
+}
+
+// --- Selection
+
+void CollectionView::selectItemAtIndexPath(std::optional<IndexPath> indexPath, bool, unsigned position)
+{
+    if (!m_allowsMultipleSelection || !indexPath) {
+        for (auto const& p : std::vector<IndexPath>(m_selected.begin(), m_selected.end()))
+            if (!indexPath || p != *indexPath)
+                deselectItemAtIndexPath(p, false);
+    }
+    if (!indexPath)
+        return;
+    m_selected.insert(*indexPath);
+    if (auto cell = cellForItemAtIndexPath(*indexPath))
+        cell->setSelected(true);
+    if (position != CollectionViewScrollPositionNone)
+        scrollToItemAtIndexPath(*indexPath, position, false);
+}
+
+void CollectionView::deselectItemAtIndexPath(IndexPath indexPath, bool)
+{
+    m_selected.erase(indexPath);
+    if (auto cell = cellForItemAtIndexPath(indexPath))
+        cell->setSelected(false);
+}
+
+// --- Touches: the touched cell highlights after the content delay (or at
+// once when touches are not delayed), a drag takes the highlight away, and
+// a lift selects.
+
+void CollectionView::touchesBegan(TouchSet const& touches, Event*)
+{
+    if (touches.empty() || !m_allowsSelection)
+        return;
+    auto p = touches.front()->locationInView(this);
+    if (auto indexPath = indexPathForItemAtPoint(p))
+        beginTouch(*indexPath);
+}
+
+void CollectionView::touchesMoved(TouchSet const&, Event*) { }
+
+void CollectionView::touchesEnded(TouchSet const&, Event*)
+{
+    if (!m_touched)
+        return;
+    auto indexPath = *m_touched;
+    if (m_highlightToken) {
+        core::RunLoop::main().cancel(m_highlightToken);
+        m_highlightToken = 0;
+        highlightPending();
+    }
+    if (!m_touchHighlighted) {
+        m_touched.reset();
+        return;
+    }
+    userSelect(indexPath);
+}
+
+void CollectionView::touchesCancelled(TouchSet const&, Event*) { cancelTouch(); }
+
+void CollectionView::contentDragDidBegin() { cancelTouch(); }
+
+void CollectionView::beginTouch(IndexPath indexPath)
+{
+    cancelTouch();
+    m_touched = indexPath;
+    if (!delaysContentTouches()) {
+        highlightPending();
+        return;
+    }
+    std::weak_ptr<View> weak = std::static_pointer_cast<View>(shared_from_this());
+    m_highlightToken = core::RunLoop::main().postAfter(contentTouchDelay, [weak] {
+        if (auto self = std::static_pointer_cast<CollectionView>(weak.lock())) {
+            self->m_highlightToken = 0;
+            self->highlightPending();
+        }
+    });
+}
+
+void CollectionView::highlightPending()
+{
+    if (!m_touched || m_touchHighlighted)
+        return;
+    auto indexPath = *m_touched;
+    auto delegate = collectionDelegate();
+    if (delegate && !delegate->shouldHighlightItemAtIndexPath(*this, indexPath))
+        return;
+    m_touchHighlighted = true;
+    if (auto cell = cellForItemAtIndexPath(indexPath))
+        cell->setHighlighted(true);
+    if (delegate)
+        delegate->didHighlightItemAtIndexPath(*this, indexPath);
+}
+
+void CollectionView::cancelTouch()
+{
+    if (m_highlightToken)
+        core::RunLoop::main().cancel(m_highlightToken);
+    m_highlightToken = 0;
+    if (!m_touched)
+        return;
+    auto indexPath = *m_touched;
+    bool highlighted = m_touchHighlighted;
+    m_touched.reset();
+    m_touchHighlighted = false;
+    if (!highlighted)
+        return;
+    if (auto cell = cellForItemAtIndexPath(indexPath))
+        cell->setHighlighted(false);
+    if (auto delegate = collectionDelegate())
+        delegate->didUnhighlightItemAtIndexPath(*this, indexPath);
+}
+
+void CollectionView::userSelect(IndexPath indexPath)
+{
+    auto self = shared_from_this();
+    auto delegate = collectionDelegate();
+    bool deselect = m_allowsMultipleSelection && m_selected.contains(indexPath);
+    bool allowed = !delegate
+        || (deselect ? delegate->shouldDeselectItemAtIndexPath(*this, indexPath)
+                     : delegate->shouldSelectItemAtIndexPath(*this, indexPath));
+    cancelTouch();
+    if (!allowed)
+        return;
+    if (deselect) {
+        deselectItemAtIndexPath(indexPath, true);
+        if (delegate)
+            delegate->didDeselectItemAtIndexPath(*this, indexPath);
+        return;
+    }
+    if (!m_allowsMultipleSelection)
+        for (auto const& p : std::vector<IndexPath>(m_selected.begin(), m_selected.end()))
+            if (p != indexPath) {
+                deselectItemAtIndexPath(p, true);
+                if (delegate)
+                    delegate->didDeselectItemAtIndexPath(*this, p);
+            }
+    m_selected.insert(indexPath);
+    if (auto cell = cellForItemAtIndexPath(indexPath))
+        cell->setSelected(true);
+    if (delegate)
+        delegate->didSelectItemAtIndexPath(*this, indexPath);
+}
+
+// --- Batch updates
+
+void CollectionView::record(CollectionViewUpdateItem item)
+{
+    if (m_batch) {
+        m_batch->items.push_back(item);
+        return;
+    }
+    Batch batch;
+    batch.items.push_back(item);
+    applyBatch(std::move(batch), {});
+}
+
+void CollectionView::insertItemsAtIndexPaths(std::vector<IndexPath> const& indexPaths)
+{
+    if (m_batch) {
+        for (auto p : indexPaths)
+            m_batch->items.push_back({ CollectionUpdateAction::Insert, { -1, -1 }, p });
+        return;
+    }
+    performBatchUpdates([&] { insertItemsAtIndexPaths(indexPaths); });
+}
+
+void CollectionView::deleteItemsAtIndexPaths(std::vector<IndexPath> const& indexPaths)
+{
+    if (m_batch) {
+        for (auto p : indexPaths)
+            m_batch->items.push_back({ CollectionUpdateAction::Delete, p, { -1, -1 } });
+        return;
+    }
+    performBatchUpdates([&] { deleteItemsAtIndexPaths(indexPaths); });
+}
+
+void CollectionView::reloadItemsAtIndexPaths(std::vector<IndexPath> const& indexPaths)
+{
+    if (m_batch) {
+        for (auto p : indexPaths)
+            m_batch->items.push_back({ CollectionUpdateAction::Reload, p, p });
+        return;
+    }
+    performBatchUpdates([&] { reloadItemsAtIndexPaths(indexPaths); });
+}
+
+void CollectionView::moveItemAtIndexPath(IndexPath from, IndexPath to)
+{
+    record({ CollectionUpdateAction::Move, from, to });
+}
+
+void CollectionView::insertSections(std::vector<long> const& sections)
+{
+    if (m_batch) {
+        for (auto s : sections)
+            m_batch->items.push_back({ CollectionUpdateAction::Insert, { -1, -1 }, { s, -1 } });
+        return;
+    }
+    performBatchUpdates([&] { insertSections(sections); });
+}
+
+void CollectionView::deleteSections(std::vector<long> const& sections)
+{
+    if (m_batch) {
+        for (auto s : sections)
+            m_batch->items.push_back({ CollectionUpdateAction::Delete, { s, -1 }, { -1, -1 } });
+        return;
+    }
+    performBatchUpdates([&] { deleteSections(sections); });
+}
+
+void CollectionView::performBatchUpdates(std::function<void()> const& updates, std::function<void(bool)> completion)
+{
+    UI_MAIN_THREAD();
+    // The old state must be the one on screen before the changes are read.
+    if (m_needsReload || !m_countsRead) {
+        layoutIfNeeded();
+        if (!m_countsRead)
+            readCounts();
+    }
+    if (m_batch) {
+        // Nested: one batch.
+        ++m_batchDepth;
+        if (updates)
+            updates();
+        --m_batchDepth;
+        if (completion)
+            View::animate(
+                0, [] {}, std::move(completion));
+        return;
+    }
+    m_batch.emplace();
+    if (updates)
+        updates();
+    auto batch = std::move(*m_batch);
+    m_batch.reset();
+    applyBatch(std::move(batch), std::move(completion));
+}
+
+void CollectionView::applyBatch(Batch batch, std::function<void(bool)> completion)
+{
+    auto self = shared_from_this();
+    std::vector<long> oldCounts = m_counts;
+    readCounts();
+    std::vector<long> const& newCounts = m_counts;
+    long oldSections = static_cast<long>(oldCounts.size());
+    long newSections = static_cast<long>(newCounts.size());
+
+    // Sections: old -> new.
+    std::set<long> deletedSections, insertedSections;
+    std::map<std::pair<long, bool>, std::set<long>> removed, added; // (section, old?) -> items
+    bool valid = true;
+    for (auto const& u : batch.items) {
+        auto const& from = u.indexPathBeforeUpdate;
+        auto const& to = u.indexPathAfterUpdate;
+        bool hasFrom = from.section >= 0;
+        bool hasTo = to.section >= 0;
+        if (hasFrom && from.item < 0)
+            deletedSections.insert(from.section);
+        else if (hasFrom)
+            removed[{ from.section, true }].insert(from.item);
+        if (hasTo && to.item < 0)
+            insertedSections.insert(to.section);
+        else if (hasTo)
+            added[{ to.section, false }].insert(to.item);
+        if (hasFrom
+            && (from.section >= oldSections
+                || (from.item >= 0 && from.item >= oldCounts[static_cast<std::size_t>(from.section)])))
+            valid = false;
+        if (hasTo
+            && (to.section >= newSections
+                || (to.item >= 0 && to.item >= newCounts[static_cast<std::size_t>(to.section)])))
+            valid = false;
+    }
+    std::map<long, long> sectionMap;
+    if (valid) {
+        long next = 0;
+        for (long s = 0; s < oldSections; ++s) {
+            if (deletedSections.contains(s))
+                continue;
+            while (insertedSections.contains(next))
+                ++next;
+            sectionMap[s] = next++;
+        }
+        while (insertedSections.contains(next))
+            ++next;
+        if (next != newSections)
+            valid = false;
+    }
+    std::map<IndexPath, IndexPath> itemMap;
+    if (valid) {
+        for (auto [oldS, newS] : sectionMap) {
+            auto const& r = removed[{ oldS, true }];
+            auto const& a = added[{ newS, false }];
+            long survivors = oldCounts[static_cast<std::size_t>(oldS)] - static_cast<long>(r.size());
+            if (survivors != newCounts[static_cast<std::size_t>(newS)] - static_cast<long>(a.size())) {
+                valid = false;
+                break;
+            }
+            long j = 0;
+            for (long i = 0; i < oldCounts[static_cast<std::size_t>(oldS)]; ++i) {
+                if (r.contains(i))
+                    continue;
+                while (a.contains(j))
+                    ++j;
+                itemMap[{ oldS, i }] = { newS, j++ };
+            }
+        }
+        // Items that moved keep their views.
+        for (auto const& u : batch.items)
+            if (u.updateAction == CollectionUpdateAction::Move)
+                itemMap[u.indexPathBeforeUpdate] = u.indexPathAfterUpdate;
+        // Inserted sections must hold only new items.
+        for (auto s : insertedSections)
+            if (s < 0 || s >= newSections)
+                valid = false;
+    }
+    if (!valid) {
+        core::log::error(
+            "ui: the batch of {} changes does not match the data source's new counts; reloading", batch.items.size());
+        m_selected.clear();
+        reloadData();
+        if (completion)
+            View::animate(
+                0, [] {}, std::move(completion));
+        return;
+    }
+
+    cancelTouch();
+    std::set<IndexPath> selected;
+    for (auto const& p : m_selected)
+        if (auto it = itemMap.find(p); it != itemMap.end())
+            selected.insert(it->second);
+    m_selected = std::move(selected);
+
+    m_layout->prepareForCollectionViewUpdates(batch.items);
+    m_layout->invalidateLayout();
+    m_layout->prepareIfNeeded();
+    setContentSize(m_layout->collectionViewContentSize());
+    auto offset = contentOffset();
+    auto min = minimumContentOffset();
+    auto max = maximumContentOffset();
+    setContentOffset({ std::clamp(offset.x, min.x, max.x), std::clamp(offset.y, min.y, max.y) });
+
+    // Re-key what is on screen; what has no new place disappears.
+    auto old = std::move(m_visible);
+    m_visible.clear();
+    std::vector<std::pair<ElementKey, Visible>> leaving;
+    std::vector<std::pair<ElementKey, Visible>> staying;
+    for (auto& [key, v] : old) {
+        std::optional<IndexPath> to;
+        if (key.category == CollectionElementCategory::Cell) {
+            if (auto it = itemMap.find(key.indexPath); it != itemMap.end())
+                to = it->second;
+        } else if (auto it = sectionMap.find(key.indexPath.section); it != sectionMap.end()) {
+            to = IndexPath { it->second, key.indexPath.item };
+        }
+        if (to)
+            staying.push_back({ ElementKey { key.category, key.kind, *to }, std::move(v) });
+        else
+            leaving.push_back({ key, std::move(v) });
+    }
+    auto visibleRect = bounds();
+    auto newList = m_layout->layoutAttributesForElementsInRect(visibleRect);
+    std::map<ElementKey, std::shared_ptr<CollectionViewLayoutAttributes>> wanted;
+    for (auto const& a : newList)
+        if (a && a->category != CollectionElementCategory::DecorationView)
+            wanted[{ a->category, a->representedElementKind, a->indexPath }] = a;
+
+    struct Change {
+        std::shared_ptr<CollectionReusableView> view;
+        std::shared_ptr<CollectionViewLayoutAttributes> to;
+    };
+    std::vector<Change> moves;
+    std::vector<std::shared_ptr<CollectionReusableView>> toRetire;
+    std::vector<std::pair<ElementKey, std::shared_ptr<CollectionReusableView>>> retireKeys;
+    for (auto& [key, v] : staying) {
+        std::shared_ptr<CollectionViewLayoutAttributes> a;
+        if (auto it = wanted.find(key); it != wanted.end())
+            a = it->second;
+        else
+            a = key.category == CollectionElementCategory::Cell
+                ? m_layout->layoutAttributesForItemAtIndexPath(key.indexPath)
+                : m_layout->layoutAttributesForSupplementaryViewOfKind(key.kind, key.indexPath);
+        if (!a) {
+            leaving.push_back({ key, std::move(v) });
+            continue;
+        }
+        if (!wanted.contains(key)) {
+            // Moves off screen: animate there, then pool it.
+            moves.push_back({ v.view, a });
+            retireKeys.push_back({ key, v.view });
+            continue;
+        }
+        moves.push_back({ v.view, a });
+        m_visible.emplace(key, Visible { v.view, a });
+    }
+    // Appearing elements start from their initial attributes.
+    auto delegate = collectionDelegate();
+    std::vector<Change> appearing;
+    for (auto const& [key, a] : wanted) {
+        if (m_visible.contains(key))
+            continue;
+        auto view = makeView(*a);
+        if (!view)
+            continue;
+        bool isCell = key.category == CollectionElementCategory::Cell;
+        std::shared_ptr<CollectionViewLayoutAttributes> initial;
+        if (isCell)
+            initial = m_layout->initialLayoutAttributesForAppearingItemAtIndexPath(key.indexPath);
+        else
+            initial = m_layout->initialLayoutAttributesForAppearingSupplementaryElementOfKind(key.kind, key.indexPath);
+        if (!initial) {
+            initial = a->copy();
+            initial->alpha = 0;
+        }
+        View::performWithoutAnimation([&] { apply(*view, initial); });
+        if (auto* cell = dynamic_cast<CollectionViewCell*>(view.get()))
+            refreshCellState(*cell, key.indexPath);
+        m_visible.emplace(key, Visible { view, a });
+        appearing.push_back({ view, a });
+        if (delegate) {
+            if (auto* cell = dynamic_cast<CollectionViewCell*>(view.get()))
+                delegate->willDisplayCell(*this, *cell, key.indexPath);
+            else
+                delegate->willDisplaySupplementaryView(*this, *view, key.kind, key.indexPath);
+        }
+    }
+    std::vector<Change> disappearing;
+    for (auto& [key, v] : leaving) {
+        bool isCell = key.category == CollectionElementCategory::Cell;
+        std::shared_ptr<CollectionViewLayoutAttributes> final;
+        if (isCell)
+            final = m_layout->finalLayoutAttributesForDisappearingItemAtIndexPath(key.indexPath);
+        else
+            final = m_layout->finalLayoutAttributesForDisappearingSupplementaryElementOfKind(key.kind, key.indexPath);
+        if (!final && v.attributes) {
+            final = v.attributes->copy();
+            final->alpha = 0;
+        }
+        if (final)
+            disappearing.push_back({ v.view, final });
+        retireKeys.push_back({ key, v.view });
+    }
+
+    std::weak_ptr<View> weak = std::static_pointer_cast<View>(shared_from_this());
+    auto layout = m_layout;
+    View::animate(
+        updateAnimationDuration, 0, AnimationOptionNone,
+        [&] {
+            for (auto const& c : moves)
+                apply(*c.view, c.to);
+            for (auto const& c : appearing)
+                apply(*c.view, c.to);
+            for (auto const& c : disappearing)
+                apply(*c.view, c.to);
+        },
+        [weak, layout, retireKeys, completion](bool finished) {
+            auto self = std::static_pointer_cast<CollectionView>(weak.lock());
+            if (self) {
+                for (auto const& [key, view] : retireKeys) {
+                    Visible v { view, view->layoutAttributes() };
+                    // A view that came back on screen meanwhile stays.
+                    bool shown = false;
+                    for (auto const& [k, on] : self->m_visible)
+                        if (on.view == view)
+                            shown = true;
+                    if (!shown)
+                        self->retire(key, v);
+                }
+                layout->finalizeCollectionViewUpdates();
+                self->setNeedsLayout();
+            }
+            if (completion)
+                completion(finished);
+        });
+}
+
+}

@@ -1,0 +1,457 @@
+#include "platform/core/Bundle.h"
+#include "platform/gfx/DisplayList.h"
+#include "platform/gfx/Image.h"
+#include "platform/text/CoreText.h"
+#include "platform/text/Font.h"
+#include "platform/text/FontRegistry.h"
+#include "platform/text/LayoutManager.h"
+#include "platform/text/StringDrawing.h"
+#include "platform/text/TextAttachment.h"
+#include "platform/text/TextContainer.h"
+#include "platform/text/TextStorage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace text;
+
+namespace {
+
+std::string const boxFontPath = HVQ_FIXTURES_DIR "/fonts/HVQTestBox.ttf";
+
+// Every character of the box font at 10 points is 10 wide; a line is 10
+// high with the baseline 8 below its top.
+class LayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        core::Bundle::setResourcePathForTesting(HVQ_RESOURCES_DIR);
+        FontRegistry::resetForTesting();
+        auto registered = FontRegistry::shared().registerFontFile(boxFontPath);
+        ASSERT_TRUE(registered.ok() || registered.error().code() == 105);
+        box = Font::named("HVQTestBox-Regular", 10);
+        ASSERT_TRUE(box);
+    }
+    void TearDown() override
+    {
+        LayoutManager::clearWordCacheForTesting();
+        FontRegistry::resetForTesting();
+        core::Bundle::resetForTesting();
+    }
+
+    Attributes boxAttributes(ParagraphStyle const* style = nullptr)
+    {
+        Attributes a { { std::string(attr::Font), AttributeValue(box) } };
+        if (style)
+            a[std::string(attr::ParagraphStyle)] = AttributeValue(*style);
+        return a;
+    }
+
+    struct Stack {
+        std::shared_ptr<TextStorage> storage;
+        std::shared_ptr<LayoutManager> manager;
+        std::shared_ptr<TextContainer> container;
+    };
+    Stack stack(AttributedString const& string, gfx::Size size, double padding = 0)
+    {
+        Stack s;
+        s.storage = std::make_shared<TextStorage>(string);
+        s.manager = std::make_shared<LayoutManager>();
+        s.container = std::make_shared<TextContainer>(size);
+        s.container->setLineFragmentPadding(padding);
+        s.manager->addTextContainer(s.container);
+        s.storage->addLayoutManager(s.manager);
+        return s;
+    }
+    Stack stack(std::string_view text, gfx::Size size, double padding = 0, ParagraphStyle const* style = nullptr)
+    {
+        return stack(AttributedString(text, boxAttributes(style)), size, padding);
+    }
+
+    std::vector<gfx::Rect> fragmentRects(Stack& s)
+    {
+        std::vector<gfx::Rect> rects;
+        s.manager->enumerateLineFragmentsForGlyphRange({ 0, s.storage->length() },
+            [&](gfx::Rect rect, gfx::Rect, TextContainer*, core::Range, bool&) { rects.push_back(rect); });
+        return rects;
+    }
+
+    std::shared_ptr<Font> box;
+};
+
+}
+
+TEST_F(LayoutTest, BreaksLinesAtWordsForTheWidth)
+{
+    struct Case {
+        double width;
+        double padding;
+        std::vector<core::Range> lines;
+        gfx::Rect used;
+    };
+    // "aaa bbb ccc": words of 30 points, spaces of 10 that hang at line ends.
+    std::vector<Case> cases {
+        { 110, 0, { { 0, 11 } }, { 0, 0, 110, 10 } }, { 70, 0, { { 0, 8 }, { 8, 3 } }, { 0, 0, 70, 20 } },
+        { 69, 0, { { 0, 4 }, { 4, 4 }, { 8, 3 } }, { 0, 0, 30, 30 } },
+        { 80, 5, { { 0, 8 }, { 8, 3 } }, { 0, 0, 80, 20 } }, // padding 5 at both ends
+        { 30, 0, { { 0, 4 }, { 4, 4 }, { 8, 3 } }, { 0, 0, 30, 30 } },
+        { 20, 0, { { 0, 2 }, { 2, 2 }, { 4, 2 }, { 6, 2 }, { 8, 2 }, { 10, 1 } }, { 0, 0, 20, 60 } }, // words broken
+    };
+    for (auto const& c : cases) {
+        auto s = stack("aaa bbb ccc", { c.width, TextContainer::Unlimited }, c.padding);
+        std::vector<core::Range> lines;
+        s.manager->enumerateLineFragmentsForGlyphRange(
+            { 0, 11 }, [&](gfx::Rect, gfx::Rect, TextContainer*, core::Range range, bool&) { lines.push_back(range); });
+        EXPECT_EQ(lines, c.lines) << "width " << c.width;
+        EXPECT_EQ(s.manager->usedRectForTextContainer(*s.container), c.used) << "width " << c.width;
+    }
+}
+
+TEST_F(LayoutTest, PutsParagraphSpacingInTheFragmentRectAndLineSpacingInBoth)
+{
+    ParagraphStyle style;
+    style.setLineSpacing(4);
+    style.setParagraphSpacing(6);
+    style.setParagraphSpacingBefore(3);
+    auto s = stack("aa\nbb", { 100, TextContainer::Unlimited }, 0, &style);
+    core::Range range;
+    // The first paragraph of the text has no spacing before.
+    EXPECT_EQ(s.manager->lineFragmentRectForGlyphAtIndex(0, &range), gfx::Rect(0, 0, 100, 20));
+    EXPECT_EQ(range, (core::Range { 0, 3 }));
+    EXPECT_EQ(s.manager->lineFragmentUsedRectForGlyphAtIndex(0), gfx::Rect(0, 0, 20, 14));
+    EXPECT_EQ(s.manager->lineFragmentRectForGlyphAtIndex(3), gfx::Rect(0, 20, 100, 23));
+    EXPECT_EQ(s.manager->lineFragmentUsedRectForGlyphAtIndex(3), gfx::Rect(0, 23, 20, 14));
+    EXPECT_EQ(s.manager->usedRectForTextContainer(*s.container), gfx::Rect(0, 0, 20, 37));
+    EXPECT_EQ(s.manager->locationForGlyphAtIndex(4), gfx::Point(10, 11)); // 3 before + baseline 8
+}
+
+TEST_F(LayoutTest, LineHeightsFollowMultipleMinimumMaximumAndNegativeSpacing)
+{
+    struct Case {
+        double multiple, minimum, maximum, spacing;
+        gfx::Rect used;
+        double baseline; // of the first glyph, from the fragment's top
+    };
+    std::vector<Case> cases {
+        { 1.5, 0, 0, 0, { 0, 0, 20, 15 }, 13 }, // the extra above the glyphs
+        { 0, 14, 0, 0, { 0, 0, 20, 14 }, 12 }, { 0, 0, 0, -2, { 0, 0, 20, 8 }, 6 }, // taken above the ascender
+        { 0, 0, 0, -30, { 0, 0, 20, 0 }, -2 }, // never below zero height
+    };
+    for (auto const& c : cases) {
+        ParagraphStyle style;
+        style.setLineHeightMultiple(c.multiple);
+        style.setMinimumLineHeight(c.minimum);
+        style.setMaximumLineHeight(c.maximum);
+        style.setLineSpacing(c.spacing);
+        auto s = stack("aa", { 100, TextContainer::Unlimited }, 0, &style);
+        EXPECT_EQ(s.manager->lineFragmentUsedRectForGlyphAtIndex(0), c.used) << c.multiple << " " << c.spacing;
+        EXPECT_EQ(s.manager->locationForGlyphAtIndex(0).y, c.baseline) << c.multiple << " " << c.spacing;
+    }
+}
+
+TEST_F(LayoutTest, AnExclusionSplitsALineInTwoFragments)
+{
+    auto s = stack("aaa bbb ccc", { 100, TextContainer::Unlimited });
+    s.container->setExclusionPaths({ gfx::Path::rect({ 40, 0, 20, 10 }) });
+    EXPECT_EQ(fragmentRects(s), (std::vector<gfx::Rect> { { 0, 0, 40, 10 }, { 60, 0, 40, 10 }, { 0, 10, 100, 10 } }));
+    core::Range range;
+    s.manager->lineFragmentRectForGlyphAtIndex(5, &range);
+    EXPECT_EQ(range, (core::Range { 4, 4 }));
+    EXPECT_EQ(s.manager->locationForGlyphAtIndex(4), gfx::Point(0, 8));
+
+    // A rectangle across the whole width pushes the line below it.
+    s.container->setExclusionPaths({ gfx::Path::rect({ -50, 0, 300, 25 }) });
+    EXPECT_EQ(s.manager->lineFragmentRectForGlyphAtIndex(0), gfx::Rect(0, 25, 100, 10));
+    EXPECT_EQ(s.container->lineFragmentRectForProposedRect({ 0, 0, 100, 10 }), gfx::Rect::zero());
+    gfx::Rect remaining;
+    s.container->setExclusionPaths({ gfx::Path::rect({ 40, 0, 20, 10 }) });
+    EXPECT_EQ(s.container->lineFragmentRectForProposedRect({ 0, 0, 100, 10 }, &remaining), gfx::Rect(0, 0, 40, 10));
+    EXPECT_EQ(remaining, gfx::Rect(60, 0, 40, 10));
+}
+
+TEST_F(LayoutTest, TruncatesTheLastLineThatFits)
+{
+    auto s = stack("aaaa bbbb", { 50, 10 });
+    s.container->setLineBreakMode(LineBreakMode::TruncatingTail);
+    EXPECT_EQ(s.manager->truncatedGlyphRangeInLineFragmentForGlyphAtIndex(0), (core::Range { 4, 5 }));
+    EXPECT_EQ(s.manager->usedRectForTextContainer(*s.container), gfx::Rect(0, 0, 50, 10));
+    EXPECT_EQ(s.manager->lineFragmentRectForGlyphAtIndex(8), gfx::Rect(0, 0, 50, 10)); // hidden, on that line
+    gfx::RecordingCanvas canvas;
+    s.manager->drawGlyphsForGlyphRange({ 0, 9 }, { 0, 0 }, canvas);
+    std::vector<gfx::Glyph> drawn;
+    for (auto const& op : canvas.displayList().opsOfType<gfx::op::DrawGlyphs>())
+        drawn.insert(drawn.end(), op.glyphs.begin(), op.glyphs.end());
+    ASSERT_EQ(drawn.size(), 5u); // "aaaa" and the ellipsis
+    EXPECT_EQ(drawn.back().position, gfx::Point(40, 8));
+    EXPECT_EQ(drawn.back().index, box->glyph(U'\u2026'));
+
+    // The line limit truncates too.
+    auto limited = stack("aaaa bbbb cccc", { 50, TextContainer::Unlimited });
+    limited.container->setMaximumNumberOfLines(2);
+    limited.container->setLineBreakMode(LineBreakMode::TruncatingTail);
+    EXPECT_EQ(limited.manager->usedRectForTextContainer(*limited.container), gfx::Rect(0, 0, 50, 20));
+    EXPECT_EQ(limited.manager->truncatedGlyphRangeInLineFragmentForGlyphAtIndex(5), (core::Range { 9, 5 }));
+    // Without truncation the rest is simply not laid out.
+    auto cut = stack("aaaa bbbb", { 50, 10 });
+    EXPECT_EQ(cut.manager->lineFragmentRectForGlyphAtIndex(6), gfx::Rect::zero());
+    EXPECT_EQ(cut.manager->truncatedGlyphRangeInLineFragmentForGlyphAtIndex(0), core::Range::notFound());
+}
+
+TEST_F(LayoutTest, FindsTheCharacterAtAPoint)
+{
+    auto s = stack("abcd efgh", { 50, TextContainer::Unlimited });
+    struct Case {
+        gfx::Point point;
+        std::size_t index;
+        double fraction;
+    };
+    std::vector<Case> cases {
+        { { 25, 5 }, 2, 0.5 },
+        { { 25, 15 }, 7, 0.5 },
+        { { 25, -40 }, 2, 0.5 }, // above the first line: the first
+        { { 1, 400 }, 5, 0.1 }, // below the last: the last
+        { { 200, 15 }, 8, 1 }, // past the end of the line
+        { { -5, 5 }, 0, 0 },
+    };
+    for (auto const& c : cases) {
+        double fraction = -1;
+        EXPECT_EQ(s.manager->characterIndexForPoint(c.point, *s.container, &fraction), c.index)
+            << c.point.x << "," << c.point.y;
+        EXPECT_DOUBLE_EQ(fraction, c.fraction) << c.point.x << "," << c.point.y;
+    }
+}
+
+TEST_F(LayoutTest, SelectionRectsRunFromCaretToCaretAcrossLines)
+{
+    auto s = stack("abcd efgh ijkl", { 50, TextContainer::Unlimited });
+    auto rects = [&](core::Range range) {
+        std::vector<gfx::Rect> found;
+        s.manager->enumerateEnclosingRectsForGlyphRange(
+            range, *s.container, [&](gfx::Rect r, bool&) { found.push_back(r); });
+        return found;
+    };
+    EXPECT_EQ(rects({ 1, 2 }), (std::vector<gfx::Rect> { { 10, 0, 20, 10 } }));
+    EXPECT_EQ(rects({ 2, 5 }), (std::vector<gfx::Rect> { { 20, 0, 20, 10 }, { 0, 10, 20, 10 } }));
+    EXPECT_EQ(rects({ 2, 10 }), (std::vector<gfx::Rect> { { 20, 0, 20, 10 }, { 0, 10, 40, 10 }, { 0, 20, 20, 10 } }));
+    EXPECT_EQ(s.manager->boundingRectForGlyphRange({ 2, 5 }, *s.container), gfx::Rect(0, 0, 50, 20));
+    EXPECT_EQ(s.manager->boundingRectForGlyphRange({ 5, 2 }, *s.container), gfx::Rect(0, 10, 20, 10));
+}
+
+TEST_F(LayoutTest, AlignsAndJustifiesWithinTheFragment)
+{
+    struct Case {
+        TextAlignment alignment;
+        double x; // of "b"
+    };
+    // "aa bb cc" at width 70: "aa bb " on the first line (used 50).
+    std::vector<Case> cases {
+        { TextAlignment::Left, 30 }, { TextAlignment::Natural, 30 }, { TextAlignment::Center, 40 },
+        { TextAlignment::Right, 50 }, { TextAlignment::Justified, 50 }, // the 20 of slack go to the one inner space
+    };
+    for (auto const& c : cases) {
+        ParagraphStyle style;
+        style.setAlignment(c.alignment);
+        auto s = stack("aa bb cc", { 70, TextContainer::Unlimited }, 0, &style);
+        EXPECT_EQ(s.manager->locationForGlyphAtIndex(3).x, c.x) << int(c.alignment);
+        // The last line of a paragraph is not justified.
+        if (c.alignment == TextAlignment::Justified) {
+            EXPECT_EQ(s.manager->locationForGlyphAtIndex(7).x, 10);
+        }
+    }
+}
+
+TEST_F(LayoutTest, ATrailingNewlineAddsTheExtraLineFragment)
+{
+    auto s = stack("ab\n", { 100, TextContainer::Unlimited }, 5);
+    EXPECT_EQ(s.manager->extraLineFragmentRect(), gfx::Rect(0, 10, 100, 10));
+    EXPECT_EQ(s.manager->extraLineFragmentTextContainer(), s.container.get());
+    EXPECT_EQ(s.manager->usedRectForTextContainer(*s.container), gfx::Rect(0, 0, 30, 20));
+    auto empty = stack(AttributedString(), { 100, TextContainer::Unlimited }, 5);
+    EXPECT_EQ(empty.manager->numberOfGlyphs(), 0u);
+    EXPECT_GT(empty.manager->usedRectForTextContainer(*empty.container).height(), 0);
+    auto plain = stack("ab", { 100, TextContainer::Unlimited });
+    EXPECT_EQ(plain.manager->extraLineFragmentRect(), gfx::Rect::zero());
+}
+
+TEST_F(LayoutTest, AttachmentsTakeTheirBoundsOnTheLine)
+{
+    AttributedString text("a", boxAttributes());
+    auto attachment = std::make_shared<TextAttachment>();
+    attachment->setBounds({ 0, -4, 30, 25 });
+    text.append(AttributedString::withAttachment(attachment));
+    text.append(AttributedString("b", boxAttributes()));
+    auto s = stack(text, { 100, TextContainer::Unlimited });
+    // Ascent 21 (25 - 4), descent max(2, 4): a line of 25.
+    EXPECT_EQ(s.manager->lineFragmentUsedRectForGlyphAtIndex(0), gfx::Rect(0, 0, 50, 25));
+    EXPECT_EQ(s.manager->locationForGlyphAtIndex(2), gfx::Point(40, 21));
+}
+
+namespace {
+struct PageDelegate final : LayoutManagerDelegate {
+    int invalidations = 0;
+    std::optional<double> lineSpacingAfterGlyphAtIndex(LayoutManager&, std::size_t glyph, gfx::Rect) override
+    {
+        if (glyph == 9)
+            return 140;
+        return std::nullopt;
+    }
+    void layoutManagerDidInvalidateLayout(LayoutManager&) override { ++invalidations; }
+};
+}
+
+TEST_F(LayoutTest, TheDelegateSetsLineSpacingAndHearsOfInvalidation)
+{
+    PageDelegate delegate; // outlives the stack that holds it weakly
+    auto s = stack("aaaa bbbb cccc", { 50, TextContainer::Unlimited });
+    s.manager->setDelegate(&delegate);
+    // The second line ends at glyph 9, after which the delegate asks for 140.
+    EXPECT_EQ(s.manager->lineFragmentRectForGlyphAtIndex(0), gfx::Rect(0, 0, 50, 10));
+    EXPECT_EQ(s.manager->lineFragmentRectForGlyphAtIndex(5), gfx::Rect(0, 10, 50, 150));
+    EXPECT_EQ(s.manager->lineFragmentUsedRectForGlyphAtIndex(5), gfx::Rect(0, 10, 40, 150));
+    EXPECT_EQ(s.manager->lineFragmentRectForGlyphAtIndex(10), gfx::Rect(0, 160, 50, 10));
+    s.storage->replaceCharacters({ 0, 5 }, std::u16string_view {});
+    EXPECT_EQ(delegate.invalidations, 1);
+    EXPECT_EQ(s.manager->lineFragmentRectForGlyphAtIndex(5), gfx::Rect(0, 10, 50, 10));
+    // Setting the same exclusions again still invalidates, as the platform does.
+    s.container->setExclusionPaths({});
+    s.container->setExclusionPaths({});
+    EXPECT_EQ(delegate.invalidations, 3);
+}
+
+TEST_F(LayoutTest, EditsRelayOutFromTheEditedParagraph)
+{
+    auto s = stack("aa\nbb\ncc", { 100, TextContainer::Unlimited });
+    EXPECT_EQ(s.manager->lineFragmentRectForGlyphAtIndex(7), gfx::Rect(0, 20, 100, 10));
+    s.storage->replaceCharacters({ 3, 2 }, std::u16string(u"bbbbbbbbbbbbbbb"));
+    EXPECT_EQ(s.manager->numberOfGlyphs(), 21u);
+    EXPECT_EQ(s.manager->lineFragmentRectForGlyphAtIndex(20), gfx::Rect(0, 30, 100, 10));
+    EXPECT_EQ(s.storage->string(), u"aa\nbbbbbbbbbbbbbbb\ncc");
+    s.storage->addAttribute(attr::Font, AttributeValue(box->fontWithSize(20)), { 0, 2 });
+    EXPECT_EQ(s.manager->lineFragmentRectForGlyphAtIndex(20), gfx::Rect(0, 40, 100, 10));
+}
+
+TEST_F(LayoutTest, MeasuredIsDrawn)
+{
+    AttributedString text("Measured text is drawn where it was measured", boxAttributes());
+    for (double width : { 500.0, 120.0, 75.0 }) {
+        gfx::Rect bounds = StringDrawing::boundingRect(
+            text, { width, TextContainer::Unlimited }, StringDrawing::UsesLineFragmentOrigin);
+        gfx::RecordingCanvas canvas;
+        StringDrawing::draw(text, { 0, 0, width, bounds.height() }, StringDrawing::UsesLineFragmentOrigin, canvas);
+        std::size_t glyphs = 0;
+        for (auto const& op : canvas.displayList().opsOfType<gfx::op::DrawGlyphs>())
+            for (auto const& g : op.glyphs) {
+                ++glyphs;
+                // Each box glyph spans [x, x + 10] × [baseline - 8, baseline + 2].
+                EXPECT_GE(g.position.x, bounds.minX());
+                EXPECT_LE(g.position.x + 10, bounds.maxX() + 1e-9);
+                EXPECT_GE(g.position.y - 8, bounds.minY());
+                EXPECT_LE(g.position.y + 2, bounds.maxY() + 1e-9);
+            }
+        EXPECT_EQ(glyphs, 37u) << width; // the non-space characters
+    }
+    // One line without the origin option: the rect starts at -ascender.
+    EXPECT_EQ(StringDrawing::boundingRect(AttributedString("abc", boxAttributes()), { 1000, 1000 }, 0),
+        gfx::Rect(0, -8, 30, 10));
+    EXPECT_EQ(StringDrawing::size(AttributedString("abc", boxAttributes())), gfx::Size(30, 10));
+    // A height cap keeps only the lines that fit whole.
+    EXPECT_EQ(StringDrawing::boundingRect(AttributedString("aaaa bbbb cccc", boxAttributes()), { 50, 25 },
+                  StringDrawing::UsesLineFragmentOrigin),
+        gfx::Rect(0, 0, 40, 20));
+    StringDrawing::Limits oneLine { 1, LineBreakMode::TruncatingTail };
+    EXPECT_EQ(StringDrawing::boundingRect(AttributedString("aaaa bbbb cccc", boxAttributes()),
+                  { 50, TextContainer::Unlimited }, StringDrawing::UsesLineFragmentOrigin, oneLine),
+        gfx::Rect(0, 0, 50, 10));
+}
+
+TEST_F(LayoutTest, BadInputGivesAClearResult)
+{
+    // Containers without room lay nothing out.
+    for (gfx::Size size :
+        { gfx::Size { 0, 100 }, gfx::Size { 100, 0 }, gfx::Size { -10, -10 }, gfx::Size { 0.5, 100 } }) {
+        auto s = stack("aaa bbb", size);
+        EXPECT_EQ(s.manager->usedRectForTextContainer(*s.container), gfx::Rect::zero()) << size.width;
+        EXPECT_EQ(s.manager->lineFragmentRectForGlyphAtIndex(0), gfx::Rect::zero());
+        EXPECT_EQ(s.manager->glyphRangeForTextContainer(*s.container), (core::Range { 0, 0 }));
+    }
+    // An exclusion wider than the container, in a container of unlimited height: no hang.
+    {
+        auto s = stack("aaa bbb", { 100, TextContainer::Unlimited });
+        s.container->setExclusionPaths({ gfx::Path::rect({ -100, 0, 400, 50 }) });
+        EXPECT_EQ(s.manager->lineFragmentRectForGlyphAtIndex(0), gfx::Rect(0, 50, 100, 10));
+        s.container->setExclusionPaths({ gfx::Path::rect({ -100, -10, 400, 1e39 }) });
+        EXPECT_EQ(s.manager->usedRectForTextContainer(*s.container), gfx::Rect::zero());
+    }
+    // Unpaired surrogates keep one slot per unit.
+    {
+        std::u16string text = u"a\xD800"
+                              u"b\xDC00"
+                              u"c";
+        auto s = stack(AttributedString(text, boxAttributes()), { 100, TextContainer::Unlimited });
+        EXPECT_EQ(s.manager->numberOfGlyphs(), 5u);
+        EXPECT_EQ(s.manager->usedRectForTextContainer(*s.container).height(), 10);
+        gfx::RecordingCanvas canvas;
+        s.manager->drawGlyphsForGlyphRange({ 0, 5 }, {}, canvas);
+    }
+    // A million characters in one paragraph, with and without spaces.
+    for (char16_t filler : { u'a', u' ' }) {
+        std::u16string text(1000000, u'a');
+        for (std::size_t i = 7; i < text.size(); i += 8)
+            text[i] = filler;
+        auto s = stack(AttributedString(text, boxAttributes()), { 800, TextContainer::Unlimited });
+        gfx::Rect used = s.manager->usedRectForTextContainer(*s.container);
+        EXPECT_EQ(used.height(), filler == u' ' ? 12500 * 10 : 12500 * 10);
+        EXPECT_EQ(s.manager->lineFragmentRectForGlyphAtIndex(999999).maxY(), used.maxY());
+    }
+    // Ranges past the end answer empty.
+    {
+        auto s = stack("ab", { 100, TextContainer::Unlimited });
+        EXPECT_EQ(s.manager->lineFragmentRectForGlyphAtIndex(50), gfx::Rect::zero());
+        EXPECT_EQ(s.manager->boundingRectForGlyphRange({ 10, 5 }, *s.container), gfx::Rect::zero());
+        gfx::RecordingCanvas canvas;
+        s.manager->drawGlyphsForGlyphRange({ 1, 100 }, {}, canvas);
+        EXPECT_EQ(canvas.displayList().opsOfType<gfx::op::DrawGlyphs>().size(), 1u);
+    }
+}
+
+TEST_F(LayoutTest, CoreTextFramesPlaceWholeLinesInYUpCoordinates)
+{
+    ct::Framesetter framesetter(AttributedString("aaaa bbbb cccc", boxAttributes()));
+    ct::Range fit;
+    EXPECT_EQ(framesetter.suggestFrameSize({ 0, 0 }, {}, { 50, 1000 }, &fit), gfx::Size(40, 30));
+    EXPECT_EQ(fit, (ct::Range { 0, 14 }));
+    EXPECT_EQ(framesetter.suggestFrameSize({ 0, 0 }, {}, { 50, 25 }, &fit), gfx::Size(40, 20));
+    EXPECT_EQ(fit, (ct::Range { 0, 10 }));
+    EXPECT_EQ(framesetter.suggestFrameSize({ 0, 0 }, {}, { 50, 5 }, &fit), gfx::Size(0, 0));
+    EXPECT_EQ(fit.location, -1);
+
+    auto frame = framesetter.createFrame({ 5, 0 }, gfx::Path::rect({ 10, 20, 50, 100 }), {});
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->visibleStringRange(), (ct::Range { 5, 9 }));
+    ASSERT_EQ(frame->lines().size(), 2u);
+    EXPECT_EQ(frame->lineOrigins(), (std::vector<gfx::Point> { { 0, 92 }, { 0, 82 } }));
+    double ascent = 0, descent = 0, leading = -1;
+    EXPECT_EQ(frame->lines()[0].typographicBounds(&ascent, &descent, &leading), 50);
+    EXPECT_EQ(ascent, 8);
+    EXPECT_EQ(descent, 2);
+    EXPECT_EQ(leading, 0);
+    EXPECT_EQ(frame->lines()[1].stringRange(), (ct::Range { 10, 4 }));
+
+    // A clipping rectangle at the top left, in the path's y-up space.
+    ct::FrameAttributes attributes;
+    attributes.clippingPaths.push_back(gfx::Path::rect({ 10, 100, 20, 20 }));
+    auto clipped = framesetter.createFrame({ 0, 0 }, gfx::Path::rect({ 10, 20, 50, 100 }), attributes);
+    ASSERT_TRUE(clipped);
+    EXPECT_EQ(clipped->lineOrigins().front(), gfx::Point(20, 92));
+    EXPECT_EQ(framesetter.createFrame({ 15, 0 }, gfx::Path::rect({ 0, 0, 50, 50 }), {}), nullptr);
+
+    gfx::RecordingCanvas canvas;
+    frame->draw(canvas);
+    auto glyphs = canvas.displayList().opsOfType<gfx::op::DrawGlyphs>();
+    ASSERT_FALSE(glyphs.empty());
+    EXPECT_EQ(glyphs.front().glyphs.front().position, gfx::Point(0, 0)); // upright at the line origin
+    auto translations = canvas.displayList().opsOfType<gfx::op::Translate>();
+    ASSERT_EQ(translations.size(), 2u);
+    EXPECT_EQ(translations[0], (gfx::op::Translate { 10, 112 }));
+}
