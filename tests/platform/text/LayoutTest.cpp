@@ -238,6 +238,18 @@ TEST_F(LayoutTest, TruncatesAtTheHeadOrInTheMiddleOfASingleLineParagraph)
     EXPECT_EQ(s.manager->truncatedGlyphRangeInLineFragmentForGlyphAtIndex(0), core::Range::notFound());
 }
 
+TEST_F(LayoutTest, AFallbackFaceMakesItsLineTaller)
+{
+    // The box font has no arrow; the face that draws it is taller than 10 at 10 points.
+    auto s = stack("ab\u2192c\nab", { 200, TextContainer::Unlimited });
+    auto fallback = box->fontForCharacter(U'\u2192');
+    ASSERT_NE(fallback->fontName(), box->fontName());
+    double tall = std::max(8.0, fallback->ascender()) + std::max(2.0, -fallback->descender()) + fallback->leading();
+    EXPECT_DOUBLE_EQ(s.manager->lineFragmentUsedRectForGlyphAtIndex(0).height(), tall);
+    EXPECT_DOUBLE_EQ(s.manager->lineFragmentUsedRectForGlyphAtIndex(5).height(), 10);
+    EXPECT_DOUBLE_EQ(s.manager->locationForGlyphAtIndex(0).y, std::max(8.0, fallback->ascender()));
+}
+
 TEST_F(LayoutTest, FindsTheCharacterAtAPoint)
 {
     auto s = stack("abcd efgh", { 50, TextContainer::Unlimited });
