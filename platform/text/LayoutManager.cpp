@@ -21,6 +21,14 @@ namespace {
 
     constexpr double epsilon = 1e-7;
 
+    // A fragment holds part of the range, or the caret of an empty range.
+    bool touches(LayoutManager::Fragment const& f, core::Range range)
+    {
+        std::size_t end = f.start + f.length;
+        return range.length == 0 ? (range.location >= f.start && range.location < end)
+                                 : (range.location < end && range.end() > f.start);
+    }
+
     bool singleLineMode(LineBreakMode mode)
     {
         return mode == LineBreakMode::Clipping || mode == LineBreakMode::TruncatingHead
@@ -995,9 +1003,7 @@ gfx::Rect LayoutManager::boundingRectForGlyphRange(core::Range range, TextContai
         if (f.container != index)
             continue;
         std::size_t fEnd = f.start + f.length;
-        bool touches = range.length == 0 ? (range.location >= f.start && range.location < fEnd)
-                                         : (range.location < fEnd && range.end() > f.start);
-        if (!touches)
+        if (!touches(f, range))
             continue;
         caretPositions(f, *paragraphAt(f.start), carets);
         std::size_t a = std::max(range.location, f.start) - f.start;
@@ -1100,9 +1106,7 @@ void LayoutManager::enumerateEnclosingRectsForGlyphRange(
         if (f.container != index)
             continue;
         std::size_t fEnd = f.start + f.length;
-        bool touches = range.length == 0 ? (range.location >= f.start && range.location < fEnd)
-                                         : (range.location < fEnd && range.end() > f.start);
-        if (!touches)
+        if (!touches(f, range))
             continue;
         caretPositions(f, *paragraphAt(f.start), carets);
         bool startsHere = range.location >= f.start;
