@@ -151,7 +151,7 @@ std::string const& largestDemoFeed(std::string* name = nullptr)
 std::shared_ptr<HVQSection> readSection(std::string const& bytes, std::string const& feedName)
 {
     static auto const configuration = [] {
-        modelHooks().isPhoneUserInterface = [] { return false; };
+        HVQModelHooks::install([&](HVQModelHooks& model) { model.isPhoneUserInterface = [] { return false; }; });
         return HVQParserConfiguration::vestralConfiguration(
             { .isiPadUserInterface = true, .isiPhone6OrAboveSize = true });
     }();

@@ -66,8 +66,10 @@ public:
     {
         m_root = benchsupport::makeTemporaryContainer();
         registerModelArchiveClasses();
-        modelHooks().isPadUserInterface = [] { return true; };
-        modelHooks().isPhoneUserInterface = [] { return false; };
+        HVQModelHooks::install([&](HVQModelHooks& model) {
+            model.isPadUserInterface = [] { return true; };
+            model.isPhoneUserInterface = [] { return false; };
+        });
 
         auto folder = HVQDataManager::cachesSectionsDirectoryPath();
         (void)core::FileManager::defaultManager().createDirectory(folder, true);

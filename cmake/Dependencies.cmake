@@ -23,6 +23,8 @@ hvq_pkg(dep_gif libgif)
 hvq_pkg(dep_freetype freetype2)
 hvq_pkg(dep_harfbuzz harfbuzz harfbuzz-icu)
 hvq_pkg(dep_fontconfig fontconfig)
+# The desktop window host only; headless runs never open a display.
+hvq_pkg(dep_sdl2 sdl2)
 
 # The reader's waits (feed parsing, archive loading) are mostly many small
 # allocations and frees, which mimalloc serves several times faster than

@@ -49,20 +49,30 @@ hvq_library(hvq_platform_gfx platform/gfx DEPS
   hvq_platform_core PkgConfig::dep_cairo PkgConfig::dep_png PkgConfig::dep_jpeg PkgConfig::dep_gif)
 hvq_library(hvq_platform_text platform/text DEPS
   hvq_platform_core hvq_platform_gfx PkgConfig::dep_freetype PkgConfig::dep_harfbuzz PkgConfig::dep_fontconfig PkgConfig::dep_icu)
-hvq_library(hvq_platform_ui platform/ui DEPS hvq_platform_core hvq_platform_gfx hvq_platform_text)
+hvq_library(hvq_platform_ui platform/ui DEPS hvq_platform_core hvq_platform_gfx hvq_platform_text PkgConfig::dep_sdl2)
+# ui::testing (the harness, the touch and text scripts) ships in the same
+# library, since the headless app runs scripts too.
+file(GLOB hvq_ui_testing_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/ui/testing/*.cpp)
+target_sources(hvq_platform_ui PRIVATE ${hvq_ui_testing_sources})
+target_compile_definitions(hvq_platform_ui PRIVATE HVQ_DEFAULT_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/test-artifacts")
 hvq_library(hvq_platform_media platform/media DEPS hvq_platform_core hvq_platform_ui)
 hvq_library(hvq_platform_web platform/web DEPS hvq_platform_core hvq_platform_ui hvq_platform_net)
 hvq_library(hvq_platform_system platform/system DEPS hvq_platform_core hvq_platform_net)
 hvq_library(hvq_platform_sdk platform/sdk DEPS hvq_platform_core hvq_platform_ui hvq_platform_net)
 
-# The app's subsystems, lowest first.
-hvq_library(hvq_foundation src/foundation DEPS hvq_platform_core hvq_platform_gfx hvq_platform_ui)
-hvq_library(hvq_config src/config DEPS hvq_foundation hvq_platform_net)
-hvq_library(hvq_network src/network DEPS hvq_config hvq_platform_net hvq_platform_security hvq_platform_gfx PkgConfig::dep_zlib)
-hvq_library(hvq_model src/model DEPS hvq_foundation hvq_config)
-hvq_library(hvq_parsing src/parsing DEPS hvq_model hvq_network hvq_config hvq_text PkgConfig::dep_xml)
-hvq_library(hvq_data src/data DEPS hvq_parsing hvq_model hvq_network hvq_config hvq_platform_system)
-hvq_library(hvq_text src/text DEPS hvq_model hvq_foundation hvq_config hvq_platform_text PkgConfig::dep_xml)
+# The app's subsystems, lowest first. Each names every library it includes
+# headers of (tools/check-dependencies.py checks it), not only the one that
+# happens to bring it along.
+hvq_library(hvq_foundation src/foundation DEPS hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui)
+hvq_library(hvq_config src/config DEPS hvq_foundation hvq_platform_core hvq_platform_net)
+hvq_library(hvq_network src/network DEPS
+  hvq_config hvq_platform_core hvq_platform_net hvq_platform_security hvq_platform_gfx PkgConfig::dep_zlib)
+hvq_library(hvq_model src/model DEPS hvq_foundation hvq_config hvq_platform_core hvq_platform_gfx hvq_platform_text)
+hvq_library(hvq_parsing src/parsing DEPS
+  hvq_model hvq_network hvq_config hvq_text hvq_foundation hvq_platform_core hvq_platform_net hvq_platform_ui PkgConfig::dep_xml)
+hvq_library(hvq_data src/data DEPS hvq_parsing hvq_model hvq_network hvq_config hvq_text hvq_foundation
+  hvq_platform_core hvq_platform_gfx hvq_platform_net hvq_platform_security hvq_platform_system)
+hvq_library(hvq_text src/text DEPS hvq_model hvq_foundation hvq_config hvq_platform_core hvq_platform_text PkgConfig::dep_xml)
 # The HTML standard's named character references, written from Debian's python3.
 find_program(HVQ_PYTHON3 python3 HINTS /usr/bin REQUIRED)
 set(HVQ_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
@@ -90,7 +100,8 @@ hvq_library(hvq_articles src/articles DEPS hvq_data hvq_text hvq_media hvq_video
 hvq_library(hvq_settings src/settings DEPS hvq_data hvq_text hvq_accounts hvq_analytics)
 hvq_library(hvq_debug src/debug DEPS hvq_data hvq_settings hvq_alerts)
 hvq_library(hvq_app src/app DEPS
-  hvq_fronts hvq_articles hvq_settings hvq_debug hvq_search hvq_alerts hvq_extensions hvq_comments)
+  hvq_fronts hvq_articles hvq_settings hvq_debug hvq_search hvq_alerts hvq_extensions hvq_comments
+  hvq_data hvq_text hvq_network hvq_model hvq_config hvq_platform_core)
 
 add_library(hvq_all INTERFACE)
 target_link_libraries(hvq_all INTERFACE ${HVQ_ALL_LIBRARIES})

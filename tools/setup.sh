@@ -4,9 +4,7 @@ set -euo pipefail
 
 packages=(
   # build tools
-  build-essential cmake ninja-build pkg-config ccache git clang
-  # writes the HTML entity table at build time
-  python3
+  build-essential cmake ninja-build pkg-config ccache git clang clang-format python3
   # the allocator of the optimised builds
   libmimalloc-dev
   # tests and benchmarks
@@ -25,6 +23,8 @@ packages=(
   fonts-roboto-unhinted fonts-roboto-slab fonts-open-sans
   # the text benchmark's comparison (never linked into the app)
   libpango1.0-dev
+  # the desktop window, and its test under a virtual X server with real X events and a screen grab
+  libsdl2-dev xvfb xauth xdotool x11-apps
 )
 
 missing=()

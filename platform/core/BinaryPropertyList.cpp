@@ -1,4 +1,5 @@
 #include "platform/core/BinaryPropertyList.h"
+#include "platform/core/ByteScanning.h"
 #include "platform/core/Strings.h"
 
 #include "platform/core/PropertyList.h"
@@ -356,51 +357,6 @@ Error writeFailure(std::string detail)
         Value::dictionary({ { "NSDebugDescription", std::move(detail) } }));
 }
 
-// UTF-8 to UTF-16 code units; false for invalid UTF-8.
-bool toUtf16(std::string_view s, std::u16string& out)
-{
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto b0 = static_cast<unsigned char>(s[i]);
-        std::uint32_t cp;
-        std::size_t length;
-        if (b0 < 0x80) {
-            cp = b0;
-            length = 1;
-        } else if (b0 >= 0xC2 && b0 <= 0xDF) {
-            cp = b0 & 0x1F;
-            length = 2;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            cp = b0 & 0x0F;
-            length = 3;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            cp = b0 & 0x07;
-            length = 4;
-        } else {
-            return false;
-        }
-        if (s.size() - i < length)
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            auto b = static_cast<unsigned char>(s[i + k]);
-            if ((b & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        if ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(cp);
-        }
-        i += length;
-    }
-    return true;
-}
-
 class Writer {
 public:
     Result<std::string> write(Value const& root)
@@ -574,9 +530,9 @@ private:
             out += s;
             return true;
         }
-        std::u16string units;
-        if (!toUtf16(s, units))
+        if (!isValidUtf8(s))
             return fail("A string holds invalid UTF-8.");
+        std::u16string units = toU16(s);
         marker(out, 0x60, units.size());
         for (char16_t unit : units)
             appendBig(out, unit, 2);

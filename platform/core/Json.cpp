@@ -1,4 +1,5 @@
 #include "platform/core/Json.h"
+#include "platform/core/ByteScanning.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Strings.h"
 
@@ -501,48 +502,13 @@ private:
         out = 0;
         for (int i = 0; i < 4; ++i) {
             char c = m_text[m_pos + static_cast<std::size_t>(i)];
-            std::uint32_t digit;
-            if (c >= '0' && c <= '9')
-                digit = static_cast<std::uint32_t>(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                digit = static_cast<std::uint32_t>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                digit = static_cast<std::uint32_t>(c - 'A' + 10);
-            else
+            int digit = hexDigitValue(c);
+            if (digit < 0)
                 return setError("Invalid \\u escape.", escape);
-            out = out * 16 + digit;
+            out = out * 16 + static_cast<std::uint32_t>(digit);
         }
         m_pos += 4;
         return true;
-    }
-
-    // Length of the valid UTF-8 sequence at m_pos, or 0.
-    std::size_t utf8Sequence() const
-    {
-        auto byte = [&](std::size_t i) { return static_cast<unsigned char>(m_text[m_pos + i]); };
-        std::size_t left = m_text.size() - m_pos;
-        unsigned char b0 = byte(0);
-        if (b0 >= 0xC2 && b0 <= 0xDF)
-            return left >= 2 && (byte(1) & 0xC0) == 0x80 ? 2 : 0;
-        if (b0 >= 0xE0 && b0 <= 0xEF) {
-            if (left < 3 || (byte(1) & 0xC0) != 0x80 || (byte(2) & 0xC0) != 0x80)
-                return 0;
-            if (b0 == 0xE0 && byte(1) < 0xA0)
-                return 0; // overlong
-            if (b0 == 0xED && byte(1) >= 0xA0)
-                return 0; // surrogate
-            return 3;
-        }
-        if (b0 >= 0xF0 && b0 <= 0xF4) {
-            if (left < 4 || (byte(1) & 0xC0) != 0x80 || (byte(2) & 0xC0) != 0x80 || (byte(3) & 0xC0) != 0x80)
-                return 0;
-            if (b0 == 0xF0 && byte(1) < 0x90)
-                return 0;
-            if (b0 == 0xF4 && byte(1) >= 0x90)
-                return 0;
-            return 4;
-        }
-        return 0;
     }
 
     bool readString(std::string& out)
@@ -560,7 +526,7 @@ private:
             if (c < 0x20)
                 return setError("Unescaped control character in string.");
             if (c >= 0x80) {
-                std::size_t length = utf8Sequence();
+                std::size_t length = utf8SequenceLength(m_text, m_pos);
                 if (!length)
                     return setError("Invalid UTF-8 in string.");
                 out.append(m_text.substr(m_pos, length));
@@ -758,7 +724,7 @@ private:
         while (i < s.size()) {
             auto c = static_cast<unsigned char>(s[i]);
             if (c >= 0x80) {
-                std::size_t length = validSequence(s, i);
+                std::size_t length = utf8SequenceLength(s, i);
                 if (!length) {
                     m_out += "\ufffd";
                     ++i;
@@ -808,27 +774,6 @@ private:
             ++i;
         }
         m_out += '"';
-    }
-
-    static std::size_t validSequence(std::string_view s, std::size_t i)
-    {
-        auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
-        std::size_t left = s.size() - i;
-        unsigned char b0 = byte(0);
-        auto cont = [&](std::size_t k) { return k < left && (byte(k) & 0xC0) == 0x80; };
-        if (b0 >= 0xC2 && b0 <= 0xDF)
-            return cont(1) ? 2 : 0;
-        if (b0 >= 0xE0 && b0 <= 0xEF) {
-            if (!cont(1) || !cont(2) || (b0 == 0xE0 && byte(1) < 0xA0) || (b0 == 0xED && byte(1) >= 0xA0))
-                return 0;
-            return 3;
-        }
-        if (b0 >= 0xF0 && b0 <= 0xF4) {
-            if (!cont(1) || !cont(2) || !cont(3) || (b0 == 0xF0 && byte(1) < 0x90) || (b0 == 0xF4 && byte(1) >= 0x90))
-                return 0;
-            return 4;
-        }
-        return 0;
     }
 
     void writeArray(Array const& items, std::size_t level)

@@ -1,4 +1,5 @@
 #include "platform/core/PercentEncoding.h"
+#include "platform/core/ByteScanning.h"
 
 #include <unicode/utf8.h>
 
@@ -10,35 +11,11 @@ namespace {
 
 constexpr char hexDigits[] = "0123456789ABCDEF";
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 void appendEscaped(std::string& out, unsigned char byte)
 {
     out.push_back('%');
     out.push_back(hexDigits[byte >> 4]);
     out.push_back(hexDigits[byte & 0xF]);
-}
-
-bool isValidUTF8(std::string_view bytes)
-{
-    std::int64_t i = 0;
-    std::int64_t const length = static_cast<std::int64_t>(bytes.size());
-    while (i < length) {
-        UChar32 c;
-        U8_NEXT(bytes.data(), i, length, c);
-        if (c < 0)
-            return false;
-    }
-    return true;
 }
 
 }
@@ -74,14 +51,14 @@ std::optional<std::string> removingPercentEncoding(std::string_view text)
         }
         if (text.size() - i < 3)
             return std::nullopt;
-        int high = hexValue(text[i + 1]);
-        int low = hexValue(text[i + 2]);
+        int high = hexDigitValue(text[i + 1]);
+        int low = hexDigitValue(text[i + 2]);
         if (high < 0 || low < 0)
             return std::nullopt;
         out.push_back(static_cast<char>(high * 16 + low));
         i += 2;
     }
-    if (!isValidUTF8(out))
+    if (!isValidUtf8(out))
         return std::nullopt;
     return out;
 }

@@ -1,4 +1,5 @@
 #include "platform/core/StringsFile.h"
+#include "platform/core/ByteScanning.h"
 #include "platform/core/Strings.h"
 
 #include <fmt/format.h>
@@ -40,17 +41,6 @@ bool isUnquotedChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$'
         || c == '+' || c == '/' || c == ':' || c == '.' || c == '-';
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 class Parser {
@@ -168,8 +158,8 @@ private:
             if (e == 'U' || e == 'u') {
                 unsigned value = 0;
                 int digits = 0;
-                while (digits < 4 && !atEnd() && hexValue(m_text[m_pos]) >= 0) {
-                    value = value * 16 + static_cast<unsigned>(hexValue(m_text[m_pos++]));
+                while (digits < 4 && !atEnd() && hexDigitValue(m_text[m_pos]) >= 0) {
+                    value = value * 16 + static_cast<unsigned>(hexDigitValue(m_text[m_pos++]));
                     ++digits;
                 }
                 if (digits == 0)

@@ -1,4 +1,5 @@
 #include "platform/core/URLParts.h"
+#include "platform/core/ByteScanning.h"
 
 namespace core::urlparts {
 
@@ -7,8 +8,6 @@ namespace {
 bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool isHex(char c) { return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 bool isUnreserved(char c) { return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 
@@ -39,7 +38,7 @@ template<typename Extra> bool validChars(std::string_view s, Extra extra)
     for (std::size_t i = 0; i < s.size(); ++i) {
         char c = s[i];
         if (c == '%') {
-            if (s.size() - i < 3 || !isHex(s[i + 1]) || !isHex(s[i + 2]))
+            if (s.size() - i < 3 || !isHexDigit(s[i + 1]) || !isHexDigit(s[i + 2]))
                 return false;
             i += 2;
             continue;
@@ -69,7 +68,7 @@ bool validIPLiteral(std::string_view inside)
         return validChars(inside.substr(1), [](char c) { return c == ':'; })
             && inside.find('%') == std::string_view::npos;
     for (char c : inside) {
-        if (!isHex(c) && c != ':' && c != '.')
+        if (!isHexDigit(c) && c != ':' && c != '.')
             return false;
     }
     return inside.find(':') != std::string_view::npos;

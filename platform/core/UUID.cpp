@@ -1,4 +1,5 @@
 #include "platform/core/UUID.h"
+#include "platform/core/ByteScanning.h"
 
 #include <random>
 
@@ -33,17 +34,8 @@ std::optional<UUID> UUID::parse(std::string_view text)
             ++i;
             continue;
         }
-        auto hex = [](char c) -> int {
-            if (c >= '0' && c <= '9')
-                return c - '0';
-            if (c >= 'a' && c <= 'f')
-                return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F')
-                return c - 'A' + 10;
-            return -1;
-        };
-        int high = hex(text[i]);
-        int low = hex(text[i + 1]);
+        int high = hexDigitValue(text[i]);
+        int low = hexDigitValue(text[i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         uuid.m_bytes[byte++] = static_cast<std::uint8_t>(high * 16 + low);

@@ -1,10 +1,10 @@
 #include "platform/core/XmlPropertyList.h"
+#include "platform/core/ByteScanning.h"
 #include "platform/core/Strings.h"
 
 #include "platform/core/PropertyList.h"
 
 #include <fmt/format.h>
-#include <simdjson.h>
 
 #include <algorithm>
 #include <array>
@@ -31,39 +31,14 @@ Error writeFailure(std::string detail)
         Value::dictionary({ { "NSDebugDescription", std::move(detail) } }));
 }
 
-// Length of the valid UTF-8 sequence starting at s[i], or 0.
-std::size_t utf8Length(std::string_view s, std::size_t i)
-{
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
-    std::size_t left = s.size() - i;
-    unsigned char b0 = byte(0);
-    auto cont = [&](std::size_t k) { return k < left && (byte(k) & 0xC0) == 0x80; };
-    if (b0 < 0x80)
-        return 1;
-    if (b0 >= 0xC2 && b0 <= 0xDF)
-        return cont(1) ? 2 : 0;
-    if (b0 >= 0xE0 && b0 <= 0xEF) {
-        if (!cont(1) || !cont(2) || (b0 == 0xE0 && byte(1) < 0xA0) || (b0 == 0xED && byte(1) >= 0xA0))
-            return 0;
-        return 3;
-    }
-    if (b0 >= 0xF0 && b0 <= 0xF4) {
-        if (!cont(1) || !cont(2) || !cont(3) || (b0 == 0xF0 && byte(1) < 0x90) || (b0 == 0xF4 && byte(1) >= 0x90))
-            return 0;
-        return 4;
-    }
-    return 0;
-}
-
 bool xmlChar(unsigned char c) { return c >= 0x20 || c == '\t' || c == '\n' || c == '\r'; }
 
-// Whether text is UTF-8 that XML 1.0 can carry: valid UTF-8 (simdjson's
-// validator, a word at a time) without NUL or other control characters
-// but tab, line feed and carriage return. Both scans run without branches
-// per byte, as a whole file is checked before it is read.
+// Whether text is UTF-8 that XML 1.0 can carry: valid UTF-8 without NUL or
+// other control characters but tab, line feed and carriage return. Both scans
+// run without branches per byte, as a whole file is checked before it is read.
 bool isXmlText(std::string_view text)
 {
-    if (!simdjson::validate_utf8(text.data(), text.size()))
+    if (!core::isValidUtf8(text))
         return false;
     unsigned bad = 0;
     for (char c : text) {
@@ -129,7 +104,7 @@ public:
         if (!isXmlText(m_text)) {
             // Only a damaged file pays for finding where.
             for (std::size_t i = m_pos; i < m_text.size();) {
-                std::size_t length = utf8Length(m_text, i);
+                std::size_t length = core::utf8SequenceLength(m_text, i);
                 if (!length || !xmlChar(static_cast<unsigned char>(m_text[i])))
                     return readFailure(fmt::format("Not UTF-8 XML text (at byte {}).", i));
                 i += length;
@@ -713,7 +688,7 @@ private:
     {
         for (std::size_t i = 0; i < s.size();) {
             auto c = static_cast<unsigned char>(s[i]);
-            std::size_t length = utf8Length(s, i);
+            std::size_t length = utf8SequenceLength(s, i);
             if (!length || !xmlChar(c))
                 return fail("A string holds characters XML cannot carry.");
             switch (c) {

@@ -1,21 +1,8 @@
 #include "platform/gfx/Color.h"
 
+#include "platform/core/ByteScanning.h"
+
 namespace gfx {
-
-namespace {
-
-    int hexDigit(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
-}
 
 std::optional<Color> Color::fromHex(std::string_view hex)
 {
@@ -25,7 +12,7 @@ std::optional<Color> Color::fromHex(std::string_view hex)
         return std::nullopt;
     int digits[8] = {};
     for (std::size_t i = 0; i < hex.size(); ++i) {
-        digits[i] = hexDigit(hex[i]);
+        digits[i] = core::hexDigitValue(hex[i]);
         if (digits[i] < 0)
             return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "platform/net/HTTPCookieStorage.h"
 
+#include "platform/core/ByteScanning.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Container.h"
 #include "platform/core/FileManager.h"
@@ -9,7 +10,7 @@
 #include "platform/core/URL.h"
 #include "platform/security/Base64.h"
 
-#include <simdjson.h>
+#include "platform/core/ByteScanning.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -55,7 +56,7 @@ std::string groupOf(HTTPCookie const& cookie)
 // cookie reads back byte for byte.
 void putText(core::Dictionary& item, std::string const& key, std::string const& text)
 {
-    if (simdjson::validate_utf8(text.data(), text.size()))
+    if (core::isValidUtf8(text))
         item.set(key, core::Value(text));
     else
         item.set(key + "Base64", core::Value(security::base64Encode(text)));

@@ -54,9 +54,10 @@ core::Value withoutNulls(core::Value const& value)
     return value;
 }
 
-bool hasKind(core::Value const& value, HVQDefaultsParser::CopiedKey::Kind kind)
+}
+
+bool HVQDefaultsParser::CopiedKey::admits(core::Value const& value) const
 {
-    using Kind = HVQDefaultsParser::CopiedKey::Kind;
     switch (kind) {
     case Kind::Number:
         return value.isNumber();
@@ -70,6 +71,8 @@ bool hasKind(core::Value const& value, HVQDefaultsParser::CopiedKey::Kind kind)
     return false;
 }
 
+namespace {
+
 void ignoreWrongType(std::string_view key, core::Value const& value)
 {
     core::log::warning("remote configuration: {} is a {}; the stored value stays", key, core::typeName(value.type()));
@@ -81,7 +84,7 @@ void copyGenericValues(core::Dictionary const& configuration)
         core::Value const* value = configuration.find(copied.key);
         if (!value || value->isNull())
             continue;
-        if (!hasKind(*value, copied.kind)) {
+        if (!copied.admits(*value)) {
             ignoreWrongType(copied.key, *value);
             continue;
         }

@@ -37,6 +37,9 @@ public:
         enum class Kind { Number, String, Dictionary, Array };
         std::string key;
         Kind kind;
+
+        // Whether the value is of the type the key needs.
+        bool admits(core::Value const& value) const;
     };
 
     // Stores every value, then tells the version and update managers, the

@@ -18,7 +18,7 @@
 
 namespace {
 
-bool isPad() { return modelHooks().isPadUserInterface(); }
+bool isPad() { return HVQModelHooks::current().isPadUserInterface(); }
 
 bool isDocumentsFeedName(std::string_view feedName)
 {
@@ -401,7 +401,7 @@ void HVQDataManager::updateUserSelectedSection(SectionPtr const& section, bool i
         if (target) {
             target->setUserSelected(section->userSelected());
             if (!section->userSelected()) {
-                if (modelHooks().isPhoneUserInterface())
+                if (HVQModelHooks::current().isPhoneUserInterface())
                     removeSectionWithFeedNameFromInternalSections(section->uniqueFeedName());
             } else {
                 updateSection(*target, *section);
@@ -409,7 +409,7 @@ void HVQDataManager::updateUserSelectedSection(SectionPtr const& section, bool i
                     if (auto existingCounterpart = existingSectionFromReferenceSection(counterpart))
                         updateSection(*existingCounterpart, *counterpart);
                 }
-                if (modelHooks().isPhoneUserInterface())
+                if (HVQModelHooks::current().isPhoneUserInterface())
                     addSectionToInternalSections(target);
             }
         }

@@ -44,7 +44,7 @@ void HVQDataManager::setupSavedSection()
     section->setCurrentUniqueID("saved");
     section->setInTopSections(true);
     section->setUserSelected(true);
-    std::int64_t rank = modelHooks().isPhoneUserInterface() ? 31 : 2701;
+    std::int64_t rank = HVQModelHooks::current().isPhoneUserInterface() ? 31 : 2701;
     section->setUserRank(rank);
     section->setHvqRank(rank);
     addSectionToInternalSections(section);

@@ -204,7 +204,7 @@ void HVQDataManager::newsEditionChanged(core::Notification const& notification)
 
 void HVQDataManager::postSwitchToSection(SectionPtr const& section) const
 {
-    if (modelHooks().isPadUserInterface())
+    if (HVQModelHooks::current().isPadUserInterface())
         postSectionOnMainQueue(HVQShouldSwitchToSectionNotification, section);
 }
 
@@ -217,7 +217,7 @@ bool HVQDataManager::globalHomeSectionExistsLocally() const
 
 bool HVQDataManager::shouldProvideBackgroundDownloadUrlsForImagesInSection(HVQSection const& section) const
 {
-    if (!modelHooks().isPhoneUserInterface())
+    if (!HVQModelHooks::current().isPhoneUserInterface())
         return true;
     return section.isTopNews() || section.isMostEmailed();
 }
@@ -226,8 +226,8 @@ std::vector<std::string> HVQDataManager::backgroundDownloadableURLsForImagesInAr
     HVQArticle const& article, HVQSection const& section) const
 {
     std::vector<std::string> urls;
-    bool phone = modelHooks().isPhoneUserInterface();
-    bool pad = modelHooks().isPadUserInterface();
+    bool phone = HVQModelHooks::current().isPhoneUserInterface();
+    bool pad = HVQModelHooks::current().isPadUserInterface();
     int taken = 0;
     for (auto const& item : article.multimediaSortedByRank()) {
         if (!item)

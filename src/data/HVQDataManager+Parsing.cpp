@@ -114,7 +114,7 @@ void HVQDataManager::closeUpdate(int status, RunPtr const& run)
     auto state = hooks.applicationState();
     bool readingList = hooks.isUserLoggedIn()
         && (state != HVQApplicationState::Background || HVQDefaults::shouldUpdateReadingListInBackground());
-    bool watch = modelHooks().isPhoneUserInterface() && hooks.shouldDownloadWatchFeed();
+    bool watch = HVQModelHooks::current().isPhoneUserInterface() && hooks.shouldDownloadWatchFeed();
 
     // Items arrive on different threads: one mutex makes marking, checking
     // and finishing one step, and the finish happen once.
@@ -202,7 +202,7 @@ void HVQDataManager::writeTodaySectionsAndThumbnailsWithCompletion(std::function
     auto hooks = HVQDataHooks::current();
     Sections sections { top };
     hooks.writeSections(sections, completion);
-    bool pad = modelHooks().isPadUserInterface();
+    bool pad = HVQModelHooks::current().isPadUserInterface();
     for (auto const& article : hooks.widgetArticlesForSection(top)) {
         if (!article)
             continue;
@@ -234,7 +234,7 @@ void HVQDataManager::cleanAssets()
 core::Dictionary HVQDataManager::getImagesInFeeds() const
 {
     bool largePhone = HVQFeedParser::currentDevice().isiPhone6PlusSize;
-    bool phone = modelHooks().isPhoneUserInterface();
+    bool phone = HVQModelHooks::current().isPhoneUserInterface();
     std::vector<std::shared_ptr<HVQImage>> images;
     auto add = [&](std::shared_ptr<HVQImage> const& image) {
         if (image)

@@ -37,7 +37,7 @@ void HVQImageCache::resetForTesting()
 HVQImageCache::HVQImageCache()
 {
     auto cache = std::make_shared<HVQCache>();
-    cache->setCountLimit(modelHooks().isPhoneUserInterface() ? PhoneCountLimit : TabletCountLimit);
+    cache->setCountLimit(HVQModelHooks::current().isPhoneUserInterface() ? PhoneCountLimit : TabletCountLimit);
     m_imageCache.store(std::move(cache));
 }
 

@@ -1,6 +1,7 @@
 #include "data/HVQQueueManager.h"
 
 #include "platform/core/RunLoop.h"
+#include "text/HVQXMLParserQueue.h"
 
 #include <string_view>
 
@@ -15,7 +16,7 @@ HVQQueueManager::Queue makeQueue(std::string_view name)
 
 HVQQueueManager::HVQQueueManager()
 {
-    setXMLParserQueue(makeQueue("XMLParserQueue"));
+    HVQSharedXMLParserQueue(); // the text subsystem owns it; made first, as before
     setFeedsReadQueue(makeQueue("feedsReadQueue"));
     setFeedsWriteQueue(makeQueue("feedsWriteQueue"));
     setCoreTextLowPriorityQueue(makeQueue("coreTextLowPriorityQueue"));
@@ -35,7 +36,7 @@ std::shared_ptr<HVQQueueManager> HVQQueueManager::sharedManager()
     return *instance;
 }
 
-HVQQueueManager::Queue HVQQueueManager::XMLParserQueue() { return sharedManager()->m_XMLParserQueue; }
+HVQQueueManager::Queue HVQQueueManager::XMLParserQueue() { return HVQSharedXMLParserQueue(); }
 HVQQueueManager::Queue HVQQueueManager::feedsReadQueue() { return sharedManager()->m_feedsReadQueue; }
 HVQQueueManager::Queue HVQQueueManager::feedsWriteQueue() { return sharedManager()->m_feedsWriteQueue; }
 HVQQueueManager::Queue HVQQueueManager::coreTextLowPriorityQueue() { return sharedManager()->m_coreTextLowPriorityQueue; }

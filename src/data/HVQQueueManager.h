@@ -15,6 +15,7 @@ public:
 
     static std::shared_ptr<HVQQueueManager> sharedManager();
 
+    // The text subsystem's queue: every XML parse shares it.
     static Queue XMLParserQueue();
     static Queue feedsReadQueue();
     static Queue feedsWriteQueue();
@@ -28,7 +29,6 @@ public:
     // No class accessor: reached through the instance.
     Queue serialWorkerQueue() const { return m_serialWorkerQueue; }
 
-    void setXMLParserQueue(Queue queue) { m_XMLParserQueue = std::move(queue); }
     void setFeedsReadQueue(Queue queue) { m_feedsReadQueue = std::move(queue); }
     void setFeedsWriteQueue(Queue queue) { m_feedsWriteQueue = std::move(queue); }
     void setCoreTextLowPriorityQueue(Queue queue) { m_coreTextLowPriorityQueue = std::move(queue); }
@@ -53,7 +53,6 @@ public:
 private:
     HVQQueueManager();
 
-    Queue m_XMLParserQueue;
     Queue m_feedsReadQueue;
     Queue m_feedsWriteQueue;
     Queue m_coreTextLowPriorityQueue;

@@ -298,7 +298,7 @@ bool HVQArticle::shouldShowTimestampOnSectionFronts() const
 std::string HVQArticle::shortTimestamp() const
 {
     if (!m_shortTimestamp)
-        m_shortTimestamp = m_lastUpdated ? modelHooks().shortTimeString(*m_lastUpdated) : std::string();
+        m_shortTimestamp = m_lastUpdated ? HVQModelHooks::current().shortTimeString(*m_lastUpdated) : std::string();
     return *m_shortTimestamp;
 }
 
@@ -306,7 +306,7 @@ std::string HVQArticle::lastUpdatedDisplayString() const
 {
     if (!m_lastUpdated)
         return {};
-    auto const& hooks = modelHooks();
+    auto const hooks = HVQModelHooks::current();
     double age = core::Clock::now().timeIntervalSince(*m_lastUpdated);
     bool today = core::Calendar::current().isDateInToday(*m_lastUpdated);
     if (m_hasActiveBreakingNewsAlert) {
@@ -326,7 +326,10 @@ std::string HVQArticle::lastUpdatedDisplayString() const
     return hooks.dateString(*m_lastUpdated);
 }
 
-std::shared_ptr<void> HVQArticle::alertForArticle() const { return modelHooks().activeAlertForArticle(*this); }
+std::shared_ptr<void> HVQArticle::alertForArticle() const
+{
+    return HVQModelHooks::current().activeAlertForArticle(*this);
+}
 
 HVQArticle::ShareCompletionHandler HVQArticle::analyticsHandlerForSectionTitle(
     std::string sectionTitle, std::optional<std::string> source) const
@@ -334,28 +337,28 @@ HVQArticle::ShareCompletionHandler HVQArticle::analyticsHandlerForSectionTitle(
     // The handler may run after the article is gone; it keeps what it logs.
     return [shareURL = shareURL(), sectionTitle = std::move(sectionTitle), source = std::move(source)](
                std::string const& activityType, bool completed) {
-        modelHooks().logArticleShare(activityType, shareURL, sectionTitle, source, completed);
+        HVQModelHooks::current().logArticleShare(activityType, shareURL, sectionTitle, source, completed);
     };
 }
 
-bool HVQArticle::isRead() const { return modelHooks().articleIsRead(*this); }
+bool HVQArticle::isRead() const { return HVQModelHooks::current().articleIsRead(*this); }
 
-void HVQArticle::setRead(bool value) const { modelHooks().setArticleRead(*this, value); }
+void HVQArticle::setRead(bool value) const { HVQModelHooks::current().setArticleRead(*this, value); }
 
-bool HVQArticle::isDismissed() const { return modelHooks().articleIsDismissed(*this); }
+bool HVQArticle::isDismissed() const { return HVQModelHooks::current().articleIsDismissed(*this); }
 
-void HVQArticle::setDismissed(bool value) const { modelHooks().setArticleDismissed(*this, value); }
+void HVQArticle::setDismissed(bool value) const { HVQModelHooks::current().setArticleDismissed(*this, value); }
 
 std::shared_ptr<HVQSection> HVQArticle::section() const
 {
     if (m_uniqueFeedName.empty())
         return nullptr;
-    return modelHooks().sectionByFeedName(m_uniqueFeedName);
+    return HVQModelHooks::current().sectionByFeedName(m_uniqueFeedName);
 }
 
 std::string HVQArticle::liveURL() const
 {
-    if (!modelHooks().isPadUserInterface())
+    if (!HVQModelHooks::current().isPadUserInterface())
         return url();
     auto components = core::URLComponents::parse(url());
     if (!components)
@@ -436,7 +439,7 @@ std::vector<std::shared_ptr<HVQMultimedia>> HVQArticle::relatedMultimedia() cons
 std::vector<std::shared_ptr<HVQMultimedia>> HVQArticle::sprinkleMultimedia() const
 {
     auto media = sortedMultimediaWithoutThumbnails();
-    if (modelHooks().isPhoneUserInterface() && !media.empty()) {
+    if (HVQModelHooks::current().isPhoneUserInterface() && !media.empty()) {
         // The phone shows a valid top item above the body already.
         auto const& first = media.front();
         if (first == topMultimediaFromFeed() && first->isValidArticleTopMultimedia())

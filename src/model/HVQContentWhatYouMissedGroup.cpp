@@ -62,6 +62,7 @@ void HVQContentWhatYouMissedGroup::dismissArticle(std::shared_ptr<HVQArticle> co
 
 void HVQContentWhatYouMissedGroup::saveTopNewsSection() const
 {
-    if (auto section = modelHooks().topNewsSectionForCurrentEdition())
-        modelHooks().saveSection(section);
+    auto const hooks = HVQModelHooks::current();
+    if (auto section = hooks.topNewsSectionForCurrentEdition())
+        hooks.saveSection(section);
 }

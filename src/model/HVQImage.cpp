@@ -56,7 +56,7 @@ std::string HVQImage::cropInformationForDisplay() const
         static_cast<long long>(m_height.value_or(0)));
 }
 
-std::optional<core::Data> HVQImage::imageData() const { return modelHooks().multimediaImageData(*this); }
+std::optional<core::Data> HVQImage::imageData() const { return HVQModelHooks::current().multimediaImageData(*this); }
 
 bool HVQImage::isAnimatedGIF() const
 {
@@ -68,7 +68,7 @@ std::optional<text::AttributedString> HVQImage::attributedCaptionSummary() const
 {
     if (caption().empty())
         return std::nullopt;
-    return modelHooks().attributedImageCaption(*this);
+    return HVQModelHooks::current().attributedImageCaption(*this);
 }
 
 std::optional<text::AttributedString> HVQImage::attributedCaptionCredit() const

@@ -7,7 +7,7 @@ HVQKAPISection::HVQKAPISection(std::shared_ptr<HVQSectionMetadata> metadata)
 {
 }
 
-bool HVQKAPISection::canDisplaySectionFrontVideos() const { return modelHooks().isPhoneUserInterface(); }
+bool HVQKAPISection::canDisplaySectionFrontVideos() const { return HVQModelHooks::current().isPhoneUserInterface(); }
 
 void HVQKAPISection::addArticle(std::shared_ptr<HVQKAPIArticle> const& article)
 {

@@ -1,9 +1,16 @@
 #include "model/HVQModelHooks.h"
 
+#include "foundation/DeviceAdditions.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/DateFormatter.h"
 
+#include <mutex>
+
 namespace {
+
+// Guards installed; hooks are copied out and called without the lock, so
+// model objects on any queue may ask while the launch installs.
+std::mutex mutex;
 
 std::string formatted(core::Date date, core::DateFormatterStyle dateStyle, core::DateFormatterStyle timeStyle)
 {
@@ -13,29 +20,89 @@ std::string formatted(core::Date date, core::DateFormatterStyle dateStyle, core:
     return formatter.stringFromDate(date);
 }
 
-HVQModelHooks neutralHooks()
+template<typename Function, typename Default> void fill(Function& hook, Default&& neutral)
 {
-    HVQModelHooks hooks;
-    hooks.shortTimeString = [](core::Date date) {
+    if (!hook)
+        hook = std::forward<Default>(neutral);
+}
+
+void fillDefaults(HVQModelHooks& hooks)
+{
+    fill(hooks.isPhoneUserInterface, [] { return ::isiPhoneUserInterface(); });
+    fill(hooks.isPadUserInterface, [] { return ::isiPadUserInterface(); });
+    fill(hooks.isStoreConfiguration, [] { return false; });
+    fill(hooks.currentEdition, [] { return 0; });
+    fill(hooks.isOnline, [] { return true; });
+    fill(hooks.isOnCellular, [] { return false; });
+    fill(hooks.defaultsObjectForKey, [](std::string const&) { return core::Value(); });
+
+    fill(hooks.articleIsRead, [](HVQArticle const&) { return false; });
+    fill(hooks.setArticleRead, [](HVQArticle const&, bool) {});
+    fill(hooks.articleIsDismissed, [](HVQArticle const&) { return false; });
+    fill(hooks.setArticleDismissed, [](HVQArticle const&, bool) {});
+
+    fill(hooks.sectionByFeedName, [](std::string const&) { return std::shared_ptr<HVQSection>(); });
+    fill(hooks.topNewsSectionForCurrentEdition, [] { return std::shared_ptr<HVQSection>(); });
+    fill(hooks.saveSection, [](std::shared_ptr<HVQSection> const&) {});
+
+    fill(hooks.multimediaFileIsAvailable, [](HVQMultimedia const&) { return false; });
+    fill(hooks.multimediaImageData, [](HVQMultimedia const&) { return std::optional<core::Data>(); });
+
+    fill(hooks.shortTimeString, [](core::Date date) {
         return formatted(date, core::DateFormatterStyle::None, core::DateFormatterStyle::Short);
-    };
-    hooks.dateString = [](core::Date date) {
+    });
+    fill(hooks.dateString, [](core::Date date) {
         return formatted(date, core::DateFormatterStyle::Medium, core::DateFormatterStyle::None);
-    };
-    hooks.bundleImageExists
-        = [](std::string const& name) { return core::Bundle::main().pathForResource(name, "png").has_value(); };
-    return hooks;
+    });
+    fill(hooks.attributedImageCaption, [](HVQImage const&) { return std::optional<text::AttributedString>(); });
+
+    fill(hooks.preferredFontForCaption, [] { return std::shared_ptr<text::Font>(); });
+    fill(hooks.preferredBoldFontForCaption, [] { return std::shared_ptr<text::Font>(); });
+    fill(hooks.preferredFontForArticleCredit, [] { return std::shared_ptr<text::Font>(); });
+
+    fill(hooks.activeAlertForArticle, [](HVQArticle const&) { return std::shared_ptr<void>(); });
+    fill(hooks.logArticleShare,
+        [](std::string const&, std::string const&, std::string const&, std::optional<std::string> const&, bool) {});
+    fill(hooks.bundleImageExists,
+        [](std::string const& name) { return core::Bundle::main().pathForResource(name, "png").has_value(); });
+    fill(hooks.newlySavedArticleCount, [] { return 0L; });
+
+    fill(hooks.isPackageTestingEnabled, [] { return false; });
+    fill(hooks.synthesizedPackageForTesting, [](HVQSection const&) { return std::shared_ptr<HVQPackage>(); });
+    fill(hooks.testablePackageHasLiveResults, [] { return false; });
+    fill(hooks.randomArticleArray, [](HVQSection const&, int) { return std::vector<std::shared_ptr<HVQArticle>>(); });
 }
 
-HVQModelHooks& storage()
+// The defaults are filled in as hooks are installed rather than on every
+// copy: the model asks often, from feed parsing among others.
+HVQModelHooks& installed()
 {
-    static HVQModelHooks hooks = neutralHooks();
+    static HVQModelHooks hooks = [] {
+        HVQModelHooks neutral;
+        fillDefaults(neutral);
+        return neutral;
+    }();
     return hooks;
 }
 
 }
 
-// Installed once at launch on the main thread, then only read.
-HVQModelHooks& modelHooks() { return storage(); }
+HVQModelHooks HVQModelHooks::current()
+{
+    std::lock_guard lock(mutex);
+    return installed();
+}
 
-void resetModelHooksForTesting() { storage() = neutralHooks(); }
+void HVQModelHooks::install(std::function<void(HVQModelHooks&)> const& change)
+{
+    std::lock_guard lock(mutex);
+    change(installed());
+    fillDefaults(installed());
+}
+
+void HVQModelHooks::resetForTesting()
+{
+    std::lock_guard lock(mutex);
+    installed() = HVQModelHooks();
+    fillDefaults(installed());
+}

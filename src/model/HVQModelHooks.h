@@ -22,79 +22,72 @@ class HVQLiveResultsInteractive;
 // device and configuration queries it builds on. Those subsystems install
 // their functions at launch or in their tests; until then every answer is
 // neutral (nothing read, nothing cached, a tablet that is online, the U.S.
-// edition), so the model builds and tests alone.
+// edition, the locale's date styles), so the model builds and tests alone.
 struct HVQModelHooks {
     // Device and configuration.
-    std::function<bool()> isPhoneUserInterface = [] { return false; };
-    std::function<bool()> isPadUserInterface = [] { return true; };
-    std::function<bool()> isStoreConfiguration = [] { return false; };
+    std::function<bool()> isPhoneUserInterface;
+    std::function<bool()> isPadUserInterface;
+    std::function<bool()> isStoreConfiguration;
     // 0 U.S., 1 international.
-    std::function<int()> currentEdition = [] { return 0; };
-    std::function<bool()> isOnline = [] { return true; };
-    std::function<bool()> isOnCellular = [] { return false; };
-    std::function<core::Value(std::string const& key)> defaultsObjectForKey
-        = [](std::string const&) { return core::Value(); };
+    std::function<int()> currentEdition;
+    std::function<bool()> isOnline;
+    std::function<bool()> isOnCellular;
+    std::function<core::Value(std::string const& key)> defaultsObjectForKey;
 
     // Read and dismissed state (the recently viewed section's class operations).
-    std::function<bool(HVQArticle const&)> articleIsRead = [](HVQArticle const&) { return false; };
-    std::function<void(HVQArticle const&, bool)> setArticleRead = [](HVQArticle const&, bool) {};
-    std::function<bool(HVQArticle const&)> articleIsDismissed = [](HVQArticle const&) { return false; };
-    std::function<void(HVQArticle const&, bool)> setArticleDismissed = [](HVQArticle const&, bool) {};
+    std::function<bool(HVQArticle const&)> articleIsRead;
+    std::function<void(HVQArticle const&, bool)> setArticleRead;
+    std::function<bool(HVQArticle const&)> articleIsDismissed;
+    std::function<void(HVQArticle const&, bool)> setArticleDismissed;
 
     // The data manager.
-    std::function<std::shared_ptr<HVQSection>(std::string const& feedName)> sectionByFeedName
-        = [](std::string const&) { return std::shared_ptr<HVQSection>(); };
-    std::function<std::shared_ptr<HVQSection>()> topNewsSectionForCurrentEdition
-        = [] { return std::shared_ptr<HVQSection>(); };
-    std::function<void(std::shared_ptr<HVQSection> const&)> saveSection = [](std::shared_ptr<HVQSection> const&) {};
+    std::function<std::shared_ptr<HVQSection>(std::string const& feedName)> sectionByFeedName;
+    std::function<std::shared_ptr<HVQSection>()> topNewsSectionForCurrentEdition;
+    std::function<void(std::shared_ptr<HVQSection> const&)> saveSection;
 
     // The image cache and media loader: whether the item's picture is on
     // disk or in memory, and the downloaded file's bytes.
-    std::function<bool(HVQMultimedia const&)> multimediaFileIsAvailable = [](HVQMultimedia const&) { return false; };
-    std::function<std::optional<core::Data>(HVQMultimedia const&)> multimediaImageData
-        = [](HVQMultimedia const&) { return std::optional<core::Data>(); };
+    std::function<bool(HVQMultimedia const&)> multimediaFileIsAvailable;
+    std::function<std::optional<core::Data>(HVQMultimedia const&)> multimediaImageData;
 
     // The text subsystem's date formatter: a short numeric time and a date,
-    // both in the default time zone. The defaults use the locale's styles.
+    // both in the default time zone.
     std::function<std::string(core::Date)> shortTimeString;
     std::function<std::string(core::Date)> dateString;
 
     // The text subsystem's styling of an image caption's markup, with links,
     // for the device's caption style.
-    std::function<std::optional<text::AttributedString>(HVQImage const&)> attributedImageCaption
-        = [](HVQImage const&) { return std::optional<text::AttributedString>(); };
+    std::function<std::optional<text::AttributedString>(HVQImage const&)> attributedImageCaption;
 
     // The reader's caption and credit fonts (none: the text's default font).
-    std::function<std::shared_ptr<text::Font>()> preferredFontForCaption = [] { return std::shared_ptr<text::Font>(); };
-    std::function<std::shared_ptr<text::Font>()> preferredBoldFontForCaption
-        = [] { return std::shared_ptr<text::Font>(); };
-    std::function<std::shared_ptr<text::Font>()> preferredFontForArticleCredit
-        = [] { return std::shared_ptr<text::Font>(); };
+    std::function<std::shared_ptr<text::Font>()> preferredFontForCaption;
+    std::function<std::shared_ptr<text::Font>()> preferredBoldFontForCaption;
+    std::function<std::shared_ptr<text::Font>()> preferredFontForArticleCredit;
 
     // The breaking-news alert manager's active alert for an article (its
     // own type), none by default.
-    std::function<std::shared_ptr<void>(HVQArticle const&)> activeAlertForArticle
-        = [](HVQArticle const&) { return std::shared_ptr<void>(); };
+    std::function<std::shared_ptr<void>(HVQArticle const&)> activeAlertForArticle;
     // Analytics: one finished or abandoned share of an article.
     std::function<void(std::string const& activityType, std::string const& shareURL, std::string const& sectionTitle,
         std::optional<std::string> const& source, bool completed)>
-        logArticleShare
-        = [](std::string const&, std::string const&, std::string const&, std::optional<std::string> const&, bool) {};
+        logArticleShare;
 
     // Whether the app's artwork holds an image of that name.
     std::function<bool(std::string const& name)> bundleImageExists;
 
     // The saved-articles manager's count of newly saved articles.
-    std::function<long()> newlySavedArticleCount = [] { return 0L; };
+    std::function<long()> newlySavedArticleCount;
 
     // The testing overrides of the debug menu (never asked in store builds).
-    std::function<bool()> isPackageTestingEnabled = [] { return false; };
-    std::function<std::shared_ptr<HVQPackage>(HVQSection const&)> synthesizedPackageForTesting
-        = [](HVQSection const&) { return std::shared_ptr<HVQPackage>(); };
-    std::function<bool()> testablePackageHasLiveResults = [] { return false; };
-    std::function<std::vector<std::shared_ptr<HVQArticle>>(HVQSection const&, int count)> randomArticleArray
-        = [](HVQSection const&, int) { return std::vector<std::shared_ptr<HVQArticle>>(); };
-};
+    std::function<bool()> isPackageTestingEnabled;
+    std::function<std::shared_ptr<HVQPackage>(HVQSection const&)> synthesizedPackageForTesting;
+    std::function<bool()> testablePackageHasLiveResults;
+    std::function<std::vector<std::shared_ptr<HVQArticle>>(HVQSection const&, int count)> randomArticleArray;
 
-HVQModelHooks& modelHooks();
-void resetModelHooksForTesting();
+    // A copy of the installed hooks, each filled with its neutral default
+    // where nothing was installed.
+    static HVQModelHooks current();
+    // Changes the installed hooks in one step.
+    static void install(std::function<void(HVQModelHooks&)> const& change);
+    static void resetForTesting();
+};

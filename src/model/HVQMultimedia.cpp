@@ -119,7 +119,8 @@ std::string HVQMultimedia::displayCredit() const
 
 std::optional<std::string> HVQMultimedia::bestBitrateURL() const
 {
-    std::string const& string = modelHooks().isOnCellular() ? lowBitrateURLString() : highBitrateURLString();
+    std::string const& string
+        = HVQModelHooks::current().isOnCellular() ? lowBitrateURLString() : highBitrateURLString();
     if (string.empty())
         return std::nullopt;
     return string;
@@ -127,14 +128,14 @@ std::optional<std::string> HVQMultimedia::bestBitrateURL() const
 
 bool HVQMultimedia::isDownloaded() const
 {
-    if (!m_downloaded && !url().empty() && modelHooks().multimediaFileIsAvailable(*this))
+    if (!m_downloaded && !url().empty() && HVQModelHooks::current().multimediaFileIsAvailable(*this))
         m_downloaded = true;
     return m_downloaded;
 }
 
 text::AttributedString HVQMultimedia::attributedCaptionAndCredit() const
 {
-    auto const& hooks = modelHooks();
+    auto const hooks = HVQModelHooks::current();
     auto attributes = [](std::shared_ptr<text::Font> const& font, double white) {
         text::Attributes result;
         result.emplace(text::attr::ForegroundColor, gfx::Color::white(white / 255.0));

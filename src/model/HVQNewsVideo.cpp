@@ -101,7 +101,7 @@ std::string HVQNewsVideo::captionIntro() const
 
 bool HVQNewsVideo::isValid() const
 {
-    if (!modelHooks().isPadUserInterface())
+    if (!HVQModelHooks::current().isPadUserInterface())
         return true;
     // A still is usable when it has a picture to load.
     return std::any_of(m_stills.begin(), m_stills.end(), [](auto const& still) { return !still->url().empty(); });

@@ -47,16 +47,16 @@ std::shared_ptr<HVQMultimedia> HVQPackage::sectionFrontMedia() const
 
 bool HVQPackage::isSupportedType() const
 {
-    if (modelHooks().isPhoneUserInterface())
+    if (HVQModelHooks::current().isPhoneUserInterface())
         return m_type == 0;
-    if (modelHooks().isPadUserInterface())
+    if (HVQModelHooks::current().isPadUserInterface())
         return m_type == 0 || m_type == 1;
     return false;
 }
 
 bool HVQPackage::isValid() const
 {
-    if (modelHooks().isPadUserInterface()) {
+    if (HVQModelHooks::current().isPadUserInterface()) {
         auto const& media = m_spanMultimedia ? m_spanMultimedia : primaryMultimedia();
         if (!media || media->isTall())
             return false;

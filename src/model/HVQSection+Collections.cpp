@@ -83,7 +83,7 @@ std::vector<std::shared_ptr<HVQAsset>> HVQSection::articlesAndOtherAssets() cons
 
 std::vector<std::shared_ptr<HVQAsset>> HVQSection::articlesAndOtherAssetsIfOnline() const
 {
-    if (modelHooks().isOnline())
+    if (HVQModelHooks::current().isOnline())
         return articlesAndOtherAssets();
     auto list = articles();
     return std::vector<std::shared_ptr<HVQAsset>>(list.begin(), list.end());
@@ -130,7 +130,7 @@ std::vector<std::shared_ptr<HVQArticle>> HVQSection::articlesWithPackageArticles
 std::vector<std::shared_ptr<HVQArticle>> HVQSection::articlesForSwiping() const
 {
     auto result = articlesWithPackageArticlesExcludingInteractives(true);
-    if (modelHooks().isPhoneUserInterface() && m_carouselGroup) {
+    if (HVQModelHooks::current().isPhoneUserInterface() && m_carouselGroup) {
         auto carousel = m_carouselGroup->swipeableArticles();
         result.insert(result.end(), carousel.begin(), carousel.end());
     }
@@ -184,7 +184,7 @@ bool HVQSection::hasContent() const
 
 std::string HVQSection::titleForCurrentEdition() const
 {
-    if (modelHooks().currentEdition() == 1 && m_uniqueFeedName == HVQPoliticsFeedName)
+    if (HVQModelHooks::current().currentEdition() == 1 && m_uniqueFeedName == HVQPoliticsFeedName)
         return std::string(HVQInternationalPoliticsTitle);
     return m_title;
 }
@@ -193,7 +193,7 @@ std::string HVQSection::sectionFrontTitle() const
 {
     if (isVideoSection())
         return core::Bundle::main().localizedString("Hovaquin Video");
-    if (isOpinionSection() && modelHooks().isPadUserInterface())
+    if (isOpinionSection() && HVQModelHooks::current().isPadUserInterface())
         return core::Bundle::main().localizedString("The Opinion Pages");
     return titleForCurrentEdition();
 }
@@ -202,11 +202,11 @@ std::string HVQSection::analyticsTitle() const { return m_title.empty() ? m_uniq
 
 std::string HVQSection::badgeImageName() const
 {
-    if (isSavedSection() && modelHooks().newlySavedArticleCount() > 0)
+    if (isSavedSection() && HVQModelHooks::current().newlySavedArticleCount() > 0)
         return "reading-list-badged";
     std::string name = m_uniqueFeedName;
     std::replace(name.begin(), name.end(), '.', '-');
-    auto const& hooks = modelHooks();
+    auto const hooks = HVQModelHooks::current();
     if (!name.empty() && hooks.bundleImageExists(name))
         return name;
     // Blogs share one picture; other sections take their edition's.

@@ -343,11 +343,11 @@ void HVQSection::adjustArticlesAndOtherAssetsForPackage()
     }
 }
 
-bool HVQSection::canDisplaySectionFrontVideos() const { return modelHooks().isPhoneUserInterface(); }
+bool HVQSection::canDisplaySectionFrontVideos() const { return HVQModelHooks::current().isPhoneUserInterface(); }
 
 std::string_view HVQSection::topNewsFeedNameForCurrentEdition()
 {
-    return modelHooks().currentEdition() == 1 ? HVQInternationalTopNewsFeedName : HVQTopNewsFeedName;
+    return HVQModelHooks::current().currentEdition() == 1 ? HVQInternationalTopNewsFeedName : HVQTopNewsFeedName;
 }
 
 bool HVQSection::isTopNews() const
@@ -362,7 +362,7 @@ bool HVQSection::acceptsTestingPackage() const
 
 std::shared_ptr<HVQPackage> HVQSection::package() const
 {
-    auto const& hooks = modelHooks();
+    auto const hooks = HVQModelHooks::current();
     if (!hooks.isStoreConfiguration() && hooks.isPackageTestingEnabled() && acceptsTestingPackage()) {
         if (!m_synthesizedPackage)
             m_synthesizedPackage = hooks.synthesizedPackageForTesting(*this);
@@ -374,7 +374,7 @@ std::shared_ptr<HVQPackage> HVQSection::package() const
 void HVQSection::handleSynthesizedPackageChangedNotification()
 {
     m_synthesizedPackage.reset();
-    auto const& hooks = modelHooks();
+    auto const hooks = HVQModelHooks::current();
     if (hooks.isStoreConfiguration() || !hooks.isPackageTestingEnabled())
         return;
     if (isTopNews() || isOpinionSection())
@@ -385,7 +385,7 @@ std::shared_ptr<HVQLiveResultsInteractive> HVQSection::liveResultsInteractive() 
 {
     if (m_liveResultsInteractive)
         return m_liveResultsInteractive;
-    auto const& hooks = modelHooks();
+    auto const hooks = HVQModelHooks::current();
     if (hooks.isStoreConfiguration() || !isTopNews())
         return nullptr;
     core::Value enabled = hooks.defaultsObjectForKey(std::string(HVQDefaultsInteractiveTestingEnabled));
@@ -401,12 +401,12 @@ std::shared_ptr<HVQLiveResultsInteractive> HVQSection::fakeInteractive() const
     auto interactive = std::make_shared<HVQLiveResultsInteractive>();
     interactive->setSectionUniqueFeedName(std::string(topNewsFeedNameForCurrentEdition()));
     // A strip across the screen: the phone's width, or the tablet's.
-    bool phone = modelHooks().isPhoneUserInterface();
+    bool phone = HVQModelHooks::current().isPhoneUserInterface();
     interactive->setSize({ phone ? 320.0 : 768.0, 250.0 });
     interactive->setPortraitHeight(250);
     interactive->setLandscapeHeight(250);
     interactive->setIsSpanInteractive(!phone);
-    core::Value url = modelHooks().defaultsObjectForKey(std::string(HVQDefaultsInteractiveTestingURL));
+    core::Value url = HVQModelHooks::current().defaultsObjectForKey(std::string(HVQDefaultsInteractiveTestingURL));
     auto const* string = url.asString();
     interactive->setUrl(string && !string->empty() ? *string : std::string(HVQDefaultInteractiveTestingPage));
     return interactive;

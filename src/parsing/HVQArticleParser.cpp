@@ -13,6 +13,7 @@
 #include "parsing/HVQKAPIArticleTranslator.h"
 #include "parsing/HVQMultimediaParser.h"
 #include "parsing/HVQParserConfiguration.h"
+#include "parsing/HVQTagline.h"
 #include "platform/core/Strings.h"
 #include "text/HVQCoreTextHelper.h"
 #include "text/HVQHTMLStripper.h"
@@ -147,21 +148,9 @@ void HVQArticleParser::updateArticleWithTagline(HVQKAPIArticle& article, std::st
 {
     if (tagline.empty())
         return;
-    auto stripper = HVQHTMLStripper::initToCollectURLsWithRange();
-    stripper.stringAndTagsWithHTMLStripped(
-        tagline, [&](std::optional<std::string> const& text, core::Value const& links) {
-            article.setTagline(text.value_or(std::string()));
-            std::vector<HVQTaglineAttribute> attributes;
-            if (auto const* entries = links.asArray()) {
-                for (auto const& entry : *entries) {
-                    auto const* href = entry["href"].asString();
-                    auto range = unboxRange(entry["range"]);
-                    if (href && range)
-                        attributes.push_back({ *href, *range });
-                }
-            }
-            article.setTaglineAttributes(std::move(attributes));
-        });
+    auto stripped = strippedTaglineFromHTML(tagline);
+    article.setTagline(std::move(stripped.text));
+    article.setTaglineAttributes(std::move(stripped.attributes));
 }
 
 void HVQArticleParser::updateArticleWithContentDictionary(HVQKAPIArticle& article, core::Value const& content) const

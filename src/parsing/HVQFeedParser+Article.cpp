@@ -1,5 +1,6 @@
 #include "parsing/HVQFeedParser+Values.h"
 #include "parsing/HVQFeedParser.h"
+#include "parsing/HVQTagline.h"
 
 #include "foundation/DateAdditions.h"
 #include "model/HVQArticle.h"
@@ -109,21 +110,9 @@ std::shared_ptr<HVQArticle> HVQFeedParser::parseArticleWithDictionary(
     parseBodyNode(anyValue(document, "body"), *article, needsValidBody);
 
     if (auto const* tagline = stringForKey(document, "tagline"); tagline && !tagline->empty()) {
-        auto stripper = HVQHTMLStripper::initToCollectURLsWithRange();
-        stripper.stringAndTagsWithHTMLStripped(
-            *tagline, [&](std::optional<std::string> const& text, core::Value const& links) {
-                article->setTagline(text.value_or(std::string()));
-                std::vector<HVQTaglineAttribute> attributes;
-                if (auto const* entries = links.asArray()) {
-                    for (auto const& entry : *entries) {
-                        auto const* href = entry["href"].asString();
-                        auto range = unboxRange(entry["range"]);
-                        if (href && range)
-                            attributes.push_back({ *href, *range });
-                    }
-                }
-                article->setTaglineAttributes(std::move(attributes));
-            });
+        auto stripped = strippedTaglineFromHTML(*tagline);
+        article->setTagline(std::move(stripped.text));
+        article->setTaglineAttributes(std::move(stripped.attributes));
     }
 
     HVQHTMLStripper stripper;

@@ -6,6 +6,7 @@
 
 #include "config/HVQDefaults.h"
 #include "foundation/DateAdditions.h"
+#include "foundation/DeviceAdditions.h"
 #include "foundation/DictionaryAdditions.h"
 #include "model/HVQModelHooks.h"
 #include "model/HVQRankableInteractive.h"
@@ -92,13 +93,13 @@ HVQSectionFeedFormat sectionFeedFormatOfDocument(core::Value const& document)
 HVQFeedParser::Device HVQFeedParser::currentDevice()
 {
     Device device;
-    auto const& hooks = modelHooks();
+    auto const hooks = HVQModelHooks::current();
     device.isPhoneUserInterface = hooks.isPhoneUserInterface();
     device.isPadUserInterface = hooks.isPadUserInterface();
     auto const screen = HVQParsingHooks::current().mainScreen();
     device.isRetina = screen.scale >= 2;
-    device.isiPhone6PlusSize = screen.scale >= 3;
-    device.isiPhone6OrAboveSize = screen.boundsHeight > 568 || device.isiPhone6PlusSize;
+    device.isiPhone6PlusSize = ::isiPhone6PlusSize(screen.scale);
+    device.isiPhone6OrAboveSize = ::isiPhone6OrAboveSize(screen.boundsHeight, screen.scale);
     device.screenWidth = configuredScreenWidth.load();
     return device;
 }
@@ -169,7 +170,7 @@ bool HVQFeedParser::parseSectionDictionary(core::Value const& document, core::Va
         }
     }
 
-    auto previous = modelHooks().sectionByFeedName(feedName);
+    auto previous = HVQModelHooks::current().sectionByFeedName(feedName);
     section->setPaidPostAd(previous ? previous->paidPostAd() : nullptr);
 
     if (auto delegate = parserDelegate().lock())

@@ -17,7 +17,7 @@ using namespace feed_values;
 
 namespace {
 
-bool isPhoneUserInterface() { return modelHooks().isPhoneUserInterface(); }
+bool isPhoneUserInterface() { return HVQModelHooks::current().isPhoneUserInterface(); }
 
 // "Min" and "Max": a number, or a text read as the platform reads numbers.
 std::optional<std::int64_t> integerOfNumberOrText(core::Value const* value)

@@ -1,6 +1,7 @@
 #include "text/HVQCoreTextHelper.h"
 
 #include "config/HVQConfiguration.h"
+#include "platform/core/ByteScanning.h"
 #include "platform/core/CharacterSet.h"
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"
@@ -61,8 +62,6 @@ core::Range clipped(core::Range range, std::size_t length)
         return { length, 0 };
     return { range.location, std::min(range.length, length - range.location) };
 }
-
-bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // Characters a URL may hold as they are: the unreserved and reserved ones.
 bool isLegalURLCharacter(unsigned char c)
@@ -142,7 +141,8 @@ std::optional<core::URL> HVQCoreTextHelper::URLByAddingPercentEscapesExcludingPo
     std::string_view text = *string;
     for (std::size_t i = 0; i < text.size(); ++i) {
         auto c = static_cast<unsigned char>(text[i]);
-        bool existingEscape = c == '%' && i + 2 < text.size() && isHexDigit(text[i + 1]) && isHexDigit(text[i + 2]);
+        bool existingEscape
+            = c == '%' && i + 2 < text.size() && core::isHexDigit(text[i + 1]) && core::isHexDigit(text[i + 2]);
         if (existingEscape || isLegalURLCharacter(c))
             escaped.push_back(static_cast<char>(c));
         else

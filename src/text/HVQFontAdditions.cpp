@@ -1,6 +1,7 @@
 #include "text/HVQFontAdditions.h"
 
 #include "config/HVQDefaults.h"
+#include "foundation/DeviceAdditions.h"
 #include "text/HVQBrandFonts.h"
 #include "text/HVQFontLoader.h"
 
@@ -15,10 +16,45 @@ std::atomic<int> smallTabletOverride { -1 };
 
 bool isMagazine(HVQSectionStyle style) { return style == 1; }
 
+using FaceOfSize = std::shared_ptr<text::Font> (*)(double size);
+
+// A face at a fixed multiple of the body size B.
+struct Scaled {
+    FaceOfSize face;
+    float factor;
+};
+
+std::shared_ptr<text::Font> scaled(FaceOfSize face, float factor)
+{
+    return face(preferredFontSizeForBodyText() * factor);
 }
 
-bool textIsPhoneUserInterface() { return phoneOverride.load() == 1; }
-bool textIsSmallTablet() { return smallTabletOverride.load() == 1; }
+// A face at a size designed for a 17-point body.
+std::shared_ptr<text::Font> standardScaled(FaceOfSize face, float size)
+{
+    return face(preferredFontSizeForStandardSize(size));
+}
+
+// The magazine style's face or the other styles' one.
+std::shared_ptr<text::Font> byStyle(HVQSectionStyle style, Scaled magazine, Scaled other)
+{
+    Scaled const& chosen = isMagazine(style) ? magazine : other;
+    return scaled(chosen.face, chosen.factor);
+}
+
+}
+
+// The device's answers, unless a test chose another device.
+bool textIsPhoneUserInterface()
+{
+    int forced = phoneOverride.load();
+    return forced < 0 ? isiPhoneUserInterface() : forced == 1;
+}
+bool textIsSmallTablet()
+{
+    int forced = smallTabletOverride.load();
+    return forced < 0 ? isiPadMini() : forced == 1;
+}
 
 void setTextDeviceForTesting(std::optional<bool> phoneUserInterface, std::optional<bool> smallTablet)
 {
@@ -55,90 +91,51 @@ float paragraphSpacingForUserSelectedFont()
 
 std::shared_ptr<text::Font> userSelectedPreviewFont() { return orvaneRegularFontOfSize(userSelectedFontSize()); }
 
-std::shared_ptr<text::Font> preferredFontForArticleBody()
-{
-    return orvaneRegularFontOfSize(preferredFontSizeForBodyText() * 1.0f);
-}
-std::shared_ptr<text::Font> preferredBoldFontForArticleBody()
-{
-    return orvaneBoldFontOfSize(preferredFontSizeForBodyText() * 1.0f);
-}
-std::shared_ptr<text::Font> preferredItalicFontForArticleBody()
-{
-    return orvaneItalicFontOfSize(preferredFontSizeForBodyText() * 1.0f);
-}
-std::shared_ptr<text::Font> preferredFontForArticleBodySubscript()
-{
-    return orvaneRegularFontOfSize(preferredFontSizeForBodyText() * 0.9375f);
-}
-std::shared_ptr<text::Font> preferredFontForArticleHeadline()
-{
-    return quelmontMediumFontOfSize(preferredFontSizeForBodyText() * 1.5f);
-}
-std::shared_ptr<text::Font> preferredFontForArticleCredit()
-{
-    return brasselMediumFontOfSize(preferredFontSizeForBodyText() * 0.625f);
-}
-std::shared_ptr<text::Font> preferredFontForSprinkleViewKicker()
-{
-    return brasselMediumFontOfSize(preferredFontSizeForBodyText() * 0.625f);
-}
+std::shared_ptr<text::Font> preferredFontForArticleBody() { return scaled(orvaneRegularFontOfSize, 1.0f); }
+std::shared_ptr<text::Font> preferredBoldFontForArticleBody() { return scaled(orvaneBoldFontOfSize, 1.0f); }
+std::shared_ptr<text::Font> preferredItalicFontForArticleBody() { return scaled(orvaneItalicFontOfSize, 1.0f); }
+std::shared_ptr<text::Font> preferredFontForArticleBodySubscript() { return scaled(orvaneRegularFontOfSize, 0.9375f); }
+std::shared_ptr<text::Font> preferredFontForArticleHeadline() { return scaled(quelmontMediumFontOfSize, 1.5f); }
+std::shared_ptr<text::Font> preferredFontForArticleCredit() { return scaled(brasselMediumFontOfSize, 0.625f); }
+std::shared_ptr<text::Font> preferredFontForSprinkleViewKicker() { return scaled(brasselMediumFontOfSize, 0.625f); }
 std::shared_ptr<text::Font> preferredFontForSprinkleViewMultimediaTitle()
 {
-    return brasselBoldFontOfSize(preferredFontSizeForBodyText() * 0.875f);
+    return scaled(brasselBoldFontOfSize, 0.875f);
 }
 std::shared_ptr<text::Font> preferredFontForSprinkleViewMultimediaCaption()
 {
-    return brasselMediumFontOfSize(preferredFontSizeForBodyText() * 0.75f);
+    return scaled(brasselMediumFontOfSize, 0.75f);
 }
 std::shared_ptr<text::Font> preferredFontForArticleHeaderViewMultimediaCaption()
 {
-    return brasselMediumFontOfSize(preferredFontSizeForBodyText() * 0.75f);
+    return scaled(brasselMediumFontOfSize, 0.75f);
 }
 std::shared_ptr<text::Font> preferredBoldFontForArticleHeaderViewMultimediaCaptionIntro()
 {
-    return brasselBoldFontOfSize(preferredFontSizeForBodyText() * 0.875f);
+    return scaled(brasselBoldFontOfSize, 0.875f);
 }
-std::shared_ptr<text::Font> preferredFontForCaption()
-{
-    return brasselMediumFontOfSize(preferredFontSizeForBodyText() * 0.75f);
-}
-std::shared_ptr<text::Font> preferredBoldFontForCaption()
-{
-    return brasselBoldFontOfSize(preferredFontSizeForBodyText() * 0.75f);
-}
+std::shared_ptr<text::Font> preferredFontForCaption() { return scaled(brasselMediumFontOfSize, 0.75f); }
+std::shared_ptr<text::Font> preferredBoldFontForCaption() { return scaled(brasselBoldFontOfSize, 0.75f); }
 std::shared_ptr<text::Font> preferredFontForSectionFrontSummaryHero()
 {
-    return orvaneRegularFontOfSize(preferredFontSizeForBodyText() * 0.8125f);
+    return scaled(orvaneRegularFontOfSize, 0.8125f);
 }
-std::shared_ptr<text::Font> preferredFontForSectionFrontDate()
-{
-    return quelmontShortFontOfSize(preferredFontSizeForBodyText() * 0.6875f);
-}
-std::shared_ptr<text::Font> preferredFontForSectionFrontCredit()
-{
-    return brasselMediumFontOfSize(preferredFontSizeForBodyText() * 0.5f);
-}
-std::shared_ptr<text::Font> preferredFontForSectionFrontNumber()
-{
-    return quelmontMediumFontOfSize(preferredFontSizeForBodyText() * 1.125f);
-}
-std::shared_ptr<text::Font> preferredFontForSectionFrontBlogLabel()
-{
-    return brasselMediumFontOfSize(preferredFontSizeForBodyText() * 0.9375f);
-}
+std::shared_ptr<text::Font> preferredFontForSectionFrontDate() { return scaled(quelmontShortFontOfSize, 0.6875f); }
+std::shared_ptr<text::Font> preferredFontForSectionFrontCredit() { return scaled(brasselMediumFontOfSize, 0.5f); }
+std::shared_ptr<text::Font> preferredFontForSectionFrontNumber() { return scaled(quelmontMediumFontOfSize, 1.125f); }
+std::shared_ptr<text::Font> preferredFontForSectionFrontBlogLabel() { return scaled(brasselMediumFontOfSize, 0.9375f); }
 
 std::shared_ptr<text::Font> preferredFontForSectionFrontGroupInfoTitle()
 {
-    return brasselMediumFontOfSize(preferredFontSizeForStandardSize(10.0f));
+    return standardScaled(brasselMediumFontOfSize, 10.0f);
 }
 std::shared_ptr<text::Font> preferredFontForSectionFrontGroupSubtitle()
 {
-    return brasselMediumFontOfSize(preferredFontSizeForStandardSize(12.0f));
+    return standardScaled(brasselMediumFontOfSize, 12.0f);
 }
 std::shared_ptr<text::Font> preferredFontForSectionFrontGroupTitle()
 {
-    return brasselBoldFontOfSize(preferredFontSizeForStandardSize(12.0f));
+    return standardScaled(brasselBoldFontOfSize, 12.0f);
 }
 
 std::shared_ptr<text::Font> preferredFontForArticleSubheadWithSectionStyle(HVQSectionStyle style)
@@ -152,75 +149,62 @@ std::shared_ptr<text::Font> preferredFontForArticleSubheadWithSectionStyle(HVQSe
 
 std::shared_ptr<text::Font> preferredFontForBylineWithSectionStyle(HVQSectionStyle style)
 {
-    float body = preferredFontSizeForBodyText();
-    return isMagazine(style) ? magazineSansBoldFontOfSize(body * 0.5625f) : quelmontShortBoldFontOfSize(body * 0.625f);
+    return byStyle(style, { magazineSansBoldFontOfSize, 0.5625f }, { quelmontShortBoldFontOfSize, 0.625f });
 }
 
 std::shared_ptr<text::Font> preferredFontForSummaryWithSectionStyle(HVQSectionStyle style)
 {
-    float body = preferredFontSizeForBodyText();
-    return isMagazine(style) ? magazineSansMediumFontOfSize(body * 0.8125f) : quelmontShortFontOfSize(body * 0.8125f);
+    return byStyle(style, { magazineSansMediumFontOfSize, 0.8125f }, { quelmontShortFontOfSize, 0.8125f });
 }
 
 std::shared_ptr<text::Font> preferredBoldFontForSummaryWithSectionStyle(HVQSectionStyle style)
 {
-    float body = preferredFontSizeForBodyText();
-    return isMagazine(style) ? magazineSansBoldFontOfSize(body * 0.8125f) : quelmontShortBoldFontOfSize(body * 0.8125f);
+    return byStyle(style, { magazineSansBoldFontOfSize, 0.8125f }, { quelmontShortBoldFontOfSize, 0.8125f });
 }
 
 std::shared_ptr<text::Font> preferredItalicFontForSummaryWithSectionStyle(HVQSectionStyle style)
 {
-    float body = preferredFontSizeForBodyText();
-    return isMagazine(style) ? magazineSansMediumFontOfSize(body * 0.8125f)
-                             : quelmontShortItalicFontOfSize(body * 0.8125f);
+    return byStyle(style, { magazineSansMediumFontOfSize, 0.8125f }, { quelmontShortItalicFontOfSize, 0.8125f });
 }
 
 std::shared_ptr<text::Font> preferredFontForArticleHeadlineWithSectionStyle(HVQSectionStyle style)
 {
-    float body = preferredFontSizeForBodyText();
-    return isMagazine(style) ? magazineSlabBoldFontOfSize(body * 2.5f) : quelmontBoldFontOfSize(body * 1.5f);
+    return byStyle(style, { magazineSlabBoldFontOfSize, 2.5f }, { quelmontBoldFontOfSize, 1.5f });
 }
 
 std::shared_ptr<text::Font> preferredFontForArticleKickerWithSectionStyle(HVQSectionStyle style)
 {
-    float body = preferredFontSizeForBodyText();
-    return isMagazine(style) ? magazineSansBoldFontOfSize(body * 0.5625f) : brasselMediumFontOfSize(body * 0.6875f);
+    return byStyle(style, { magazineSansBoldFontOfSize, 0.5625f }, { brasselMediumFontOfSize, 0.6875f });
 }
 
 std::shared_ptr<text::Font> preferredFontForArticleDateWithSectionStyle(HVQSectionStyle style)
 {
-    float body = preferredFontSizeForBodyText();
-    return isMagazine(style) ? magazineSansMediumFontOfSize(body * 0.5625f) : quelmontShortFontOfSize(body * 0.625f);
+    return byStyle(style, { magazineSansMediumFontOfSize, 0.5625f }, { quelmontShortFontOfSize, 0.625f });
 }
 
 std::shared_ptr<text::Font> preferredFontForSectionFrontKickerWithSectionStyle(HVQSectionStyle style)
 {
-    float body = preferredFontSizeForBodyText();
-    return isMagazine(style) ? magazineSansBoldFontOfSize(body * 0.5625f) : brasselMediumFontOfSize(body * 0.6875f);
+    return byStyle(style, { magazineSansBoldFontOfSize, 0.5625f }, { brasselMediumFontOfSize, 0.6875f });
 }
 
 std::shared_ptr<text::Font> preferredFontForSectionFrontGenericTitleWithSectionStyle(HVQSectionStyle style)
 {
-    float body = preferredFontSizeForBodyText();
-    return isMagazine(style) ? magazineSansBoldFontOfSize(body * 0.6875f) : brasselBoldFontOfSize(body * 0.75f);
+    return byStyle(style, { magazineSansBoldFontOfSize, 0.6875f }, { brasselBoldFontOfSize, 0.75f });
 }
 
 std::shared_ptr<text::Font> preferredFontForSectionFrontHeadlineHeroWithSectionStyle(HVQSectionStyle style)
 {
-    float body = preferredFontSizeForBodyText();
-    return isMagazine(style) ? magazineSlabBoldFontOfSize(body * 2.125f) : quelmontBoldFontOfSize(body * 1.3125f);
+    return byStyle(style, { magazineSlabBoldFontOfSize, 2.125f }, { quelmontBoldFontOfSize, 1.3125f });
 }
 
 std::shared_ptr<text::Font> preferredFontForSectionFrontHeadlineWithSectionStyle(HVQSectionStyle style)
 {
-    float body = preferredFontSizeForBodyText();
-    return isMagazine(style) ? magazineSansBoldFontOfSize(body * 1.125f) : quelmontBoldFontOfSize(body * 1.1875f);
+    return byStyle(style, { magazineSansBoldFontOfSize, 1.125f }, { quelmontBoldFontOfSize, 1.1875f });
 }
 
 std::shared_ptr<text::Font> preferredFontForSectionFrontPackageHeadlineWithSectionStyle(HVQSectionStyle style)
 {
-    float body = preferredFontSizeForBodyText();
-    return isMagazine(style) ? magazineSlabBoldFontOfSize(body * 2.125f) : quelmontBoldItalicFontOfSize(body * 1.4375f);
+    return byStyle(style, { magazineSlabBoldFontOfSize, 2.125f }, { quelmontBoldItalicFontOfSize, 1.4375f });
 }
 
 std::shared_ptr<text::Font> preferredFontForArticleSEOHeadlineWithSectionStyle(HVQSectionStyle style)

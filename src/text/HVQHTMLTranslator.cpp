@@ -2,6 +2,7 @@
 
 #include "config/HVQFeatureFlagManager.h"
 #include "model/HVQMultimediaTag.h"
+#include "platform/core/ByteScanning.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Strings.h"
 #include "platform/core/XMLParser.h"
@@ -16,14 +17,6 @@
 #include <cctype>
 #include <limits>
 #include <unordered_map>
-
-core::DispatchQueue& HVQXMLParserQueue()
-{
-    // The data subsystem's queue manager is above this one; the queue is the
-    // same one by label and role.
-    static std::shared_ptr<core::DispatchQueue> const queue = core::DispatchQueue::make("com.hovaquin.XMLParserQueue");
-    return *queue;
-}
 
 std::set<std::string, std::less<>> const& htmlRemovedElements()
 {
@@ -372,7 +365,7 @@ void replaceBulletsInPlace(std::string& text)
 // UTF-8 that libxml2 accepts: malformed sequences become U+FFFD.
 std::string wellFormedUTF8(std::string_view text)
 {
-    return core::isWellFormedUtf8(text) ? std::string(text) : core::fromU16(core::toU16(text));
+    return core::isValidUtf8(text) ? std::string(text) : core::fromU16(core::toU16(text));
 }
 
 std::size_t unsignedNumber(core::Value const& value)

@@ -4,6 +4,7 @@
 #include "platform/core/Value.h"
 #include "text/HVQCoreTextHelper.h"
 #include "text/HVQHTMLTextAttributes.h"
+#include "text/HVQXMLParserQueue.h"
 
 #include <map>
 #include <memory>
@@ -18,11 +19,6 @@ class HVQMultimediaTag;
 namespace core {
 class DispatchQueue;
 }
-
-// The one serial queue on which all HTML parsing of article bodies and of
-// the stripper runs, "com.hovaquin.XMLParserQueue". Callers wait for it, so
-// none may already run on it.
-core::DispatchQueue& HVQXMLParserQueue();
 
 // Turns one article body into plain text (UTF-16, as every range counts)
 // and a helper holding its tag ranges and links. One translator per body.

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "data/HVQAssetsCleaner.h"
 #include "data/HVQDataHooks.h"
 #include "data/HVQDataManager.h"
+#include "data/HVQDataModelHooks.h"
 #include "data/HVQQueueManager.h"
 
 #include "config/HVQDefaults.h"
@@ -96,25 +98,34 @@ class DataManagerTestBase : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The cleaner outlives a store: a fresh one has not heard of any launch load.
+        HVQAssetsCleaner::resetForTesting();
         registerModelArchiveClasses();
+        // The model asks the store and the image files as in the app.
+        installDataModelHooks();
         setPad(true);
-        modelHooks().currentEdition = [] { return static_cast<int>(HVQDefaults::currentEdition()); };
+        HVQModelHooks::install([&](HVQModelHooks& model) {
+            model.currentEdition = [] { return static_cast<int>(HVQDefaults::currentEdition()); };
+        });
         hooks.install();
     }
     void TearDown() override
     {
         drain();
         HVQDataManager::resetForTesting();
+        HVQAssetsCleaner::resetForTesting();
         HVQDataHooks::resetForTesting();
-        resetModelHooksForTesting();
+        HVQModelHooks::resetForTesting();
         core::KeyedUnarchiver::resetForTesting();
         core::setAtomicWriteHookForTesting(nullptr);
     }
 
     static void setPad(bool pad)
     {
-        modelHooks().isPadUserInterface = [pad] { return pad; };
-        modelHooks().isPhoneUserInterface = [pad] { return !pad; };
+        HVQModelHooks::install([&](HVQModelHooks& model) {
+            model.isPadUserInterface = [pad] { return pad; };
+            model.isPhoneUserInterface = [pad] { return !pad; };
+        });
     }
 
     // Lets every queued load, save and main-queue block run.

@@ -54,15 +54,17 @@ class HVQICYMIArticleProviderTest : public ::testing::Test {
 protected:
     ~HVQICYMIArticleProviderTest() override
     {
-        resetModelHooksForTesting();
+        HVQModelHooks::resetForTesting();
         core::Random::resetForTesting();
     }
 
     // The recently viewed section's answer, by article name.
     void markRead(std::set<std::string> read)
     {
-        modelHooks().articleIsRead
-            = [read = std::move(read)](HVQArticle const& article) { return read.count(nameOf(article)) > 0; };
+        HVQModelHooks::install([&](HVQModelHooks& model) {
+            model.articleIsRead
+                = [read = std::move(read)](HVQArticle const& article) { return read.count(nameOf(article)) > 0; };
+        });
     }
 
     HVQICYMIArticleProvider provider;

@@ -17,7 +17,7 @@ protected:
     {
         HVQImageCache::resetForTesting();
         HVQConfiguration::resetForTesting();
-        resetModelHooksForTesting();
+        HVQModelHooks::resetForTesting();
     }
 };
 
@@ -31,7 +31,7 @@ TEST_F(HVQImageCacheTest, CountLimitFollowsTheInterfaceAndEvictsBeyondIt)
         bool const phone = row.phone;
         std::size_t const limit = row.limit;
         SCOPED_TRACE(phone ? "phone" : "tablet");
-        modelHooks().isPhoneUserInterface = [phone] { return phone; };
+        HVQModelHooks::install([&](HVQModelHooks& model) { model.isPhoneUserInterface = [phone] { return phone; }; });
         HVQImageCache cache;
         ASSERT_TRUE(cache.imageCache());
         EXPECT_EQ(cache.imageCache()->countLimit(), limit);

@@ -47,7 +47,7 @@ protected:
     HVQNewsFeedDownloaderTest() { client = std::make_shared<HVQNetworkClient>(); }
     ~HVQNewsFeedDownloaderTest() override
     {
-        resetModelHooksForTesting();
+        HVQModelHooks::resetForTesting();
         HVQRouter::resetForTesting();
         core::Bundle::resetForTesting();
     }
@@ -95,7 +95,7 @@ TEST_F(HVQNewsFeedDownloaderTest, ALoneRequestOrTheTopNewsSectionRunsFirst)
             EXPECT_EQ(item->usesBackgroundSession(), background);
     }
     // The international edition has a top-news section of its own.
-    modelHooks().currentEdition = [] { return 1; };
+    HVQModelHooks::install([&](HVQModelHooks& model) { model.currentEdition = [] { return 1; }; });
     auto downloader = HVQNewsFeedDownloader::feedDownloaderWithNetworkClient(client);
     auto items = downloader->networkRequestItemsFromFeedRequests(
         { requestFor(std::string(HVQTopNewsFeedName)), requestFor(std::string(HVQInternationalTopNewsFeedName)) });

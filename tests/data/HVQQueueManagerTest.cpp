@@ -1,6 +1,7 @@
 #include "data/HVQQueueManager.h"
 
 #include "platform/core/RunLoop.h"
+#include "text/HVQXMLParserQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,12 @@ TEST(HVQQueueManagerTest, EachQueueHasItsLabelAndStaysTheSame)
     EXPECT_EQ(manager->serialWorkerQueue(), manager->serialWorkerQueue());
     distinct.insert(manager->serialWorkerQueue().get());
     EXPECT_EQ(distinct.size(), 11u);
+}
+
+TEST(HVQQueueManagerTest, TheXMLParserQueueIsTheOneTheTextTranslatorsParseOn)
+{
+    // One object, so a feed's stripping and a body's translation never overlap.
+    EXPECT_EQ(HVQQueueManager::XMLParserQueue().get(), &HVQXMLParserQueue());
 }
 
 TEST(HVQQueueManagerTest, CoreTextBlocksFromMainAndBackgroundRunOnTheCoreTextQueueOneAtATime)

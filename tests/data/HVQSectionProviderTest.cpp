@@ -41,7 +41,7 @@ protected:
         net::URLSession::resetForTesting();
         if (backend)
             backend->stop();
-        resetModelHooksForTesting();
+        HVQModelHooks::resetForTesting();
         HVQRouter::resetForTesting();
         core::Bundle::resetForTesting();
     }

@@ -21,8 +21,13 @@ TEST(HVQCacheTest, EmptiesOnMemoryWarningAndStopsObservingWhenGone)
     EXPECT_EQ(cache->count(), 0u);
     EXPECT_EQ(cache->objectForKey<std::string>("id-1"), nullptr);
 
+    // A cache that is gone is no longer called (the sanitizers would catch a
+    // call into it); the caches still alive go on hearing the warning.
+    auto other = std::make_unique<HVQCache>();
+    other->setObject(std::make_shared<std::string>("still"), "id-2");
     cache.reset();
     core::NotificationCenter::defaultCenter().post(core::ApplicationDidReceiveMemoryWarningNotification);
+    EXPECT_EQ(other->count(), 0u);
 }
 
 }

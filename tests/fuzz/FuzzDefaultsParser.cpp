@@ -1,5 +1,6 @@
 // Any JSON through the remote-configuration reader and the update rules:
 // never a crash, and every copied key holds a value of its own type or none.
+#include "config/HVQConfigHooks.h"
 #include "config/HVQDefaultsParser.h"
 #include "config/HVQUpdateItem.h"
 #include "platform/core/Container.h"
@@ -35,24 +36,6 @@ void useScratchContainer()
     (void)ready;
 }
 
-bool holdsItsKind(core::Value const& value, HVQDefaultsParser::CopiedKey::Kind kind)
-{
-    using Kind = HVQDefaultsParser::CopiedKey::Kind;
-    if (value.isNull())
-        return true;
-    switch (kind) {
-    case Kind::Number:
-        return value.isNumber();
-    case Kind::String:
-        return value.isString();
-    case Kind::Dictionary:
-        return value.isDictionary();
-    case Kind::Array:
-        return value.isArray();
-    }
-    return false;
-}
-
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -61,18 +44,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto parsed = core::Json::parse(std::string_view(reinterpret_cast<char const*>(data), size));
     if (!parsed.ok() || !parsed->isDictionary())
         return 0;
-    core::Dictionary const& configuration = *parsed->asDictionary();
-    HVQDefaultsParser::updateDefaultsFromDictionary(configuration, std::nullopt);
+    // The update rules the reader hands the update manager are evaluated as it would.
+    HVQConfigHooks::install([](HVQConfigHooks& hooks) {
+        hooks.populateUpdatesWithUpdates = [](core::Array const& updates) {
+            for (auto const& update : updates) {
+                if (auto const* rule = update.asDictionary())
+                    (void)HVQUpdateItem::updateItemWithDictionary(*rule)->matchesCurrentConfiguration();
+            }
+        };
+    });
+    HVQDefaultsParser::updateDefaultsFromDictionary(*parsed->asDictionary(), std::nullopt);
     for (auto const& copied : HVQDefaultsParser::copiedKeys()) {
-        if (!holdsItsKind(core::UserDefaults::standard().objectForKey(copied.key), copied.kind))
+        auto stored = core::UserDefaults::standard().objectForKey(copied.key);
+        if (!stored.isNull() && !copied.admits(stored))
             std::abort();
     }
-    if (auto const* updates = configuration.find("mandatoryUpdates"); updates && updates->isArray()) {
-        for (auto const& update : *updates->asArray()) {
-            if (auto const* rule = update.asDictionary())
-                (void)HVQUpdateItem::updateItemWithDictionary(*rule)->matchesCurrentConfiguration();
-        }
-    }
+    HVQConfigHooks::resetForTesting();
     core::UserDefaults::resetForTesting();
     return 0;
 }

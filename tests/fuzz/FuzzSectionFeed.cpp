@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!feed.ok())
         return 0;
     for (bool phone : { false, true }) {
-        modelHooks().isPhoneUserInterface = [phone] { return phone; };
+        HVQModelHooks::install([&](HVQModelHooks& model) { model.isPhoneUserInterface = [phone] { return phone; }; });
         auto configuration = HVQParserConfiguration::vestralConfiguration(
             { .isiPadUserInterface = !phone, .isiPhone6OrAboveSize = true });
         for (auto const* name : { "homepage", "feeds.slideshows", "world" }) {

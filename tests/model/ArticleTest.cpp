@@ -178,14 +178,19 @@ TEST_F(ArticleTest, ReadStateAndSectionGoThroughTheHooks)
     EXPECT_FALSE(a->isRead());
     EXPECT_FALSE(a->section());
     std::vector<std::string> read;
-    modelHooks().setArticleRead = [&](HVQArticle const& article, bool value) {
-        if (value)
-            read.push_back(article.url());
-    };
-    modelHooks().articleIsRead
-        = [&](HVQArticle const& article) { return std::find(read.begin(), read.end(), article.url()) != read.end(); };
+    HVQModelHooks::install([&](HVQModelHooks& model) {
+        model.setArticleRead = [&](HVQArticle const& article, bool value) {
+            if (value)
+                read.push_back(article.url());
+        };
+        model.articleIsRead = [&](HVQArticle const& article) {
+            return std::find(read.begin(), read.end(), article.url()) != read.end();
+        };
+    });
     auto world = section("world");
-    modelHooks().sectionByFeedName = [&](std::string const& name) { return name == "world" ? world : nullptr; };
+    HVQModelHooks::install([&](HVQModelHooks& model) {
+        model.sectionByFeedName = [&](std::string const& name) { return name == "world" ? world : nullptr; };
+    });
     a->setRead(true);
     EXPECT_TRUE(a->isRead());
     EXPECT_TRUE(article("https://news.example/a")->isRead());
@@ -209,8 +214,10 @@ namespace {
 TEST_F(ArticleTest, UpdateTimeTextsDependOnAgeAndAlert)
 {
     core::Clock::setNowForTesting(core::Date::fromTimeIntervalSince1970(1'000'000'000));
-    modelHooks().shortTimeString = [](core::Date date) { return fmt::format("time {}", date.timeIntervalSince1970()); };
-    modelHooks().dateString = [](core::Date date) { return fmt::format("date {}", date.timeIntervalSince1970()); };
+    HVQModelHooks::install([&](HVQModelHooks& model) {
+        model.shortTimeString = [](core::Date date) { return fmt::format("time {}", date.timeIntervalSince1970()); };
+        model.dateString = [](core::Date date) { return fmt::format("date {}", date.timeIntervalSince1970()); };
+    });
     double now = 1'000'000'000;
     bool earlierToday = core::Calendar::current().isDateInToday(core::Date::fromTimeIntervalSince1970(now - 7 * 3600));
     struct Case {
@@ -238,7 +245,9 @@ TEST_F(ArticleTest, UpdateTimeTextsDependOnAgeAndAlert)
     EXPECT_EQ(article("u")->lastUpdatedDisplayString(), "");
 
     int made = 0;
-    modelHooks().shortTimeString = [&](core::Date) { return fmt::format("stamp {}", ++made); };
+    HVQModelHooks::install([&](HVQModelHooks& model) {
+        model.shortTimeString = [&](core::Date) { return fmt::format("stamp {}", ++made); };
+    });
     auto a = article("u");
     a->setLastUpdated(core::Date::fromTimeIntervalSince1970(now));
     EXPECT_EQ(a->shortTimestamp(), "stamp 1");
@@ -256,16 +265,20 @@ TEST_F(ArticleTest, AlertAndShareLoggingGoThroughTheHooks)
     a->setTinyShareURLString("https://t.example/a");
     EXPECT_FALSE(a->alertForArticle());
     auto alert = std::make_shared<int>(1);
-    modelHooks().activeAlertForArticle = [&](HVQArticle const& article) {
-        return article.url() == "https://news.example/a" ? std::static_pointer_cast<void>(alert) : nullptr;
-    };
+    HVQModelHooks::install([&](HVQModelHooks& model) {
+        model.activeAlertForArticle = [&](HVQArticle const& article) {
+            return article.url() == "https://news.example/a" ? std::static_pointer_cast<void>(alert) : nullptr;
+        };
+    });
     EXPECT_EQ(a->alertForArticle(), alert);
 
     std::vector<std::string> logged;
-    modelHooks().logArticleShare = [&](std::string const& type, std::string const& url, std::string const& title,
-                                       std::optional<std::string> const& source, bool completed) {
-        logged.push_back(fmt::format("{} {} {} {} {}", type, url, title, source.value_or("-"), completed));
-    };
+    HVQModelHooks::install([&](HVQModelHooks& model) {
+        model.logArticleShare = [&](std::string const& type, std::string const& url, std::string const& title,
+                                    std::optional<std::string> const& source, bool completed) {
+            logged.push_back(fmt::format("{} {} {} {} {}", type, url, title, source.value_or("-"), completed));
+        };
+    });
     auto handler = a->analyticsHandlerForSectionTitle("World", std::nullopt);
     a.reset();
     handler("mail", true);

@@ -31,7 +31,7 @@ TEST_F(CollectionsAndGroupsTest, PackageTypesAndValidityPerInterface)
         { true, 1, wide, nullptr, false, false },
     };
     for (auto const& c : cases) {
-        resetModelHooksForTesting();
+        HVQModelHooks::resetForTesting();
         if (c.phone)
             usePhone();
         auto package = std::make_shared<HVQPackage>(c.type);
@@ -43,8 +43,8 @@ TEST_F(CollectionsAndGroupsTest, PackageTypesAndValidityPerInterface)
         EXPECT_EQ(package->isPhotoPackage(), c.type == 1);
         EXPECT_EQ(package->isCoverImagePackage(), c.type == 2);
     }
-    resetModelHooksForTesting();
-    modelHooks().isPadUserInterface = [] { return false; };
+    HVQModelHooks::resetForTesting();
+    HVQModelHooks::install([&](HVQModelHooks& model) { model.isPadUserInterface = [] { return false; }; });
     EXPECT_FALSE(std::make_shared<HVQPackage>(0)->isSupportedType());
 }
 
@@ -111,20 +111,24 @@ TEST_F(CollectionsAndGroupsTest, MissedStripFrontArticlesDismissalsAndSaving)
 {
     auto top = section("homepage");
     int saved = 0;
-    modelHooks().topNewsSectionForCurrentEdition = [&] { return top; };
-    modelHooks().saveSection = [&](std::shared_ptr<HVQSection> const& s) {
-        EXPECT_EQ(s, top);
-        ++saved;
-    };
+    HVQModelHooks::install([&](HVQModelHooks& model) {
+        model.topNewsSectionForCurrentEdition = [&] { return top; };
+        model.saveSection = [&](std::shared_ptr<HVQSection> const& s) {
+            EXPECT_EQ(s, top);
+            ++saved;
+        };
+    });
     std::vector<std::string> dismissed;
-    modelHooks().setArticleDismissed = [&](HVQArticle const& a, bool value) {
-        if (value)
-            dismissed.push_back(a.url());
-    };
-    modelHooks().articleIsDismissed = [&](HVQArticle const& a) {
-        return std::find(dismissed.begin(), dismissed.end(), a.url()) != dismissed.end();
-    };
-    modelHooks().articleIsRead = [](HVQArticle const& a) { return a.url() == "read"; };
+    HVQModelHooks::install([&](HVQModelHooks& model) {
+        model.setArticleDismissed = [&](HVQArticle const& a, bool value) {
+            if (value)
+                dismissed.push_back(a.url());
+        };
+        model.articleIsDismissed = [&](HVQArticle const& a) {
+            return std::find(dismissed.begin(), dismissed.end(), a.url()) != dismissed.end();
+        };
+        model.articleIsRead = [](HVQArticle const& a) { return a.url() == "read"; };
+    });
 
     auto group = std::make_shared<HVQContentWhatYouMissedGroup>();
     group->updateSectionFrontArticles();

@@ -20,12 +20,12 @@ class ModelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetModelHooksForTesting();
+        HVQModelHooks::resetForTesting();
         core::ArchiveClassRegistry::resetForTesting();
         core::KeyedUnarchiver::resetForTesting();
         registerModelArchiveClasses();
     }
-    void TearDown() override { resetModelHooksForTesting(); }
+    void TearDown() override { HVQModelHooks::resetForTesting(); }
 };
 
 inline std::shared_ptr<HVQArticle> article(std::string url, std::int64_t rank = 0)
@@ -54,8 +54,10 @@ inline std::shared_ptr<HVQSection> section(std::string feedName)
 
 inline void usePhone()
 {
-    modelHooks().isPhoneUserInterface = [] { return true; };
-    modelHooks().isPadUserInterface = [] { return false; };
+    HVQModelHooks::install([&](HVQModelHooks& model) {
+        model.isPhoneUserInterface = [] { return true; };
+        model.isPadUserInterface = [] { return false; };
+    });
 }
 
 // Writes whatever keys a test wants under a model class's archive name, so

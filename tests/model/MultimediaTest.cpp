@@ -77,7 +77,7 @@ TEST_F(MultimediaTest, BaseItemAnswersAndCredits)
     item->setLowBitrateURLString("low");
     item->setHighBitrateURLString("high");
     EXPECT_EQ(item->bestBitrateURL(), "high");
-    modelHooks().isOnCellular = [] { return true; };
+    HVQModelHooks::install([&](HVQModelHooks& model) { model.isOnCellular = [] { return true; }; });
     EXPECT_EQ(item->bestBitrateURL(), "low");
 
     auto picture = image(2048, 1365);
@@ -90,10 +90,12 @@ TEST_F(MultimediaTest, DownloadedStateIsAskedOnceAndKept)
     auto picture = image(1, 1);
     int asked = 0;
     bool onDisk = false;
-    modelHooks().multimediaFileIsAvailable = [&](HVQMultimedia const&) {
-        ++asked;
-        return onDisk;
-    };
+    HVQModelHooks::install([&](HVQModelHooks& model) {
+        model.multimediaFileIsAvailable = [&](HVQMultimedia const&) {
+            ++asked;
+            return onDisk;
+        };
+    });
     EXPECT_FALSE(picture->isDownloaded()); // no URL, nothing to look for
     EXPECT_EQ(asked, 0);
     picture->setUrl("https://img.example/a.jpg");
@@ -114,7 +116,8 @@ TEST_F(MultimediaTest, AnimatedGIFsStartWithG)
     Case cases[] = { { std::nullopt, false }, { core::Data {}, false }, { core::Data { 'G', 'I', 'F' }, true },
         { core::Data { 'G' }, true }, { core::Data { 0x89, 'P' }, false } };
     for (auto const& c : cases) {
-        modelHooks().multimediaImageData = [&](HVQMultimedia const&) { return c.data; };
+        HVQModelHooks::install(
+            [&](HVQModelHooks& model) { model.multimediaImageData = [&](HVQMultimedia const&) { return c.data; }; });
         EXPECT_EQ(image(1, 1)->isAnimatedGIF(), c.animated);
     }
 }
@@ -145,7 +148,9 @@ TEST_F(MultimediaTest, SlideshowPicturesItselfByItsPromotionalImageOrALandscapeS
     EXPECT_TRUE(slideshow->isValidArticleTopMultimedia());
     EXPECT_TRUE(slideshow->canBeHero());
 
-    modelHooks().multimediaFileIsAvailable = [&](HVQMultimedia const& m) { return &m == tall.get(); };
+    HVQModelHooks::install([&](HVQModelHooks& model) {
+        model.multimediaFileIsAvailable = [&](HVQMultimedia const& m) { return &m == tall.get(); };
+    });
     tall->setUrl("t");
     slideshow->setSlides({ tall, wide });
     wide->setUrl("w");
@@ -267,9 +272,11 @@ TEST_F(MultimediaTest, PhotoCaptionsAndCredit)
 
     picture->setCaption("<p>A <a href=\"https://x.example\">caption</a></p>");
     EXPECT_FALSE(picture->attributedCaptionSummary());
-    modelHooks().attributedImageCaption = [](HVQImage const& image) {
-        return std::optional<text::AttributedString>(text::AttributedString(image.caption().substr(3, 1)));
-    };
+    HVQModelHooks::install([&](HVQModelHooks& model) {
+        model.attributedImageCaption = [](HVQImage const& image) {
+            return std::optional<text::AttributedString>(text::AttributedString(image.caption().substr(3, 1)));
+        };
+    });
     ASSERT_TRUE(picture->attributedCaptionSummary());
     EXPECT_EQ(picture->attributedCaptionSummary()->utf8(), "A");
 }
@@ -301,8 +308,10 @@ TEST_F(MultimediaTest, CaptionAndCreditJoinIntroCaptionAndCredit)
     // Distinct fonts keep the intro a run of its own.
     auto bold = text::Font::boldSystemFont(13);
     auto plain = text::Font::systemFont(13);
-    modelHooks().preferredBoldFontForCaption = [&] { return bold; };
-    modelHooks().preferredFontForCaption = [&] { return plain; };
+    HVQModelHooks::install([&](HVQModelHooks& model) {
+        model.preferredBoldFontForCaption = [&] { return bold; };
+        model.preferredFontForCaption = [&] { return plain; };
+    });
     for (auto const& c : cases) {
         c.item->setCaption(c.caption);
         c.item->setCredit(c.credit);

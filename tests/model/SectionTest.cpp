@@ -70,7 +70,7 @@ TEST_F(SectionTest, TopNewsOfTheCurrentEditionFollowsTheEdition)
     EXPECT_EQ(HVQSection::topNewsFeedNameForCurrentEdition(), "homepage");
     EXPECT_TRUE(section("homepage")->isTopNewsForCurrentEdition());
     EXPECT_FALSE(section("global-home")->isTopNewsForCurrentEdition());
-    modelHooks().currentEdition = [] { return 1; };
+    HVQModelHooks::install([&](HVQModelHooks& model) { model.currentEdition = [] { return 1; }; });
     EXPECT_EQ(HVQSection::topNewsFeedNameForCurrentEdition(), "global-home");
     EXPECT_TRUE(section("global-home")->isTopNewsForCurrentEdition());
     EXPECT_FALSE(section("homepage")->isTopNewsForCurrentEdition());
@@ -182,7 +182,7 @@ TEST_F(SectionTest, OtherAssetsJoinTheArticlesInRankOrder)
     EXPECT_EQ(urls(s->articlesAndOtherAssets()), (std::vector<std::string> { "i1", "s1", "a1" }));
     usePhone();
     EXPECT_EQ(urls(s->articlesAndOtherAssets()), (std::vector<std::string> { "i1", "s1", "v1", "a1" }));
-    modelHooks().isOnline = [] { return false; };
+    HVQModelHooks::install([&](HVQModelHooks& model) { model.isOnline = [] { return false; }; });
     EXPECT_EQ(urls(s->articlesAndOtherAssetsIfOnline()), std::vector<std::string> { "a1" });
 }
 
@@ -239,7 +239,8 @@ TEST_F(SectionTest, UnreadArticlesSkipReadAndExcludedOnesUpToTheCount)
     auto s = section("world");
     for (int rank = 0; rank < 5; ++rank)
         s->addArticle(article("a" + std::to_string(rank), rank));
-    modelHooks().articleIsRead = [](HVQArticle const& a) { return a.url() == "a1"; };
+    HVQModelHooks::install(
+        [&](HVQModelHooks& model) { model.articleIsRead = [](HVQArticle const& a) { return a.url() == "a1"; }; });
     EXPECT_EQ(urls(s->unreadArticlesInSection(2, { article("a0") }, true)), (std::vector<std::string> { "a2", "a3" }));
     EXPECT_EQ(urls(s->unreadArticlesInSection(10, {}, true)), (std::vector<std::string> { "a0", "a2", "a3", "a4" }));
     EXPECT_TRUE(s->unreadArticlesInSection(0, {}, true).empty());
@@ -267,21 +268,23 @@ TEST_F(SectionTest, ContentTitlesAndMedia)
     auto politics = section("politics");
     politics->setTitle("Politics");
     EXPECT_EQ(politics->titleForCurrentEdition(), "Politics");
-    modelHooks().currentEdition = [] { return 1; };
+    HVQModelHooks::install([&](HVQModelHooks& model) { model.currentEdition = [] { return 1; }; });
     EXPECT_EQ(politics->titleForCurrentEdition(), "U.S. Politics");
 
     std::vector<std::string> artwork = { "video-latestvideo", "reading-list", "blogs", "global-home" };
-    modelHooks().bundleImageExists
-        = [&](std::string const& name) { return std::find(artwork.begin(), artwork.end(), name) != artwork.end(); };
+    HVQModelHooks::install([&](HVQModelHooks& model) {
+        model.bundleImageExists
+            = [&](std::string const& name) { return std::find(artwork.begin(), artwork.end(), name) != artwork.end(); };
+    });
     EXPECT_EQ(section("video.latestvideo")->badgeImageName(), "video-latestvideo");
     EXPECT_EQ(section("reading-list")->badgeImageName(), "reading-list");
     auto blog = section("blog.one");
     blog->setSectionIsBlog(true);
     EXPECT_EQ(blog->badgeImageName(), "blogs");
     EXPECT_EQ(section("science")->badgeImageName(), "global-home"); // the international edition, set above
-    modelHooks().currentEdition = [] { return 0; };
+    HVQModelHooks::install([&](HVQModelHooks& model) { model.currentEdition = [] { return 0; }; });
     EXPECT_EQ(section("science")->badgeImageName(), "homepage");
-    modelHooks().newlySavedArticleCount = [] { return 2L; };
+    HVQModelHooks::install([&](HVQModelHooks& model) { model.newlySavedArticleCount = [] { return 2L; }; });
     EXPECT_EQ(section("reading-list")->badgeImageName(), "reading-list-badged");
 
     auto promoted = image(1, 1, 2);
@@ -348,17 +351,19 @@ TEST_F(SectionTest, PackageTestingSuppliesAKeptSynthesizedPackage)
     auto feedPackage = std::make_shared<HVQPackage>();
     s->setPackage(feedPackage);
     int made = 0;
-    modelHooks().isPackageTestingEnabled = [] { return true; };
-    modelHooks().synthesizedPackageForTesting = [&](HVQSection const&) {
-        ++made;
-        return std::make_shared<HVQPackage>(1);
-    };
-    modelHooks().randomArticleArray = [](HVQSection const&, int count) {
-        std::vector<std::shared_ptr<HVQArticle>> result;
-        for (int index = 0; index < count; ++index)
-            result.push_back(article("random" + std::to_string(index)));
-        return result;
-    };
+    HVQModelHooks::install([&](HVQModelHooks& model) {
+        model.isPackageTestingEnabled = [] { return true; };
+        model.synthesizedPackageForTesting = [&](HVQSection const&) {
+            ++made;
+            return std::make_shared<HVQPackage>(1);
+        };
+        model.randomArticleArray = [](HVQSection const&, int count) {
+            std::vector<std::shared_ptr<HVQArticle>> result;
+            for (int index = 0; index < count; ++index)
+                result.push_back(article("random" + std::to_string(index)));
+            return result;
+        };
+    });
     auto synthesized = s->package();
     ASSERT_TRUE(synthesized);
     EXPECT_NE(synthesized, feedPackage);
@@ -371,7 +376,7 @@ TEST_F(SectionTest, PackageTestingSuppliesAKeptSynthesizedPackage)
     EXPECT_EQ(made, 2);
     EXPECT_EQ(s->articleSet().size(), 20u);
 
-    modelHooks().isStoreConfiguration = [] { return true; };
+    HVQModelHooks::install([&](HVQModelHooks& model) { model.isStoreConfiguration = [] { return true; }; });
     EXPECT_EQ(s->package(), feedPackage);
 }
 
@@ -379,13 +384,15 @@ TEST_F(SectionTest, TestInteractiveStandsInForMissingLiveResultsOnTopNews)
 {
     auto top = section("homepage");
     EXPECT_FALSE(top->liveResultsInteractive());
-    modelHooks().defaultsObjectForKey = [](std::string const& key) {
-        if (key == "HVQDefaultsInteractiveTestingEnabled")
-            return core::Value(true);
-        if (key == "HVQDefaultsInteractiveTestingURL")
-            return core::Value("https://test.example/live");
-        return core::Value();
-    };
+    HVQModelHooks::install([&](HVQModelHooks& model) {
+        model.defaultsObjectForKey = [](std::string const& key) {
+            if (key == "HVQDefaultsInteractiveTestingEnabled")
+                return core::Value(true);
+            if (key == "HVQDefaultsInteractiveTestingURL")
+                return core::Value("https://test.example/live");
+            return core::Value();
+        };
+    });
     auto fake = top->liveResultsInteractive();
     ASSERT_TRUE(fake);
     EXPECT_EQ(fake->url(), "https://test.example/live");
@@ -396,10 +403,12 @@ TEST_F(SectionTest, TestInteractiveStandsInForMissingLiveResultsOnTopNews)
     top->setLiveResultsInteractive(feed);
     EXPECT_EQ(top->liveResultsInteractive(), feed);
     top->setLiveResultsInteractive(nullptr);
-    modelHooks().isStoreConfiguration = [] { return true; };
+    HVQModelHooks::install([&](HVQModelHooks& model) { model.isStoreConfiguration = [] { return true; }; });
     EXPECT_FALSE(top->liveResultsInteractive());
-    modelHooks().isStoreConfiguration = [] { return false; };
-    modelHooks().defaultsObjectForKey = [](std::string const&) { return core::Value(); };
+    HVQModelHooks::install([&](HVQModelHooks& model) {
+        model.isStoreConfiguration = [] { return false; };
+        model.defaultsObjectForKey = [](std::string const&) { return core::Value(); };
+    });
     EXPECT_EQ(top->fakeInteractive()->url(), HVQDefaultInteractiveTestingPage);
 }
 

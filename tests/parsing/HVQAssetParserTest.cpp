@@ -124,23 +124,6 @@ TEST(HVQAssetParser, TranslatedAssetsAreModelObjects)
     EXPECT_FALSE(parser.assetWithDictionary(json(R"({"data_type":"mystery"})"), config.get()));
 }
 
-TEST(HVQAssetParser, CollaboratorsAreMadeOnceAndCanBeGiven)
-{
-    HVQAssetParser parser;
-    auto article = parser.articleParser();
-    auto multimedia = parser.multimediaParser();
-    auto translator = parser.assetTranslator();
-    ASSERT_TRUE(article && multimedia && translator);
-    parser.KAPIAssetWithDictionary(json(imageAsset(1)), configuration().get());
-    EXPECT_EQ(parser.articleParser(), article);
-    EXPECT_EQ(parser.multimediaParser(), multimedia);
-    EXPECT_EQ(parser.assetTranslator(), translator);
-
-    auto given = std::make_shared<HVQArticleParser>();
-    HVQAssetParser withGiven(given, nullptr);
-    EXPECT_EQ(withGiven.articleParser(), given);
-}
-
 // Every asset the demo backend serves, in its feeds and through the article
 // API, reads and translates; none is skipped.
 TEST(HVQAssetParser, ReadsTheDemoContentWhole)

@@ -479,8 +479,9 @@ TEST_F(HVQFeedParserTest, SectionReading)
     auto previous = std::make_shared<HVQSection>(sectionInfo("world"));
     auto ad = std::make_shared<int>(5);
     previous->setPaidPostAd(ad);
-    modelHooks().sectionByFeedName
-        = [previous](std::string const& name) { return name == "world" ? previous : nullptr; };
+    HVQModelHooks::install([&](HVQModelHooks& model) {
+        model.sectionByFeedName = [previous](std::string const& name) { return name == "world" ? previous : nullptr; };
+    });
 
     auto world = readSection("world",
         json(R"({"section":"World","subsection":"Europe","assets":[)" + article(1) + "," + article(2)

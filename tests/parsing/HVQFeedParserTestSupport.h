@@ -91,7 +91,7 @@ protected:
     }
     ~OlderFeedTest() override
     {
-        resetModelHooksForTesting();
+        HVQModelHooks::resetForTesting();
         HVQParsingHooks::resetForTesting();
         HVQFeatureFlagManager::resetForTesting();
         HVQConfiguration::resetForTesting();
@@ -103,8 +103,10 @@ protected:
 
     static void usePhone(bool phone)
     {
-        modelHooks().isPhoneUserInterface = [phone] { return phone; };
-        modelHooks().isPadUserInterface = [phone] { return !phone; };
+        HVQModelHooks::install([&](HVQModelHooks& model) {
+            model.isPhoneUserInterface = [phone] { return phone; };
+            model.isPadUserInterface = [phone] { return !phone; };
+        });
     }
     static void useScreen(double scale, double height = 768)
     {

@@ -250,8 +250,10 @@ TEST_F(HVQGroupParserTest, Carousel)
 
 TEST_F(HVQGroupParserTest, WhatYouMissedLeavesReadAndDismissedOut)
 {
-    modelHooks().articleIsRead = [](HVQArticle const& a) { return a.assetID() == 2; };
-    modelHooks().articleIsDismissed = [](HVQArticle const& a) { return a.assetID() == 3; };
+    HVQModelHooks::install([&](HVQModelHooks& model) {
+        model.articleIsRead = [](HVQArticle const& a) { return a.assetID() == 2; };
+        model.articleIsDismissed = [](HVQArticle const& a) { return a.assetID() == 3; };
+    });
     auto section = readSection("homepage",
         json(R"({"assets":[],"clusters":{"mostviewed":{"assets":[)" + article(1) + "," + article(2) + "," + article(3)
             + R"(,{"id":4,"type":"article","url":"u"},"junk",)" + article(5) + "]}}}"));

@@ -204,22 +204,3 @@ TEST(HVQKAPIAssetTranslator, ListsKeepOrderAndDropWhatGivesNothing)
     EXPECT_EQ((*result)[1]->url(), "http://img/x");
     EXPECT_FALSE(translator.translateAssets(std::vector<std::shared_ptr<HVQKAPIAsset>> { nullptr, cropless }));
 }
-
-TEST(HVQKAPIAssetTranslator, CollaboratorsAreMadeOnceAndShared)
-{
-    HVQKAPIAssetTranslator one;
-    HVQKAPIAssetTranslator two;
-    auto multimedia = one.multimediaTranslator();
-    auto articles = one.articleTranslator();
-    EXPECT_EQ(one.multimediaTranslator(), multimedia);
-    EXPECT_EQ(one.articleTranslator(), articles);
-    EXPECT_EQ(articles->multimediaTranslator(), multimedia);
-    EXPECT_NE(two.multimediaTranslator(), multimedia);
-    EXPECT_NE(two.articleTranslator(), articles);
-
-    auto given = std::make_shared<HVQKAPIMultimediaTranslator>();
-    HVQKAPIArticleTranslator withGiven(given);
-    EXPECT_EQ(withGiven.multimediaTranslator(), given);
-    withGiven.setMultimediaTranslator(nullptr);
-    EXPECT_TRUE(withGiven.multimediaTranslator());
-}

@@ -321,11 +321,3 @@ TEST_F(HVQKAPIMultimediaTranslatorTest, TypedOperationsRefuseOtherClasses)
     EXPECT_FALSE(translator.translateNewsVideo(&image));
     EXPECT_FALSE(translator.translateInteractive(&image));
 }
-
-TEST_F(HVQKAPIMultimediaTranslatorTest, TheArticleTranslatorIsMadeOnceWithItsOwnMultimediaTranslator)
-{
-    auto first = translator.articleTranslator();
-    ASSERT_TRUE(first);
-    EXPECT_EQ(translator.articleTranslator(), first);
-    EXPECT_NE(first->multimediaTranslator().get(), &translator);
-}

@@ -165,15 +165,3 @@ TEST(HVQKAPISectionTranslator, PackagesAndLiveResults)
     ASSERT_NE(section->liveResultsInteractive(), nullptr);
     EXPECT_EQ(section->liveResultsInteractive()->url(), "https://r.example/");
 }
-
-TEST(HVQKAPISectionTranslator, CollaboratorsShareOneMediaTranslator)
-{
-    HVQKAPISectionTranslator translator;
-    auto const& media = translator.multimediaTranslator();
-    EXPECT_EQ(translator.packageTranslator()->multimediaTranslator(), media);
-    EXPECT_EQ(translator.articleTranslator()->multimediaTranslator(), media);
-    EXPECT_EQ(translator.contentGroupTranslator()->assetTranslator(), translator.assetTranslator());
-    EXPECT_EQ(translator.packageTranslator()->assetTranslator(), translator.assetTranslator());
-    HVQKAPIPackageTranslator alone;
-    EXPECT_EQ(alone.assetTranslator()->multimediaTranslator(), alone.multimediaTranslator());
-}

@@ -328,14 +328,3 @@ TEST(HVQSectionParser, SectionValuesOfTheFeed)
     EXPECT_EQ(section->taxonomySectionName(), "World");
     EXPECT_EQ(section->taxonomySubsectionName(), "");
 }
-
-TEST(HVQSectionParser, CollaboratorsAreMadeOnceAndReplaceable)
-{
-    HVQSectionParser parser;
-    auto first = parser.assetParser();
-    EXPECT_EQ(parser.assetParser(), first);
-    auto replacement = std::make_shared<HVQSectionGroupParser>();
-    parser.setSectionGroupParser(replacement);
-    EXPECT_EQ(parser.sectionGroupParser(), replacement);
-    EXPECT_NE(parser.translator(), nullptr);
-}

@@ -47,8 +47,10 @@ inline std::shared_ptr<HVQParserConfiguration> phoneConfiguration(bool larger = 
 // The model decides by the device whether sections keep videos.
 inline void usePhoneInterface(bool phone)
 {
-    modelHooks().isPhoneUserInterface = [phone] { return phone; };
-    modelHooks().isPadUserInterface = [phone] { return !phone; };
+    HVQModelHooks::install([&](HVQModelHooks& model) {
+        model.isPhoneUserInterface = [phone] { return phone; };
+        model.isPadUserInterface = [phone] { return !phone; };
+    });
 }
 
 inline core::Value article(std::int64_t id, std::string url = {})

@@ -157,15 +157,4 @@ TEST(SectionListReader, FeedNamesThatAreNoSafeFileNamesAreDropped)
     }
 }
 
-TEST(SectionListReader, TheEntryParserIsMadeOnFirstUseAndCanBeReplaced)
-{
-    HVQSectionMetadataContainerParser parser;
-    auto first = parser.sectionMetadataParser();
-    ASSERT_TRUE(first);
-    EXPECT_EQ(parser.sectionMetadataParser(), first);
-    auto mine = std::make_shared<HVQSectionMetadataParser>();
-    HVQSectionMetadataContainerParser given(mine);
-    EXPECT_EQ(given.sectionMetadataParser(), mine);
-}
-
 }

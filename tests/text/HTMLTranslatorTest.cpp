@@ -282,7 +282,29 @@ TEST_F(CleanTextTest, HostileRecordsNeverReachOutsideTheText)
     HVQHTMLTranslator translator;
     auto helper = translator.coreTextHelperForBody("short", core::Value(tags));
     ASSERT_TRUE(helper);
-    EXPECT_TRUE(translator.parsedUTF16String());
+    ASSERT_TRUE(translator.parsedUTF16String());
+    std::u16string const& text = *translator.parsedUTF16String();
+    // Whatever the records insert, the body's own letters stay, in order.
+    std::u16string letters;
+    std::copy_if(
+        text.begin(), text.end(), std::back_inserter(letters), [](char16_t c) { return c >= u'a' && c <= u'z'; });
+    EXPECT_EQ(letters, u"short");
+    // Records no position of the text can hold (a negative or far start, no
+    // name) are dropped; every kept one starts inside the text.
+    auto records = recordsOf(*helper);
+    EXPECT_FALSE(records.empty());
+    for (auto const& r : records)
+        EXPECT_LE(r.range.location, text.size()) << r.name;
+    // Styling the text with them stays inside it.
+    auto styled = helper->attributedStringForBodyText(core::fromU16(text));
+    EXPECT_EQ(styled.string(), text);
+    std::size_t covered = 0;
+    styled.enumerateAttributes(
+        core::Range { 0, styled.length() }, [&](text::Attributes const&, core::Range range, bool&) {
+            EXPECT_EQ(range.location, covered);
+            covered = range.location + range.length;
+        });
+    EXPECT_EQ(covered, text.size());
 }
 
 }

@@ -261,8 +261,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    modelHooks().isPhoneUserInterface = [phone] { return phone; };
-    modelHooks().isPadUserInterface = [phone] { return !phone; };
+    HVQModelHooks::install([&](HVQModelHooks& model) {
+        model.isPhoneUserInterface = [phone] { return phone; };
+        model.isPadUserInterface = [phone] { return !phone; };
+    });
     auto configuration = HVQParserConfiguration::vestralConfiguration(
         { .isiPadUserInterface = !phone, .isiPhone6OrAboveSize = !phone ? true : largerPhone });
     auto metadata = std::make_shared<HVQSectionMetadata>();

@@ -4,6 +4,7 @@
 // setting, loads the sections kept in the container, runs an update of all
 // sections and prints every notification of the update as it arrives, then
 // the status the update ended with.
+#include "app/HVQApplicationHooks.h"
 #include "config/HVQDefaults.h"
 #include "config/HVQRouter.h"
 #include "data/HVQDataHooks.h"
@@ -164,29 +165,30 @@ std::vector<core::ObserverToken> observeUpdate(SteadyClock::time_point start)
     std::vector<core::ObserverToken> tokens;
     auto stamp = [start] { return secondsSince(start); };
     auto plain = [&](std::string_view name) {
-        tokens.push_back(center.addObserver(name, nullptr, [stamp, name = std::string(name)](core::Notification const&) {
-            std::printf("%7.3f  %s\n", stamp(), name.c_str());
-        }));
+        tokens.push_back(
+            center.addObserver(name, nullptr, [stamp, name = std::string(name)](core::Notification const&) {
+                std::printf("%7.3f  %s\n", stamp(), name.c_str());
+            }));
     };
     plain(HVQSectionsStartedUpdateNotification);
     plain(HVQSectionDownloadStartedNotification);
     plain(HVQSectionsDidFinishLatestFeedUpdateNotification);
     plain(HVQDataManagerSectionsDidFinishDownloadingNotification);
     plain(HVQSectionsDidFinishLoadingNotification);
-    tokens.push_back(center.addObserver(HVQSectionUpdateDidFailNotification, nullptr,
-        [stamp](core::Notification const& notification) {
+    tokens.push_back(center.addObserver(
+        HVQSectionUpdateDidFailNotification, nullptr, [stamp](core::Notification const& notification) {
             auto const* status = numberForKey(notification.userInfo, HVQDataManagerUpdateStatusKey);
             std::printf("%7.3f  %s (status %lld)\n", stamp(), std::string(HVQSectionUpdateDidFailNotification).c_str(),
                 static_cast<long long>(status ? status->integerValue() : -1));
         }));
-    tokens.push_back(center.addObserver(HVQDataManagerSectionWasRemovedNotification, nullptr,
-        [stamp](core::Notification const& notification) {
+    tokens.push_back(center.addObserver(
+        HVQDataManagerSectionWasRemovedNotification, nullptr, [stamp](core::Notification const& notification) {
             auto const* name = stringForKey(notification.userInfo, HVQDataManagerSectionNameKey);
             std::printf("%7.3f  %s: %s\n", stamp(), std::string(HVQDataManagerSectionWasRemovedNotification).c_str(),
                 name ? name->c_str() : "?");
         }));
-    tokens.push_back(center.addObserver(HVQSectionDownloadedNotification, nullptr,
-        [stamp](core::Notification const& notification) {
+    tokens.push_back(
+        center.addObserver(HVQSectionDownloadedNotification, nullptr, [stamp](core::Notification const& notification) {
             auto progress = notification.payloadAs<HVQDownloadProgress>();
             if (!progress)
                 return;
@@ -195,8 +197,8 @@ std::vector<core::ObserverToken> observeUpdate(SteadyClock::time_point start)
                 static_cast<long long>(progress->completedUnitCount), static_cast<long long>(progress->totalUnitCount),
                 progress->fractionCompleted() * 100);
         }));
-    tokens.push_back(center.addObserver(HVQSectionUpdatedNotification, nullptr,
-        [stamp](core::Notification const& notification) {
+    tokens.push_back(
+        center.addObserver(HVQSectionUpdatedNotification, nullptr, [stamp](core::Notification const& notification) {
             auto section = notification.payloadAs<HVQSection>();
             if (!section) {
                 std::printf("%7.3f  %s: a feed that could not be read\n", stamp(),
@@ -236,6 +238,7 @@ int main(int argc, char** argv)
     if (leftovers > 0)
         std::fprintf(stderr, "hovaquin: removed %zu temporary files left by interrupted writes\n", leftovers);
     registerModelArchiveClasses();
+    installApplicationHooks();
     HVQImageResponseDeserializer::setScreenScale(screenScale);
 
     std::unique_ptr<demo::Backend> backend;
@@ -256,8 +259,7 @@ int main(int argc, char** argv)
             .seed = options->seed, .edition = options->edition, .cdnCookieSecret = secret, .requireCDNCookie = true });
         auto& defaults = core::UserDefaults::standard();
         auto lastPort = defaults.integerForKey(demoServicePortKey);
-        auto port = lastPort > 0 && lastPort < 65536 ? backend->start(static_cast<int>(lastPort))
-                                                     : backend->start(0);
+        auto port = lastPort > 0 && lastPort < 65536 ? backend->start(static_cast<int>(lastPort)) : backend->start(0);
         if (!port && lastPort > 0)
             port = backend->start(0);
         if (port)
@@ -306,7 +308,8 @@ int main(int argc, char** argv)
     }
 
     manager->updateAllSections();
-    bool ended = loop.runUntil([&] { return finalStatus.has_value(); }, options->timeoutSeconds, options->timeoutSeconds);
+    bool ended
+        = loop.runUntil([&] { return finalStatus.has_value(); }, options->timeoutSeconds, options->timeoutSeconds);
     // A changed feed base URL restarts the update once it has ended; let
     // that one end too.
     auto idle = [&] { return !manager->isUpdatingAllSections() && !manager->allSectionsCurrentlyBeingParsed(); };
@@ -314,7 +317,7 @@ int main(int argc, char** argv)
         ended = loop.runUntil(idle, options->timeoutSeconds, options->timeoutSeconds);
     double wallSeconds = secondsSince(start);
     // Archives are written behind the parsing; let them reach the disk.
-    HVQQueueManager::feedsWriteQueue()->sync([] { });
+    HVQQueueManager::feedsWriteQueue()->sync([] {});
     loop.runUntilIdle();
 
     if (!ended) {

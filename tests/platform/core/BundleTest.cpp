@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 using core::Bundle;
 
@@ -74,8 +76,8 @@ TEST_F(BundleTest, LocalizedStringsWithTheEnglishTextAsKey)
 
 TEST(StringsFileTest, SyntaxErrorsNameTheLine)
 {
-    for (std::string_view bad : { "\"a\" = \"b\"", "\"a\" = ;", "\"a\" \"b\";", "\"a = \"b\";\n\"c\" = \"d;",
-             "/* open", "\"a\" = \"\\U\";", "= \"b\";" }) {
+    for (std::string_view bad : { "\"a\" = \"b\"", "\"a\" = ;", "\"a\" \"b\";", "\"a = \"b\";\n\"c\" = \"d;", "/* open",
+             "\"a\" = \"\\U\";", "= \"b\";" }) {
         auto parsed = core::parseStringsFile(bad);
         EXPECT_FALSE(parsed) << bad;
     }
@@ -85,8 +87,33 @@ TEST(StringsFileTest, SyntaxErrorsNameTheLine)
     EXPECT_TRUE(core::parseStringsFile("\xEF\xBB\xBF // only a comment").value().empty());
 }
 
+// Puts HVQ_RESOURCES and the main bundle back as they were, so the tests
+// after this one in the same process see the app's own bundle.
+class ResourcesVariable {
+public:
+    ResourcesVariable()
+    {
+        if (char const* value = std::getenv("HVQ_RESOURCES"))
+            m_saved = value;
+    }
+    ~ResourcesVariable()
+    {
+        if (m_saved)
+            ::setenv("HVQ_RESOURCES", m_saved->c_str(), 1);
+        else
+            ::unsetenv("HVQ_RESOURCES");
+        Bundle::resetForTesting();
+    }
+    ResourcesVariable(ResourcesVariable const&) = delete;
+    ResourcesVariable& operator=(ResourcesVariable const&) = delete;
+
+private:
+    std::optional<std::string> m_saved;
+};
+
 TEST(BundleDiscoveryTest, FindsTheRepositoryResourcesFromTheBuildTree)
 {
+    ResourcesVariable restore;
     // The test binary lives in build/<preset>/tests/; no HVQ_RESOURCES given.
     ::unsetenv("HVQ_RESOURCES");
     Bundle::resetForTesting();

@@ -1,0 +1,401 @@
+#include "platform/ui/Renderer.h"
+
+#include "platform/core/FileManager.h"
+#include "platform/gfx/CairoCanvas.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/ImageContext.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cairo.h>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fmt/format.h>
+#include <functional>
+#include <map>
+
+namespace ui {
+
+namespace {
+
+    cairo_t* cairoOf(gfx::Canvas& canvas)
+    {
+        auto* cairo = dynamic_cast<gfx::CairoCanvas*>(&canvas);
+        return cairo ? cairo->cairo() : nullptr;
+    }
+
+    gfx::Path boundsPath(gfx::Rect r, double radius)
+    {
+        return radius > 0 ? gfx::Path::roundedRect(r, radius) : gfx::Path::rect(r);
+    }
+
+    // Draws image into rect; a template image takes the colour through its alpha.
+    void drawImage(gfx::Canvas& canvas, std::shared_ptr<gfx::Image const> const& image, gfx::Rect rect,
+        std::optional<gfx::Color> templateColor)
+    {
+        if (!image || rect.isEmpty())
+            return;
+        cairo_t* cr = cairoOf(canvas);
+        if (!templateColor || !cr) {
+            canvas.drawImage(image, rect);
+            return;
+        }
+        auto size = image->pixelSize();
+        if (size.width <= 0 || size.height <= 0)
+            return;
+        cairo_save(cr);
+        cairo_translate(cr, rect.minX(), rect.minY());
+        cairo_scale(cr, rect.width() / size.width, rect.height() / size.height);
+        cairo_set_source_rgba(
+            cr, templateColor->red(), templateColor->green(), templateColor->blue(), templateColor->alpha());
+        cairo_mask_surface(cr, image->surface(), 0, 0);
+        cairo_restore(cr);
+    }
+
+    double scaleOf(gfx::Canvas& canvas)
+    {
+        cairo_t* cr = cairoOf(canvas);
+        if (!cr)
+            return Screen::main().scale();
+        double x = 1, y = 0;
+        cairo_user_to_device_distance(cr, &x, &y);
+        double s = std::hypot(x, y);
+        return s > 0 && std::isfinite(s) ? s : 1;
+    }
+
+    // Blurring is the costly part of a frame, and most shadows repeat (cells
+    // of one size), so each distinct shadow is drawn once into an image
+    // (blurred, with the shape itself cleared out) and reused. Main thread only.
+    struct ShadowImage {
+        gfx::Rect region; // relative to the shape's bounds' origin
+        std::shared_ptr<gfx::Image> image;
+    };
+
+    void drawShadow(gfx::Canvas& canvas, gfx::Path const& shape, Layer const& layer, gfx::Color color, double scale)
+    {
+        static std::map<std::vector<double>, ShadowImage> cache;
+        auto bounds = shape.bounds();
+        if (bounds.isNull() || bounds.isEmpty())
+            return;
+        auto local = shape.transformed(gfx::AffineTransform::makeTranslation(-bounds.minX(), -bounds.minY()));
+        std::vector<double> key { scale, layer.shadowRadius(), layer.shadowOffset().width, layer.shadowOffset().height,
+            color.red(), color.green(), color.blue(), color.alpha(), double(local.usesEvenOddFillRule()) };
+        for (auto const& e : local.elements()) {
+            key.push_back(double(int(e.type)));
+            for (auto const& p : e.points) {
+                key.push_back(p.x);
+                key.push_back(p.y);
+            }
+        }
+        auto it = cache.find(key);
+        if (it == cache.end()) {
+            if (cache.size() >= 256)
+                cache.clear();
+            double reach = layer.shadowRadius() * 3 + 2;
+            gfx::Rect shapeRect { 0, 0, bounds.width(), bounds.height() };
+            auto region = shapeRect.offset(layer.shadowOffset().width, layer.shadowOffset().height)
+                              .unionWith(shapeRect)
+                              .inset(-reach, -reach)
+                              .integral();
+            ShadowImage made { region, nullptr };
+            gfx::ImageContext context(region.size, false, scale);
+            auto& c = context.canvas();
+            c.translate(-region.minX(), -region.minY());
+            c.setShadow(gfx::Shadow { layer.shadowOffset(), layer.shadowRadius(), color });
+            c.fill(local, color);
+            c.setShadow(std::nullopt);
+            // What the view covers is not painted twice.
+            c.setBlendMode(gfx::BlendMode::Clear);
+            c.fill(local, gfx::Color::black());
+            made.image = context.image();
+            it = cache.emplace(std::move(key), std::move(made)).first;
+        }
+        if (it->second.image)
+            canvas.drawImage(it->second.image, it->second.region.offset(bounds.minX(), bounds.minY()));
+    }
+
+    void drawLayerTree(Layer const& layer, gfx::Canvas& canvas);
+
+    void drawSublayers(Layer const& layer, gfx::Canvas& canvas)
+    {
+        for (auto const& sub : layer.sublayers())
+            if (sub && !sub->isHidden() && sub->opacity() > 0)
+                drawLayerTree(*sub, canvas);
+    }
+
+    void drawBorder(Layer const& layer, gfx::Rect bounds, gfx::Canvas& canvas)
+    {
+        double w = layer.borderWidth();
+        if (w <= 0 || layer.borderColor().alpha() <= 0)
+            return;
+        // Inside the bounds: the stroke's centre line sits half a width in.
+        auto inner = bounds.inset(w / 2, w / 2);
+        if (inner.isNull())
+            return;
+        canvas.stroke(boundsPath(inner, std::max(0.0, layer.cornerRadius() - w / 2)), layer.borderColor(), w);
+    }
+
+    // A sublayer: in its parent's space at its frame.
+    void drawLayerTree(Layer const& layer, gfx::Canvas& canvas)
+    {
+        cairo_t* cr = cairoOf(canvas);
+        canvas.save();
+        canvas.translate(layer.frame().minX(), layer.frame().minY());
+        if (!layer.transform3D().isIdentity()) {
+            auto b = layer.bounds();
+            canvas.translate(b.width() / 2, b.height() / 2);
+            canvas.concat(layer.transform3D().affinePart());
+            canvas.translate(-b.width() / 2, -b.height() / 2);
+        }
+        bool group = layer.opacity() < 1 && cr;
+        if (group)
+            cairo_push_group(cr);
+        auto b = layer.bounds();
+        if (layer.masksToBounds())
+            canvas.clip(boundsPath(b, layer.cornerRadius()));
+        if (auto bg = layer.backgroundColor(); bg && bg->alpha() > 0)
+            canvas.fill(boundsPath(b, layer.cornerRadius()), *bg);
+        if (layer.contents())
+            canvas.drawImage(layer.contents(), b);
+        layer.drawInContext(canvas);
+        drawSublayers(layer, canvas);
+        drawBorder(layer, b, canvas);
+        if (group) {
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, layer.opacity());
+        }
+        canvas.restore();
+    }
+
+    void drawTree(View& view, gfx::Canvas& canvas, bool applyPosition, bool skipBackground = false)
+    {
+        double alpha = view.presentationAlpha();
+        if (view.isHidden() || alpha <= 0)
+            return;
+        Layer const& layer = view.layer();
+        cairo_t* cr = cairoOf(canvas);
+        auto bounds = view.presentationBounds();
+        gfx::Rect local { { bounds.origin }, bounds.size };
+
+        // 1. Into the view's space.
+        canvas.save();
+        if (applyPosition) {
+            auto center = view.presentationCenter();
+            canvas.translate(center.x, center.y);
+            auto t = view.presentationTransform();
+            if (!layer.transform3D().isIdentity())
+                t = layer.transform3D().affinePart().concat(t);
+            if (!t.isIdentity())
+                canvas.concat(t);
+            canvas.translate(-bounds.size.width / 2 - bounds.origin.x, -bounds.size.height / 2 - bounds.origin.y);
+        } else {
+            canvas.translate(-bounds.origin.x, -bounds.origin.y);
+        }
+
+        // 2. The shadow, beneath: only what falls outside the shape shows,
+        // since the view itself covers the rest.
+        if (layer.shadowOpacity() > 0 && layer.shadowColor() && layer.shadowColor()->alpha() > 0) {
+            auto shape = layer.shadowPath() ? layer.shadowPath()->transformed(
+                             gfx::AffineTransform::makeTranslation(bounds.origin.x, bounds.origin.y))
+                                            : boundsPath(local, layer.cornerRadius());
+            auto color = layer.shadowColor()->withAlpha(layer.shadowColor()->alpha() * layer.shadowOpacity());
+            drawShadow(canvas, shape, layer, color, scaleOf(canvas));
+        }
+
+        // 3. An alpha group.
+        bool group = alpha < 1 && cr;
+        if (group)
+            cairo_push_group(cr);
+
+        // 4. The clip: rounded bounds, or the mask's shape.
+        if (layer.masksToBounds())
+            canvas.clip(boundsPath(local, layer.cornerRadius()));
+        if (auto const& mask = layer.mask())
+            canvas.clip(
+                mask->maskPath().transformed(gfx::AffineTransform::makeTranslation(bounds.origin.x, bounds.origin.y)));
+
+        // 5. The background.
+        if (auto bg = view.presentationBackgroundColor(); bg && bg->alpha() > 0 && !skipBackground)
+            canvas.fill(boundsPath(local, layer.cornerRadius()), *bg);
+
+        // 6. Layer contents by content mode.
+        if (auto const& image = layer.contents()) {
+            auto rect = Renderer::contentRect(view.contentMode(), image->size(), local);
+            std::optional<gfx::Color> tint;
+            if (image->renderingMode() == gfx::RenderingMode::AlwaysTemplate)
+                tint = view.tintColor();
+            // Unclipped, an image larger than the bounds spills out, as on the device.
+            drawImage(canvas, image, rect, tint);
+        }
+
+        // 7. What the view drew.
+        view.displayList().replay(canvas);
+
+        // 8. Sublayers.
+        drawSublayers(layer, canvas);
+
+        // 9. The border.
+        drawBorder(layer, local, canvas);
+
+        // 10. Subviews.
+        for (auto const& child : view.subviews())
+            drawTree(*child, canvas, true);
+
+        if (group) {
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, alpha);
+        }
+        canvas.restore();
+    }
+
+    // clear: the colour the surface starts as (transparent when none).
+    core::Result<std::shared_ptr<gfx::Image>> renderInto(gfx::Size size, double scale,
+        std::function<void(gfx::Canvas&)> const& draw, std::optional<gfx::Color> clear = std::nullopt)
+    {
+        if (!(scale > 0) || !std::isfinite(scale))
+            scale = Screen::main().scale();
+        double w = std::ceil(size.width * scale - 1e-9), h = std::ceil(size.height * scale - 1e-9);
+        if (!std::isfinite(w) || !std::isfinite(h) || w < 1 || h < 1)
+            return core::Error(std::string(RendererErrorDomain), RendererErrorEmpty,
+                fmt::format("Nothing to render: the size {}x{} has no pixels.", size.width, size.height));
+        if (w > gfx::MaximumImageSide || h > gfx::MaximumImageSide || w * h > double(gfx::MaximumImagePixels))
+            return core::Error(std::string(RendererErrorDomain), RendererErrorTooLarge,
+                fmt::format("A {}x{} pixel image is too large to render (at most {} pixels a side, {} in all).", w, h,
+                    gfx::MaximumImageSide, gfx::MaximumImagePixels));
+        // The pixels are written once, by the clear below, rather than zeroed
+        // by Cairo and then painted over by an opaque window's background.
+        int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, int(w));
+        auto* pixels = static_cast<unsigned char*>(std::malloc(std::size_t(stride) * std::size_t(h)));
+        cairo_surface_t* surface = pixels
+            ? cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, int(w), int(h), stride)
+            : nullptr;
+        static cairo_user_data_key_t pixelsKey;
+        if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS
+            || cairo_surface_set_user_data(surface, &pixelsKey, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
+            if (surface)
+                cairo_surface_destroy(surface);
+            std::free(pixels);
+            return core::Error(
+                std::string(RendererErrorDomain), RendererErrorTooLarge, "The image surface could not be allocated.");
+        }
+        cairo_t* cr = cairo_create(surface);
+        auto c = clear.value_or(gfx::Color::clear());
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha());
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_scale(cr, scale, scale);
+        {
+            gfx::CairoCanvas canvas(cr, scale);
+            draw(canvas);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        auto image = gfx::Image::fromSurface(surface, scale, gfx::AlphaInfo::PremultipliedFirst);
+        cairo_surface_destroy(surface);
+        return image;
+    }
+
+}
+
+gfx::Rect Renderer::contentRect(ContentMode mode, gfx::Size image, gfx::Rect b)
+{
+    double w = image.width, h = image.height;
+    switch (mode) {
+    case ContentMode::ScaleToFill:
+    case ContentMode::Redraw:
+        return b;
+    case ContentMode::ScaleAspectFit:
+    case ContentMode::ScaleAspectFill: {
+        if (w <= 0 || h <= 0)
+            return b;
+        double sx = b.width() / w, sy = b.height() / h;
+        double s = mode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+        double nw = w * s, nh = h * s;
+        return { b.midX() - nw / 2, b.midY() - nh / 2, nw, nh };
+    }
+    case ContentMode::Center:
+        return { b.midX() - w / 2, b.midY() - h / 2, w, h };
+    case ContentMode::Top:
+        return { b.midX() - w / 2, b.minY(), w, h };
+    case ContentMode::Bottom:
+        return { b.midX() - w / 2, b.maxY() - h, w, h };
+    case ContentMode::Left:
+        return { b.minX(), b.midY() - h / 2, w, h };
+    case ContentMode::Right:
+        return { b.maxX() - w, b.midY() - h / 2, w, h };
+    case ContentMode::TopLeft:
+        return { b.minX(), b.minY(), w, h };
+    case ContentMode::TopRight:
+        return { b.maxX() - w, b.minY(), w, h };
+    case ContentMode::BottomLeft:
+        return { b.minX(), b.maxY() - h, w, h };
+    case ContentMode::BottomRight:
+        return { b.maxX() - w, b.maxY() - h, w, h };
+    }
+    return b;
+}
+
+void Renderer::drawView(View& view, gfx::Canvas& canvas) { drawTree(view, canvas, true); }
+
+core::Result<std::shared_ptr<gfx::Image>> Renderer::render(Window& window, RenderOptions options)
+{
+    window.commit();
+    // An opaque, square-cornered window background is the surface's first paint.
+    std::optional<gfx::Color> clear;
+    if (auto bg = window.presentationBackgroundColor();
+        bg && bg->alpha() >= 1 && window.layer().cornerRadius() <= 0 && window.presentationAlpha() >= 1)
+        clear = bg;
+    return renderInto(
+        window.bounds().size, options.scale,
+        [&](gfx::Canvas& canvas) {
+            // The window's own place is the screen's origin.
+            drawTree(window, canvas, false, clear.has_value());
+            if (window.hasOverlayView())
+                drawTree(window.overlayView(), canvas, true);
+            if (options.statusBar)
+                canvas.fill(gfx::Rect { 0, 0, window.bounds().width(), 20 }, gfx::Color::white(0.97, 0.9));
+        },
+        clear);
+}
+
+core::Result<std::shared_ptr<gfx::Image>> Renderer::renderView(View& view, RenderOptions options)
+{
+    if (auto* w = view.window())
+        w->commit();
+    else
+        view.layoutIfNeeded();
+    std::function<void(View&)> display = [&](View& v) {
+        v.displayIfNeeded();
+        for (auto const& child : v.subviews())
+            display(*child);
+    };
+    display(view);
+    return renderInto(view.bounds().size, options.scale, [&](gfx::Canvas& canvas) { drawTree(view, canvas, false); });
+}
+
+core::Result<void> Renderer::writePNG(gfx::Image const& image, std::string const& path)
+{
+    auto png = image.encodePNG();
+    if (!png)
+        return png.error();
+    std::error_code ignored;
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty())
+        std::filesystem::create_directories(parent, ignored);
+    auto const& data = png.value();
+    return core::writeFileAtomically(path, std::string_view(reinterpret_cast<char const*>(data.data()), data.size()));
+}
+
+core::Result<void> Renderer::writePNG(Window& window, std::string const& path, RenderOptions options)
+{
+    auto image = render(window, options);
+    if (!image)
+        return image.error();
+    return writePNG(*image.value(), path);
+}
+
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/core/Result.h"
+#include "platform/gfx/Geometry.h"
+#include "platform/ui/Forward.h"
+#include "platform/ui/View.h"
+
+#include <memory>
+#include <string>
+
+namespace gfx {
+class Image;
+class Canvas;
+}
+
+namespace ui {
+
+inline constexpr std::string_view RendererErrorDomain = "com.hovaquin.ui.renderer";
+enum RendererErrorCode : std::int64_t {
+    RendererErrorTooLarge = 1, // the image would pass the image limits
+    RendererErrorEmpty = 2, // nothing to draw into (a zero size)
+    RendererErrorWrite = 3,
+};
+
+struct RenderOptions {
+    // 0 takes the main screen's scale.
+    double scale = 0;
+    // A 20-point status-bar strip over the top of the window.
+    bool statusBar = false;
+};
+
+// Draws a view tree with Cairo: presentation values, back to front, depth
+// first, each view as shadow, alpha group, clip, background, layer
+// contents, display list, sublayers, border, subviews; then the window's
+// overlay. The image is the view's size times the scale.
+class Renderer {
+public:
+    static core::Result<std::shared_ptr<gfx::Image>> render(Window& window, RenderOptions options = {});
+    // A view's subtree on its own, at its bounds (snapshots).
+    static core::Result<std::shared_ptr<gfx::Image>> renderView(View& view, RenderOptions options = {});
+    // Renders and writes a PNG atomically.
+    static core::Result<void> writePNG(Window& window, std::string const& path, RenderOptions options = {});
+    static core::Result<void> writePNG(gfx::Image const& image, std::string const& path);
+
+    // One view and its subtree into a canvas already in the view's
+    // superview space (the window host and tests draw through this).
+    static void drawView(View& view, gfx::Canvas& canvas);
+
+    // Where an image of imageSize goes in bounds for a content mode.
+    static gfx::Rect contentRect(ContentMode mode, gfx::Size imageSize, gfx::Rect bounds);
+};
+
+}

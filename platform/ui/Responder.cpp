@@ -1,0 +1,60 @@
+#include "platform/ui/Responder.h"
+
+#include "platform/ui/Window.h"
+
+namespace ui {
+
+void Responder::touchesBegan(TouchSet const& touches, Event* event)
+{
+    if (auto* next = nextResponder())
+        next->touchesBegan(touches, event);
+}
+
+void Responder::touchesMoved(TouchSet const& touches, Event* event)
+{
+    if (auto* next = nextResponder())
+        next->touchesMoved(touches, event);
+}
+
+void Responder::touchesEnded(TouchSet const& touches, Event* event)
+{
+    if (auto* next = nextResponder())
+        next->touchesEnded(touches, event);
+}
+
+void Responder::touchesCancelled(TouchSet const& touches, Event* event)
+{
+    if (auto* next = nextResponder())
+        next->touchesCancelled(touches, event);
+}
+
+bool Responder::becomeFirstResponder()
+{
+    auto* window = responderWindow();
+    if (!window || !canBecomeFirstResponder())
+        return false;
+    if (window->firstResponder() == this)
+        return true;
+    if (auto* current = window->firstResponder(); current && !current->resignFirstResponder())
+        return false;
+    window->setFirstResponder(this);
+    return true;
+}
+
+bool Responder::resignFirstResponder()
+{
+    if (!canResignFirstResponder())
+        return false;
+    auto* window = responderWindow();
+    if (window && window->firstResponder() == this)
+        window->setFirstResponder(nullptr);
+    return true;
+}
+
+bool Responder::isFirstResponder() const
+{
+    auto* window = responderWindow();
+    return window && window->firstResponder() == this;
+}
+
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/ui/Forward.h"
+
+#include <memory>
+#include <vector>
+
+namespace ui {
+
+using TouchSet = std::vector<std::shared_ptr<Touch>>;
+
+// The responder chain: views, their controllers, the window. Touch handlers
+// do nothing by default but pass the touches up the chain, as the platform does.
+class Responder : public std::enable_shared_from_this<Responder> {
+public:
+    virtual ~Responder() = default;
+
+    virtual Responder* nextResponder() const { return nullptr; }
+
+    virtual void touchesBegan(TouchSet const& touches, Event* event);
+    virtual void touchesMoved(TouchSet const& touches, Event* event);
+    virtual void touchesEnded(TouchSet const& touches, Event* event);
+    virtual void touchesCancelled(TouchSet const& touches, Event* event);
+
+    virtual bool canBecomeFirstResponder() const { return false; }
+    virtual bool canResignFirstResponder() const { return true; }
+    // The window's first responder changes only for a responder in a window
+    // that can become it.
+    virtual bool becomeFirstResponder();
+    virtual bool resignFirstResponder();
+    bool isFirstResponder() const;
+
+    // What the responder would show above a keyboard (17.104's accessory container).
+    virtual std::shared_ptr<View> inputAccessoryView() const { return nullptr; }
+
+protected:
+    Responder() = default;
+    // The window this responder belongs to, for first-responder tracking.
+    virtual Window* responderWindow() const { return nullptr; }
+};
+
+}

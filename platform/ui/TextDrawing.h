@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/gfx/Canvas.h"
+#include "platform/gfx/Geometry.h"
+#include "platform/text/AttributedString.h"
+#include "platform/text/ParagraphStyle.h"
+
+namespace ui {
+
+// How labels and buttons lay out their text.
+struct TextDrawingOptions {
+    // 0: as many lines as the height allows.
+    int numberOfLines = 1;
+    text::LineBreakMode lineBreakMode = text::LineBreakMode::TruncatingTail;
+    // Used where the string's paragraph style does not say.
+    text::TextAlignment alignment = text::TextAlignment::Natural;
+};
+
+// The one seam through which labels and buttons measure and draw text: a
+// small greedy typesetter (word wrapping, a truncating last line, font
+// leading included) over the text layer's fonts and shaping. The text
+// engine's string drawing takes its place; nothing else in ui lays out text.
+//
+// The size the text needs within the constraint, unrounded.
+gfx::Size measureText(text::AttributedString const& string, gfx::Size constraint, TextDrawingOptions const& options);
+// Draws the text from the top of rect, aligned within its width.
+void drawText(
+    text::AttributedString const& string, gfx::Rect rect, TextDrawingOptions const& options, gfx::Canvas& canvas);
+
+}
