@@ -163,7 +163,14 @@ ShapedRun Font::shape(std::u16string_view text, std::size_t location, std::size_
     if (length == 0)
         return run;
 
-    hb_buffer_t* buffer = hb_buffer_create();
+    // One buffer per thread, emptied for each run: text is shaped word by word.
+    struct Buffer {
+        hb_buffer_t* buffer = hb_buffer_create();
+        ~Buffer() { hb_buffer_destroy(buffer); }
+    };
+    thread_local Buffer reused;
+    hb_buffer_t* buffer = reused.buffer;
+    hb_buffer_clear_contents(buffer);
     hb_buffer_add_utf16(buffer, reinterpret_cast<std::uint16_t const*>(text.data()), static_cast<int>(text.size()),
         static_cast<unsigned>(location), static_cast<int>(length));
     hb_buffer_guess_segment_properties(buffer);
@@ -206,7 +213,7 @@ ShapedRun Font::shape(std::u16string_view text, std::size_t location, std::size_
         g.yOffset = unitsToPoints(positions[i].y_offset);
         run.glyphs.push_back(g);
     }
-    hb_buffer_destroy(buffer);
+    hb_buffer_clear_contents(buffer);
     return run;
 }
 

@@ -21,6 +21,14 @@ namespace {
 
     constexpr double epsilon = 1e-7;
 
+    // A fragment holds part of the range, or the caret of an empty range.
+    bool touches(LayoutManager::Fragment const& f, core::Range range)
+    {
+        std::size_t end = f.start + f.length;
+        return range.length == 0 ? (range.location >= f.start && range.location < end)
+                                 : (range.location < end && range.end() > f.start);
+    }
+
     bool singleLineMode(LineBreakMode mode)
     {
         return mode == LineBreakMode::Clipping || mode == LineBreakMode::TruncatingHead
@@ -596,7 +604,7 @@ bool LayoutManager::layOutNextLine()
                 TextContainer& lc = *m_containers[lastFragment.container];
                 LineBreakMode mode = truncating(lc.lineBreakMode()) ? lc.lineBreakMode() : lp->style.lineBreakMode();
                 if (truncating(mode) && !lastFragment.ellipsis)
-                    truncate(lastFragment, *lp, lastFragment.rect.width() - 2 * lc.lineFragmentPadding());
+                    truncate(lastFragment, *lp, lastFragment.rect.width() - 2 * lc.lineFragmentPadding(), mode);
             }
         }
         m_state.done = true;
@@ -662,11 +670,11 @@ bool LayoutManager::layOutNextLine()
         f.line = m_state.lineCount;
         f.lineInContainer = m_state.linesInContainer;
         f.lineBottom = lineBottom;
-        f.visibleEnd = f.start + f.length;
+        f.visibleEnd = f.resumeAt = f.start + f.length;
         f.tabs = std::move(pl.tabs);
         m_fragments.push_back(std::move(f));
         if (oneLine && truncating(ps.lineBreakMode()) && pl.fill.used > available + epsilon)
-            truncate(m_fragments.back(), p, available);
+            truncate(m_fragments.back(), p, available, ps.lineBreakMode());
     }
     m_state.next = p.start + end;
     m_state.y = lineBottom;
@@ -675,48 +683,76 @@ bool LayoutManager::layOutNextLine()
     return true;
 }
 
-void LayoutManager::truncate(Fragment& f, ShapedParagraph const& p, double available)
+void LayoutManager::truncate(Fragment& f, ShapedParagraph const& p, double available, LineBreakMode mode)
 {
-    // The line takes the rest of its paragraph, shows what fits before an
-    // ellipsis and hides the rest.
+    // The line takes the rest of its paragraph (to a line break), shows what
+    // fits beside an ellipsis and hides the rest: the end, the start or the middle.
     std::size_t rel = f.start - p.start;
-    std::size_t contentEnd = p.contentLength;
-    f.length = p.length - rel;
-    auto const& lastSlot = p.slots[std::min(rel, p.slots.size() - 1)];
-    std::shared_ptr<Font const> font = p.styles.empty() ? detail::defaultFont() : p.styles[lastSlot.style].font;
+    std::size_t contentEnd = rel;
+    while (contentEnd < p.contentLength && !(p.slots[contentEnd].flags & detail::SlotLineBreak))
+        ++contentEnd;
+    if (contentEnd == p.contentLength)
+        f.length = p.length - rel;
+    auto const& firstSlot = p.slots[std::min(rel, p.slots.size() - 1)];
+    std::shared_ptr<Font const> font = p.styles.empty() ? detail::defaultFont() : p.styles[firstSlot.style].font;
     if (!font)
         font = detail::defaultFont();
     auto ellipsisFont = font->fontForCharacter(U'\u2026');
     std::uint32_t glyph = ellipsisFont->glyph(U'\u2026');
     double ellipsisWidth = ellipsisFont->advance(glyph);
-    double x = 0;
-    double used = 0;
-    std::size_t visible = rel;
-    for (std::size_t i = rel; i < contentEnd; ++i) {
-        Slot const& s = p.slots[i];
-        if (s.flags & detail::SlotNull)
-            continue;
-        if (s.flags & detail::SlotLineBreak)
-            break;
-        double advance = s.advance;
-        if (x + advance + ellipsisWidth > available + epsilon)
-            break;
-        x += advance;
+    double budget = available - ellipsisWidth;
+    double prefixBudget = mode == LineBreakMode::TruncatingHead ? 0
+        : mode == LineBreakMode::TruncatingMiddle               ? budget / 2
+                                                                : budget;
+    auto clusterEnd = [&](std::size_t i) {
         std::size_t next = i + 1;
         while (next < contentEnd && (p.slots[next].flags & detail::SlotNull))
             ++next;
+        return next;
+    };
+    // The prefix: whole clusters from the start, without trailing white space.
+    double x = 0, used = 0;
+    std::size_t visible = rel;
+    for (std::size_t i = rel; i < contentEnd; i = clusterEnd(i)) {
+        Slot const& s = p.slots[i];
+        if (x + s.advance > prefixBudget + epsilon)
+            break;
+        x += s.advance;
         if (!(s.flags & detail::SlotSpace)) {
             used = x;
-            visible = next;
+            visible = clusterEnd(i);
+        }
+    }
+    // The suffix: whole clusters back from the end, without leading white space.
+    double suffix = 0;
+    std::size_t resume = contentEnd;
+    if (mode != LineBreakMode::TruncatingTail) {
+        double width = 0;
+        std::size_t i = contentEnd;
+        while (i > visible) {
+            std::size_t startOfCluster = i - 1;
+            while (startOfCluster > visible && (p.slots[startOfCluster].flags & detail::SlotNull))
+                --startOfCluster;
+            Slot const& s = p.slots[startOfCluster];
+            if (used + width + s.advance > budget + epsilon)
+                break;
+            width += s.advance;
+            i = startOfCluster;
+            if (!(s.flags & detail::SlotSpace)) {
+                suffix = width;
+                resume = i;
+            }
         }
     }
     f.visibleEnd = p.start + visible;
+    f.resumeAt = p.start + resume;
     f.ellipsis = true;
     f.ellipsisFont = ellipsisFont;
     f.ellipsisGlyph = glyph;
+    f.ellipsisWidth = ellipsisWidth;
     f.justify = 0;
     f.tabs.clear();
-    double total = used + ellipsisWidth;
+    double total = used + ellipsisWidth + suffix;
     double slack = std::max(0.0, available - total);
     double offset = p.style.alignment() == TextAlignment::Center ? slack / 2
         : p.style.alignment() == TextAlignment::Right            ? slack
@@ -735,12 +771,15 @@ void LayoutManager::caretPositions(Fragment const& f, ShapedParagraph const& p, 
     std::size_t rel = f.start - p.start;
     std::size_t tab = 0;
     std::size_t visibleRel = f.visibleEnd - p.start;
+    std::size_t resumeRel = f.resumeAt - p.start;
     for (std::size_t k = 0; k < f.length;) {
         std::size_t i = rel + k;
-        if (i >= visibleRel) {
-            for (; k <= f.length; ++k)
-                out[k] = f.ellipsis ? f.ellipsisX : x;
-            return;
+        if (i >= visibleRel && i < resumeRel) {
+            // Hidden characters sit at the ellipsis; what follows it resumes after it.
+            for (; k < f.length && rel + k < resumeRel; ++k)
+                out[k] = f.ellipsisX;
+            x = f.ellipsisX + f.ellipsisWidth;
+            continue;
         }
         Slot const& s = p.slots[i];
         double advance = s.advance;
@@ -753,7 +792,8 @@ void LayoutManager::caretPositions(Fragment const& f, ShapedParagraph const& p, 
             advance += f.justify;
         // Carets inside a cluster (a ligature) split its advance evenly.
         std::size_t units = 1;
-        while (k + units < f.length && (p.slots[i + units].flags & detail::SlotNull) && i + units < visibleRel)
+        while (k + units < f.length && (p.slots[i + units].flags & detail::SlotNull)
+            && (i + units < visibleRel || i + units >= resumeRel))
             ++units;
         for (std::size_t u = 0; u < units; ++u)
             out[k + u] = x + advance * double(u) / double(units);
@@ -913,11 +953,9 @@ core::Range LayoutManager::truncatedGlyphRangeInLineFragmentForGlyphAtIndex(std:
     if (k == core::NotFound || !m_fragments[k].ellipsis)
         return core::Range::notFound();
     auto const& f = m_fragments[k];
-    auto const* p = paragraphAt(f.start);
-    std::size_t end = p->start + p->contentLength;
-    if (end <= f.visibleEnd)
+    if (f.resumeAt <= f.visibleEnd)
         return core::Range::notFound();
-    return { f.visibleEnd, end - f.visibleEnd };
+    return { f.visibleEnd, f.resumeAt - f.visibleEnd };
 }
 
 void LayoutManager::enumerateLineFragmentsForGlyphRange(core::Range range, LineFragmentVisitor const& visit)
@@ -965,9 +1003,7 @@ gfx::Rect LayoutManager::boundingRectForGlyphRange(core::Range range, TextContai
         if (f.container != index)
             continue;
         std::size_t fEnd = f.start + f.length;
-        bool touches = range.length == 0 ? (range.location >= f.start && range.location < fEnd)
-                                         : (range.location < fEnd && range.end() > f.start);
-        if (!touches)
+        if (!touches(f, range))
             continue;
         caretPositions(f, *paragraphAt(f.start), carets);
         std::size_t a = std::max(range.location, f.start) - f.start;
@@ -1028,7 +1064,7 @@ std::size_t LayoutManager::glyphIndexForPoint(gfx::Point point, TextContainer co
     std::vector<double> carets;
     caretPositions(f, p, carets);
     // Characters that can be hit: the visible ones, without the paragraph's end.
-    std::size_t count = std::min(f.visibleEnd, p.start + p.contentLength);
+    std::size_t count = std::min(f.start + f.length, p.start + p.contentLength);
     count = count > f.start ? count - f.start : 0;
     if (count == 0)
         return f.start;
@@ -1070,9 +1106,7 @@ void LayoutManager::enumerateEnclosingRectsForGlyphRange(
         if (f.container != index)
             continue;
         std::size_t fEnd = f.start + f.length;
-        bool touches = range.length == 0 ? (range.location >= f.start && range.location < fEnd)
-                                         : (range.location < fEnd && range.end() > f.start);
-        if (!touches)
+        if (!touches(f, range))
             continue;
         caretPositions(f, *paragraphAt(f.start), carets);
         bool startsHere = range.location >= f.start;
@@ -1142,9 +1176,13 @@ void LayoutManager::drawGlyphsForGlyphRange(core::Range range, gfx::Point origin
         auto const& p = *paragraphAt(f.start);
         caretPositions(f, p, carets);
         std::size_t a = std::max(f.start, range.location);
-        std::size_t b = std::min({ fEnd, range.end(), f.visibleEnd });
+        std::size_t b = std::min(fEnd, range.end());
         double baseline = origin.y + f.baseline;
         for (std::size_t i = a; i < b; ++i) {
+            if (i >= f.visibleEnd && i < f.resumeAt) {
+                i = f.resumeAt - 1; // hidden behind the ellipsis
+                continue;
+            }
             Slot const& s = p.slots[i - p.start];
             auto const& style = p.styles[s.style];
             double x = origin.x + carets[i - f.start];
@@ -1178,7 +1216,7 @@ void LayoutManager::drawGlyphsForGlyphRange(core::Range range, gfx::Point origin
                 gx += glyph.advance;
             }
         }
-        if (f.ellipsis && f.ellipsisFont && f.visibleEnd <= range.end()) {
+        if (f.ellipsis && f.ellipsisFont && f.visibleEnd >= a && f.visibleEnd <= b) {
             flush();
             std::size_t at = std::max(std::min(f.visibleEnd, fEnd), f.start + 1) - 1 - p.start;
             auto const& style = p.styles[p.slots[std::min(at, p.slots.size() - 1)].style];

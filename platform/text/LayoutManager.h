@@ -140,7 +140,9 @@ public:
         double leading = 0;
         std::size_t line = 0; // fragments of one line share it
         std::size_t visibleEnd = 0; // characters before it are drawn
+        std::size_t resumeAt = 0; // and those from here (after an ellipsis at the head or middle)
         bool ellipsis = false;
+        double ellipsisWidth = 0;
         std::uint32_t ellipsisGlyph = 0;
         double ellipsisX = 0; // in the container
         std::shared_ptr<Font const> ellipsisFont;
@@ -175,7 +177,7 @@ private:
     Fragment const* fragmentForGlyph(std::size_t glyph, core::Range* effective) const;
     // Caret x of each character boundary of the fragment (start..end), in the container.
     void caretPositions(Fragment const& f, detail::ShapedParagraph const& p, std::vector<double>& out) const;
-    void truncate(Fragment& f, detail::ShapedParagraph const& p, double available);
+    void truncate(Fragment& f, detail::ShapedParagraph const& p, double available, LineBreakMode mode);
     void layOutContainer(std::size_t index);
     std::size_t containerIndex(TextContainer const& container) const; // NotFound when not ours
 

@@ -139,8 +139,8 @@ namespace {
     };
 
     // Appends a shaped word to the paragraph, mapping its fonts.
-    void appendWord(ShapedParagraph& p, Word const& word, std::size_t at, std::uint16_t style, double kern,
-        FontIndexer& indexer)
+    void appendWord(
+        ShapedParagraph& p, Word const& word, std::size_t at, std::uint16_t style, double kern, FontIndexer& indexer)
     {
         std::uint16_t map[16];
         std::size_t mapped = std::min<std::size_t>(word.fonts.size(), 16);

@@ -16,10 +16,10 @@ struct TextDrawingOptions {
     text::TextAlignment alignment = text::TextAlignment::Natural;
 };
 
-// The one seam through which labels and buttons measure and draw text: a
-// small greedy typesetter (word wrapping, a truncating last line, font
-// leading included) over the text layer's fonts and shaping. The text
-// engine's string drawing takes its place; nothing else in ui lays out text.
+// The one seam through which labels and buttons measure and draw text: the
+// text engine's string drawing (line-fragment origins, font leading, the
+// line limit, the last line truncated by the break mode), so what is
+// measured is what is drawn.
 //
 // The size the text needs within the constraint, unrounded.
 gfx::Size measureText(text::AttributedString const& string, gfx::Size constraint, TextDrawingOptions const& options);

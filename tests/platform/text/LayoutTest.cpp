@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace text;
@@ -196,6 +197,57 @@ TEST_F(LayoutTest, TruncatesTheLastLineThatFits)
     auto cut = stack("aaaa bbbb", { 50, 10 });
     EXPECT_EQ(cut.manager->lineFragmentRectForGlyphAtIndex(6), gfx::Rect::zero());
     EXPECT_EQ(cut.manager->truncatedGlyphRangeInLineFragmentForGlyphAtIndex(0), core::Range::notFound());
+}
+
+TEST_F(LayoutTest, TruncatesAtTheHeadOrInTheMiddleOfASingleLineParagraph)
+{
+    struct Case {
+        LineBreakMode mode;
+        core::Range hidden;
+        std::vector<double> xs; // of the drawn glyphs, the ellipsis among them
+    };
+    std::vector<Case> cases {
+        { LineBreakMode::TruncatingTail, { 4, 10 }, { 0, 10, 20, 30, 40 } },
+        { LineBreakMode::TruncatingHead, { 0, 10 }, { 0, 10, 20, 30, 40 } },
+        { LineBreakMode::TruncatingMiddle, { 2, 10 }, { 0, 10, 20, 30, 40 } },
+    };
+    for (auto const& c : cases) {
+        ParagraphStyle style;
+        style.setLineBreakMode(c.mode);
+        auto s = stack("aaaa bbbb cccc", { 50, TextContainer::Unlimited }, 0, &style);
+        EXPECT_EQ(s.manager->truncatedGlyphRangeInLineFragmentForGlyphAtIndex(0), c.hidden) << int(c.mode);
+        EXPECT_EQ(s.manager->usedRectForTextContainer(*s.container), gfx::Rect(0, 0, 50, 10)) << int(c.mode);
+        gfx::RecordingCanvas canvas;
+        s.manager->drawGlyphsForGlyphRange({ 0, 14 }, {}, canvas);
+        std::vector<double> xs;
+        std::size_t ellipses = 0;
+        for (auto const& op : canvas.displayList().opsOfType<gfx::op::DrawGlyphs>())
+            for (auto const& g : op.glyphs) {
+                xs.push_back(g.position.x);
+                ellipses += g.index == box->glyph(U'\u2026');
+            }
+        std::sort(xs.begin(), xs.end());
+        EXPECT_EQ(xs, c.xs) << int(c.mode);
+        EXPECT_EQ(ellipses, 1u) << int(c.mode);
+    }
+    // Clipping keeps one line and hides nothing.
+    ParagraphStyle clipping;
+    clipping.setLineBreakMode(LineBreakMode::Clipping);
+    auto s = stack("aaaa bbbb cccc", { 50, TextContainer::Unlimited }, 0, &clipping);
+    EXPECT_EQ(s.manager->usedRectForTextContainer(*s.container).height(), 10);
+    EXPECT_EQ(s.manager->truncatedGlyphRangeInLineFragmentForGlyphAtIndex(0), core::Range::notFound());
+}
+
+TEST_F(LayoutTest, AFallbackFaceMakesItsLineTaller)
+{
+    // The box font has no arrow; the face that draws it is taller than 10 at 10 points.
+    auto s = stack("ab\u2192c\nab", { 200, TextContainer::Unlimited });
+    auto fallback = box->fontForCharacter(U'\u2192');
+    ASSERT_NE(fallback->fontName(), box->fontName());
+    double tall = std::max(8.0, fallback->ascender()) + std::max(2.0, -fallback->descender()) + fallback->leading();
+    EXPECT_DOUBLE_EQ(s.manager->lineFragmentUsedRectForGlyphAtIndex(0).height(), tall);
+    EXPECT_DOUBLE_EQ(s.manager->lineFragmentUsedRectForGlyphAtIndex(5).height(), 10);
+    EXPECT_DOUBLE_EQ(s.manager->locationForGlyphAtIndex(0).y, std::max(8.0, fallback->ascender()));
 }
 
 TEST_F(LayoutTest, FindsTheCharacterAtAPoint)
