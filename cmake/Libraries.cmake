@@ -44,7 +44,7 @@ if(HVQ_USES_MIMALLOC)
   target_link_libraries(hvq_platform_core PUBLIC mimalloc)
 endif()
 hvq_library(hvq_platform_security platform/security DEPS hvq_platform_core PkgConfig::dep_openssl)
-hvq_library(hvq_platform_net platform/net DEPS hvq_platform_core hvq_platform_security PkgConfig::dep_curl)
+hvq_library(hvq_platform_net platform/net DEPS hvq_platform_core hvq_platform_security PkgConfig::dep_curl PkgConfig::dep_psl)
 hvq_library(hvq_platform_gfx platform/gfx DEPS
   hvq_platform_core PkgConfig::dep_cairo PkgConfig::dep_png PkgConfig::dep_jpeg PkgConfig::dep_gif)
 hvq_library(hvq_platform_text platform/text DEPS
@@ -68,6 +68,16 @@ hvq_library(hvq_model src/model DEPS hvq_foundation hvq_config)
 hvq_library(hvq_parsing src/parsing DEPS hvq_model hvq_network hvq_config hvq_text PkgConfig::dep_xml)
 hvq_library(hvq_data src/data DEPS hvq_parsing hvq_model hvq_network hvq_config hvq_platform_system)
 hvq_library(hvq_text src/text DEPS hvq_model hvq_foundation hvq_config hvq_platform_text PkgConfig::dep_xml)
+# The HTML standard's named character references, written from Debian's python3.
+find_program(HVQ_PYTHON3 python3 HINTS /usr/bin REQUIRED)
+set(HVQ_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+add_custom_command(OUTPUT ${HVQ_GENERATED_DIR}/text/HTMLNamedReferences.inc
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${HVQ_GENERATED_DIR}/text
+  COMMAND ${HVQ_PYTHON3} ${CMAKE_SOURCE_DIR}/tools/html_entities.py table ${HVQ_GENERATED_DIR}/text/HTMLNamedReferences.inc
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/html_entities.py
+  COMMENT "Writing the HTML named character references")
+target_sources(hvq_text PRIVATE ${HVQ_GENERATED_DIR}/text/HTMLNamedReferences.inc)
+target_include_directories(hvq_text PRIVATE ${HVQ_GENERATED_DIR})
 hvq_library(hvq_analytics src/analytics DEPS hvq_config hvq_network hvq_model hvq_platform_sdk)
 hvq_library(hvq_accounts src/accounts DEPS hvq_config hvq_network hvq_platform_security hvq_platform_sdk)
 hvq_library(hvq_ads src/ads DEPS hvq_config hvq_network hvq_model hvq_platform_sdk hvq_platform_system)

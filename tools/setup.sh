@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   # build tools
   build-essential cmake ninja-build pkg-config ccache git clang
+  # writes the HTML entity table at build time
+  python3
   # the allocator of the optimised builds
   libmimalloc-dev
   # tests and benchmarks
@@ -13,6 +15,8 @@ packages=(
   libsimdjson-dev libplist-dev libicu-dev libxml2-dev zlib1g-dev libfmt-dev
   # net, security, test servers and the demo backend
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
+  # cookies: the public-suffix list, and the data file libpsl reads at run time
+  libpsl-dev publicsuffix
   # graphics
   libcairo2-dev libpng-dev libjpeg62-turbo-dev libgif-dev
   # text

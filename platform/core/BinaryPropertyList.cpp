@@ -198,9 +198,17 @@ private:
             if (!fits(at, width))
                 return setError("integer runs past the objects");
             if (width == 16) {
-                // 128-bit: the platform writes these only for values above
-                // the signed 64-bit range, so the low half is unsigned.
-                out = Value(static_cast<unsigned long long>(big(at + 8, 8)));
+                // 128-bit, two's complement. The platform writes these for
+                // values above the signed 64-bit range; kept where they fit
+                // 64 bits, anything wider is refused rather than cut.
+                std::uint64_t high = big(at, 8);
+                std::uint64_t low64 = big(at + 8, 8);
+                if (high == 0)
+                    out = Value(static_cast<unsigned long long>(low64));
+                else if (high == ~std::uint64_t(0) && (low64 >> 63))
+                    out = Value(static_cast<long long>(low64));
+                else
+                    return setError("integer wider than 64 bits");
             } else if (width == 8) {
                 out = Value(static_cast<long long>(big(at, 8)));
             } else {
@@ -258,11 +266,12 @@ private:
             std::size_t width = low + 1;
             if (!fits(at, width))
                 return setError("UID runs past the objects");
-            std::uint64_t reference = big(at, width);
-            // Archives number their objects in 32 bits.
-            if (reference > 0xFFFFFFFFu)
-                return setError("UID out of range");
-            out = Value::uid(reference);
+            // Archives number their objects in 32 bits; leading zero bytes
+            // of a wider UID are fine, anything in them is out of range.
+            for (std::size_t i = 0; i + 4 < width; ++i)
+                if (byte(at + i) != 0)
+                    return setError("UID out of range");
+            out = Value::uid(big(at + (width > 4 ? width - 4 : 0), std::min<std::size_t>(width, 4)));
             return true;
         }
         case 0xA0:
@@ -451,6 +460,23 @@ private:
         return false;
     }
 
+    // A shared array, dictionary or data (one node, several parents) is one
+    // object with several references, so a small value that shares its
+    // parts never grows when written.
+    static void const* identity(Value const& value)
+    {
+        switch (value.type()) {
+        case Value::Type::Array:
+            return value.asArray();
+        case Value::Type::Dictionary:
+            return value.asDictionary();
+        case Value::Type::Data:
+            return value.asData();
+        default:
+            return nullptr;
+        }
+    }
+
     std::size_t stringObject(std::string const& s, Value const* value, std::string const* key)
     {
         auto [it, inserted] = m_strings.emplace(s, m_objects.size());
@@ -464,6 +490,14 @@ private:
         if (depth > BinaryPropertyList::maxDepth)
             return fail("Property list nested too deeply.");
         std::size_t self = m_objects.size();
+        if (void const* shared = identity(value)) {
+            auto [found, inserted] = m_shared.emplace(shared, self);
+            if (!inserted) {
+                if (index)
+                    *index = found->second;
+                return true;
+            }
+        }
         switch (value.type()) {
         case Value::Type::Null:
             return fail("Null is not a property-list value.");
@@ -603,6 +637,7 @@ private:
 
     std::vector<Object> m_objects;
     std::unordered_map<std::string, std::size_t> m_strings;
+    std::unordered_map<void const*, std::size_t> m_shared;
     std::size_t m_refSize { 1 };
     std::string m_message;
 };

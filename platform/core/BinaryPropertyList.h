@@ -20,7 +20,9 @@ public:
 
     static bool hasHeader(std::string_view bytes) { return bytes.substr(0, 8) == "bplist00"; }
     static Result<Value> read(std::string_view bytes);
-    // Writes every kind the reader reads; equal strings are stored once.
+    // Writes every kind the reader reads; equal strings are stored once,
+    // and a shared array, dictionary or data (one value held by several
+    // parents) is one object with several references.
     // Null, invalid UTF-8, UIDs beyond 32 bits and nesting deeper than
     // maxDepth are refused.
     static Result<std::string> write(Value const&);

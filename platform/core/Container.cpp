@@ -3,11 +3,15 @@
 #include "platform/core/FileManager.h"
 #include "platform/core/Log.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <set>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace core {
@@ -22,6 +26,9 @@ struct State {
     std::string testHome;  // set by tests, wins over the environment
     bool groupsAvailable = true;
     std::set<std::string> preparedGroups;
+    // The locked home and its lock's descriptor, kept open until exit.
+    std::string lockedHome;
+    int lockDescriptor = -1;
 };
 
 State& state()
@@ -115,6 +122,36 @@ std::optional<std::string> Container::applicationGroupPath(std::string_view grou
     return path;
 }
 
+std::string Container::applicationGroupsFolder() { return currentHome() + std::string(groupsSuffix); }
+
+Result<void> Container::lockHomeExclusively()
+{
+    std::string home = currentHome();
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.lockDescriptor >= 0 && s.lockedHome == home)
+        return {};
+    std::string path = joinPath(home, ".container-lock");
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return Error(std::string(POSIXErrorDomain), errno,
+            std::string("The container lock could not be opened: ") + std::strerror(errno));
+    // flock locks belong to the open file, so a second open in this very
+    // process is refused as well: nothing else shares the home.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int code = errno;
+        ::close(fd);
+        return Error(std::string(POSIXErrorDomain), code,
+            code == EWOULDBLOCK ? std::string("Another copy of the app is using the container ") + home
+                                : std::string("The container could not be locked: ") + std::strerror(code));
+    }
+    if (s.lockDescriptor >= 0)
+        ::close(s.lockDescriptor);
+    s.lockDescriptor = fd;
+    s.lockedHome = home;
+    return {};
+}
+
 void Container::setHomeForTesting(std::string home)
 {
     auto& s = state();
@@ -138,6 +175,10 @@ void Container::resetForTesting()
     s.testHome.clear();
     s.home.clear();
     s.groupsAvailable = true;
+    if (s.lockDescriptor >= 0)
+        ::close(s.lockDescriptor);
+    s.lockDescriptor = -1;
+    s.lockedHome.clear();
     s.preparedGroups.clear();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Result.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +28,13 @@ public:
     // identifier that cannot name a folder, or while groups are switched off
     // (a process without the entitlement).
     static std::optional<std::string> applicationGroupPath(std::string_view groupIdentifier);
+
+    // Takes the home for this process alone, for the rest of its life: an
+    // exclusive lock on "<home>/.container-lock". Fails at once, without
+    // waiting, while another process holds it. Calling it again is a no-op.
+    static Result<void> lockHomeExclusively();
+    // The folder of the app-group containers ("<home>-groups").
+    static std::string applicationGroupsFolder();
 
     static void setHomeForTesting(std::string home);
     static void setApplicationGroupsAvailableForTesting(bool available);

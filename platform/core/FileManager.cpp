@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -101,6 +102,23 @@ void syncFolder(std::string const& folder)
     ::close(fd);
 }
 
+// The process's file-creation mask, read without changing it (umask(2)
+// would set it for a moment under every other thread).
+mode_t currentUmask()
+{
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return static_cast<mode_t>(mask & 0777);
+    }
+    return 022;
+}
+
 Date dateOf(struct timespec const& time)
 {
     return Date::fromTimeIntervalSince1970(static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9);
@@ -127,14 +145,50 @@ std::string joinPath(std::string_view base, std::string_view component)
     return result;
 }
 
+bool isAtomicWriteTemporaryName(std::string_view name)
+{
+    constexpr std::string_view marker = ".tmp-";
+    constexpr std::size_t suffix = 6; // mkostemp's XXXXXX
+    if (name.size() < 1 + 1 + marker.size() + suffix || name.front() != '.')
+        return false;
+    auto tail = name.substr(name.size() - suffix);
+    bool letters = std::all_of(tail.begin(), tail.end(),
+        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+    return letters && name.substr(name.size() - suffix - marker.size(), marker.size()) == marker;
+}
+
+std::size_t removeAtomicWriteTemporaries(std::string const& folder)
+{
+    auto paths = FileManager::defaultManager().subpathsOfDirectory(folder);
+    if (!paths)
+        return 0;
+    std::size_t removed = 0;
+    for (auto const& relative : *paths) {
+        if (!isAtomicWriteTemporaryName(lastComponentOf(relative)))
+            continue;
+        std::string full = joinPath(folder, relative);
+        struct stat info { };
+        if (::lstat(full.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (::unlink(full.c_str()) == 0)
+            ++removed;
+        else
+            log::warning("Could not remove the leftover temporary file {}: {}", full, std::strerror(errno));
+    }
+    return removed;
+}
+
 Result<void> writeFileAtomically(std::string const& path, std::string_view bytes, std::optional<unsigned> mode)
 {
     if (path.empty() || path.back() == '/')
         return writeError(path, EISDIR);
     std::string folder = parentOf(path);
-    unsigned fileMode = mode.value_or(0644);
+    unsigned fileMode = mode.value_or(0666) & ~static_cast<unsigned>(currentUmask());
     struct stat existing {};
-    if (!mode && ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+    // A replaced file keeps its mode, unless its owner could not read and
+    // write it: that mode would make the new file as unusable as the old.
+    if (!mode && ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)
+        && (existing.st_mode & (S_IRUSR | S_IWUSR)) == (S_IRUSR | S_IWUSR))
         fileMode = existing.st_mode & 07777;
 
     // A hidden name beside the target: the rename stays within one filesystem.
@@ -168,9 +222,11 @@ Result<void> writeFileAtomically(std::string const& path, std::string_view bytes
     return {};
 }
 
-Result<std::string> readFile(std::string const& path)
+Result<std::string> readFile(std::string const& path, std::size_t maxBytes)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a FIFO or a device put in a file's place cannot stall
+    // the open; only regular files are read, and only up to the cap.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return readError(path, errno);
     struct stat info {};
@@ -179,15 +235,24 @@ Result<std::string> readFile(std::string const& path)
         ::close(fd);
         return readError(path, code);
     }
-    if (S_ISDIR(info.st_mode)) {
+    if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        return readError(path, EISDIR);
+        return readError(path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    }
+    if (info.st_size > 0 && static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return readError(path, EFBIG);
     }
     std::string bytes;
     if (info.st_size > 0)
         bytes.reserve(static_cast<size_t>(info.st_size));
     char buffer[65536];
     for (;;) {
+        if (bytes.size() > maxBytes) {
+            // It grew while being read.
+            ::close(fd);
+            return readError(path, EFBIG);
+        }
         ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count < 0) {
             if (errno == EINTR)

@@ -29,10 +29,23 @@ enum FileErrorCode : std::int64_t {
 
 // Replaces the file at path whole or not at all: the bytes go to a temporary
 // file in the same folder, which is flushed to disk, renamed over the target,
-// and the folder is flushed too. A new file gets mode 0644 unless a mode is
-// given; a replaced file keeps its mode unless one is given.
+// and the folder is flushed too. A new file gets the given mode (0666 by
+// default) less the process's umask; a replaced file keeps its mode unless
+// one is given or its owner could not read and write it.
 Result<void> writeFileAtomically(std::string const& path, std::string_view bytes, std::optional<unsigned> mode = {});
-Result<std::string> readFile(std::string const& path);
+// The most a plain read takes in; a bigger file is refused (EFBIG).
+inline constexpr std::size_t readFileDefaultLimit = std::size_t(256) << 20;
+// Reads a regular file whole; anything else (a folder, a FIFO, a device) is
+// refused without blocking, and so is a file over maxBytes.
+Result<std::string> readFile(std::string const& path, std::size_t maxBytes = readFileDefaultLimit);
+
+// Whether a file name is one of the temporary names an atomic write uses
+// (".<name>.tmp-XXXXXX").
+bool isAtomicWriteTemporaryName(std::string_view name);
+// Removes, below folder, every regular file of that pattern: the leftovers of
+// writes killed before their rename. Only safe while no write of this or any
+// other process can be under way there; returns how many went.
+std::size_t removeAtomicWriteTemporaries(std::string const& folder);
 
 // Where a test may stop an atomic write, just before the rename (return
 // false: the write fails there as an I/O error would, and cleans up).

@@ -93,7 +93,8 @@ std::uint64_t KeyedArchiver::referenceForObject(std::shared_ptr<Coding const> co
     return reference;
 }
 
-std::uint64_t KeyedArchiver::referenceForCollection(std::vector<std::uint64_t> const& members, std::string_view className)
+std::uint64_t KeyedArchiver::referenceForCollection(
+    std::vector<std::uint64_t> const& members, std::string_view className)
 {
     Array references;
     references.reserve(members.size());
@@ -106,6 +107,30 @@ std::uint64_t KeyedArchiver::referenceForCollection(std::vector<std::uint64_t> c
 }
 
 std::uint64_t KeyedArchiver::referenceForValue(Value const& value)
+{
+    // A shared array, dictionary or data (one node, several parents) is one
+    // object, however often it is reached: a value whose levels share their
+    // parts stays as small as it is. The copy kept holds the node, so its
+    // address is never reused by another value while encoding.
+    void const* identity = nullptr;
+    if (value.isArray())
+        identity = value.asArray();
+    else if (value.isDictionary())
+        identity = value.asDictionary();
+    else if (value.isData())
+        identity = value.asData();
+    if (identity) {
+        if (auto found = m_valueReferences.find(identity); found != m_valueReferences.end())
+            return found->second;
+        m_keepAliveValues.push_back(value);
+    }
+    std::uint64_t reference = referenceForNewValue(value);
+    if (identity)
+        m_valueReferences.emplace(identity, reference);
+    return reference;
+}
+
+std::uint64_t KeyedArchiver::referenceForNewValue(Value const& value)
 {
     switch (value.type()) {
     case Value::Type::Null:
@@ -167,8 +192,8 @@ void KeyedArchiver::encodeObject(std::string_view key, std::shared_ptr<Coding co
     setInCurrent(key, Value::uid(referenceForObject(object)));
 }
 
-void KeyedArchiver::encodeObjectCollection(std::string_view key,
-    std::vector<std::shared_ptr<Coding const>> const& objects, bool isSet)
+void KeyedArchiver::encodeObjectCollection(
+    std::string_view key, std::vector<std::shared_ptr<Coding const>> const& objects, bool isSet)
 {
     if (m_finished)
         return setInCurrent(key, {}); // only logs
@@ -201,8 +226,14 @@ void KeyedArchiver::encodeStrings(std::string_view key, std::vector<std::string>
     encodeValue(key, Value(std::move(array)));
 }
 
-void KeyedArchiver::encodeInt64(std::string_view key, std::int64_t value) { setInCurrent(key, Value(static_cast<long long>(value))); }
-void KeyedArchiver::encodeInt32(std::string_view key, std::int32_t value) { setInCurrent(key, Value(static_cast<long long>(value))); }
+void KeyedArchiver::encodeInt64(std::string_view key, std::int64_t value)
+{
+    setInCurrent(key, Value(static_cast<long long>(value)));
+}
+void KeyedArchiver::encodeInt32(std::string_view key, std::int32_t value)
+{
+    setInCurrent(key, Value(static_cast<long long>(value)));
+}
 void KeyedArchiver::encodeDouble(std::string_view key, double value) { setInCurrent(key, Value(value)); }
 void KeyedArchiver::encodeBool(std::string_view key, bool value) { setInCurrent(key, Value(value)); }
 
@@ -233,6 +264,8 @@ Result<std::string> KeyedArchiver::finishEncoding()
     m_objects.clear();
     m_stack.assign(1, Dictionary());
     m_keepAlive.clear();
+    m_valueReferences.clear();
+    m_keepAliveValues.clear();
     return *m_finished;
 }
 

@@ -18,7 +18,8 @@ namespace core {
 // "$archiver" = "NSKeyedArchiver", "$version" = 100000, "$top" and
 // "$objects", where objects refer to each other by UID and "$null" is
 // object 0. Each object is written once, however often it is encoded, so
-// shared objects and cycles survive. Output is deterministic: objects
+// shared objects and cycles survive; so is each shared array, dictionary
+// or data of an encoded value. Output is deterministic: objects
 // appear depth-first in the order they were encoded.
 //
 // Use: encode top-level keys (the convenience calls use "root"), then
@@ -80,6 +81,7 @@ private:
     std::uint64_t referenceForObject(std::shared_ptr<Coding const> const& object);
     std::uint64_t referenceForString(std::string_view value);
     std::uint64_t referenceForValue(Value const& value);
+    std::uint64_t referenceForNewValue(Value const& value);
     std::uint64_t referenceForClass(std::vector<std::string> const& hierarchy);
     std::uint64_t referenceForCollection(std::vector<std::uint64_t> const& members, std::string_view className);
 
@@ -87,6 +89,8 @@ private:
     std::vector<Dictionary> m_stack; // the object being encoded on top; $top at the bottom
     std::unordered_map<Coding const*, std::uint64_t> m_objectReferences;
     std::vector<std::shared_ptr<Coding const>> m_keepAlive; // so no address is reused while encoding
+    std::unordered_map<void const*, std::uint64_t> m_valueReferences; // shared arrays, dictionaries, data
+    std::vector<Value> m_keepAliveValues;
     std::map<std::string, std::uint64_t, std::less<>> m_classReferences;
     std::map<std::string, std::uint64_t, std::less<>> m_stringReferences;
     std::optional<Error> m_error;

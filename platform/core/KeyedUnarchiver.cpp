@@ -4,9 +4,12 @@
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/Log.h"
 #include "platform/core/PropertyList.h"
+#include "platform/core/URL.h"
+#include "platform/core/UUID.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -203,6 +206,14 @@ std::optional<std::string> KeyedUnarchiver::classNameOf(Value const& object)
     if (!name) {
         fail("a class entry without a name");
         return std::nullopt;
+    }
+    // The class and its bases, by name.
+    if (auto const* classes = entry->asDictionary()->find("$classes")) {
+        auto const* list = classes->asArray();
+        if (!list || !std::all_of(list->begin(), list->end(), [](Value const& each) { return each.isString(); })) {
+            fail("a class entry whose $classes is no list of names");
+            return std::nullopt;
+        }
     }
     return *name;
 }
@@ -471,8 +482,13 @@ Value KeyedUnarchiver::valueOf(Value const& object)
         for (size_t i = 0; i < keys->size() && !m_error; ++i) {
             Value keyValue = valueAt((*keys)[i]);
             auto const* keyText = keyValue.asString();
-            if (!keyText)
-                continue; // only string keys fit a Value dictionary
+            if (!keyText) {
+                // Only string keys fit a Value dictionary; dropping the
+                // entry would lose it without a word.
+                if (!m_error)
+                    fail("a dictionary key that is no string");
+                return {};
+            }
             element((*values)[i], [&](Value v) { dictionary.set(*keyText, std::move(v)); });
         }
         return Value(std::move(dictionary));
@@ -493,7 +509,67 @@ Value KeyedUnarchiver::valueOf(Value const& object)
             return {};
         return Value(Date::fromTimeIntervalSinceReferenceDate(time));
     }
+    if (className == "NSURL")
+        return urlOf(object);
+    if (className == "NSUUID") {
+        auto const* bytes = object["NS.uuidbytes"].asData();
+        std::optional<UUID> uuid;
+        if (bytes && bytes->size() == 16) {
+            std::string text;
+            for (std::size_t i = 0; i < 16; ++i) {
+                if (i == 4 || i == 6 || i == 8 || i == 10)
+                    text += '-';
+                text += fmt::format("{:02X}", (*bytes)[i]);
+            }
+            uuid = UUID::parse(text);
+        }
+        if (!uuid) {
+            fail("a UUID without its 16 bytes");
+            return {};
+        }
+        return Value(uuid->string());
+    }
     return {};
+}
+
+// A URL is its text, relative to its base URL when it has one.
+Value KeyedUnarchiver::urlOf(Value const& object)
+{
+    Value const& relativeMember = object["NS.relative"];
+    Value relative = relativeMember.isUid() ? valueAt(relativeMember.uidValue()) : valueOf(relativeMember);
+    Value const& baseMember = object["NS.base"];
+    Value base = baseMember.isUid() ? valueAt(baseMember.uidValue()) : Value();
+    if (m_error)
+        return {};
+    auto const* text = relative.asString();
+    std::optional<URL> url;
+    if (text && base.isNull())
+        url = URL::parse(*text);
+    else if (text && base.isString()) {
+        if (auto baseURL = URL::parse(*base.asString()))
+            url = URL::parse(*text, *baseURL);
+    }
+    if (!url) {
+        fail("a URL that does not read");
+        return {};
+    }
+    return Value(url->absoluteString());
+}
+
+std::optional<URL> KeyedUnarchiver::decodeURL(std::string_view key)
+{
+    Value value = decodeValue(key);
+    if (auto const* text = value.asString())
+        return URL::parse(*text);
+    return std::nullopt;
+}
+
+std::optional<UUID> KeyedUnarchiver::decodeUUID(std::string_view key)
+{
+    Value value = decodeValue(key);
+    if (auto const* text = value.asString())
+        return UUID::parse(*text);
+    return std::nullopt;
 }
 
 Result<std::shared_ptr<Coding>> KeyedUnarchiver::unarchiveRoot(std::string_view bytes)

@@ -2,6 +2,8 @@
 
 #include "platform/core/Coding.h"
 #include "platform/core/Result.h"
+#include "platform/core/URL.h"
+#include "platform/core/UUID.h"
 #include "platform/core/Value.h"
 
 #include <cstdint>
@@ -63,8 +65,13 @@ public:
     std::optional<Data> decodeData(std::string_view key);
     // Platform objects (strings, numbers, data, dates, arrays, sets as
     // arrays, dictionaries, null) as a Value; objects of app classes inside
-    // are left out.
+    // are left out. A URL comes out as its absolute text and a UUID as its
+    // upper-case text; one that does not read fails the archive, as does a
+    // dictionary key that is no string (a Value has none to keep it by).
     Value decodeValue(std::string_view key);
+    // A URL or UUID object; none when missing or of another kind.
+    std::optional<URL> decodeURL(std::string_view key);
+    std::optional<UUID> decodeUUID(std::string_view key);
     bool containsValue(std::string_view key) const;
 
     // A class that finds its own data unacceptable fails the archive.
@@ -130,6 +137,7 @@ private:
     std::optional<std::vector<std::uint64_t>> collectionMembers(Value const& object, std::string_view membersKey);
     Value valueAt(std::uint64_t reference);
     Value valueOf(Value const& object);
+    Value urlOf(Value const& object);
     void fail(std::string reason);
 
     static Result<std::shared_ptr<Coding>> unarchiveRoot(std::string_view bytes);

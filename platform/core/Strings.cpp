@@ -126,6 +126,24 @@ void appendUtf8(std::string& out, char32_t c)
     }
 }
 
+bool isWellFormedUtf8(std::string_view utf8)
+{
+    std::int64_t i = 0;
+    std::int64_t const length = static_cast<std::int64_t>(utf8.size());
+    auto const* bytes = reinterpret_cast<uint8_t const*>(utf8.data());
+    while (i < length) {
+        if (i + 8 <= length && !(load64(bytes + i) & asciiBytesMask)) {
+            i += 8;
+            continue;
+        }
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0)
+            return false;
+    }
+    return true;
+}
+
 std::size_t u16Length(std::string_view utf8)
 {
     std::size_t units = 0;

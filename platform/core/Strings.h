@@ -18,6 +18,8 @@ std::string fromU16(std::u16string_view utf16);
 std::size_t u16Length(std::string_view utf8);
 // Appends one code point (a scalar value the caller has checked) as UTF-8.
 void appendUtf8(std::string& out, char32_t codePoint);
+// Whether the bytes are UTF-8 that the conversions above would keep as is.
+bool isWellFormedUtf8(std::string_view utf8);
 
 struct SearchOptions {
     // Simple one-to-one case folding: accents and widths still count.

@@ -241,7 +241,12 @@ void UserDefaults::readFileLocked(Dictionary& into) const
         return;
     auto bytes = readFile(path);
     if (!bytes) {
-        log::warning("user defaults: cannot read {}: {}", path, bytes.error().localizedDescription());
+        // Something that cannot be read (a folder, a file without read
+        // rights, one far too big) is never written over: it goes aside
+        // like a damaged file at the next write.
+        log::error("user defaults: cannot read {} ({}); it reads as empty and is moved aside at the next write", path,
+            bytes.error().localizedDescription());
+        m_damaged = true;
         return;
     }
     auto plist = PropertyList::read(*bytes);

@@ -4,10 +4,14 @@
 #include "platform/core/PropertyList.h"
 
 #include <fmt/format.h>
+#include <simdjson.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace core {
 
@@ -53,6 +57,23 @@ std::size_t utf8Length(std::string_view s, std::size_t i)
 
 bool xmlChar(unsigned char c) { return c >= 0x20 || c == '\t' || c == '\n' || c == '\r'; }
 
+// Whether text is UTF-8 that XML 1.0 can carry: valid UTF-8 (simdjson's
+// validator, a word at a time) without NUL or other control characters
+// but tab, line feed and carriage return. Both scans run without branches
+// per byte, as a whole file is checked before it is read.
+bool isXmlText(std::string_view text)
+{
+    if (!simdjson::validate_utf8(text.data(), text.size()))
+        return false;
+    unsigned bad = 0;
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        bad |= static_cast<unsigned>(u < 0x20) & static_cast<unsigned>(u != '\t') & static_cast<unsigned>(u != '\n')
+            & static_cast<unsigned>(u != '\r');
+    }
+    return bad == 0;
+}
+
 // Days from 1970-01-01 to a civil date and back (proleptic Gregorian).
 std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d)
 {
@@ -80,6 +101,18 @@ void civilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d)
 
 constexpr char base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
+// Each byte's base64 digit; 64 for white space, 65 for "=", 66 for anything else.
+constexpr auto base64Digits = [] {
+    std::array<std::uint8_t, 256> digits {};
+    digits.fill(66);
+    for (std::uint8_t i = 0; i < 64; ++i)
+        digits[static_cast<unsigned char>(base64Alphabet[i])] = i;
+    for (unsigned char space : { ' ', '\t', '\n', '\r' })
+        digits[space] = 64;
+    digits['='] = 65;
+    return digits;
+}();
+
 // MARK: Reader
 
 class Reader {
@@ -93,11 +126,14 @@ public:
     {
         if (m_text.substr(0, 3) == "\xEF\xBB\xBF")
             m_pos = 3;
-        for (std::size_t i = m_pos; i < m_text.size();) {
-            std::size_t length = utf8Length(m_text, i);
-            if (!length || !xmlChar(static_cast<unsigned char>(m_text[i])))
-                return readFailure(fmt::format("Not UTF-8 XML text (at byte {}).", i));
-            i += length;
+        if (!isXmlText(m_text)) {
+            // Only a damaged file pays for finding where.
+            for (std::size_t i = m_pos; i < m_text.size();) {
+                std::size_t length = utf8Length(m_text, i);
+                if (!length || !xmlChar(static_cast<unsigned char>(m_text[i])))
+                    return readFailure(fmt::format("Not UTF-8 XML text (at byte {}).", i));
+                i += length;
+            }
         }
         if (!skipMisc())
             return failure();
@@ -149,7 +185,11 @@ private:
         return false;
     }
 
-    bool startsWith(std::string_view prefix) const { return m_text.substr(m_pos, prefix.size()) == prefix; }
+    bool startsWith(std::string_view prefix) const { return startsWith(prefix, m_pos); }
+    bool startsWith(std::string_view prefix, std::size_t at) const
+    {
+        return m_text.substr(at, prefix.size()) == prefix;
+    }
 
     bool skipPast(std::string_view terminator)
     {
@@ -278,10 +318,23 @@ private:
                     return false;
                 continue;
             }
-            out += c;
-            ++m_pos;
+            // The run of plain text up to the next markup or reference.
+            std::size_t end = plainRunEnd(m_pos);
+            out.append(m_text.substr(m_pos, end - m_pos));
+            m_pos = end;
         }
         return fail("Unexpected end of text.");
+    }
+
+    // Where the plain text from `from` stops: at the next "<" or "&".
+    std::size_t plainRunEnd(std::size_t from) const
+    {
+        char const* begin = m_text.data() + from;
+        std::size_t length = m_text.size() - from;
+        auto const* lt = static_cast<char const*>(std::memchr(begin, '<', length));
+        std::size_t end = lt ? static_cast<std::size_t>(lt - begin) : length;
+        auto const* amp = static_cast<char const*>(std::memchr(begin, '&', end));
+        return from + (amp ? static_cast<std::size_t>(amp - begin) : end);
     }
 
     bool readReference(std::string& out)
@@ -321,6 +374,26 @@ private:
         if (!readText(text))
             return false;
         return expectClose(tag.name);
+    }
+
+    // The same, as a view into the file when the text is plain (the usual
+    // case: no reference, CDATA or comment), else expanded into storage.
+    bool scalarView(Tag const& tag, std::string& storage, std::string_view& text)
+    {
+        if (tag.empty) {
+            text = {};
+            return true;
+        }
+        std::size_t end = plainRunEnd(m_pos);
+        if (end < m_text.size() && m_text[end] == '<' && !startsWith("<![CDATA[", end) && !startsWith("<!--", end)) {
+            text = m_text.substr(m_pos, end - m_pos);
+            m_pos = end;
+            return expectClose(tag.name);
+        }
+        if (!scalarText(tag, storage))
+            return false;
+        text = storage;
+        return true;
     }
 
     static std::string_view trimmed(std::string_view s)
@@ -421,16 +494,16 @@ private:
         int bits = 0;
         bool padding = false;
         for (char c : s) {
-            if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            std::uint8_t digit = base64Digits[static_cast<unsigned char>(c)];
+            if (digit == 64)
                 continue;
-            if (c == '=') {
+            if (digit == 65) {
                 padding = true;
                 continue;
             }
-            char const* found = c ? std::strchr(base64Alphabet, c) : nullptr;
-            if (!found || padding)
+            if (digit > 65 || padding)
                 return fail("Invalid base64 data.");
-            accumulator = (accumulator << 6) | static_cast<std::uint32_t>(found - base64Alphabet);
+            accumulator = (accumulator << 6) | digit;
             bits += 6;
             if (bits >= 8) {
                 bits -= 8;
@@ -456,16 +529,17 @@ private:
             return readArray(tag, depth, out);
         if (name == "dict")
             return readDict(tag, depth, out);
-        std::string text;
+        std::string storage;
+        std::string_view text;
         if (name == "string") {
-            if (!scalarText(tag, text))
+            if (!scalarView(tag, storage, text))
                 return false;
-            out = Value(std::move(text));
+            out = text.data() == storage.data() ? Value(std::move(storage)) : Value(text);
             return true;
         }
         if (name != "integer" && name != "real" && name != "date" && name != "data")
             return fail(fmt::format("Unknown element <{}>.", name));
-        if (!scalarText(tag, text))
+        if (!scalarView(tag, storage, text))
             return false;
         if (name == "integer")
             return parseInteger(text, out);
@@ -531,8 +605,9 @@ private:
                     break;
                 if (keyTag.name != "key")
                     return fail("Expected <key> in a dictionary.");
-                std::string key;
-                if (!scalarText(keyTag, key))
+                std::string storage;
+                std::string_view key;
+                if (!scalarView(keyTag, storage, key))
                     return false;
                 Tag valueTag;
                 if (!nextChild("dict", valueTag, closed))
@@ -542,7 +617,7 @@ private:
                 Value value;
                 if (!readValue(valueTag, depth + 1, value))
                     return false;
-                entries.set(std::move(key), std::move(value));
+                entries.set(key.data() == storage.data() ? std::move(storage) : std::string(key), std::move(value));
             }
         }
         // XML spells a UID as a dictionary of one "CF$UID" integer.
@@ -564,10 +639,58 @@ private:
 
 // MARK: Writer
 
+// XML has no references: a part shared by several parents is written out
+// at each of them. A small value whose levels share their parts would
+// expand exponentially, so past a limit it is refused instead.
+class ExpansionCheck {
+public:
+    static constexpr std::uint64_t minimumLimit = std::uint64_t(1) << 20;
+
+    // Whether writing root repeats no more than the limit allows.
+    bool fits(Value const& root)
+    {
+        std::uint64_t written = count(root, 0);
+        return written <= std::max(minimumLimit, 16 * m_distinct);
+    }
+
+private:
+    static constexpr std::uint64_t saturated = std::uint64_t(1) << 62;
+
+    // Elements written for v, each shared container counted once in m_distinct.
+    std::uint64_t count(Value const& v, std::size_t depth)
+    {
+        Array const* array = v.asArray();
+        Dictionary const* dictionary = v.asDictionary();
+        if ((!array && !dictionary) || depth > XmlPropertyList::maxDepth) {
+            ++m_distinct;
+            return 1; // too deep is the writer's to refuse
+        }
+        void const* identity = array ? static_cast<void const*>(array) : dictionary;
+        if (auto found = m_counts.find(identity); found != m_counts.end())
+            return found->second;
+        ++m_distinct;
+        std::uint64_t total = 1;
+        if (array) {
+            for (auto const& item : *array)
+                total = std::min(saturated, total + count(item, depth + 1));
+        } else {
+            for (auto const& entry : *dictionary)
+                total = std::min(saturated, total + 1 + count(entry.second, depth + 1));
+        }
+        m_counts.emplace(identity, total);
+        return total;
+    }
+
+    std::unordered_map<void const*, std::uint64_t> m_counts;
+    std::uint64_t m_distinct { 0 };
+};
+
 class Writer {
 public:
     Result<std::string> write(Value const& root)
     {
+        if (!ExpansionCheck().fits(root))
+            return writeFailure("Shared parts would repeat too often for XML, which cannot refer to them.");
         m_out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                 "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
                 "<plist version=\"1.0\">\n";

@@ -16,8 +16,10 @@ public:
     static constexpr std::size_t maxDepth = 512;
 
     static Result<Value> read(std::string_view text);
-    // Refuses null, UIDs beyond 32 bits, and strings XML 1.0 cannot carry
-    // (NUL and most other control characters, invalid UTF-8).
+    // Refuses null, UIDs beyond 32 bits, strings XML 1.0 cannot carry
+    // (NUL and most other control characters, invalid UTF-8), and values
+    // whose shared parts would be repeated past a limit (XML has no
+    // references, so sharing levels would expand exponentially).
     static Result<std::string> write(Value const&);
 };
 

@@ -3,6 +3,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/URL.h"
 
+#include <libpsl.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -88,6 +90,43 @@ std::optional<int> leadingNumber(std::string_view token, std::size_t min, std::s
     return value;
 }
 
+// The newest public-suffix list at hand: the system's data file when it is
+// newer than the one built into libpsl. Loaded once and kept for the
+// process, as other threads may ask at any time.
+psl_ctx_t const* publicSuffixList()
+{
+    static psl_ctx_t const* const list = [] {
+        psl_ctx_t const* latest = psl_latest(nullptr);
+        return latest ? latest : psl_builtin();
+    }();
+    return list;
+}
+
+// The latest date a cookie date can name (year 9999); a longer Max-Age is
+// clamped to it so the expiry stays a date that survives a relaunch.
+constexpr double latestExpiry = 253402300799.0;
+
+}
+
+bool isPublicSuffix(std::string_view domain)
+{
+    auto const* list = publicSuffixList();
+    // Without a list every single label counts as a suffix (RFC 6265 5.3).
+    if (!list)
+        return domain.find('.') == std::string_view::npos;
+    return psl_is_public_suffix(list, std::string(domain).c_str()) != 0;
+}
+
+std::string registrableDomain(std::string_view host)
+{
+    if (host.empty() || isIPAddress(host))
+        return std::string(host);
+    if (auto const* list = publicSuffixList()) {
+        std::string text(host);
+        if (char const* found = psl_registrable_domain(list, text.c_str()))
+            return found;
+    }
+    return std::string(host);
 }
 
 std::string lowercased(std::string_view text)
@@ -198,10 +237,11 @@ std::optional<HTTPCookie> HTTPCookie::make(Properties properties)
 {
     if (properties.name.empty() || properties.domain.empty())
         return std::nullopt;
+    if (properties.name.size() + properties.value.size() > maximumNameAndValueBytes)
+        return std::nullopt;
     if (hasControlCharacters(properties.name) || hasControlCharacters(properties.value)
         || hasControlCharacters(properties.domain) || hasControlCharacters(properties.path)
-        || properties.name.find_first_of("=;") != std::string::npos
-        || properties.value.find(';') != std::string::npos)
+        || properties.name.find_first_of("=;") != std::string::npos || properties.value.find(';') != std::string::npos)
         return std::nullopt;
     properties.domain = lowercased(properties.domain);
     if (properties.path.empty() || properties.path.front() != '/')
@@ -244,21 +284,30 @@ std::optional<HTTPCookie> HTTPCookie::parseSetCookie(std::string_view field, cor
         } else if (name == "max-age") {
             bool negative = !value.empty() && value.front() == '-';
             std::string_view digits = negative ? value.substr(1) : value;
-            if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            if (!digits.empty()
+                && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+                // Saturates: hundreds of digits must not become infinity.
                 double seconds = 0;
                 for (char c : digits)
-                    seconds = seconds * 10 + (c - '0');
+                    seconds = std::min(seconds * 10 + (c - '0'), latestExpiry);
                 maxAge = negative ? -seconds : seconds;
             }
         } else if (name == "domain") {
+            // The last Domain attribute wins; an empty one is ignored, and
+            // "." leaves an empty domain, which means host-only (5.2.3, 5.3).
             std::string_view domain = value;
-            if (!domain.empty() && domain.front() == '.')
-                domain.remove_prefix(1);
-            if (!domain.empty())
+            if (!domain.empty()) {
+                if (domain.front() == '.')
+                    domain.remove_prefix(1);
                 domainAttribute = lowercased(domain);
+            }
         } else if (name == "path") {
+            // The last Path attribute wins; an empty or relative one means
+            // the default path (5.2.4).
             if (!value.empty() && value.front() == '/')
                 pathAttribute = std::string(value);
+            else
+                pathAttribute.reset();
         } else if (name == "secure") {
             properties.secure = true;
         } else if (name == "httponly") {
@@ -268,21 +317,29 @@ std::optional<HTTPCookie> HTTPCookie::parseSetCookie(std::string_view field, cor
         }
     }
 
-    if (domainAttribute) {
+    if (domainAttribute && !domainAttribute->empty()) {
         if (!domainMatches(host, *domainAttribute))
             return std::nullopt;
-        // Without a public-suffix list, at least refuse a bare top-level
-        // domain ("com") unless it is the host itself.
-        if (domainAttribute->find('.') == std::string::npos && *domainAttribute != host)
-            return std::nullopt;
-        properties.domain = isIPAddress(host) ? host : "." + *domainAttribute;
+        if (isIPAddress(host)) {
+            properties.domain = host;
+        } else if (isPublicSuffix(*domainAttribute)) {
+            // A cookie for "co.uk" or "github.io" would reach every site
+            // under it: only the suffix's own host may set it, host-only (5.3 step 5).
+            if (*domainAttribute != host)
+                return std::nullopt;
+            properties.domain = host;
+        } else {
+            properties.domain = "." + *domainAttribute;
+        }
     } else {
         properties.domain = host;
     }
     properties.path = pathAttribute ? *pathAttribute : defaultPath(cookiePath(url));
     // Max-Age wins over Expires; zero or less means "expire now".
     if (maxAge)
-        properties.expiresDate = *maxAge <= 0 ? core::Date::distantPast() : core::Clock::now().addingTimeInterval(*maxAge);
+        properties.expiresDate = *maxAge <= 0
+            ? core::Date::distantPast()
+            : core::Date::fromTimeIntervalSince1970(std::min(core::Clock::nowSeconds() + *maxAge, latestExpiry));
     else if (expires)
         properties.expiresDate = expires;
     return make(std::move(properties));
@@ -312,7 +369,10 @@ HTTPHeaders HTTPCookie::requestHeaderFieldsWithCookies(std::vector<HTTPCookie> c
     return headers;
 }
 
-bool HTTPCookie::isExpired(core::Date now) const { return m_properties.expiresDate && *m_properties.expiresDate <= now; }
+bool HTTPCookie::isExpired(core::Date now) const
+{
+    return m_properties.expiresDate && *m_properties.expiresDate <= now;
+}
 
 bool HTTPCookie::matches(std::string_view scheme, std::string_view host, std::string_view path) const
 {

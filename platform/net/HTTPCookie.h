@@ -17,6 +17,9 @@ namespace net {
 // ends and is never written to disk.
 class HTTPCookie {
 public:
+    // RFC 6265 6.1: a cookie's name and value together; longer ones are refused.
+    static constexpr std::size_t maximumNameAndValueBytes = 4096;
+
     struct Properties {
         std::string name;
         std::string value;
@@ -73,6 +76,12 @@ private:
 };
 
 std::string lowercased(std::string_view text);
+// Whether a lower-case domain is a public suffix ("com", "co.uk",
+// "github.io"), after the system's public-suffix list.
+bool isPublicSuffix(std::string_view domain);
+// The part of host a registrant holds ("example.co.uk" of
+// "www.example.co.uk"); the host itself for an IP address or a suffix.
+std::string registrableDomain(std::string_view host);
 // Path of url as a cookie sees it: "/" when empty.
 std::string cookiePath(core::URL const& url);
 

@@ -461,14 +461,17 @@ void TransferEngine::finish(std::shared_ptr<Transfer> const& transfer, HopOutcom
 void TransferEngine::checkIdleTimeouts()
 {
     auto now = SteadyClock::now();
-    std::vector<std::shared_ptr<Transfer>> expired;
+    std::vector<std::pair<std::shared_ptr<Transfer>, char const*>> expired;
     for (auto const& [easy, transfer] : m_running) {
         auto idle = std::chrono::duration<double>(now - transfer->lastActivity).count();
         if (idle >= transfer->request.idleTimeout)
-            expired.push_back(transfer);
+            expired.emplace_back(transfer, "no bytes within the time-out interval");
+        else if (now >= transfer->request.deadline)
+            // A server that drips bytes is never idle, but the load must end.
+            expired.emplace_back(transfer, "the load did not finish within its total time limit");
     }
-    for (auto const& transfer : expired)
-        finish(transfer, { HopEnd::TimedOut, CURLE_OPERATION_TIMEDOUT, "no bytes within the time-out interval" });
+    for (auto const& [transfer, reason] : expired)
+        finish(transfer, { HopEnd::TimedOut, CURLE_OPERATION_TIMEDOUT, reason });
 }
 
 long TransferEngine::pollTimeoutMilliseconds()
@@ -480,8 +483,10 @@ long TransferEngine::pollTimeoutMilliseconds()
         timeout = std::min(timeout, curlTimeout);
     auto now = SteadyClock::now();
     for (auto const& [easy, transfer] : m_running) {
-        auto deadline = transfer->lastActivity
-            + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(transfer->request.idleTimeout));
+        auto deadline = std::min(transfer->request.deadline,
+            transfer->lastActivity
+                + std::chrono::duration_cast<SteadyClock::duration>(
+                    std::chrono::duration<double>(transfer->request.idleTimeout)));
         auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
         timeout = std::min(timeout, std::max<long>(0, static_cast<long>(remaining) + 1));
     }

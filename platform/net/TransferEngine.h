@@ -18,6 +18,7 @@
 #include "platform/net/HTTPHeaders.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -42,6 +43,8 @@ struct HopRequest {
     HTTPHeaders headers;
     std::string body;
     double idleTimeout { 60 };
+    // The whole load's deadline, redirects included; the hop ends TimedOut there.
+    std::chrono::steady_clock::time_point deadline { std::chrono::steady_clock::time_point::max() };
     // Transfers with the same group and host key share the per-host limit.
     std::uint64_t limitGroup { 0 };
     std::string hostKey;

@@ -32,6 +32,8 @@ char const* descriptionFor(std::int64_t code)
         return "The Internet connection appears to be offline.";
     case URLError::BadServerResponse:
         return "The server returned a bad response.";
+    case URLError::DataLengthExceedsMaximum:
+        return "The resource exceeds the maximum size.";
     case URLError::CannotDecodeRawData:
     case URLError::CannotDecodeContentData:
         return "cannot decode raw data";

@@ -27,6 +27,7 @@ inline constexpr std::int64_t NotConnectedToInternet = -1009;
 inline constexpr std::int64_t BadServerResponse = -1011;
 inline constexpr std::int64_t CannotDecodeRawData = -1015;
 inline constexpr std::int64_t CannotDecodeContentData = -1016;
+inline constexpr std::int64_t DataLengthExceedsMaximum = -1103;
 inline constexpr std::int64_t SecureConnectionFailed = -1200;
 inline constexpr std::int64_t ServerCertificateUntrusted = -1202;
 inline constexpr std::int64_t CannotCreateFile = -3000;

@@ -3,6 +3,7 @@
 #include "platform/core/URL.h"
 #include "platform/net/HTTPHeaders.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,11 @@ public:
     double timeoutInterval() const { return m_timeoutInterval; }
     void setTimeoutInterval(double seconds) { m_timeoutInterval = seconds; }
 
+    // The most body bytes this load takes in; 0: the session's limit. The
+    // smaller of the two applies.
+    std::uint64_t maximumResponseBodyBytes() const { return m_maximumBodyBytes; }
+    void setMaximumResponseBodyBytes(std::uint64_t bytes) { m_maximumBodyBytes = bytes; }
+
     // Whether the session adds stored cookies and stores the answer's; true
     // unless set.
     bool HTTPShouldHandleCookies() const { return m_handleCookies; }
@@ -69,6 +75,7 @@ private:
     URLRequestCachePolicy m_cachePolicy;
     double m_timeoutInterval;
     bool m_handleCookies { true };
+    std::uint64_t m_maximumBodyBytes { 0 };
     std::optional<core::URL> m_mainDocumentURL;
 };
 

@@ -11,8 +11,11 @@
 #include "platform/net/URLError.h"
 
 #include <curl/curl.h>
+#include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -70,6 +73,14 @@ public:
 
     void start(URLRequest request)
     {
+        // One deadline and one body limit for the whole load, redirects included.
+        double total = m_configuration.timeoutIntervalForResource();
+        if (total > 0)
+            m_deadline = std::chrono::steady_clock::now()
+                + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(total));
+        m_maximumBodyBytes = m_configuration.maximumResponseBodyBytes();
+        if (request.maximumResponseBodyBytes() > 0)
+            m_maximumBodyBytes = std::min(m_maximumBodyBytes, request.maximumResponseBodyBytes());
         if (m_task->kind() == URLSessionTask::Kind::Download) {
             if (m_inBackground) {
                 m_downloadPath = m_store->downloadPath(m_task->taskIdentifier());
@@ -135,6 +146,11 @@ public:
             total = m_task->m_bytesReceived;
             expected = m_task->m_bytesExpected;
         }
+        // Decoded bytes are counted, so a small compressed bomb stops here too.
+        if (m_maximumBodyBytes > 0 && static_cast<std::uint64_t>(total) > m_maximumBodyBytes) {
+            m_tooLarge = true;
+            return false;
+        }
         if (m_task->kind() == URLSessionTask::Kind::Download) {
             if (m_writeFailed || !writeAll(m_fd, bytes)) {
                 m_writeFailed = true;
@@ -186,7 +202,11 @@ public:
             complete(makeURLError(URLError::TimedOut, failingURL, outcome.detail));
             return;
         case HopEnd::ClientAborted:
-            complete(makeURLError(URLError::CannotWriteToFile, failingURL, outcome.detail));
+            if (m_tooLarge)
+                complete(makeURLError(URLError::DataLengthExceedsMaximum, failingURL,
+                    fmt::format("the answer is larger than the {} bytes a load may take in", m_maximumBodyBytes)));
+            else
+                complete(makeURLError(URLError::CannotWriteToFile, failingURL, outcome.detail));
             return;
         case HopEnd::TransportFailed:
             complete(makeURLError(urlErrorCodeForCurl(outcome.curlCode), failingURL, outcome.detail));
@@ -293,6 +313,7 @@ private:
             : m_configuration.timeoutIntervalForRequest();
         if (hop.idleTimeout <= 0)
             hop.idleTimeout = URLRequest::defaultTimeoutInterval;
+        hop.deadline = m_deadline;
         hop.limitGroup = m_limitGroup;
         hop.hostKey = hostKey(request.URL());
         hop.maxConnectionsPerHost = m_configuration.HTTPMaximumConnectionsPerHost();
@@ -330,6 +351,9 @@ private:
     std::string m_downloadPath;
     int m_fd { -1 };
     bool m_writeFailed { false };
+    std::chrono::steady_clock::time_point m_deadline { std::chrono::steady_clock::time_point::max() };
+    std::uint64_t m_maximumBodyBytes { 0 };
+    bool m_tooLarge { false };
     std::shared_ptr<Transfer> m_transfer;
     // Counted as work in flight from start to the delivered end, so the main
     // run loop waits for it instead of moving a test's virtual clock on.

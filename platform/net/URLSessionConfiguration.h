@@ -4,6 +4,7 @@
 #include "platform/net/HTTPHeaders.h"
 #include "platform/net/URLRequest.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,14 @@ public:
     // The idle time-out of requests that leave theirs at the default.
     double timeoutIntervalForRequest() const { return m_timeoutForRequest; }
     void setTimeoutIntervalForRequest(double seconds) { m_timeoutForRequest = seconds; }
+    // The most a whole load may take, redirects included, however steadily
+    // bytes arrive: 300 s unless set.
+    double timeoutIntervalForResource() const { return m_timeoutForResource; }
+    void setTimeoutIntervalForResource(double seconds) { m_timeoutForResource = seconds; }
+    // The most body bytes (after content decoding) one load takes in: 256 MiB
+    // unless set. A request may ask for less.
+    std::uint64_t maximumResponseBodyBytes() const { return m_maximumBodyBytes; }
+    void setMaximumResponseBodyBytes(std::uint64_t bytes) { m_maximumBodyBytes = bytes; }
 
     URLRequestCachePolicy requestCachePolicy() const { return m_cachePolicy; }
     void setRequestCachePolicy(URLRequestCachePolicy policy) { m_cachePolicy = policy; }
@@ -50,6 +59,8 @@ private:
     HTTPHeaders m_additionalHeaders;
     int m_maximumConnectionsPerHost { 6 };
     double m_timeoutForRequest { 60 };
+    double m_timeoutForResource { 300 };
+    std::uint64_t m_maximumBodyBytes { std::uint64_t(256) << 20 };
     URLRequestCachePolicy m_cachePolicy { URLRequestCachePolicy::UseProtocolCachePolicy };
     bool m_shouldSetCookies { true };
     std::shared_ptr<net::HTTPCookieStorage> m_cookieStorage;

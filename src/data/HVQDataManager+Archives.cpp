@@ -135,8 +135,11 @@ std::optional<core::Dictionary> HVQDataManager::sectionsInfoDictionaryForUpdated
 
 void HVQDataManager::saveSectionsHashDictionary(std::optional<core::Dictionary> const& dictionary) const
 {
-    if (dictionary)
-        (void)hashList().write(*dictionary);
+    if (!dictionary)
+        return;
+    if (auto written = hashList().write(*dictionary); !written)
+        core::log::warning("Could not save the section hash list ({} entries): {}", dictionary->size(),
+            written.error().localizedDescription());
 }
 
 void HVQDataManager::updateHashForSingleSection(SectionPtr const& section) const
@@ -149,7 +152,11 @@ void HVQDataManager::updateHashesForSections(Sections const& sections) const { u
 
 void HVQDataManager::updateHashesForSections(Sections const& updatedSections, Sections const& excludedSections) const
 {
-    (void)hashList().update(entriesOf(updatedSections), namesOf(excludedSections));
+    auto updated = entriesOf(updatedSections);
+    auto excluded = namesOf(excludedSections);
+    if (auto written = hashList().update(updated, excluded); !written)
+        core::log::warning("Could not update the section hash list ({} entries set, {} dropped): {}", updated.size(),
+            excluded.size(), written.error().localizedDescription());
 }
 
 HVQDataManager::SectionPtr HVQDataManager::decodeArchive(std::string const& path, std::string const& feedName) const
@@ -187,9 +194,27 @@ HVQDataManager::SectionPtr HVQDataManager::localSectionFromUniqueFeedName(std::s
     }
     for (auto const& info : loadActiveSectionsInfoSortedByRank()) {
         if (feedNameOf(info) == feedName)
-            return placeHolderSectionWithDict(info);
+            return placeHolderSectionWithDict(withoutStoredHash(info));
     }
     return nullptr;
+}
+
+core::Value HVQDataManager::withoutStoredHash(core::Value const& info) const
+{
+    auto const* entries = info.asDictionary();
+    if (!entries || !entries->contains("hash"))
+        return info;
+    // The hash names the copy on disk; with no usable copy, the section
+    // must look changed to the next update, or it stays empty for good.
+    core::Dictionary forgotten = *entries;
+    forgotten.remove("hash");
+    core::Value entry(std::move(forgotten));
+    auto name = feedNameOf(info);
+    core::log::info("Section {} has no usable archive; its feed is fetched again at the next update", name);
+    if (auto written = hashList().update({ entry }, {}); !written)
+        core::log::warning(
+            "Could not forget the stored hash of section {}: {}", name, written.error().localizedDescription());
+    return entry;
 }
 
 HVQDataManager::SectionPtr HVQDataManager::loadLocalSectionFromDictionary(core::Value const& dictionary)
@@ -200,8 +225,9 @@ HVQDataManager::SectionPtr HVQDataManager::loadLocalSectionFromDictionary(core::
     auto section = localSectionFromUniqueFeedName(feedName);
     if (!section)
         return nullptr;
-    // The hash list's ranks, selection and flags win over the archive's.
-    section->configureWithDictionary(dictionary);
+    // The hash list's ranks, selection and flags win over the archive's;
+    // a placeholder without an archive keeps no hash.
+    section->configureWithDictionary(section->currentUniqueID().empty() ? withoutStoredHash(dictionary) : dictionary);
     addSectionToInternalSections(section);
     return section;
 }
@@ -227,10 +253,12 @@ HVQDataManager::SectionPtr HVQDataManager::existingSectionFromReferenceSection(S
     return reference;
 }
 
-void HVQDataManager::saveSection(SectionPtr const& section) const
+void HVQDataManager::saveSection(SectionPtr const& section) const { saveSection(section, nullptr); }
+
+void HVQDataManager::saveSection(SectionPtr const& section, RunPtr const& run) const
 {
     std::weak_ptr<HVQDataManager const> weakSelf = shared_from_this();
-    HVQQueueManager::feedsWriteQueue()->async([weakSelf, section] {
+    HVQQueueManager::feedsWriteQueue()->async([weakSelf, section, run] {
         auto self = weakSelf.lock();
         if (!self)
             return;
@@ -251,7 +279,15 @@ void HVQDataManager::saveSection(SectionPtr const& section) const
         if (!written) {
             core::log::warning(
                 "Could not archive section {}: {}", section->uniqueFeedName(), written.error().localizedDescription());
+            if (run) {
+                std::lock_guard lock(self->m_stateMutex);
+                ++run->unstored;
+            }
             return;
+        }
+        if (run) {
+            std::lock_guard lock(self->m_stateMutex);
+            ++run->stored;
         }
         self->updateHashForSingleSection(section);
     });

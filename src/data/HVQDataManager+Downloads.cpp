@@ -10,6 +10,7 @@
 #include "parsing/HVQSectionMetadataProvider.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Log.h"
 #include "platform/net/URLSession.h"
 
 namespace {
@@ -26,6 +27,21 @@ std::shared_ptr<HVQSectionMetadata> recordForSection(
             return record;
     }
     return nullptr;
+}
+
+// An error and the causes under it, outermost first.
+std::string reasonsOf(core::Error const& error)
+{
+    auto describe = [](core::Error const& one) {
+        std::string text = one.localizedDescription();
+        if (auto const* detail = one.userInfo()["NSDebugDescription"].asString())
+            text += ": " + *detail;
+        return text;
+    };
+    std::string text = describe(error);
+    for (auto const* cause = error.underlyingError(); cause; cause = cause->underlyingError())
+        text += " (" + describe(*cause) + ")";
+    return text;
 }
 
 bool isBackgroundFeedSession(std::shared_ptr<net::URLSession> const& session)
@@ -153,6 +169,17 @@ void HVQDataManager::processSectionDownloadForResponse(
             routed = true;
         }
     }
+    if (!routed) {
+        // The status stays the Part's (a network error when nothing came in);
+        // the log says which feed was refused and why.
+        auto const* failure = response ? response->error() : nullptr;
+        auto URL = response && response->URLResponse() ? std::optional<core::URL>(response->URLResponse()->URL())
+                                                       : std::nullopt;
+        core::log::warning("The feed of {} was not read: {}",
+            section ? section->uniqueFeedName() : (URL ? URL->absoluteString() : std::string("an unknown request")),
+            failure ? reasonsOf(*failure)
+                    : std::string(section ? "the answer holds no feed" : "the answer matches no request"));
+    }
     if (!routed && run && run->counts()) {
         // A feed that will not be parsed is done: it must not hold up the end.
         std::lock_guard lock(m_stateMutex);
@@ -169,17 +196,14 @@ void HVQDataManager::sectionsFinishedDownloading() { sectionsFinishedDownloading
 
 void HVQDataManager::sectionsFinishedDownloading(RunPtr const& run)
 {
-    bool cancelled = false;
     {
         std::lock_guard lock(m_stateMutex);
-        cancelled = run->cancelled;
         run->allDownloaded = true;
         if (run->isAllSections() && run == m_state.fullRun)
             m_state.updatingAllSections = false;
     }
-    // A cancelled update's indicator was hidden by the cancel.
-    if (!cancelled)
-        core::DispatchQueue::main().async([] { HVQNetworkActivityIndicator::hide(); });
+    // A cancelled or replaced update's indicator was hidden already.
+    hideIndicatorForRun(run);
     core::postNotificationOnMainQueue(HVQDataManagerSectionsDidFinishDownloadingNotification);
     // The last feeds may have failed after the last section was stored.
     if (run->counts())

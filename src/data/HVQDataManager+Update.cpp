@@ -85,19 +85,40 @@ void HVQDataManager::updateSections(std::optional<Sections> const& sections)
 {
     core::DispatchQueue::main().async([] { HVQNetworkActivityIndicator::show(); });
     bool all = !sections || sections->empty();
-    RunPtr run;
+    RunPtr run, replaced;
     {
         std::lock_guard lock(m_stateMutex);
         if (all) {
             // A new update of all sections takes over the store's counters.
+            // The one it replaces ends here, since its own answers are
+            // ignored from now on: status 3, as the newer update now runs.
+            if (m_state.fullRun->shownIndicator && !m_state.fullRun->ended)
+                replaced = m_state.fullRun;
             m_state.fullRun->ended = true;
             m_state.fullRun = std::make_shared<UpdateRun>(UpdateRun::Kind::AllSections);
             run = m_state.fullRun;
         } else {
             run = std::make_shared<UpdateRun>(UpdateRun::Kind::NamedSections);
         }
+        run->shownIndicator = true;
+    }
+    if (replaced) {
+        core::log::info("An update of all sections was replaced by a new one");
+        hideIndicatorForRun(replaced);
+        finishContentUpdate(HVQUpdateStatusAlreadyRunning);
     }
     updateSectionsWithKestovaV5Feed(all ? std::nullopt : sections, run);
+}
+
+void HVQDataManager::hideIndicatorForRun(RunPtr const& run)
+{
+    {
+        std::lock_guard lock(m_stateMutex);
+        if (!run || !run->shownIndicator || run->hidIndicator)
+            return;
+        run->hidIndicator = true;
+    }
+    core::DispatchQueue::main().async([] { HVQNetworkActivityIndicator::hide(); });
 }
 
 void HVQDataManager::updateSectionsWithKestovaV5Feed(std::optional<Sections> const& sections, RunPtr const& run)
@@ -118,7 +139,16 @@ void HVQDataManager::updateSectionsWithKestovaV5Feed(std::optional<Sections> con
                 if (run->ended)
                     return;
             }
-            if (!response || response->error() || !response->sectionMetadataArray()) {
+            bool tooMany = response && !response->error() && response->sectionMetadataArray()
+                && response->sectionMetadataArray()->size() > HVQSectionListMaximumEntryCount;
+            if (tooMany)
+                core::log::error("The section list names {} sections and blogs, more than the {} the app takes; "
+                                 "the update fails and the stored sections stay",
+                    response->sectionMetadataArray()->size(), HVQSectionListMaximumEntryCount);
+            else if (response && response->error())
+                core::log::warning(
+                    "The section list could not be fetched: {}", response->error()->localizedDescription());
+            if (tooMany || !response || response->error() || !response->sectionMetadataArray()) {
                 postFailure();
                 self->latestFeedDownloadFailed(run);
             } else {
@@ -152,7 +182,9 @@ void HVQDataManager::removeUnrankedSectionsForMetadataArray(HVQSectionMetadataAr
     for (auto const& name : dropped)
         removeSectionWithFeedNameFromInternalSections(name);
     // One read-change-write, so entries written meanwhile by parsed sections stay.
-    (void)hashList().update({}, dropped);
+    if (auto written = hashList().update({}, dropped); !written)
+        core::log::warning("Could not drop {} unlisted sections from the section hash list: {}", dropped.size(),
+            written.error().localizedDescription());
 }
 
 void HVQDataManager::processSections(Sections const& sections,
@@ -276,7 +308,7 @@ void HVQDataManager::latestFeedDownloadFailed(RunPtr const& run)
         }
     }
     finishContentUpdate(HVQUpdateStatusNetworkError);
-    core::DispatchQueue::main().async([] { HVQNetworkActivityIndicator::hide(); });
+    hideIndicatorForRun(run);
     core::postNotificationOnMainQueue(HVQSectionsDidFinishLatestFeedUpdateNotification);
     core::postNotificationOnMainQueue(HVQDataManagerSectionsDidFinishDownloadingNotification);
 }
@@ -307,7 +339,7 @@ void HVQDataManager::insertOrUpdateSection(SectionPtr const& section, RunPtr con
         addSectionToInternalSections(section);
     postSectionOnMainQueue(HVQSectionUpdatedNotification, section);
     if (section && !name.empty()) {
-        saveSection(section);
+        saveSection(section, run);
         if (name == HVQTopNewsFeedName) {
             m_ICYMIArticleProvider->setArticles(whatYouMissedArticles(*section));
         }
@@ -316,21 +348,25 @@ void HVQDataManager::insertOrUpdateSection(SectionPtr const& section, RunPtr con
     bool end = false;
     {
         std::lock_guard lock(m_stateMutex);
-        if (run && section && !name.empty())
-            ++run->stored;
         if (counts && !run->ended && run->allDownloaded && run->parsed >= run->downloaded) {
             run->ended = true;
             end = true;
         }
     }
     if (end) {
-        // Behind the archive write queued above, so the status comes after it.
+        // Behind the archive write queued above, so the status comes after
+        // it and knows whether anything was stored.
         std::weak_ptr<HVQDataManager> weakSelf = weak_from_this();
         HVQQueueManager::feedsWriteQueue()->async([weakSelf, run] {
             auto self = weakSelf.lock();
             if (!self)
                 return;
-            self->closeUpdate(HVQUpdateStatusCompleted, run);
+            int status = HVQUpdateStatusCompleted;
+            {
+                std::lock_guard lock(self->m_stateMutex);
+                status = statusOfFinishedRunLocked(*run);
+            }
+            self->closeUpdate(status, run);
             if (self->feedsNeedsResetForCurrentEdition())
                 self->setupInternationalSections();
         });
@@ -347,6 +383,7 @@ void HVQDataManager::testEndOfRunOnWriteQueue(RunPtr const& run)
         if (!self)
             return;
         bool failed = false;
+        int status = HVQUpdateStatusCompleted;
         {
             std::lock_guard lock(self->m_stateMutex);
             if (run->ended || !run->allDownloaded || run->parsed < run->downloaded)
@@ -358,14 +395,23 @@ void HVQDataManager::testEndOfRunOnWriteQueue(RunPtr const& run)
                 self->m_state.updatingAllSections = false;
                 self->m_state.allSectionsCurrentlyBeingParsed = false;
             }
+            status = statusOfFinishedRunLocked(*run);
         }
         if (failed) {
             postFailure();
             self->finishContentUpdate(HVQUpdateStatusNetworkError);
             return;
         }
-        self->closeUpdate(HVQUpdateStatusCompleted, run);
+        self->closeUpdate(status, run);
         if (self->feedsNeedsResetForCurrentEdition())
             self->setupInternationalSections();
     });
+}
+
+int HVQDataManager::statusOfFinishedRunLocked(UpdateRun const& run)
+{
+    if (run.stored > 0 || run.unstored == 0)
+        return HVQUpdateStatusCompleted;
+    core::log::error("The update stored none of the {} sections it read: every archive write failed", run.unstored);
+    return HVQUpdateStatusFailed;
 }

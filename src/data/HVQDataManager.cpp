@@ -339,6 +339,7 @@ void HVQDataManager::cancelAllUpdates()
     // The cancelled update's late answers keep its own counters and never end it.
     m_state.fullRun->ended = true;
     m_state.fullRun->cancelled = true;
+    m_state.fullRun->hidIndicator = true;
     m_state.fullRun = std::make_shared<UpdateRun>(UpdateRun::Kind::AllSections);
     m_state.updatingAllSections = false;
     m_state.allSectionsCurrentlyBeingParsed = false;

@@ -53,6 +53,9 @@ inline constexpr std::string_view HVQDataManagerUpdateStatusKey = "HVQDataManage
 inline constexpr std::string_view HVQSavedSectionUpdateDidFinishNotification
     = "HVQSavedSectionUpdateDidFinishNotification";
 inline constexpr std::string_view HVQNewsFeedResponseErrorEvent = "HVQNewsFeedResponseErrorEvent";
+// The most sections and blogs a section list may name; a longer list fails
+// the update and leaves what is stored as it was.
+inline constexpr std::size_t HVQSectionListMaximumEntryCount = 500;
 
 // The status that ends every update of sections.
 enum HVQUpdateStatus : int {
@@ -333,6 +336,9 @@ private:
     void startObserving();
     // Reads and decodes one archive; a damaged one is moved aside and logged.
     SectionPtr decodeArchive(std::string const& path, std::string const& feedName) const;
+    // The section info without its "hash"; a hash it had is also dropped
+    // from the stored hash list.
+    core::Value withoutStoredHash(core::Value const& info) const;
     static void runOnMain(std::function<void()> block);
     static void postSectionOnMainQueue(std::string_view name, SectionPtr const& section);
     void notifyConsumer(void (iDataConsumerDelegate::*callback)()) const;
@@ -348,6 +354,8 @@ private:
     void updateFeedsBaseURLWithSections(Sections const& sections, RunPtr const& run);
     void restartUpdateForSections(Sections const& sections);
     void latestFeedDownloadFailed(RunPtr const& run);
+    // Queues the hide that matches the run's show, once.
+    void hideIndicatorForRun(RunPtr const& run);
     void downloadSections(Sections const& sections, std::optional<HVQSectionMetadataArray> const& sectionMetadataArray,
         DownloadedItemBlock downloadedItemBlock, DownloadCompletion completion, RunPtr const& run);
     void processSectionDownloadForResponse(std::shared_ptr<HVQNewsFeedResponse> const& response,
@@ -361,6 +369,11 @@ private:
     // when its downloads are over and every feed that arrived is stored.
     void testEndOfRunOnWriteQueue(RunPtr const& run);
     void closeUpdate(int status, RunPtr const& run);
+    // Completed, unless every archive write of the run failed (a full disk,
+    // a read-only container): then it failed. Called with m_stateMutex held.
+    static int statusOfFinishedRunLocked(UpdateRun const& run);
+    // Counts the run's stored or unstored section once the archive write ends.
+    void saveSection(SectionPtr const& section, RunPtr const& run) const;
 
     std::shared_ptr<core::DispatchQueue> m_dataManagerSectionsQueue;
     // Owned by m_dataManagerSectionsQueue.
@@ -407,13 +420,18 @@ struct HVQDataManager::UpdateRun {
 
     Kind kind;
     // Feeds handed to parsing, feeds that failed or were not parsed, feeds
-    // parsed (a missing section included), sections stored.
+    // parsed (a missing section included), sections whose archive was
+    // written, and those whose archive write failed.
     int downloaded = 0;
     int failed = 0;
     int parsed = 0;
     int stored = 0;
+    int unstored = 0;
     bool allDownloaded = false;
-    // Closed, failed or cancelled: nothing ends it again.
+    // Closed, failed, replaced or cancelled: nothing ends it again.
     bool ended = false;
     bool cancelled = false;
+    // The run's one show of the activity indicator, and whether its hide was queued.
+    bool shownIndicator = false;
+    bool hidIndicator = false;
 };

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 namespace {
 
@@ -123,12 +124,34 @@ void HVQNewsFeedDownloader::downloadSections(
 {
     addBackgroundRequestsToBackgroundQueue(requests);
     auto items = networkRequestItemsFromFeedRequests(requests);
+    // One list for the whole batch, shared by every answer's match: a copy
+    // per answer made memory grow with the square of the batch.
+    struct Batch {
+        Requests requests;
+        // The URL each request was sent to, before any redirect, to its request.
+        std::unordered_map<std::string, std::shared_ptr<HVQNewsFeedRequest>> byRequestedURL;
+    };
+    auto batch = std::make_shared<Batch>();
+    batch->requests = requests;
+    for (auto const& request : requests) {
+        if (auto URL = request ? request->URL() : std::nullopt)
+            batch->byRequestedURL.emplace(URL->absoluteString(), request);
+    }
     std::weak_ptr<HVQNewsFeedDownloader> weakSelf = weak_from_this();
-    auto match = [weakSelf, requests](HVQNetworkResponse const& networkResponse) {
+    auto match = [weakSelf, batch = std::shared_ptr<Batch const>(batch)](HVQNetworkResponse const& networkResponse) {
         auto response = std::make_shared<HVQNewsFeedResponse>(networkResponse);
         // Once the downloader is gone, answers belong to no request.
-        if (weakSelf.lock())
-            response->setOriginalRequest(originalFeedRequestForNetworkResponse(networkResponse, requests));
+        if (!weakSelf.lock())
+            return response;
+        // By what was asked for: a redirected answer carries another URL.
+        std::shared_ptr<HVQNewsFeedRequest> request;
+        if (auto const& asked = networkResponse.requestURL()) {
+            if (auto found = batch->byRequestedURL.find(asked->absoluteString()); found != batch->byRequestedURL.end())
+                request = found->second;
+        }
+        if (!request)
+            request = originalFeedRequestForNetworkResponse(networkResponse, batch->requests);
+        response->setOriginalRequest(std::move(request));
         return response;
     };
     HVQNetworkClient::ResponseHandler itemHandler;

@@ -20,7 +20,10 @@ std::shared_ptr<core::DispatchQueue> HVQSectionHashList::queue()
 std::optional<core::Dictionary> HVQSectionHashList::read() const
 {
     std::optional<core::Dictionary> result;
-    queue()->sync([&] { result = readOnQueue(); });
+    queue()->sync([&] {
+        if (auto list = readOnQueue())
+            result = std::move(*list);
+    });
     return result;
 }
 
@@ -28,14 +31,23 @@ core::Dictionary HVQSectionHashList::merged(
     std::vector<core::Value> const& updatedEntries, std::vector<std::string> const& excludedNames) const
 {
     core::Dictionary result;
-    queue()->sync([&] { result = mergedOnQueue(updatedEntries, excludedNames); });
+    queue()->sync([&] {
+        auto list = mergedOnQueue(updatedEntries, excludedNames);
+        result = list ? std::move(*list) : mergedInto(core::Dictionary(), updatedEntries, excludedNames);
+    });
     return result;
 }
 
 core::Result<void> HVQSectionHashList::write(core::Dictionary const& list) const
 {
     core::Result<void> result;
-    queue()->sync([&] { result = writeOnQueue(list); });
+    queue()->sync([&] {
+        // Only over a file that reads, or none: one that does not is moved aside first.
+        if (auto current = readOnQueue(); !current)
+            result = current.error();
+        else
+            result = writeOnQueue(list);
+    });
     return result;
 }
 
@@ -43,7 +55,10 @@ core::Result<void> HVQSectionHashList::update(
     std::vector<core::Value> const& updatedEntries, std::vector<std::string> const& excludedNames) const
 {
     core::Result<void> result;
-    queue()->sync([&] { result = writeOnQueue(mergedOnQueue(updatedEntries, excludedNames)); });
+    queue()->sync([&] {
+        auto list = mergedOnQueue(updatedEntries, excludedNames);
+        result = list ? writeOnQueue(*list) : core::Result<void>(list.error());
+    });
     return result;
 }
 
@@ -57,34 +72,40 @@ bool HVQSectionHashList::remove() const
     return removed;
 }
 
-std::optional<core::Dictionary> HVQSectionHashList::readOnQueue() const
+core::Result<std::optional<core::Dictionary>> HVQSectionHashList::readOnQueue() const
 {
     auto& files = core::FileManager::defaultManager();
     if (!files.fileExists(m_path))
-        return std::nullopt;
-    auto bytes = files.contentsAtPath(m_path);
-    if (!bytes)
-        return std::nullopt;
-    auto list = core::PropertyList::read(*bytes);
-    if (list && list->isDictionary())
-        return *list->asDictionary();
+        return std::optional<core::Dictionary>();
+    std::string reason;
+    if (auto bytes = files.contentsAtPath(m_path); !bytes) {
+        // Unreadable is not empty: the next write must not replace it.
+        reason = bytes.error().localizedDescription();
+    } else if (auto list = core::PropertyList::read(*bytes); !list) {
+        reason = list.error().localizedDescription();
+    } else if (!list->isDictionary()) {
+        reason = "its root is not a dictionary";
+    } else {
+        return std::optional<core::Dictionary>(*list->asDictionary());
+    }
 
-    // Keep the damaged copy for a look later, out of the way of the next write.
-    std::string reason = list ? std::string("its root is not a dictionary") : list.error().localizedDescription();
+    // Keep the unusable copy for a look later, out of the way of the next write.
     std::string aside = m_path + ".damaged";
-    (void)files.removeItem(aside);
-    bool moved = files.moveItem(m_path, aside).ok();
-    core::log::warning("The section hash list {} is damaged ({}); {}", m_path, reason,
-        moved ? "moved it aside" : "could not move it aside");
+    if (files.fileExists(aside))
+        (void)files.removeItem(aside);
+    auto moved = files.moveItem(m_path, aside);
+    core::log::warning("The section hash list {} cannot be used ({}); {}", m_path, reason,
+        moved ? "moved it aside as " + aside : "could not move it aside, so it is not written over");
     HVQDataHooks::current().logSystemEvent("Damaged Section Hash List",
         core::Value::dictionary({ { "Path", core::Value(m_path) }, { "Reason", core::Value(reason) } }));
-    return std::nullopt;
+    if (!moved)
+        return moved.error();
+    return std::optional<core::Dictionary>();
 }
 
-core::Dictionary HVQSectionHashList::mergedOnQueue(
-    std::vector<core::Value> const& updatedEntries, std::vector<std::string> const& excludedNames) const
+core::Dictionary HVQSectionHashList::mergedInto(core::Dictionary list, std::vector<core::Value> const& updatedEntries,
+    std::vector<std::string> const& excludedNames)
 {
-    core::Dictionary list = readOnQueue().value_or(core::Dictionary());
     for (auto const& entry : updatedEntries) {
         auto const* name = entry["uniqueFeedName"].asString();
         if (name && !name->empty())
@@ -97,15 +118,19 @@ core::Dictionary HVQSectionHashList::mergedOnQueue(
     return list;
 }
 
+core::Result<core::Dictionary> HVQSectionHashList::mergedOnQueue(
+    std::vector<core::Value> const& updatedEntries, std::vector<std::string> const& excludedNames) const
+{
+    auto stored = readOnQueue();
+    if (!stored)
+        return stored.error();
+    return mergedInto(std::move(*stored).value_or(core::Dictionary()), updatedEntries, excludedNames);
+}
+
 core::Result<void> HVQSectionHashList::writeOnQueue(core::Dictionary const& list) const
 {
     auto bytes = core::PropertyList::write(core::Value(list), core::PropertyListFormat::Xml);
-    if (!bytes) {
-        core::log::warning("Could not write the section hash list: {}", bytes.error().localizedDescription());
+    if (!bytes)
         return bytes.error();
-    }
-    auto written = core::writeFileAtomically(m_path, *bytes);
-    if (!written)
-        core::log::warning("Could not write the section hash list: {}", written.error().localizedDescription());
-    return written;
+    return core::writeFileAtomically(m_path, *bytes);
 }

@@ -15,8 +15,9 @@
 // Every read, change and write of the file runs on one serial queue, and a
 // change is read, applied and written back inside one block on it, so two
 // writers on different threads never lose each other's entries. The file is
-// replaced atomically; a file that does not read as a dictionary is moved
-// aside (".damaged") and reads as absent.
+// replaced atomically. A file that cannot be read (no read right, a folder,
+// too big) or does not read as a dictionary is moved aside (".damaged") and
+// reads as absent; one that cannot even be moved aside is never written over.
 class HVQSectionHashList {
 public:
     explicit HVQSectionHashList(std::string path);
@@ -30,6 +31,7 @@ public:
     core::Dictionary merged(
         std::vector<core::Value> const& updatedEntries, std::vector<std::string> const& excludedNames) const;
     // Writes the whole list; the previous file stays when the write fails.
+    // Failures come back to the caller, which says what it was writing.
     core::Result<void> write(core::Dictionary const& list) const;
     // merged() then write(), as one step on the queue.
     core::Result<void> update(
@@ -41,8 +43,12 @@ public:
     static std::shared_ptr<core::DispatchQueue> queue();
 
 private:
-    std::optional<core::Dictionary> readOnQueue() const;
-    core::Dictionary mergedOnQueue(
+    // The stored list or none; an error only when a file is there that can
+    // neither be read nor moved aside.
+    core::Result<std::optional<core::Dictionary>> readOnQueue() const;
+    static core::Dictionary mergedInto(core::Dictionary list, std::vector<core::Value> const& updatedEntries,
+        std::vector<std::string> const& excludedNames);
+    core::Result<core::Dictionary> mergedOnQueue(
         std::vector<core::Value> const& updatedEntries, std::vector<std::string> const& excludedNames) const;
     core::Result<void> writeOnQueue(core::Dictionary const& list) const;
 

@@ -41,7 +41,8 @@ struct Group {
 
 // One caller waiting for a response.
 struct Waiter {
-    HVQNetworkClient::ResponseHandler handler;
+    // One handler for all items of a call, shared, not copied per item.
+    std::shared_ptr<HVQNetworkClient::ResponseHandler const> handler;
     std::shared_ptr<core::OperationQueue> queue;
     std::shared_ptr<Group> group;
 };
@@ -50,8 +51,8 @@ void deliver(Waiter waiter, std::shared_ptr<HVQNetworkResponse const> const& res
 {
     auto queue = waiter.queue;
     auto run = [waiter = std::move(waiter), response] {
-        if (waiter.handler)
-            waiter.handler(response);
+        if (waiter.handler && *waiter.handler)
+            (*waiter.handler)(response);
         if (waiter.group)
             waiter.group->add(response);
     };
@@ -183,7 +184,8 @@ public:
         auto task = session->dataTaskWithRequest(m_request,
             [self](std::optional<std::string> data, std::shared_ptr<net::HTTPURLResponse const> response,
                 std::optional<core::Error> error) {
-                self->complete(HVQNetworkClient::responseForLoad(self->m_deserializer.get(), data, response, error));
+                self->complete(HVQNetworkClient::responseForLoad(
+                    self->m_deserializer.get(), data, response, error, self->m_request.URL()));
             });
         task->resume();
     }
@@ -237,7 +239,8 @@ void BackgroundSessionBridge::didCompleteWithError(std::shared_ptr<net::URLSessi
     std::optional<core::Error> transportError;
     if (error)
         transportError = *error;
-    auto response = HVQNetworkClient::responseForLoad(nullptr, body, task->response(), transportError);
+    auto response = HVQNetworkClient::responseForLoad(
+        nullptr, body, task->response(), transportError, task->originalRequest().URL());
     if (auto core = m_core.lock()) {
         std::shared_ptr<HVQNetworkClient> client;
         std::shared_ptr<HVQBackgroundDownloadDelegate> delegate;
@@ -283,6 +286,7 @@ std::optional<std::string> deduplicationKey(HVQNetworkRequestItem const& item)
         return std::nullopt;
     std::string key = fmt::format("{}\n{}\n{}\n{}\n{}\n", request.HTTPMethod(), request.URL().absoluteString(),
         static_cast<int>(request.cachePolicy()), request.timeoutInterval(), request.HTTPShouldHandleCookies());
+    key += fmt::format("{}\n", request.maximumResponseBodyBytes());
     for (auto const& [name, value] : request.allHTTPHeaderFields().fields())
         key += fmt::format("{}:{}\n", net::lowercased(name), value);
     key += item.responseDeserializer() ? item.responseDeserializer()->equivalenceKey() : std::string("default");
@@ -389,6 +393,7 @@ void HVQNetworkClient::enqueueRequestItems(std::vector<std::shared_ptr<HVQNetwor
         return;
     }
 
+    auto handler = std::make_shared<ResponseHandler const>(std::move(itemCompletionHandler));
     std::vector<std::shared_ptr<core::Operation>> operations;
     {
         std::lock_guard lock(m_core->mutex);
@@ -396,7 +401,7 @@ void HVQNetworkClient::enqueueRequestItems(std::vector<std::shared_ptr<HVQNetwor
         for (auto const& item : items) {
             if (!item)
                 continue;
-            Waiter waiter { itemCompletionHandler, queue, group };
+            Waiter waiter { handler, queue, group };
             auto key = deduplicationKey(*item);
             if (key) {
                 if (auto it = m_core->inFlight.find(*key); it != m_core->inFlight.end()) {
@@ -419,6 +424,16 @@ void HVQNetworkClient::enqueueRequestItems(std::vector<std::shared_ptr<HVQNetwor
 }
 
 std::shared_ptr<HVQNetworkResponse const> HVQNetworkClient::responseForLoad(
+    HVQNetworkResponseDeserializing const* deserializer, std::optional<std::string> const& data,
+    std::shared_ptr<net::HTTPURLResponse const> const& URLResponse, std::optional<core::Error> const& error,
+    std::optional<core::URL> requestURL)
+{
+    auto response = responseForLoadWithoutRequest(deserializer, data, URLResponse, error);
+    response->setRequestURL(std::move(requestURL));
+    return response;
+}
+
+std::shared_ptr<HVQNetworkResponse> HVQNetworkClient::responseForLoadWithoutRequest(
     HVQNetworkResponseDeserializing const* deserializer, std::optional<std::string> const& data,
     std::shared_ptr<net::HTTPURLResponse const> const& URLResponse, std::optional<core::Error> const& error)
 {

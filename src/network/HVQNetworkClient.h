@@ -86,13 +86,19 @@ public:
 
     // The response the client makes of one finished load (the "No data
     // returned" rule, then the deserializer or the plain HTTP check).
+    // It carries the requested URL when one is given.
     static std::shared_ptr<HVQNetworkResponse const> responseForLoad(
         HVQNetworkResponseDeserializing const* deserializer, std::optional<std::string> const& data,
-        std::shared_ptr<net::HTTPURLResponse const> const& URLResponse, std::optional<core::Error> const& error);
+        std::shared_ptr<net::HTTPURLResponse const> const& URLResponse, std::optional<core::Error> const& error,
+        std::optional<core::URL> requestURL = std::nullopt);
 
     struct Core;
 
 private:
+    static std::shared_ptr<HVQNetworkResponse> responseForLoadWithoutRequest(
+        HVQNetworkResponseDeserializing const* deserializer, std::optional<std::string> const& data,
+        std::shared_ptr<net::HTTPURLResponse const> const& URLResponse, std::optional<core::Error> const& error);
+
     std::shared_ptr<core::OperationQueue> m_operationQueue;
     std::shared_ptr<Core> m_core;
 };

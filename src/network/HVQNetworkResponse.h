@@ -29,10 +29,16 @@ public:
     core::Error const* error() const { return m_error ? &*m_error : nullptr; }
     // The answer's URL, else the failing URL the error names.
     std::optional<core::URL> URL() const;
+    // The URL the request item asked for, before any redirect; none for a
+    // response the client did not load.
+    std::optional<core::URL> const& requestURL() const { return m_requestURL; }
+    // Only while the response is not yet handed out.
+    void setRequestURL(std::optional<core::URL> URL) { m_requestURL = std::move(URL); }
 
 private:
     std::shared_ptr<net::HTTPURLResponse const> m_URLResponse;
     core::Value m_responseObject;
     std::shared_ptr<gfx::Image> m_responseImage;
     std::optional<core::Error> m_error;
+    std::optional<core::URL> m_requestURL;
 };

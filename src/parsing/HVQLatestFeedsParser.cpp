@@ -70,7 +70,7 @@ void HVQLatestFeedsParser::parseSectionsFromFeedDictionaries(core::Value const& 
         std::optional<std::string> const hash = hashString ? std::optional<std::string>(*hashString) : std::nullopt;
         // The name becomes a file name when the feed is stored.
         if (!HVQSectionMetadataParser::isSafeFeedName(feedName)) {
-            core::log::warning("skipping a listed feed whose name is no safe file name");
+            core::log::warning("skipping a listed feed whose name is no safe file name or names a local section");
             continue;
         }
         auto const* sectionInfo = info.find(feedName);

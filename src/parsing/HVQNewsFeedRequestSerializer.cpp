@@ -1,4 +1,5 @@
 #include "parsing/HVQNewsFeedRequestSerializer.h"
+#include "parsing/HVQNewsFeedResponse.h"
 
 #include "network/HVQCookieFactory.h"
 #include "network/HVQHTTPResponseDeserializer.h"
@@ -41,6 +42,9 @@ net::URLRequest HVQNewsFeedRequestSerializer::URLRequestForURL(core::URL const& 
     // Only the access cookie below goes with a feed request.
     request.setHTTPShouldHandleCookies(false);
     enableGZIPEncoding(request);
+    // A feed or the section list is a few megabytes at most: far more is an
+    // attack or a fault, refused by the session as it arrives.
+    request.setMaximumResponseBodyBytes(HVQNewsFeedResponse::maxInflatedBytes);
     if (auto cookie = HVQCookieFactory::akamaiCookieWithAccessPath(accessPathForURL(url))) {
         auto const headers = net::HTTPCookie::requestHeaderFieldsWithCookies({ *cookie });
         for (auto const& [name, value] : headers.fields())

@@ -45,7 +45,8 @@ HVQSectionMetadataArray HVQSectionMetadataContainerParser::sectionMetadataObject
         if (!record)
             continue;
         if (!HVQSectionMetadataParser::isSafeFeedName(record->uniqueFeedName())) {
-            core::log::warning("dropping a section-list entry whose feed name is no safe file name");
+            core::log::warning(
+                "dropping a section-list entry whose feed name is no safe file name or names a local section");
             continue;
         }
         record->setBlogSection(isBlogsContainer);

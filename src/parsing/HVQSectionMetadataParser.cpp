@@ -1,6 +1,7 @@
 #include "parsing/HVQSectionMetadataParser.h"
 
 #include "foundation/DictionaryAdditions.h"
+#include "model/HVQSection.h"
 
 namespace {
 
@@ -20,6 +21,10 @@ bool boolForKey(core::Value const& entry, std::string_view key)
 
 bool HVQSectionMetadataParser::isSafeFeedName(std::string_view name)
 {
+    // The saved and recently viewed sections are the reader's own, kept
+    // only on the device: a feed under their names would replace them.
+    if (name == HVQSavedSectionFeedName || name == HVQRecentlyViewedSectionFeedName)
+        return false;
     return name != "." && name != ".." && name.find('/') == std::string_view::npos
         && name.find('\0') == std::string_view::npos;
 }

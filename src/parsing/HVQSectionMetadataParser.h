@@ -17,6 +17,7 @@ public:
     unsigned sectionStyleWithString(std::string_view name) const;
 
     // Feed names become file names: one holding "/" or NUL, or equal to "."
-    // or "..", could reach outside the folder it is meant for.
+    // or "..", could reach outside the folder it is meant for; "reading-list"
+    // and "hvq-history" name the reader's own sections, never a feed.
     static bool isSafeFeedName(std::string_view name);
 };

@@ -4,6 +4,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+
 std::string unescapeCharacters(HTMLEntityTable const& table, std::string_view text)
 {
     std::string result(text);
@@ -103,4 +109,104 @@ std::string stringByUnescapingHTMLEntities(std::string_view text)
 {
     return stringByUnescapingHTMLEntitiesUpperCaseCharacters(
         stringByUnescapingHTMLEntitiesLowerCaseCharacters(stringByUnescapingHTMLEntitiesPunctuation(text)));
+}
+
+namespace {
+
+struct NamedReference {
+    std::string_view name; // without its ";"
+    std::string_view characters;
+    bool semicolonOptional;
+};
+
+// Sorted by name.
+constexpr NamedReference namedReferences[] = {
+#include "text/HTMLNamedReferences.inc"
+};
+
+constexpr std::size_t longestName(bool legacyOnly)
+{
+    std::size_t longest = 0;
+    for (auto const& reference : namedReferences)
+        if (!legacyOnly || reference.semicolonOptional)
+            longest = std::max(longest, reference.name.size());
+    return longest;
+}
+
+constexpr std::size_t longestNamedReference = longestName(false);
+constexpr std::size_t longestLegacyReference = longestName(true);
+
+NamedReference const* findNamedReference(std::string_view name)
+{
+    auto const* end = std::end(namedReferences);
+    auto const* found = std::lower_bound(std::begin(namedReferences), end, name,
+        [](NamedReference const& reference, std::string_view key) { return reference.name < key; });
+    return found != end && found->name == name ? found : nullptr;
+}
+
+bool isAsciiAlphanumeric(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80;
+}
+
+// What the standard reads the code points 0x80 to 0x9F as: the characters
+// of Windows-1252 there, or 0 where it keeps the code point.
+constexpr std::array<char16_t, 32> windows1252 = { 0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6,
+    0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC,
+    0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178 };
+
+std::optional<HTMLCharacterReference> readNumericReference(std::string_view text)
+{
+    std::size_t at = 2; // past "&#"
+    bool hexadecimal = at < text.size() && (text[at] == 'x' || text[at] == 'X');
+    if (hexadecimal)
+        ++at;
+    std::size_t digits = at;
+    while (at < text.size()
+        && (hexadecimal ? std::isxdigit(static_cast<unsigned char>(text[at]))
+                        : std::isdigit(static_cast<unsigned char>(text[at]))))
+        ++at;
+    if (at == digits)
+        return std::nullopt; // "&#" or "&#x" with no digits is text
+    std::uint32_t value = 0;
+    auto [end, error] = std::from_chars(text.data() + digits, text.data() + at, value, hexadecimal ? 16 : 10);
+    (void)end;
+    char32_t codePoint = value;
+    if (error != std::errc() || value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        codePoint = 0xFFFD;
+    else if (value >= 0x80 && value <= 0x9F && windows1252[value - 0x80])
+        codePoint = windows1252[value - 0x80];
+    if (at < text.size() && text[at] == ';')
+        ++at;
+    HTMLCharacterReference reference { at, {} };
+    core::appendUtf8(reference.characters, codePoint);
+    return reference;
+}
+
+}
+
+std::optional<HTMLCharacterReference> readHTMLCharacterReference(std::string_view text, bool inAttribute)
+{
+    if (text.size() < 2 || text[0] != '&')
+        return std::nullopt;
+    if (text[1] == '#')
+        return readNumericReference(text);
+    std::size_t run = 1;
+    while (run < text.size() && run <= longestNamedReference && isAsciiAlphanumeric(text[run]))
+        ++run;
+    std::string_view letters = text.substr(1, run - 1);
+    if (run < text.size() && text[run] == ';')
+        if (auto const* found = findNamedReference(letters))
+            return HTMLCharacterReference { run + 1, std::string(found->characters) };
+    // Otherwise the longest legacy name the letters begin with, which needs no ";".
+    for (std::size_t length = std::min(letters.size(), longestLegacyReference); length >= 2; --length) {
+        auto const* found = findNamedReference(letters.substr(0, length));
+        if (!found || !found->semicolonOptional)
+            continue;
+        char next = 1 + length < text.size() ? text[1 + length] : '\0';
+        if (inAttribute && (next == '=' || isAsciiAlphanumeric(next)))
+            return std::nullopt;
+        return HTMLCharacterReference { 1 + length, std::string(found->characters) };
+    }
+    return std::nullopt;
 }

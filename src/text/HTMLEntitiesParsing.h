@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,3 +23,16 @@ std::string unescapeCharacters(HTMLEntityTable const& table, std::string_view te
 HTMLEntityTable const& htmlPunctuationEntities();
 HTMLEntityTable const& htmlLowerCaseLetterEntities();
 HTMLEntityTable const& htmlUpperCaseLetterEntities();
+
+// A character reference read as the HTML standard reads it, the way a
+// browser decodes article bodies: every named reference of the standard
+// (the legacy ones also without ";"), decimal and hexadecimal ones, with the
+// standard's replacements for invalid and Windows-1252 code points.
+struct HTMLCharacterReference {
+    std::size_t length = 0; // bytes taken, from the "&" on
+    std::string characters; // UTF-8, one or two code points
+};
+// text starts at an "&". None when no reference starts there: the "&" is
+// then literal text. In an attribute value a legacy name without ";" that
+// is followed by "=" or a letter or digit stays literal, as in a browser.
+std::optional<HTMLCharacterReference> readHTMLCharacterReference(std::string_view text, bool inAttribute = false);

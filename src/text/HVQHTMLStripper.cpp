@@ -104,6 +104,20 @@ void HVQHTMLStripper::stringAndTagsWithHTMLStripped(std::optional<std::string_vi
 
 void HVQHTMLStripper::didStartElement(std::string const& name, std::map<std::string, std::string> const& attributes)
 {
+    startElement(name, attributes);
+    // A void element ends where it starts, whenever the reader reports it.
+    if (isHTMLVoidElement(name))
+        endElement(name);
+}
+
+void HVQHTMLStripper::didEndElement(std::string const& name)
+{
+    if (!isHTMLVoidElement(name))
+        endElement(name);
+}
+
+void HVQHTMLStripper::startElement(std::string const& name, std::map<std::string, std::string> const& attributes)
+{
     if (m_isCollectingTags && name == "a") {
         auto href = attributes.find("href");
         if (href != attributes.end() && !href->second.empty()) {
@@ -116,7 +130,7 @@ void HVQHTMLStripper::didStartElement(std::string const& name, std::map<std::str
             ++m_ignoreElementDepth;
         return;
     }
-    if (htmlRemovedElements().contains(name)) {
+    if (htmlDropsContentOf(name)) {
         m_ignoreUntilEndElementName = name;
         m_ignoreElementDepth = 0;
         return;
@@ -146,7 +160,7 @@ void HVQHTMLStripper::foundCharacters(std::string_view characters)
     m_URL.reset();
 }
 
-void HVQHTMLStripper::didEndElement(std::string const& name)
+void HVQHTMLStripper::endElement(std::string const& name)
 {
     if (m_ignoreUntilEndElementName && name == *m_ignoreUntilEndElementName) {
         if (m_ignoreElementDepth > 0)

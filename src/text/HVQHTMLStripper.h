@@ -47,6 +47,8 @@ public:
 
 private:
     void strip(std::string_view html);
+    void startElement(std::string const& name, std::map<std::string, std::string> const& attributes);
+    void endElement(std::string const& name);
 
     std::u16string m_parsedString;
     std::optional<std::string> m_ignoreUntilEndElementName;

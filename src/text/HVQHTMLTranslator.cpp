@@ -5,6 +5,7 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Strings.h"
 #include "platform/core/XMLParser.h"
+#include "text/HTMLEntitiesParsing.h"
 #include "text/HVQTextAppending.h"
 #include "text/HVQTextRanges.h"
 #include "text/HVQXMLEvents.h"
@@ -12,7 +13,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
+#include <unordered_map>
 
 core::DispatchQueue& HVQXMLParserQueue()
 {
@@ -31,14 +34,346 @@ std::set<std::string, std::less<>> const& htmlRemovedElements()
 
 namespace {
 
+// What a browser does with an element beyond the translator's tables, found
+// with one look-up per event.
+enum ElementTrait : unsigned {
+    VoidElement = 1, // never holds content
+    DropsContent = 2, // content is never text
+    UnlistedBlock = 4, // a block the tables leave out: on lines of its own
+};
+
+unsigned elementTraits(std::string_view name)
+{
+    static std::unordered_map<std::string_view, unsigned> const traits = [] {
+        std::unordered_map<std::string_view, unsigned> t;
+        for (auto const& removed : htmlRemovedElements())
+            t[removed] |= DropsContent;
+        for (std::string_view head : { "title", "noscript", "noframes" })
+            t[head] |= DropsContent;
+        // A void element has no content to drop, even the removed "embed":
+        // it would otherwise swallow the rest of its parent.
+        for (std::string_view empty : { "embed", "img", "br", "hr", "source", "param", "wbr", "input", "area", "col",
+                 "track", "meta", "link", "base" })
+            t[empty] = VoidElement;
+        for (std::string_view block : { "div", "h1", "h2", "h3", "h6", "blockquote", "address", "section", "article",
+                 "figure", "figcaption", "header", "footer", "aside", "nav", "main", "pre", "dt" })
+            t[block] |= UnlistedBlock;
+        return t;
+    }();
+    auto found = traits.find(name);
+    return found == traits.end() ? 0 : found->second;
+}
+
+}
+
+bool isHTMLVoidElement(std::string_view name) { return elementTraits(name) & VoidElement; }
+
+bool htmlDropsContentOf(std::string_view name) { return elementTraits(name) & DropsContent; }
+
+namespace {
+
+bool isXMLSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isNameStart(char c)
+{
+    auto byte = static_cast<unsigned char>(c);
+    return std::isalpha(byte) || c == '_' || c == ':' || byte >= 0x80;
+}
+bool isNameCharacter(char c)
+{
+    return isNameStart(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.';
+}
+
+// A body made ready for both readings: its character references read as a
+// browser reads them and written back as the characters themselves, or, for
+// the few that markup gives a meaning, in forms both readers know. On the
+// way the markup is checked as the strict reading would check it, so a body
+// it would refuse goes straight to the forgiving one instead of being
+// translated twice.
+class BodyPreparer {
+public:
+    explicit BodyPreparer(std::string_view html)
+        : m_in(html)
+    {
+        m_out.reserve(html.size() + html.size() / 32);
+    }
+
+    std::string run()
+    {
+        while (m_at < m_in.size()) {
+            std::size_t start = m_at;
+            while (m_at < m_in.size() && !isSpecial(m_in[m_at]))
+                ++m_at;
+            if (m_open.empty() && !m_refused)
+                for (std::size_t i = start; i < m_at; ++i)
+                    if (!isXMLSpace(m_in[i]))
+                        m_refused = true; // text outside the one top-level element
+            m_out.append(m_in, start, m_at - start);
+            if (m_at == m_in.size())
+                break;
+            char c = m_in[m_at];
+            if (c == '<') {
+                markup();
+            } else if (c == '&') {
+                if (m_open.empty())
+                    m_refused = true;
+                reference(false);
+            } else {
+                m_refused = true; // a control character
+                m_out += c;
+                ++m_at;
+            }
+        }
+        if (!m_open.empty() || !m_sawRoot)
+            m_refused = true;
+        return std::move(m_out);
+    }
+
+    // Whether the strict reading would refuse the body; it may still refuse
+    // one this passes.
+    bool refused() const { return m_refused; }
+
+private:
+    static bool isSpecial(char c)
+    {
+        return c == '<' || c == '&' || (static_cast<unsigned char>(c) < 0x20 && !isXMLSpace(c));
+    }
+
+    void markup()
+    {
+        std::string_view rest = m_in.substr(m_at);
+        if (rest.starts_with("<!--"))
+            return copyThrough("-->", 4);
+        if (rest.starts_with("<![CDATA[")) {
+            if (m_open.empty())
+                m_refused = true;
+            return copyThrough("]]>", 9);
+        }
+        if (rest.starts_with("<?"))
+            return copyThrough("?>", 2);
+        if (rest.starts_with("<!")) {
+            std::size_t from = m_out.size();
+            if (!rest.starts_with("<!DOCTYPE") || m_sawRoot)
+                m_refused = true;
+            copyThrough(">", 2);
+            if (m_out.find('[', from) != std::string::npos)
+                m_refused = true; // an internal subset: left to the readers
+            return;
+        }
+        if (rest.starts_with("</"))
+            return endTag();
+        if (rest.size() > 1 && isNameStart(rest[1]))
+            return startTag();
+        // A "<" that opens no markup is text, as in a browser.
+        if (m_open.empty())
+            m_refused = true;
+        m_out += "&lt;";
+        ++m_at;
+    }
+
+    void copyThrough(std::string_view end, std::size_t from)
+    {
+        std::size_t found = m_in.find(end, m_at + from);
+        std::size_t stop = found == std::string_view::npos ? m_in.size() : found + end.size();
+        if (found == std::string_view::npos)
+            m_refused = true;
+        m_out.append(m_in, m_at, stop - m_at);
+        m_at = stop;
+    }
+
+    // The name that starts there, as far as name characters go.
+    std::string_view nameFrom(std::size_t from) const
+    {
+        std::size_t end = from;
+        while (end < m_in.size() && isNameCharacter(m_in[end]))
+            ++end;
+        return m_in.substr(from, end - from);
+    }
+
+    void endTag()
+    {
+        std::string_view name = nameFrom(m_at + 2);
+        std::size_t at = m_at + 2 + name.size();
+        while (at < m_in.size() && isXMLSpace(m_in[at]))
+            ++at;
+        if (at < m_in.size() && m_in[at] == '>') {
+            ++at;
+        } else {
+            m_refused = true;
+            std::size_t close = m_in.find('>', at);
+            at = close == std::string_view::npos ? m_in.size() : close + 1;
+        }
+        if (name.empty() || m_open.empty() || m_open.back() != name)
+            m_refused = true;
+        else
+            m_open.pop_back();
+        m_out.append(m_in, m_at, at - m_at);
+        m_at = at;
+    }
+
+    void startTag()
+    {
+        std::string_view name = nameFrom(m_at + 1);
+        m_out.append(m_in, m_at, 1 + name.size());
+        m_at += 1 + name.size();
+        if (m_open.empty() && m_sawRoot)
+            m_refused = true; // a second top-level element
+        m_sawRoot = true;
+        bool empty = false;
+        for (;;) {
+            std::size_t spaces = m_at;
+            while (m_at < m_in.size() && isXMLSpace(m_in[m_at]))
+                ++m_at;
+            bool spaced = m_at > spaces;
+            m_out.append(m_in, spaces, m_at - spaces);
+            if (m_at >= m_in.size()) {
+                m_refused = true;
+                break;
+            }
+            char c = m_in[m_at];
+            if (c == '>') {
+                m_out += c;
+                ++m_at;
+                break;
+            }
+            if (c == '/' && m_at + 1 < m_in.size() && m_in[m_at + 1] == '>') {
+                m_out += "/>";
+                m_at += 2;
+                empty = true;
+                break;
+            }
+            std::size_t attribute = m_at;
+            while (m_at < m_in.size() && !isXMLSpace(m_in[m_at]) && m_in[m_at] != '=' && m_in[m_at] != '>'
+                && m_in[m_at] != '/')
+                ++m_at;
+            if (m_at == attribute) {
+                m_refused = true;
+                m_out += m_in[m_at++];
+                continue;
+            }
+            if (!spaced || !isNameStart(m_in[attribute]))
+                m_refused = true;
+            m_out.append(m_in, attribute, m_at - attribute);
+            std::size_t before = m_at;
+            while (m_at < m_in.size() && isXMLSpace(m_in[m_at]))
+                ++m_at;
+            if (m_at >= m_in.size() || m_in[m_at] != '=') {
+                m_refused = true; // an attribute without a value
+                m_out.append(m_in, before, m_at - before);
+                continue;
+            }
+            ++m_at;
+            while (m_at < m_in.size() && isXMLSpace(m_in[m_at]))
+                ++m_at;
+            m_out.append(m_in, before, m_at - before);
+            attributeValue();
+        }
+        if (!empty)
+            m_open.push_back(name);
+    }
+
+    void attributeValue()
+    {
+        char quote = m_at < m_in.size() && (m_in[m_at] == '"' || m_in[m_at] == '\'') ? m_in[m_at] : '\0';
+        if (quote) {
+            m_out += quote;
+            ++m_at;
+        } else {
+            m_refused = true;
+        }
+        while (m_at < m_in.size()) {
+            char c = m_in[m_at];
+            if (quote ? c == quote : isXMLSpace(c) || c == '>')
+                break;
+            if (c == '&') {
+                reference(true);
+                continue;
+            }
+            if (c == '<')
+                m_refused = true;
+            m_out += c;
+            ++m_at;
+        }
+        if (!quote)
+            return;
+        if (m_at < m_in.size()) {
+            m_out += quote;
+            ++m_at;
+        } else {
+            m_refused = true;
+        }
+    }
+
+    void reference(bool inAttribute)
+    {
+        auto found = readHTMLCharacterReference(m_in.substr(m_at), inAttribute);
+        if (!found) {
+            m_out += "&amp;"; // a literal "&"
+            ++m_at;
+            return;
+        }
+        m_at += found->length;
+        std::string_view characters = found->characters;
+        if (characters == "\xEF\xBF\xBE" || characters == "\xEF\xBF\xBF")
+            m_refused = true; // noncharacters XML has no room for
+        for (char c : characters) {
+            switch (c) {
+            case '&':
+                m_out += "&amp;";
+                continue;
+            case '<':
+                m_out += "&lt;";
+                continue;
+            case '>':
+                m_out += "&gt;";
+                continue;
+            case '\r': // a literal one would be read as a line feed
+                m_out += "&#13;";
+                continue;
+            case '"':
+            case '\'':
+            case ' ':
+            case '\t':
+            case '\n':
+                // In a value these would end it or be read as spaces.
+                if (inAttribute) {
+                    m_out += fmt::format("&#{};", static_cast<int>(c));
+                    continue;
+                }
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20)
+                    m_refused = true; // XML has no C0 controls, not even as references
+            }
+            m_out += c;
+        }
+    }
+
+    std::string_view m_in;
+    std::string m_out;
+    std::size_t m_at = 0;
+    std::vector<std::string_view> m_open;
+    bool m_sawRoot = false;
+    bool m_refused = false;
+};
+
 // Article text writes its own bullet; the feed's "•" would look like ours.
 std::string replaceBullets(std::string_view text)
 {
     return core::replacingOccurrences(text, "\xE2\x80\xA2", "\xEF\xBD\xA5");
 }
 
+// The same in place: both are three bytes long.
+void replaceBulletsInPlace(std::string& text)
+{
+    for (std::size_t at = text.find("\xE2\x80\xA2"); at != std::string::npos; at = text.find("\xE2\x80\xA2", at + 3))
+        text.replace(at, 3, "\xEF\xBD\xA5");
+}
+
 // UTF-8 that libxml2 accepts: malformed sequences become U+FFFD.
-std::string wellFormedUTF8(std::string_view text) { return core::fromU16(core::toU16(text)); }
+std::string wellFormedUTF8(std::string_view text)
+{
+    return core::isWellFormedUtf8(text) ? std::string(text) : core::fromU16(core::toU16(text));
+}
 
 std::size_t unsignedNumber(core::Value const& value)
 {
@@ -144,12 +479,13 @@ std::shared_ptr<HVQCoreTextHelper> HVQHTMLTranslator::makeHelper() const
     return helper;
 }
 
-bool HVQHTMLTranslator::parse(std::string const& bytes, bool recovering)
+bool HVQHTMLTranslator::parse(std::string bytes, bool recovering)
 {
     bool succeeded = false;
     HVQXMLParserQueue().sync([&] {
         auto events = std::make_shared<HVQXMLEvents<HVQHTMLTranslator>>(*this);
-        core::XMLParser parser(bytes, recovering ? core::XMLParser::Syntax::Html : core::XMLParser::Syntax::Xml);
+        core::XMLParser parser(
+            std::move(bytes), recovering ? core::XMLParser::Syntax::Html : core::XMLParser::Syntax::Xml);
         parser.setDelegate(events);
         succeeded = parser.parse();
     });
@@ -163,30 +499,85 @@ std::shared_ptr<HVQCoreTextHelper> HVQHTMLTranslator::coreTextHelperFromHTML(std
     resetTranslationState(html->size());
     bool listWasOpen = m_isOrderedList;
     long listNumber = m_nextOrderedListNumber;
-    std::string bytes = wellFormedUTF8(replaceBullets(*html));
-    if (!parse(bytes, false)) {
-        // Bodies with HTML entities or a stray "&" are common; an empty
-        // article would lose them, so they are read again, forgivingly, from
-        // the same state. The wrapper keeps top-level text out of an implied
-        // paragraph.
-        resetTranslationState(html->size());
-        m_isOrderedList = listWasOpen;
-        m_nextOrderedListNumber = listNumber;
-        if (!parse("<div>" + bytes + "</div>", true))
+    std::string input = wellFormedUTF8(*html);
+    BodyPreparer preparer(input);
+    std::string bytes = preparer.run();
+    // After the references, so a bullet written as one is replaced too.
+    replaceBulletsInPlace(bytes);
+    if (preparer.refused() || !parse(bytes, false)) {
+        // Bodies with unclosed elements or several top-level ones are
+        // common; an empty article would lose them, so they are read,
+        // forgivingly, from the same state. The wrapper keeps top-level text
+        // out of an implied paragraph.
+        if (!preparer.refused()) {
+            resetTranslationState(html->size());
+            m_isOrderedList = listWasOpen;
+            m_nextOrderedListNumber = listNumber;
+        }
+        m_wrapperDepth = 0;
+        m_recovering = true;
+        bool read = parse("<div>" + bytes + "</div>", true);
+        m_recovering = false;
+        if (!read)
             m_parsedString.reset();
     }
     return makeHelper();
 }
 
+bool HVQHTMLTranslator::isReadingWrapper(std::string const& name, bool starting)
+{
+    // The forgiving reading's own "div" around the body, the outermost one.
+    if (!m_recovering || name != "div")
+        return false;
+    if (starting)
+        return m_wrapperDepth++ == 0;
+    return m_wrapperDepth > 0 && --m_wrapperDepth == 0;
+}
+
+void HVQHTMLTranslator::endLineIfItHasText()
+{
+    auto& plain = *m_parsedString;
+    for (auto at = plain.size(); at-- > 0;) {
+        char16_t c = plain[at];
+        if (c == u'\n')
+            return;
+        if (!isWhitespace(c)) {
+            plain += u'\n';
+            return;
+        }
+    }
+}
+
 void HVQHTMLTranslator::didStartElement(
     std::string const& elementName, std::map<std::string, std::string> const& attributes)
+{
+    if (isReadingWrapper(elementName, true))
+        return;
+    unsigned traits = elementTraits(elementName);
+    startElement(elementName, attributes, traits);
+    // A void element's end, whenever the reader reports it, comes now.
+    if (traits & VoidElement)
+        endElement(elementName, traits);
+}
+
+void HVQHTMLTranslator::didEndElement(std::string const& name)
+{
+    if (isReadingWrapper(name, false))
+        return;
+    unsigned traits = elementTraits(name);
+    if (!(traits & VoidElement))
+        endElement(name, traits);
+}
+
+void HVQHTMLTranslator::startElement(
+    std::string const& elementName, std::map<std::string, std::string> const& attributes, unsigned traits)
 {
     if (m_ignoreUntilEndElementName) {
         if (elementName == *m_ignoreUntilEndElementName)
             ++m_ignoreElementDepth;
         return;
     }
-    if (m_removeTagContent.contains(elementName)) {
+    if (traits & DropsContent) {
         m_ignoreUntilEndElementName = elementName;
         m_ignoreElementDepth = 0;
         return;
@@ -199,6 +590,8 @@ void HVQHTMLTranslator::didStartElement(
     }
     if (m_isOrderedList && name == "li")
         name = "oli";
+    if ((traits & UnlistedBlock) || name == "p" || name == "li" || name == "oli")
+        endLineIfItHasText();
     if (auto open = m_replaceOpenTags.find(name); open != m_replaceOpenTags.end())
         plain += m_isOrderedList ? stringReplacementForOrderedListItemTag() : open->second;
     if (m_preservableTags.contains(name)) {
@@ -219,7 +612,7 @@ void HVQHTMLTranslator::foundCharacters(std::string_view characters)
     appendStringByTrimmingLeadingSpace(*m_parsedString, core::toU16(characters));
 }
 
-void HVQHTMLTranslator::didEndElement(std::string const& name)
+void HVQHTMLTranslator::endElement(std::string const& name, unsigned traits)
 {
     if (m_ignoreUntilEndElementName && name == *m_ignoreUntilEndElementName) {
         if (m_ignoreElementDepth > 0)
@@ -234,6 +627,8 @@ void HVQHTMLTranslator::didEndElement(std::string const& name)
     } else if (auto close = m_replaceCloseTags.find(name); close != m_replaceCloseTags.end()) {
         plain += close->second;
     }
+    if (!m_ignoreUntilEndElementName && (traits & UnlistedBlock))
+        endLineIfItHasText();
     if (!m_preservableTags.contains(name))
         return;
     auto found = m_foundAttributes.find(name);

@@ -88,9 +88,13 @@ public:
         Records const& records, TagPositions tags, std::u16string_view text, core::Range range) const;
 
 private:
+    void startElement(std::string const& name, std::map<std::string, std::string> const& attributes, unsigned traits);
+    void endElement(std::string const& name, unsigned traits);
+    bool isReadingWrapper(std::string const& name, bool starting);
+    void endLineIfItHasText();
     void resetTranslationState(std::size_t capacity);
     std::shared_ptr<HVQCoreTextHelper> makeHelper() const;
-    bool parse(std::string const& bytes, bool recovering);
+    bool parse(std::string bytes, bool recovering);
     static bool sprinklingIsOn();
 
     // Shared tables, built once.
@@ -110,7 +114,16 @@ private:
     int m_ignoreElementDepth = 0;
     bool m_isOrderedList = false;
     long m_nextOrderedListNumber = 0;
+    bool m_recovering = false;
+    int m_wrapperDepth = 0;
 };
 
 // The HTML element tables shared with the stripper.
 std::set<std::string, std::less<>> const& htmlRemovedElements();
+// Elements that never hold content, whichever reading is used: each ends
+// where it starts.
+bool isHTMLVoidElement(std::string_view name);
+// Whether an element's content is never text: the removed elements other
+// than the void ones, and the head content and fallbacks a browser does
+// not show.
+bool htmlDropsContentOf(std::string_view name);

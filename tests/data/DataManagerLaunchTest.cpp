@@ -222,7 +222,13 @@ TEST_F(DataManagerLaunchTest, ADamagedArchiveLoadsAsItsPlaceholderAndIsMovedAsid
         ASSERT_TRUE(world);
         EXPECT_TRUE(world->articleSet().empty());
         EXPECT_EQ(world->title(), "Title of world");
-        EXPECT_EQ(world->currentUniqueID(), "hash-world");
+        // Without its archive the section must look changed to the next
+        // update, or it would stay empty while its feed hash stays the same.
+        EXPECT_EQ(world->currentUniqueID(), "");
+        auto entry = store()->infoDictForSectionName("world");
+        ASSERT_TRUE(entry);
+        EXPECT_FALSE((*entry)["hash"].asString());
+        EXPECT_EQ(*(*entry)["title"].asString(), "Title of world");
         EXPECT_FALSE(exists(path));
         auto aside = core::readFile(path + ".damaged");
         ASSERT_TRUE(aside.ok());

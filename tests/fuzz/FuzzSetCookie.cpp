@@ -1,6 +1,7 @@
 // Set-Cookie fields, cookie dates and Content-Type fields come from any
 // server: their readers may not crash on any bytes, and what they accept
-// must be a cookie the rules allow.
+// must be a cookie the rules allow (no public-suffix domain, within the
+// size limit, a finite expiry).
 #include "platform/net/HTTPCookie.h"
 #include "platform/net/URLResponse.h"
 
@@ -15,6 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static auto const page = core::URL::parse("https://www.example.com/news/story.html");
     if (auto cookie = net::HTTPCookie::parseSetCookie(text, *page)) {
         if (cookie->name().empty() || cookie->domain().empty() || cookie->path().empty() || cookie->path()[0] != '/')
+            std::abort();
+        if (cookie->name().size() + cookie->value().size() > net::HTTPCookie::maximumNameAndValueBytes)
+            std::abort();
+        if (!cookie->isHostOnly() && net::isPublicSuffix(std::string_view(cookie->domain()).substr(1)))
+            std::abort();
+        if (cookie->expiresDate() && !(cookie->expiresDate()->timeIntervalSince1970() < 1e12))
             std::abort();
         (void)cookie->matches(*page);
         (void)net::HTTPCookie::requestHeaderFieldsWithCookies({ *cookie });

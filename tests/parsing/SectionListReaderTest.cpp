@@ -140,7 +140,9 @@ TEST(SectionListReader, FeedNamesThatAreNoSafeFileNamesAreDropped)
         bool kept;
     };
     Case const cases[] = { { "world", true }, { "world.json", true }, { "..world", true }, { "a/b", false },
-        { "../etc", false }, { "/abs", false }, { "..", false }, { ".", false }, { nul, false } };
+        { "../etc", false }, { "/abs", false }, { "..", false }, { ".", false }, { nul, false },
+        // The reader's own saved and recently viewed sections are never a feed.
+        { "reading-list", false }, { "hvq-history", false }, { "reading-list2", true }, { "hvq-history.old", true } };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         core::Dictionary config;

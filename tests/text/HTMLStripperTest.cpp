@@ -35,6 +35,14 @@ TEST_F(HTMLStripperTest, StripsMarkupIntoBlocks)
         { "<p>unclosed", "", "" },
         { "", "", "" },
         { "<html><p>a</p></html>", "     a\n", "a\n" },
+        // Void elements hold nothing, even with an end of their own.
+        { "<p>Before.</p><embed src=\"v.swf\"/><p>After.</p>", "     Before.\n     After.\n", "Before.\nAfter.\n" },
+        { "<p>Before.</p><embed src=\"v.swf\">Shown</embed><p>After.</p>", "     Before.\nShown     After.\n",
+            "Before.\nShownAfter.\n" },
+        { "<p>a<br>b</br></p>", "     a\nb\n", "a\nb\n" },
+        // Head content and fallbacks are never text.
+        { "<html><head><title>T</title></head><p>First.</p></html>", "     First.\n", "First.\n" },
+        { "<title>T</title><noscript>n</noscript><noframes>f</noframes><p>First.</p>", "     First.\n", "First.\n" },
     };
     for (auto const& c : cases) {
         HVQHTMLStripper plain;

@@ -8,8 +8,8 @@
 #include "text/HVQHTMLTranslator.h"
 #include "text/HVQTextAppending.h"
 
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <thread>
 
@@ -48,15 +48,15 @@ TEST(HTMLTranslatorTest, TranslatesBodiesToTextAndRanges)
         { "<ol><li>a</li><li>b</li></ol>", u"1. a\n2. b\n", {} },
         { "<p><i>x</i>y</p>", u"x\ny\n", { { "i", { 0, 2 } } } },
         { "<hr/>", u"\n\n***\n", {} },
-        { "<div><table><tr><td>x<br/></td></tr></table>y<script>z</script></div>", u"\ny", {} },
+        { "<div><table><tr><td>x<br/></td></tr></table>y<script>z</script></div>", u"\ny\n", {} },
         { "<div><style><p>a</p></style></div>", u"\n", {} },
         // Curly quotes are one unit, emoji two: the ranges count units.
         { "<p>\xE2\x80\x9CHi\xE2\x80\x9D <b>\xF0\x9F\x98\x80!</b></p>", u"\u201CHi\u201D \U0001F600!\n",
             { { "b", { 5, 3 } } } },
         { "<p>\xE2\x80\xA2 dot</p>", u"\uFF65 dot\n", {} },
         { "<p><b><b>x</b></b></p>", u"x\n", { { "b", { 0, 1 } } } },
-        { "<div><h4>T</h4>x</div>", u"\n\nT\nx", {} },
-        { "<blockquote><em>q</em></blockquote>", u"q", { { "em", { 0, 1 } }, { "blockquote", { 0, 1 } } } },
+        { "<div><h4>T</h4>x</div>", u"\n\nT\nx\n", {} },
+        { "<blockquote><em>q</em></blockquote>", u"q\n", { { "em", { 0, 1 } }, { "blockquote", { 0, 2 } } } },
     };
     for (auto const& c : cases) {
         HVQHTMLTranslator translator;
@@ -336,4 +336,132 @@ TEST(HTMLTranslatorThreadsTest, ParsesOnTheSharedQueueFromAnyThread)
         EXPECT_EQ(results[static_cast<std::size_t>(i)], u"thread " + core::toU16(std::to_string(i)) + u"\n");
 }
 
+}
+
+namespace {
+
+// A second top-level element the strict reading refuses and that adds no
+// text: the body then goes through the forgiving reading.
+std::string forgiving(std::string const& html) { return html + "<span></span>"; }
+
+struct BrowserCase {
+    char const* html;
+    std::u16string text;
+};
+
+void expectBothReadings(std::vector<BrowserCase> const& cases)
+{
+    for (auto const& c : cases) {
+        for (auto const& html : { std::string(c.html), forgiving(c.html) }) {
+            HVQHTMLTranslator translator;
+            ASSERT_TRUE(translator.coreTextHelperFromHTML(html)) << html;
+            EXPECT_EQ(translator.parsedUTF16String(), c.text) << html;
+        }
+    }
+}
+
+}
+
+// Old feeds and wire copy: each body reads as a browser shows it, in the
+// strict reading and the forgiving one alike.
+TEST(HTMLTranslatorTest, ReadsBodiesAsABrowserShowsThem)
+{
+    expectBothReadings({
+        // Void elements hold nothing, so nothing after them is lost.
+        { "<div><p>Before.</p><embed src=\"v.swf\"/><p>After.</p></div>", u"Before.\nAfter.\n" },
+        { "<div><p>Before.</p><embed src=\"v.swf\">Shown</embed><p>After.</p></div>", u"Before.\nShown\nAfter.\n" },
+        { "<div><p>a<source src=\"x\"/>b<wbr/>c<param name=\"p\"/>d</p><hr/>e</div>", u"abcd\n\n\n***\ne\n" },
+        // Numeric references 128 to 159 are the Windows-1252 characters.
+        { "<p>It&#146;s &#147;quoted&#148; &#150;</p>", u"It\u2019s \u201Cquoted\u201D \u2013\n" },
+        { "<p>Wait&#133; &#x80;5 &#129;&#x9f;</p>", u"Wait\u2026 \u20AC5 \u0081\u0178\n" },
+        // Every name of the standard, the legacy ones also without ";".
+        { "<p>&AMP; &frac13; &check; &Afr; &NotEqualTilde; &lang;&rang;</p>",
+            u"& \u2153 \u2713 \U0001D504 \u2242\u0338 \u27E8\u27E9\n" },
+        { "<p>&copy 2024, &amp chips, x&nbspnow, &notit; &notin;</p>",
+            u"\u00A9 2024, & chips, x\u00A0now, \u00ACit; \u2209\n" },
+        // Invalid numbers become U+FFFD; "&#" without digits stays text.
+        { "<p>a&#0;b&#xD800;c&#x110000;d&#99999999999999999999;e</p>", u"a\uFFFDb\uFFFDc\uFFFDd\uFFFDe\n" },
+        { "<p>&# and &#x; and &#; and &#65</p>", u"&# and &#x; and &#; and A\n" },
+        { "<p>&lt;b&gt; &quot;x&quot; &#60;i&#62; a&#13;b AT&T &unknown; &</p>",
+            u"<b> \"x\" <i> a\rb AT&T &unknown; &\n" },
+        // Head content and fallbacks are never body text.
+        { "<html><head><title>Page title</title></head><body><p>First.</p></body></html>", u"First.\n" },
+        { "<div><title>Page title</title><p>First.</p></div>", u"First.\n" },
+        { "<div><noscript>Turn on scripts</noscript><noframes>No frames</noframes><p>Body.</p></div>", u"Body.\n" },
+        // Blocks the tables leave out never let two words join.
+        { "<div><h2>Subhead</h2><p>Text.</p><div>One</div><div>Two</div></div>", u"Subhead\nText.\nOne\nTwo\n" },
+        { "<div><h1>A</h1><h3>B</h3><h6>C</h6><address>D</address><section>E</section><article>F</article>"
+          "<figure>G<figcaption>H</figcaption></figure></div>",
+            u"A\nB\nC\nD\nE\nF\nG\nH\n" },
+        { "<div>Intro<li>one</li><li>two</li>Then<p>para</p></div>", u"Intro\n\uFF65 one\n\uFF65 two\nThen\npara\n" },
+        { "<div><dl><dt>Term</dt><dd>Meaning</dd></dl></div>", u"  Term\nMeaning\n\n" },
+        // The blank run between paragraphs is no text: no extra break.
+        { "<body><p>One</p>   <p>Two</p></body>", u"One\n  Two\n" },
+    });
+}
+
+// The same faults in bodies only the forgiving reading takes.
+TEST(HTMLTranslatorTest, ReadsLooseBodiesAsABrowserShowsThem)
+{
+    std::vector<BrowserCase> const cases = {
+        { "<p>Before.</p><embed src=\"v.swf\"><p>After.</p><p>Last.</p>", u"Before.\nAfter.\nLast.\n" },
+        { "<p>x<br>y<img src=\"a.jpg\">z</p><p>w<source src=\"s\">v</p>", u"x\nyz\nwv\n" },
+        { "<title>Page title</title><p>First.</p>", u"First.\n" },
+        { "<h2>Subhead</h2><p>Text.</p><div>One</div><div>Two</div>", u"Subhead\nText.\nOne\nTwo\n" },
+        { "Just text &mdash; here", u"Just text \u2014 here" },
+        { "It&#146;s &copy 2024 <b>&frac13;", u"It\u2019s \u00A9 2024 \u2153" },
+    };
+    for (auto const& c : cases) {
+        HVQHTMLTranslator translator;
+        ASSERT_TRUE(translator.coreTextHelperFromHTML(c.html)) << c.html;
+        EXPECT_EQ(translator.parsedUTF16String(), c.text) << c.html;
+    }
+}
+
+// Attribute values take references too, except a legacy name without ";"
+// before "=" or a letter, which browsers keep for query strings.
+TEST(HTMLTranslatorTest, ReadsReferencesInLinks)
+{
+    struct Case {
+        char const* html;
+        char const* href;
+    };
+    std::vector<Case> const cases = {
+        { "<p><a href=\"?a=1&copy=2&amp;b=&lt;&quot;\">x</a></p>", "?a=1&copy=2&b=<\"" },
+        { "<p><a href='?q=&#39;x&#39;&Tab;&copy;&copy &notit'>x</a></p>", "?q='x'\t\u00A9\u00A9 &notit" },
+        { "<p><a href=\"x?a=1&b=2&#146;\">x</a></p>", "x?a=1&b=2\u2019" },
+    };
+    for (auto const& c : cases) {
+        for (auto const& html : { std::string(c.html), forgiving(c.html) }) {
+            HVQHTMLTranslator translator;
+            auto helper = translator.coreTextHelperFromHTML(html);
+            ASSERT_TRUE(helper) << html;
+            EXPECT_EQ(helper->linkDictionary()["0"], core::Value(c.href)) << html;
+        }
+    }
+}
+
+// Every named reference of the standard, with its ";" and without, read as
+// python's html.unescape reads it.
+TEST(HTMLTranslatorTest, ReadsEveryNamedReference)
+{
+    struct Case {
+        std::string_view input;
+        std::string_view expected;
+    };
+    static constexpr Case cases[] = {
+#include "text/HTMLReferenceCases.inc"
+    };
+    ASSERT_EQ(std::size(cases), 2u * 2125u);
+    for (auto const& c : cases) {
+        // The translator writes its own bullet for the feed's.
+        std::string expected
+            = core::replacingOccurrences(std::string(c.expected), "\xE2\x80\xA2", "\xEF\xBD\xA5") + "\n";
+        std::string body = "<p>" + std::string(c.input) + "</p>";
+        for (auto const& html : { body, forgiving(body) }) {
+            HVQHTMLTranslator translator;
+            ASSERT_TRUE(translator.coreTextHelperFromHTML(html)) << html;
+            EXPECT_EQ(translator.parsedString(), expected) << html;
+        }
+    }
 }

@@ -46,6 +46,10 @@ std::optional<Fault> faultNamed(std::string_view name)
         { "invalid-json", Fault::InvalidJSON },
         { "bad-gzip", Fault::BadGzip },
         { "drop", Fault::DropConnection },
+        { "redirect", Fault::Redirect },
+        { "drip", Fault::Drip },
+        { "flood", Fault::Flood },
+        { "gzip-bomb", Fault::GzipBomb },
         { "none", Fault::None },
     };
     for (auto const& [n, f] : names) {
@@ -76,6 +80,14 @@ std::string_view faultName(Fault fault)
         return "bad-gzip";
     case Fault::DropConnection:
         return "drop";
+    case Fault::Redirect:
+        return "redirect";
+    case Fault::Drip:
+        return "drip";
+    case Fault::Flood:
+        return "flood";
+    case Fault::GzipBomb:
+        return "gzip-bomb";
     }
     return "none";
 }
@@ -245,6 +257,9 @@ struct Backend::Impl {
         std::lock_guard lock(mutex);
         for (auto it = faults.begin(); it != faults.end(); ++it) {
             if (!it->pathContains.empty() && req.path.find(it->pathContains) == std::string::npos)
+                continue;
+            // The request a redirect sent on is answered, or it would loop.
+            if (it->fault == Fault::Redirect && req.has_param(std::string(redirectedQueryParameter)))
                 continue;
             chosen = *it;
             if (it->count > 0 && --it->count == 0)
@@ -526,9 +541,32 @@ struct Backend::Impl {
             answer.gzipped = true;
             break;
         }
+        case Fault::Redirect: {
+            if (req.has_param(std::string(redirectedQueryParameter)))
+                break;
+            std::string location = baseURL() + req.path + "?" + std::string(redirectedQueryParameter) + "=1";
+            for (auto const& [key, value] : req.params)
+                location += "&" + core::escapeURIComponent(key) + "=" + core::escapeURIComponent(value);
+            answer = Answer { 302, "", "text/plain", { { "Location", location } }, false };
+            break;
+        }
+        case Fault::GzipBomb:
+            answer.body = gzipBomb();
+            answer.headers.push_back({ "Content-Encoding", "gzip" });
+            answer.contentType = "application/json";
+            answer.status = 200;
+            answer.gzipped = true;
+            break;
+        case Fault::Drip:
+        case Fault::Flood:
         case Fault::Truncated:
         case Fault::DropConnection:
             break;
+        }
+
+        if (fault.fault == Fault::Drip || fault.fault == Fault::Flood) {
+            sendEndlessBody(res, fault, record, started);
+            return;
         }
 
         res.status = answer.status;
@@ -563,6 +601,59 @@ struct Backend::Impl {
                     return true;
                 });
         }
+        recordRequest(record, started);
+        // Only once the request is in the log: a client that sees the cut
+        // may ask for the log at once.
+        if (fault.fault == Fault::DropConnection)
+            dropConnection(port.load(), req.remote_addr, req.remote_port);
+    }
+
+    // 100 MiB of spaces as a gzip stream of about 100 KiB; made once.
+    static std::string const& gzipBomb()
+    {
+        static std::string const bomb = gzipCompress(std::string(std::size_t(100) << 20, ' '));
+        return bomb;
+    }
+
+    bool isStopping() const
+    {
+        std::lock_guard lock(mutex);
+        return stopping;
+    }
+
+    // A chunked 200 that never ends: one byte per delay (Drip) or 64 KiB
+    // blocks as fast as the client takes them (Flood), until the client
+    // goes or the server stops.
+    void sendEndlessBody(httplib::Response& res, FaultRule const& fault, RequestRecord& record,
+        std::chrono::steady_clock::time_point started)
+    {
+        res.status = 200;
+        res.set_header("Date", core::HTTPDate::format(core::Clock::now()));
+        bool drip = fault.fault == Fault::Drip;
+        double delay = fault.delaySeconds > 0 ? fault.delaySeconds : 0.2;
+        res.set_chunked_content_provider(
+            "application/json", [this, drip, delay](size_t offset, httplib::DataSink& sink) {
+                if (isStopping())
+                    return false;
+                if (drip) {
+                    if (offset > 0)
+                        std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+                    return sink.write(offset == 0 ? "{" : " ", 1);
+                }
+                static std::string const block = [] {
+                    std::string text = "{\"flood\":[";
+                    while (text.size() < (64u << 10))
+                        text += "\"0123456789\",";
+                    return text;
+                }();
+                return sink.write(block.data(), block.size());
+            });
+        record.status = 200;
+        recordRequest(record, started);
+    }
+
+    void recordRequest(RequestRecord& record, std::chrono::steady_clock::time_point started)
+    {
         record.milliseconds
             = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         {
@@ -574,10 +665,6 @@ struct Backend::Impl {
         else
             core::log::info("demo {} {} {} {} bytes {:.1f} ms", record.method, record.path, record.status, record.bytes,
                 record.milliseconds);
-        // Only once the request is in the log: a client that sees the cut
-        // may ask for the log at once.
-        if (fault.fault == Fault::DropConnection)
-            dropConnection(port.load(), req.remote_addr, req.remote_port);
     }
 
     void route(httplib::Request const& req, httplib::Response& res)

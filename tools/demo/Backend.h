@@ -26,10 +26,15 @@ enum class Fault {
     InvalidJSON, // 200, but the JSON text is broken
     BadGzip, // labelled gzip, but the stream is damaged
     DropConnection, // the connection closes without an answer
+    Redirect, // 302 to the same path with "hvqDemoRedirected=1" added, which then answers normally
+    Drip, // a chunked body of one byte per delay (0.2 s unless given) that never ends
+    Flood, // a chunked body of JSON-looking bytes, sent as fast as taken, that never ends
+    GzipBomb, // "Content-Encoding: gzip" of a small stream that inflates to 100 MiB
 };
 
 // Names used in the per-request switches: "500", "404", "slow", "hold",
-// "truncate", "invalid-json", "bad-gzip", "drop".
+// "truncate", "invalid-json", "bad-gzip", "drop", "redirect", "drip",
+// "flood", "gzip-bomb".
 std::optional<Fault> faultNamed(std::string_view);
 std::string_view faultName(Fault);
 
@@ -40,6 +45,8 @@ inline constexpr std::string_view faultQueryParameter = "hvqDemoFault";
 inline constexpr std::string_view faultHeader = "HVQ-Demo-Fault";
 inline constexpr std::string_view delayQueryParameter = "hvqDemoDelay";
 inline constexpr std::string_view delayHeader = "HVQ-Demo-Delay";
+// Marks the request a Redirect fault sent on; it is answered normally.
+inline constexpr std::string_view redirectedQueryParameter = "hvqDemoRedirected";
 
 // A global switch: applies to requests whose path contains pathContains
 // (every request when empty), for the next `count` of them (-1: until cleared).

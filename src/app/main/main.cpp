@@ -17,6 +17,7 @@
 #include "network/HVQNetworkSettings.h"
 
 #include "platform/core/Container.h"
+#include "platform/core/FileManager.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
@@ -223,6 +224,17 @@ int main(int argc, char** argv)
     std::printf("hovaquin: the screens are not built yet; this run shows the app's data core:\n"
                 "the sections kept on the device, then an update of all sections.\n");
     std::printf("container: %s\n", core::Container::home().c_str());
+    // Two copies on one container would merge each other's settings and
+    // hash lists: the first one keeps it.
+    if (auto locked = core::Container::lockHomeExclusively(); !locked) {
+        std::fprintf(stderr, "hovaquin: %s; this copy exits\n", locked.error().localizedDescription().c_str());
+        return 3;
+    }
+    // With the container ours alone, temporary files left by killed writes are stale.
+    auto leftovers = core::removeAtomicWriteTemporaries(core::Container::home())
+        + core::removeAtomicWriteTemporaries(core::Container::applicationGroupsFolder());
+    if (leftovers > 0)
+        std::fprintf(stderr, "hovaquin: removed %zu temporary files left by interrupted writes\n", leftovers);
     registerModelArchiveClasses();
     HVQImageResponseDeserializer::setScreenScale(screenScale);
 

@@ -6,6 +6,10 @@
 
 #include <cstdlib>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 using core::Container;
 using core::FileManager;
 
@@ -86,4 +90,26 @@ TEST(ContainerTest, TempContainerRemovesItsFolder)
     EXPECT_FALSE(FileManager::defaultManager().fileExists(root));
 }
 
+}
+
+TEST(ContainerTest, OnlyOneProcessAtATimeHoldsTheHome)
+{
+    hvq::testing::TempContainer container;
+    std::string lock = Container::home() + "/.container-lock";
+    // Another process's hold, as flock(1) would take it.
+    int other = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    auto refused = Container::lockHomeExclusively();
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().localizedDescription().find("Another copy of the app is using the container"),
+        std::string::npos);
+
+    ::close(other);
+    EXPECT_TRUE(Container::lockHomeExclusively());
+    EXPECT_TRUE(Container::lockHomeExclusively()) << "a second call of the holder is a no-op";
+    other = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "the home must now be held";
+    ::close(other);
 }

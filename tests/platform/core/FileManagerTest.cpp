@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -165,6 +166,120 @@ TEST_F(FileManagerTest, MoveRefusesToReplace)
     ASSERT_TRUE(files.moveItem(path("tmp/a"), path("tmp/c")));
     EXPECT_EQ(core::readFile(path("tmp/c")).value(), "a");
     EXPECT_FALSE(files.fileExists(path("tmp/a")));
+}
+
+// Umask and mode as one case: the restoring happens even when an expectation fails.
+TEST_F(FileManagerTest, AtomicWritesRespectTheUmaskAndNeverCopyAnUnusableMode)
+{
+    struct Case {
+        char const* name;
+        mode_t umask;
+        std::optional<unsigned> before; // the mode of a file already there
+        std::optional<unsigned> given;
+        unsigned expected;
+    };
+    for (auto const& one : {
+             Case { "new, umask 022", 022, std::nullopt, std::nullopt, 0644 },
+             Case { "new, umask 077", 077, std::nullopt, std::nullopt, 0600 },
+             Case { "given 0644, umask 077", 077, std::nullopt, 0644u, 0600 },
+             Case { "replacing 0640 keeps it", 077, 0640u, std::nullopt, 0640 },
+             Case { "replacing 000 does not copy it", 022, 0000u, std::nullopt, 0644 },
+             Case { "replacing 0200 does not copy it", 077, 0200u, std::nullopt, 0600 },
+         }) {
+        SCOPED_TRACE(one.name);
+        std::string file = path("Documents/mode");
+        (void)files.removeItem(file);
+        if (one.before) {
+            ASSERT_TRUE(core::writeFileAtomically(file, "old", 0600u));
+            ASSERT_TRUE(files.setPosixPermissions(file, *one.before));
+        }
+        mode_t previous = ::umask(one.umask);
+        auto written = core::writeFileAtomically(file, "new", one.given);
+        ::umask(previous);
+        ASSERT_TRUE(written) << written.error().localizedDescription();
+        EXPECT_EQ(files.attributesOfItem(file)->posixPermissions, one.expected);
+        EXPECT_EQ(*core::readFile(file), "new");
+    }
+}
+
+TEST_F(FileManagerTest, ReadsTakeOnlyRegularFilesWithoutBlockingAndUpToTheirCap)
+{
+    std::string regular = path("Documents/plain");
+    ASSERT_TRUE(core::writeFileAtomically(regular, std::string(1000, 'a')));
+    std::string fifo = path("Documents/fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string zero = path("Documents/zero");
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    // 300 MiB without a byte on disk: over the default cap.
+    std::string sparse = path("Documents/sparse");
+    int fd = ::open(sparse.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(300) << 20), 0);
+    ::close(fd);
+
+    struct Case {
+        std::string path;
+        std::size_t cap;
+        bool reads;
+    };
+    for (auto const& one : std::vector<Case> {
+             { regular, core::readFileDefaultLimit, true },
+             { regular, 1000, true },
+             { regular, 999, false },
+             { fifo, core::readFileDefaultLimit, false },
+             { zero, core::readFileDefaultLimit, false },
+             { sparse, core::readFileDefaultLimit, false },
+             { path("Documents"), core::readFileDefaultLimit, false },
+         }) {
+        SCOPED_TRACE(one.path + " cap " + std::to_string(one.cap));
+        auto bytes = core::readFile(one.path, one.cap);
+        EXPECT_EQ(bytes.ok(), one.reads);
+        if (bytes)
+            EXPECT_EQ(bytes->size(), 1000u);
+        else
+            EXPECT_EQ(bytes.error().domain(), core::CocoaErrorDomain);
+    }
+}
+
+TEST_F(FileManagerTest, LeftoversOfKilledWritesAreFoundByTheirPatternAndRemoved)
+{
+    for (auto const& [name, matches] : std::vector<std::pair<std::string, bool>> {
+             { ".sections.plist.tmp-Ab12Cd", true },
+             { ".x.tmp-000000", true },
+             { ".a.arc.tmp-zzzzzz", true },
+             { "sections.plist.tmp-Ab12Cd", false },
+             { ".sections.plist.tmp-Ab12C", false },
+             { ".sections.plist.tmp-Ab12C!", false },
+             { ".tmp-Ab12Cd", false },
+             { ".notes.tmp-short", false },
+         })
+        EXPECT_EQ(core::isAtomicWriteTemporaryName(name), matches) << name;
+
+    // A write stopped before its rename leaves its temporary file.
+    std::string kept = path("Library/Caches/sections-hvq/homepage.arc");
+    ASSERT_TRUE(files.createDirectory(path("Library/Caches/sections-hvq"), true));
+    ASSERT_TRUE(core::writeFileAtomically(kept, "whole"));
+    std::string leftover;
+    core::setAtomicWriteHookForTesting([&](core::AtomicWriteStage, std::string const& temporary) {
+        // Kept under another name, as a kill before the unlink would keep it.
+        EXPECT_EQ(::link(temporary.c_str(), (temporary + "-copy").c_str()), 0);
+        leftover = temporary;
+        return false;
+    });
+    EXPECT_FALSE(core::writeFileAtomically(kept, "cut"));
+    core::setAtomicWriteHookForTesting({});
+    ASSERT_FALSE(leftover.empty());
+    ASSERT_EQ(::rename((leftover + "-copy").c_str(), leftover.c_str()), 0);
+    ASSERT_TRUE(core::writeFileAtomically(path("Documents/.other.tmp-mine"), "mine"));
+    std::string folderOfPattern = path("Documents/.dir.tmp-Ab12Cd");
+    ASSERT_TRUE(files.createDirectory(folderOfPattern, true));
+
+    EXPECT_EQ(core::removeAtomicWriteTemporaries(container.home()), 1u);
+    EXPECT_FALSE(files.fileExists(leftover));
+    EXPECT_EQ(*core::readFile(kept), "whole");
+    EXPECT_TRUE(files.fileExists(path("Documents/.other.tmp-mine")));
+    EXPECT_TRUE(files.fileExists(folderOfPattern));
+    EXPECT_EQ(core::removeAtomicWriteTemporaries(container.home()), 0u);
 }
 
 TEST(JoinPathTest, JoinsWithOneSlash)

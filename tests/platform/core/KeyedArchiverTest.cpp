@@ -590,8 +590,9 @@ TEST_F(KeyedArchiverTest, DamagedStructuresGiveAnError)
         { "not a property list", "hello" },
         { "not an archive", core::PropertyList::write(Value::array({ 1 }), core::PropertyListFormat::Binary).value() },
         { "another archiver",
-            core::PropertyList::write(Value::dictionary({ { "$archiver", "Other" }, { "$objects", Value::array({ "$null" }) },
-                                          { "$top", Value::dictionary({}) }, { "$version", 1 } }),
+            core::PropertyList::write(
+                Value::dictionary({ { "$archiver", "Other" }, { "$objects", Value::array({ "$null" }) },
+                    { "$top", Value::dictionary({}) }, { "$version", 1 } }),
                 core::PropertyListFormat::Binary)
                 .value() },
         { "no objects", archiveWith({}) },
@@ -601,13 +602,20 @@ TEST_F(KeyedArchiverTest, DamagedStructuresGiveAnError)
         { "class entry without a name",
             archiveWith({ "$null", Value::dictionary({ { "$class", uid(2) } }), Value::dictionary({}) }) },
         { "member beyond the objects",
-            archiveWith({ "$null", Value::dictionary({ { "$class", uid(2) }, { "children", uid(40) } }), nodeClass() }) },
+            archiveWith(
+                { "$null", Value::dictionary({ { "$class", uid(2) }, { "children", uid(40) } }), nodeClass() }) },
         { "collection of non-references",
             archiveWith({ "$null", Value::dictionary({ { "$class", uid(2) }, { "children", uid(3) } }), nodeClass(),
                 Value::dictionary({ { "$class", uid(4) }, { "NS.objects", Value::array({ 1, 2 }) } }), arrayClass }) },
         { "unknown class",
             archiveWith({ "$null", Value::dictionary({ { "$class", uid(2) } }),
                 Value::dictionary({ { "$classname", "HVQNobody" } }) }) },
+        { "$classes that is no array",
+            archiveWith({ "$null", Value::dictionary({ { "$class", uid(2) } }),
+                Value::dictionary({ { "$classname", "HVQNode" }, { "$classes", "HVQNode" } }) }) },
+        { "$classes with a number",
+            archiveWith({ "$null", Value::dictionary({ { "$class", uid(2) } }),
+                Value::dictionary({ { "$classname", "HVQNode" }, { "$classes", Value::array({ "HVQNode", 1 }) } }) }) },
     };
     for (auto const& c : cases) {
         auto decoded = KeyedUnarchiver::unarchiveObject<Node>(c.bytes);
@@ -654,9 +662,119 @@ TEST_F(KeyedArchiverTest, ValuesThatContainThemselvesOrNestTooDeeplyFail)
             entry.mutableDictionary().set("$class", uid(shared.size()));
     }
     shared.push_back(arrayClass);
-    auto wide = KeyedUnarchiver::unarchiveObject<Record>(archiveWith(std::move(shared)));
+    auto wideBytes = archiveWith(std::move(shared));
+    auto wide = KeyedUnarchiver::unarchiveObject<Record>(wideBytes);
     ASSERT_TRUE(wide) << wide.error().localizedDescription();
     EXPECT_EQ((*wide)->value[0][1][0][1].type(), Value::Type::Array);
+
+    // Archived again, the shared levels stay shared: as small as it came.
+    auto again = KeyedArchiver::archivedData(*wide);
+    ASSERT_TRUE(again) << again.error().localizedDescription();
+    EXPECT_LT(again->size(), 2 * wideBytes.size()) << again->size() << " bytes";
+    auto back = KeyedUnarchiver::unarchiveObject<Record>(*again);
+    ASSERT_TRUE(back) << back.error().localizedDescription();
+    EXPECT_EQ((*back)->value[1][0][1][0][1].type(), Value::Type::Array);
+}
+
+TEST_F(KeyedArchiverTest, URLsAndUUIDsDecodeToTheirValues)
+{
+    Value urlClass
+        = Value::dictionary({ { "$classname", "NSURL" }, { "$classes", Value::array({ "NSURL", "NSObject" }) } });
+    Value uuidClass
+        = Value::dictionary({ { "$classname", "NSUUID" }, { "$classes", Value::array({ "NSUUID", "NSObject" }) } });
+    Value arrayClass
+        = Value::dictionary({ { "$classname", "NSArray" }, { "$classes", Value::array({ "NSArray", "NSObject" }) } });
+    // 1 record, 2 its class, 3 the array [4, 4, 6, 8], 4 a URL, 5 its text,
+    // 6 a URL relative to 4, 7 its text, 8 a UUID.
+    auto archive = [&](Value uuidBytes, Value relativeText) {
+        return archiveWith({ "$null", Value::dictionary({ { "$class", uid(2) }, { "value", uid(3) } }),
+            Value::dictionary({ { "$classname", "HVQRecord" } }),
+            Value::dictionary(
+                { { "$class", uid(9) }, { "NS.objects", Value::array({ uid(4), uid(4), uid(6), uid(8) }) } }),
+            Value::dictionary({ { "$class", uid(10) }, { "NS.base", uid(0) }, { "NS.relative", uid(5) } }),
+            "https://example.com/news/index.html",
+            Value::dictionary({ { "$class", uid(10) }, { "NS.base", uid(4) }, { "NS.relative", uid(7) } }),
+            relativeText, Value::dictionary({ { "$class", uid(11) }, { "NS.uuidbytes", uuidBytes } }), arrayClass,
+            urlClass, uuidClass });
+    };
+    core::Data bytes { 0xE6, 0x21, 0xE1, 0xF8, 0xC3, 0x6C, 0x49, 0x5A, 0x93, 0xFC, 0x0C, 0x24, 0x7A, 0x3E, 0x6E, 0x5F };
+    auto decoded = KeyedUnarchiver::unarchiveObject<Record>(archive(bytes, "../world/story.html"));
+    ASSERT_TRUE(decoded) << decoded.error().localizedDescription();
+    Value const& value = (*decoded)->value;
+    ASSERT_EQ(value.size(), 4u);
+    EXPECT_EQ(value[0], Value("https://example.com/news/index.html"));
+    EXPECT_EQ(value[0].asString(), value[1].asString()) << "a shared URL is one object";
+    EXPECT_EQ(value[2], Value("https://example.com/world/story.html"));
+    EXPECT_EQ(value[3], Value("E621E1F8-C36C-495A-93FC-0C247A3E6E5F"));
+
+    // Broken ones fail the archive instead of reading as nothing.
+    struct Case {
+        char const* what;
+        Value uuidBytes;
+        Value relative;
+    };
+    Case const broken[] = {
+        { "a short UUID", core::Data { 1, 2, 3 }, "x" },
+        { "a UUID of text", "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "x" },
+        { "a URL of a number", bytes, 7 },
+    };
+    for (auto const& c : broken)
+        EXPECT_FALSE(KeyedUnarchiver::unarchiveObject<Record>(archive(c.uuidBytes, c.relative))) << c.what;
+}
+
+TEST_F(KeyedArchiverTest, DictionaryKeysThatAreNoStringsFailTheArchive)
+{
+    Value dictionaryClass = Value::dictionary({ { "$classname", "NSDictionary" } });
+    auto archive = [&](Value key) {
+        return archiveWith({ "$null", Value::dictionary({ { "$class", uid(2) }, { "value", uid(3) } }),
+            Value::dictionary({ { "$classname", "HVQRecord" } }),
+            Value::dictionary({ { "$class", uid(6) }, { "NS.keys", Value::array({ uid(4), uid(5) }) },
+                { "NS.objects", Value::array({ uid(5), uid(5) }) } }),
+            key, "kept", dictionaryClass });
+    };
+    auto fine = KeyedUnarchiver::unarchiveObject<Record>(archive("key"));
+    ASSERT_TRUE(fine) << fine.error().localizedDescription();
+    EXPECT_EQ((*fine)->value, Value::dictionary({ { "key", "kept" }, { "kept", "kept" } }));
+    for (Value key : { Value(5), Value(core::Data { 1 }), Value::array({}) }) {
+        auto decoded = KeyedUnarchiver::unarchiveObject<Record>(archive(key));
+        ASSERT_FALSE(decoded) << "a " << core::typeName(key.type()) << " key";
+        EXPECT_NE(decoded.error().localizedDescription().find("key"), std::string::npos);
+    }
+}
+
+// Decodes the typed forms of a URL and a UUID.
+class Link : public core::Coding {
+public:
+    explicit Link(core::KeyedUnarchiver& coder)
+        : url(coder.decodeURL("url"))
+        , uuid(coder.decodeUUID("uuid"))
+        , missing(coder.decodeURL("missing"))
+    {
+    }
+    std::string_view archiveClassName() const override { return "HVQLink"; }
+    void encodeWithCoder(core::KeyedArchiver&) const override { }
+    std::optional<core::URL> url;
+    std::optional<core::UUID> uuid;
+    std::optional<core::URL> missing;
+};
+
+TEST_F(KeyedArchiverTest, URLsAndUUIDsDecodeTyped)
+{
+    core::ArchiveClassRegistry::registerClass<Link>("HVQLink");
+    auto bytes
+        = archiveWith({ "$null", Value::dictionary({ { "$class", uid(2) }, { "url", uid(3) }, { "uuid", uid(5) } }),
+            Value::dictionary({ { "$classname", "HVQLink" } }),
+            Value::dictionary({ { "$class", uid(6) }, { "NS.base", uid(0) }, { "NS.relative", uid(4) } }),
+            "http://example.com/a?b=c",
+            Value::dictionary({ { "$class", uid(7) }, { "NS.uuidbytes", core::Data(16, 0xAB) } }),
+            Value::dictionary({ { "$classname", "NSURL" } }), Value::dictionary({ { "$classname", "NSUUID" } }) });
+    auto link = KeyedUnarchiver::unarchiveObject<Link>(bytes);
+    ASSERT_TRUE(link) << link.error().localizedDescription();
+    ASSERT_TRUE((*link)->url);
+    EXPECT_EQ((*link)->url->absoluteString(), "http://example.com/a?b=c");
+    ASSERT_TRUE((*link)->uuid);
+    EXPECT_EQ((*link)->uuid->string(), "ABABABAB-ABAB-ABAB-ABAB-ABABABABABAB");
+    EXPECT_FALSE((*link)->missing);
 }
 
 TEST_F(KeyedArchiverTest, TruncatedAndFlippedArchivesNeverCrash)

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 using core::PropertyList;
 using core::PropertyListFormat;
@@ -295,6 +296,76 @@ TEST(PropertyListTest, SharedChildrenDoNotMultiply)
     auto value = PropertyList::read(wide.bytes());
     ASSERT_TRUE(value.ok());
     EXPECT_EQ((*value)[0][1][0][1].size(), 2u);
+
+    // Written back, each shared level stays one object with two references.
+    auto binary = core::BinaryPropertyList::write(*value);
+    ASSERT_TRUE(binary.ok());
+    EXPECT_LT(binary->size(), 2 * wide.bytes().size()) << binary->size() << " bytes";
+    auto again = PropertyList::read(*binary);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ((*again)[1][0][1][0][1].size(), 2u);
+    // XML cannot refer to a part, so it would repeat 2^60 leaves: refused.
+    auto xml = PropertyList::write(*value, PropertyListFormat::Xml);
+    ASSERT_FALSE(xml.ok());
+    EXPECT_EQ(xml.error().code(), PropertyList::writeErrorCode);
+
+    // Sharing a little is written out in full.
+    Value part = Value::array({ 1, core::Data { 1, 2 }, Value::dictionary({ { "k", "v" } }) });
+    Value few = Value::dictionary({ { "a", part }, { "b", part }, { "c", Value::array({ part, part }) } });
+    for (auto format : { PropertyListFormat::Xml, PropertyListFormat::Binary }) {
+        auto written = PropertyList::write(few, format);
+        ASSERT_TRUE(written.ok());
+        EXPECT_EQ(*PropertyList::read(*written), few);
+    }
+}
+
+TEST(PropertyListTest, WideIntegersAndUIDsAreReadWhereTheyFitAndRefusedElse)
+{
+    auto withObject = [](std::string object) {
+        Bplist plist;
+        plist.objects = { std::move(object) };
+        return plist.bytes();
+    };
+    auto int128 = [](std::uint64_t high, std::uint64_t low) {
+        std::string object = bin({ 0x14 });
+        Bplist::appendBig(object, high, 8);
+        Bplist::appendBig(object, low, 8);
+        return object;
+    };
+    auto uid = [](unsigned width, std::initializer_list<int> leading, std::uint32_t low) {
+        std::string object = bin({ static_cast<int>(0x80 | (width - 1)) });
+        object += bin(leading);
+        object += std::string(width - 4 - leading.size(), '\0');
+        Bplist::appendBig(object, low, 4);
+        return object;
+    };
+    struct Case {
+        char const* name;
+        std::string bytes;
+        std::optional<Value> value; // none: refused
+    };
+    Case const cases[] = {
+        { "128-bit 5", withObject(int128(0, 5)), Value(5) },
+        { "128-bit 2^63", withObject(int128(0, 9223372036854775808ULL)), Value(9223372036854775808ULL) },
+        { "128-bit -7", withObject(int128(~0ULL, static_cast<std::uint64_t>(-7))), Value(-7) },
+        { "128-bit 2^64", withObject(int128(1, 0)), std::nullopt },
+        { "128-bit below -2^63", withObject(int128(~0ULL, 5)), std::nullopt },
+        { "8-byte UID", withObject(uid(8, {}, 9)), Value::uid(9) },
+        { "16-byte UID", withObject(uid(16, {}, 0xFFFFFFFF)), Value::uid(0xFFFFFFFF) },
+        { "16-byte UID past 32 bits", withObject(uid(16, { 1 }, 9)), std::nullopt },
+        { "8-byte UID past 32 bits", withObject(uid(8, { 0, 0, 0, 1 }, 9)), std::nullopt },
+    };
+    for (auto const& c : cases) {
+        auto read = PropertyList::read(c.bytes);
+        ASSERT_EQ(read.ok(), c.value.has_value()) << c.name;
+        if (!c.value) {
+            EXPECT_EQ(read.error().code(), PropertyList::errorCode) << c.name;
+            continue;
+        }
+        EXPECT_EQ(read->type(), c.value->type()) << c.name;
+        EXPECT_EQ(*read, *c.value) << c.name;
+        EXPECT_EQ(read->uidValue(), c.value->uidValue()) << c.name;
+    }
 }
 
 TEST(PropertyListTest, XmlReadsWhatThePlatformWrites)

@@ -48,6 +48,18 @@ TEST(StringsTest, ConversionRoundTripsAndReplacesMalformedInput)
     EXPECT_EQ(fromU16(trailFirst), "\uFFFD");
 }
 
+// Well-formed exactly when the round trip keeps every byte.
+TEST(StringsTest, WellFormedUTF8IsWhatTheRoundTripKeeps)
+{
+    std::vector<std::string> const texts = { "", "plain ascii text, longer than eight bytes",
+        "Caf\u00E9 \u201Cx\u201D \U0001F600", std::string("a\0b", 3), "a\xC0\xAF", "\xED\xA0\x80",
+        "twelve bytes\xE2\x80", "\x80x", "\xF4\x90\x80\x80", "\xFF" };
+    for (auto const& text : texts)
+        EXPECT_EQ(isWellFormedUtf8(text), fromU16(toU16(text)) == text) << text;
+    EXPECT_TRUE(isWellFormedUtf8("Caf\u00E9"));
+    EXPECT_FALSE(isWellFormedUtf8("\xED\xA0\x80"));
+}
+
 TEST(StringsTest, CaseInsensitiveSearchMapsRangesToTheOriginal)
 {
     struct Case {

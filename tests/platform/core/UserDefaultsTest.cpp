@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <thread>
 
@@ -181,6 +183,40 @@ TEST_F(UserDefaultsTest, ADamagedFileReadsAsEmptyAndIsMovedAsideOnTheFirstChange
     ASSERT_TRUE(defaults.synchronize());
     EXPECT_EQ(core::readFile(path + ".damaged").value(), damaged);
     EXPECT_EQ(fileContents(path), Value::dictionary({ { "fresh", 1 } }));
+}
+
+TEST_F(UserDefaultsTest, AFolderOrAFifoInTheFilesPlaceIsMovedAsideLikeADamagedFile)
+{
+    for (bool folder : { true, false }) {
+        SCOPED_TRACE(folder ? "folder" : "fifo");
+        std::string path = UserDefaults::standard().filePath();
+        auto& files = core::FileManager::defaultManager();
+        (void)files.removeItem(path);
+        (void)files.removeItem(path + ".damaged");
+        if (folder) {
+            ASSERT_TRUE(files.createDirectory(path, true));
+            ASSERT_TRUE(core::writeFileAtomically(path + "/inside", "kept"));
+        } else {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        }
+        UserDefaults::resetForTesting();
+
+        auto& defaults = UserDefaults::standard();
+        EXPECT_TRUE(defaults.objectForKey("anything").isNull());
+        defaults.set("fresh", 1);
+        ASSERT_TRUE(defaults.synchronize());
+        EXPECT_EQ(fileContents(path), Value::dictionary({ { "fresh", 1 } }));
+        bool asideIsFolder = false;
+        EXPECT_TRUE(files.fileExists(path + ".damaged", &asideIsFolder));
+        EXPECT_EQ(asideIsFolder, folder);
+        if (folder) {
+            EXPECT_EQ(core::readFile(path + ".damaged/inside").value(), "kept");
+        }
+
+        // The next process reads what was written, and nothing is moved again.
+        UserDefaults::resetForTesting();
+        EXPECT_EQ(UserDefaults::standard().integerForKey("fresh"), 1);
+    }
 }
 
 TEST_F(UserDefaultsTest, SynchronizeTakesInWhatAnotherProcessWrote)

@@ -45,6 +45,14 @@ TEST_F(HTTPCookieParsing, DomainPathAndFlagsFollowTheRules)
         { "a=1; Domain=ample.com", false, "", "", false, false },
         { "a=1; Domain=com", false, "", "", false, false },
         { "a=1; Path=news", true, "www.example.com", "/news/world", false, false },
+        // The last Path and Domain attributes win; an empty or relative path
+        // is the default one, an empty domain is ignored, "." is host-only.
+        { "a=1; path=/dog; path=", true, "www.example.com", "/news/world", false, false },
+        { "a=1; Path=/x; Path=y", true, "www.example.com", "/news/world", false, false },
+        { "a=1; Path=/x; Path=/y", true, "www.example.com", "/y", false, false },
+        { "a=1; Domain=example.com; Domain=.", true, "www.example.com", "/news/world", false, false },
+        { "a=1; Domain=example.com; Domain=", true, ".example.com", "/news/world", false, false },
+        { "a=1; Domain=other.com; Domain=example.com", true, ".example.com", "/news/world", false, false },
         { " b = two words ; Secure; HttpOnly", true, "www.example.com", "/news/world", true, true },
         { "noequals", false, "", "", false, false },
         { "=value", false, "", "", false, false },
@@ -101,6 +109,37 @@ TEST_F(HTTPCookieParsing, ExpiryFromExpiresAndMaxAge)
     }
     for (char const* bad : { "", "31 Feb 2020 10:00:00", "Sun, 06 Nov 1994", "06 Nov 1994 25:00:00" })
         EXPECT_FALSE(HTTPCookie::parseCookieDate(bad)) << bad;
+}
+
+TEST_F(HTTPCookieParsing, AHugeMaxAgeIsClampedToTheLatestDate)
+{
+    auto page = url("http://example.com/");
+    constexpr double latest = 253402300799.0; // 9999-12-31 23:59:59 UTC
+    struct Case {
+        std::string maxAge;
+        double expires;
+    };
+    Case const cases[] = {
+        { std::string(400, '9'), latest },
+        { "1" + std::string(30, '0'), latest },
+        { "253402300799", latest },
+        { "86400", 1700086400 },
+    };
+    for (auto const& c : cases) {
+        auto cookie = HTTPCookie::parseSetCookie("a=1; Max-Age=" + c.maxAge, page);
+        ASSERT_TRUE(cookie && cookie->expiresDate()) << c.maxAge;
+        EXPECT_EQ(cookie->expiresDate()->timeIntervalSince1970(), c.expires) << c.maxAge;
+    }
+    auto gone = HTTPCookie::parseSetCookie("a=1; Max-Age=-" + std::string(400, '9'), page);
+    EXPECT_TRUE(gone->isExpired(core::Clock::now()));
+
+    // And such a cookie survives a relaunch.
+    HTTPCookieStorage::shared()->setCookies(
+        HTTPHeaders { { "Set-Cookie", "forever=1; Max-Age=" + std::string(400, '9') } }, page);
+    HTTPCookieStorage::resetForTesting();
+    auto cookies = HTTPCookieStorage::shared()->cookies();
+    ASSERT_EQ(cookies.size(), 1u);
+    EXPECT_EQ(cookies[0].expiresDate()->timeIntervalSince1970(), latest);
 }
 
 TEST_F(HTTPCookieParsing, ResponseHeadersKeepEachSetCookieApart)
@@ -197,6 +236,7 @@ TEST_F(HTTPCookieStorageTest, PersistentCookiesSurviveARelaunchSessionCookiesDoN
             page);
         EXPECT_EQ(storage->cookies().size(), 3u);
         EXPECT_EQ(storage->path().rfind(container.home(), 0), 0u);
+        storage->flush(); // written together later otherwise
         auto attributes = core::FileManager::defaultManager().attributesOfItem(storage->path());
         ASSERT_TRUE(attributes.ok());
         EXPECT_EQ(attributes->posixPermissions & 0777, 0600u) << "cookies are credentials";
@@ -209,6 +249,35 @@ TEST_F(HTTPCookieStorageTest, PersistentCookiesSurviveARelaunchSessionCookiesDoN
     EXPECT_TRUE(cookies[0].isSecure());
     EXPECT_EQ(cookies[0].domain(), "example.com");
     EXPECT_EQ(cookies[0].expiresDate()->timeIntervalSince1970(), 1700003600);
+}
+
+TEST_F(HTTPCookieStorageTest, BytesThatAreNotUTF8SurviveARelaunch)
+{
+    auto page = url("http://example.com/");
+    std::string const fields[] = {
+        "latin=caf\xE9; Max-Age=60",
+        "\xFF\xFEname=v; Max-Age=60",
+        "p=1; Path=/\xC3(x; Max-Age=60",
+        "utf8=caf\xC3\xA9; Max-Age=60",
+    };
+    HTTPHeaders headers;
+    for (auto const& field : fields)
+        headers.add("Set-Cookie", field);
+    auto storage = HTTPCookieStorage::shared();
+    storage->setCookies(headers, page);
+    auto before = storage->cookies();
+    ASSERT_EQ(before.size(), 4u);
+    storage.reset();
+    HTTPCookieStorage::resetForTesting();
+    auto after = HTTPCookieStorage::shared()->cookies();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].name(), before[i].name());
+        EXPECT_EQ(after[i].value(), before[i].value());
+        EXPECT_EQ(after[i].path(), before[i].path());
+    }
+    EXPECT_EQ(after[0].value(), "caf\xE9");
+    EXPECT_EQ(after[2].path(), "/\xC3(x");
 }
 
 TEST_F(HTTPCookieStorageTest, ADamagedFileReadsAsEmptyAndIsKeptAside)
