@@ -230,7 +230,8 @@ void GestureRecognizer::setState(GestureRecognizerState state)
         }
         return;
     case S::Failed:
-        if (m_state == S::Possible) {
+        // A gesture under way may fail too; Failed sends no action either way.
+        if (m_state == S::Possible || under) {
             m_pending.reset();
             enter(S::Failed);
         }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Appearance.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/MainThread.h"
@@ -471,6 +472,10 @@ void View::notifyWillMoveToWindow(Window* window)
 
 void View::notifyDidMoveToWindow()
 {
+    if (!m_appearanceApplied && window()) {
+        m_appearanceApplied = true;
+        Appearance::apply(*this);
+    }
     didMoveToWindow();
     if (auto* o = owner())
         o->rootViewDidMoveToWindow();

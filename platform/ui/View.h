@@ -3,6 +3,7 @@
 #include "platform/gfx/Color.h"
 #include "platform/gfx/DisplayList.h"
 #include "platform/gfx/Geometry.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/Responder.h"
 
 #include <functional>
@@ -178,6 +179,8 @@ public:
     virtual void didMoveToSuperview() { }
     virtual void willMoveToWindow(Window*) { }
     virtual void didMoveToWindow() { }
+    // After an interface file made this view and its outlets.
+    virtual void awakeFromNib() { }
 
     // --- Layout
     void setNeedsLayout();
@@ -299,6 +302,7 @@ private:
     std::weak_ptr<ViewOwner> m_owner;
 
     bool m_isWindow = false;
+    bool m_appearanceApplied = false;
     bool m_needsLayout = true;
     bool m_needsDisplay = true;
     gfx::DisplayList m_displayList;

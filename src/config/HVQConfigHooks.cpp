@@ -1,5 +1,6 @@
 #include "config/HVQConfigHooks.h"
 
+#include "foundation/DeviceAdditions.h"
 #include "platform/core/UserDefaults.h"
 
 #include <mutex>
@@ -30,9 +31,13 @@ void fillDefaults(HVQConfigHooks& hooks)
         hooks.currentAccountType = []() -> std::optional<std::string> { return std::nullopt; };
     if (!hooks.currentOSVersion)
         hooks.currentOSVersion = [] { return std::string(); };
-    // The app is the tablet's unless told otherwise.
+    // The device's own idiom.
     if (!hooks.interfaceIdiom)
-        hooks.interfaceIdiom = [] { return HVQInterfaceIdiom::Pad; };
+        hooks.interfaceIdiom = [] {
+            return isiPadUserInterface() ? HVQInterfaceIdiom::Pad
+                : isiPhoneUserInterface()  ? HVQInterfaceIdiom::Phone
+                                           : HVQInterfaceIdiom::Unspecified;
+        };
 }
 
 }

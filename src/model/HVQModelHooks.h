@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/DeviceAdditions.h"
 #include "platform/core/Value.h"
 #include "platform/text/AttributedString.h"
 #include "platform/text/Font.h"
@@ -25,8 +26,8 @@ class HVQLiveResultsInteractive;
 // edition), so the model builds and tests alone.
 struct HVQModelHooks {
     // Device and configuration.
-    std::function<bool()> isPhoneUserInterface = [] { return false; };
-    std::function<bool()> isPadUserInterface = [] { return true; };
+    std::function<bool()> isPhoneUserInterface = [] { return ::isiPhoneUserInterface(); };
+    std::function<bool()> isPadUserInterface = [] { return ::isiPadUserInterface(); };
     std::function<bool()> isStoreConfiguration = [] { return false; };
     // 0 U.S., 1 international.
     std::function<int()> currentEdition = [] { return 0; };

@@ -6,6 +6,7 @@
 
 #include "config/HVQDefaults.h"
 #include "foundation/DateAdditions.h"
+#include "foundation/DeviceAdditions.h"
 #include "foundation/DictionaryAdditions.h"
 #include "model/HVQModelHooks.h"
 #include "model/HVQRankableInteractive.h"
@@ -97,8 +98,8 @@ HVQFeedParser::Device HVQFeedParser::currentDevice()
     device.isPadUserInterface = hooks.isPadUserInterface();
     auto const screen = HVQParsingHooks::current().mainScreen();
     device.isRetina = screen.scale >= 2;
-    device.isiPhone6PlusSize = screen.scale >= 3;
-    device.isiPhone6OrAboveSize = screen.boundsHeight > 568 || device.isiPhone6PlusSize;
+    device.isiPhone6PlusSize = ::isiPhone6PlusSize(screen.scale);
+    device.isiPhone6OrAboveSize = ::isiPhone6OrAboveSize(screen.boundsHeight, screen.scale);
     device.screenWidth = configuredScreenWidth.load();
     return device;
 }

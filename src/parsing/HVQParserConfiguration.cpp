@@ -3,6 +3,7 @@
 #include "parsing/HVQParsingHooks.h"
 
 #include "config/HVQConfigHooks.h"
+#include "foundation/DeviceAdditions.h"
 
 #include <algorithm>
 
@@ -28,8 +29,8 @@ HVQParserConfiguration::Device HVQParserConfiguration::currentDevice()
     auto const screen = HVQParsingHooks::current().mainScreen();
     Device device;
     device.isiPadUserInterface = HVQConfigHooks::current().interfaceIdiom() == HVQInterfaceIdiom::Pad;
-    device.isiPhone6PlusSize = screen.scale >= 3;
-    device.isiPhone6OrAboveSize = screen.boundsHeight > 568 || device.isiPhone6PlusSize;
+    device.isiPhone6PlusSize = ::isiPhone6PlusSize(screen.scale);
+    device.isiPhone6OrAboveSize = ::isiPhone6OrAboveSize(screen.boundsHeight, screen.scale);
     return device;
 }
 

@@ -1,5 +1,7 @@
 #include "parsing/HVQParsingHooks.h"
 
+#include "platform/ui/Screen.h"
+
 #include <mutex>
 
 namespace {
@@ -18,7 +20,10 @@ HVQParsingHooks HVQParsingHooks::current()
         copy = installed;
     }
     if (!copy.mainScreen)
-        copy.mainScreen = [] { return Screen(); };
+        copy.mainScreen = [] {
+            auto const& screen = ui::Screen::main();
+            return Screen { screen.bounds().height(), screen.scale() };
+        };
     if (!copy.feedRequestURLString)
         copy.feedRequestURLString
             = [](HVQNewsFeedRequest const&) -> std::optional<std::string> { return std::nullopt; };

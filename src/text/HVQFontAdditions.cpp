@@ -1,6 +1,7 @@
 #include "text/HVQFontAdditions.h"
 
 #include "config/HVQDefaults.h"
+#include "foundation/DeviceAdditions.h"
 #include "text/HVQBrandFonts.h"
 #include "text/HVQFontLoader.h"
 
@@ -17,8 +18,17 @@ bool isMagazine(HVQSectionStyle style) { return style == 1; }
 
 }
 
-bool textIsPhoneUserInterface() { return phoneOverride.load() == 1; }
-bool textIsSmallTablet() { return smallTabletOverride.load() == 1; }
+// The device's answers, unless a test chose another device.
+bool textIsPhoneUserInterface()
+{
+    int forced = phoneOverride.load();
+    return forced < 0 ? isiPhoneUserInterface() : forced == 1;
+}
+bool textIsSmallTablet()
+{
+    int forced = smallTabletOverride.load();
+    return forced < 0 ? isiPadMini() : forced == 1;
+}
 
 void setTextDeviceForTesting(std::optional<bool> phoneUserInterface, std::optional<bool> smallTablet)
 {

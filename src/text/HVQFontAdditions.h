@@ -93,9 +93,8 @@ float sectionFrontBylineSpacing();
 float sectionFrontBodySpacing();
 float imageOverlayHeadlineFontSize();
 
-// The user-interface idiom and device model the sizes depend on. The app
-// runs the tablet user interface on a full-size tablet; tests may pretend
-// otherwise.
+// The user-interface idiom and device model the sizes depend on: the
+// device's own (foundation's queries), unless a test pretends otherwise.
 bool textIsPhoneUserInterface();
 bool textIsSmallTablet();
 void setTextDeviceForTesting(std::optional<bool> phoneUserInterface, std::optional<bool> smallTablet);

@@ -183,6 +183,20 @@ std::string Harness::dumpTree(View const& root)
     return out;
 }
 
+Window* Harness::scriptWindow()
+{
+    auto* key = Window::keyWindow();
+    return key ? key : m_window.get();
+}
+
+core::Result<void> Harness::runScript(std::string_view text)
+{
+    auto script = Script::parse(text);
+    if (!script)
+        return script.error();
+    return script.value().run(*this, artifactsDirectory());
+}
+
 std::string Harness::artifactsDirectory() const
 {
     char const* env = std::getenv("HVQ_TEST_ARTIFACTS");

@@ -6,6 +6,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
+#include "platform/ui/testing/Script.h"
 #include "platform/ui/testing/TouchScript.h"
 
 #include <functional>
@@ -33,10 +34,10 @@ struct HarnessOptions {
 
 // One per test: a fresh container, the virtual clock, the device and
 // screen of a tablet in landscape, a key window, touches and PNGs.
-class Harness {
+class Harness : public ScriptEnvironment {
 public:
     explicit Harness(HarnessOptions options = {});
-    ~Harness();
+    ~Harness() override;
     Harness(Harness const&) = delete;
     Harness& operator=(Harness const&) = delete;
 
@@ -79,6 +80,17 @@ public:
     static gfx::Point centerOf(View const& view);
     // One line per view: class, frame, hidden/alpha, text, image.
     static std::string dumpTree(View const& view);
+
+    // Runs a text script here; relative output paths go to the artifacts folder.
+    core::Result<void> runScript(std::string_view text);
+
+    Window* scriptWindow() override;
+    TouchScript& scriptTouches() override { return m_touches; }
+    bool scriptRunUntil(std::function<bool()> const& predicate, double timeoutSeconds) override
+    {
+        return runUntil(predicate, timeoutSeconds);
+    }
+    void scriptAdvance(double seconds) override { advance(seconds); }
 
     // The folder of this test's artifacts.
     std::string artifactsDirectory() const;

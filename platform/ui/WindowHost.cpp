@@ -1,0 +1,325 @@
+#include "platform/ui/WindowHost.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/Window.h"
+
+#include <SDL.h>
+#if defined(__SANITIZE_ADDRESS__)
+#    include <sanitizer/lsan_interface.h>
+#endif
+#include <cairo.h>
+#include <cmath>
+#include <cstdlib>
+#include <fmt/format.h>
+
+namespace ui {
+
+namespace {
+    core::Error hostError(WindowHostErrorCode code, std::string message)
+    {
+        return core::Error(std::string(WindowHostErrorDomain), code, std::move(message));
+    }
+
+    // SDL keeps a few allocations of its desktop-bus and X libraries for
+    // the life of the process; the leak checker is told not to count them.
+    struct LeakCheckPause {
+#if defined(__SANITIZE_ADDRESS__)
+        LeakCheckPause() { __lsan_disable(); }
+        ~LeakCheckPause() { __lsan_enable(); }
+#endif
+    };
+
+    // Points the wheel drags per notch, and the span a Ctrl+wheel notch pinches.
+    constexpr double wheelPoints = 40;
+    constexpr double pinchStep = 0.1;
+}
+
+struct WindowHost::Impl {
+    WindowHostOptions options;
+    double scale = 1;
+    bool open = false;
+    std::uint64_t frames = 0;
+    std::uint64_t drawnGeneration = 0;
+    int drawnWidth = 0;
+    int drawnHeight = 0;
+    std::function<void(DeviceKey)> keyHandler;
+    SDL_Window* window = nullptr;
+    std::shared_ptr<Touch> finger; // the left button held down
+    std::weak_ptr<Window> fingerWindow;
+
+    ~Impl()
+    {
+        if (window)
+            SDL_DestroyWindow(window);
+        // The video subsystem stays up: SDL cannot be started twice cleanly in
+        // one process, and its libraries stay loaded for the leak checker.
+    }
+
+    gfx::Point toPoints(int x, int y) const { return { x / scale, y / scale }; }
+
+    void sendFinger(TouchPhase phase, gfx::Point p)
+    {
+        auto target = phase == TouchPhase::Began ? Window::keyWindowHandle() : fingerWindow.lock();
+        if (!target)
+            return;
+        double now = core::Clock::nowSeconds();
+        if (phase == TouchPhase::Began) {
+            finger = std::make_shared<Touch>();
+            finger->setInitialLocation(p);
+            fingerWindow = target;
+        } else if (!finger) {
+            return;
+        } else {
+            finger->moveTo(p);
+        }
+        finger->setPhase(phase);
+        finger->setTimestamp(now);
+        Event event(EventType::Touches, now);
+        event.addTouch(finger);
+        target->sendEvent(event);
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
+            finger.reset();
+    }
+
+    // A whole gesture at once: a drag of the wheel's distance, or a pinch.
+    void wheel(double dx, double dy, bool pinch)
+    {
+        auto target = Window::keyWindowHandle();
+        if (!target || finger)
+            return;
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        gfx::Point center = toPoints(mx, my);
+        double now = core::Clock::nowSeconds();
+        std::vector<std::shared_ptr<Touch>> touches;
+        std::vector<gfx::Point> starts, ends;
+        if (pinch) {
+            double span = 200, next = span * (1 + pinchStep * dy);
+            next = std::max(20.0, next);
+            starts = { { center.x - span / 2, center.y }, { center.x + span / 2, center.y } };
+            ends = { { center.x - next / 2, center.y }, { center.x + next / 2, center.y } };
+        } else {
+            starts = { center };
+            // The content follows the finger: wheel down scrolls down, so the finger moves up.
+            ends = { { center.x - dx * wheelPoints, center.y - dy * wheelPoints } };
+        }
+        for (auto p : starts) {
+            auto t = std::make_shared<Touch>();
+            t->setInitialLocation(p);
+            touches.push_back(t);
+        }
+        constexpr int steps = 4;
+        for (int step = 0; step <= steps + 1; ++step) {
+            Event event(EventType::Touches, now);
+            for (std::size_t i = 0; i < touches.size(); ++i) {
+                auto& t = touches[i];
+                if (step == 0) {
+                    t->setPhase(TouchPhase::Began);
+                } else {
+                    double f = std::min(1.0, double(step) / steps);
+                    t->moveTo(
+                        { starts[i].x + (ends[i].x - starts[i].x) * f, starts[i].y + (ends[i].y - starts[i].y) * f });
+                    t->setPhase(step > steps ? TouchPhase::Ended : TouchPhase::Moved);
+                }
+                t->setTimestamp(now);
+                event.addTouch(t);
+            }
+            target->sendEvent(event);
+        }
+    }
+
+    void rotate()
+    {
+        auto& screen = Screen::main();
+        auto next = isLandscape(screen.interfaceOrientation()) ? InterfaceOrientation::Portrait
+                                                               : InterfaceOrientation::LandscapeLeft;
+        screen.setInterfaceOrientation(next);
+        Device::current().setOrientation(deviceOrientationFor(next));
+        for (auto* w : Window::allWindows())
+            w->setFrame(screen.bounds());
+    }
+
+    void handle(SDL_Event const& e)
+    {
+        switch (e.type) {
+        case SDL_QUIT:
+            open = false;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                open = false;
+            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                drawnGeneration = 0;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                sendFinger(TouchPhase::Began, toPoints(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (finger && (e.motion.state & SDL_BUTTON_LMASK))
+                sendFinger(TouchPhase::Moved, toPoints(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                sendFinger(TouchPhase::Ended, toPoints(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEWHEEL: {
+            bool pinch = (SDL_GetModState() & KMOD_CTRL) != 0;
+            double dy = e.wheel.y, dx = e.wheel.x;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+                dy = -dy;
+                dx = -dx;
+            }
+            wheel(-dx, -dy, pinch);
+            break;
+        }
+        case SDL_KEYDOWN:
+            switch (e.key.keysym.sym) {
+            case SDLK_r:
+                rotate();
+                break;
+            case SDLK_m:
+                deviceKey(DeviceKey::MemoryWarning, "memory warning");
+                break;
+            case SDLK_b:
+                deviceKey(DeviceKey::Background, "background");
+                break;
+            case SDLK_f:
+                deviceKey(DeviceKey::Foreground, "foreground");
+                break;
+            default:
+                break;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    void deviceKey(DeviceKey key, char const* name)
+    {
+        if (keyHandler)
+            keyHandler(key);
+        else
+            core::log::info("ui: {} key pressed; no application answers it", name);
+    }
+
+    void redrawIfNeeded()
+    {
+        auto key = Window::keyWindowHandle();
+        if (!key)
+            return;
+        key->commit();
+        bool animating = Animator::shared().hasRunningAnimations();
+        if (!animating && key->drawGeneration() == drawnGeneration)
+            return;
+        auto image = Renderer::render(*key, { .scale = scale });
+        if (!image) {
+            core::log::error("ui: the window could not be drawn: {}", image.error().localizedDescription());
+            return;
+        }
+        auto& img = *image.value();
+        auto size = img.pixelSize();
+        if (size.width != drawnWidth || size.height != drawnHeight) {
+            SDL_SetWindowSize(window, size.width, size.height);
+            drawnWidth = size.width;
+            drawnHeight = size.height;
+        }
+        // The window's own framebuffer: plain X11 images, no GL.
+        SDL_Surface* target = SDL_GetWindowSurface(window);
+        if (!target)
+            return;
+        cairo_surface_t* surface = img.surface();
+        int w = std::min(size.width, target->w), h = std::min(size.height, target->h);
+        // Cairo's ARGB32 is SDL's ARGB8888 (premultiplied; the window is opaque).
+        if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(surface),
+                cairo_image_surface_get_stride(surface), target->format->format, target->pixels, target->pitch)
+            != 0)
+            return;
+        SDL_UpdateWindowSurface(window);
+        drawnGeneration = key->drawGeneration();
+        ++frames;
+    }
+};
+
+WindowHost::WindowHost()
+    : m_impl(std::make_unique<Impl>())
+{
+}
+
+WindowHost::~WindowHost() = default;
+
+core::Result<std::unique_ptr<WindowHost>> WindowHost::open(WindowHostOptions options)
+{
+    char const* display = std::getenv("DISPLAY");
+    char const* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland))
+        return hostError(WindowHostErrorNoDisplay, "There is no display to open a window on (DISPLAY is not set).");
+    LeakCheckPause pause;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return hostError(WindowHostErrorSDL, fmt::format("The window system could not start: {}", SDL_GetError()));
+    std::unique_ptr<WindowHost> host(new WindowHost());
+    auto& impl = *host->m_impl;
+    impl.options = options;
+    impl.scale
+        = options.scale > 0 && std::isfinite(options.scale) ? std::min(options.scale, 4.0) : Screen::main().scale();
+    auto bounds = Screen::main().bounds();
+    impl.window
+        = SDL_CreateWindow(options.title.c_str(), options.x, options.y, int(std::lround(bounds.width() * impl.scale)),
+            int(std::lround(bounds.height() * impl.scale)), SDL_WINDOW_SHOWN);
+    if (!impl.window)
+        return hostError(WindowHostErrorSDL, fmt::format("The window could not be made: {}", SDL_GetError()));
+    if (!SDL_GetWindowSurface(impl.window))
+        return hostError(WindowHostErrorSDL, fmt::format("The window cannot be drawn into: {}", SDL_GetError()));
+    impl.open = true;
+    return host;
+}
+
+bool WindowHost::pump(int waitMilliseconds)
+{
+    auto& impl = *m_impl;
+    SDL_Event event;
+    if (waitMilliseconds > 0 ? SDL_WaitEventTimeout(&event, waitMilliseconds) : SDL_PollEvent(&event)) {
+        impl.handle(event);
+        while (SDL_PollEvent(&event))
+            impl.handle(event);
+    }
+    if (impl.open)
+        impl.redrawIfNeeded();
+    return impl.open;
+}
+
+void WindowHost::run(std::function<bool()> const& shouldStop)
+{
+    auto& loop = core::RunLoop::main();
+    while (m_impl->open && !(shouldStop && shouldStop())) {
+        bool ran = loop.runOnce();
+        // Waiting for the desktop's next event is the idle step; a timer or an
+        // animation due soon shortens it.
+        int wait = ran ? 0 : 10;
+        if (auto next = loop.nextDueDate()) {
+            double ms = (*next - core::Clock::nowSeconds()) * 1000;
+            wait = std::clamp(int(ms), 0, wait);
+        }
+        pump(wait);
+    }
+}
+
+bool WindowHost::isOpen() const { return m_impl->open; }
+
+std::uint64_t WindowHost::framesPresented() const { return m_impl->frames; }
+
+void WindowHost::setDeviceKeyHandler(std::function<void(DeviceKey)> handler)
+{
+    m_impl->keyHandler = std::move(handler);
+}
+
+}

@@ -1,0 +1,319 @@
+#include "platform/ui/testing/Script.h"
+
+#include "platform/core/FileManager.h"
+#include "platform/ui/EventQueue.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/Harness.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fmt/format.h>
+#include <map>
+
+namespace ui::testing {
+
+namespace {
+
+    core::Error scriptError(ScriptErrorCode code, int line, std::string message)
+    {
+        return core::Error(std::string(ScriptErrorDomain), code,
+            line > 0 ? fmt::format("line {}: {}", line, message) : std::move(message));
+    }
+
+    // Commands and their argument counts (min, max); -1 takes the rest of the line as one argument.
+    struct Shape {
+        int min;
+        int max;
+    };
+    std::map<std::string, Shape, std::less<>> const& shapes()
+    {
+        static std::map<std::string, Shape, std::less<>> const table {
+            { "launch", { 0, 0 } },
+            { "tap", { 2, 2 } },
+            { "drag", { 4, 5 } },
+            { "pinch", { 4, 5 } },
+            { "rotate", { 1, 1 } },
+            { "open-url", { 1, 1 } },
+            { "push", { -1, -1 } },
+            { "background", { 0, 0 } },
+            { "foreground", { 0, 0 } },
+            { "fetch", { 0, 0 } },
+            { "memory-warning", { 0, 0 } },
+            { "wait", { 1, 1 } },
+            { "wait-until", { 2, 3 } },
+            { "screenshot", { 1, 1 } },
+            { "dump-tree", { 1, 1 } },
+        };
+        return table;
+    }
+
+    std::optional<double> number(std::string const& text)
+    {
+        double value = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+            return std::nullopt;
+        return value;
+    }
+
+    std::optional<InterfaceOrientation> orientationNamed(std::string_view name)
+    {
+        if (name == "portrait")
+            return InterfaceOrientation::Portrait;
+        if (name == "portrait-upside-down")
+            return InterfaceOrientation::PortraitUpsideDown;
+        if (name == "landscape" || name == "landscape-left")
+            return InterfaceOrientation::LandscapeLeft;
+        if (name == "landscape-right")
+            return InterfaceOrientation::LandscapeRight;
+        return std::nullopt;
+    }
+
+    std::string stripComment(std::string_view line)
+    {
+        for (std::size_t i = 0; i < line.size(); ++i)
+            if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
+                return std::string(line.substr(0, i));
+        return std::string(line);
+    }
+
+    std::string trim(std::string_view s)
+    {
+        auto begin = s.find_first_not_of(" \t\r");
+        if (begin == std::string_view::npos)
+            return {};
+        auto end = s.find_last_not_of(" \t\r");
+        return std::string(s.substr(begin, end - begin + 1));
+    }
+
+    std::string resolve(std::string const& path, std::string const& outputDirectory)
+    {
+        if (path.empty() || path.front() == '/' || outputDirectory.empty())
+            return path;
+        return outputDirectory + "/" + path;
+    }
+
+    bool visibleIn(View& view, gfx::Rect windowBounds, std::string_view className)
+    {
+        if (view.isHidden() || view.alpha() <= 0)
+            return false;
+        if (view.className() == className && !view.bounds().isEmpty()
+            && view.convertRectToView(view.bounds(), nullptr).intersects(windowBounds))
+            return true;
+        for (auto const& child : view.subviews())
+            if (visibleIn(*child, windowBounds, className))
+                return true;
+        return false;
+    }
+
+}
+
+bool isClassVisible(Window& window, std::string_view className)
+{
+    if (visibleIn(window, window.bounds(), className))
+        return true;
+    return window.hasOverlayView() && visibleIn(window.overlayView(), window.bounds(), className);
+}
+
+core::Result<void> ScriptEnvironment::launch()
+{
+    return scriptError(ScriptErrorUnavailable, 0, "launch needs the app; this environment has none");
+}
+
+core::Result<void> ScriptEnvironment::openURL(std::string const&)
+{
+    return scriptError(ScriptErrorUnavailable, 0, "open-url needs the app; this environment has none");
+}
+
+core::Result<void> ScriptEnvironment::push(std::string const&)
+{
+    return scriptError(ScriptErrorUnavailable, 0, "push needs the app; this environment has none");
+}
+
+core::Result<void> ScriptEnvironment::systemEvent(std::string const& event)
+{
+    return scriptError(ScriptErrorUnavailable, 0, event + " needs the app; this environment has none");
+}
+
+core::Result<void> ScriptEnvironment::rotate(InterfaceOrientation orientation)
+{
+    auto& screen = Screen::main();
+    screen.setInterfaceOrientation(orientation);
+    Device::current().setOrientation(deviceOrientationFor(orientation));
+    for (auto* window : Window::allWindows())
+        window->setFrame(screen.bounds());
+    return {};
+}
+
+core::Result<Script> Script::parse(std::string_view text)
+{
+    Script script;
+    int lineNumber = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        auto end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        ++lineNumber;
+        auto line = trim(stripComment(text.substr(start, end - start)));
+        start = end + 1;
+        if (line.empty()) {
+            if (end == text.size())
+                break;
+            continue;
+        }
+        Command command;
+        command.line = lineNumber;
+        auto space = line.find_first_of(" \t");
+        command.name = line.substr(0, space);
+        auto shape = shapes().find(command.name);
+        if (shape == shapes().end())
+            return scriptError(ScriptErrorSyntax, lineNumber, fmt::format("unknown command \"{}\"", command.name));
+        std::string rest = space == std::string::npos ? std::string() : trim(line.substr(space));
+        if (shape->second.min < 0) {
+            if (rest.empty())
+                return scriptError(ScriptErrorSyntax, lineNumber, command.name + " needs an argument");
+            command.arguments.push_back(rest);
+        } else {
+            std::size_t p = 0;
+            while (p < rest.size()) {
+                auto q = rest.find_first_of(" \t", p);
+                if (q == std::string::npos)
+                    q = rest.size();
+                if (q > p)
+                    command.arguments.push_back(rest.substr(p, q - p));
+                p = q + 1;
+            }
+            int count = int(command.arguments.size());
+            if (count < shape->second.min || count > shape->second.max)
+                return scriptError(ScriptErrorSyntax, lineNumber,
+                    fmt::format("{} takes {} argument{}, not {}", command.name,
+                        shape->second.min == shape->second.max
+                            ? fmt::format("{}", shape->second.min)
+                            : fmt::format("{} to {}", shape->second.min, shape->second.max),
+                        shape->second.max == 1 ? "" : "s", count));
+        }
+        // Numbers and names are checked before anything runs.
+        auto numeric = [&](std::size_t from, std::size_t to) -> core::Result<void> {
+            for (std::size_t i = from; i < std::min(to, command.arguments.size()); ++i)
+                if (!number(command.arguments[i]))
+                    return scriptError(
+                        ScriptErrorSyntax, lineNumber, fmt::format("\"{}\" is not a number", command.arguments[i]));
+            return {};
+        };
+        core::Result<void> checked;
+        if (command.name == "tap" || command.name == "drag" || command.name == "pinch" || command.name == "wait")
+            checked = numeric(0, command.arguments.size());
+        else if (command.name == "wait-until") {
+            if (command.arguments[0] != "visible")
+                checked = scriptError(ScriptErrorSyntax, lineNumber,
+                    fmt::format("unknown condition \"{}\" (known: visible)", command.arguments[0]));
+            else
+                checked = numeric(2, 3);
+        } else if (command.name == "rotate" && !orientationNamed(command.arguments[0]))
+            checked = scriptError(ScriptErrorSyntax, lineNumber,
+                fmt::format(
+                    "unknown orientation \"{}\" (portrait, portrait-upside-down, landscape-left, landscape-right)",
+                    command.arguments[0]));
+        if (command.name == "wait" && checked && *number(command.arguments[0]) < 0)
+            checked = scriptError(ScriptErrorSyntax, lineNumber, "wait needs a duration of 0 or more");
+        if (!checked)
+            return checked.error();
+        script.m_commands.push_back(std::move(command));
+        if (end == text.size())
+            break;
+    }
+    return script;
+}
+
+core::Result<Script> Script::load(std::string const& path)
+{
+    auto text = core::readFile(path);
+    if (!text)
+        return text.error();
+    return parse(text.value());
+}
+
+core::Result<void> Script::run(ScriptEnvironment& environment, std::string const& outputDirectory) const
+{
+    for (auto const& command : m_commands) {
+        auto result = runCommand(command, environment, outputDirectory);
+        if (!result) {
+            auto const& e = result.error();
+            if (e.domain() == ScriptErrorDomain && e.localizedDescription().starts_with("line "))
+                return result;
+            return scriptError(e.domain() == ScriptErrorDomain ? ScriptErrorCode(e.code()) : ScriptErrorFailed,
+                command.line, fmt::format("{} failed: {}", command.name, e.localizedDescription()));
+        }
+    }
+    return {};
+}
+
+core::Result<void> Script::runCommand(
+    Command const& command, ScriptEnvironment& env, std::string const& outputDirectory) const
+{
+    auto const& a = command.arguments;
+    auto num = [&](std::size_t i, double fallback) { return i < a.size() ? *number(a[i]) : fallback; };
+    auto& name = command.name;
+    auto deliver = [&](core::Result<void> scheduled) -> core::Result<void> {
+        if (!scheduled)
+            return scheduled;
+        double end = env.scriptTouches().endTime();
+        env.scriptRunUntil(
+            [&] { return env.scriptTouches().endTime() <= end && EventQueue::shared().pending() == 0; }, 60);
+        return {};
+    };
+    if (name == "tap")
+        return deliver(env.scriptTouches().tap({ num(0, 0), num(1, 0) }));
+    if (name == "drag")
+        return deliver(env.scriptTouches().drag({ num(0, 0), num(1, 0) }, { num(2, 0), num(3, 0) }, num(4, 0.3)));
+    if (name == "pinch")
+        return deliver(env.scriptTouches().pinch({ num(0, 0), num(1, 0) }, num(2, 0), num(3, 0), num(4, 0.4)));
+    if (name == "wait") {
+        env.scriptAdvance(num(0, 0));
+        return {};
+    }
+    if (name == "wait-until") {
+        double timeout = num(2, 10);
+        auto* window = env.scriptWindow();
+        if (!window)
+            return scriptError(ScriptErrorFailed, command.line, "no window to look in");
+        std::string className = a[1];
+        bool seen = env.scriptRunUntil(
+            [&] {
+                auto* w = env.scriptWindow();
+                return w && isClassVisible(*w, className);
+            },
+            timeout);
+        if (!seen)
+            return scriptError(
+                ScriptErrorTimedOut, command.line, fmt::format("no {} became visible within {} s", className, timeout));
+        return {};
+    }
+    if (name == "screenshot" || name == "dump-tree") {
+        auto* window = env.scriptWindow();
+        if (!window)
+            return scriptError(ScriptErrorFailed, command.line, "no window to draw");
+        auto path = resolve(a[0], outputDirectory);
+        if (name == "screenshot")
+            return Renderer::writePNG(*window, path);
+        window->commit();
+        std::error_code ignored;
+        if (auto parent = std::filesystem::path(path).parent_path(); !parent.empty())
+            std::filesystem::create_directories(parent, ignored);
+        return core::writeFileAtomically(path, Harness::dumpTree(*window));
+    }
+    if (name == "rotate")
+        return env.rotate(*orientationNamed(a[0]));
+    if (name == "launch")
+        return env.launch();
+    if (name == "open-url")
+        return env.openURL(a[0]);
+    if (name == "push")
+        return env.push(a[0]);
+    return env.systemEvent(name);
+}
+
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/core/Result.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/testing/TouchScript.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui::testing {
+
+inline constexpr std::string_view ScriptErrorDomain = "com.hovaquin.ui.script";
+enum ScriptErrorCode : std::int64_t {
+    ScriptErrorSyntax = 1, // an unknown command or a bad argument
+    ScriptErrorFailed = 2, // a command could not be carried out
+    ScriptErrorTimedOut = 3, // wait-until never saw its condition
+    ScriptErrorUnavailable = 4, // the environment cannot do this (no app to launch)
+};
+
+// Where a script runs: the harness, or the headless app (which adds the
+// app-level commands: launch, open-url, push, background, foreground,
+// fetch, memory-warning).
+class ScriptEnvironment {
+public:
+    virtual ~ScriptEnvironment() = default;
+    virtual Window* scriptWindow() = 0;
+    virtual TouchScript& scriptTouches() = 0;
+    virtual bool scriptRunUntil(std::function<bool()> const& predicate, double timeoutSeconds) = 0;
+    virtual void scriptAdvance(double seconds) = 0;
+
+    virtual core::Result<void> launch();
+    virtual core::Result<void> openURL(std::string const& url);
+    virtual core::Result<void> push(std::string const& payload);
+    // "background", "foreground", "fetch" or "memory-warning".
+    virtual core::Result<void> systemEvent(std::string const& event);
+    // The screen and the windows turn; the controllers layer adds its calls.
+    virtual core::Result<void> rotate(InterfaceOrientation orientation);
+};
+
+// The text form of a touch script, one command per line, time advancing by
+// each command's duration:
+//   launch | tap x y | drag x1 y1 x2 y2 [seconds] | pinch x y startSpan endSpan [seconds]
+//   rotate portrait|portrait-upside-down|landscape-left|landscape-right
+//   open-url URL | push JSON | background | foreground | fetch | memory-warning
+//   wait seconds | wait-until visible ClassName [seconds]
+//   screenshot file.png | dump-tree file.txt
+// "#" at the start of a line or after white space begins a comment. An
+// unknown command fails the parse; a failing command stops the run.
+class Script {
+public:
+    struct Command {
+        int line = 0;
+        std::string name;
+        std::vector<std::string> arguments;
+    };
+
+    static core::Result<Script> parse(std::string_view text);
+    static core::Result<Script> load(std::string const& path);
+
+    std::vector<Command> const& commands() const { return m_commands; }
+    // Relative screenshot and dump paths go under outputDirectory.
+    core::Result<void> run(ScriptEnvironment& environment, std::string const& outputDirectory) const;
+
+private:
+    core::Result<void> runCommand(
+        Command const& command, ScriptEnvironment& environment, std::string const& outputDirectory) const;
+    std::vector<Command> m_commands;
+};
+
+// Whether a view of the class (by className()) is on screen in the window:
+// in the tree, not hidden nor under a hidden ancestor, and overlapping the
+// window's bounds.
+bool isClassVisible(Window& window, std::string_view className);
+
+}

@@ -1,0 +1,227 @@
+#include "foundation/HVQNamedImages.h"
+
+#include "foundation/ColorAdditions.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/ImageContext.h"
+#include "platform/ui/Screen.h"
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <numbers>
+#include <string>
+
+namespace {
+
+using Draw = std::function<void(gfx::Canvas&)>;
+
+struct Artwork {
+    std::string_view name;
+    gfx::Size size;
+    bool opaque;
+    Draw draw;
+};
+
+constexpr gfx::Color ink = gfx::Color::rgba255(51, 51, 51);
+
+gfx::Path line(gfx::Point a, gfx::Point b)
+{
+    gfx::Path p;
+    p.moveTo(a);
+    p.lineTo(b);
+    return p;
+}
+
+gfx::Path polyline(std::initializer_list<gfx::Point> points, bool closed = false)
+{
+    gfx::Path p;
+    bool first = true;
+    for (auto pt : points) {
+        if (first)
+            p.moveTo(pt);
+        else
+            p.lineTo(pt);
+        first = false;
+    }
+    if (closed)
+        p.close();
+    return p;
+}
+
+void burger(gfx::Canvas& c)
+{
+    for (double y : { 2.0, 9.0, 16.0 })
+        c.fill(gfx::Path::roundedRect({ 1, y, 22, 2 }, 1), ink);
+}
+
+void chevron(gfx::Canvas& c, gfx::Size s, bool left, gfx::Color color, double width)
+{
+    double x0 = left ? s.width * 0.7 : s.width * 0.3, x1 = left ? s.width * 0.3 : s.width * 0.7;
+    c.stroke(polyline({ { x0, s.height * 0.15 }, { x1, s.height * 0.5 }, { x0, s.height * 0.85 } }), color, width);
+}
+
+std::vector<Artwork> const& artworks()
+{
+    static std::vector<Artwork> const list {
+        { "iPadNavBurger", { 24, 20 }, false, burger },
+        { "iPadNavBurgerBadged", { 24, 20 }, false,
+            [](gfx::Canvas& c) {
+                burger(c);
+                c.fill(gfx::Path::oval({ 16, 0, 8, 8 }), hvqcolor::breakingNewsTitleTextColor());
+            } },
+        { "iPadSearchIcon", { 20, 20 }, false,
+            [](gfx::Canvas& c) {
+                c.stroke(gfx::Path::oval({ 2, 2, 12, 12 }), ink, 2);
+                c.stroke(line({ 12.5, 12.5 }, { 18, 18 }), ink, 2.5);
+            } },
+        { "NotificationsBell", { 20, 22 }, false,
+            [](gfx::Canvas& c) {
+                gfx::Path bell;
+                bell.moveTo({ 3, 17 });
+                bell.curveTo({ 10, 3 }, { 4, 9 }, { 5, 3 });
+                bell.curveTo({ 17, 17 }, { 15, 3 }, { 16, 9 });
+                bell.close();
+                c.fill(bell, ink);
+                c.fill(gfx::Path::oval({ 8, 17, 4, 4 }), ink);
+            } },
+        { "HVQEnder", { 9, 9 }, false,
+            [](gfx::Canvas& c) {
+                c.fill(gfx::Rect { 1, 1, 7, 7 }, gfx::Color::black());
+            } },
+        { "Icon_Interactive", { 14, 14 }, false,
+            [](gfx::Canvas& c) {
+                c.fill(polyline({ { 3, 2 }, { 12, 7 }, { 3, 12 } }, true), hvqcolor::applicationTintColor());
+            } },
+        { "moreInPlus", { 16, 16 }, false,
+            [](gfx::Canvas& c) {
+                c.fill(gfx::Rect { 2, 7, 12, 2 }, ink);
+                c.fill(gfx::Rect { 7, 2, 2, 12 }, ink);
+            } },
+        { "moreInMinus", { 16, 16 }, false,
+            [](gfx::Canvas& c) {
+                c.fill(gfx::Rect { 2, 7, 12, 2 }, ink);
+            } },
+        { "HVQSwipeReminderViewLeftArrow", { 20, 36 }, false,
+            [](gfx::Canvas& c) {
+                chevron(c, { 20, 36 }, true, gfx::Color::white(1, 0.9), 3);
+            } },
+        { "HVQSwipeReminderViewRightArrow", { 20, 36 }, false,
+            [](gfx::Canvas& c) {
+                chevron(c, { 20, 36 }, false, gfx::Color::white(1, 0.9), 3);
+            } },
+        { "HVQMultimediaPlaceholderIcon", { 60, 44 }, false,
+            [](gfx::Canvas& c) {
+                auto grey = hvqcolor::gray204Color();
+                c.fill(gfx::Path::roundedRect({ 2, 8, 56, 34 }, 4), grey);
+                c.fill(gfx::Rect { 20, 2, 20, 8 }, grey);
+                c.fill(gfx::Path::oval({ 19, 14, 22, 22 }), gfx::Color::whiteColor());
+                c.fill(gfx::Path::oval({ 24, 19, 12, 12 }), grey);
+            } },
+        { "HVQMultimediaSectionFrontPlayIcon", { 44, 44 }, false,
+            [](gfx::Canvas& c) {
+                c.fill(gfx::Path::oval({ 1, 1, 42, 42 }), gfx::Color::white(0, 0.6));
+                c.stroke(gfx::Path::oval({ 2, 2, 40, 40 }), gfx::Color::whiteColor(), 2);
+                c.fill(polyline({ { 17, 12 }, { 32, 22 }, { 17, 32 } }, true), gfx::Color::whiteColor());
+            } },
+        { "HVQMultimediaSectionFrontShareIcon", { 22, 26 }, false,
+            [](gfx::Canvas& c) {
+                auto white = gfx::Color::whiteColor();
+                c.stroke(polyline({ { 7, 10 }, { 2, 10 }, { 2, 24 }, { 20, 24 }, { 20, 10 }, { 15, 10 } }), white, 1.5);
+                c.stroke(line({ 11, 2 }, { 11, 16 }), white, 1.5);
+                c.stroke(polyline({ { 7, 6 }, { 11, 2 }, { 15, 6 } }), white, 1.5);
+            } },
+        { "HVQBuildingForAboutScreen.jpg", { 320, 180 }, true,
+            [](gfx::Canvas& c) {
+                c.drawLinearGradient(
+                    { { 0, gfx::Color::rgba255(120, 160, 200) }, { 1, gfx::Color::rgba255(220, 230, 240) } }, { 0, 0 },
+                    { 0, 180 }, true, true);
+                auto stone = gfx::Color::rgba255(90, 90, 95);
+                c.fill(gfx::Rect { 110, 20, 100, 160 }, stone);
+                c.fill(gfx::Rect { 60, 80, 50, 100 }, stone.withAlpha(0.85));
+                c.fill(gfx::Rect { 210, 60, 60, 120 }, stone.withAlpha(0.85));
+                for (double y = 30; y < 170; y += 12)
+                    for (double x = 118; x < 202; x += 12)
+                        c.fill(gfx::Rect { x, y, 6, 6 }, gfx::Color::rgba255(240, 220, 150));
+            } },
+        { "HVQMultimediaInteractiveOverlay", { 44, 44 }, false,
+            [](gfx::Canvas& c) {
+                c.fill(gfx::Path::oval({ 1, 1, 42, 42 }), gfx::Color::white(0, 0.6));
+                chevron(c, { 44, 44 }, false, gfx::Color::whiteColor(), 3);
+            } },
+        { "HVQNavigationBarCloseX", { 18, 18 }, false,
+            [](gfx::Canvas& c) {
+                c.stroke(line({ 3, 3 }, { 15, 15 }), ink, 2);
+                c.stroke(line({ 15, 3 }, { 3, 15 }), ink, 2);
+            } },
+        { "HVQBrowserLeftArrow", { 14, 24 }, false,
+            [](gfx::Canvas& c) {
+                chevron(c, { 14, 24 }, true, ink, 2);
+            } },
+        { "HVQBrowserLeftArrowLandscape", { 12, 20 }, false,
+            [](gfx::Canvas& c) {
+                chevron(c, { 12, 20 }, true, ink, 2);
+            } },
+        { "HVQBrowserRightArrow", { 14, 24 }, false,
+            [](gfx::Canvas& c) {
+                chevron(c, { 14, 24 }, false, ink, 2);
+            } },
+        { "HVQBrowserRightArrowLandscape", { 12, 20 }, false,
+            [](gfx::Canvas& c) {
+                chevron(c, { 12, 20 }, false, ink, 2);
+            } },
+        { "HVQLoginMasthead", { 240, 40 }, false,
+            [](gfx::Canvas& c) {
+                c.fill(gfx::Rect { 0, 0, 240, 3 }, gfx::Color::black());
+                c.fill(gfx::Rect { 0, 37, 240, 3 }, gfx::Color::black());
+                for (int i = 0; i < 8; ++i)
+                    c.fill(gfx::Path::roundedRect({ 12.0 + i * 28, 10, 20, 20 }, 3), ink);
+            } },
+    };
+    return list;
+}
+
+std::mutex cacheMutex;
+std::map<std::string, std::shared_ptr<gfx::Image>, std::less<>> cache;
+
+}
+
+std::shared_ptr<gfx::Image> HVQNamedImages::iPadSearchImage()
+{
+    auto image = imageNamed("iPadSearchIcon");
+    return image ? image->withRenderingMode(gfx::RenderingMode::AlwaysTemplate) : nullptr;
+}
+
+std::shared_ptr<gfx::Image> HVQNamedImages::imageNamed(std::string_view name)
+{
+    double scale = ui::Screen::main().scale();
+    if (auto file = gfx::Image::named(name, scale))
+        return file;
+    std::lock_guard lock(cacheMutex);
+    std::string key = std::string(name) + "@" + std::to_string(int(scale));
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+    for (auto const& art : artworks()) {
+        if (art.name != name)
+            continue;
+        gfx::ImageContext context(art.size, art.opaque, scale);
+        art.draw(context.canvas());
+        auto image = context.image();
+        cache[key] = image;
+        return image;
+    }
+    return nullptr;
+}
+
+std::vector<std::string_view> HVQNamedImages::drawnNames()
+{
+    std::vector<std::string_view> names;
+    for (auto const& art : artworks())
+        names.push_back(art.name);
+    return names;
+}
+
+void HVQNamedImages::resetCacheForTesting()
+{
+    std::lock_guard lock(cacheMutex);
+    cache.clear();
+}

@@ -1,0 +1,245 @@
+#include "platform/ui/WindowHost.h"
+#include "platform/core/Make.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/Harness.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace ui;
+
+namespace {
+
+std::string findProgram(std::string const& name)
+{
+    for (char const* dir : { "/usr/bin", "/usr/local/bin", "/bin" }) {
+        std::string path = std::string(dir) + "/" + name;
+        if (::access(path.c_str(), X_OK) == 0)
+            return path;
+    }
+    return {};
+}
+
+pid_t spawn(std::vector<std::string> const& argv, int keepFd = -1, std::string const& stdoutPath = {})
+{
+    std::vector<char*> args;
+    for (auto const& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!stdoutPath.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    (void)keepFd;
+    pid_t pid = -1;
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// A virtual X server of our own, on the display number it picks.
+struct VirtualDisplay {
+    pid_t pid = -1;
+    std::string display;
+
+    bool start(std::string const& xvfb)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return false;
+        ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+        pid = spawn(
+            { xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp" }, fds[1]);
+        ::close(fds[1]);
+        if (pid < 0) {
+            ::close(fds[0]);
+            return false;
+        }
+        // The server writes its display number once it accepts clients.
+        std::string number;
+        pollfd p { fds[0], POLLIN, 0 };
+        while (::poll(&p, 1, 10000) > 0) {
+            char c;
+            if (::read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        ::close(fds[0]);
+        if (number.empty())
+            return false;
+        display = ":" + number;
+        return true;
+    }
+
+    ~VirtualDisplay()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+        }
+    }
+};
+
+// The colour of one pixel of an X screen dump (the XWD format).
+struct Grab {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> data;
+    std::uint32_t bytesPerLine = 0;
+    std::uint32_t bitsPerPixel = 0;
+    std::uint32_t byteOrder = 0;
+    std::uint32_t masks[3] {};
+
+    static std::optional<Grab> read(std::string const& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        auto card = [&](std::size_t field) -> std::uint32_t {
+            std::size_t o = field * 4;
+            if (o + 4 > bytes.size())
+                return 0;
+            return std::uint32_t(bytes[o]) << 24 | std::uint32_t(bytes[o + 1]) << 16 | std::uint32_t(bytes[o + 2]) << 8
+                | bytes[o + 3];
+        };
+        if (bytes.size() < 100 || card(1) != 7)
+            return std::nullopt;
+        Grab g;
+        std::uint32_t headerSize = card(0);
+        g.width = int(card(4));
+        g.height = int(card(5));
+        g.byteOrder = card(7);
+        g.bitsPerPixel = card(11);
+        g.bytesPerLine = card(12);
+        g.masks[0] = card(14);
+        g.masks[1] = card(15);
+        g.masks[2] = card(16);
+        std::uint32_t colors = card(19);
+        std::size_t offset = headerSize + std::size_t(colors) * 12;
+        if ((g.bitsPerPixel != 24 && g.bitsPerPixel != 32) || g.width <= 0
+            || g.bytesPerLine < std::uint32_t(g.width) * (g.bitsPerPixel / 8)
+            || offset + std::size_t(g.bytesPerLine) * g.height > bytes.size())
+            return std::nullopt;
+        g.data.assign(bytes.begin() + std::ptrdiff_t(offset), bytes.end());
+        return g;
+    }
+
+    std::array<int, 3> rgb(int x, int y) const
+    {
+        std::size_t size = bitsPerPixel / 8;
+        auto const* p = data.data() + std::size_t(y) * bytesPerLine + std::size_t(x) * size;
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < size; ++i)
+            v |= std::uint32_t(p[i]) << (8 * (byteOrder == 0 ? i : size - 1 - i));
+        std::array<int, 3> out {};
+        for (int i = 0; i < 3; ++i) {
+            std::uint32_t m = masks[i];
+            int shift = 0;
+            while (m && !(m & 1)) {
+                m >>= 1;
+                ++shift;
+            }
+            out[i] = m ? int(((v & masks[i]) >> shift) * 255 / m) : 0;
+        }
+        return out;
+    }
+};
+
+}
+
+TEST(WindowHost, NeedsADisplayAndSaysSo)
+{
+    ui::testing::Harness h;
+    std::string saved = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    auto host = WindowHost::open();
+    ASSERT_FALSE(host);
+    EXPECT_TRUE(host.error().is(WindowHostErrorDomain, WindowHostErrorNoDisplay));
+    if (!saved.empty())
+        ::setenv("DISPLAY", saved.c_str(), 1);
+}
+
+TEST(WindowHost, ARealClickOnAButtonChangesTheScreen)
+{
+    auto xvfb = findProgram("Xvfb"), xdotool = findProgram("xdotool"), xwd = findProgram("xwd");
+    ASSERT_FALSE(xvfb.empty() || xdotool.empty() || xwd.empty())
+        << "Xvfb, xdotool and xwd are needed: run tools/setup.sh";
+    VirtualDisplay display;
+    ASSERT_TRUE(display.start(xvfb)) << "the virtual X server did not start";
+    ::setenv("DISPLAY", display.display.c_str(), 1);
+
+    ui::testing::Harness h;
+    h.window().setBackgroundColor(gfx::Color::whiteColor());
+    auto button = Button::buttonWithType(ButtonType::Custom);
+    button->setFrame({ 100, 100, 200, 80 });
+    button->setBackgroundColor(gfx::Color::rgba255(52, 132, 186));
+    button->setTitle("Change", ControlStateNormal);
+    bool pressed = false;
+    button->addTarget(
+        [&](Control&, Event*) {
+            pressed = true;
+            h.window().setBackgroundColor(gfx::Color::rgba255(197, 43, 3));
+        },
+        ControlEventTouchUpInside);
+    h.window().addSubview(button);
+
+    auto host = WindowHost::open({ .scale = 1 });
+    ASSERT_TRUE(host) << host.error().localizedDescription();
+    auto& window = *host.value();
+    auto& loop = core::RunLoop::main();
+    for (int i = 0; i < 500 && window.framesPresented() == 0; ++i)
+        window.pump(10);
+    ASSERT_GE(window.framesPresented(), 1u);
+
+    auto dir = h.artifactsDirectory();
+    std::filesystem::create_directories(dir);
+    auto grab = [&](std::string const& name) {
+        std::string path = dir + "/" + name + ".xwd";
+        pid_t pid = spawn({ xwd, "-root", "-silent", "-display", display.display }, -1, path);
+        int status = 0;
+        // The window keeps answering the X server while the dump runs.
+        while (pid > 0 && ::waitpid(pid, &status, WNOHANG) == 0)
+            window.pump(10);
+        return Grab::read(path);
+    };
+    auto before = grab("before");
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->rgb(50, 50), (std::array<int, 3> { 255, 255, 255 }));
+    EXPECT_EQ(before->rgb(150, 120), (std::array<int, 3> { 52, 132, 186 }));
+
+    pid_t click = spawn({ xdotool, "mousemove", "200", "140", "click", "1" });
+    ASSERT_GT(click, 0);
+    int status = 0;
+    bool clicked = false;
+    std::uint64_t frames = window.framesPresented();
+    for (int i = 0; i < 1000; ++i) {
+        if (!clicked && ::waitpid(click, &status, WNOHANG) == click)
+            clicked = true;
+        loop.runOnce();
+        window.pump(10);
+        if (clicked && pressed && window.framesPresented() > frames)
+            break;
+    }
+    EXPECT_TRUE(clicked);
+    ASSERT_TRUE(pressed) << "the button never saw the click";
+    auto after = grab("after");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->rgb(50, 50), (std::array<int, 3> { 197, 43, 3 }));
+    EXPECT_EQ(after->rgb(150, 120), (std::array<int, 3> { 52, 132, 186 }));
+}
