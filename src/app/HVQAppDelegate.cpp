@@ -308,7 +308,7 @@ void HVQAppDelegate::applicationWillEnterForeground(ui::Application&)
     core::UserDefaults::standard().synchronize();
     updateABTestingExperimentsWithCompletion(nullptr);
     if (core::UserDefaults::standard().boolForKey(HVQDefaultsUpdateAutomaticallyKey))
-        manager->updateAllSections();
+        HVQDataHooks::current().updateAllSections();
 }
 
 void HVQAppDelegate::applicationDidBecomeActive(ui::Application&)
@@ -328,15 +328,14 @@ void HVQAppDelegate::applicationDidBecomeActive(ui::Application&)
 
 void HVQAppDelegate::dataManagerDidLoadSections()
 {
-    auto manager = HVQDataManager::sharedDataManager();
     if (HVQAppServices::current().isUpdatingFromPush()) {
-        manager->updateAllSections();
+        HVQDataHooks::current().updateAllSections();
         return;
     }
     if (contentIsReady() && !core::UserDefaults::standard().boolForKey(HVQDefaultsUpdateAutomaticallyKey))
         return;
     if (!isInBackground())
-        manager->updateAllSections();
+        HVQDataHooks::current().updateAllSections();
 }
 
 bool HVQAppDelegate::contentIsReady()
@@ -449,7 +448,7 @@ void HVQAppDelegate::performFetchWithCompletionHandler(
     }
     HVQDefaults::saveLastFullUpdateTime();
     createBackgroundUpdateItemForType(HVQBackgroundUpdateItem::Full);
-    manager->updateAllSections();
+    HVQDataHooks::current().updateAllSections();
 }
 
 void HVQAppDelegate::createBackgroundUpdateItemForType(int type)

@@ -1,5 +1,6 @@
 #include "app/HVQiPadAppDelegate.h"
 
+#include "config/HVQDefaults.h"
 #include "foundation/ColorAdditions.h"
 #include "foundation/ObjectAdditions.h"
 #include "model/HVQSection.h"
@@ -196,7 +197,7 @@ void HVQiPadAppDelegate::registerForApplicationEventNotifications()
 {
     HVQAppDelegate::registerForApplicationEventNotifications();
     std::weak_ptr<HVQAppDelegate> weak = weak_from_this();
-    observe("HVQEditionSelected", [weak](core::Notification const&) {
+    observe(HVQEditionSelectedNotification, [weak](core::Notification const&) {
         if (auto self = weak.lock())
             self->loadSections();
     });
