@@ -256,8 +256,10 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
 
     std::unique_ptr<ui::WindowHost> host;
     if (!options.headless && !script) {
-        if (auto opened = ui::WindowHost::open())
+        if (auto opened = ui::WindowHost::open()) {
             host = std::move(opened).value();
+            std::printf("window open\n");
+        }
         else
             std::printf("no window (%s); running headless\n", opened.error().localizedDescription().c_str());
     }
@@ -350,6 +352,8 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
             options.timeoutSeconds, options.timeoutSeconds);
     }
     reportLoad();
+    if (host)
+        std::printf("%llu frames shown in the window\n", static_cast<unsigned long long>(host->framesPresented()));
     double wallSeconds = secondsSince(processStart);
     // Archives are written behind the parsing; let them reach the disk.
     HVQQueueManager::feedsWriteQueue()->sync([] {});
