@@ -84,5 +84,4 @@ inline std::vector<std::string> writeStoredSections(int count, int articlesPerSe
         std::abort();
     return paths;
 }
-
 }

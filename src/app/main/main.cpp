@@ -259,9 +259,9 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
         if (auto opened = ui::WindowHost::open()) {
             host = std::move(opened).value();
             std::printf("window open\n");
-        }
-        else
+        } else {
             std::printf("no window (%s); running headless\n", opened.error().localizedDescription().c_str());
+        }
     }
 
     if (!scriptLaunches) {
