@@ -497,7 +497,6 @@ int main(int argc, char** argv)
     HVQRouter::setCustomFeedURLWithType(devFeedType);
     core::UserDefaults::standard().set(HVQDefaultsFeedEditableBaseURLKey, core::Value(base));
 
-    // The model's hooks and the application's own are installed by the launch itself.
     int status = runApplication(*options, start);
     if (backend)
         backend->stop();
