@@ -32,59 +32,12 @@ constexpr int topSectionCount = 4;
 
 using Clock = std::chrono::steady_clock;
 
-std::shared_ptr<HVQSection> makeSection(int index)
-{
-    auto section = std::make_shared<HVQSection>();
-    section->setUniqueFeedName(fmt::format("section-{:02}", index));
-    section->setTitle(fmt::format("Section {}", index));
-    section->setCurrentUniqueID(fmt::format("hash-{}", index));
-    section->setHvqRank(index);
-    section->setUserSelected(true);
-    section->setInTopSections(index < topSectionCount);
-    for (int a = 0; a < articlesPerSection; ++a) {
-        auto article = std::make_shared<HVQArticle>();
-        article->setUrl(fmt::format("https://news.example/{}/2026/12/26/article-{}.html", index, a));
-        article->setHeadline(fmt::format("A headline of some length for article {} of section {}", a, index));
-        article->setSummary("A summary of two sentences, as the feeds carry them. It says what the article is about.");
-        article->setByline("By A. Writer and B. Reporter");
-        article->setKicker("Kicker");
-        article->setRank(a);
-        auto image = std::make_shared<HVQImage>();
-        image->setUrl(fmt::format("https://img.example/{}/{}/large.jpg", index, a));
-        image->setCaption("A caption under the picture, with a credit after it.");
-        image->setCredit("Photographer for the paper");
-        image->setRank(0);
-        article->addMultimedia(image);
-        section->addArticle(article);
-    }
-    return section;
-}
-
 class Newspaper {
 public:
     Newspaper()
     {
         m_root = benchsupport::makeTemporaryContainer();
-        registerModelArchiveClasses();
-        HVQModelHooks::install([&](HVQModelHooks& model) {
-            model.isPadUserInterface = [] { return true; };
-            model.isPhoneUserInterface = [] { return false; };
-        });
-
-        auto folder = HVQDataManager::cachesSectionsDirectoryPath();
-        (void)core::FileManager::defaultManager().createDirectory(folder, true);
-        core::Dictionary list;
-        for (int index = 0; index < sectionCount; ++index) {
-            auto section = makeSection(index);
-            auto path = HVQDataManager::archivePathForFeedName(section->uniqueFeedName());
-            if (!core::KeyedArchiver::archiveRootObject(section, path).ok())
-                std::abort();
-            m_archivePaths.push_back(path);
-            list.set(section->uniqueFeedName(), section->metadataDictionary());
-        }
-        auto bytes = core::PropertyList::write(core::Value(std::move(list)), core::PropertyListFormat::Xml);
-        if (!bytes || !core::writeFileAtomically(HVQDataManager::sectionHashListPath(), *bytes).ok())
-            std::abort();
+        m_archivePaths = benchsupport::writeStoredSections(sectionCount, articlesPerSection, topSectionCount);
         // One launch first, so the saved and recently viewed sections exist in every measured one.
         launch();
     }

@@ -79,6 +79,33 @@ namespace {
     void boxBlur(std::vector<std::uint8_t>& plane, int width, int height, int radius, bool horizontal)
     {
         std::vector<std::uint8_t> out(plane.size());
+        if (!horizontal) {
+            // Columns a row at a time, with one running sum per column: the
+            // same sums as walking each column, in memory order.
+            int window = 2 * radius + 1;
+            std::size_t w = std::size_t(width);
+            std::vector<int> sums(w, 0);
+            for (int i = 0; i <= radius && i < height; ++i)
+                for (std::size_t x = 0; x < w; ++x)
+                    sums[x] += plane[std::size_t(i) * w + x];
+            for (int i = 0; i < height; ++i) {
+                std::uint8_t* row = out.data() + std::size_t(i) * w;
+                for (std::size_t x = 0; x < w; ++x)
+                    row[x] = std::uint8_t((sums[x] + window / 2) / window);
+                if (int add = i + radius + 1; add < height) {
+                    std::uint8_t const* in = plane.data() + std::size_t(add) * w;
+                    for (std::size_t x = 0; x < w; ++x)
+                        sums[x] += in[x];
+                }
+                if (int drop = i - radius; drop >= 0) {
+                    std::uint8_t const* in = plane.data() + std::size_t(drop) * w;
+                    for (std::size_t x = 0; x < w; ++x)
+                        sums[x] -= in[x];
+                }
+            }
+            plane.swap(out);
+            return;
+        }
         int lines = horizontal ? height : width;
         int length = horizontal ? width : height;
         std::size_t step = horizontal ? 1 : std::size_t(width);

@@ -266,7 +266,7 @@ core::Result<std::unique_ptr<WindowHost>> WindowHost::open(WindowHostOptions opt
     char const* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!display || !*display) && (!wayland || !*wayland))
         return hostError(WindowHostErrorNoDisplay, "There is no display to open a window on (DISPLAY is not set).");
-    LeakCheckPause pause;
+    [[maybe_unused]] LeakCheckPause pause;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return hostError(WindowHostErrorSDL, fmt::format("The window system could not start: {}", SDL_GetError()));
     std::unique_ptr<WindowHost> host(new WindowHost());

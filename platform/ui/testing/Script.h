@@ -62,10 +62,11 @@ public:
     std::vector<Command> const& commands() const { return m_commands; }
     // Relative screenshot and dump paths go under outputDirectory.
     core::Result<void> run(ScriptEnvironment& environment, std::string const& outputDirectory) const;
-
-private:
+    // One command; the app runs them one by one to draw after each.
     core::Result<void> runCommand(
         Command const& command, ScriptEnvironment& environment, std::string const& outputDirectory) const;
+
+private:
     std::vector<Command> m_commands;
 };
 

@@ -1,10 +1,10 @@
-// The app's process. The screens don't exist yet, so it runs the app's data
-// core on its own: it starts the demo content service (or uses the feed base
-// URL it is given), points the router at it through the development feed
-// setting, loads the sections kept in the container, runs an update of all
-// sections and prints every notification of the update as it arrives, then
-// the status the update ended with.
+// The app's process: it takes the container, starts the content service
+// (the built-in demo one, or the one it is given), then launches the tablet
+// application delegate. With a display it shows the window; without one (or
+// with --headless) it runs headless, playing a text script and drawing a PNG
+// after each step when asked.
 #include "app/HVQApplicationHooks.h"
+#include "app/HVQiPadAppDelegate.h"
 #include "config/HVQDefaults.h"
 #include "config/HVQRouter.h"
 #include "data/HVQDataHooks.h"
@@ -24,11 +24,18 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/security/Digest.h"
 #include "platform/security/SecureRandom.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowHost.h"
+#include "platform/ui/testing/AppDriver.h"
+#include "platform/ui/testing/Script.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fmt/format.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,16 +57,29 @@ struct Options {
     std::uint64_t seed = 1;
     int edition = 1;
     double timeoutSeconds = 120;
+    bool headless = false;
+    std::optional<std::string> scriptPath;
+    std::optional<std::string> screenshotsDirectory;
+    std::optional<long> turns;
+    std::optional<double> exitAfterSeconds;
 };
 
 void printUsage()
 {
-    std::printf("usage: hovaquin [--feed-url URL] [--seed N] [--edition N] [--timeout SECONDS]\n"
+    std::printf("usage: hovaquin [--feed-url URL] [--seed N] [--edition N] [--timeout SECONDS] [--headless]\n"
+                "                [--script FILE] [--screenshots DIR] [--turns N | --exit-after SECONDS]\n"
                 "  --feed-url URL     read the content service at URL (scheme, host and port)\n"
                 "                     instead of starting the built-in demo service\n"
                 "  --seed N           seed of the demo content (default 1)\n"
                 "  --edition N        edition of the demo content (default 1)\n"
-                "  --timeout SECONDS  give up on the update after this long (default 120)\n");
+                "  --timeout SECONDS  give up on the update after this long (default 120)\n"
+                "  --headless         no window even when there is a display\n"
+                "  --script FILE      play the text script FILE (headless)\n"
+                "  --screenshots DIR  a PNG of the window after each script step and at the end\n"
+                "  --turns N          stop after N turns of the main loop\n"
+                "  --exit-after S     stop after S seconds\n"
+                "Without --turns or --exit-after a headless run stops when the launch's update has ended;\n"
+                "a window stays until it is closed.\n");
 }
 
 std::optional<Options> parseOptions(int argc, char** argv)
@@ -76,6 +96,20 @@ std::optional<Options> parseOptions(int argc, char** argv)
             options.edition = std::atoi(argv[++i]);
         } else if (arg == "--timeout" && hasValue) {
             options.timeoutSeconds = std::strtod(argv[++i], nullptr);
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--script" && hasValue) {
+            options.scriptPath = argv[++i];
+        } else if (arg == "--screenshots" && hasValue) {
+            options.screenshotsDirectory = argv[++i];
+        } else if (arg == "--turns" && hasValue) {
+            options.turns = std::strtol(argv[++i], nullptr, 10);
+            if (*options.turns < 0)
+                return std::nullopt;
+        } else if (arg == "--exit-after" && hasValue) {
+            options.exitAfterSeconds = std::strtod(argv[++i], nullptr);
+            if (!(*options.exitAfterSeconds >= 0))
+                return std::nullopt;
         } else {
             return std::nullopt;
         }
@@ -151,12 +185,202 @@ private:
     SteadyClock::duration m_longest {};
 };
 
-class LoadWatcher : public iDataConsumerDelegate {
+std::vector<core::ObserverToken> observeUpdate(SteadyClock::time_point start);
+
+// The headless app as a script's environment: the key window, touches on
+// it, the main loop, and the system's events through the application driver.
+class AppScriptEnvironment : public ui::testing::ScriptEnvironment {
 public:
-    void sectionsUpdated() override { }
-    void dataManagerDidLoadSections() override { loaded = true; }
-    bool loaded = false;
+    explicit AppScriptEnvironment(ui::testing::AppDriver& driver)
+        : m_driver(driver)
+    {
+    }
+    ui::Window* scriptWindow() override { return ui::Window::keyWindow(); }
+    ui::testing::TouchScript& scriptTouches() override { return m_touches; }
+    bool scriptRunUntil(std::function<bool()> const& predicate, double timeoutSeconds) override
+    {
+        return core::RunLoop::main().runUntil(predicate, timeoutSeconds, timeoutSeconds);
+    }
+    void scriptAdvance(double seconds) override
+    {
+        core::RunLoop::main().runUntil([] { return false; }, seconds, seconds);
+    }
+    core::Result<void> launch() override { return m_driver.launch(); }
+    core::Result<void> openURL(std::string const& url) override { return m_driver.perform("open-url", { url }); }
+    core::Result<void> push(std::string const& payload) override { return m_driver.perform("push", { payload }); }
+    core::Result<void> systemEvent(std::string const& event) override { return m_driver.perform(event, {}); }
+    core::Result<void> rotate(ui::InterfaceOrientation orientation) override { return m_driver.rotate(orientation); }
+
+private:
+    ui::testing::AppDriver& m_driver;
+    ui::testing::TouchScript m_touches;
 };
+
+bool writeScreenshot(std::string const& directory, std::string const& name)
+{
+    auto* window = ui::Window::keyWindow();
+    if (!window)
+        return false;
+    auto path = directory + "/" + name;
+    if (auto written = ui::Renderer::writePNG(*window, path); !written) {
+        std::fprintf(stderr, "hovaquin: %s: %s\n", path.c_str(), written.error().localizedDescription().c_str());
+        return false;
+    }
+    return true;
+}
+
+// The launch and what follows it: the application delegate, then the
+// window (or the script), until the run is asked to stop.
+int runApplication(Options const& options, SteadyClock::time_point processStart)
+{
+    ui::Device::current().setUserInterfaceIdiom(ui::UserInterfaceIdiom::Pad);
+    auto& loop = core::RunLoop::main();
+    std::optional<int> finalStatus;
+    // Every update ends through the delegate's fetch hook; the run reports it.
+    auto delegate = std::make_shared<HVQiPadAppDelegate>();
+    ui::testing::AppDriver driver(delegate);
+    auto tokens = observeUpdate(processStart);
+    MainQueueMeter meter;
+
+    std::optional<ui::testing::Script> script;
+    if (options.scriptPath) {
+        auto loaded = ui::testing::Script::load(*options.scriptPath);
+        if (!loaded) {
+            std::fprintf(stderr, "hovaquin: %s\n", loaded.error().localizedDescription().c_str());
+            return 2;
+        }
+        script = std::move(loaded).value();
+    }
+    bool scriptLaunches = script
+        && std::any_of(script->commands().begin(), script->commands().end(),
+            [](auto const& command) { return command.name == "launch"; });
+
+    std::unique_ptr<ui::WindowHost> host;
+    if (!options.headless && !script) {
+        if (auto opened = ui::WindowHost::open()) {
+            host = std::move(opened).value();
+            std::printf("window open\n");
+        } else {
+            std::printf("no window (%s); running headless\n", opened.error().localizedDescription().c_str());
+        }
+    }
+
+    if (!scriptLaunches) {
+        if (auto launched = driver.launch(); !launched) {
+            std::fprintf(stderr, "hovaquin: %s\n", launched.error().localizedDescription().c_str());
+            return 1;
+        }
+        // The delegate's hook sees the status every update ends with; the run reports it too.
+        auto delegateHook = HVQDataHooks::current().runBackgroundFetchCompletionHandlerIfReady;
+        HVQDataHooks::install([&finalStatus, delegateHook](HVQDataHooks& hooks) {
+            hooks.runBackgroundFetchCompletionHandlerIfReady = [&finalStatus, delegateHook](int status) {
+                delegateHook(status);
+                core::RunLoop::main().post([&finalStatus, status] { finalStatus = status; });
+            };
+        });
+        // The first frame comes before anything the launch queued runs; in a
+        // window the host draws it, headless it is drawn here.
+        if (auto* window = ui::Window::keyWindow(); window && !host) {
+            if (auto frame = ui::Renderer::render(*window))
+                std::printf("%7.3f  first frame: the side panel and the front\n", secondsSince(processStart));
+        }
+    }
+    auto manager = HVQDataManager::sharedDataManager();
+    auto report = [&] {
+        auto sections = manager->sections().value_or(HVQDataManager::Sections {});
+        std::printf("%7.3f  %zu sections loaded from the container\n", secondsSince(processStart), sections.size());
+    };
+    bool reportedLoad = false;
+    auto reportLoad = [&] {
+        if (!reportedLoad && manager->sections()) {
+            reportedLoad = true;
+            report();
+        }
+    };
+
+    auto const& shots = options.screenshotsDirectory;
+    int failures = 0;
+    if (script) {
+        AppScriptEnvironment environment(driver);
+        auto outputDirectory = shots.value_or(".");
+        int step = 0;
+        for (auto const& command : script->commands()) {
+            auto done = script->runCommand(command, environment, outputDirectory);
+            ++step;
+            loop.runUntilIdle();
+            reportLoad();
+            if (!done) {
+                std::fprintf(stderr, "hovaquin: script line %d: %s\n", command.line,
+                    done.error().localizedDescription().c_str());
+                ++failures;
+                break;
+            }
+            std::printf("%7.3f  step %d: %s\n", secondsSince(processStart), step, command.name.c_str());
+            if (shots)
+                writeScreenshot(*shots, fmt::format("step-{:02}.png", step));
+        }
+    }
+
+    auto stopRequested = [&, start = SteadyClock::now(), turns = 0L]() mutable {
+        if (options.turns)
+            return turns++ >= *options.turns;
+        if (options.exitAfterSeconds)
+            return secondsSince(start) >= *options.exitAfterSeconds;
+        return false;
+    };
+    auto updateOver = [&] {
+        return finalStatus.has_value() && !manager->isUpdatingAllSections()
+            && !manager->allSectionsCurrentlyBeingParsed();
+    };
+    bool ended = true;
+    if (host) {
+        host->run([&] {
+            reportLoad();
+            return stopRequested();
+        });
+    } else if (options.turns || options.exitAfterSeconds) {
+        while (!stopRequested()) {
+            if (!loop.runOnce())
+                loop.runUntil([] { return false; }, 0.01, 0.01);
+            reportLoad();
+        }
+    } else if (!script) {
+        ended = loop.runUntil(
+            [&] {
+                reportLoad();
+                return updateOver();
+            },
+            options.timeoutSeconds, options.timeoutSeconds);
+    }
+    reportLoad();
+    if (host)
+        std::printf("%llu frames shown in the window\n", static_cast<unsigned long long>(host->framesPresented()));
+    double wallSeconds = secondsSince(processStart);
+    // Archives are written behind the parsing; let them reach the disk.
+    HVQQueueManager::feedsWriteQueue()->sync([] {});
+    loop.runUntilIdle();
+    if (shots)
+        writeScreenshot(*shots, "final.png");
+
+    if (!ended) {
+        std::printf("the update did not end within %.0f s\n", options.timeoutSeconds);
+    } else if (finalStatus) {
+        std::printf("update ended with status %d (%s) after %.3f s; the main queue was busy %.1f ms in all, "
+                    "%.1f ms at most at once\n",
+            *finalStatus, statusMeaning(*finalStatus), wallSeconds, meter.totalMilliseconds(),
+            meter.longestMilliseconds());
+        auto sections = manager->sections().value_or(HVQDataManager::Sections {});
+        std::printf("%zu sections in the store\n", sections.size());
+    }
+    tokens.clear();
+    if (failures > 0)
+        return 1;
+    if (script || options.turns || options.exitAfterSeconds || host)
+        return 0;
+    bool good = ended && finalStatus
+        && (*finalStatus == HVQUpdateStatusCompleted || *finalStatus == HVQUpdateStatusNothingToUpdate);
+    return good ? 0 : 1;
+}
 
 // Prints each notification of an update as the main queue receives it.
 std::vector<core::ObserverToken> observeUpdate(SteadyClock::time_point start)
@@ -217,14 +441,13 @@ std::vector<core::ObserverToken> observeUpdate(SteadyClock::time_point start)
 
 int main(int argc, char** argv)
 {
+    auto start = SteadyClock::now();
     auto options = parseOptions(argc, argv);
     if (!options) {
         printUsage();
         return 2;
     }
 
-    std::printf("hovaquin: the screens are not built yet; this run shows the app's data core:\n"
-                "the sections kept on the device, then an update of all sections.\n");
     std::printf("container: %s\n", core::Container::home().c_str());
     // Two copies on one container would merge each other's settings and
     // hash lists: the first one keeps it.
@@ -276,64 +499,8 @@ int main(int argc, char** argv)
     HVQRouter::setCustomFeedURLWithType(devFeedType);
     core::UserDefaults::standard().set(HVQDefaultsFeedEditableBaseURLKey, core::Value(base));
 
-    // The application delegate's part: the status that ends the update, and
-    // the launch's request for an update when nothing is kept yet.
-    std::optional<int> finalStatus;
-    bool updateRequestedByLaunch = false;
-    auto start = SteadyClock::now();
-    HVQDataHooks::install([&](HVQDataHooks& hooks) {
-        hooks.runBackgroundFetchCompletionHandlerIfReady = [&finalStatus, start](int status) {
-            core::RunLoop::main().post([&finalStatus, start, status] {
-                std::printf("%7.3f  status %d (%s)\n", secondsSince(start), status, statusMeaning(status));
-                finalStatus = status;
-            });
-        };
-        hooks.updateAllSections = [&updateRequestedByLaunch] { updateRequestedByLaunch = true; };
-    });
-
-    MainQueueMeter meter;
-    auto tokens = observeUpdate(start);
-    auto& loop = core::RunLoop::main();
-    auto manager = HVQDataManager::sharedDataManager();
-    auto watcher = std::make_shared<LoadWatcher>();
-    manager->setConsumerDelegate(watcher);
-
-    manager->loadSections();
-    if (!updateRequestedByLaunch) {
-        loop.runUntil([&] { return watcher->loaded; }, options->timeoutSeconds, options->timeoutSeconds);
-        auto sections = manager->sections().value_or(HVQDataManager::Sections {});
-        std::printf("%7.3f  %zu sections loaded from the container\n", secondsSince(start), sections.size());
-    } else {
-        std::printf("%7.3f  nothing kept in the container yet\n", secondsSince(start));
-    }
-
-    manager->updateAllSections();
-    bool ended
-        = loop.runUntil([&] { return finalStatus.has_value(); }, options->timeoutSeconds, options->timeoutSeconds);
-    // A changed feed base URL restarts the update once it has ended; let
-    // that one end too.
-    auto idle = [&] { return !manager->isUpdatingAllSections() && !manager->allSectionsCurrentlyBeingParsed(); };
-    if (ended && !idle())
-        ended = loop.runUntil(idle, options->timeoutSeconds, options->timeoutSeconds);
-    double wallSeconds = secondsSince(start);
-    // Archives are written behind the parsing; let them reach the disk.
-    HVQQueueManager::feedsWriteQueue()->sync([] {});
-    loop.runUntilIdle();
-
-    if (!ended) {
-        std::printf("the update did not end within %.0f s\n", options->timeoutSeconds);
-    } else {
-        std::printf("update ended with status %d (%s) after %.3f s; the main queue was busy %.1f ms in all, "
-                    "%.1f ms at most at once\n",
-            *finalStatus, statusMeaning(*finalStatus), wallSeconds, meter.totalMilliseconds(),
-            meter.longestMilliseconds());
-        auto sections = manager->sections().value_or(HVQDataManager::Sections {});
-        std::printf("%zu sections in the store\n", sections.size());
-    }
-
-    tokens.clear();
+    int status = runApplication(*options, start);
     if (backend)
         backend->stop();
-    bool good = ended && (*finalStatus == HVQUpdateStatusCompleted || *finalStatus == HVQUpdateStatusNothingToUpdate);
-    return good ? 0 : 1;
+    return status;
 }

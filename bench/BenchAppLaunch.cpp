@@ -1,0 +1,175 @@
+// Cold launches of the run command, headless, as a process of its own: the
+// time from the spawn to the first frame (the side panel and the front
+// drawn), with nothing stored and with 40 sections stored, never waiting on
+// the network (the feed URL is a closed port); and the peak memory of a
+// whole run on the demo newspaper (its update included).
+#include "BenchSupport.h"
+
+#include "data/HVQDataManager.h"
+#include "model/HVQModelArchive.h"
+#include "model/HVQModelHooks.h"
+
+#include "platform/core/FileManager.h"
+#include "platform/core/KeyedArchiver.h"
+#include "platform/core/PropertyList.h"
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int sectionCount = 40;
+constexpr int articlesPerSection = 60;
+
+using Clock = std::chrono::steady_clock;
+
+// A container holding 40 archived sections and their hash list.
+std::string makeStoredContainer()
+{
+    auto root = benchsupport::makeTemporaryContainer();
+    benchsupport::writeStoredSections(sectionCount, articlesPerSection, 4);
+    return root;
+}
+
+struct Run {
+    double firstFrameSeconds = -1;
+    double peakMegabytes = 0;
+    int status = -1;
+};
+
+// Spawns the app on the container and reads its output until it exits.
+Run runApp(std::string const& home, std::vector<std::string> arguments)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        std::abort();
+    std::vector<std::string> env { "HVQ_HOME=" + home };
+    for (char** e = environ; *e; ++e) {
+        if (std::string_view(*e).starts_with("HVQ_HOME=") || std::string_view(*e).starts_with("DISPLAY="))
+            continue;
+        env.emplace_back(*e);
+    }
+    arguments.insert(arguments.begin(), HVQ_APP_PATH);
+    std::vector<char*> argv, envp;
+    for (auto& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    auto start = Clock::now();
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        std::abort();
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    Run run;
+    std::string pending;
+    char buffer[4096];
+    for (;;) {
+        auto n = ::read(out[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        pending.append(buffer, static_cast<std::size_t>(n));
+        if (run.firstFrameSeconds < 0 && pending.find("first frame") != std::string::npos)
+            run.firstFrameSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    ::close(out[0]);
+    int status = 0;
+    rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return run;
+}
+
+void launchToFirstFrame(benchmark::State& state, std::string const& home)
+{
+    // No content service: a closed port, so nothing can wait on the network.
+    std::vector<std::string> arguments { "--headless", "--feed-url", "http://127.0.0.1:9", "--turns", "0" };
+    double peak = 0;
+    for (auto _ : state) {
+        auto run = runApp(home, arguments);
+        if (run.firstFrameSeconds < 0) {
+            state.SkipWithError("the app drew no first frame");
+            return;
+        }
+        state.SetIterationTime(run.firstFrameSeconds);
+        peak = std::max(peak, run.peakMegabytes);
+    }
+    state.counters["peak_MB"] = peak;
+}
+
+void BM_ColdLaunchToFirstFrameNothingStored(benchmark::State& state)
+{
+    auto root = benchsupport::makeTemporaryContainer();
+    auto home = root + "/hovaquin";
+    // Each launch starts from nothing: the container is emptied before it.
+    std::vector<std::string> arguments { "--headless", "--feed-url", "http://127.0.0.1:9", "--turns", "0" };
+    for (auto _ : state) {
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+        auto run = runApp(home, arguments);
+        if (run.firstFrameSeconds < 0) {
+            state.SkipWithError("the app drew no first frame");
+            return;
+        }
+        state.SetIterationTime(run.firstFrameSeconds);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+}
+BENCHMARK(BM_ColdLaunchToFirstFrameNothingStored)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_ColdLaunchToFirstFrame40SectionsStored(benchmark::State& state)
+{
+    auto root = makeStoredContainer();
+    launchToFirstFrame(state, root + "/hovaquin");
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+}
+BENCHMARK(BM_ColdLaunchToFirstFrame40SectionsStored)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// One whole run on the demo newspaper: the built-in service, the launch's
+// update of every section, then the exit.
+void BM_PeakMemoryWithTheDemoNewspaper(benchmark::State& state)
+{
+    auto root = benchsupport::makeTemporaryContainer();
+    double peak = 0;
+    for (auto _ : state) {
+        std::error_code ignored;
+        std::filesystem::remove_all(root + "/hovaquin", ignored);
+        auto start = Clock::now();
+        auto run = runApp(root + "/hovaquin", { "--headless" });
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (run.status != 0) {
+            state.SkipWithError("the demo run failed");
+            return;
+        }
+        peak = std::max(peak, run.peakMegabytes);
+    }
+    state.counters["peak_MB"] = peak;
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+}
+BENCHMARK(BM_PeakMemoryWithTheDemoNewspaper)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}

@@ -1,0 +1,246 @@
+#include "app/HVQiPadAppDelegate.h"
+
+#include "config/HVQDefaults.h"
+#include "foundation/ColorAdditions.h"
+#include "foundation/ObjectAdditions.h"
+#include "model/HVQSection.h"
+
+#include "platform/core/Make.h"
+#include "platform/text/Font.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double sectionsPanelWidth = 320;
+constexpr double listRowHeight = 44;
+
+}
+
+// --- Side panel
+
+void HVQSidePanelViewController::viewDidLoad()
+{
+    sdk::SidePanelController::viewDidLoad();
+    view()->setBackgroundColor(gfx::Color::whiteColor());
+}
+
+ui::ViewController* HVQSidePanelViewController::childViewControllerForStatusBarStyle() const
+{
+    if (auto* navigation = dynamic_cast<ui::NavigationController*>(centerPanel().get())) {
+        auto const& stack = navigation->viewControllers();
+        return stack.empty() ? nullptr : stack.back().get();
+    }
+    return nullptr;
+}
+
+void HVQSidePanelViewController::styleContainer(ui::View& container, bool animate, double duration)
+{
+    auto path = gfx::Path::roundedRect(container.bounds(), 0);
+    auto& layer = container.layer();
+    if (animate) {
+        ui::LayerAnimation animation;
+        animation.keyPath = "shadowPath";
+        animation.duration = duration;
+        animation.fromPath = layer.shadowPath();
+        animation.toPath = path;
+        layer.addAnimation("shadowPath", std::move(animation));
+    }
+    layer.setShadowPath(path);
+    layer.setShadowColor(gfx::Color::black());
+    layer.setShadowRadius(5.0);
+    layer.setShadowOpacity(0.2);
+    container.setClipsToBounds(false);
+}
+
+unsigned HVQSidePanelViewController::supportedInterfaceOrientations() const
+{
+    if (auto visible = visiblePanel())
+        return visible->supportedInterfaceOrientations();
+    return sdk::SidePanelController::supportedInterfaceOrientations();
+}
+
+bool HVQSidePanelViewController::childViewControllersAllowRotation(
+    std::vector<std::shared_ptr<ui::ViewController>> const& controllers)
+{
+    return std::all_of(controllers.begin(), controllers.end(), [](auto const& controller) {
+        return controller->shouldAutorotate() && childViewControllersAllowRotation(controller->childViewControllers());
+    });
+}
+
+bool HVQSidePanelViewController::shouldAutorotate() const
+{
+    if (!childViewControllersAllowRotation(childViewControllers()))
+        return false;
+    return sdk::SidePanelController::shouldAutorotate();
+}
+
+void HVQSidePanelViewController::panelsDidClose()
+{
+    // The left panel stays loaded.
+    if (auto target = delegate.lock())
+        target->sidePanelControllerDidClosePanels(*this);
+}
+
+// --- The section list's place
+
+void HVQLaunchSectionListViewController::viewDidLoad()
+{
+    setTitle("Sections");
+    view()->setBackgroundColor(gfx::Color::white(0.96));
+    reloadSections();
+}
+
+void HVQLaunchSectionListViewController::reloadSections()
+{
+    m_titles.clear();
+    for (auto const& section : HVQDataManager::sharedDataManager()->sections().value_or(HVQDataManager::Sections {}))
+        m_titles.push_back(section->title().empty() ? section->uniqueFeedName() : section->title());
+    if (!isViewLoaded())
+        return;
+    auto const& root = view();
+    for (auto const& subview : std::vector(root->subviews()))
+        subview->removeFromSuperview();
+    double y = 64;
+    for (auto const& title : m_titles) {
+        auto label = core::make<ui::Label>(gfx::Rect { { 16, y }, { sectionsPanelWidth - 32, listRowHeight } });
+        label->setText(title);
+        label->setFont(text::Font::systemFont(17));
+        root->addSubview(label);
+        y += listRowHeight;
+    }
+}
+
+// --- The front's place
+
+void HVQLaunchFrontViewController::viewDidLoad()
+{
+    view()->setBackgroundColor(gfx::Color::whiteColor());
+    auto bounds = view()->bounds();
+    m_summary = core::make<ui::Label>(gfx::Rect { { 40, 100 }, { bounds.size.width - 80, 60 } });
+    m_summary->setFont(text::Font::systemFont(20));
+    m_summary->setNumberOfLines(0);
+    view()->addSubview(m_summary);
+    loadSections();
+}
+
+void HVQLaunchFrontViewController::loadSections()
+{
+    auto manager = HVQDataManager::sharedDataManager();
+    m_sections = manager->sections().value_or(HVQDataManager::Sections {});
+    auto top = manager->topNewsSectionForCurrentEdition();
+    setTitle(top ? top->title() : std::string("Hovaquin"));
+    if (m_summary) {
+        m_summary->setText(
+            m_sections.empty() ? std::string("No sections yet") : std::to_string(m_sections.size()) + " sections");
+    }
+}
+
+// --- The tablet delegate
+
+bool HVQiPadAppDelegate::didFinishLaunchingWithOptions(ui::Application& application, core::Value const& options)
+{
+    bool answer = HVQAppDelegate::didFinishLaunchingWithOptions(application, options);
+    auto window = core::make<ui::Window>(ui::Screen::main().bounds());
+    setWindow(window);
+    m_main = core::make<HVQLaunchFrontViewController>();
+    m_sidePanel = core::make<HVQSidePanelViewController>();
+    m_sidePanel->delegate = std::static_pointer_cast<HVQiPadAppDelegate>(shared_from_this());
+    m_list = core::make<HVQLaunchSectionListViewController>();
+    m_listNavigation = core::make<ui::NavigationController>(m_list);
+    m_sidePanel->setShouldResizeLeftPanel(true);
+    m_sidePanel->setLeftFixedWidth(sectionsPanelWidth);
+    m_sidePanel->setLeftPanel(m_listNavigation);
+    m_sidePanel->setAllowLeftOverpan(false);
+    m_sidePanel->setAllowRightOverpan(false);
+    m_sidePanel->setShouldUnloadLeftPanel(false);
+    m_frontNavigation = core::make<ui::NavigationController>(m_main);
+    m_sidePanel->setCenterPanel(m_frontNavigation);
+    window->setRootViewController(m_sidePanel);
+    window->makeKeyAndVisible();
+    window->setTintColor(hvqcolor::applicationTintColor());
+    resumeUserInterfaceQueue();
+    return answer;
+}
+
+void HVQiPadAppDelegate::applicationWillEnterForeground(ui::Application& application)
+{
+    HVQAppDelegate::applicationWillEnterForeground(application);
+}
+
+void HVQiPadAppDelegate::applicationDidEnterBackground(ui::Application& application)
+{
+    HVQAppServices::current().pauseAnyPlayingMovies();
+    HVQAppDelegate::applicationDidEnterBackground(application);
+}
+
+void HVQiPadAppDelegate::loadSections()
+{
+    HVQAppDelegate::loadSections();
+    if (m_main)
+        m_main->loadSections();
+    if (m_list)
+        m_list->reloadSections();
+}
+
+void HVQiPadAppDelegate::sectionsUpdated()
+{
+    HVQAppDelegate::sectionsUpdated();
+    if (m_main && m_main->sections().empty())
+        loadSections();
+}
+
+void HVQiPadAppDelegate::registerForApplicationEventNotifications()
+{
+    HVQAppDelegate::registerForApplicationEventNotifications();
+    std::weak_ptr<HVQAppDelegate> weak = weak_from_this();
+    observe(HVQEditionSelectedNotification, [weak](core::Notification const&) {
+        if (auto self = weak.lock())
+            self->loadSections();
+    });
+}
+
+void HVQiPadAppDelegate::handleSwitchToSectionNotification(core::Notification const& notification)
+{
+    auto section = std::const_pointer_cast<HVQSection>(notification.payloadAs<HVQSection>());
+    bool scrollsToTop = notification.userInfo[HVQSwitchToSectionScrollsToTopKey].boolValue();
+    std::weak_ptr<HVQAppDelegate> weak = weak_from_this();
+    core::OperationQueue::mainQueue()->addOperation([weak, section, scrollsToTop] {
+        if (auto self = weak.lock())
+            self->switchToSection(section, core::Value(), scrollsToTop);
+    });
+}
+
+void HVQiPadAppDelegate::switchToSection(
+    std::shared_ptr<HVQSection> const& section, core::Value const& referringData, bool)
+{
+    if (!m_frontNavigation)
+        return;
+    if (auto top = m_frontNavigation->topViewController(); top && top->presentedViewController())
+        top->dismissViewController(false);
+    m_frontNavigation->popToRootViewController(false);
+    // Until the section list is built, the front shows the store as a whole.
+    if (m_main)
+        m_main->loadSections();
+    HVQAppServices::current().logSectionView(
+        section, static_cast<int>(ui::Application::shared().statusBarOrientation()), referringData);
+}
+
+void HVQiPadAppDelegate::toggleSectionsPanel()
+{
+    if (m_sidePanel)
+        m_sidePanel->toggleLeftPanel();
+    if (m_listNavigation)
+        m_listNavigation->popToRootViewController(false);
+}
+
+void HVQiPadAppDelegate::openSectionsPanel(bool)
+{
+    if (m_sidePanel && m_sidePanel->state() != sdk::SidePanelState::LeftVisible)
+        toggleSectionsPanel();
+}
+
+void HVQiPadAppDelegate::sidePanelControllerDidClosePanels(HVQSidePanelViewController&) { }

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "app/HVQAppDelegate.h"
+
+#include "platform/sdk/SidePanelController.h"
+#include "platform/ui/NavigationController.h"
+
+#include <memory>
+#include <vector>
+
+class HVQSidePanelViewController;
+
+class HVQSidePanelViewControllerDelegate {
+public:
+    virtual ~HVQSidePanelViewControllerDelegate() = default;
+    virtual void sidePanelControllerDidClosePanels(HVQSidePanelViewController& controller) = 0;
+};
+
+// The window's root: the section list on the left, the front in the centre.
+class HVQSidePanelViewController : public sdk::SidePanelController {
+public:
+    std::string className() const override { return "HVQSidePanelViewController"; }
+    std::weak_ptr<HVQSidePanelViewControllerDelegate> delegate;
+
+    void viewDidLoad() override;
+    ui::ViewController* childViewControllerForStatusBarStyle() const override;
+    void stylePanel(ui::View&) override { }
+    void styleContainer(ui::View& container, bool animate, double duration) override;
+    std::shared_ptr<ui::BarButtonItem> centerPanelButton() override { return nullptr; }
+    unsigned supportedInterfaceOrientations() const override;
+    bool shouldAutorotate() const override;
+    void panelsDidClose() override;
+
+    static bool childViewControllersAllowRotation(std::vector<std::shared_ptr<ui::ViewController>> const& controllers);
+};
+
+// The section list's place until the section list is built: the titles of
+// the sections in the store, one per line.
+class HVQLaunchSectionListViewController : public ui::ViewController {
+public:
+    std::string className() const override { return "HVQLaunchSectionListViewController"; }
+    void viewDidLoad() override;
+    void reloadSections();
+    std::vector<std::string> const& titles() const { return m_titles; }
+
+private:
+    std::vector<std::string> m_titles;
+};
+
+// The front's place until the section fronts are built: the top section's
+// title and what the store holds.
+class HVQLaunchFrontViewController : public ui::ViewController {
+public:
+    std::string className() const override { return "HVQLaunchFrontViewController"; }
+    void viewDidLoad() override;
+    void loadSections();
+    HVQDataManager::Sections const& sections() const { return m_sections; }
+
+private:
+    HVQDataManager::Sections m_sections;
+    std::shared_ptr<ui::Label> m_summary;
+};
+
+// The delegate class the entry point names: the shared launch, then the
+// tablet's window with the side panel.
+class HVQiPadAppDelegate : public HVQAppDelegate, public HVQSidePanelViewControllerDelegate {
+public:
+    bool didFinishLaunchingWithOptions(ui::Application& application, core::Value const& options) override;
+    void applicationWillEnterForeground(ui::Application& application) override;
+    void applicationDidEnterBackground(ui::Application& application) override;
+    void loadSections() override;
+    void sectionsUpdated() override;
+    void handleSwitchToSectionNotification(core::Notification const& notification) override;
+    void switchToSection(
+        std::shared_ptr<HVQSection> const& section, core::Value const& referringData, bool shouldScrollToTop) override;
+    void sidePanelControllerDidClosePanels(HVQSidePanelViewController& controller) override;
+
+    void toggleSectionsPanel();
+    void openSectionsPanel(bool edit);
+
+    std::shared_ptr<HVQLaunchFrontViewController> const& mainViewController() const { return m_main; }
+    std::shared_ptr<ui::NavigationController> const& sectionFrontNavigationController() const
+    {
+        return m_frontNavigation;
+    }
+    std::shared_ptr<HVQSidePanelViewController> const& sidePanelViewController() const { return m_sidePanel; }
+    std::shared_ptr<HVQLaunchSectionListViewController> const& sectionsListController() const { return m_list; }
+
+protected:
+    void registerForApplicationEventNotifications() override;
+
+private:
+    std::shared_ptr<HVQLaunchFrontViewController> m_main;
+    std::shared_ptr<ui::NavigationController> m_frontNavigation;
+    std::shared_ptr<ui::NavigationController> m_listNavigation;
+    std::shared_ptr<HVQSidePanelViewController> m_sidePanel;
+    std::shared_ptr<HVQLaunchSectionListViewController> m_list;
+};

@@ -1,0 +1,377 @@
+#include "app/HVQAppServices.h"
+#include "app/HVQiPadAppDelegate.h"
+#include "config/HVQConfiguration.h"
+#include "config/HVQDefaults.h"
+#include "config/HVQRouter.h"
+#include "data/HVQDataHooks.h"
+#include "data/HVQDataManager.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/Container.h"
+#include "platform/core/FileManager.h"
+#include "platform/core/Make.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/OperationQueue.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/sdk/AudienceMeasurement.h"
+#include "platform/sdk/CallLog.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/AppDriver.h"
+#include "platform/ui/testing/Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+using ui::BackgroundFetchResult;
+
+namespace {
+
+std::string key(std::string_view name) { return std::string(name); }
+
+// A launch off the network: the updates the delegate starts are counted,
+// not run, and the A/B client stays off.
+class AppDelegateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sdk::CallLog::shared().clear();
+        HVQAppServices::resetForTesting();
+        HVQDataHooks::resetForTesting();
+        core::UserDefaults::standard().set(HVQABTestingDisabledKey, core::Value(true));
+        HVQDataHooks::install([this](HVQDataHooks& hooks) { hooks.updateAllSections = [this] { ++updates; }; });
+        delegate = core::make<HVQiPadAppDelegate>();
+        driver = std::make_unique<ui::testing::AppDriver>(delegate);
+    }
+
+    void launch(core::Value options = {}, bool inBackground = false)
+    {
+        if (options.isNull())
+            options = core::Value::dictionary({});
+        ASSERT_TRUE(driver->launch({ .options = options, .inBackground = inBackground }));
+        harness.runUntilIdle();
+        ASSERT_TRUE(harness.runUntil([] { return HVQDataManager::sharedDataManager()->sections().has_value(); }));
+        harness.runUntilIdle();
+    }
+
+    static std::vector<std::string> calls() { return sdk::CallLog::shared().names(); }
+    static std::ptrdiff_t indexOf(std::vector<std::string> const& names, std::string const& name)
+    {
+        auto it = std::find(names.begin(), names.end(), name);
+        return it == names.end() ? -1 : it - names.begin();
+    }
+    static bool called(std::string const& name) { return indexOf(calls(), name) >= 0; }
+
+    ui::testing::Harness harness;
+    std::shared_ptr<HVQiPadAppDelegate> delegate;
+    std::unique_ptr<ui::testing::AppDriver> driver;
+    int updates = 0;
+};
+
+TEST_F(AppDelegateTest, LaunchWiresTheServicesInOrderThenBuildsTheSidePanel)
+{
+    launch();
+    // Launch steps, then the first activation, then what the launch queued
+    // on the main queue and what the A/B client's end registers.
+    std::vector<std::string> expected { "accounts.defaultCoordinator", "audiencemeasurement.setAppContext",
+        "audiencemeasurement.setAppName", "audiencemeasurement.setCustomerC2", "audiencemeasurement.setPublisherSecret",
+        "analytics.setupAnalytics", "analytics.activate", "shell.incrementAndStoreLaunchCount",
+        "shell.setupHockeyService", "extensions.newsstandDownloadCausedLaunch", "push.setNetworkClient",
+        "shell.setupMemoryView", "ads.configure", "facebook.applicationDidFinishLaunching", "analytics.resumeTracking",
+        "analytics.setupAnalytics", "extensions.purgeAllIssues", "comments.setupAndFetchComments",
+        "shell.logTodayWidgetFirstAccess", "settings.updateAppRatingPromoDefaults", "push.setupServerSideTags",
+        "push.shouldPreventPushRegistration", "push.registerDeviceWithApple" };
+    auto names = calls();
+    std::ptrdiff_t last = -1;
+    for (auto const& name : expected) {
+        auto found = std::find(names.begin() + (last + 1), names.end(), name);
+        ASSERT_NE(found, names.end()) << name << " missing or out of order in:\n" << ::testing::PrintToString(names);
+        last = found - names.begin();
+    }
+    EXPECT_EQ(indexOf(names, "shell.showContentForDeepLinkURL"), -1);
+    EXPECT_EQ(indexOf(names, "extensions.resumeAllDownloads"), -1);
+
+    // The platform's and the data core's parts.
+    EXPECT_EQ(HVQRouter::routerDeviceType(), 1u);
+    EXPECT_EQ(driver->application().minimumBackgroundFetchInterval(), HVQDefaults::minFeedsMinimalUpdateInterval());
+    EXPECT_TRUE(sdk::AudienceMeasurement::shared().hasPublisherSecret());
+    for (auto const& call : sdk::CallLog::shared().calls("audiencemeasurement")) {
+        if (call.call == "setPublisherSecret") {
+            EXPECT_TRUE(call.args.isNull()) << "the secret reached the log";
+        }
+    }
+    EXPECT_FALSE(delegate->isOpenedFromBreakingNewsAlert());
+    EXPECT_TRUE(delegate->lastLaunchOptions().isNull()) << "cleared on becoming active";
+    // Nothing stored: the load asks for an update.
+    EXPECT_EQ(updates, 1);
+
+    // The window: the side panel with the section list and the front.
+    auto window = delegate->window();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(ui::Window::keyWindow(), window.get());
+    auto panel = delegate->sidePanelViewController();
+    EXPECT_EQ(window->rootViewController(), panel);
+    EXPECT_EQ(panel->leftFixedWidth(), 320);
+    EXPECT_TRUE(panel->shouldResizeLeftPanel());
+    EXPECT_FALSE(panel->allowLeftOverpan());
+    EXPECT_FALSE(panel->allowRightOverpan());
+    EXPECT_FALSE(panel->shouldUnloadLeftPanel());
+    EXPECT_EQ(panel->centerPanel(), delegate->sectionFrontNavigationController());
+    EXPECT_EQ(delegate->sectionFrontNavigationController()->viewControllers().front(), delegate->mainViewController());
+    EXPECT_FALSE(delegate->userInterfaceOperationQueue()->isSuspended());
+    EXPECT_EQ(panel->centerPanelButton(), nullptr);
+    ASSERT_TRUE(harness.writePNG("launch"));
+}
+
+TEST_F(AppDelegateTest, BackgroundAndNotificationLaunchesDiffer)
+{
+    // A Newsstand download wakes the app in the background.
+    launch(core::Value::dictionary({ { key(ui::ApplicationLaunchOptionsNewsstandDownloadsKey),
+               core::Value(core::Array { core::Value("issue-1") }) } }),
+        true);
+    auto names = calls();
+    EXPECT_GE(indexOf(names, "analytics.setupAnalytics"), 0) << "set up in every launch";
+    EXPECT_EQ(indexOf(names, "analytics.activate"), -1) << "not activated in the background";
+    EXPECT_GE(indexOf(names, "extensions.resumeAllDownloads"), 0);
+    EXPECT_EQ(indexOf(names, "push.registerDeviceWithApple"), -1) << "a Newsstand launch does not register";
+    EXPECT_EQ(indexOf(names, "analytics.resumeTracking"), -1) << "never became active";
+    // Only the store's own request when nothing is kept; the delegate adds none in the background.
+    EXPECT_EQ(updates, 1);
+    EXPECT_FALSE(delegate->lastLaunchOptions().isNull()) << "kept until the first activation";
+}
+
+TEST_F(AppDelegateTest, ANotificationLaunchIsMarkedBeforeTheNotificationIsProcessedAfterTheScreens)
+{
+    auto payload
+        = core::Value::dictionary({ { "aps", core::Value::dictionary({ { "alert", core::Value("News") } }) } });
+    ASSERT_TRUE(driver->launch({ .options
+        = core::Value::dictionary({ { key(ui::ApplicationLaunchOptionsRemoteNotificationKey), payload } }) }));
+    // Marked at launch; not processed yet.
+    EXPECT_TRUE(delegate->isOpenedFromBreakingNewsAlert());
+    EXPECT_FALSE(called("push.processRemoteNotification"));
+    harness.runUntilIdle();
+    auto names = calls();
+    auto handed = indexOf(names, "analytics.handlePushNotificationUserInfo");
+    auto processed = indexOf(names, "push.processRemoteNotification");
+    ASSERT_GE(handed, 0);
+    ASSERT_GT(processed, handed);
+    for (auto const& c : sdk::CallLog::shared().calls("push")) {
+        if (c.call == "processRemoteNotification") {
+            EXPECT_TRUE(c.args["didCauseAppLaunch"].boolValue());
+        }
+    }
+    EXPECT_GE(indexOf(names, "analytics.activate"), 0);
+}
+
+TEST_F(AppDelegateTest, AWhitelistedDeepLinkAtLaunchOpensAndAnOtherOpensNothing)
+{
+    HVQAppServices::install([](HVQAppServices& s) {
+        s.hostIsWhitelistedForURL
+            = [](std::string const& url) { return url.find("//www.hovaquin.example/") != std::string::npos; };
+    });
+    launch(core::Value::dictionary(
+        { { key(ui::ApplicationLaunchOptionsURLKey), core::Value("hvq://www.hovaquin.example/a") },
+            { key(ui::ApplicationLaunchOptionsSourceApplicationKey), core::Value("com.other") } }));
+    auto shown = sdk::CallLog::shared().calls("shell");
+    auto it
+        = std::find_if(shown.begin(), shown.end(), [](auto const& c) { return c.call == "showContentForDeepLinkURL"; });
+    ASSERT_NE(it, shown.end());
+    EXPECT_EQ(*it->args["sourceApplication"].asString(), "com.other");
+}
+
+TEST_F(AppDelegateTest, BlocksForTheScreensWaitForTheTabletLaunch)
+{
+    // Before the tablet launch the queue exists suspended; a block queued
+    // from the shared launch's services sees the window when it runs.
+    bool sawWindow = false;
+    HVQAppServices::install([&](HVQAppServices& s) {
+        s.setupMemoryView = [&] {
+            delegate->enqueueBlockForExecutionWhenUIBecomesAvailable(
+                [&] { sawWindow = delegate->window() && ui::Window::keyWindow() == delegate->window().get(); });
+        };
+    });
+    ASSERT_TRUE(driver->launch());
+    ASSERT_TRUE(harness.runUntil([&] { return sawWindow; }));
+    // After the launch a block runs on the next turns.
+    bool ran = false;
+    delegate->enqueueBlockForExecutionWhenUIBecomesAvailable([&] { ran = true; });
+    EXPECT_FALSE(ran);
+    ASSERT_TRUE(harness.runUntil([&] { return ran; }));
+}
+
+TEST_F(AppDelegateTest, StatusesMapToFetchResults)
+{
+    struct Case {
+        int status;
+        BackgroundFetchResult result;
+        bool cancel;
+    };
+    for (auto const& c : std::vector<Case> { { 0, BackgroundFetchResult::Failed, true },
+             { 1, BackgroundFetchResult::Failed, true }, { 2, BackgroundFetchResult::Failed, true },
+             { 3, BackgroundFetchResult::NoData, false }, { 4, BackgroundFetchResult::Failed, true },
+             { 5, BackgroundFetchResult::NoData, true }, { 6, BackgroundFetchResult::NewData, false } }) {
+        bool cancel = !c.cancel;
+        EXPECT_EQ(HVQAppDelegate::backgroundFetchResultForStatus(c.status, &cancel), c.result) << c.status;
+        EXPECT_EQ(cancel, c.cancel) << c.status;
+    }
+}
+
+class BackgroundFetchTest : public AppDelegateTest {
+protected:
+    void SetUp() override
+    {
+        AppDelegateTest::SetUp();
+        HVQAppServices::install([this](HVQAppServices& s) {
+            s.shouldLogBackgroundUpdates = [] { return true; };
+            s.persistBackgroundUpdateItem = [this](HVQBackgroundUpdateItem const& item) { logged.push_back(item); };
+        });
+        launch({}, true);
+        updates = 0;
+    }
+    // Starts a fetch; its result lands in results.
+    void fetch()
+    {
+        delegate->performFetchWithCompletionHandler(
+            driver->application(), [this](BackgroundFetchResult result) { results.push_back(result); });
+    }
+    std::vector<BackgroundFetchResult> results;
+    std::vector<HVQBackgroundUpdateItem> logged;
+};
+
+TEST_F(BackgroundFetchTest, WithoutARecentFullUpdateAFetchRunsOneAndEndsWithTheDataManagersStatus)
+{
+    fetch();
+    EXPECT_EQ(updates, 1);
+    EXPECT_TRUE(HVQDefaults::lastFullFeedsUpdateDateTime().has_value());
+    ASSERT_TRUE(delegate->backgroundUpdateItem());
+    EXPECT_EQ(delegate->backgroundUpdateItem()->type, HVQBackgroundUpdateItem::Full);
+    // The data manager reports, from its own queue, the parsed sections and the end.
+    auto section = std::make_shared<HVQSection>();
+    section->setUniqueFeedName("world");
+    std::thread([&] {
+        auto hooks = HVQDataHooks::current();
+        hooks.sectionWasParsed(section);
+        hooks.runBackgroundFetchCompletionHandlerIfReady(HVQUpdateStatusCompleted);
+    }).join();
+    harness.runUntilIdle();
+    ASSERT_EQ(results, std::vector { BackgroundFetchResult::NewData });
+    ASSERT_EQ(logged.size(), 2u) << "created, then ended";
+    EXPECT_EQ(logged.back().updateStatus, HVQUpdateStatusCompleted);
+    EXPECT_EQ(logged.back().updatedSections, std::vector<std::string> { "world" });
+    // A later report changes nothing; the old timer does nothing either.
+    HVQDataHooks::current().runBackgroundFetchCompletionHandlerIfReady(HVQUpdateStatusFailed);
+    harness.advance(40);
+    EXPECT_EQ(results.size(), 1u);
+}
+
+TEST_F(BackgroundFetchTest, WithinTheIntervalOnlyTopNewsIsRefreshedAndNoneMeansNoData)
+{
+    core::UserDefaults::standard().set(HVQDefaultsFeedUpdateMinIntervalKey, core::Value(std::int64_t(60)));
+    ASSERT_EQ(HVQDefaults::minFeedsFullUpdateInterval(), 60);
+    HVQDefaults::saveLastFullUpdateTime();
+    fetch();
+    harness.runUntilIdle();
+    EXPECT_EQ(updates, 0);
+    EXPECT_EQ(results, std::vector { BackgroundFetchResult::NoData });
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.front().type, HVQBackgroundUpdateItem::TopNews);
+}
+
+TEST_F(BackgroundFetchTest, ASecondFetchEndsTheFirstAndEachTimerEndsOnlyItsOwnFetch)
+{
+    fetch();
+    harness.advance(10);
+    fetch();
+    harness.runUntilIdle();
+    EXPECT_EQ(results, std::vector { BackgroundFetchResult::NoData }) << "the first ended with no data";
+    // The first fetch's timer comes due at 29 s and must leave the second alone.
+    harness.advance(20);
+    EXPECT_EQ(results.size(), 1u);
+    EXPECT_TRUE(delegate->hasPendingBackgroundFetch());
+    // The second's own timer ends it as failed at its 29 s.
+    harness.advance(10);
+    EXPECT_EQ(results, (std::vector { BackgroundFetchResult::NoData, BackgroundFetchResult::Failed }));
+    EXPECT_FALSE(delegate->hasPendingBackgroundFetch());
+}
+
+TEST_F(BackgroundFetchTest, SessionEventsAreFinishedWhenHandledAlsoInTheBackground)
+{
+    ASSERT_EQ(driver->application().applicationState(), ui::ApplicationState::Background);
+    // No update running: handled at delivery, finished on the next turn.
+    int finished = 0;
+    delegate->handleEventsForBackgroundURLSession(driver->application(), "feeds", [&] { ++finished; });
+    harness.runUntilIdle();
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(delegate->hasPendingBackgroundSessionCompletion());
+
+    // Delivered and then an update ends in the same turn: called once.
+    delegate->handleEventsForBackgroundURLSession(driver->application(), "feeds", [&] { ++finished; });
+    HVQDataHooks::current().runBackgroundFetchCompletionHandlerIfReady(HVQUpdateStatusNetworkError);
+    harness.runUntilIdle();
+    EXPECT_EQ(finished, 2);
+    // Called once: a later end of an update does not call it again.
+    HVQDataHooks::current().runBackgroundFetchCompletionHandlerIfReady(HVQUpdateStatusCompleted);
+    harness.runUntilIdle();
+    EXPECT_EQ(finished, 2);
+}
+
+TEST(AudienceMeasurementSecret, IsASettingWithThePublishersDefault)
+{
+    ::unsetenv(std::string(HVQAudienceMeasurementSecretFileVariable).c_str());
+    EXPECT_EQ(HVQAudienceMeasurementPublisherSecret(), "3b7f0e91c4a26d58f1e0b73c9a64d207");
+    auto path = std::filesystem::temp_directory_path() / ("hvq-secret-" + std::to_string(::getpid()));
+    std::ofstream(path) << "0123abcd\n";
+    ::setenv(std::string(HVQAudienceMeasurementSecretFileVariable).c_str(), path.c_str(), 1);
+    EXPECT_EQ(HVQAudienceMeasurementPublisherSecret(), "0123abcd");
+    std::filesystem::remove(path);
+    EXPECT_EQ(HVQAudienceMeasurementPublisherSecret(), "3b7f0e91c4a26d58f1e0b73c9a64d207")
+        << "an unreadable file falls back";
+    ::unsetenv(std::string(HVQAudienceMeasurementSecretFileVariable).c_str());
+}
+
+TEST_F(AppDelegateTest, ResigningActiveWritesTheRunDateAndLifeCycleReachesTheServices)
+{
+    launch();
+    sdk::CallLog::shared().clear();
+    ASSERT_TRUE(driver->background());
+    auto names = calls();
+    EXPECT_GE(indexOf(names, "saved.persistSavedInformation"), 0);
+    EXPECT_EQ(indexOf(names, "saved.persistSavedSection"), -1) << "no changes, no write";
+    EXPECT_GT(indexOf(names, "debug.writeToFileIfDebugBuild"), indexOf(names, "media.pauseAnyPlayingMovies"));
+    EXPECT_FALSE(core::UserDefaults::standard().objectForKey(HVQDefaultsLastAppRunDateKey).isNull());
+    // Automatic refresh off: returning updates no sections.
+    updates = 0;
+    core::UserDefaults::standard().set(HVQDefaultsUpdateAutomaticallyKey, core::Value(false));
+    ASSERT_TRUE(driver->foreground());
+    EXPECT_EQ(updates, 0);
+    core::UserDefaults::standard().set(HVQDefaultsUpdateAutomaticallyKey, core::Value(true));
+    ASSERT_TRUE(driver->background());
+    ASSERT_TRUE(driver->foreground());
+    EXPECT_EQ(updates, 1);
+}
+
+TEST_F(AppDelegateTest, RepeatedEndsOfUpdatesLeaveOneSwitchSectionObserver)
+{
+    launch();
+    int switches = 0;
+    HVQAppServices::install([&](HVQAppServices& s) {
+        s.logSectionView = [&](std::shared_ptr<HVQSection> const&, int, core::Value const&) { ++switches; };
+    });
+    auto& center = core::NotificationCenter::defaultCenter();
+    center.post(HVQShouldSwitchToSectionNotification);
+    harness.runUntilIdle();
+    EXPECT_EQ(switches, 0) << "not seen before an update has ended";
+    for (int i = 0; i < 3; ++i)
+        center.post(HVQSectionsDidFinishLoadingNotification);
+    center.post(HVQShouldSwitchToSectionNotification);
+    harness.runUntilIdle();
+    EXPECT_EQ(switches, 1);
+}
+
+}
