@@ -190,8 +190,7 @@ void HTTPCookieStorage::loadLocked()
     for (auto const& item : *document->asArray()) {
         HTTPCookie::Properties properties;
         auto text = [&](char const* key) {
-            auto const* s = item[key].asString();
-            return s ? *s : std::string();
+            return std::string(item[key].stringView());
         };
         properties.name = text("name");
         properties.value = text("value");

@@ -127,7 +127,7 @@ TEST(JsonTest, DecodesEscapesAndUnicode)
         std::string expected = c.expected;
         if (std::string_view(c.text) == R"("\u0000")")
             expected = std::string(1, '\0');
-        EXPECT_EQ(*parsed(c.text).asString(), expected) << c.text;
+        EXPECT_EQ(std::string_view(*parsed(c.text).asString()), expected) << c.text;
     }
 }
 
@@ -334,7 +334,7 @@ TEST(JsonTest, RepeatedKeysInSmallAndLargeDictionaries)
         Value v = parsed(c.text);
         ASSERT_EQ(v.size(), c.order.size()) << c.text;
         for (size_t i = 0; i < c.order.size(); ++i)
-            EXPECT_EQ(v.asDictionary()->entries()[i].first, c.order[i]) << c.text;
+            EXPECT_EQ(std::string_view(v.asDictionary()->entries()[i].first), c.order[i]) << c.text;
         for (auto const& key : c.order)
             EXPECT_EQ(v[key], Value(key == c.repeated || key == "key19" ? 3 : key == "x" || key == "cb" ? 2 : 1)) << key;
     }
@@ -345,7 +345,7 @@ TEST(JsonTest, PartsOfADocumentOutliveItAndCopyOnWrite)
     std::string longText(40, 'l');
     Value inner;
     Value array;
-    std::string const* kept = nullptr;
+    core::String const* kept = nullptr;
     {
         Value doc = parsed(fmt::format(R"({{"short":"s\u0000t","long":"{0}","{0}":[1,"x",{{"k":null}}],"d":{{"n":1}}}})", longText));
         inner = doc["d"];
@@ -353,9 +353,9 @@ TEST(JsonTest, PartsOfADocumentOutliveItAndCopyOnWrite)
         kept = doc["long"].asString();
         Value held = doc["long"];
         EXPECT_EQ(*doc["short"].asString(), std::string_view("s\0t", 3));
-        EXPECT_EQ(doc.asDictionary()->entries()[2].first, longText);
+        EXPECT_EQ(std::string_view(doc.asDictionary()->entries()[2].first), longText);
         doc = Value();
-        EXPECT_EQ(*kept, longText); // held keeps the whole document
+        EXPECT_EQ(std::string_view(*kept), longText); // held keeps the whole document
     }
     EXPECT_EQ(inner["n"], Value(1));
     EXPECT_EQ(array[1], Value("x"));
@@ -385,7 +385,7 @@ TEST(JsonTest, DetachedPartsOwnTheirStorage)
 {
     std::string longText(40, 'l');
     Value part;
-    std::string const* inDocument = nullptr;
+    core::String const* inDocument = nullptr;
     {
         Value doc = parsed(fmt::format(R"({{"keep":{{"text":"{0}","list":[1,"{0}",{{"k":[true]}}]}},"other":"x"}})", longText));
         inDocument = doc["keep"]["text"].asString();
@@ -394,8 +394,8 @@ TEST(JsonTest, DetachedPartsOwnTheirStorage)
     }
     // The document is gone (AddressSanitizer would see any read of it).
     EXPECT_NE(part["text"].asString(), inDocument);
-    EXPECT_EQ(*part["text"].asString(), longText);
-    EXPECT_EQ(*part["list"][1].asString(), longText);
+    EXPECT_EQ(part["text"].stringView(), longText);
+    EXPECT_EQ(part["list"][1].stringView(), longText);
     EXPECT_TRUE(part["list"][2]["k"][0].isBoolean());
 }
 
