@@ -177,7 +177,8 @@ void BackgroundStore::attach(std::shared_ptr<URLSession> const& session)
                     task->m_description = *description;
                 std::optional<std::string> file;
                 if (auto const* name = entry["file"].asString(); name && !name->empty())
-                    if (auto path = m_folder + "/" + std::string(*name); core::FileManager::defaultManager().fileExists(path))
+                    if (auto path = m_folder + "/" + std::string(*name);
+                        core::FileManager::defaultManager().fileExists(path))
                         file = std::move(path);
                 finished.emplace_back(task, file);
             } else if (auto live = m_live.find(identifier); live != m_live.end()) {

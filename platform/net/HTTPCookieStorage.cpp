@@ -189,9 +189,7 @@ void HTTPCookieStorage::loadLocked()
     auto now = core::Clock::now();
     for (auto const& item : *document->asArray()) {
         HTTPCookie::Properties properties;
-        auto text = [&](char const* key) {
-            return std::string(item[key].stringView());
-        };
+        auto text = [&](char const* key) { return std::string(item[key].stringView()); };
         properties.name = text("name");
         properties.value = text("value");
         properties.domain = text("domain");

@@ -103,7 +103,8 @@ std::optional<core::Error> decodeError(core::Value const& value)
     auto const* failing = value["failingURL"].asString();
     if (*domain == URLErrorDomain)
         return makeURLError(value["code"].integerValue(), failing ? *failing : "");
-    return core::Error(std::string(*domain), value["code"].integerValue(), std::string(value["description"].stringView()));
+    return core::Error(
+        std::string(*domain), value["code"].integerValue(), std::string(value["description"].stringView()));
 }
 
 }

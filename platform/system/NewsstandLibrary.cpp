@@ -149,7 +149,8 @@ void NewsstandLibrary::load()
                 auto state = stateFrom(item["state"]);
                 if (!request || !state || !isUUID(item["identifier"]))
                     continue;
-                auto asset = std::make_shared<AssetDownload>(self, issue, std::string(*item["identifier"].asString()), *request);
+                auto asset = std::make_shared<AssetDownload>(
+                    self, issue, std::string(*item["identifier"].asString()), *request);
                 asset->m_userInfo = item["userInfo"].detached();
                 asset->m_state = static_cast<AssetDownload::State>(*state);
                 asset->m_response = net::decodeResponse(item["response"]);

@@ -407,6 +407,7 @@ std::shared_ptr<HVQLiveResultsInteractive> HVQSection::fakeInteractive() const
     interactive->setIsSpanInteractive(!phone);
     core::Value url = modelHooks().defaultsObjectForKey(std::string(HVQDefaultsInteractiveTestingURL));
     auto const* string = url.asString();
-    interactive->setUrl(std::string(string && !string->empty() ? std::string_view(*string) : HVQDefaultInteractiveTestingPage));
+    interactive->setUrl(
+        std::string(string && !string->empty() ? std::string_view(*string) : HVQDefaultInteractiveTestingPage));
     return interactive;
 }

@@ -129,7 +129,8 @@ bool HVQCoreTextHelper::shouldFilterAttributes(
     auto const* className = record.tagAttributes()["class"].asString();
     if (!className)
         return false;
-    return std::find(blockquoteClasses->begin(), blockquoteClasses->end(), std::string_view(*className)) != blockquoteClasses->end();
+    return std::find(blockquoteClasses->begin(), blockquoteClasses->end(), std::string_view(*className))
+        != blockquoteClasses->end();
 }
 
 std::optional<core::URL> HVQCoreTextHelper::URLByAddingPercentEscapesExcludingPoundCharactersForString(

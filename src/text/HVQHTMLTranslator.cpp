@@ -287,10 +287,11 @@ HVQHTMLTranslator::Records HVQHTMLTranslator::textModifyingAttributesFromElement
         auto const* name = tag["tag_name"].asString();
         if (!name || name->empty())
             continue;
-        if (std::string const tagName(*name); !m_replaceOpenTags.contains(tagName) && !m_replaceCloseTags.contains(tagName))
+        if (std::string const tagName(*name);
+            !m_replaceOpenTags.contains(tagName) && !m_replaceCloseTags.contains(tagName))
             continue;
-        result.push_back(
-            attributesForElement(std::string(*name), { unsignedNumber(tag["tag_position"]), unsignedNumber(tag["tag_length"]) }));
+        result.push_back(attributesForElement(
+            std::string(*name), { unsignedNumber(tag["tag_position"]), unsignedNumber(tag["tag_length"]) }));
     }
     return result;
 }

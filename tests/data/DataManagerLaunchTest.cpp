@@ -264,7 +264,8 @@ TEST_F(DataManagerLaunchTest, ArchivesUnderOldClassNamesLoadOnceTheNamesAreMappe
         if (!object.isDictionary())
             continue;
         auto& fields = object.mutableDictionary();
-        if (auto* name = fields.find("$classname"); name && name->asString() && renamed.contains(std::string(*name->asString())))
+        if (auto* name = fields.find("$classname");
+            name && name->asString() && renamed.contains(std::string(*name->asString())))
             *name = core::Value(renamed.at(std::string(*name->asString())));
         if (auto* classes = fields.find("$classes"); classes && classes->isArray()) {
             for (auto& entry : classes->mutableArray()) {

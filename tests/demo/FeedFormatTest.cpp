@@ -301,7 +301,8 @@ TEST_F(FeedFormatTest, SectionListCarriesSectionsBlogsAndTheRemoteConfiguration)
             EXPECT_TRUE(entry["topSectionRank"].isInteger()) << name;
         }
         if (!entry["style"].isNull()) {
-            std::string style = entry["style"]["name"].asString() ? std::string(*entry["style"]["name"].asString()) : std::string();
+            std::string style
+                = entry["style"]["name"].asString() ? std::string(*entry["style"]["name"].asString()) : std::string();
             EXPECT_TRUE(style == "HVQMagazineStyle" || style == "HVQNewsStyle" || style == "HVQFeaturesStyle"
                 || style == "HVQOpinionStyle")
                 << name << ": " << style;
@@ -408,7 +409,8 @@ TEST_F(FeedFormatTest, EveryReferencedURLResolves)
     auto shortLink = get(demotest::pathOf(std::string(*feeds[0].document["assets"][0]["short_url"].asString()), base));
     ASSERT_TRUE(shortLink);
     EXPECT_EQ(shortLink->status, 301);
-    EXPECT_EQ(shortLink->get_header_value("Location"), std::string_view(*feeds[0].document["assets"][0]["url"].asString()));
+    EXPECT_EQ(
+        shortLink->get_header_value("Location"), std::string_view(*feeds[0].document["assets"][0]["url"].asString()));
 }
 
 TEST_F(FeedFormatTest, ImagesDecodeAtTheSizesTheFeedsGive)
@@ -503,7 +505,8 @@ TEST_F(FeedFormatTest, SectionFrontsResolveTheirStories)
 
     Value const& live = byName["politics"]["liveResults"][0];
     ASSERT_TRUE(live["span_embed_url"].isString());
-    EXPECT_TRUE(backend->content()->pages.contains(demotest::pathOf(std::string(*live["span_embed_url"].asString()), base)));
+    EXPECT_TRUE(
+        backend->content()->pages.contains(demotest::pathOf(std::string(*live["span_embed_url"].asString()), base)));
     EXPECT_GT(std::atof(live["span_embed_portrait_height"].asString()->c_str()), 0);
     EXPECT_GT(std::atof(live["IOS_IPHONE_HEIGHT"].asString()->c_str()), 0);
 

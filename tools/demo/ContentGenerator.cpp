@@ -782,7 +782,8 @@ Builder::Story const& Builder::story(int section, int index)
     }
     Story& stored = m_stories[key];
     if (s.kind != StoryKind::Article) {
-        s.headline = s.document["headline"].asString() ? std::string(*s.document["headline"].asString()) : std::string();
+        s.headline
+            = s.document["headline"].asString() ? std::string(*s.document["headline"].asString()) : std::string();
         s.url = s.document["url"].asString() ? std::string(*s.document["url"].asString()) : std::string();
         stored = std::move(s);
     }

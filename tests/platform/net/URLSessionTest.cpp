@@ -184,7 +184,8 @@ TEST_F(DataTasks, AnEndlessRedirectIsAnError)
     auto answer = load("/loop");
     ASSERT_TRUE(answer.error);
     EXPECT_EQ(answer.error->code(), URLError::HTTPTooManyRedirects);
-    EXPECT_EQ(std::string_view(*answer.error->userInfo()[URLErrorFailingURLStringErrorKey].asString()), server.url("/loop"));
+    EXPECT_EQ(
+        std::string_view(*answer.error->userInfo()[URLErrorFailingURLStringErrorKey].asString()), server.url("/loop"));
     EXPECT_FALSE(answer.data);
     EXPECT_GT(hops.load(), 10);
     EXPECT_LT(hops.load(), 30);
