@@ -6,7 +6,9 @@
 // other work slows both sides alike. "sleeps" counts the process's
 // voluntary context switches per request in the client's passes (a thread
 // that waits for the next hand-off) and "cpu_us" the process's processor
-// time per request in them, which load changes little.
+// time per request in them, which load changes little. The client's "all
+// enqueued" pass, four requests at a time, is compared with bare libcurl
+// four at a time too (one multi handle, four reused easy handles).
 #include "network/HVQNetworkClient.h"
 #include "network/HVQNetworkRequestItem.h"
 #include "network/HVQURLRequestAdditions.h"
@@ -20,10 +22,12 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -125,6 +129,82 @@ private:
     std::string m_body;
 };
 
+// Four reused easy handles on one multi handle, each taking the next
+// request as soon as its last one is done: bare libcurl four at a time,
+// with distinct URLs as the client's pass has them.
+class BareCurlFourAtATime {
+public:
+    static constexpr int width = 4;
+
+    BareCurlFourAtATime()
+        : m_multi(curl_multi_init())
+        , m_headers(identityHeaders())
+    {
+        for (int i = 0; i < requestCount; ++i)
+            m_urls.push_back(server().url() + "?i=" + std::to_string(i));
+        for (auto& easy : m_easy) {
+            easy = curl_easy_init();
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, m_headers);
+            curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discard);
+            curl_easy_setopt(easy, CURLOPT_WRITEDATA, &m_body);
+            curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        }
+    }
+    ~BareCurlFourAtATime()
+    {
+        for (auto* easy : m_easy)
+            curl_easy_cleanup(easy);
+        curl_multi_cleanup(m_multi);
+        curl_slist_free_all(m_headers);
+    }
+    BareCurlFourAtATime(BareCurlFourAtATime const&) = delete;
+    BareCurlFourAtATime& operator=(BareCurlFourAtATime const&) = delete;
+
+    bool pass()
+    {
+        int next = 0;
+        int running = 0;
+        bool ok = true;
+        auto start = [&](CURL* easy) {
+            curl_easy_setopt(easy, CURLOPT_URL, m_urls[static_cast<std::size_t>(next++)].c_str());
+            curl_multi_add_handle(m_multi, easy);
+            ++running;
+        };
+        for (auto* easy : m_easy) {
+            if (next < requestCount)
+                start(easy);
+        }
+        while (running > 0) {
+            int active = 0;
+            curl_multi_perform(m_multi, &active);
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
+                if (message->msg != CURLMSG_DONE)
+                    continue;
+                ok = ok && message->data.result == CURLE_OK;
+                CURL* easy = message->easy_handle;
+                curl_multi_remove_handle(m_multi, easy);
+                --running;
+                if (next < requestCount)
+                    start(easy);
+            }
+            if (running > 0)
+                curl_multi_poll(m_multi, nullptr, 0, 1000, nullptr);
+        }
+        benchmark::DoNotOptimize(m_body);
+        m_body.clear();
+        return ok;
+    }
+
+private:
+    CURLM* m_multi;
+    curl_slist* m_headers;
+    CURL* m_easy[width] {};
+    std::vector<std::string> m_urls;
+    std::string m_body;
+};
+
 using Seconds = std::chrono::duration<double>;
 
 struct Usage {
@@ -160,6 +240,8 @@ public:
     {
         if (m_bare > 0)
             m_state.counters["vs_bare"] = m_client / m_bare;
+        if (m_bareFour > 0)
+            m_state.counters["vs_bare_four_at_a_time"] = m_client / m_bareFour;
         reportUsage(m_state, m_switches, m_cpu);
         m_state.SetItemsProcessed(m_state.iterations() * requestCount);
     }
@@ -179,22 +261,33 @@ public:
         start = std::chrono::steady_clock::now();
         ok = m_curl.pass() && ok;
         m_bare += Seconds(std::chrono::steady_clock::now() - start).count();
+        if (m_curlFour) {
+            start = std::chrono::steady_clock::now();
+            ok = m_curlFour->pass() && ok;
+            m_bareFour += Seconds(std::chrono::steady_clock::now() - start).count();
+        }
         m_state.ResumeTiming();
         return ok;
     }
 
+    // Also a bare pass four at a time after each client pass.
+    void alsoFourAtATime() { m_curlFour = std::make_unique<BareCurlFourAtATime>(); }
+
 private:
     benchmark::State& m_state;
     BareCurl m_curl;
+    std::unique_ptr<BareCurlFourAtATime> m_curlFour;
     double m_client { 0 };
     double m_bare { 0 };
+    double m_bareFour { 0 };
     long m_switches { 0 };
     double m_cpu { 0 };
 };
 
-void BM_BareCurlReusedHandle(benchmark::State& state)
+// Bare libcurl passes alone: one at a time, or four at a time.
+template<typename Bare> void BM_BareCurl(benchmark::State& state)
 {
-    BareCurl curl;
+    Bare curl;
     auto before = usage();
     for (auto _ : state) {
         if (!curl.pass()) {
@@ -332,6 +425,7 @@ void BM_NetworkClientAllEnqueued(benchmark::State& state)
     net::URLRequest const request = HVQURLRequestWithURL(*core::URL::parse(server().url()));
     Answers answers;
     Comparison comparison(state);
+    comparison.alsoFourAtATime();
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<std::shared_ptr<HVQNetworkRequestItem>> items;
@@ -357,7 +451,8 @@ void BM_NetworkClientAllEnqueued(benchmark::State& state)
 
 }
 
-BENCHMARK(BM_BareCurlReusedHandle)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_BareCurl, BareCurl)->Name("BM_BareCurlReusedHandle")->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_BareCurl, BareCurlFourAtATime)->Name("BM_BareCurlFourAtATime")->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 BENCHMARK(BM_CurlMultiFreshHandles)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 BENCHMARK(BM_URLSessionOneAtATime)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 BENCHMARK(BM_NetworkClientOneAtATime)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <new>
 
@@ -238,18 +239,34 @@ BENCHMARK(BM_TranslateSection)->Unit(benchmark::kMicrosecond);
 // Both in one run, interleaved, so the ratio compares like with like. The
 // road ends with the section made, as the bare parse ends with its document;
 // dropping the section later (when a newer one replaces it) is timed apart.
+// The road reads a long feed on several threads: its processor time (of the
+// whole process, every thread) stands beside its wall time, both against
+// the bare parse's ("cpu_ratio" and "ratio").
+double processSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 void BM_RoadAgainstBareParse(benchmark::State& state)
 {
     simdjson::padded_string padded(feedOf200Assets());
     simdjson::dom::parser parser;
     using Clock = std::chrono::steady_clock;
     Clock::duration bare {}, road {}, drop {};
+    double bareCpu = 0, roadCpu = 0;
     for (auto _ : state) {
+        double const cpuStart = processSeconds();
         auto start = Clock::now();
         bareParse(parser, padded);
         auto middle = Clock::now();
+        double const cpuMiddle = processSeconds();
         auto section = readSection(feedOf200Assets(), "world");
         auto end = Clock::now();
+        double const cpuEnd = processSeconds();
+        bareCpu += cpuMiddle - cpuStart;
+        roadCpu += cpuEnd - cpuMiddle;
         benchmark::DoNotOptimize(section);
         section.reset();
         drop += Clock::now() - end;
@@ -269,6 +286,9 @@ void BM_RoadAgainstBareParse(benchmark::State& state)
     state.counters["ratio"] = roadSeconds / bareSeconds;
     state.counters["bare_us"] = bareSeconds / iterations * 1e6;
     state.counters["road_us"] = roadSeconds / iterations * 1e6;
+    state.counters["road_cpu_us"] = roadCpu / iterations * 1e6;
+    state.counters["bare_cpu_us"] = bareCpu / iterations * 1e6;
+    state.counters["cpu_ratio"] = bareCpu > 0 ? roadCpu / bareCpu : 0;
     state.counters["drop_us"] = std::chrono::duration<double>(drop).count() / iterations * 1e6;
     state.counters["us_per_asset"] = roadSeconds / iterations * 1e6 / 200;
     state.counters["feed_kB"] = static_cast<double>(feedOf200Assets().size()) / 1024;

@@ -1,6 +1,7 @@
 // The launch load of 40 archived sections of 60 articles each: time to the
 // consumer's first sectionsUpdated and to dataManagerDidLoadSections, beside
-// a bare property-list parse of the same archive files, in the same run.
+// a bare property-list parse of the same archive files, in the same run: by
+// libplist's plist_from_bin (the target's baseline) and by our own reader.
 #include "BenchSupport.h"
 
 #include "data/HVQDataManager.h"
@@ -17,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <plist/plist.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -83,6 +85,22 @@ public:
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
 
+    // The same files read and parsed by libplist.
+    double libplistParse() const
+    {
+        auto start = Clock::now();
+        for (auto const& path : m_archivePaths) {
+            auto bytes = core::readFile(path);
+            plist_t root = nullptr;
+            plist_from_bin(reinterpret_cast<char const*>(bytes->data()), static_cast<std::uint32_t>(bytes->size()), &root);
+            if (!root)
+                std::abort();
+            benchmark::DoNotOptimize(root);
+            plist_free(root);
+        }
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+
 private:
     struct Consumer : iDataConsumerDelegate {
         Clock::time_point start;
@@ -113,19 +131,23 @@ Newspaper& newspaper()
 void BM_SectionStoreLaunch(benchmark::State& state)
 {
     auto& paper = newspaper();
-    double first = 0, load = 0, bare = 0;
+    double first = 0, load = 0, bare = 0, libplist = 0;
     for (auto _ : state) {
         auto times = paper.launch();
         state.SetIterationTime(times.didLoad);
         first += times.firstUpdate;
         load += times.didLoad;
         bare += paper.bareParse();
+        libplist += paper.libplistParse();
     }
     auto n = static_cast<double>(state.iterations());
     state.counters["first_sectionsUpdated_ms"] = first / n * 1000;
     state.counters["didLoadSections_ms"] = load / n * 1000;
     state.counters["bare_parse_ms"] = bare / n * 1000;
     state.counters["load_over_bare_parse"] = load / bare;
+    state.counters["libplist_from_bin_ms"] = libplist / n * 1000;
+    state.counters["load_over_libplist"] = load / libplist;
+    state.counters["first_update_over_libplist"] = first / libplist;
 }
 BENCHMARK(BM_SectionStoreLaunch)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -136,6 +158,14 @@ void BM_BareParseOfTheArchives(benchmark::State& state)
         state.SetIterationTime(paper.bareParse());
 }
 BENCHMARK(BM_BareParseOfTheArchives)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_LibplistParseOfTheArchives(benchmark::State& state)
+{
+    auto& paper = newspaper();
+    for (auto _ : state)
+        state.SetIterationTime(paper.libplistParse());
+}
+BENCHMARK(BM_LibplistParseOfTheArchives)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }
 

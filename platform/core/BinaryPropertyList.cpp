@@ -389,7 +389,7 @@ public:
 private:
     struct Object {
         Value const* value = nullptr;
-        std::string const* key = nullptr; // a dictionary key, stored as a string
+        String const* key = nullptr; // a dictionary key, stored as a string
         std::vector<std::size_t> refs; // array items, or keys then values
     };
 
@@ -433,7 +433,7 @@ private:
         }
     }
 
-    std::size_t stringObject(std::string const& s, Value const* value, std::string const* key)
+    std::size_t stringObject(std::string_view s, Value const* value, String const* key)
     {
         auto [it, inserted] = m_strings.emplace(s, m_objects.size());
         if (inserted)
@@ -522,7 +522,7 @@ private:
         appendBig(out, bits, 8);
     }
 
-    bool encodeString(std::string const& s, std::string& out)
+    bool encodeString(std::string_view s, std::string& out)
     {
         bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         if (ascii) {

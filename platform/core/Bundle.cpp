@@ -137,7 +137,7 @@ Value const& Bundle::infoDictionary() const
 std::optional<std::string> Bundle::bundleIdentifier() const
 {
     if (auto const* identifier = infoDictionary()[BundleIdentifierKey].asString(); identifier && !identifier->empty())
-        return *identifier;
+        return std::string(*identifier);
     return std::nullopt;
 }
 

@@ -19,7 +19,7 @@ std::string Error::localizedDescription() const
     if (!m_description.empty())
         return m_description;
     if (auto const* text = m_userInfo[localizedDescriptionKey].asString())
-        return *text;
+        return std::string(*text);
     return fmt::format("The operation couldn\u2019t be completed. ({} error {}.)", m_domain, m_code);
 }
 

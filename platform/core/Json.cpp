@@ -1,6 +1,5 @@
 #include "platform/core/Json.h"
 #include "platform/core/ByteScanning.h"
-#include "platform/core/DispatchQueue.h"
 #include "platform/core/Strings.h"
 
 #include "platform/core/Log.h"
@@ -19,259 +18,90 @@ namespace core {
 
 namespace {
 
-// MARK: Fast path: simdjson's DOM, then one walk into Value
+// MARK: Fast path: simdjson's DOM, then one walk into Value in an arena
 
+// The walk's depth is bounded by the parser's (Json::maxDepth).
 class DomConverter {
 public:
+    explicit DomConverter(detail::DocumentBuilder& builder)
+        : m_builder(builder)
+    {
+    }
+
     Value convert(simdjson::dom::element element)
     {
         using Type = simdjson::dom::element_type;
         switch (element.type()) {
         case Type::ARRAY: {
-            auto array = element.get_array().value_unsafe();
-            Array out;
+            simdjson::dom::array array;
+            if (element.get(array))
+                return Value();
+            Array out(m_builder.allocator());
             out.reserve(array.size());
             for (auto item : array)
                 out.push_back(convert(item));
-            return Value(std::move(out));
+            return m_builder.array(std::move(out));
         }
         case Type::OBJECT: {
-            auto object = element.get_object().value_unsafe();
-            Dictionary out;
+            simdjson::dom::object object;
+            if (element.get(object))
+                return Value();
+            Dictionary out(m_builder.allocator());
             out.reserve(object.size());
             for (auto field : object) {
                 // Last value wins, in the place the key first appeared.
                 if (auto* existing = out.find(field.key))
                     *existing = convert(field.value);
                 else
-                    out.append(std::string(field.key), convert(field.value));
+                    out.append(field.key, convert(field.value));
             }
-            return Value(std::move(out));
+            return m_builder.dictionary(std::move(out));
         }
-        case Type::INT64:
-            return Value(static_cast<long long>(element.get_int64().value_unsafe()));
-        case Type::UINT64:
-            return Value(static_cast<unsigned long long>(element.get_uint64().value_unsafe()));
-        case Type::DOUBLE:
-            return Value(element.get_double().value_unsafe());
-        case Type::STRING:
-            return Value(element.get_string().value_unsafe());
-        case Type::BOOL:
-            return Value(element.get_bool().value_unsafe());
+        case Type::INT64: {
+            std::int64_t number = 0;
+            if (element.get(number))
+                return Value();
+            return Value(static_cast<long long>(number));
+        }
+        case Type::UINT64: {
+            std::uint64_t number = 0;
+            if (element.get(number))
+                return Value();
+            return Value(static_cast<unsigned long long>(number));
+        }
+        case Type::DOUBLE: {
+            double number = 0;
+            if (element.get(number))
+                return Value();
+            return Value(number);
+        }
+        case Type::STRING: {
+            std::string_view text;
+            if (element.get(text))
+                return Value();
+            return m_builder.string(text);
+        }
+        case Type::BOOL: {
+            bool flag = false;
+            if (element.get(flag))
+                return Value();
+            return Value(flag);
+        }
         case Type::NULL_VALUE:
             return Value();
         }
         return Value();
     }
-};
-
-// The same walk into one arena, straight along simdjson's tape (its
-// documented layout: one word per value, two for numbers, container starts
-// holding the index past their end). A long array at the top of the document
-// (a feed's assets) is built in parts on several threads, each part in an
-// arena of its own that the document's arena holds.
-class ArenaConverter {
-public:
-    // Without a builder, it only looks at the tape.
-    ArenaConverter(std::uint64_t const* tape, std::uint8_t const* strings, detail::DocumentBuilder* builder)
-        : m_tape(tape)
-        , m_strings(strings)
-        , m_builder(builder)
-    {
-    }
-
-    static Value convert(simdjson::dom::document const& document, std::size_t inputSize)
-    {
-        auto const* tape = document.tape.get();
-        // Decoded documents take about four times their text; what is built
-        // apart takes its share of that with it.
-        std::size_t hint = inputSize * 4 + 256;
-        std::size_t const words = static_cast<std::uint32_t>(tape[0]);
-        std::size_t const apart = ArenaConverter(tape, nullptr, nullptr).wordsBuiltApart();
-        detail::DocumentBuilder builder(words ? hint - hint * apart / words : hint, true);
-        ArenaConverter converter(tape, document.string_buf.get(), &builder);
-        converter.m_bytesPerWord = words ? static_cast<double>(hint) / static_cast<double>(words) : 0;
-        converter.m_mayBuildApart = apart > 0;
-        // The root is the word after the tape's opening one.
-        alignas(Value) unsigned char root[sizeof(Value)];
-        auto* slot = reinterpret_cast<Value*>(root);
-        converter.fill(*slot, 1, 0);
-        // Nothing to destroy: a value in the arena holds no reference.
-        return builder.finish(*slot);
-    }
 
 private:
-    static constexpr std::uint64_t payloadMask = 0x00FFFFFFFFFFFFFF;
-    static constexpr std::uint32_t countSaturated = 0xFFFFFF;
-    // Below these, handing parts to other threads costs more than it saves.
-    static constexpr std::size_t apartMinimumWords = 1 << 15;
-    static constexpr std::size_t itemsPerPart = 8;
-    static constexpr std::size_t buildingThreads = 4;
-
-    char kind(std::size_t at) const { return static_cast<char>(m_tape[at] >> 56); }
-
-    std::size_t after(std::size_t at) const
-    {
-        switch (kind(at)) {
-        case '[':
-        case '{':
-            return static_cast<std::uint32_t>(m_tape[at]);
-        case 'l':
-        case 'u':
-        case 'd':
-            return at + 2;
-        default:
-            return at + 1;
-        }
-    }
-
-    // Elements of an array or fields of an object, which the tape counts
-    // only up to a limit.
-    std::size_t count(std::size_t at) const
-    {
-        auto counted = static_cast<std::uint32_t>((m_tape[at] >> 32) & countSaturated);
-        if (counted < countSaturated)
-            return counted;
-        std::size_t n = 0;
-        for (std::size_t i = at + 1, end = after(at) - 1; i < end; i = after(i))
-            ++n;
-        // An object's keys and values each take a place.
-        return kind(at) == '{' ? n / 2 : n;
-    }
-
-    // Arrays built apart: the root, or a value of the root object, when long.
-    bool buildsApart(std::size_t at) const
-    {
-        return kind(at) == '[' && after(at) - at >= apartMinimumWords && count(at) >= 2 * itemsPerPart
-            && concurrentPerformWidth() > 1;
-    }
-
-    std::size_t wordsBuiltApart() const
-    {
-        if (buildsApart(1))
-            return after(1) - 1;
-        if (kind(1) != '{')
-            return 0;
-        std::size_t words = 0;
-        for (std::size_t i = 2, end = after(1) - 1; i < end; i = after(i + 1)) {
-            if (buildsApart(i + 1))
-                words += after(i + 1) - (i + 1);
-        }
-        return words;
-    }
-
-    std::string_view string(std::size_t at) const
-    {
-        auto const* start = m_strings + (m_tape[at] & payloadMask);
-        std::uint32_t length;
-        std::memcpy(&length, start, sizeof length);
-        return { reinterpret_cast<char const*>(start + sizeof length), length };
-    }
-
-    template<typename T>
-    T next(std::size_t at) const
-    {
-        T out;
-        std::memcpy(&out, m_tape + at + 1, sizeof out);
-        return out;
-    }
-
-    void fillApart(Value* items, std::size_t n, std::size_t at)
-    {
-        std::vector<std::size_t> starts;
-        starts.reserve(n + 1);
-        for (std::size_t i = at + 1, k = 0; k < n; ++k, i = after(i))
-            starts.push_back(i);
-        starts.push_back(after(at) - 1);
-        std::size_t const parts = std::min({ concurrentPerformWidth(), buildingThreads, n / itemsPerPart });
-        // Parts of about equal length on the tape.
-        std::vector<std::size_t> first(parts + 1, n);
-        first[0] = 0;
-        std::size_t const span = starts[n] - starts[0];
-        for (std::size_t p = 1; p < parts; ++p) {
-            auto target = starts[0] + span * p / parts;
-            first[p] = static_cast<std::size_t>(
-                std::lower_bound(starts.begin(), starts.end() - 1, target) - starts.begin());
-        }
-        std::vector<std::unique_ptr<detail::DocumentBuilder>> builders(parts);
-        concurrentPerform(parts, [&](std::size_t p) {
-            if (first[p] >= first[p + 1])
-                return;
-            auto words = static_cast<double>(starts[first[p + 1]] - starts[first[p]]);
-            builders[p] = std::make_unique<detail::DocumentBuilder>(
-                static_cast<std::size_t>(words * m_bytesPerWord) + 256, true);
-            ArenaConverter part(m_tape, m_strings, builders[p].get());
-            for (std::size_t k = first[p]; k < first[p + 1]; ++k)
-                part.fill(items[k], starts[k], 2);
-        });
-        for (auto& builder : builders) {
-            if (builder)
-                m_builder->adopt(*builder);
-        }
-    }
-
-    // depth: 0 for the root, 1 for a value of the root object, 2 below.
-    std::size_t fill(Value& slot, std::size_t at, int depth)
-    {
-        std::uint64_t word = m_tape[at];
-        switch (static_cast<char>(word >> 56)) {
-        case '[': {
-            std::size_t n = count(at);
-            Value* items = m_builder->setArray(slot, n);
-            if (m_mayBuildApart && depth < 2 && buildsApart(at)) {
-                fillApart(items, n, at);
-                return static_cast<std::uint32_t>(word);
-            }
-            std::size_t i = at + 1;
-            for (std::size_t k = 0; k < n; ++k)
-                i = fill(items[k], i, 2);
-            return static_cast<std::uint32_t>(word);
-        }
-        case '{': {
-            std::size_t fields = count(at);
-            auto open = m_builder->beginDictionary(slot, fields);
-            std::size_t i = at + 1;
-            for (std::size_t k = 0; k < fields; ++k)
-                i = fill(m_builder->entry(open, string(i)), i + 1, depth + 1);
-            m_builder->endDictionary(open);
-            return static_cast<std::uint32_t>(word);
-        }
-        case '"':
-            m_builder->setString(slot, string(at));
-            return at + 1;
-        case 'l':
-            new (&slot) Value(static_cast<long long>(next<std::int64_t>(at)));
-            return at + 2;
-        case 'u':
-            new (&slot) Value(static_cast<unsigned long long>(next<std::uint64_t>(at)));
-            return at + 2;
-        case 'd':
-            new (&slot) Value(next<double>(at));
-            return at + 2;
-        case 't':
-            new (&slot) Value(true);
-            return at + 1;
-        case 'f':
-            new (&slot) Value(false);
-            return at + 1;
-        default: // 'n'
-            new (&slot) Value();
-            return at + 1;
-        }
-    }
-
-    std::uint64_t const* m_tape;
-    std::uint8_t const* m_strings;
-    detail::DocumentBuilder* m_builder;
-    double m_bytesPerWord { 0 };
-    bool m_mayBuildApart { false };
+    detail::DocumentBuilder& m_builder;
 };
 
-Value convertDocument(simdjson::dom::parser const& parser, simdjson::dom::element root, std::size_t inputSize)
+Value convertDocument(simdjson::dom::element root, std::size_t inputSize)
 {
-    if (detail::DocumentBuilder::available())
-        return ArenaConverter::convert(parser.doc, inputSize);
-    return DomConverter {}.convert(root);
+    // Decoded documents take about three times their text.
+    detail::DocumentBuilder builder(inputSize * 3 + 256);
+    return builder.finish(DomConverter(builder).convert(root));
 }
 
 // simdjson reads a little past the end of its input, and its parser keeps
@@ -639,11 +469,52 @@ private:
         // Integers beyond 64 bits arrive as reals.
         double d;
         auto [end, ec] = std::from_chars(first, last, d);
+        if (ec == std::errc::result_out_of_range && end == last && underflows(first, last)) {
+            // Too small to hold reads as zero, as simdjson reads it.
+            out = Value(*first == '-' ? -0.0 : 0.0);
+            return true;
+        }
         if (ec != std::errc() || end != last || !std::isfinite(d))
             return setError("Number out of range.", start);
         out = Value(d);
         return true;
     }
+
+    // Whether a well-formed number out of a double's range is out of it
+    // below rather than above: by the decimal order of its first
+    // significant digit.
+    static bool underflows(char const* first, char const* last)
+    {
+        char const* at = first + (*first == '-' ? 1 : 0);
+        long integerDigits = 0;
+        long fractionDigits = 0;
+        long firstInteger = 0; // 1-based places of the first significant digit
+        long firstFraction = 0;
+        bool fraction = false;
+        for (; at != last && *at != 'e' && *at != 'E'; ++at) {
+            if (*at == '.') {
+                fraction = true;
+                continue;
+            }
+            long& digits = fraction ? fractionDigits : integerDigits;
+            digits = std::min(digits + 1, maxOrder);
+            if (*at != '0' && !firstInteger && !firstFraction)
+                (fraction ? firstFraction : firstInteger) = digits;
+        }
+        long order = firstInteger ? integerDigits - firstInteger : -firstFraction;
+        if (at != last) {
+            ++at;
+            bool negative = *at == '-';
+            if (*at == '-' || *at == '+')
+                ++at;
+            long written = 0;
+            for (; at != last; ++at)
+                written = std::min(written * 10 + (*at - '0'), maxOrder);
+            order += negative ? -written : written;
+        }
+        return order < 0;
+    }
+    static constexpr long maxOrder = 1L << 40;
 
     std::string_view m_text;
     std::size_t m_skipped { 0 };
@@ -663,27 +534,41 @@ public:
 
     std::string take() { return std::move(m_out); }
 
-    void write(Value const& value, std::size_t level)
+    // Iterative, so a value nested however deep is written without deep
+    // recursion.
+    void write(Value const& root)
     {
-        switch (value.type()) {
-        case Value::Type::Null:
-        case Value::Type::Data:
-        case Value::Type::Date:
-        case Value::Type::Uid:
-            m_out += "null";
-            return;
-        case Value::Type::Number:
-            writeNumber(value);
-            return;
-        case Value::Type::String:
-            writeString(*value.asString());
-            return;
-        case Value::Type::Array:
-            writeArray(*value.asArray(), level);
-            return;
-        case Value::Type::Dictionary:
-            writeDictionary(*value.asDictionary(), level);
-            return;
+        std::vector<Frame> open;
+        Value const* value = &root;
+        for (;;) {
+            if (value) {
+                writeOne(*value, open);
+                value = nullptr;
+            }
+            if (open.empty())
+                return;
+            auto& top = open.back();
+            std::size_t const level = open.size();
+            std::size_t const count = top.items ? top.items->size() : top.entries.size();
+            if (top.next == count) {
+                if (m_options.pretty)
+                    newline(level - 1);
+                m_out += top.items ? ']' : '}';
+                open.pop_back();
+                continue;
+            }
+            if (top.next)
+                m_out += ',';
+            if (m_options.pretty)
+                newline(level);
+            if (top.items) {
+                value = &(*top.items)[top.next++];
+            } else {
+                auto const* entry = top.entries[top.next++];
+                writeString(entry->first);
+                m_out += m_options.pretty ? " : " : ":";
+                value = &entry->second;
+            }
         }
     }
 
@@ -707,10 +592,14 @@ private:
             double d = value.doubleValue();
             if (!std::isfinite(d))
                 m_out += "null";
-            else if (d == 0 && std::signbit(d))
-                m_out += "-0.0"; // "-0" would read back as the integer 0
-            else
+            else {
+                auto const start = m_out.size();
                 fmt::format_to(std::back_inserter(m_out), "{}", d);
+                // A whole number keeps a fraction, so it reads back as a real
+                // (and -0 as -0.0, not the integer 0).
+                if (m_out.find_first_of(".e", start) == std::string::npos)
+                    m_out += ".0";
+            }
             return;
         }
         }
@@ -776,74 +665,93 @@ private:
         m_out += '"';
     }
 
-    void writeArray(Array const& items, std::size_t level)
-    {
-        m_out += '[';
-        bool first = true;
-        for (auto const& item : items) {
-            if (!first)
-                m_out += ',';
-            first = false;
-            if (m_options.pretty)
-                newline(level + 1);
-            write(item, level + 1);
-        }
-        if (m_options.pretty && !items.empty())
-            newline(level);
-        m_out += ']';
-    }
+    // An array or dictionary being written, and its next element.
+    struct Frame {
+        Array const* items = nullptr;
+        std::vector<Dictionary::Entry const*> entries;
+        std::size_t next = 0;
+    };
 
-    void writeDictionary(Dictionary const& entries, std::size_t level)
+    // A scalar whole, or the opening of a container (pushed on open).
+    void writeOne(Value const& value, std::vector<Frame>& open)
     {
-        std::vector<Dictionary::Entry const*> order;
-        order.reserve(entries.size());
-        for (auto const& entry : entries)
-            order.push_back(&entry);
-        if (m_options.sortKeys)
-            std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->first < b->first; });
-        m_out += '{';
-        bool first = true;
-        for (auto const* entry : order) {
-            if (!first)
-                m_out += ',';
-            first = false;
-            if (m_options.pretty)
-                newline(level + 1);
-            writeString(entry->first);
-            m_out += m_options.pretty ? " : " : ":";
-            write(entry->second, level + 1);
+        switch (value.type()) {
+        case Value::Type::Null:
+        case Value::Type::Data:
+        case Value::Type::Date:
+        case Value::Type::Uid:
+            m_out += "null";
+            return;
+        case Value::Type::Number:
+            writeNumber(value);
+            return;
+        case Value::Type::String:
+            writeString(*value.asString());
+            return;
+        case Value::Type::Array: {
+            auto const& items = *value.asArray();
+            if (items.empty()) {
+                m_out += "[]";
+                return;
+            }
+            m_out += '[';
+            open.push_back(Frame { &items, {}, 0 });
+            return;
         }
-        if (m_options.pretty && !order.empty())
-            newline(level);
-        m_out += '}';
+        case Value::Type::Dictionary: {
+            auto const& dictionary = *value.asDictionary();
+            if (dictionary.empty()) {
+                m_out += "{}";
+                return;
+            }
+            Frame frame;
+            frame.entries.reserve(dictionary.size());
+            for (auto const& entry : dictionary)
+                frame.entries.push_back(&entry);
+            if (m_options.sortKeys)
+                std::sort(frame.entries.begin(), frame.entries.end(),
+                    [](auto* a, auto* b) { return a->first < b->first; });
+            m_out += '{';
+            open.push_back(std::move(frame));
+            return;
+        }
+        }
     }
 
     JsonWriteOptions m_options;
     std::string m_out;
 };
 
-bool isValid(Value const& value)
+// Iterative, as the writer.
+bool isValid(Value const& root)
 {
-    switch (value.type()) {
-    case Value::Type::Null:
-    case Value::Type::String:
-        return true;
-    case Value::Type::Number:
-        return std::isfinite(value.doubleValue());
-    case Value::Type::Data:
-    case Value::Type::Date:
-    case Value::Type::Uid:
-        return false;
-    case Value::Type::Array:
-        return std::all_of(value.asArray()->begin(), value.asArray()->end(), isValid);
-    case Value::Type::Dictionary:
-        for (auto const& [key, item] : *value.asDictionary()) {
-            if (!isValid(item))
+    std::vector<Value const*> pending { &root };
+    while (!pending.empty()) {
+        Value const& value = *pending.back();
+        pending.pop_back();
+        switch (value.type()) {
+        case Value::Type::Null:
+        case Value::Type::String:
+            break;
+        case Value::Type::Number:
+            if (!std::isfinite(value.doubleValue()))
                 return false;
+            break;
+        case Value::Type::Data:
+        case Value::Type::Date:
+        case Value::Type::Uid:
+            return false;
+        case Value::Type::Array:
+            for (auto const& item : *value.asArray())
+                pending.push_back(&item);
+            break;
+        case Value::Type::Dictionary:
+            for (auto const& entry : *value.asDictionary())
+                pending.push_back(&entry.second);
+            break;
         }
-        return true;
     }
-    return false;
+    return true;
 }
 
 }
@@ -859,12 +767,12 @@ Result<Value> Json::parse(std::string_view bytes)
     if (bytes.size() <= reuseUpTo) {
         auto& buffers = threadBuffers();
         if (!buffers.parser.parse(buffers.paddedCopy(bytes), bytes.size(), false).get(root))
-            return convertDocument(buffers.parser, root, bytes.size());
+            return convertDocument(root, bytes.size());
     } else {
         simdjson::dom::parser parser;
         if (parser.allocate(bytes.size(), Json::maxDepth) == simdjson::SUCCESS
             && !parser.parse(bytes.data(), bytes.size(), true).get(root))
-            return convertDocument(parser, root, bytes.size());
+            return convertDocument(root, bytes.size());
     }
     // Our reader either takes what simdjson won't (integers beyond 64 bits)
     // or says where the document goes wrong.
@@ -874,7 +782,7 @@ Result<Value> Json::parse(std::string_view bytes)
 std::string Json::write(Value const& value, JsonWriteOptions options)
 {
     Writer writer(options);
-    writer.write(value, 0);
+    writer.write(value);
     return writer.take();
 }
 

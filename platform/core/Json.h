@@ -17,8 +17,9 @@ struct JsonWriteOptions {
 // JSON in and out of Value, as the platform's serializer does it.
 //
 // Reading accepts any value at the top level (not only arrays and
-// dictionaries). Booleans become boolean-kind numbers; integers that fit
-// 64 bits stay integers, larger ones become reals; a repeated key keeps the
+// dictionaries). Booleans become boolean-kind numbers; integers that fit a
+// signed 64 bits stay integers, larger ones (from 2^63) become reals, and
+// reals too small to hold read as zero; a repeated key keeps the
 // position of its first appearance and the value of its last. Input must be
 // UTF-8 (a leading byte-order mark is skipped) and nest at most maxDepth
 // arrays and dictionaries. A failure is an
@@ -27,7 +28,9 @@ struct JsonWriteOptions {
 //
 // Writing: strings are escaped (quote, backslash, control characters,
 // U+2028 and U+2029; invalid UTF-8 becomes U+FFFD), integers are exact and
-// reals are written in their shortest round-trip form. Values JSON cannot
+// reals are written in their shortest round-trip form, with a fraction when
+// whole (1.0), so they read back as reals. Values nested however deep are
+// written without deep recursion. Values JSON cannot
 // hold (non-finite numbers, data, dates, UIDs) are written as null, and
 // isValidJSONObject answers false for anything containing one.
 class Json {

@@ -215,7 +215,7 @@ std::optional<std::string> KeyedUnarchiver::classNameOf(Value const& object)
             return std::nullopt;
         }
     }
-    return *name;
+    return std::string(*name);
 }
 
 std::shared_ptr<Coding> KeyedUnarchiver::codingObjectAt(std::uint64_t reference)
@@ -323,12 +323,12 @@ std::optional<std::string> KeyedUnarchiver::decodeString(std::string_view key)
     if (!value)
         return std::nullopt;
     if (auto const* text = value->asString())
-        return *text;
+        return std::string(*text);
     if (value->isDictionary() && !m_error) {
         auto name = classNameOf(*value);
         if (name && isOneOf(*name, { "NSString", "NSMutableString" })) {
             if (auto const* text = (*value)["NS.string"].asString())
-                return *text;
+                return std::string(*text);
         }
     }
     return std::nullopt;
@@ -341,7 +341,7 @@ std::vector<std::string> KeyedUnarchiver::decodeStrings(std::string_view key)
     if (auto const* array = value.asArray()) {
         for (auto const& element : *array) {
             if (auto const* text = element.asString())
-                result.push_back(*text);
+                result.emplace_back(*text);
         }
     }
     return result;

@@ -297,7 +297,7 @@ std::optional<std::string> UserDefaults::stringForKey(std::string_view key) cons
 {
     Value value = objectForKey(key);
     if (auto const* text = value.asString())
-        return *text;
+        return std::string(*text);
     if (value.isReal())
         return fmt::format("{}", value.doubleValue());
     if (value.isNumber())

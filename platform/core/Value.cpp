@@ -12,6 +12,8 @@ namespace core {
 
 namespace {
 
+std::atomic<size_t> indexBuilds { 0 };
+
 // Below this size a linear scan beats hashing.
 constexpr size_t indexThreshold = 16;
 
@@ -33,7 +35,7 @@ inline std::uint64_t keySignatureBit(std::string_view key)
 }
 
 // Most keys of equal length differ in their first byte.
-inline bool keyEquals(std::string const& stored, std::string_view key)
+inline bool keyEquals(String const& stored, std::string_view key)
 {
     size_t size = key.size();
     if (stored.size() != size)
@@ -54,53 +56,46 @@ inline bool keyEquals(std::string const& stored, std::string_view key)
     return std::memcmp(data + 1, key.data() + 1, size - 1) == 0;
 }
 
-constexpr size_t payloadOffset = sizeof(detail::ValueNode);
-static_assert(payloadOffset % alignof(std::string) == 0 && payloadOffset % alignof(core::Array) == 0);
-
-template<typename T>
-T* payloadOf(detail::ValueNode* node)
-{
-    return std::launder(reinterpret_cast<T*>(reinterpret_cast<char*>(node) + payloadOffset));
 }
 
-// One allocation: the node, then the payload.
-template<typename T>
-detail::ValueNode* heapNode(T&& payload)
-{
-    static_assert(alignof(T) <= alignof(detail::ValueNode));
-    void* memory = ::operator new(payloadOffset + sizeof(T));
-    auto* node = new (memory) detail::ValueNode;
-    new (payloadOf<T>(node)) T(std::move(payload));
-    return node;
-}
-
-template<typename T>
-void destroyHeapNode(detail::ValueNode* node)
-{
-    payloadOf<T>(node)->~T();
-    node->~ValueNode();
-    ::operator delete(static_cast<void*>(node));
-}
-
-}
-
-// MARK: Arena
+// MARK: Nodes and arenas
 
 namespace detail {
 
-struct ArenaChunk {
-    ArenaChunk* next;
+// An arena is one monotonic buffer resource, released at once with
+// everything in it when the last value pointing into it goes. What lives in
+// it is never destroyed one by one (nothing there needs it: its containers
+// take their memory from the arena, and the values in them are borrowed).
+struct ValueArena {
+    explicit ValueArena(size_t initialSize)
+        : resource(initialSize)
+    {
+    }
+    std::atomic<size_t> refs { 1 };
+    std::pmr::monotonic_buffer_resource resource;
 };
 
-// Holds nothing that needs destroying: strings and vectors in it point into
-// its own chunks, the values in them are borrowed.
-struct ValueArena {
+// The shared part of a string, data, array or dictionary.
+struct ValueNode {
+    explicit ValueNode(Value::Type nodeType, ValueArena* owner)
+        : type(nodeType)
+        , arena(owner)
+    {
+    }
+    // References to a node of its own; unused in an arena, which counts them.
     std::atomic<size_t> refs { 1 };
-    ArenaChunk* chunks { nullptr };
-    // Arenas of parts built apart (on other threads), which this one holds.
-    std::vector<ValueArena*> adopted;
+    Value::Type type;
+    ValueArena* arena;
+};
 
-    ~ValueArena();
+template<typename T>
+struct PayloadNode : ValueNode {
+    PayloadNode(Value::Type nodeType, ValueArena* owner, T&& value)
+        : ValueNode(nodeType, owner)
+        , payload(std::move(value))
+    {
+    }
+    T payload;
 };
 
 namespace {
@@ -113,267 +108,88 @@ void releaseArena(ValueArena* arena) noexcept
 
 }
 
-ValueArena::~ValueArena()
-{
-    while (chunks) {
-        auto* next = chunks->next;
-        ::operator delete(static_cast<void*>(chunks));
-        chunks = next;
-    }
-    for (auto* part : adopted)
-        releaseArena(part);
 }
 
 namespace {
 
-// The libstdc++ layouts (new string ABI) that a string or vector pointing
-// into the arena is written in. available() checks them once at run time.
-struct StringLayout {
-    char const* data;
-    size_t size;
-    size_t capacity;
-    size_t unused;
-};
 template<typename T>
-struct VectorLayout {
-    T* begin;
-    T* end;
-    T* capacity;
-};
-static_assert(sizeof(StringLayout) == sizeof(std::string));
-static_assert(sizeof(std::int64_t) == sizeof(ValueNode*) && sizeof(Value) == 16);
-static_assert(alignof(ValueArena) > 1);
-static_assert(sizeof(VectorLayout<Value>) == sizeof(Array));
-
-// text must stay, NUL-terminated, for as long as target is used; target is
-// never destroyed (nothing of it is owned).
-void pointString(std::string* target, char const* text, size_t size)
+T const& payloadOf(detail::ValueNode const* node)
 {
-    StringLayout layout { text, size, size, 0 };
-    std::memcpy(static_cast<void*>(target), &layout, sizeof layout);
-}
-
-// A string of up to 15 bytes in its own buffer, read with one 16-byte copy
-// from text (which must allow it).
-void pointLocalString(std::string* target, char const* text, size_t size)
-{
-    auto* local = reinterpret_cast<char*>(target) + offsetof(StringLayout, capacity);
-    std::memcpy(local, text, 16);
-    local[size] = '\0';
-    struct {
-        char const* data;
-        size_t size;
-    } head { local, size };
-    std::memcpy(static_cast<void*>(target), &head, sizeof head);
+    return static_cast<detail::PayloadNode<T> const*>(node)->payload;
 }
 
 template<typename T>
-void pointVector(std::vector<T>* target, T* items, size_t count)
+T& payloadOf(detail::ValueNode* node)
 {
-    VectorLayout<T> layout { items, items + count, items + count };
-    std::memcpy(static_cast<void*>(target), &layout, sizeof layout);
+    return static_cast<detail::PayloadNode<T>*>(node)->payload;
 }
 
 template<typename T>
-bool vectorLayoutHolds(T* items)
+detail::ValueNode* heapNode(Value::Type type, T&& payload)
 {
-    alignas(std::vector<T>) unsigned char storage[sizeof(std::vector<T>)];
-    auto* vector = new (storage) std::vector<T>();
-    pointVector(vector, items, 2);
-    return vector->data() == items && vector->size() == 2 && vector->capacity() == 2 && &vector->back() == items + 1
-        && !vector->empty();
-}
-
-bool layoutsHold()
-{
-#if defined(__GLIBCXX__) && _GLIBCXX_USE_CXX11_ABI
-    static char const text[] = "a string longer than fifteen bytes";
-    alignas(std::string) unsigned char storage[sizeof(std::string)];
-    auto* string = new (storage) std::string();
-    pointString(string, text, sizeof text - 1);
-    if (string->data() != text || string->size() != sizeof text - 1 || string->capacity() < string->size()
-        || *string != std::string_view(text) || std::string(*string) != text)
-        return false;
-    alignas(std::string) unsigned char shortStorage[sizeof(std::string)];
-    auto* shortString = new (shortStorage) std::string();
-    pointLocalString(shortString, text, 8);
-    if (shortString->size() != 8 || *shortString != std::string_view(text, 8) || shortString->c_str()[8] != '\0'
-        || std::string(*shortString) != std::string_view(text, 8))
-        return false;
-    Value values[2];
-    Dictionary::Entry entries[2];
-    std::uint32_t slots[2] {};
-    return vectorLayoutHolds(values) && vectorLayoutHolds(entries) && vectorLayoutHolds(slots);
-#else
-    return false;
-#endif
+    return new detail::PayloadNode<T>(type, nullptr, std::move(payload));
 }
 
 }
 
-bool DocumentBuilder::available()
-{
-    static bool const holds = layoutsHold();
-    return holds;
-}
+// MARK: Arena
 
-DocumentBuilder::DocumentBuilder(size_t sizeHint, bool paddedSource)
-    : m_arena(new ValueArena)
-    , m_nextChunk(std::max<size_t>(1024, sizeHint))
-    , m_paddedSource(paddedSource)
+namespace detail {
+
+DocumentBuilder::DocumentBuilder(size_t sizeHint)
+    : m_arena(new ValueArena(std::max<size_t>(1024, sizeHint)))
 {
 }
 
 DocumentBuilder::~DocumentBuilder() { releaseArena(m_arena); }
 
-void DocumentBuilder::adopt(DocumentBuilder& part)
+std::pmr::polymorphic_allocator<> DocumentBuilder::allocator() const { return { &m_arena->resource }; }
+
+template<typename T>
+Value DocumentBuilder::node(Value::Type type, T&& payload)
 {
-    part.m_arena->refs.fetch_add(1, std::memory_order_relaxed);
-    m_arena->adopted.push_back(part.m_arena);
+    std::pmr::polymorphic_allocator<PayloadNode<T>> nodes(&m_arena->resource);
+    auto* made = nodes.allocate(1);
+    // Constructed in place with the arena's allocator, so nothing moves out.
+    ::new (static_cast<void*>(made)) PayloadNode<T>(type, m_arena, std::move(payload));
+    Value value;
+    value.m_type = type;
+    value.m_borrowed = true;
+    value.m_scalar.node = made;
+    return value;
 }
 
-void DocumentBuilder::grow(size_t bytes)
-{
-    size_t size = std::max(m_nextChunk, bytes + sizeof(ArenaChunk));
-    auto* chunk = static_cast<ArenaChunk*>(::operator new(size));
-    chunk->next = m_arena->chunks;
-    m_arena->chunks = chunk;
-    m_cursor = reinterpret_cast<char*>(chunk) + sizeof(ArenaChunk);
-    m_limit = reinterpret_cast<char*>(chunk) + size;
-    m_nextChunk = size * 2;
-}
+Value DocumentBuilder::string(std::string_view text) { return node(Value::Type::String, String(text, allocator())); }
 
-inline void* DocumentBuilder::allocate(size_t bytes)
-{
-    bytes = (bytes + 7) & ~size_t(7);
-    if (static_cast<size_t>(m_limit - m_cursor) < bytes) [[unlikely]]
-        grow(bytes);
-    void* out = m_cursor;
-    m_cursor += bytes;
-    return out;
-}
+Value DocumentBuilder::array(core::Array&& items) { return node(Value::Type::Array, std::move(items)); }
 
-inline ValueNode* DocumentBuilder::node(size_t payloadBytes)
-{
-    auto* made = new (allocate(payloadOffset + payloadBytes)) ValueNode;
-    made->word.store(reinterpret_cast<std::uintptr_t>(m_arena) + 1, std::memory_order_relaxed);
-    return made;
-}
+Value DocumentBuilder::dictionary(core::Dictionary&& entries) { return node(Value::Type::Dictionary, std::move(entries)); }
 
-inline void DocumentBuilder::freezeString(std::string* target, std::string_view text)
+Value DocumentBuilder::finish(Value&& root)
 {
-    // Short strings fit the string itself; longer ones point into the arena.
-    if (text.size() < 16) {
-        if (!m_paddedSource) {
-            new (target) std::string(text);
-            return;
-        }
-        // The string's own buffer, filled with one fixed-size copy.
-        pointLocalString(target, text.data(), text.size());
-        return;
-    }
-    auto* chars = static_cast<char*>(allocate(text.size() + 1));
-    std::memcpy(chars, text.data(), text.size());
-    chars[text.size()] = '\0';
-    new (target) std::string();
-    pointString(target, chars, text.size());
+    // A copy holds the arena.
+    Value document(root);
+    root = Value();
+    return document;
 }
-
-void DocumentBuilder::setString(Value& slot, std::string_view text)
-{
-    auto* made = node(sizeof(std::string));
-    freezeString(payloadOf<std::string>(made), text);
-    new (&slot) Value();
-    slot.m_type = Value::Type::String;
-    slot.m_borrowed = true;
-    slot.m_node = made;
-}
-
-Value* DocumentBuilder::setArray(Value& slot, size_t count)
-{
-    auto* made = node(sizeof(Array) + count * sizeof(Value));
-    auto* array = new (payloadOf<Array>(made)) Array();
-    auto* items = reinterpret_cast<Value*>(reinterpret_cast<char*>(array) + sizeof(Array));
-    if (count)
-        pointVector(array, items, count);
-    new (&slot) Value();
-    slot.m_type = Value::Type::Array;
-    slot.m_borrowed = true;
-    slot.m_node = made;
-    return items;
-}
-
-DocumentBuilder::OpenDictionary DocumentBuilder::beginDictionary(Value& slot, size_t capacity)
-{
-    size_t indexSize = 0;
-    if (capacity >= indexThreshold) {
-        indexSize = 32;
-        while (indexSize < capacity * 2)
-            indexSize *= 2;
-    }
-    auto* made = node(sizeof(Dictionary) + capacity * sizeof(Dictionary::Entry) + indexSize * sizeof(std::uint32_t));
-    auto* dictionary = new (payloadOf<Dictionary>(made)) Dictionary();
-    auto* entries = reinterpret_cast<Dictionary::Entry*>(reinterpret_cast<char*>(dictionary) + sizeof(Dictionary));
-    auto* index = reinterpret_cast<std::uint32_t*>(entries + capacity);
-    if (indexSize)
-        std::memset(index, 0, indexSize * sizeof(std::uint32_t));
-    new (&slot) Value();
-    slot.m_type = Value::Type::Dictionary;
-    slot.m_borrowed = true;
-    slot.m_node = made;
-    return { dictionary, entries, 0, capacity, index, indexSize, 0 };
-}
-
-Value& DocumentBuilder::entry(OpenDictionary& open, std::string_view key)
-{
-    std::uint64_t bit = keySignatureBit(key);
-    if (open.indexSize) {
-        open.seen |= bit;
-        size_t mask = open.indexSize - 1;
-        size_t slot = hashKey(key) & mask;
-        for (; open.index[slot] != 0; slot = (slot + 1) & mask) {
-            auto& existing = open.entries[open.index[slot] - 1];
-            if (keyEquals(existing.first, key))
-                return existing.second; // borrowed: nothing to release
-        }
-        open.index[slot] = static_cast<std::uint32_t>(open.count + 1);
-    } else {
-        // A key whose bit is new cannot be a repeat.
-        if (open.seen & bit) {
-            for (size_t i = 0; i < open.count; ++i) {
-                auto& existing = open.entries[i];
-                if (keyEquals(existing.first, key))
-                    return existing.second;
-            }
-        }
-        open.seen |= bit;
-    }
-    auto* made = open.entries + open.count++;
-    freezeString(&made->first, key);
-    return made->second;
-}
-
-void DocumentBuilder::endDictionary(OpenDictionary& open)
-{
-    if (open.count)
-        pointVector(&open.dictionary->m_entries, open.entries, open.count);
-    open.dictionary->m_signature = open.seen;
-    // Below the threshold a lookup scans, as in any dictionary.
-    if (open.count >= indexThreshold)
-        pointVector(&open.dictionary->m_index, open.index, open.indexSize);
-}
-
-Value DocumentBuilder::finish(Value const& root) { return root; }
 
 }
 
 // MARK: Dictionary
+
+size_t detail::dictionaryIndexBuilds() { return indexBuilds.load(std::memory_order_relaxed); }
 
 Dictionary::Dictionary(std::initializer_list<Entry> entries)
 {
     m_entries.reserve(entries.size());
     for (auto const& entry : entries)
         set(entry.first, entry.second);
+}
+
+Dictionary::Dictionary(std::pmr::polymorphic_allocator<> allocator)
+    : m_entries(allocator)
+    , m_index(allocator)
+{
 }
 
 Dictionary::Dictionary(Dictionary const&) = default;
@@ -420,12 +236,38 @@ void Dictionary::rebuildIndex()
     m_index.clear();
     if (m_entries.size() < indexThreshold)
         return;
+    indexBuilds.fetch_add(1, std::memory_order_relaxed);
     size_t capacity = 32;
-    while (capacity < m_entries.size() * 2)
+    while (capacity < std::max(m_entries.size(), m_entries.capacity()) * 2)
         capacity *= 2;
     m_index.assign(capacity, 0);
     for (size_t i = 0; i < m_entries.size(); ++i)
         indexInsert(i);
+}
+
+// Takes position out of the index (before its entry is erased) and moves
+// the positions after it down by one, without hashing every key again.
+void Dictionary::indexErase(size_t position)
+{
+    size_t mask = m_index.size() - 1;
+    size_t hole = hashKey(m_entries[position].first) & mask;
+    while (m_index[hole] != position + 1)
+        hole = (hole + 1) & mask;
+    // Linear probing: later members of the cluster that may live in the
+    // hole move into it, so that no probe stops early.
+    for (size_t j = (hole + 1) & mask; m_index[j] != 0; j = (j + 1) & mask) {
+        size_t home = hashKey(m_entries[m_index[j] - 1].first) & mask;
+        bool reachable = hole < j ? (home > hole && home <= j) : (home > hole || home <= j);
+        if (!reachable) {
+            m_index[hole] = m_index[j];
+            hole = j;
+        }
+    }
+    m_index[hole] = 0;
+    for (auto& stored : m_index) {
+        if (stored > position + 1)
+            --stored;
+    }
 }
 
 Value const* Dictionary::find(std::string_view key) const
@@ -446,19 +288,19 @@ Value const& Dictionary::operator[](std::string_view key) const
     return value ? *value : Value::null();
 }
 
-void Dictionary::set(std::string key, Value value)
+void Dictionary::set(std::string_view key, Value value)
 {
     if (auto* existing = find(key)) {
         *existing = std::move(value);
         return;
     }
-    append(std::move(key), std::move(value));
+    append(key, std::move(value));
 }
 
-void Dictionary::append(std::string key, Value value)
+void Dictionary::append(std::string_view key, Value value)
 {
     m_signature |= keySignatureBit(key);
-    m_entries.emplace_back(std::move(key), std::move(value));
+    m_entries.emplace_back(key, std::move(value));
     if (m_entries.size() < indexThreshold)
         return;
     if (m_index.empty() || m_entries.size() * 2 > m_index.size())
@@ -472,9 +314,38 @@ bool Dictionary::remove(std::string_view key)
     long i = findIndex(key);
     if (i < 0)
         return false;
+    if (!m_index.empty())
+        indexErase(static_cast<size_t>(i));
     m_entries.erase(m_entries.begin() + i);
-    rebuildIndex();
+    if (m_entries.size() < indexThreshold)
+        m_index.clear();
     return true;
+}
+
+std::size_t Dictionary::remove(std::span<std::string const> keys)
+{
+    std::vector<bool> dropped(m_entries.size());
+    size_t count = 0;
+    for (auto const& key : keys) {
+        long i = findIndex(key);
+        if (i >= 0 && !dropped[static_cast<size_t>(i)]) {
+            dropped[static_cast<size_t>(i)] = true;
+            ++count;
+        }
+    }
+    if (!count)
+        return 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (dropped[i])
+            continue;
+        if (kept != i)
+            m_entries[kept] = std::move(m_entries[i]);
+        ++kept;
+    }
+    m_entries.erase(m_entries.begin() + static_cast<long>(kept), m_entries.end());
+    rebuildIndex();
+    return count;
 }
 
 void Dictionary::clear()
@@ -503,93 +374,137 @@ Value::Value(unsigned long long i)
 {
     if (i > static_cast<unsigned long long>(std::numeric_limits<std::int64_t>::max())) {
         m_kind = NumberKind::Real;
-        m_real = static_cast<double>(i);
+        m_scalar.real = static_cast<double>(i);
     } else {
         m_kind = NumberKind::Integer;
-        m_int = static_cast<std::int64_t>(i);
+        m_scalar.integer = static_cast<std::int64_t>(i);
     }
 }
 
 Value::Value(char const* s)
-    : Value(std::string(s ? s : ""))
+    : Value(std::string_view(s ? s : ""))
 {
 }
 
 Value::Value(std::string_view s)
     : m_type(Type::String)
-    , m_node(heapNode(std::string(s)))
+    , m_scalar { .node = heapNode(Type::String, String(s)) }
 {
 }
 
-Value::Value(std::string s)
+// Containers on a resource of their own are copied to the heap: a node
+// does not know how long another resource lives.
+Value::Value(String s)
     : m_type(Type::String)
-    , m_node(heapNode(std::move(s)))
+    , m_scalar { .node = heapNode(Type::String, s.get_allocator() == String::allocator_type() ? std::move(s) : String(s)) }
 {
 }
 
 Value::Value(core::Data d)
     : m_type(Type::Data)
-    , m_node(heapNode(std::move(d)))
+    , m_scalar { .node = heapNode(Type::Data, std::move(d)) }
 {
 }
 
 Value::Value(core::Array a)
     : m_type(Type::Array)
-    , m_node(heapNode(std::move(a)))
+    , m_scalar { .node = heapNode(Type::Array, a.get_allocator() == Array::allocator_type() ? std::move(a) : Array(a)) }
 {
 }
 
 Value::Value(core::Dictionary d)
     : m_type(Type::Dictionary)
-    , m_node(heapNode(std::move(d)))
+    , m_scalar { .node = heapNode(Type::Dictionary,
+                     d.m_entries.get_allocator() == Dictionary::Entries::allocator_type() ? std::move(d) : Dictionary(d)) }
 {
 }
 
 void Value::retain(detail::ValueNode* node) noexcept
 {
-    if (auto* arena = node->arena())
-        arena->refs.fetch_add(1, std::memory_order_relaxed);
+    if (node->arena)
+        node->arena->refs.fetch_add(1, std::memory_order_relaxed);
     else
-        node->word.fetch_add(2, std::memory_order_relaxed);
+        node->refs.fetch_add(1, std::memory_order_relaxed);
 }
 
-void Value::release(detail::ValueNode* node, Type type) noexcept
+void Value::release(detail::ValueNode* node) noexcept
 {
-    if (auto* arena = node->arena()) {
-        detail::releaseArena(arena);
+    if (node->arena) {
+        detail::releaseArena(node->arena);
         return;
     }
-    if (node->word.fetch_sub(2, std::memory_order_acq_rel) != 2)
+    if (node->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        destroy(node);
+}
+
+namespace {
+
+void deleteNode(detail::ValueNode* node) noexcept
+{
+    switch (node->type) {
+    case Value::Type::String:
+        delete static_cast<detail::PayloadNode<String>*>(node);
         return;
-    switch (type) {
-    case Type::String:
-        destroyHeapNode<std::string>(node);
+    case Value::Type::Data:
+        delete static_cast<detail::PayloadNode<core::Data>*>(node);
         return;
-    case Type::Data:
-        destroyHeapNode<core::Data>(node);
+    case Value::Type::Array:
+        delete static_cast<detail::PayloadNode<core::Array>*>(node);
         return;
-    case Type::Array:
-        destroyHeapNode<core::Array>(node);
-        return;
-    case Type::Dictionary:
-        destroyHeapNode<core::Dictionary>(node);
+    case Value::Type::Dictionary:
+        delete static_cast<detail::PayloadNode<core::Dictionary>*>(node);
         return;
     default:
         return;
     }
 }
 
-template<typename T>
-T const* Value::payload() const
+}
+
+// A container hands over its children's nodes before it goes, and those
+// that go with it wait in a list: a value nested however deep is freed
+// without recursion.
+void Value::destroy(detail::ValueNode* node) noexcept
 {
-    return payloadOf<T>(m_node);
+    std::vector<detail::ValueNode*> pending;
+    auto handOver = [&pending](Value& child) {
+        if (!child.hasNode() || child.m_borrowed)
+            return;
+        auto* held = child.m_scalar.node;
+        child.m_type = Type::Null;
+        child.m_scalar.integer = 0;
+        if (held->arena) {
+            detail::releaseArena(held->arena);
+            return;
+        }
+        if (held->refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
+            return;
+        if (held->type == Type::Array || held->type == Type::Dictionary)
+            pending.push_back(held);
+        else
+            deleteNode(held);
+    };
+    for (;;) {
+        if (node->type == Type::Array) {
+            for (auto& child : payloadOf<core::Array>(node))
+                handOver(child);
+        } else if (node->type == Type::Dictionary) {
+            for (auto& entry : payloadOf<core::Dictionary>(node).m_entries)
+                handOver(entry.second);
+        }
+        deleteNode(node);
+        if (pending.empty())
+            return;
+        node = pending.back();
+        pending.pop_back();
+    }
 }
 
 Value Value::detached() const
 {
     switch (m_type) {
     case Type::String:
-        return Value(std::string(*asString()));
+        return Value(std::string_view(*asString()));
     case Type::Data:
         return Value(core::Data(*asData()));
     case Type::Array: {
@@ -617,31 +532,36 @@ Value const& Value::null()
     return instance;
 }
 
-std::string const* Value::asString() const
+String const* Value::asString() const
 {
-    return m_type == Type::String ? payload<std::string>() : nullptr;
+    return m_type == Type::String ? &payloadOf<String>(m_scalar.node) : nullptr;
+}
+
+std::string_view Value::stringView() const
+{
+    return m_type == Type::String ? std::string_view(payloadOf<String>(m_scalar.node)) : std::string_view();
 }
 
 core::Data const* Value::asData() const
 {
-    return m_type == Type::Data ? payload<core::Data>() : nullptr;
+    return m_type == Type::Data ? &payloadOf<core::Data>(m_scalar.node) : nullptr;
 }
 
 core::Array const* Value::asArray() const
 {
-    return m_type == Type::Array ? payload<core::Array>() : nullptr;
+    return m_type == Type::Array ? &payloadOf<core::Array>(m_scalar.node) : nullptr;
 }
 
 core::Dictionary const* Value::asDictionary() const
 {
-    return m_type == Type::Dictionary ? payload<core::Dictionary>() : nullptr;
+    return m_type == Type::Dictionary ? &payloadOf<core::Dictionary>(m_scalar.node) : nullptr;
 }
 
 std::optional<core::Date> Value::asDate() const
 {
     if (m_type != Type::Date)
         return std::nullopt;
-    return core::Date::fromTimeIntervalSince1970(m_real);
+    return core::Date::fromTimeIntervalSince1970(m_scalar.real);
 }
 
 std::optional<double> Value::asDouble() const
@@ -662,7 +582,7 @@ double Value::doubleValue() const
 {
     if (m_type != Type::Number)
         return 0;
-    return m_kind == NumberKind::Real ? m_real : static_cast<double>(m_int);
+    return m_kind == NumberKind::Real ? m_scalar.real : static_cast<double>(m_scalar.integer);
 }
 
 std::int64_t Value::integerValue() const
@@ -670,15 +590,16 @@ std::int64_t Value::integerValue() const
     if (m_type != Type::Number)
         return 0;
     if (m_kind != NumberKind::Real)
-        return m_int;
+        return m_scalar.integer;
     // Out-of-range and NaN conversions are undefined in C++; clamp instead.
-    if (std::isnan(m_real))
+    double real = m_scalar.real;
+    if (std::isnan(real))
         return 0;
-    if (m_real >= 9223372036854775807.0)
+    if (real >= 9223372036854775807.0)
         return std::numeric_limits<std::int64_t>::max();
-    if (m_real <= -9223372036854775808.0)
+    if (real <= -9223372036854775808.0)
         return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(m_real);
+    return static_cast<std::int64_t>(real);
 }
 
 core::Array& Value::mutableArray()
@@ -686,18 +607,18 @@ core::Array& Value::mutableArray()
     // Shared or laid out in an arena: work on a copy of our own.
     if (m_type != Type::Array)
         *this = Value(core::Array {});
-    else if (m_node->arena() || m_node->word.load(std::memory_order_acquire) > 2)
+    else if (m_scalar.node->arena || m_scalar.node->refs.load(std::memory_order_acquire) > 1)
         *this = Value(core::Array(*asArray()));
-    return *payloadOf<core::Array>(m_node);
+    return payloadOf<core::Array>(m_scalar.node);
 }
 
 core::Dictionary& Value::mutableDictionary()
 {
     if (m_type != Type::Dictionary)
         *this = Value(core::Dictionary {});
-    else if (m_node->arena() || m_node->word.load(std::memory_order_acquire) > 2)
+    else if (m_scalar.node->arena || m_scalar.node->refs.load(std::memory_order_acquire) > 1)
         *this = Value(core::Dictionary(*asDictionary()));
-    return *payloadOf<core::Dictionary>(m_node);
+    return payloadOf<core::Dictionary>(m_scalar.node);
 }
 
 Value const& Value::operator[](std::string_view key) const
@@ -732,20 +653,20 @@ bool Value::operator==(Value const& other) const
         return true;
     case Type::Number:
         if (m_kind != NumberKind::Real && other.m_kind != NumberKind::Real)
-            return m_int == other.m_int;
+            return m_scalar.integer == other.m_scalar.integer;
         return doubleValue() == other.doubleValue();
     case Type::Date:
-        return m_real == other.m_real;
+        return m_scalar.real == other.m_scalar.real;
     case Type::Uid:
-        return m_int == other.m_int;
+        return m_scalar.integer == other.m_scalar.integer;
     case Type::String:
         return *asString() == *other.asString();
     case Type::Data:
         return *asData() == *other.asData();
     case Type::Array:
-        return m_node == other.m_node || *asArray() == *other.asArray();
+        return m_scalar.node == other.m_scalar.node || *asArray() == *other.asArray();
     case Type::Dictionary:
-        return m_node == other.m_node || *asDictionary() == *other.asDictionary();
+        return m_scalar.node == other.m_scalar.node || *asDictionary() == *other.asDictionary();
     }
     return false;
 }

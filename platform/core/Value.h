@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -18,31 +20,26 @@ class Value;
 namespace detail {
 class DocumentBuilder;
 struct ValueArena;
-// The shared part of a string, data, array or dictionary, followed by its
-// payload. A node that belongs to an arena lives as long as the arena, which
-// counts every outside reference to any of its nodes.
-struct ValueNode {
-    // Twice the reference count of a node of its own, or the address of its
-    // arena plus one (arenas are aligned, so the low bit tells them apart).
-    std::atomic<std::uintptr_t> word { 2 };
-
-    ValueArena* arena() const
-    {
-        auto value = word.load(std::memory_order_relaxed);
-        return value & 1 ? reinterpret_cast<ValueArena*>(value - 1) : nullptr;
-    }
-};
+struct ValueNode;
 }
+struct DictionaryEntry;
 using Data = std::vector<std::uint8_t>;
-using Array = std::vector<Value>;
+// Strings, arrays and dictionaries are std::pmr containers: those of a parsed
+// document live in its arena (a monotonic buffer resource), the others on
+// the heap. A copy of an arena container is on the heap again.
+using String = std::pmr::string;
+using Array = std::pmr::vector<Value>;
 
 // Keys in insertion order, as decoded documents keep them. Large
 // dictionaries keep a hash index of entry positions beside the entries.
 class Dictionary {
 public:
-    using Entry = std::pair<std::string, Value>;
+    using Entry = DictionaryEntry;
+    using Entries = std::pmr::vector<Entry>;
 
     Dictionary() = default;
+    // Entries and index from allocator (a document's arena).
+    explicit Dictionary(std::pmr::polymorphic_allocator<> allocator);
     Dictionary(std::initializer_list<Entry>);
     Dictionary(Dictionary const&);
     Dictionary(Dictionary&&) noexcept;
@@ -62,27 +59,31 @@ public:
     Value const& operator[](std::string_view key) const;
 
     // Sets key (replacing in place, so the order of first insertion stays).
-    void set(std::string key, Value value);
+    void set(std::string_view key, Value value);
     // Appends without looking for an existing key: for decoders that have
     // already seen every key once. A repeated key is resolved by set().
-    void append(std::string key, Value value);
+    void append(std::string_view key, Value value);
     bool remove(std::string_view key);
+    // Removes every key given in one pass, keeping the order of the rest;
+    // answers how many were there.
+    std::size_t remove(std::span<std::string const> keys);
     void clear();
 
-    std::vector<Entry> const& entries() const { return m_entries; }
-    std::vector<Entry>::const_iterator begin() const;
-    std::vector<Entry>::const_iterator end() const;
+    Entries const& entries() const { return m_entries; }
+    Entries::const_iterator begin() const;
+    Entries::const_iterator end() const;
 
     bool operator==(Dictionary const&) const;
 
 private:
-    friend class detail::DocumentBuilder;
+    friend class Value;
     long findIndex(std::string_view key) const;
     void rebuildIndex();
     void indexInsert(size_t position);
+    void indexErase(size_t position);
 
-    std::vector<Entry> m_entries;
-    std::vector<std::uint32_t> m_index; // open addressing, 0 = empty, else position + 1
+    Entries m_entries;
+    std::pmr::vector<std::uint32_t> m_index; // open addressing, 0 = empty, else position + 1
     // A bit per key (keySignatureBit): most look-ups of an absent key end on it.
     std::uint64_t m_signature { 0 };
 };
@@ -103,24 +104,23 @@ public:
     Value(Value const& other) noexcept
         : m_type(other.m_type)
         , m_kind(other.m_kind)
-        , m_int(other.m_int)
+        , m_scalar(other.m_scalar)
     {
         if (hasNode())
-            retain(m_node);
+            retain(m_scalar.node);
     }
+    // A move hands over what the source held: a value borrowed from an
+    // arena (see m_borrowed) stays borrowed, which only the arena's own
+    // builder ever moves.
     Value(Value&& other) noexcept
         : m_type(other.m_type)
         , m_kind(other.m_kind)
-        , m_int(other.m_int)
+        , m_borrowed(other.m_borrowed)
+        , m_scalar(other.m_scalar)
     {
-        if (!hasNode())
-            return;
-        if (other.m_borrowed) {
-            retain(m_node);
-        } else {
-            other.m_type = Type::Null;
-            other.m_int = 0;
-        }
+        other.m_type = Type::Null;
+        other.m_borrowed = false;
+        other.m_scalar.integer = 0;
     }
     Value& operator=(Value const& other) noexcept
     {
@@ -137,12 +137,12 @@ public:
     ~Value()
     {
         if (hasNode() && !m_borrowed)
-            release(m_node, m_type);
+            release(m_scalar.node);
     }
     Value(bool b)
         : m_type(Type::Number)
         , m_kind(NumberKind::Boolean)
-        , m_int(b ? 1 : 0)
+        , m_scalar { .integer = b ? 1 : 0 }
     {
     }
     Value(int i)
@@ -160,18 +160,19 @@ public:
     Value(long long i)
         : m_type(Type::Number)
         , m_kind(NumberKind::Integer)
-        , m_int(static_cast<std::int64_t>(i))
+        , m_scalar { .integer = static_cast<std::int64_t>(i) }
     {
     }
     Value(unsigned long i)
         : Value(static_cast<unsigned long long>(i))
     {
     }
+    // Beyond the signed 64-bit range, a real.
     Value(unsigned long long i);
     Value(double d)
         : m_type(Type::Number)
         , m_kind(NumberKind::Real)
-        , m_real(d)
+        , m_scalar { .real = d }
     {
     }
     Value(float f)
@@ -180,11 +181,15 @@ public:
     }
     Value(char const* s);
     Value(std::string_view s);
-    Value(std::string s);
+    Value(std::string const& s)
+        : Value(std::string_view(s))
+    {
+    }
+    Value(String s);
     Value(core::Data d);
     Value(core::Date d)
         : m_type(Type::Date)
-        , m_real(d.timeIntervalSince1970())
+        , m_scalar { .real = d.timeIntervalSince1970() }
     {
     }
     Value(core::Array a);
@@ -194,7 +199,7 @@ public:
     {
         Value value;
         value.m_type = Type::Uid;
-        value.m_int = static_cast<std::int64_t>(reference);
+        value.m_scalar.integer = static_cast<std::int64_t>(reference);
         return value;
     }
     static Value array(std::initializer_list<Value> items) { return Value(core::Array(items)); }
@@ -217,17 +222,22 @@ public:
     bool isDictionary() const { return m_type == Type::Dictionary; }
     bool isUid() const { return m_type == Type::Uid; }
     // The reference of a UID, 0 for anything else.
-    std::uint64_t uidValue() const { return m_type == Type::Uid ? static_cast<std::uint64_t>(m_int) : 0; }
+    std::uint64_t uidValue() const
+    {
+        return m_type == Type::Uid ? static_cast<std::uint64_t>(m_scalar.integer) : 0;
+    }
     NumberKind numberKind() const { return m_kind; }
 
     // Typed views: null (or nullopt) for a value of another type.
-    std::string const* asString() const;
+    String const* asString() const;
     core::Data const* asData() const;
     core::Array const* asArray() const;
     core::Dictionary const* asDictionary() const;
     std::optional<core::Date> asDate() const;
     std::optional<double> asDouble() const;
     std::optional<std::int64_t> asInteger() const;
+    // The text of a string, empty for anything else.
+    std::string_view stringView() const;
 
     // Numeric conversions of a number (0 for anything else), truncating as
     // the platform's number accessors do.
@@ -235,13 +245,13 @@ public:
     std::int64_t integerValue() const;
     bool boolValue() const { return integerValue() != 0 || doubleValue() != 0; }
 
-    // Mutable access, copying shared contents first. Turns a value of another
-    // type into an empty array or dictionary.
     // A copy that owns all of its storage. A part kept from a parsed JSON
-    // document shares the document's block and keeps all of it alive; a
+    // document shares the document's arena and keeps all of it alive; a
     // long-lived holder of a small part takes this instead.
     Value detached() const;
 
+    // Mutable access, copying shared contents (and contents in an arena)
+    // first. Turns a value of another type into an empty array or dictionary.
     core::Array& mutableArray();
     core::Dictionary& mutableDictionary();
 
@@ -267,7 +277,7 @@ private:
         std::swap(m_type, other.m_type);
         std::swap(m_kind, other.m_kind);
         std::swap(m_borrowed, other.m_borrowed);
-        std::swap(m_int, other.m_int);
+        std::swap(m_scalar, other.m_scalar);
     }
     // Strings, data, arrays and dictionaries live in a node.
     bool hasNode() const
@@ -277,83 +287,86 @@ private:
         return (1u << unsigned(m_type)) & withNode;
     }
     static void retain(detail::ValueNode* node) noexcept;
-    static void release(detail::ValueNode* node, Type type) noexcept;
-    template<typename T>
-    T const* payload() const;
+    static void release(detail::ValueNode* node) noexcept;
+    static void destroy(detail::ValueNode* node) noexcept;
 
     Type m_type { Type::Null };
     NumberKind m_kind { NumberKind::Integer };
     // Set only on values stored inside an arena's own containers: they hold
     // no reference, the arena outlives them. Copies never inherit it.
     bool m_borrowed { false };
-    union {
-        std::int64_t m_int { 0 };
-        double m_real;
-        detail::ValueNode* m_node; // string, data, array or dictionary
-    };
+    // Copied and swapped as a whole, so only the member last written is read.
+    union Scalar {
+        std::int64_t integer;
+        double real;
+        detail::ValueNode* node; // string, data, array or dictionary
+    } m_scalar { .integer = 0 };
 };
 
 char const* typeName(Value::Type);
 
+// A key and its value. Its key takes the allocator of the dictionary it is
+// in (uses-allocator construction), so a document's keys live in its arena.
+struct DictionaryEntry {
+    using allocator_type = std::pmr::polymorphic_allocator<>;
+
+    DictionaryEntry(std::string_view key, Value value, allocator_type allocator = {})
+        : first(key, allocator)
+        , second(std::move(value))
+    {
+    }
+    DictionaryEntry(DictionaryEntry const& other, allocator_type allocator = {})
+        : first(other.first, allocator)
+        , second(other.second)
+    {
+    }
+    DictionaryEntry(DictionaryEntry&& other) noexcept = default;
+    DictionaryEntry(DictionaryEntry&& other, allocator_type allocator)
+        : first(std::move(other.first), allocator)
+        , second(std::move(other.second))
+    {
+    }
+    DictionaryEntry& operator=(DictionaryEntry const&) = default;
+    DictionaryEntry& operator=(DictionaryEntry&&) noexcept = default;
+
+    String first;
+    Value second;
+};
+
 namespace detail {
 
 // Builds a decoded document into one arena: a few large allocations instead
-// of one or two per string, array and dictionary. Its strings and containers
-// are laid out in place and never change; writing to one through the
-// mutable accessors copies it out first. Only for decoders.
+// of one or two per string, array and dictionary. The values it makes are
+// borrowed (they hold no reference) and belong only in containers made with
+// allocator(), or as the root given to finish(). Its containers never change
+// once built: writing through the mutable accessors copies them out first.
+// One thread builds; the finished document may then be read anywhere.
+// How many times any dictionary has built its hash index, so a test can
+// tell a linear batch of removals from a rebuild per key.
+size_t dictionaryIndexBuilds();
+
 class DocumentBuilder {
 public:
-    // False where the standard library's string and vector layouts are not
-    // the ones this writes; decoders then build values one by one.
-    static bool available();
-
-    // With paddedSource, every text given may be read 16 bytes past its
-    // start (simdjson's string buffer may: it ends in padding).
-    DocumentBuilder(size_t sizeHint, bool paddedSource);
+    explicit DocumentBuilder(size_t sizeHint);
     ~DocumentBuilder();
     DocumentBuilder(DocumentBuilder const&) = delete;
     DocumentBuilder& operator=(DocumentBuilder const&) = delete;
 
-    // Slots are raw storage: each one handed out (and the root given to
-    // finish) is constructed once, by a set or begin call below or as a
-    // scalar Value with placement new.
-    void setString(Value& slot, std::string_view text);
-    // count element slots.
-    Value* setArray(Value& slot, size_t count);
+    std::pmr::polymorphic_allocator<> allocator() const;
 
-    struct OpenDictionary {
-        Dictionary* dictionary;
-        Dictionary::Entry* entries;
-        size_t count;
-        size_t capacity;
-        std::uint32_t* index;
-        size_t indexSize;
-        std::uint64_t seen; // a bit per key, to skip the scan for most new keys
-    };
-    OpenDictionary beginDictionary(Value& slot, size_t capacity);
-    // The slot for key's value: a new entry, or for a repeated key the first
-    // one's, emptied (last value wins, first place stays).
-    Value& entry(OpenDictionary&, std::string_view key);
-    void endDictionary(OpenDictionary&);
+    Value string(std::string_view text);
+    // Takes items made with allocator().
+    Value array(core::Array&& items);
+    Value dictionary(core::Dictionary&& entries);
 
     // The document, holding the arena.
-    Value finish(Value const& root);
-
-    // Keeps part's arena for as long as this one lives: values built by
-    // part (on another thread) may then fill slots handed out here.
-    void adopt(DocumentBuilder& part);
+    Value finish(Value&& root);
 
 private:
-    void* allocate(size_t bytes);
-    void grow(size_t bytes);
-    ValueNode* node(size_t payloadBytes);
-    void freezeString(std::string* target, std::string_view text);
+    template<typename T>
+    Value node(Value::Type, T&& payload);
 
     ValueArena* m_arena;
-    char* m_cursor { nullptr };
-    char* m_limit { nullptr };
-    size_t m_nextChunk;
-    bool m_paddedSource;
 };
 
 }
@@ -361,7 +374,7 @@ private:
 inline size_t Dictionary::size() const { return m_entries.size(); }
 inline bool Dictionary::empty() const { return m_entries.empty(); }
 inline void Dictionary::reserve(size_t n) { m_entries.reserve(n); }
-inline std::vector<Dictionary::Entry>::const_iterator Dictionary::begin() const { return m_entries.begin(); }
-inline std::vector<Dictionary::Entry>::const_iterator Dictionary::end() const { return m_entries.end(); }
+inline Dictionary::Entries::const_iterator Dictionary::begin() const { return m_entries.begin(); }
+inline Dictionary::Entries::const_iterator Dictionary::end() const { return m_entries.end(); }
 
 }

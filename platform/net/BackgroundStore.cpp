@@ -177,8 +177,9 @@ void BackgroundStore::attach(std::shared_ptr<URLSession> const& session)
                     task->m_description = *description;
                 std::optional<std::string> file;
                 if (auto const* name = entry["file"].asString(); name && !name->empty())
-                    if (core::FileManager::defaultManager().fileExists(m_folder + "/" + *name))
-                        file = m_folder + "/" + *name;
+                    if (auto path = m_folder + "/" + std::string(*name);
+                        core::FileManager::defaultManager().fileExists(path))
+                        file = std::move(path);
                 finished.emplace_back(task, file);
             } else if (auto live = m_live.find(identifier); live != m_live.end()) {
                 adopted.push_back(live->second);
@@ -252,7 +253,7 @@ void BackgroundStore::taskDelivered(std::uint64_t taskIdentifier)
             if (static_cast<std::uint64_t>((*it)["id"].integerValue()) != taskIdentifier)
                 continue;
             if (auto const* name = (*it)["file"].asString(); name && !name->empty())
-                ::unlink((m_folder + "/" + *name).c_str());
+                ::unlink((m_folder + "/" + std::string(*name)).c_str());
             m_entries.erase(it);
             break;
         }

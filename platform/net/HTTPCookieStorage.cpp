@@ -69,7 +69,7 @@ std::string textOf(core::Value const& item, std::string const& key)
             return std::move(*bytes);
     }
     auto const* text = item[key].asString();
-    return text ? *text : std::string();
+    return text ? std::string(*text) : std::string();
 }
 
 }

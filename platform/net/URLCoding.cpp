@@ -21,7 +21,7 @@ namespace {
         if (auto const* fields = value.asArray())
             for (auto const& field : *fields)
                 if (auto const* name = field[0].asString(); name && field[1].asString())
-                    headers.add(*name, *field[1].asString());
+                    headers.add(std::string(*name), std::string(*field[1].asString()));
         return headers;
     }
 
@@ -50,7 +50,7 @@ std::optional<URLRequest> decodeRequest(core::Value const& value)
         return std::nullopt;
     URLRequest request(*url);
     if (auto const* method = value["method"].asString())
-        request.setHTTPMethod(*method);
+        request.setHTTPMethod(std::string(*method));
     request.setAllHTTPHeaderFields(headersFrom(value["headers"]));
     if (auto const* body = value["body"].asString())
         request.setHTTPBody(security::base64Decode(*body).value_or(""));
@@ -80,9 +80,8 @@ std::shared_ptr<HTTPURLResponse const> decodeResponse(core::Value const& value)
     auto url = text ? core::URL::parse(*text) : std::nullopt;
     if (!url)
         return nullptr;
-    auto const* version = value["version"].asString();
-    return std::make_shared<HTTPURLResponse const>(
-        *url, static_cast<int>(value["status"].integerValue()), version ? *version : "", headersFrom(value["headers"]));
+    return std::make_shared<HTTPURLResponse const>(*url, static_cast<int>(value["status"].integerValue()),
+        std::string(value["version"].stringView()), headersFrom(value["headers"]));
 }
 
 core::Value encodeError(core::Error const& error)
@@ -92,7 +91,7 @@ core::Value encodeError(core::Error const& error)
         { "domain", error.domain() },
         { "code", static_cast<long long>(error.code()) },
         { "description", error.localizedDescription() },
-        { "failingURL", failing ? *failing : std::string() },
+        { "failingURL", failing ? std::string_view(*failing) : std::string_view() },
     });
 }
 
@@ -104,8 +103,8 @@ std::optional<core::Error> decodeError(core::Value const& value)
     auto const* failing = value["failingURL"].asString();
     if (*domain == URLErrorDomain)
         return makeURLError(value["code"].integerValue(), failing ? *failing : "");
-    auto const* description = value["description"].asString();
-    return core::Error(*domain, value["code"].integerValue(), description ? *description : "");
+    return core::Error(
+        std::string(*domain), value["code"].integerValue(), std::string(value["description"].stringView()));
 }
 
 }

@@ -140,8 +140,8 @@ void NewsstandLibrary::load()
         auto const* name = entry["name"].asString();
         if (!name || !isUUID(entry["folder"]) || issueWithNameLocked(*name))
             continue;
-        auto const& folder = *entry["folder"].asString();
-        auto issue = std::make_shared<NewsstandIssue>(self, *name,
+        std::string const folder(*entry["folder"].asString());
+        auto issue = std::make_shared<NewsstandIssue>(self, std::string(*name),
             core::Date::fromTimeIntervalSince1970(entry["date"].doubleValue()), folder, m_contentFolder + "/" + folder);
         if (auto const* assets = entry["assets"].asArray()) {
             for (auto const& item : *assets) {
@@ -149,7 +149,8 @@ void NewsstandLibrary::load()
                 auto state = stateFrom(item["state"]);
                 if (!request || !state || !isUUID(item["identifier"]))
                     continue;
-                auto asset = std::make_shared<AssetDownload>(self, issue, *item["identifier"].asString(), *request);
+                auto asset = std::make_shared<AssetDownload>(
+                    self, issue, std::string(*item["identifier"].asString()), *request);
                 asset->m_userInfo = item["userInfo"].detached();
                 asset->m_state = static_cast<AssetDownload::State>(*state);
                 asset->m_response = net::decodeResponse(item["response"]);

@@ -178,7 +178,7 @@ core::Result<void> Application::launch(core::Value const& options, bool inBackgr
     post(ApplicationDidFinishLaunchingNotification, options);
     if (auto const* url = options[ApplicationLaunchOptionsURLKey].asString(); url && handlesURL) {
         auto const* source = options[ApplicationLaunchOptionsSourceApplicationKey].asString();
-        deliverOpenURL(*url, source ? *source : std::string());
+        deliverOpenURL(std::string(*url), source ? std::string(*source) : std::string());
     }
     if (!inBackground)
         becomeActive();

@@ -167,7 +167,7 @@ bool HVQAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
     }
     auto const* source = options[ui::ApplicationLaunchOptionsSourceApplicationKey].asString();
     if (auto url = services.deepLinkURLWithLaunchOptions(options); url && services.hostIsWhitelistedForURL(*url))
-        services.showContentForDeepLinkURL(*url, source ? *source : std::string());
+        services.showContentForDeepLinkURL(std::string(*url), source ? std::string(*source) : std::string());
     services.setupMemoryView();
     if (!HVQConfiguration::isDistributionConfiguration())
         services.configureAdFetcher(HVQNewsRouter::adFetcherEnvironment(), HVQDefaults::areAdsDisabled());

@@ -98,7 +98,7 @@ void fillDefaults(HVQAppServices& s)
     fill(s.showEditionPickerIfNecessary, [] { record("shell", "showEditionPickerIfNecessary"); });
     fill(s.deepLinkURLWithLaunchOptions, [](core::Value const& options) -> std::optional<std::string> {
         if (auto const* url = options[ui::ApplicationLaunchOptionsURLKey].asString())
-            return *url;
+            return std::string(*url);
         return std::nullopt;
     });
     fill(s.hostIsWhitelistedForURL, [](std::string const&) { return false; });

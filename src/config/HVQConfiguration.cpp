@@ -82,7 +82,7 @@ std::string HVQConfiguration::displayName()
     auto& bundle = core::Bundle::main();
     for (auto key : { core::BundleDisplayNameKey, core::BundleNameKey }) {
         if (auto const* name = bundle.objectForInfoDictionaryKey(key).asString(); name && !name->empty())
-            return *name;
+            return std::string(*name);
     }
     return {};
 }

@@ -124,7 +124,7 @@ bool HVQDefaults::shouldUpdateReadingListInBackground()
 std::optional<std::string> HVQDefaults::feedBaseURL()
 {
     if (auto const* url = standard().objectForKey(HVQDefaultsBaseURLV5Key).asString())
-        return *url;
+        return std::string(*url);
     return std::nullopt;
 }
 

@@ -224,7 +224,7 @@ std::vector<HVQDefaultsParser::CopiedKey> HVQDefaultsParser::copiedKeys()
             for (auto const& row : *rows) {
                 // Toggles and numbers alike are numbers in the configuration.
                 if (auto const* key = stringForKey(row, "key"); key && !key->empty())
-                    keys.push_back({ *key, CopiedKey::Kind::Number });
+                    keys.push_back({ std::string(*key), CopiedKey::Kind::Number });
             }
         }
     }
@@ -235,11 +235,11 @@ std::vector<HVQDefaultsParser::CopiedKey> HVQDefaultsParser::copiedKeys()
             if (!key || key->empty() || !type)
                 continue;
             if (*type == "string")
-                keys.push_back({ *key, CopiedKey::Kind::String });
+                keys.push_back({ std::string(*key), CopiedKey::Kind::String });
             else if (*type == "dictionary")
-                keys.push_back({ *key, CopiedKey::Kind::Dictionary });
+                keys.push_back({ std::string(*key), CopiedKey::Kind::Dictionary });
             else if (*type == "array")
-                keys.push_back({ *key, CopiedKey::Kind::Array });
+                keys.push_back({ std::string(*key), CopiedKey::Kind::Array });
             else
                 core::log::warning("HVQDefaultsFeedToggleTableData.plist: {} has the unknown type {}", *key, *type);
         }

@@ -33,7 +33,7 @@ void HVQNewsRouter::setKestovaEnvironment(std::uint64_t environment)
 std::optional<std::string> HVQNewsRouter::kestovaSnapshotPath()
 {
     if (auto const* path = standard().objectForKey(HVQNewsRouterKestovaSnapshotPathDefaultsKey).asString())
-        return *path;
+        return std::string(*path);
     return std::nullopt;
 }
 
@@ -85,7 +85,7 @@ std::string HVQNewsRouter::feedsURLString()
     if (customFeedIdentifier() == HVQDevFeed) {
         auto const* editable = standard().objectForKey(HVQDefaultsFeedEditableBaseURLKey).asString();
         if (editable && !editable->empty())
-            return withoutTrailingSlash(*editable) + dataFeedPath();
+            return withoutTrailingSlash(std::string(*editable)) + dataFeedPath();
     }
     std::string base;
     auto const snapshot = kestovaSnapshotPath();

@@ -33,7 +33,7 @@ std::optional<std::int64_t> storedInteger(std::string_view key)
     return value.integerValue();
 }
 
-std::optional<core::URL> webURL(std::string const* string)
+std::optional<core::URL> webURL(core::String const* string)
 {
     if (!string)
         return std::nullopt;
@@ -59,7 +59,7 @@ std::string HVQRouter::endpoint(std::string_view group, std::string_view name)
     core::Value const& entry = endpoints()[group];
     core::Value const& value = name.empty() ? entry : entry[name];
     if (auto const* string = value.asString())
-        return *string;
+        return std::string(*string);
     core::log::warning("HVQEndpoints.plist names no {} {}", group, name);
     return {};
 }
@@ -143,7 +143,7 @@ void HVQRouter::setCustomFeedURLWithType(std::int64_t type)
 std::optional<std::string> HVQRouter::customFeedIdentifier()
 {
     if (auto const* identifier = standard().objectForKey(HVQDefaultsCustomFeedURLStringKey).asString())
-        return *identifier;
+        return std::string(*identifier);
     return std::nullopt;
 }
 
@@ -189,7 +189,7 @@ std::optional<core::URL> HVQRouter::privacyPolicyURL()
 
 std::optional<core::URL> HVQRouter::faqURL()
 {
-    std::string const url = endpoint("faq", routerDeviceType() == Tablet ? "tablet" : "phone");
+    core::String const url(endpoint("faq", routerDeviceType() == Tablet ? "tablet" : "phone"));
     return webURL(&url);
 }
 

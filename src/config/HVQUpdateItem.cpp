@@ -15,7 +15,7 @@ namespace {
 std::optional<std::string> optionalString(core::Dictionary const& dictionary, std::string_view key)
 {
     if (auto const* string = stringForKey(dictionary, key); string && !string->empty())
-        return *string;
+        return std::string(*string);
     return std::nullopt;
 }
 
@@ -26,7 +26,7 @@ std::vector<std::string> stringList(core::Dictionary const& dictionary, std::str
     if (auto const* array = arrayForKey(dictionary, key)) {
         for (auto const& element : *array) {
             if (auto const* string = element.asString())
-                list.push_back(*string);
+                list.push_back(std::string(*string));
             else if (element.isInteger() && !element.isBoolean())
                 list.push_back(fmt::format("{}", element.integerValue()));
         }

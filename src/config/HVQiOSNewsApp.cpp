@@ -7,7 +7,7 @@
 std::string HVQiOSNewsApp::appName() const
 {
     if (auto const* name = core::Bundle::main().objectForInfoDictionaryKey(core::BundleNameKey).asString())
-        return *name;
+        return std::string(*name);
     return {};
 }
 

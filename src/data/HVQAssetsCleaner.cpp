@@ -303,7 +303,7 @@ void HVQAssetsCleaner::removeAssetsNotKept(core::Dictionary const& assetsToKeep)
             keep.insert(HVQMediaLoader::fileNameForURLString(name));
     };
     for (auto const& entry : assetsToKeep)
-        keepName(entry.first);
+        keepName(std::string(entry.first));
     for (auto const& list : exclusionLists()) {
         for (auto const& name : list->excludedItems())
             keepName(name);

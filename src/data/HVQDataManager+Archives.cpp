@@ -28,7 +28,7 @@ bool isDocumentsFeedName(std::string_view feedName)
 std::string feedNameOf(core::Value const& info)
 {
     auto const* name = info["uniqueFeedName"].asString();
-    return name ? *name : std::string();
+    return name ? std::string(*name) : std::string();
 }
 
 bool isActive(core::Value const& info)

@@ -29,7 +29,7 @@ std::optional<std::string> HVQDataManager::lastViewedSectionName() const
 {
     auto value = core::UserDefaults::standard().objectForKey(HVQDefaultsLastViewedSectionFeedNameKey);
     if (auto const* name = value.asString())
-        return *name;
+        return std::string(*name);
     return std::nullopt;
 }
 
@@ -104,7 +104,7 @@ std::optional<core::Value> HVQDataManager::infoDictForSectionName(std::string co
 {
     for (auto const& info : loadActiveSectionsInfoSortedByRank()) {
         auto const* name = info["uniqueFeedName"].asString();
-        if (name && *name == feedName)
+        if (name && std::string_view(*name) == feedName)
             return info;
     }
     return std::nullopt;

@@ -175,8 +175,8 @@ void HVQDataManager::removeUnrankedSectionsForMetadataArray(HVQSectionMetadataAr
     std::vector<std::string> dropped;
     if (auto list = sectionsInfoDictionary()) {
         for (auto const& [name, info] : *list) {
-            if (!keep.contains(name))
-                dropped.push_back(name);
+            if (std::string key(name); !keep.contains(key))
+                dropped.push_back(std::move(key));
         }
     }
     for (auto const& name : dropped)

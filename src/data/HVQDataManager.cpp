@@ -287,7 +287,8 @@ std::vector<std::shared_ptr<HVQBlogCategory>> HVQDataManager::allBlogsPlaceholde
         if (!category.isDictionary())
             continue;
         auto blogCategory = std::make_shared<HVQBlogCategory>();
-        std::string name = category["section name"].asString() ? *category["section name"].asString() : std::string();
+        std::string name
+            = category["section name"].asString() ? std::string(*category["section name"].asString()) : std::string();
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
         blogCategory->setCategoryName(name);
         if (auto const* blogs = category["blogs"].asArray()) {

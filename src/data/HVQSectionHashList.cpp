@@ -111,10 +111,8 @@ core::Dictionary HVQSectionHashList::mergedInto(core::Dictionary list, std::vect
         if (name && !name->empty())
             list.set(*name, entry);
     }
-    for (auto const& name : excludedNames) {
-        if (!name.empty())
-            list.remove(name);
-    }
+    // One pass for all of them: a long list of names stays linear.
+    list.remove(excludedNames);
     return list;
 }
 

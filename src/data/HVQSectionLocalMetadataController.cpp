@@ -116,7 +116,7 @@ std::vector<std::string> HVQSectionLocalMetadataController::sectionNamesFromArra
     for (auto const& element : *elements) {
         auto const* name = element.isDictionary() ? element[key].asString() : nullptr;
         if (name && !name->empty())
-            names.push_back(*name);
+            names.emplace_back(*name);
     }
     return names;
 }

@@ -33,9 +33,10 @@ std::mt19937& randomEngine();
 }
 
 // A new array without every element equal to object.
-template<typename T> std::vector<T> arrayByRemovingObject(std::vector<T> const& array, T const& object)
+template<typename T, typename A>
+std::vector<T, A> arrayByRemovingObject(std::vector<T, A> const& array, T const& object)
 {
-    std::vector<T> copy;
+    std::vector<T, A> copy;
     copy.reserve(array.size());
     for (auto const& element : array) {
         if (!foundation_detail::elementsEqual(element, object))
@@ -51,12 +52,12 @@ std::shared_ptr<T> safeObjectAtIndex(std::vector<std::shared_ptr<T>> const& arra
     return index < array.size() ? array[index] : nullptr;
 }
 
-template<typename T> T const* safeObjectAtIndex(std::vector<T> const& array, std::size_t index)
+template<typename T, typename A> T const* safeObjectAtIndex(std::vector<T, A> const& array, std::size_t index)
 {
     return index < array.size() ? &array[index] : nullptr;
 }
 
-template<typename T> T const* safeObjectAtIndex(std::vector<T>&&, std::size_t) = delete;
+template<typename T, typename A> T const* safeObjectAtIndex(std::vector<T, A>&&, std::size_t) = delete;
 
 // A Value receiver that is not an array has no elements.
 inline core::Value const* safeObjectAtIndex(core::Value const& array, std::size_t index)
@@ -93,7 +94,7 @@ template<typename T, typename U> void safelyAddObject(std::vector<std::shared_pt
     array.push_back(std::move(object));
 }
 
-template<typename T> void safelyAddObject(std::vector<T>& array, T const* object)
+template<typename T, typename A> void safelyAddObject(std::vector<T, A>& array, T const* object)
 {
     if (!object)
         return;
@@ -101,7 +102,7 @@ template<typename T> void safelyAddObject(std::vector<T>& array, T const* object
     array.push_back(*object);
 }
 
-template<typename T> void safelyAddObject(std::vector<T>& array, std::optional<T> object)
+template<typename T, typename A> void safelyAddObject(std::vector<T, A>& array, std::optional<T> object)
 {
     if (!object)
         return;
@@ -110,7 +111,7 @@ template<typename T> void safelyAddObject(std::vector<T>& array, std::optional<T
 }
 
 // Removes every element equal to object under the array's lock.
-template<typename T> void safelyRemoveObject(std::vector<T>& array, T const* object)
+template<typename T, typename A> void safelyRemoveObject(std::vector<T, A>& array, T const* object)
 {
     if (!object)
         return;

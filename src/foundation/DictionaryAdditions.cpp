@@ -11,7 +11,7 @@ std::string describe(core::Value const& value)
 {
     switch (value.type()) {
     case core::Value::Type::String:
-        return *value.asString();
+        return std::string(*value.asString());
     case core::Value::Type::Number:
         if (value.isReal())
             return fmt::format("{}", value.doubleValue());
@@ -57,13 +57,13 @@ core::Value replacingNulls(core::Value const& value)
 
 }
 
-std::string const* stringForKey(core::Dictionary const& dictionary, std::string_view key)
+core::String const* stringForKey(core::Dictionary const& dictionary, std::string_view key)
 {
     auto const* value = typedValue(dictionary, key, core::Value::Type::String);
     return value ? value->asString() : nullptr;
 }
 
-std::string const* stringForKey(core::Value const& dictionary, std::string_view key)
+core::String const* stringForKey(core::Value const& dictionary, std::string_view key)
 {
     auto const* d = dictionary.asDictionary();
     return d ? stringForKey(*d, key) : nullptr;

@@ -11,8 +11,8 @@
 // live as long as it does; temporaries are refused so nothing dangles.
 // A Value receiver that is not a dictionary has no values.
 
-std::string const* stringForKey(core::Dictionary const&, std::string_view key);
-std::string const* stringForKey(core::Value const&, std::string_view key);
+core::String const* stringForKey(core::Dictionary const&, std::string_view key);
+core::String const* stringForKey(core::Value const&, std::string_view key);
 // A number, JSON booleans included.
 core::Value const* numberForKey(core::Dictionary const&, std::string_view key);
 core::Value const* numberForKey(core::Value const&, std::string_view key);
@@ -24,8 +24,8 @@ core::Dictionary const* dictionaryForKey(core::Value const&, std::string_view ke
 core::Value const* objectOrNilForKey(core::Dictionary const&, std::string_view key);
 core::Value const* objectOrNilForKey(core::Value const&, std::string_view key);
 
-std::string const* stringForKey(core::Dictionary&&, std::string_view) = delete;
-std::string const* stringForKey(core::Value&&, std::string_view) = delete;
+core::String const* stringForKey(core::Dictionary&&, std::string_view) = delete;
+core::String const* stringForKey(core::Value&&, std::string_view) = delete;
 core::Value const* numberForKey(core::Dictionary&&, std::string_view) = delete;
 core::Value const* numberForKey(core::Value&&, std::string_view) = delete;
 core::Array const* arrayForKey(core::Dictionary&&, std::string_view) = delete;

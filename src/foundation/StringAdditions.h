@@ -4,6 +4,7 @@
 #include "platform/core/Range.h"
 #include "platform/core/Strings.h"
 
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,15 @@ bool isEqualToCaseInsensitiveString(std::string const* a, std::string const* b);
 // Case-sensitive containment; an empty part is not contained.
 bool containsSubstring(std::string_view text, std::string_view part);
 bool containsSubstring(std::string_view text, std::string const* part);
+// The same for the text of a decoded value (core::Value::asString).
+inline bool containsCaseInsensitiveSubstring(std::string_view text, std::pmr::string const* part)
+{
+    return part && containsCaseInsensitiveSubstring(text, std::string_view(*part));
+}
+inline bool containsSubstring(std::string_view text, std::pmr::string const* part)
+{
+    return part && containsSubstring(text, std::string_view(*part));
+}
 
 // The cache file name of a URL string: every "/" and ":" removed.
 std::string hvqFilename(std::string_view text);

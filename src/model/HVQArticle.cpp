@@ -99,7 +99,7 @@ std::vector<HVQTaglineAttribute> decodeTaglineAttributes(core::Value const& valu
         auto length = decodeCount(entry["range"]["length"]);
         if (!href || !location || !length)
             continue;
-        result.push_back({ *href, core::Range { *location, *length } });
+        result.push_back({ std::string(*href), core::Range { *location, *length } });
     }
     return result;
 }

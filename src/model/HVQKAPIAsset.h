@@ -27,17 +27,11 @@ public:
     void setAssetID(std::optional<std::int64_t> value) { m_assetID = value; }
     std::string const& assetType() const { return m_assetType; }
     void setAssetType(std::string value) { m_assetType = std::move(value); }
-    // The thread that read the item (core::currentThreadToken), where the
-    // section reader spread its assets over threads; 0 otherwise. Later work
-    // on the item goes there first, where the item is still in the cache.
-    std::uint32_t readOnThread() const { return m_readOnThread; }
-    void setReadOnThread(std::uint32_t value) { m_readOnThread = value; }
 
 private:
     HVQAssetURLs m_urls;
     std::optional<std::int64_t> m_assetID;
     std::string m_assetType;
-    std::uint32_t m_readOnThread = 0;
 };
 
 // The content-API sets hold each object once, by identity.

@@ -26,7 +26,7 @@ public:
         std::string lowBitrateURLString;
         std::string highBitrateURLString;
     };
-    std::shared_ptr<Texts const> const& texts() const { return m_texts; }
+    std::shared_ptr<Texts const> const& texts() const { return m_texts.share(); }
 
     std::string const& title() const { return m_texts->title; }
     void setTitle(std::string value) { mutableTexts().title = std::move(value); }
@@ -95,15 +95,9 @@ public:
     virtual bool canBeHero() const { return !isTall(); }
 
 private:
-    Texts& mutableTexts()
-    {
-        if (!isSoleHolder(m_texts))
-            m_texts = std::make_shared<Texts>(*m_texts);
-        return const_cast<Texts&>(*m_texts);
-    }
+    Texts& mutableTexts() { return m_texts.write(); }
 
-    // Made non-const, so the sole holder may write in place.
-    std::shared_ptr<Texts const> m_texts = std::make_shared<Texts>();
+    HVQSharedBlock<Texts> m_texts { std::make_shared<Texts const>() };
     std::string m_crop;
     core::Value m_kruxProperties;
     std::int64_t m_rank = 0;

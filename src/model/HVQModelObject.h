@@ -79,23 +79,81 @@ private:
     bool m_canonicalIsURL = false;
 };
 
-// Copy on write for text blocks shared between model objects: whether the
-// one holder left may write the block in place.
+// Copy on write for a text block shared between model objects. The block
+// is immutable once shared: it is written in place only by the object that
+// made it and has neither handed it out nor been copied since; any other
+// write works on a copy of its own. (A count of holders would not do: it
+// orders nothing between threads.)
 template<typename T>
-bool isSoleHolder(std::shared_ptr<T> const& block)
-{
-#if defined(__SANITIZE_THREAD__)
-    // ThreadSanitizer can't follow the fence below; copying is always safe.
-    (void)block;
-    return false;
-#else
-    if (block.use_count() != 1)
-        return false;
-    // The last other holder's reads happen before the writes that follow.
-    std::atomic_thread_fence(std::memory_order_acquire);
-    return true;
-#endif
-}
+class HVQSharedBlock {
+public:
+    HVQSharedBlock() = default;
+    explicit HVQSharedBlock(std::shared_ptr<T const> block)
+        : m_block(std::move(block))
+    {
+    }
+    HVQSharedBlock(HVQSharedBlock const& other)
+        : m_block(other.share())
+    {
+    }
+    HVQSharedBlock& operator=(HVQSharedBlock const& other)
+    {
+        m_block = other.share();
+        m_owned = false;
+        return *this;
+    }
+    HVQSharedBlock(HVQSharedBlock&& other) noexcept
+        : m_block(std::move(other.m_block))
+        , m_writable(other.m_writable)
+        , m_owned(other.m_owned.load(std::memory_order_relaxed))
+    {
+        other.m_owned.store(false, std::memory_order_relaxed);
+    }
+    HVQSharedBlock& operator=(HVQSharedBlock&& other) noexcept
+    {
+        m_block = std::move(other.m_block);
+        m_writable = other.m_writable;
+        m_owned.store(other.m_owned.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        other.m_owned.store(false, std::memory_order_relaxed);
+        return *this;
+    }
+
+    T const* get() const { return m_block.get(); }
+    explicit operator bool() const { return m_block != nullptr; }
+    T const& operator*() const { return *m_block; }
+    T const* operator->() const { return m_block.get(); }
+
+    // Hands the block out; from now on it is never written in place.
+    std::shared_ptr<T const> const& share() const
+    {
+        m_owned.store(false, std::memory_order_relaxed);
+        return m_block;
+    }
+    // Takes a block shared by another holder.
+    void adopt(std::shared_ptr<T const> block)
+    {
+        m_block = std::move(block);
+        m_owned.store(false, std::memory_order_relaxed);
+    }
+    // The block to write: this one's own, made (or copied) first if needed.
+    T& write()
+    {
+        if (!m_owned.load(std::memory_order_relaxed)) {
+            auto made = m_block ? std::make_shared<T>(*m_block) : std::make_shared<T>();
+            m_writable = made.get();
+            m_block = std::move(made);
+            m_owned.store(true, std::memory_order_relaxed);
+        }
+        return *m_writable;
+    }
+
+private:
+    std::shared_ptr<T const> m_block;
+    // The block made by write(), as the non-const object it is.
+    T* m_writable = nullptr;
+    // Atomic only because share() marks it from const (reading) code.
+    mutable std::atomic<bool> m_owned { false };
+};
 
 // Mutable sets of model objects are vectors that never hold two equal
 // elements; they keep the order of insertion, which no caller relies on.

@@ -110,11 +110,11 @@ public:
 
     // For translators that give several items the same texts; none until
     // one is set.
-    std::shared_ptr<Texts const> const& texts() const { return m_texts; }
+    std::shared_ptr<Texts const> const& texts() const { return m_texts.share(); }
     void setTexts(std::shared_ptr<Texts const> value)
     {
         if (value)
-            m_texts = std::move(value);
+            m_texts.adopt(std::move(value));
     }
 
 protected:
@@ -124,18 +124,10 @@ protected:
 private:
     static Texts const& noTexts();
     Texts const& textsOrNone() const { return m_texts ? *m_texts : noTexts(); }
-    Texts& mutableTexts()
-    {
-        if (!m_texts)
-            m_texts = std::make_shared<Texts>();
-        else if (!isSoleHolder(m_texts))
-            m_texts = std::make_shared<Texts>(*m_texts);
-        return const_cast<Texts&>(*m_texts);
-    }
+    Texts& mutableTexts() { return m_texts.write(); }
 
-    // Always made non-const, so the sole holder may write in place; made on
-    // the first write, as many items take a shared set instead.
-    std::shared_ptr<Texts const> m_texts;
+    // Made on the first write, as many items take a shared set instead.
+    HVQSharedBlock<Texts> m_texts;
     std::optional<bool> m_isThumbnail;
     std::int64_t m_rank = 0;
     unsigned m_displaySize = 0;

@@ -63,8 +63,7 @@ namespace info {
 
 std::string stringIn(core::Value const& dictionary, std::string_view key)
 {
-    auto const* string = dictionary[key].asString();
-    return string ? *string : std::string();
+    return std::string(dictionary[key].stringView());
 }
 
 std::optional<std::int64_t> numberIn(core::Value const& dictionary, std::string_view key)
@@ -87,7 +86,7 @@ std::vector<std::string> stringsIn(core::Value const& dictionary, std::string_vi
     if (auto const* array = dictionary[key].asArray()) {
         for (auto const& element : *array) {
             if (auto const* string = element.asString())
-                result.push_back(*string);
+                result.push_back(std::string(*string));
         }
     }
     return result;
@@ -408,6 +407,7 @@ std::shared_ptr<HVQLiveResultsInteractive> HVQSection::fakeInteractive() const
     interactive->setIsSpanInteractive(!phone);
     core::Value url = HVQModelHooks::current().defaultsObjectForKey(std::string(HVQDefaultsInteractiveTestingURL));
     auto const* string = url.asString();
-    interactive->setUrl(string && !string->empty() ? *string : std::string(HVQDefaultInteractiveTestingPage));
+    interactive->setUrl(
+        std::string(string && !string->empty() ? std::string_view(*string) : HVQDefaultInteractiveTestingPage));
     return interactive;
 }

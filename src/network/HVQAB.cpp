@@ -106,7 +106,7 @@ std::string HVQAB::deviceIdentifier() const
 {
     auto& defaults = core::UserDefaults::standard();
     if (auto const* stored = defaults.objectForKey(deviceIdentifierKey).asString(); stored && !stored->empty())
-        return *stored;
+        return std::string(*stored);
     std::string identifier = core::UUID::make().string();
     defaults.set(deviceIdentifierKey, core::Value(identifier));
     return identifier;
@@ -175,15 +175,15 @@ void HVQAB::applyCheckout(core::Value const& answer)
             if (!identifier)
                 continue;
             for (auto const& definition : definitions) {
-                if (definition->identifier() != *identifier)
+                if (definition->identifier() != std::string_view(*identifier))
                     continue;
                 auto experiment = std::make_shared<HVQABExperiment>(*definition);
                 if (auto const* name = assignment["variation"].asString())
                     experiment->setVariation(experiment->variationNamed(*name));
-                if (auto previous = m_activeExperiments.find(*identifier);
+                if (auto previous = m_activeExperiments.find(std::string(*identifier));
                     previous != m_activeExperiments.end() && previous->second->betaVariation())
                     experiment->setBetaVariation(experiment->variationNamed(previous->second->betaVariation()->name()));
-                active[*identifier] = std::move(experiment);
+                active[std::string(*identifier)] = std::move(experiment);
             }
         }
     }

@@ -17,7 +17,7 @@ std::string escapeParameter(std::string_view text)
 std::optional<std::string> parameterText(core::Value const& value)
 {
     if (auto const* string = value.asString())
-        return *string;
+        return std::string(*string);
     return std::nullopt;
 }
 

@@ -16,7 +16,7 @@ std::string HVQAppVersionString()
 {
     if (auto const* version
         = core::Bundle::main().objectForInfoDictionaryKey(core::BundleShortVersionStringKey).asString())
-        return *version;
+        return std::string(*version);
     return {};
 }
 

@@ -38,7 +38,7 @@ core::Value arrayOfIDs(std::vector<std::int64_t> const& ids)
     return core::Value(std::move(array));
 }
 
-bool isAdsSensitive(std::string const* sensitivity)
+bool isAdsSensitive(core::String const* sensitivity)
 {
     return sensitivity && (*sensitivity == "noads" || *sensitivity == "tragedy");
 }
@@ -90,7 +90,7 @@ void HVQArticleParser::updatePropertiesForArticle(HVQKAPIArticle& article, core:
 {
     article.setAssetID(asset_values::idForKey(document, "data_id"));
     if (auto const* url = stringForKey(document, "url")) {
-        article.setUrl(*url);
+        article.setUrl(std::string(*url));
         article.setCanonicalURLString(*url);
     }
     article.setHeadline(asset_values::string(document, "headline"));
@@ -272,7 +272,7 @@ void HVQArticleParser::regionsAssetsWithDictionary(core::Value const& regions, H
                 // The key names the asset; one filed under another key is not read.
                 auto const* number = numberForKey(asset, "data_id");
                 id = asset_values::idFromNumber(number);
-                if (!id || asset_values::decimalString(*number) != key)
+                if (!id || asset_values::decimalString(*number) != std::string_view(key))
                     continue;
                 media = multimediaParser()->KAPIMultimediaWithDictionary(asset, configuration);
             }
@@ -307,9 +307,9 @@ void HVQArticleParser::updateArticleWithSectionDictionary(HVQKAPIArticle& articl
     auto const* content = section.isDictionary() ? stringForKey(section, "content") : nullptr;
     if (!content)
         return;
-    article.setUniqueFeedName(*content);
-    article.setTaxonomySectionName(*content);
-    article.setSectionNameForStyle(*content);
+    article.setUniqueFeedName(std::string(*content));
+    article.setTaxonomySectionName(std::string(*content));
+    article.setSectionNameForStyle(std::string(*content));
 }
 
 void HVQArticleParser::updateArticleWithSubsectionDictionary(
@@ -331,7 +331,7 @@ void HVQArticleParser::updateArticleWithColumnDictionary(HVQKAPIArticle& article
     std::vector<core::Value const*> images;
     for (auto const& author : *list) {
         if (auto const* name = stringForKey(author, "title_case_name"))
-            names.push_back(*name);
+            names.emplace_back(*name);
         if (author.isDictionary() && author["image"].isDictionary())
             images.push_back(&author["image"]);
     }
@@ -357,13 +357,13 @@ void HVQArticleParser::updatePropertiesForBlogpostArticle(HVQKAPIArticle& articl
     if (auto const* live = numberForKey(*inner, "live_blog_flag"))
         article.setIsLiveBlog(live->boolValue());
     if (auto const* url = stringForKey(*inner, "url"); url && !url->empty()) {
-        article.setUrl(*url);
+        article.setUrl(std::string(*url));
         article.setCanonicalURLString(*url);
     }
     if (auto const* excerpt = stringForKey(*inner, "post_excerpt"); excerpt && !excerpt->empty())
-        article.setSummary(*excerpt);
+        article.setSummary(std::string(*excerpt));
     if (auto const* kicker = stringForKey(*inner, "kicker"); kicker && !kicker->empty())
-        article.setKicker(*kicker);
+        article.setKicker(std::string(*kicker));
 }
 
 std::shared_ptr<HVQKAPIArticle> HVQArticleParser::KAPISynthesizedArticleWithDictionary(
@@ -397,7 +397,7 @@ void HVQArticleParser::updatePropertiesForSynthesizedArticle(HVQKAPIArticle& art
     article.setAssetType(asset_values::string(document, "data_type"));
     article.setHeadline(asset_values::string(document, "headline"));
     if (auto const* url = stringForKey(document, "url")) {
-        article.setUrl(*url);
+        article.setUrl(std::string(*url));
         article.setCanonicalURLString(*url);
     }
     article.setSummary(asset_values::string(document, "summary"));

@@ -85,13 +85,13 @@ bool numberIsTrue(core::Value const* number) { return number && number->isNumber
 std::string string(core::Value const& dictionary, std::string_view key)
 {
     auto const* value = stringForKey(dictionary, key);
-    return value ? *value : std::string();
+    return value ? std::string(*value) : std::string();
 }
 
 std::string string(core::Dictionary const& dictionary, std::string_view key)
 {
     auto const* value = stringForKey(dictionary, key);
-    return value ? *value : std::string();
+    return value ? std::string(*value) : std::string();
 }
 
 std::string_view stringView(core::Value const& dictionary, std::string_view key)

@@ -73,11 +73,11 @@ std::shared_ptr<HVQKAPIContentGroup> HVQContentGroupParser::KAPIContentGroupWith
 
     auto result = std::make_shared<HVQKAPIContentGroup>();
     result->setGroupType(contentGroupType);
-    result->setDisplayName(*displayName);
+    result->setDisplayName(std::string(*displayName));
     if (auto const* feed = string(*group, "associated_feed"))
-        result->setSectionUniqueFeedName(*feed);
+        result->setSectionUniqueFeedName(std::string(*feed));
     if (auto const* prefix = string(*group, "prefix"))
-        result->setSectionTitlePrefix(*prefix);
+        result->setSectionTitlePrefix(std::string(*prefix));
     // Clamped in 64 bits first so that a huge "Min" cannot wrap into range.
     auto minimum = std::max<std::int64_t>(integerValueForKey(*group, "Min"), fewestStories);
     auto maximum = std::min<std::int64_t>(integerValueForKey(*group, "Max"), mostStories);

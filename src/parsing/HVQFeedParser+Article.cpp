@@ -70,7 +70,7 @@ std::shared_ptr<HVQArticle> HVQFeedParser::parseArticleWithDictionary(
     article->setUrl(string(document, "url"));
     article->setCanonicalURLString(string(document, "url"));
     auto const* title = stringForKey(document, "title");
-    article->setHeadline(title ? *title : std::string());
+    article->setHeadline(title ? std::string(*title) : std::string());
     article->setSEOHeadline(string(document, "seoHeadline"));
     article->setFullBleedDisplayStyle(string(document, "full_bleed_display_style"));
     article->setSubHeadline(string(document, "sub_title"));
@@ -83,7 +83,7 @@ std::shared_ptr<HVQArticle> HVQFeedParser::parseArticleWithDictionary(
 
     if (assetDictionaryIsArticleInteractive(document)) {
         if (auto const* label = stringForKey(document, "multimediaLabel"); label && !label->empty())
-            article->setKicker(*label);
+            article->setKicker(std::string(*label));
         article->setTinyShareURLString(string(document, "tinyShareUrl"));
         article->setIsBodySynthesizedFromSummary(true);
     }
@@ -92,7 +92,7 @@ std::shared_ptr<HVQArticle> HVQFeedParser::parseArticleWithDictionary(
         std::vector<std::string> names;
         for (auto const& author : *authors) {
             if (auto const* name = author.asString())
-                names.push_back(*name);
+                names.push_back(std::string(*name));
         }
         article->setAuthorNames(std::move(names));
     }

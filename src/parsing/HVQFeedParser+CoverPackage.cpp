@@ -21,7 +21,7 @@ std::shared_ptr<HVQImage> coverImage(core::Value const& entry, std::string const
     if (!height || *height <= 0 || !width || *width <= 0 || !url || url->empty())
         return nullptr;
     auto image = std::make_shared<HVQImage>();
-    image->setUrl(*url);
+    image->setUrl(std::string(*url));
     image->setCanonicalURLString(*url);
     image->setHeight(*height);
     image->setWidth(*width);

@@ -33,7 +33,7 @@ bool isThumbnailCropName(std::string_view name)
         != std::end(thumbnailCropNames);
 }
 
-std::string strippedAndTrimmed(std::string const* html)
+std::string strippedAndTrimmed(core::String const* html)
 {
     if (!html)
         return {};
@@ -55,7 +55,7 @@ std::vector<NamedCrop> cropsByWidth(core::Dictionary const& crops)
 {
     std::vector<NamedCrop> list;
     for (auto const& [name, crop] : crops)
-        list.push_back({ name, &crop });
+        list.push_back({ std::string(name), &crop });
     std::stable_sort(list.begin(), list.end(), [](NamedCrop const& a, NamedCrop const& b) {
         return (*a.crop)["width"].doubleValue() < (*b.crop)["width"].doubleValue();
     });
@@ -146,7 +146,7 @@ std::string_view HVQFeedParser::promotionalMediaLargeImageCrop() const
     return m_device.isRetina ? "superJumbo" : "jumbo";
 }
 
-unsigned HVQFeedParser::displaySizeFromFeedDisplaySize(std::string const* displaySize)
+unsigned HVQFeedParser::displaySizeFromFeedDisplaySize(core::String const* displaySize)
 {
     if (!displaySize)
         return 0;
@@ -618,7 +618,7 @@ std::shared_ptr<HVQLiveResultsInteractive> HVQFeedParser::parseLiveResultsIntera
     interactive->setInteractiveDescription(string(entry, "DESCRIPTION"));
     if (padURL) {
         interactive->setIsSpanInteractive(false);
-        interactive->setUrl(*padURL);
+        interactive->setUrl(std::string(*padURL));
         interactive->setCanonicalURLString(*padURL);
         interactive->setAssetType(string(entry, "type"));
         if (!m_device.isPhoneUserInterface) {
@@ -633,7 +633,7 @@ std::shared_ptr<HVQLiveResultsInteractive> HVQFeedParser::parseLiveResultsIntera
     }
     if (m_device.isPhoneUserInterface)
         return interactive;
-    interactive->setUrl(*spanURL);
+    interactive->setUrl(std::string(*spanURL));
     interactive->setCanonicalURLString(*spanURL);
     auto const portrait = numberOrNumericText(anyValue(entry, "span_embed_portrait_height"));
     auto const landscape = numberOrNumericText(anyValue(entry, "span_embed_landscape_height"));

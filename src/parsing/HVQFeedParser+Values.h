@@ -17,7 +17,7 @@ namespace feed_values {
 inline std::string string(core::Value const& document, std::string_view key)
 {
     auto const* value = stringForKey(document, key);
-    return value ? *value : std::string();
+    return value ? std::string(*value) : std::string();
 }
 
 inline std::optional<std::int64_t> integer(core::Value const& document, std::string_view key)

@@ -237,11 +237,11 @@ void HVQFeedParser::addAssetsFromArray(core::Value const& assets, HVQSection& se
 
 // MARK: Kind tests
 
-bool HVQFeedParser::isArticleType(std::string const* type) { return type && *type == "article"; }
-bool HVQFeedParser::isBlogType(std::string const* type) { return type && *type == "blog"; }
-bool HVQFeedParser::isPromoType(std::string const* type) { return type && *type == "promo"; }
-bool HVQFeedParser::isInteractiveType(std::string const* type) { return type && *type == "interactive"; }
-bool HVQFeedParser::isVideoType(std::string const* type) { return type && *type == "video"; }
+bool HVQFeedParser::isArticleType(core::String const* type) { return type && *type == "article"; }
+bool HVQFeedParser::isBlogType(core::String const* type) { return type && *type == "blog"; }
+bool HVQFeedParser::isPromoType(core::String const* type) { return type && *type == "promo"; }
+bool HVQFeedParser::isInteractiveType(core::String const* type) { return type && *type == "interactive"; }
+bool HVQFeedParser::isVideoType(core::String const* type) { return type && *type == "video"; }
 
 bool HVQFeedParser::assetDictionaryIsArticle(core::Value const& document)
 {

@@ -83,11 +83,11 @@ public:
     std::vector<std::shared_ptr<HVQAsset>> assetsForAssetDictionaries(core::Value const& assets);
 
     // Kind tests.
-    static bool isArticleType(std::string const* type);
-    static bool isBlogType(std::string const* type);
-    static bool isPromoType(std::string const* type);
-    static bool isInteractiveType(std::string const* type);
-    static bool isVideoType(std::string const* type);
+    static bool isArticleType(core::String const* type);
+    static bool isBlogType(core::String const* type);
+    static bool isPromoType(core::String const* type);
+    static bool isInteractiveType(core::String const* type);
+    static bool isVideoType(core::String const* type);
     static bool assetDictionaryIsArticle(core::Value const& document);
     static bool assetDictionaryIsBlog(core::Value const& document);
     static bool assetDictionaryIsEmbeddedInteractive(core::Value const& document);
@@ -131,7 +131,7 @@ public:
     std::string_view promotionalMediaThumbnailSquareCrop() const;
     std::string_view promotionalMediaThumbnailWideCrop() const;
     std::string_view promotionalMediaLargeImageCrop() const;
-    static unsigned displaySizeFromFeedDisplaySize(std::string const* displaySize);
+    static unsigned displaySizeFromFeedDisplaySize(core::String const* displaySize);
 
     // Promotional media.
     void parsePromotionalMediaForAsset(HVQAsset& asset, core::Value const& document);

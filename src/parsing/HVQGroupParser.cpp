@@ -222,7 +222,7 @@ std::shared_ptr<HVQContentGroup> HVQGroupParser::groupFromSectionDictionary(
     auto const* displayName = stringForKey(groupDocument, "display_name");
     if (!displayName)
         return nullptr;
-    group->setDisplayName(*displayName);
+    group->setDisplayName(std::string(*displayName));
     int minimum = 2;
     if (auto const value = integerOfNumberOrText(anyValue(groupDocument, "Min")); value && *value > 2)
         minimum = static_cast<int>(std::min<std::int64_t>(*value, 1 << 20));

@@ -37,7 +37,7 @@ void setCropFields(HVQKAPIImage& image, ChosenCrop const& chosen)
     if (auto const* height = numberForKey(crop, "height"))
         image.setHeight(height->doubleValue());
     if (auto const* url = stringForKey(crop, "url")) {
-        image.setUrl(*url);
+        image.setUrl(std::string(*url));
         image.setCanonicalURLString(*url);
     }
     // Testers see which rendition was chosen.
@@ -66,17 +66,17 @@ void HVQImageParser::setDocumentFields(HVQKAPIImage& image, core::Value const& d
     if (auto const* caption = dictionaryForKey(document, "caption")) {
         if (!asset_values::numberIsTrue(numberForKey(*caption, "hide_caption_hp"))) {
             if (auto const* full = stringForKey(*caption, "full"))
-                image.setCaptionFull(*full);
+                image.setCaptionFull(std::string(*full));
             if (auto const* html = stringForKey(*caption, "html_full"))
-                image.setCaptionFullHTML(*html);
+                image.setCaptionFullHTML(std::string(*html));
             if (auto const* brief = stringForKey(*caption, "short"))
-                image.setCaptionShort(*brief);
+                image.setCaptionShort(std::string(*brief));
         }
     }
 }
 
 std::shared_ptr<HVQKAPIImage> HVQImageParser::KAPIImageWithTemplate(HVQKAPIImage const& base,
-    core::Value const& document, std::vector<std::string> const& preferredCrops, std::string const* documentURL) const
+    core::Value const& document, std::vector<std::string> const& preferredCrops, core::String const* documentURL) const
 {
     auto const chosen = chosenCrop(document, preferredCrops);
     if (!chosen.crop)
@@ -84,7 +84,7 @@ std::shared_ptr<HVQKAPIImage> HVQImageParser::KAPIImageWithTemplate(HVQKAPIImage
     auto image = std::make_shared<HVQKAPIImage>(base);
     setCropFields(*image, chosen);
     if (image->url().empty() && documentURL) {
-        image->setUrl(*documentURL);
+        image->setUrl(std::string(*documentURL));
         image->setCanonicalURLString(*documentURL);
     }
     return image;

@@ -28,7 +28,7 @@ public:
     // documentURL for a crop without a URL. None where
     // KAPIImageWithDictionary gives none.
     std::shared_ptr<HVQKAPIImage> KAPIImageWithTemplate(HVQKAPIImage const& base, core::Value const& document,
-        std::vector<std::string> const& preferredCrops, std::string const* documentURL) const;
+        std::vector<std::string> const& preferredCrops, core::String const* documentURL) const;
     std::shared_ptr<HVQImage> imageWithDictionary(
         core::Value const& document, std::vector<std::string> const& preferredCrops);
 

@@ -138,7 +138,7 @@ std::shared_ptr<HVQKAPIInteractive> HVQInteractiveParser::embeddedSocialMediaPos
         post->setType(static_cast<int>(HVQKAPIInteractiveType::Tweet));
         auto read = [&](std::string_view key) {
             auto const* value = stringForKey(*twitter, key);
-            return value ? *value : std::string();
+            return value ? std::string(*value) : std::string();
         };
         post->setScreenName(read("screen_name"));
         post->setName(read("name"));
@@ -151,9 +151,9 @@ std::shared_ptr<HVQKAPIInteractive> HVQInteractiveParser::embeddedSocialMediaPos
             return nullptr;
         post->setType(static_cast<int>(HVQKAPIInteractiveType::EmbeddedVideoPost));
         if (auto const* caption = stringForKey(*youtube, "caption"))
-            post->setCaptionFull(*caption);
+            post->setCaptionFull(std::string(*caption));
         if (auto const* credit = stringForKey(*youtube, "credit"))
-            post->setCredit(*credit);
+            post->setCredit(std::string(*credit));
     }
     return post->isValid() ? post : nullptr;
 }

@@ -37,24 +37,11 @@ auto translatedEach(std::vector<Item const*> const& items, bool spread, Here her
             translated[index] = here(items[index]);
         return translated;
     }
-    // Each thread first takes the items it read, still in its cache, then
-    // helps with what is left.
-    std::vector<std::uint32_t> readOn(items.size());
-    for (std::size_t index = 0; index < items.size(); ++index)
-        readOn[index] = items[index] ? items[index]->readOnThread() : 0;
-    std::unique_ptr<std::atomic<bool>[]> taken(new std::atomic<bool>[items.size()] {});
     std::atomic<std::size_t> next { 0 };
     core::concurrentPerform(width, [&](std::size_t) {
         Translator translator;
-        auto const self = core::currentThreadToken();
-        for (std::size_t index = 0; index < items.size(); ++index) {
-            if (readOn[index] == self && !taken[index].exchange(true, std::memory_order_relaxed))
-                translated[index] = there(translator, items[index]);
-        }
-        for (std::size_t index; (index = next.fetch_add(1, std::memory_order_relaxed)) < items.size();) {
-            if (!taken[index].exchange(true, std::memory_order_relaxed))
-                translated[index] = there(translator, items[index]);
-        }
+        for (std::size_t index; (index = next.fetch_add(1, std::memory_order_relaxed)) < items.size();)
+            translated[index] = there(translator, items[index]);
     });
     return translated;
 }

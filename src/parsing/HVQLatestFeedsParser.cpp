@@ -14,7 +14,7 @@ namespace {
 std::string stringOrEmpty(core::Value const& dictionary, std::string_view key)
 {
     auto const* string = stringForKey(dictionary, key);
-    return string ? *string : std::string();
+    return string ? std::string(*string) : std::string();
 }
 
 void addEntries(core::Dictionary& merged, core::Dictionary const& latest, std::string_view key)
@@ -28,7 +28,7 @@ void addEntries(core::Dictionary& merged, core::Dictionary const& latest, std::s
 }
 
 void HVQLatestFeedsParser::placeholderSectionsToUpdateFromLatestFeedsDictionary(
-    std::optional<core::Dictionary> const& latestFeeds, core::Array const& localSectionDictionaries,
+    std::optional<core::Dictionary> const& latestFeeds, std::span<core::Value const> localSectionDictionaries,
     HVQSectionArray const& updatingSections, HVQSectionLocalMetadataControlling* sectionLocalMetadataController,
     Completion const& completion)
 {
@@ -50,7 +50,7 @@ void HVQLatestFeedsParser::placeholderSectionsToUpdateFromLatestFeedsDictionary(
 
 void HVQLatestFeedsParser::parseSectionsFromFeedDictionaries(core::Value const& feedDictionaries,
     core::Dictionary const& latestFeedsDictionary, HVQSectionArray const& updatingSections,
-    core::Array const& localSectionsDictionaries, bool isBlog,
+    std::span<core::Value const> localSectionsDictionaries, bool isBlog,
     HVQSectionLocalMetadataControlling* sectionLocalMetadataController, Completion const& completion)
 {
     if (!completion)
@@ -137,7 +137,7 @@ void HVQLatestFeedsParser::configureSection(HVQSection& section, core::Value con
     if (auto const* blogs = arrayForKey(additionalMobileMetadata, "blogs")) {
         for (auto const& blog : *blogs) {
             if (auto const* name = blog.asString())
-                blogNames.push_back(*name);
+                blogNames.emplace_back(*name);
         }
     }
     section.setBlogUniqueFeedNames(std::move(blogNames));
@@ -153,7 +153,7 @@ void HVQLatestFeedsParser::configureSection(HVQSection& section, core::Value con
     section.setUSFeedName(stringOrEmpty(additionalMobileMetadata, "localMatchingFeedName"));
     if (auto const* style = dictionaryForKey(additionalMobileMetadata, "style")) {
         auto const* name = stringForKey(*style, "name");
-        section.setSectionStyleString(name ? *name : std::string());
+        section.setSectionStyleString(name ? std::string(*name) : std::string());
     }
     if (!shouldOverwriteLocalValues)
         return;
@@ -177,7 +177,7 @@ std::int64_t HVQLatestFeedsParser::blogRankForBlogName(
         auto const* blogs = arrayForKey(category, "blogs");
         for (auto const& blog : blogs ? *blogs : core::Array()) {
             ++counter;
-            if (auto const* name = blog.asString(); name && *name == blogName)
+            if (auto const* name = blog.asString(); name && std::string_view(*name) == blogName)
                 return counter;
         }
     }
@@ -185,7 +185,7 @@ std::int64_t HVQLatestFeedsParser::blogRankForBlogName(
 }
 
 HVQSectionArray HVQLatestFeedsParser::localSectionsFromLocalSectionDictionaries(
-    core::Array const& localSectionDictionaries)
+    std::span<core::Value const> localSectionDictionaries)
 {
     HVQSectionArray sections;
     sections.reserve(localSectionDictionaries.size());

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,12 +35,12 @@ public:
     // sections, in rank order. updatingSections: the sections asked for, or
     // empty for all. The controller may be null (nothing is forced).
     static void placeholderSectionsToUpdateFromLatestFeedsDictionary(std::optional<core::Dictionary> const& latestFeeds,
-        core::Array const& localSectionDictionaries, HVQSectionArray const& updatingSections,
+        std::span<core::Value const> localSectionDictionaries, HVQSectionArray const& updatingSections,
         HVQSectionLocalMetadataControlling* sectionLocalMetadataController, Completion const& completion);
     // The same for one entry list ("sections" or "blogs").
     static void parseSectionsFromFeedDictionaries(core::Value const& feedDictionaries,
         core::Dictionary const& latestFeedsDictionary, HVQSectionArray const& updatingSections,
-        core::Array const& localSectionsDictionaries, bool isBlog,
+        std::span<core::Value const> localSectionsDictionaries, bool isBlog,
         HVQSectionLocalMetadataControlling* sectionLocalMetadataController, Completion const& completion);
 
     // The stored section of that name, else a new one (isNew).
@@ -55,7 +56,7 @@ public:
         core::Value const& additionalMobileMetadata, bool isBlog, bool shouldOverwriteLocalValues);
     // 20000 plus the position of the name among the categories' blogs.
     static std::int64_t blogRankForBlogName(std::string const& blogName, core::Dictionary const& blogSectionInfo);
-    static HVQSectionArray localSectionsFromLocalSectionDictionaries(core::Array const& localSectionDictionaries);
+    static HVQSectionArray localSectionsFromLocalSectionDictionaries(std::span<core::Value const> localSectionDictionaries);
     // The first of that name, or null.
     static std::shared_ptr<HVQSection> localSectionForSectionFeedName(
         std::string const& feedName, HVQSectionArray const& localSections);

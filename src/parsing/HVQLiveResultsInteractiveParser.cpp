@@ -40,17 +40,17 @@ std::shared_ptr<HVQKAPIInteractive> HVQLiveResultsInteractiveParser::KAPILiveRes
     interactive->setType(liveResultsInteractiveType);
     interactive->setSectionUniqueFeedName(std::string(sectionName));
     if (auto const* name = string(dictionary, "NAME")) {
-        interactive->setName(*name);
-        interactive->setTitle(*name);
+        interactive->setName(std::string(*name));
+        interactive->setTitle(std::string(*name));
     }
     if (auto const* description = string(dictionary, "DESCRIPTION"))
-        interactive->setInteractiveDescription(*description);
+        interactive->setInteractiveDescription(std::string(*description));
 
     if (phonePage) {
-        interactive->setUrl(*phonePage);
+        interactive->setUrl(std::string(*phonePage));
         interactive->setIsSpanInteractive(false);
         if (auto const* type = string(dictionary, "data_type"))
-            interactive->setAssetType(*type);
+            interactive->setAssetType(std::string(*type));
         double height = floatValueForKey(dictionary, "IOS_IPHONE_HEIGHT");
         if (height == 0)
             height = phoneDefaultHeight;
@@ -60,7 +60,7 @@ std::shared_ptr<HVQKAPIInteractive> HVQLiveResultsInteractiveParser::KAPILiveRes
         return interactive;
     }
     if (configuration->isiPad()) {
-        interactive->setUrl(*spanPage);
+        interactive->setUrl(std::string(*spanPage));
         double portrait = floatValueForKey(dictionary, "span_embed_portrait_height");
         double landscape = floatValueForKey(dictionary, "span_embed_landscape_height");
         if (portrait == 0 || landscape == 0)

@@ -30,7 +30,7 @@ struct NestingScope {
     NestingScope& operator=(NestingScope const&) = delete;
 };
 
-bool isAdsSensitive(std::string const* sensitivity)
+bool isAdsSensitive(core::String const* sensitivity)
 {
     return sensitivity && (*sensitivity == "noads" || *sensitivity == "tragedy");
 }
@@ -158,7 +158,7 @@ void HVQMultimediaParser::addCommonPropertiesToMultimedia(
         multimedia->setKicker(asset_values::string(document, "kicker"));
     if (multimedia->url().empty()) {
         if (auto const* url = stringForKey(document, "url")) {
-            multimedia->setUrl(*url);
+            multimedia->setUrl(std::string(*url));
             multimedia->setCanonicalURLString(*url);
         }
     }
@@ -233,7 +233,7 @@ std::shared_ptr<HVQMultimedia> HVQMultimediaParser::multimediaWithDictionary(
         KAPIMultimediaWithDictionary(document, configuration).get(), HVQPreferredCropTypeDefault);
 }
 
-unsigned HVQMultimediaParser::displaySizeForString(std::string const* text)
+unsigned HVQMultimediaParser::displaySizeForString(core::String const* text)
 {
     if (!text)
         return 0;

@@ -49,7 +49,7 @@ public:
     void addSyntheticArticleWithDictionary(
         core::Value const& document, HVQKAPIInteractive& interactive, HVQParserConfiguration const* configuration);
     // Exact names only: "LARGE" 1, "JUMBO" 2, "FULL_BLEED" 3, else 0.
-    static unsigned displaySizeForString(std::string const* text);
+    static unsigned displaySizeForString(core::String const* text);
 
     std::shared_ptr<HVQImageParser> const& imageParser();
     void setImageParser(std::shared_ptr<HVQImageParser> value) { m_imageParser = std::move(value); }

@@ -39,9 +39,9 @@ std::shared_ptr<HVQKAPINewsVideo> HVQNewsVideoParser::KAPINewsVideoWithDictionar
             auto const* type = stringForKey(file, "type");
             auto const* url = stringForKey(file, "url");
             if (type && *type == lowBitrateType)
-                low = url ? *url : std::string();
+                low = url ? std::string(*url) : std::string();
             else if (type && *type == highBitrateType)
-                high = url ? *url : std::string();
+                high = url ? std::string(*url) : std::string();
             if (!low.empty() && !high.empty())
                 break;
         }

@@ -9,9 +9,9 @@
 
 namespace section_feed_values {
 
-std::string const* string(core::Value const& dictionary, std::string_view key) { return dictionary[key].asString(); }
+core::String const* string(core::Value const& dictionary, std::string_view key) { return dictionary[key].asString(); }
 
-std::string const* nonEmptyString(core::Value const& dictionary, std::string_view key)
+core::String const* nonEmptyString(core::Value const& dictionary, std::string_view key)
 {
     auto const* text = dictionary[key].asString();
     return text && !text->empty() ? text : nullptr;

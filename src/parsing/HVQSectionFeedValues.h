@@ -14,9 +14,9 @@ class HVQKAPIAsset;
 namespace section_feed_values {
 
 // The string under key, none when absent or of another JSON type.
-std::string const* string(core::Value const& dictionary, std::string_view key);
+core::String const* string(core::Value const& dictionary, std::string_view key);
 // The string under key when it is present and not empty.
-std::string const* nonEmptyString(core::Value const& dictionary, std::string_view key);
+core::String const* nonEmptyString(core::Value const& dictionary, std::string_view key);
 // A number's truth value; absent or of another type is false.
 bool flag(core::Value const& dictionary, std::string_view key);
 // The value under key when it is of that JSON type, else none.

@@ -34,7 +34,7 @@ std::shared_ptr<HVQKAPIImage> HVQSectionFrontCoverPackageParser::coverImageWithL
     if (!url || !(width > 0) || !(height > 0))
         return nullptr;
     auto image = std::make_shared<HVQKAPIImage>();
-    image->setUrl(*url);
+    image->setUrl(std::string(*url));
     image->setWidth(width);
     image->setHeight(height);
     return image;

@@ -45,18 +45,18 @@ std::shared_ptr<HVQKAPISectionGroupAsset> HVQSectionGroupAssetParser::KAPISectio
     asset->setShowLargeImage(size && *size == "LARGE");
     asset->setHideImage(flag(dictionary, "promotional_media_hidden"));
     if (auto const* text = string(dictionary, "headline"))
-        asset->setTitle(*text);
+        asset->setTitle(std::string(*text));
     asset->setHideTitle(flag(dictionary, "headline_hidden"));
     if (auto const* text = string(dictionary, "sub_headline"))
-        asset->setSubTitle(*text);
+        asset->setSubTitle(std::string(*text));
     if (auto const* text = string(dictionary, "summary"))
-        asset->setSummary(*text);
+        asset->setSummary(std::string(*text));
     if (auto const* text = string(dictionary, "html_summary"))
-        asset->setSummaryHTMLString(*text);
+        asset->setSummaryHTMLString(std::string(*text));
     asset->setHideSummary(flag(dictionary, "summary_hidden"));
     asset->setHidePlaylist(flag(dictionary, "playlist_hidden"));
     if (auto const* text = string(dictionary, "kicker"))
-        asset->setKicker(*text);
+        asset->setKicker(std::string(*text));
     asset->setHideKicker(flag(dictionary, "kicker_hidden"));
     if (auto const* media = object(dictionary, "promotional_media"))
         asset->setPromotionalMedia(multimediaParser()->KAPIMultimediaWithDictionary(*media, configuration));

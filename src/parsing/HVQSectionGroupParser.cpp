@@ -53,15 +53,15 @@ std::shared_ptr<HVQKAPISectionGroup> HVQSectionGroupParser::KAPISectionGroupWith
     auto group = std::make_shared<HVQKAPISectionGroup>();
     group->setAssets(std::move(assets));
     if (auto const* text = string(dictionary, "id"))
-        group->setGroupID(*text);
+        group->setGroupID(std::string(*text));
     if (auto const* text = string(dictionary, "type"))
-        group->setType(*text);
+        group->setType(std::string(*text));
     if (auto const* text = string(dictionary, "sub_type"))
-        group->setSubType(*text);
+        group->setSubType(std::string(*text));
     if (auto const* text = string(dictionary, "status"))
-        group->setStatus(*text);
+        group->setStatus(std::string(*text));
     if (auto const* text = string(dictionary, "title"))
-        group->setTitle(*text);
+        group->setTitle(std::string(*text));
     return group;
 }
 

@@ -78,7 +78,7 @@ std::map<std::string, std::int32_t> HVQSectionMetadataContainerParser::blogRanks
             auto const* name = blog.asString();
             if (!name || name->empty())
                 continue;
-            ranks[*name] = ++counter;
+            ranks[std::string(*name)] = ++counter;
         }
     }
     return ranks;

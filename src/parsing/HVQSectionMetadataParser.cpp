@@ -8,7 +8,7 @@ namespace {
 std::string stringOrEmpty(core::Value const& entry, std::string_view key)
 {
     auto const* string = stringForKey(entry, key);
-    return string ? *string : std::string();
+    return string ? std::string(*string) : std::string();
 }
 
 bool boolForKey(core::Value const& entry, std::string_view key)

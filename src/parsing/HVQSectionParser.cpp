@@ -24,8 +24,7 @@ namespace {
 constexpr int promotionalInteractiveType = 3;
 // Fewer assets than this per thread cost more to hand out than they save.
 constexpr std::size_t assetsPerThread = 8;
-// Beyond this, threads mostly wait on the shared XML queue (taglines) and on
-// each other's allocations.
+// Beyond this, threads mostly wait on the shared XML queue (taglines).
 constexpr std::size_t readingThreads = 4;
 inline constexpr std::string_view carouselGroupName = "Carousel";
 
@@ -109,50 +108,10 @@ std::shared_ptr<HVQKAPISectionTranslator> const& HVQSectionParser::translator()
 std::shared_ptr<HVQSection> HVQSectionParser::sectionWithDictionary(core::Value const& dictionary,
     std::shared_ptr<HVQSectionMetadata> const& sectionMetadata, HVQParserConfiguration const* configuration)
 {
-    // The read section lives only until it is translated: its assets are
-    // noted with the threads that read them, to be freed there.
-    struct Noting {
-        std::optional<std::vector<std::shared_ptr<HVQKAPIAsset>>>& readAssets;
-        explicit Noting(std::optional<std::vector<std::shared_ptr<HVQKAPIAsset>>>& noted)
-            : readAssets(noted)
-        {
-            readAssets.emplace();
-        }
-        ~Noting() { readAssets.reset(); }
-        Noting(Noting const&) = delete;
-        Noting& operator=(Noting const&) = delete;
-    } noting(m_readAssets);
     auto section = KAPISectionWithDictionary(dictionary, sectionMetadata, configuration);
     if (!section)
         return nullptr;
-    auto translated = translator()->translateSection(section);
-    releaseReadSection(std::move(section), std::move(*m_readAssets));
-    return translated;
-}
-
-void HVQSectionParser::releaseReadSection(
-    std::shared_ptr<HVQKAPISection> section, std::vector<std::shared_ptr<HVQKAPIAsset>> assets)
-{
-    section.reset();
-    std::size_t const width
-        = std::min({ core::concurrentPerformWidth(), readingThreads, assets.size() / assetsPerThread });
-    if (width < 2)
-        return;
-    // Most of a read section is its assets. Each thread frees those it read:
-    // a block freed on another thread reaches its own thread's free list
-    // only through a slower path of the allocator, on its next allocations.
-    // What no thread here read goes with the list, on this thread.
-    std::vector<std::uint32_t> readOn;
-    readOn.reserve(assets.size());
-    for (auto const& asset : assets)
-        readOn.push_back(asset->readOnThread());
-    core::concurrentPerform(width, [&](std::size_t) {
-        auto const self = core::currentThreadToken();
-        for (std::size_t index = 0; index < assets.size(); ++index) {
-            if (readOn[index] == self)
-                assets[index].reset();
-        }
-    });
+    return translator()->translateSection(section);
 }
 
 std::shared_ptr<HVQKAPISection> HVQSectionParser::KAPISectionWithDictionary(core::Value const& dictionary,
@@ -196,9 +155,9 @@ std::shared_ptr<HVQKAPISection> HVQSectionParser::KAPISectionWithDictionary(core
     if (auto const* krux = object(dictionary, "krux"))
         section->setKruxProperties(*krux);
     if (auto const* name = string(dictionary, "section"))
-        section->setTaxonomySectionName(*name);
+        section->setTaxonomySectionName(std::string(*name));
     if (auto const* name = string(dictionary, "subsection"))
-        section->setTaxonomySubsectionName(*name);
+        section->setTaxonomySubsectionName(std::string(*name));
     return section;
 }
 
@@ -269,18 +228,9 @@ std::vector<std::shared_ptr<HVQKAPIAsset>> HVQSectionParser::readAssets(
     std::atomic<std::size_t> next { 0 };
     core::concurrentPerform(width, [&](std::size_t) {
         HVQAssetParser reader;
-        auto const self = core::currentThreadToken();
-        for (std::size_t index; (index = next.fetch_add(1, std::memory_order_relaxed)) < dictionaries.size();) {
-            if ((assets[index] = reader.KAPIAssetWithDictionary(dictionaries[index], configuration)))
-                assets[index]->setReadOnThread(self);
-        }
+        for (std::size_t index; (index = next.fetch_add(1, std::memory_order_relaxed)) < dictionaries.size();)
+            assets[index] = reader.KAPIAssetWithDictionary(dictionaries[index], configuration);
     });
-    if (m_readAssets) {
-        for (auto const& asset : assets) {
-            if (asset)
-                m_readAssets->push_back(asset);
-        }
-    }
     return assets;
 }
 

@@ -3,7 +3,6 @@
 #include "platform/core/Value.h"
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 class HVQAssetParser;
@@ -84,11 +83,6 @@ private:
     // Each document read, in feed order; none where one does not read.
     std::vector<std::shared_ptr<HVQKAPIAsset>> readAssets(
         core::Array const& dictionaries, HVQParserConfiguration const* configuration);
-    static void releaseReadSection(
-        std::shared_ptr<HVQKAPISection> section, std::vector<std::shared_ptr<HVQKAPIAsset>> assets);
-    // While a section is read for translating: each asset read on several
-    // threads (each notes its thread).
-    std::optional<std::vector<std::shared_ptr<HVQKAPIAsset>>> m_readAssets;
 
     std::shared_ptr<HVQAssetParser> m_assetParser;
     bool m_madeAssetParser { false }; // by assetParser(), not given: assets may be read by readers of their own

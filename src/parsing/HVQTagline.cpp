@@ -14,7 +14,7 @@ HVQStrippedTagline strippedTaglineFromHTML(std::string_view html)
                 auto const* href = entry["href"].asString();
                 auto range = unboxRange(entry["range"]);
                 if (href && range)
-                    tagline.attributes.push_back({ *href, *range });
+                    tagline.attributes.push_back({ std::string(*href), *range });
             }
         }
     });

@@ -128,7 +128,8 @@ bool HVQCoreTextHelper::shouldFilterAttributes(
     auto const* className = record.tagAttributes()["class"].asString();
     if (!className)
         return false;
-    return std::find(blockquoteClasses->begin(), blockquoteClasses->end(), *className) != blockquoteClasses->end();
+    return std::find(blockquoteClasses->begin(), blockquoteClasses->end(), std::string_view(*className))
+        != blockquoteClasses->end();
 }
 
 std::optional<core::URL> HVQCoreTextHelper::URLByAddingPercentEscapesExcludingPoundCharactersForString(
@@ -157,7 +158,7 @@ void HVQCoreTextHelper::moveValueAtLocation(std::size_t oldLocation, std::size_t
     auto const* value = dictionary[oldKey].asString();
     if (!value)
         return;
-    std::string target = *value;
+    std::string target = std::string(*value);
     auto& entries = dictionary.mutableDictionary();
     entries.remove(oldKey);
     entries.set(linkKeyForLocation(newLocation), core::Value(std::move(target)));
@@ -351,7 +352,7 @@ void HVQCoreTextHelper::attributedStringAndAttributesForCoreTextWithBody(std::op
                     || range->length >= trimmedTagline.size() - range->location)
                     continue;
                 text::Attributes link;
-                link.insert_or_assign(std::string(text::attr::Link), text::AttributeValue(*href));
+                link.insert_or_assign(std::string(text::attr::Link), text::AttributeValue(std::string(*href)));
                 link.insert_or_assign(std::string(text::attr::ForegroundColor), text::AttributeValue(blueLinkColor()));
                 link.insert_or_assign(
                     std::string(text::attr::UnderlineStyle), text::AttributeValue(text::UnderlineStyle::None));

@@ -647,8 +647,8 @@ void HVQHTMLTranslator::recordAttributeIfNecessary(core::Value const& tag)
         return;
     core::Range range = { unsignedNumber(tag["tag_position"]), unsignedNumber(tag["tag_length"]) };
     core::Value const& attributes = tag["tag_attributes"];
-    if (m_preservableTags.contains(*name)) {
-        auto record = attributesForElement(*name, range);
+    if (m_preservableTags.contains(std::string(*name))) {
+        auto record = attributesForElement(std::string(*name), range);
         if (*name == "blockquote" && attributes.isDictionary()) {
             auto const* className = attributes["class"].asString();
             if (className && !className->empty())
@@ -656,7 +656,7 @@ void HVQHTMLTranslator::recordAttributeIfNecessary(core::Value const& tag)
         }
         if (*name == "a") {
             if (auto const* href = attributes["href"].asString())
-                record->setHref(*href);
+                record->setHref(std::string(*href));
         }
         m_parsedAttributes.push_back(std::move(record));
     } else if (*name == "p") {
@@ -675,10 +675,11 @@ HVQHTMLTranslator::Records HVQHTMLTranslator::textModifyingAttributesFromElement
         auto const* name = tag["tag_name"].asString();
         if (!name || name->empty())
             continue;
-        if (!m_replaceOpenTags.contains(*name) && !m_replaceCloseTags.contains(*name))
+        if (std::string const tagName(*name);
+            !m_replaceOpenTags.contains(tagName) && !m_replaceCloseTags.contains(tagName))
             continue;
-        result.push_back(
-            attributesForElement(*name, { unsignedNumber(tag["tag_position"]), unsignedNumber(tag["tag_length"]) }));
+        result.push_back(attributesForElement(
+            std::string(*name), { unsignedNumber(tag["tag_position"]), unsignedNumber(tag["tag_length"]) }));
     }
     return result;
 }

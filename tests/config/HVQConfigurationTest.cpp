@@ -68,7 +68,7 @@ TEST_F(HVQConfigurationTest, DisplayNameComesFromTheBundle)
 {
     auto const* expected = core::Bundle::main().objectForInfoDictionaryKey(core::BundleDisplayNameKey).asString();
     ASSERT_NE(expected, nullptr);
-    EXPECT_EQ(HVQConfiguration::displayName(), *expected);
+    EXPECT_EQ(HVQConfiguration::displayName(), std::string_view(*expected));
     EXPECT_FALSE(HVQConfiguration::displayName().empty());
 }
 

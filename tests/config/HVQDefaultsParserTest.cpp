@@ -117,7 +117,7 @@ TEST_F(HVQDefaultsParserTest, TheBundleTableDescribesEveryRow)
             ASSERT_TRUE(row["title"].isString());
             ASSERT_TRUE(row["key"].isString());
             ASSERT_TRUE(row["type"].isString());
-            std::string const type = *row["type"].asString();
+            std::string const type = std::string(*row["type"].asString());
             EXPECT_TRUE(kinds.contains(type)) << type;
             if (type == HVQDefaultsFeedToggleNumberCell) {
                 EXPECT_TRUE(row["minimum"].isNumber()) << *row["key"].asString();

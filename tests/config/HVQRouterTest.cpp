@@ -362,10 +362,10 @@ TEST_F(HVQRouterTest, EveryBundleEndpointIsAPlaceholderURL)
         if (group == "appStore")
             continue;
         if (auto const* url = entry.asString())
-            urls.push_back(*url);
+            urls.emplace_back(*url);
         else if (auto const* names = entry.asDictionary())
             for (auto const& [name, value] : *names)
-                urls.push_back(value.asString() ? *value.asString() : std::string());
+                urls.push_back(value.asString() ? std::string(*value.asString()) : std::string());
         else
             ADD_FAILURE() << group;
     }

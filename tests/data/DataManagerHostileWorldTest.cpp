@@ -128,7 +128,7 @@ TEST_F(DataManagerHostileWorldTest, AListNamingTheReadersOwnSectionsNeverReplace
     for (auto name : { "reading-list", "hvq-history" }) {
         auto const* entry = list.find(name);
         ASSERT_TRUE(entry) << name << " is the reader's and stays listed";
-        EXPECT_EQ(*(*entry)["hash"].asString(), std::string("hash-") + name) << "the server's hash is not taken";
+        EXPECT_EQ((*entry)["hash"].stringView(), std::string("hash-") + name) << "the server's hash is not taken";
     }
     expectStoredAndReadable(selectedUSSections);
 }

@@ -136,7 +136,7 @@ TEST_F(DataManagerLaunchTest, FoldersAndFirstGroupFollowTheIdiom)
         EXPECT_EQ(HVQDataManager::sectionHashListFileName(), c.hashList);
         std::vector<std::string> first;
         for (auto const& entry : HVQDataManager::sectionsToLoadFirstFromSectionDictionaries(infos))
-            first.push_back(*entry["uniqueFeedName"].asString());
+            first.emplace_back(*entry["uniqueFeedName"].asString());
         EXPECT_EQ(first, c.firstGroup);
     }
     setPad(false);
@@ -270,12 +270,13 @@ TEST_F(DataManagerLaunchTest, ArchivesUnderOldClassNamesLoadOnceTheNamesAreMappe
         if (!object.isDictionary())
             continue;
         auto& fields = object.mutableDictionary();
-        if (auto* name = fields.find("$classname"); name && name->asString() && renamed.contains(*name->asString()))
-            *name = core::Value(renamed.at(*name->asString()));
+        if (auto* name = fields.find("$classname");
+            name && name->asString() && renamed.contains(std::string(*name->asString())))
+            *name = core::Value(renamed.at(std::string(*name->asString())));
         if (auto* classes = fields.find("$classes"); classes && classes->isArray()) {
             for (auto& entry : classes->mutableArray()) {
-                if (entry.asString() && renamed.contains(*entry.asString()))
-                    entry = core::Value(renamed.at(*entry.asString()));
+                if (entry.asString() && renamed.contains(std::string(*entry.asString())))
+                    entry = core::Value(renamed.at(std::string(*entry.asString())));
             }
         }
     }
@@ -452,9 +453,9 @@ TEST_F(DataManagerLaunchTest, EntriesWithoutARankComeLast)
     writeHashList({ info("b", 2, true), unranked, info("a", 1, false), info("hvq-history", 3, false) });
     std::vector<std::string> all, active;
     for (auto const& entry : store()->loadAllSectionsInfoSortedByRank())
-        all.push_back(*entry["uniqueFeedName"].asString());
+        all.emplace_back(*entry["uniqueFeedName"].asString());
     for (auto const& entry : store()->loadActiveSectionsInfoSortedByRank())
-        active.push_back(*entry["uniqueFeedName"].asString());
+        active.emplace_back(*entry["uniqueFeedName"].asString());
     EXPECT_EQ(all, (std::vector<std::string> { "a", "b", "hvq-history", "unranked" }));
     EXPECT_EQ(active, (std::vector<std::string> { "b", "hvq-history", "unranked" }));
 }

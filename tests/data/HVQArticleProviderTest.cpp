@@ -205,7 +205,7 @@ TEST_F(HVQArticleProviderTest, OnlineWhatTheDeviceLacksIsFetched)
     auto fetched = std::dynamic_pointer_cast<HVQArticle>(byID.asset);
     ASSERT_TRUE(fetched);
     EXPECT_EQ(fetched->assetID(), remoteID);
-    EXPECT_EQ(fetched->url(), *remote["url"].asString());
+    EXPECT_EQ(fetched->url(), std::string_view(*remote["url"].asString()));
     EXPECT_TRUE(byID.errors.empty());
     EXPECT_FALSE(notChecked.asset) << "the service knows no id 4242";
     EXPECT_EQ(notChecked.errors, (std::vector { providerError(1), fetcherError(4) }));

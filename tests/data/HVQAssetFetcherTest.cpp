@@ -394,7 +394,7 @@ TEST_F(HVQAssetFetcherTest, OneAssetByURLOrByID)
 {
     auto article = server.articles(1)[0];
     std::int64_t const id = article["data_id"].integerValue();
-    std::string const url = *article["url"].asString();
+    std::string const url = std::string(*article["url"].asString());
     struct Result {
         std::shared_ptr<HVQAsset> asset;
         bool called = false;

@@ -422,7 +422,7 @@ TEST_F(HVQAssetsCleanerTest, DamagedArchiveIsLoggedAndRemoved)
         ASSERT_NE(reason, nullptr);
         EXPECT_FALSE(reason->empty());
         if (!test.reason->empty()) {
-            EXPECT_EQ(*reason, *test.reason);
+            EXPECT_EQ(std::string_view(*reason), *test.reason);
         }
     }
 }

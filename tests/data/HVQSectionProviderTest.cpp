@@ -295,7 +295,8 @@ TEST_F(HVQSectionProviderTest, ErrorsCarryTheirDescriptionAndCause)
         EXPECT_EQ(c.error.domain(), "HVQSectionProvider");
         EXPECT_EQ(c.error.code(), c.code);
         EXPECT_EQ(c.error.localizedDescription(), c.description);
-        EXPECT_EQ(*c.error.userInfo()[core::Error::localizedDescriptionKey].asString(), c.description);
+        EXPECT_EQ(
+            std::string_view(*c.error.userInfo()[core::Error::localizedDescriptionKey].asString()), c.description);
         ASSERT_EQ(c.error.underlyingError() != nullptr, c.withCause);
         if (c.withCause) {
             EXPECT_TRUE(c.error.underlyingError()->is("NSURLErrorDomain", -1009));

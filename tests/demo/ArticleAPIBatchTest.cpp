@@ -17,7 +17,7 @@ TEST_F(ArticleAPIBatchTest, ItemsAreReadOneByOneAndTheNextBatchEscapesThemAgain)
     std::vector<std::string> urls;
     for (auto const& [id, asset] : backend->content()->assets) {
         if (asset["data_type"] == Value("article") && urls.size() < 11)
-            urls.push_back(*asset["url"].asString());
+            urls.emplace_back(*asset["url"].asString());
     }
     ASSERT_EQ(urls.size(), 11u);
     std::string path = std::string(demo::articleAPIServicePath) + "/batch/publish/";
@@ -33,7 +33,7 @@ TEST_F(ArticleAPIBatchTest, ItemsAreReadOneByOneAndTheNextBatchEscapesThemAgain)
             + ",..%2F..%2Fcms%2Fmobile%2Fv5%2Fjson%2Fipad%2Flatestfeed.json,"));
 
     Value second = getJSON(std::string(demo::articleAPIServicePath) + "/batch/publish/"
-        + first["next_batch"].asString()->substr(demo::articleAPIServicePath.size() + 1));
+        + std::string(first["next_batch"].stringView().substr(demo::articleAPIServicePath.size() + 1)));
     ASSERT_EQ(second["assets"].size(), 1u) << "a path names no article";
     EXPECT_EQ(second["assets"][0]["url"], Value(urls[10]));
 }

@@ -73,7 +73,7 @@ TEST_F(ContentFolderTest, AWrittenSetIsServedWithTheServersBaseURL)
     ASSERT_TRUE(picture && picture->status == 200);
     EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
     EXPECT_EQ(demotest::decodePNG(picture->body), (demotest::Size { 40, 30 }));
-    auto page = get(demotest::pathOf(*doc.value()["assets"][0]["url"].asString(), base));
+    auto page = get(demotest::pathOf(std::string(*doc.value()["assets"][0]["url"].asString()), base));
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
 }

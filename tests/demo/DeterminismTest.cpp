@@ -21,9 +21,9 @@ std::map<std::string, std::string> hashesOf(std::string const& sectionList)
     if (!list.ok())
         return hashes;
     for (auto const& e : *list.value()["sections"].asArray())
-        hashes[*e["sectionName"].asString()] = *e["sectionHash"].asString();
+        hashes[std::string(*e["sectionName"].asString())] = std::string(*e["sectionHash"].asString());
     for (auto const& e : *list.value()["blogs"].asArray())
-        hashes[*e["blogName"].asString()] = *e["blogHash"].asString();
+        hashes[std::string(*e["blogName"].asString())] = std::string(*e["blogHash"].asString());
     return hashes;
 }
 

@@ -55,7 +55,7 @@ struct Checker {
             ASSERT_TRUE(crop["url"].isString()) << where << " " << name;
             ASSERT_TRUE(crop["width"].isInteger() && crop["height"].isInteger()) << where << " " << name;
             EXPECT_GT(crop["width"].integerValue(), 0);
-            imageSizes[*crop["url"].asString()]
+            imageSizes[std::string(*crop["url"].asString())]
                 = { static_cast<int>(crop["width"].integerValue()), static_cast<int>(crop["height"].integerValue()) };
         }
         if (everyCrop) {
@@ -78,7 +78,7 @@ struct Checker {
     void body(Value const& content, Value const& regions, std::string const& where)
     {
         ASSERT_TRUE(content["clean_text"].isString()) << where;
-        std::string const& text = *content["clean_text"].asString();
+        std::string const text(*content["clean_text"].asString());
         ASSERT_FALSE(text.empty()) << where;
         size_t units = utf16Units(text);
         ASSERT_TRUE(content["parsed_tags"].isArray()) << where;
@@ -87,13 +87,13 @@ struct Checker {
         if (auto const* modules = regions["Embedded"]["modules"].asArray()) {
             for (auto const& m : *modules) {
                 for (auto const& [key, a] : *m["modules"].asDictionary())
-                    embeddedKeys.insert(key);
+                    embeddedKeys.insert(std::string(key));
             }
         }
         for (auto const& tag : *content["parsed_tags"].asArray()) {
             ASSERT_TRUE(tag["tag_name"].isString()) << where;
             ASSERT_TRUE(tag["tag_position"].isInteger()) << where;
-            std::string const& name = *tag["tag_name"].asString();
+            std::string const name(*tag["tag_name"].asString());
             std::int64_t position = tag["tag_position"].integerValue();
             std::int64_t length = tag["tag_length"].integerValue();
             EXPECT_GE(position, 0);
@@ -112,8 +112,8 @@ struct Checker {
             } else if (name == "embeddedmedia") {
                 ++embeddedTags;
                 auto const* id = tag["tag_attributes"]["embedded_id"].asString();
-                ASSERT_TRUE(id && isDigits(*id)) << where;
-                EXPECT_TRUE(embeddedKeys.contains(*id))
+                ASSERT_TRUE(id && isDigits(std::string(*id))) << where;
+                EXPECT_TRUE(embeddedKeys.contains(std::string(*id)))
                     << where << " tags media " << *id << " that its Embedded region lacks";
             } else if (name == "hvqad") {
                 ++adTags;
@@ -142,8 +142,8 @@ struct Checker {
                 ASSERT_TRUE(module["modules"].isDictionary()) << where;
                 for (auto const& [key, inner] : *module["modules"].asDictionary()) {
                     // The key is the asset id in decimal, or the reader skips it.
-                    EXPECT_EQ(key, std::to_string(inner["data_id"].integerValue())) << where;
-                    asset(inner, where + "/" + region + "/" + key, depth + 1);
+                    EXPECT_EQ(std::string_view(key), std::to_string(inner["data_id"].integerValue())) << where;
+                    asset(inner, where + "/" + region + "/" + std::string(key), depth + 1);
                 }
             }
         }
@@ -154,7 +154,7 @@ struct Checker {
         ASSERT_TRUE(a.isDictionary()) << where;
         ASSERT_TRUE(a["data_type"].isString()) << where;
         ASSERT_TRUE(a["data_id"].isInteger()) << where;
-        std::string const& type = *a["data_type"].asString();
+        std::string const type(*a["data_type"].asString());
         ++kinds[type];
         ids.insert(a["data_id"].integerValue());
         if (type == "image") {
@@ -175,7 +175,7 @@ struct Checker {
             ASSERT_TRUE(a["authors"].isArray()) << where;
             for (auto const& author : *a["authors"].asArray()) {
                 ASSERT_TRUE(author["title_case_name"].isString()) << where;
-                std::string const& name = *author["title_case_name"].asString();
+                std::string const name(*author["title_case_name"].asString());
                 if (utf16Units(name) != name.size())
                     ++accented;
                 if (author["image"].isDictionary())
@@ -198,7 +198,7 @@ struct Checker {
             std::set<std::string> files;
             for (auto const& f :
                 a["video"]["video_files"].asArray() ? *a["video"]["video_files"].asArray() : core::Array {})
-                files.insert(f["type"].asString() ? *f["type"].asString() : "");
+                files.insert(f["type"].asString() ? std::string(*f["type"].asString()) : std::string());
             EXPECT_TRUE(files.contains("video_l_3g_mob") && files.contains("video_xl_bb_mm")) << where;
             EXPECT_TRUE(a["video"]["is_360"].isBoolean()) << where;
         } else if (type == "interactivegraphics") {
@@ -218,7 +218,7 @@ void collectURLs(Value const& v, std::string const& base, std::set<std::string>&
 {
     if (auto const* s = v.asString()) {
         if (s->rfind(base, 0) == 0)
-            out.insert(*s);
+            out.insert(std::string(*s));
     } else if (auto const* a = v.asArray()) {
         for (auto const& item : *a)
             collectURLs(item, base, out);
@@ -287,7 +287,7 @@ TEST_F(FeedFormatTest, SectionListCarriesSectionsBlogsAndTheRemoteConfiguration)
     std::set<std::string> names;
     for (auto const& entry : *list["sections"].asArray()) {
         ASSERT_TRUE(entry["sectionName"].isString());
-        std::string const& name = *entry["sectionName"].asString();
+        std::string const name(*entry["sectionName"].asString());
         names.insert(name);
         EXPECT_TRUE(list["sectionConfig"].asDictionary()->contains(name)) << name << " would be dropped by the reader";
         ASSERT_TRUE(entry["sectionHash"].isString());
@@ -301,7 +301,8 @@ TEST_F(FeedFormatTest, SectionListCarriesSectionsBlogsAndTheRemoteConfiguration)
             EXPECT_TRUE(entry["topSectionRank"].isInteger()) << name;
         }
         if (!entry["style"].isNull()) {
-            std::string style = entry["style"]["name"].asString() ? *entry["style"]["name"].asString() : "";
+            std::string style
+                = entry["style"]["name"].asString() ? std::string(*entry["style"]["name"].asString()) : std::string();
             EXPECT_TRUE(style == "HVQMagazineStyle" || style == "HVQNewsStyle" || style == "HVQFeaturesStyle"
                 || style == "HVQOpinionStyle")
                 << name << ": " << style;
@@ -322,12 +323,12 @@ TEST_F(FeedFormatTest, SectionListCarriesSectionsBlogsAndTheRemoteConfiguration)
     for (auto const& blog : *list["blogs"].asArray()) {
         ASSERT_TRUE(blog["blogName"].isString());
         EXPECT_TRUE(blog["blogHash"].isString());
-        blogs.insert(*blog["blogName"].asString());
+        blogs.insert(std::string(*blog["blogName"].asString()));
     }
     for (auto const& category : *list["blog-categories"].asArray()) {
         EXPECT_TRUE(category["section name"].isString());
         for (auto const& b : *category["blogs"].asArray())
-            categorized.insert(*b.asString());
+            categorized.insert(std::string(*b.asString()));
     }
     EXPECT_EQ(blogs, categorized);
 
@@ -401,14 +402,15 @@ TEST_F(FeedFormatTest, EveryReferencedURLResolves)
         EXPECT_TRUE(known) << url;
     }
     // A sample over HTTP: pages, short links and one of each file kind.
-    auto page = get(demotest::pathOf(*feeds[0].document["assets"][0]["url"].asString(), base));
+    auto page = get(demotest::pathOf(std::string(*feeds[0].document["assets"][0]["url"].asString()), base));
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
     EXPECT_NE(page->get_header_value("Content-Type").find("text/html"), std::string::npos);
-    auto shortLink = get(demotest::pathOf(*feeds[0].document["assets"][0]["short_url"].asString(), base));
+    auto shortLink = get(demotest::pathOf(std::string(*feeds[0].document["assets"][0]["short_url"].asString()), base));
     ASSERT_TRUE(shortLink);
     EXPECT_EQ(shortLink->status, 301);
-    EXPECT_EQ(shortLink->get_header_value("Location"), *feeds[0].document["assets"][0]["url"].asString());
+    EXPECT_EQ(
+        shortLink->get_header_value("Location"), std::string_view(*feeds[0].document["assets"][0]["url"].asString()));
 }
 
 TEST_F(FeedFormatTest, ImagesDecodeAtTheSizesTheFeedsGive)
@@ -425,7 +427,7 @@ TEST_F(FeedFormatTest, ImagesDecodeAtTheSizesTheFeedsGive)
     Value const& first = feeds[0].document["assets"][0]["promotional_media"]["image"]["image_crops"];
     std::vector<std::string> sample;
     for (auto const& [name, crop] : *first.asDictionary())
-        sample.push_back(*crop["url"].asString());
+        sample.emplace_back(*crop["url"].asString());
     bool png = false, portrait = false, square = false;
     for (auto const& [url, size] : checker.imageSizes) {
         if (!png && url.ends_with(".png") && size.width > 600) {
@@ -503,7 +505,8 @@ TEST_F(FeedFormatTest, SectionFrontsResolveTheirStories)
 
     Value const& live = byName["politics"]["liveResults"][0];
     ASSERT_TRUE(live["span_embed_url"].isString());
-    EXPECT_TRUE(backend->content()->pages.contains(demotest::pathOf(*live["span_embed_url"].asString(), base)));
+    EXPECT_TRUE(
+        backend->content()->pages.contains(demotest::pathOf(std::string(*live["span_embed_url"].asString()), base)));
     EXPECT_GT(std::atof(live["span_embed_portrait_height"].asString()->c_str()), 0);
     EXPECT_GT(std::atof(live["IOS_IPHONE_HEIGHT"].asString()->c_str()), 0);
 
@@ -515,12 +518,12 @@ TEST_F(FeedFormatTest, SectionFrontsResolveTheirStories)
             || (a["data_type"] == Value("article")
                 && a["url"].asString()->find(*cover["cover_image_url"].asString()) != std::string::npos);
     EXPECT_TRUE(leads);
-    auto image = get(demotest::pathOf(*cover["cover_image_landscape"].asString(), base));
+    auto image = get(demotest::pathOf(std::string(*cover["cover_image_landscape"].asString()), base));
     ASSERT_TRUE(image && image->status == 200);
     auto size = demotest::decodeJPEG(image->body);
     ASSERT_TRUE(size);
-    EXPECT_EQ(std::to_string(size->width), *cover["cover_image_landscape_width"].asString());
-    EXPECT_EQ(std::to_string(size->height), *cover["cover_image_landscape_height"].asString());
+    EXPECT_EQ(std::to_string(size->width), cover["cover_image_landscape_width"].stringView());
+    EXPECT_EQ(std::to_string(size->height), cover["cover_image_landscape_height"].stringView());
 
     Value const& features = byName["homepage"]["clusters"]["feeds.features"];
     Value const& carousel = features["groups"]["Carousel"];
@@ -590,7 +593,7 @@ TEST_F(FeedFormatTest, ArticleAPIAnswersBatchesByIdURLAndStoryName)
     ASSERT_TRUE(first["next_batch"].isString());
 
     // The next path as the app derives it.
-    std::string next = *first["next_batch"].asString();
+    std::string next = std::string(*first["next_batch"].asString());
     std::string servicePrefix = std::string(demo::articleAPIServicePath) + "/";
     for (size_t at = next.find(servicePrefix); at != std::string::npos; at = next.find(servicePrefix))
         next.erase(at, servicePrefix.size());
@@ -604,7 +607,7 @@ TEST_F(FeedFormatTest, ArticleAPIAnswersBatchesByIdURLAndStoryName)
     // By article URL (the whole URL, or the story name of an ".app.html" URL)
     // and on the preview environment.
     Value const& article = world["assets"][0];
-    std::string url = *article["url"].asString();
+    std::string url = std::string(*article["url"].asString());
     std::string last = url.substr(url.rfind('/') + 1);
     std::string story = last.substr(0, last.find('.'));
     Value byURL = getJSON(std::string(demo::articleAPIServicePath) + "/batch/preview/" + url + "," + story + ",123,");

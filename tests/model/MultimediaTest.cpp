@@ -238,7 +238,7 @@ TEST_F(MultimediaTest, FullscreenRequestsCarryTheLink)
     std::vector<std::string> links;
     auto token = core::NotificationCenter::defaultCenter().addObserver(
         HVQShouldPresentFullscreenInteractiveNotification, nullptr, [&](core::Notification const& notification) {
-            links.push_back(*notification.userInfo[HVQFullscreenInteractiveLinkKey].asString());
+            links.emplace_back(*notification.userInfo[HVQFullscreenInteractiveLinkKey].asString());
         });
     HVQInteractive::postWantsFullscreenNotificationForInteractiveWithURL("");
     HVQInteractive::postWantsFullscreenNotificationForInteractiveWithURL("https://graphics.example/full");

@@ -196,7 +196,7 @@ TEST_F(ArticleAPIBatchTest, TheServiceAnswersSignedBatchesItemByItemAndPagesByTe
     articleapitest::ArticleAPIServer server(container.root());
     auto articles = server.articles(12);
     auto const& first = articles[0];
-    std::string const url = *first["url"].asString();
+    std::string const url = std::string(*first["url"].asString());
     std::string const last = url.substr(url.rfind('/') + 1);
     std::string const story = last.substr(0, last.find('.'));
 

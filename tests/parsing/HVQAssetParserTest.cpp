@@ -184,7 +184,7 @@ void collectPaths(core::Value const& value, Path& path, std::vector<Path>& out)
 {
     if (auto const* dictionary = value.asDictionary()) {
         for (auto const& [key, child] : *dictionary) {
-            path.push_back(key);
+            path.push_back(std::string(key));
             out.push_back(path);
             collectPaths(child, path, out);
             path.pop_back();

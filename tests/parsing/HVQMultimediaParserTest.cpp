@@ -141,7 +141,7 @@ TEST_F(HVQMultimediaParserTest, DisplaySizesAndAdSensitivity)
         unsigned size;
     } sizes[] = { { "LARGE", 1 }, { "JUMBO", 2 }, { "FULL_BLEED", 3 }, { "large", 0 }, { "SMALL", 0 } };
     for (auto const& c : sizes) {
-        std::string text = c.text;
+        core::String text = c.text;
         EXPECT_EQ(HVQMultimediaParser::displaySizeForString(&text), c.size) << c.text;
     }
     EXPECT_EQ(HVQMultimediaParser::displaySizeForString(nullptr), 0u);

@@ -52,7 +52,7 @@ FeedCounts count(core::Value const& feed)
     auto const& carousel = feed["clusters"]["feeds.features"]["groups"]["Carousel"];
     counts.carouselIds = carousel["assetIds"].size();
     if (auto const* maximum = carousel["Max"].asString())
-        counts.carouselMaximum = std::stoul(*maximum);
+        counts.carouselMaximum = std::stoul(std::string(*maximum));
     for (std::size_t i = 0; i < feed["clusters"]["mostviewed"]["assets"].size(); ++i) {
         auto const* type = feed["clusters"]["mostviewed"]["assets"][i]["data_type"].asString();
         counts.mostViewedArticles += type && (*type == "article" || *type == "blogpost");

@@ -287,7 +287,7 @@ TEST_F(LatestFeedsTest, NoDictionaryGivesTwoEmptyListsAndNoCompletionDoesNothing
 
     // The first stored section of a name is found; a new one is made otherwise.
     auto sections = HVQLatestFeedsParser::localSectionsFromLocalSectionDictionaries(
-        { stored("a", "1"), stored("a", "2"), stored("b", "3") });
+        core::Array { stored("a", "1"), stored("a", "2"), stored("b", "3") });
     EXPECT_EQ(HVQLatestFeedsParser::localSectionForSectionFeedName("a", sections)->currentUniqueID(), "1");
     EXPECT_FALSE(HVQLatestFeedsParser::localSectionForSectionFeedName("c", sections));
     bool isNew = false;

@@ -31,7 +31,7 @@ std::string causeOf(HVQNewsFeedResponse const& response)
     if (!response.error())
         return {};
     auto const* cause = response.error()->userInfo()[HVQNewsFeedResponseErrorKey].asString();
-    return cause ? *cause : std::string("(no cause)");
+    return cause ? std::string(*cause) : std::string("(no cause)");
 }
 
 core::Error networkError() { return core::Error("NSURLErrorDomain", -1005, "The network connection was lost."); }

@@ -213,7 +213,8 @@ TEST_F(CleanTextTest, InsertsListTextsAndKeepsRangesInStep)
     };
     for (auto const& c : cases) {
         HVQHTMLTranslator translator;
-        auto helper = translator.coreTextHelperForBody(core::fromU16(c.text), core::Value(core::Array(c.tags)));
+        auto helper = translator.coreTextHelperForBody(
+            core::fromU16(c.text), core::Value(core::Array(c.tags.begin(), c.tags.end())));
         ASSERT_TRUE(helper);
         EXPECT_EQ(translator.parsedUTF16String(), c.result) << core::fromU16(c.text);
         EXPECT_EQ(recordsOf(*helper), c.records) << core::fromU16(c.text);

@@ -479,7 +479,7 @@ struct Backend::Impl {
         if (startsWith(req.path, "/s/")) {
             if (auto id = set->assetIdForRequestString(req.path.substr(3))) {
                 if (auto const* url = set->assets.at(*id)["url"].asString()) {
-                    Answer a { 301, "", "text/plain", { { "Location", *url } }, false };
+                    Answer a { 301, "", "text/plain", { { "Location", std::string(*url) } }, false };
                     return a;
                 }
             }

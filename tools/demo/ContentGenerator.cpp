@@ -46,7 +46,7 @@ void ContentSet::addAsset(Value const& asset)
     assets.emplace(*id, asset);
     if (auto const* url = asset["url"].asString()) {
         assetKeys.emplace(*url, *id);
-        std::string last = url->substr(url->rfind('/') + 1);
+        std::string last(url->substr(url->rfind('/') + 1));
         std::string stem = last.substr(0, last.find('.'));
         if (!stem.empty())
             assetKeys.emplace(stem, *id);
@@ -340,7 +340,7 @@ namespace {
     Value Builder::imageAsset(std::int64_t id, Writer& w, Rng& rng, bool portrait, bool png)
     {
         Value image = imageDocument(id, w, rng, portrait, png);
-        std::string caption = *image["caption"]["full"].asString();
+        std::string caption = std::string(*image["caption"]["full"].asString());
         return Value::dictionary({
             { "data_type", "image" },
             { "data_id", id },
@@ -782,8 +782,9 @@ Builder::Story const& Builder::story(int section, int index)
     }
     Story& stored = m_stories[key];
     if (s.kind != StoryKind::Article) {
-        s.headline = s.document["headline"].asString() ? *s.document["headline"].asString() : std::string();
-        s.url = s.document["url"].asString() ? *s.document["url"].asString() : std::string();
+        s.headline
+            = s.document["headline"].asString() ? std::string(*s.document["headline"].asString()) : std::string();
+        s.url = s.document["url"].asString() ? std::string(*s.document["url"].asString()) : std::string();
         stored = std::move(s);
     }
     return stored;

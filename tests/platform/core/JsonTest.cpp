@@ -17,7 +17,9 @@ namespace {
 Value parsed(std::string_view text)
 {
     auto result = Json::parse(text);
-    EXPECT_TRUE(result.ok()) << text << ": " << (result.ok() ? "" : result.error().userInfo()["NSDebugDescription"].asString()->c_str());
+    EXPECT_TRUE(result.ok()) << text << ": "
+                             << (result.ok() ? ""
+                                             : result.error().userInfo()["NSDebugDescription"].asString()->c_str());
     return result.ok() ? result.value() : Value();
 }
 
@@ -94,6 +96,7 @@ TEST(JsonTest, NumbersKeepTheirKindAndRange)
         { "9223372036854775807", true, 9223372036854775807.0 },
         { "-9223372036854775808", true, -9223372036854775808.0 },
         { "9223372036854775808", false, 9223372036854775808.0 },
+        { "18446744073709551615", false, 18446744073709551615.0 },
         { "18446744073709551616", false, 18446744073709551616.0 },
         { "123456789012345678901234567890", false, 1.2345678901234568e29 },
         { "-123456789012345678901234567890", false, -1.2345678901234568e29 },
@@ -127,7 +130,7 @@ TEST(JsonTest, DecodesEscapesAndUnicode)
         std::string expected = c.expected;
         if (std::string_view(c.text) == R"("\u0000")")
             expected = std::string(1, '\0');
-        EXPECT_EQ(*parsed(c.text).asString(), expected) << c.text;
+        EXPECT_EQ(std::string_view(*parsed(c.text).asString()), expected) << c.text;
     }
 }
 
@@ -187,10 +190,12 @@ TEST(JsonTest, DeepNestingIsRefusedCleanly)
 
 TEST(JsonTest, WritesCompactAndPretty)
 {
-    Value v = Value::dictionary({ { "b", Value::array({ 1, true, Value() }) }, { "a", Value::dictionary({}) }, { "c", Value::array({}) } });
+    Value v = Value::dictionary(
+        { { "b", Value::array({ 1, true, Value() }) }, { "a", Value::dictionary({}) }, { "c", Value::array({}) } });
     EXPECT_EQ(Json::write(v), R"({"b":[1,true,null],"a":{},"c":[]})");
     EXPECT_EQ(Json::write(v, { .sortKeys = true }), R"({"a":{},"b":[1,true,null],"c":[]})");
-    EXPECT_EQ(Json::write(v, { .pretty = true }), "{\n  \"b\" : [\n    1,\n    true,\n    null\n  ],\n  \"a\" : {},\n  \"c\" : []\n}");
+    EXPECT_EQ(Json::write(v, { .pretty = true }),
+        "{\n  \"b\" : [\n    1,\n    true,\n    null\n  ],\n  \"a\" : {},\n  \"c\" : []\n}");
 }
 
 TEST(JsonTest, EscapesStrings)
@@ -217,8 +222,8 @@ TEST(JsonTest, EscapesStrings)
 
 TEST(JsonTest, NumbersRoundTrip)
 {
-    Value values[] = { Value(0), Value(-1), Value(INT64_MAX), Value(INT64_MIN), Value(0.1), Value(1.0 / 3), Value(1e300),
-        Value(5e-324), Value(-0.0), Value(1e20), Value(123456.789) };
+    Value values[] = { Value(0), Value(-1), Value(INT64_MAX), Value(INT64_MIN), Value(0.1), Value(1.0 / 3),
+        Value(1e300), Value(5e-324), Value(-0.0), Value(1e20), Value(123456.789) };
     for (auto const& v : values) {
         std::string text = Json::write(v);
         Value back = parsed(text);
@@ -334,9 +339,13 @@ TEST(JsonTest, RepeatedKeysInSmallAndLargeDictionaries)
         Value v = parsed(c.text);
         ASSERT_EQ(v.size(), c.order.size()) << c.text;
         for (size_t i = 0; i < c.order.size(); ++i)
-            EXPECT_EQ(v.asDictionary()->entries()[i].first, c.order[i]) << c.text;
+            EXPECT_EQ(std::string_view(v.asDictionary()->entries()[i].first), c.order[i]) << c.text;
         for (auto const& key : c.order)
-            EXPECT_EQ(v[key], Value(key == c.repeated || key == "key19" ? 3 : key == "x" || key == "cb" ? 2 : 1)) << key;
+            EXPECT_EQ(v[key],
+                Value(key == c.repeated || key == "key19" ? 3
+                        : key == "x" || key == "cb"       ? 2
+                                                          : 1))
+                << key;
     }
 }
 
@@ -345,17 +354,18 @@ TEST(JsonTest, PartsOfADocumentOutliveItAndCopyOnWrite)
     std::string longText(40, 'l');
     Value inner;
     Value array;
-    std::string const* kept = nullptr;
+    core::String const* kept = nullptr;
     {
-        Value doc = parsed(fmt::format(R"({{"short":"s\u0000t","long":"{0}","{0}":[1,"x",{{"k":null}}],"d":{{"n":1}}}})", longText));
+        Value doc = parsed(
+            fmt::format(R"({{"short":"s\u0000t","long":"{0}","{0}":[1,"x",{{"k":null}}],"d":{{"n":1}}}})", longText));
         inner = doc["d"];
         array = doc[longText];
         kept = doc["long"].asString();
         Value held = doc["long"];
         EXPECT_EQ(*doc["short"].asString(), std::string_view("s\0t", 3));
-        EXPECT_EQ(doc.asDictionary()->entries()[2].first, longText);
+        EXPECT_EQ(std::string_view(doc.asDictionary()->entries()[2].first), longText);
         doc = Value();
-        EXPECT_EQ(*kept, longText); // held keeps the whole document
+        EXPECT_EQ(std::string_view(*kept), longText); // held keeps the whole document
     }
     EXPECT_EQ(inner["n"], Value(1));
     EXPECT_EQ(array[1], Value("x"));
@@ -385,17 +395,18 @@ TEST(JsonTest, DetachedPartsOwnTheirStorage)
 {
     std::string longText(40, 'l');
     Value part;
-    std::string const* inDocument = nullptr;
+    core::String const* inDocument = nullptr;
     {
-        Value doc = parsed(fmt::format(R"({{"keep":{{"text":"{0}","list":[1,"{0}",{{"k":[true]}}]}},"other":"x"}})", longText));
+        Value doc = parsed(
+            fmt::format(R"({{"keep":{{"text":"{0}","list":[1,"{0}",{{"k":[true]}}]}},"other":"x"}})", longText));
         inDocument = doc["keep"]["text"].asString();
         part = doc["keep"].detached();
         EXPECT_EQ(part, doc["keep"]);
     }
     // The document is gone (AddressSanitizer would see any read of it).
     EXPECT_NE(part["text"].asString(), inDocument);
-    EXPECT_EQ(*part["text"].asString(), longText);
-    EXPECT_EQ(*part["list"][1].asString(), longText);
+    EXPECT_EQ(part["text"].stringView(), longText);
+    EXPECT_EQ(part["list"][1].stringView(), longText);
     EXPECT_TRUE(part["list"][2]["k"][0].isBoolean());
 }
 
@@ -414,4 +425,158 @@ TEST(JsonTest, DocumentsSharedBetweenThreads)
     doc = Value();
     for (auto& thread : threads)
         thread.join();
+}
+
+// Faults found by running the readers and the writer against public suites.
+TEST(JsonTest, BothReadersGiveOneAnswerWhateverElseTheDocumentHolds)
+{
+    // A big integer sends the whole document to the careful reader.
+    std::string const big = "100000000000000000000";
+    struct Case {
+        std::string text;
+        bool reads;
+        double first;
+    } cases[] = {
+        { "[1e-400]", true, 0.0 },
+        { "[1e-400," + big + "]", true, 0.0 },
+        { "[-1e-400]", true, -0.0 },
+        { "[-1e-400," + big + "]", true, -0.0 },
+        { "[0.000001e-320]", true, 0.0 },
+        { "[0.000001e-320," + big + "]", true, 0.0 },
+        { "[123e-330]", true, 0.0 },
+        { "[123e-330," + big + "]", true, 0.0 },
+        { "[5e-324]", true, 5e-324 },
+        { "[5e-324," + big + "]", true, 5e-324 },
+        { "[1e400]", false, 0 },
+        { "[1e400," + big + "]", false, 0 },
+        { "[-0.01e311]", false, 0 },
+        { "[-0.01e311," + big + "]", false, 0 },
+    };
+    for (auto const& c : cases) {
+        auto result = Json::parse(c.text);
+        ASSERT_EQ(result.ok(), c.reads) << c.text;
+        if (!c.reads)
+            continue;
+        Value const& first = result.value()[0];
+        EXPECT_TRUE(first.isReal()) << c.text;
+        EXPECT_EQ(first.doubleValue(), c.first) << c.text;
+        EXPECT_EQ(std::signbit(first.doubleValue()), std::signbit(c.first)) << c.text;
+    }
+}
+
+TEST(JsonTest, RealsStayRealThroughAWrite)
+{
+    struct Case {
+        double value;
+        char const* text;
+    } cases[] = {
+        { 1.0, "1.0" },
+        { -3.0, "-3.0" },
+        { 100.0, "100.0" },
+        { 0.0, "0.0" },
+        { -0.0, "-0.0" },
+        { 1e20, "1e+20" },
+        { 0.5, "0.5" },
+        { 9007199254740993.0, "9007199254740992.0" },
+    };
+    for (auto const& c : cases) {
+        std::string const text = Json::write(Value(c.value));
+        EXPECT_EQ(text, c.text);
+        Value back = parsed(text);
+        EXPECT_TRUE(back.isReal()) << text;
+        EXPECT_EQ(back.doubleValue(), c.value) << text;
+        Value inArray = parsed(Json::write(Value::array({ c.value, 2 })));
+        EXPECT_TRUE(inArray[0].isReal()) << text;
+        EXPECT_FALSE(inArray[1].isReal()) << text;
+    }
+}
+
+TEST(JsonTest, ValuesNestedFiftyThousandDeepAreWrittenAndFreed)
+{
+    constexpr int depth = 50000;
+    for (bool dictionaries : { false, true }) {
+        Value nested = Value("core");
+        for (int i = 0; i < depth; ++i)
+            nested = dictionaries ? Value::dictionary({ { "k", nested } }) : Value::array({ nested });
+        EXPECT_TRUE(Json::isValidJSONObject(nested));
+        std::string const text = Json::write(nested);
+        std::string const open = dictionaries ? "{\"k\":" : "[";
+        ASSERT_EQ(text.size(), depth * (open.size() + 1) + 6);
+        EXPECT_EQ(text.substr(0, open.size() * 2), open + open);
+        EXPECT_EQ(text.substr(depth * open.size(), 6), "\"core\"");
+        EXPECT_EQ(text.back(), dictionaries ? '}' : ']');
+        // Too deep to read back: refused, not crashed.
+        EXPECT_FALSE(Json::parse(text).ok());
+        // A part shared elsewhere outlives the rest.
+        Value part = nested;
+        for (int i = 0; i < depth / 2; ++i)
+            part = dictionaries ? part["k"] : part[0];
+        nested = Value();
+        EXPECT_EQ(part.size(), 1u);
+    }
+}
+
+TEST(JsonTest, DocumentsEqualValuesBuiltByHandAndOutliveTheText)
+{
+    std::string const longText(64, 'x');
+    Value const byHand = Value::dictionary({
+        { "title", "A headline longer than the small-string buffer" },
+        { "s", "short" },
+        { "n", 3 },
+        { "r", 2.5 },
+        { "b", true },
+        { "z", Value() },
+        { longText, Value::array({ 1, "two", Value::dictionary({ { "k", longText } }), Value::array({}) }) },
+        { "empty", core::Dictionary() },
+    });
+    Value parsedValue;
+    {
+        std::string text = Json::write(byHand);
+        parsedValue = parsed(text);
+        text.assign(text.size(), '#'); // the text may go or change
+    }
+    EXPECT_EQ(parsedValue, byHand);
+    EXPECT_EQ(byHand, parsedValue);
+    Value kept = parsedValue[longText][2];
+    parsedValue = Value();
+    EXPECT_EQ(kept, byHand[longText][2]);
+    EXPECT_EQ(kept["k"].stringView(), longText);
+}
+
+TEST(JsonTest, PartsMovedAndCopiedAcrossThreadsStayIntact)
+{
+    std::string text = "[";
+    for (int i = 0; i < 200; ++i)
+        text += fmt::format(
+            "{}{{\"id\":{},\"name\":\"item number {} with a long name\",\"tags\":[\"t{}\"]}}", i ? "," : "", i, i, i);
+    text += "]";
+    Value doc = parsed(text);
+    std::vector<Value> moved;
+    for (int i = 0; i < 4; ++i)
+        moved.push_back(doc[i]);
+    std::vector<std::thread> threads;
+    std::vector<int> failures(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, part = std::move(moved[static_cast<size_t>(t)]), copy = doc, &failures]() mutable {
+            for (int i = 0; i < 200; ++i) {
+                Value item = copy[i];
+                Value again = std::move(item);
+                if (again["id"].integerValue() != i
+                    || again["name"].stringView().find("with a long name") == std::string_view::npos)
+                    ++failures[static_cast<size_t>(t)];
+                // Writing copies out of the document, which the other threads read.
+                auto& fields = again.mutableDictionary();
+                fields.set("id", -1);
+                fields.find("tags")->mutableArray().push_back(Value("mine"));
+                if (copy[i]["id"].integerValue() != i || copy[i]["tags"].size() != 1)
+                    ++failures[static_cast<size_t>(t)];
+            }
+            if (part["id"].integerValue() != t)
+                ++failures[static_cast<size_t>(t)];
+        });
+    }
+    doc = Value();
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, std::vector<int>(4, 0));
 }

@@ -51,7 +51,7 @@ void expectSameKinds(Value const& a, Value const& b, std::string const& path)
     }
     if (auto const* dict = a.asDictionary()) {
         for (auto const& [key, item] : *dict)
-            expectSameKinds(item, b[key], path + "/" + key);
+            expectSameKinds(item, b[key], path + "/" + std::string(key));
     }
     if (auto const* array = a.asArray()) {
         for (std::size_t i = 0; i < array->size(); ++i)
@@ -126,7 +126,7 @@ std::string readFailure(std::string_view bytes)
     EXPECT_EQ(result.error().domain(), PropertyList::errorDomain);
     EXPECT_EQ(result.error().code(), PropertyList::errorCode);
     auto const* detail = result.error().userInfo()["NSDebugDescription"].asString();
-    return detail ? *detail : "";
+    return detail ? std::string(*detail) : std::string();
 }
 
 }

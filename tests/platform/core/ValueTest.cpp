@@ -60,3 +60,53 @@ TEST(ValueTest, UidsAreReferencesNotNumbers)
     EXPECT_EQ(Value::uid(UINT64_MAX).uidValue(), UINT64_MAX);
     EXPECT_STREQ(typeName(uid.type()), "uid");
 }
+
+TEST(ValueTest, RemovingKeysOneAtATimeKeepsEveryLookup)
+{
+    for (int count : { 10, 40, 300 }) {
+        core::Dictionary d;
+        for (int i = 0; i < count; ++i)
+            d.set("key" + std::to_string(i), i);
+        for (int i = 0; i < count; i += 3)
+            EXPECT_TRUE(d.remove("key" + std::to_string(i))) << count;
+        EXPECT_FALSE(d.remove("key0"));
+        int position = 0;
+        for (int i = 0; i < count; ++i) {
+            Value const* found = d.find("key" + std::to_string(i));
+            if (i % 3 == 0) {
+                EXPECT_EQ(found, nullptr) << i;
+                continue;
+            }
+            ASSERT_NE(found, nullptr) << count << " " << i;
+            EXPECT_EQ(*found, Value(i));
+            EXPECT_EQ(std::string_view(d.entries()[static_cast<size_t>(position++)].first), "key" + std::to_string(i));
+        }
+        EXPECT_EQ(d.size(), static_cast<size_t>(position));
+        d.set("new", 1);
+        EXPECT_EQ(d["new"], Value(1));
+    }
+}
+
+// A list of 100,000 sections once made every later update take minutes:
+// each removal rebuilt the index.
+TEST(ValueTest, RemovingManyKeysIsOnePass)
+{
+    constexpr int count = 100000;
+    core::Dictionary d;
+    for (int i = 0; i < count; ++i)
+        d.append("section-" + std::to_string(i), i);
+    std::vector<std::string> dropped;
+    for (int i = 0; i < count; i += 2)
+        dropped.push_back("section-" + std::to_string(i));
+    dropped.push_back("section-0"); // twice
+    dropped.push_back("absent");
+    auto const builds = core::detail::dictionaryIndexBuilds();
+    EXPECT_EQ(d.remove(dropped), static_cast<size_t>(count / 2));
+    EXPECT_LE(core::detail::dictionaryIndexBuilds() - builds, 1u);
+    ASSERT_EQ(d.size(), static_cast<size_t>(count / 2));
+    EXPECT_EQ(std::string_view(d.entries().front().first), "section-1");
+    EXPECT_EQ(std::string_view(d.entries().back().first), "section-99999");
+    EXPECT_EQ(d["section-77777"], Value(77777));
+    EXPECT_FALSE(d.contains("section-77776"));
+    EXPECT_EQ(d.remove(std::vector<std::string> { "absent" }), 0u);
+}

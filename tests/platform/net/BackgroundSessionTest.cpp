@@ -87,7 +87,7 @@ struct BackgroundSessions : SessionTest {
     {
         auto document = journal();
         auto const* state = document["tasks"][0]["state"].asString();
-        return state ? *state : "";
+        return state ? std::string(*state) : std::string();
     }
     static bool waitLong(std::function<bool()> const& predicate)
     {
@@ -112,7 +112,7 @@ TEST_F(BackgroundSessions, AnEndWhileTheAppWasGoneReachesTheSessionMadeAgain)
         EXPECT_EQ(firstState(), "running");
         auto document = journal();
         ASSERT_TRUE(document["tasks"][0]["request"]["url"].asString());
-        EXPECT_EQ(*document["tasks"][0]["request"]["url"].asString(), server.url("/feed.json"));
+        EXPECT_EQ(std::string_view(*document["tasks"][0]["request"]["url"].asString()), server.url("/feed.json"));
         gone = session;
     }
     EXPECT_TRUE(gone.expired()) << "a running background task does not keep the app's session";

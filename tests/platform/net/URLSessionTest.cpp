@@ -184,7 +184,8 @@ TEST_F(DataTasks, AnEndlessRedirectIsAnError)
     auto answer = load("/loop");
     ASSERT_TRUE(answer.error);
     EXPECT_EQ(answer.error->code(), URLError::HTTPTooManyRedirects);
-    EXPECT_EQ(*answer.error->userInfo()[URLErrorFailingURLStringErrorKey].asString(), server.url("/loop"));
+    EXPECT_EQ(
+        std::string_view(*answer.error->userInfo()[URLErrorFailingURLStringErrorKey].asString()), server.url("/loop"));
     EXPECT_FALSE(answer.data);
     EXPECT_GT(hops.load(), 10);
     EXPECT_LT(hops.load(), 30);
@@ -202,7 +203,7 @@ TEST_F(DataTasks, AnIdleServerTimesOut)
     ASSERT_TRUE(answer.error);
     EXPECT_EQ(answer.error->domain(), URLErrorDomain);
     EXPECT_EQ(answer.error->code(), URLError::TimedOut);
-    EXPECT_EQ(*answer.error->userInfo()[URLErrorFailingURLErrorKey].asString(), server.url("/slow"));
+    EXPECT_EQ(answer.error->userInfo()[URLErrorFailingURLErrorKey].stringView(), server.url("/slow"));
     EXPECT_FALSE(answer.response);
 
     // A request left at the default takes the configuration's time-out.

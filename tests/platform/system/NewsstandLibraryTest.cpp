@@ -233,7 +233,8 @@ TEST_F(NewsstandLibraryTest, PendingDownloadsAreDeliveredToTheLibraryOfTheNextLa
         }
         auto options = library->launchOptions();
         ASSERT_EQ(options[sys::ApplicationLaunchOptionsNewsstandDownloadsKey].size(), 1u);
-        EXPECT_EQ(*options[sys::ApplicationLaunchOptionsNewsstandDownloadsKey][0].asString(), identifier);
+        EXPECT_EQ(
+            std::string_view(*options[sys::ApplicationLaunchOptionsNewsstandDownloadsKey][0].asString()), identifier);
 
         auto issue = library->issueWithName("today");
         ASSERT_TRUE(issue);

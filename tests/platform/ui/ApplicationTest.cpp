@@ -32,7 +32,7 @@ public:
     bool openURL(Application& app, std::string const& url, core::Value const& options) override
     {
         auto const* source = options[ApplicationOpenURLOptionsSourceApplicationKey].asString();
-        note("openURL " + url + (source ? " from " + *source : ""), app);
+        note("openURL " + url + (source ? " from " + std::string(*source) : ""), app);
         return true;
     }
     void performFetchWithCompletionHandler(Application& app, std::function<void(BackgroundFetchResult)> done) override
@@ -45,7 +45,7 @@ public:
         Application& app, core::Value const& userInfo, std::function<void(BackgroundFetchResult)> done) override
     {
         auto const* id = userInfo["id"].asString();
-        note("didReceiveRemoteNotification " + (id ? *id : std::string("?")), app);
+        note("didReceiveRemoteNotification " + (id ? std::string(*id) : std::string("?")), app);
         done(BackgroundFetchResult::NoData);
     }
     void handleEventsForBackgroundURLSession(
