@@ -55,13 +55,16 @@ core::Value asset(Generator& g, int index)
 {
     core::Array tags;
     for (int t = 0, n = 1 + g.below(4); t < n; ++t)
-        tags.push_back(core::Value::dictionary({ { "id", fmt::format("tag/{}", g.below(500)) }, { "name", g.words(2) } }));
+        tags.push_back(
+            core::Value::dictionary({ { "id", fmt::format("tag/{}", g.below(500)) }, { "name", g.words(2) } }));
     core::Array images;
     for (int i = 0, n = 1 + g.below(2); i < n; ++i) {
         images.push_back(core::Value::dictionary({
             { "caption", g.words(8 + g.below(10)) },
             { "credit", g.words(2) },
-            { "crops", core::Value::array({ crop(g, "square", 640, 640), crop(g, "wide", 1280, 720), crop(g, "thumb", 160, 120) }) },
+            { "crops",
+                core::Value::array(
+                    { crop(g, "square", 640, 640), crop(g, "wide", 1280, 720), crop(g, "thumb", 160, 120) }) },
         }));
     }
     return core::Value::dictionary({
@@ -94,7 +97,8 @@ std::string const& feed()
             core::Array assets;
             for (int a = 0; a < 40; ++a)
                 assets.push_back(asset(g, index++));
-            sections.push_back(core::Value::dictionary({ { "name", g.words(2) }, { "feedName", fmt::format("section-{}", s) }, { "assets", core::Value(std::move(assets)) } }));
+            sections.push_back(core::Value::dictionary({ { "name", g.words(2) },
+                { "feedName", fmt::format("section-{}", s) }, { "assets", core::Value(std::move(assets)) } }));
             root = core::Value::dictionary({ { "generated", 1700000000 }, { "sections", core::Value(sections) } });
             std::string text = core::Json::write(root);
             if (text.size() >= 1000000)

@@ -216,9 +216,8 @@ Usage usage()
 {
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](timeval time) {
-        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
-    };
+    auto seconds
+        = [](timeval time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; };
     return { usage.ru_nvcsw, seconds(usage.ru_utime) + seconds(usage.ru_stime) };
 }
 
@@ -378,8 +377,7 @@ void BM_URLSessionOneAtATime(benchmark::State& state)
             for (int i = 0; i < requestCount; ++i) {
                 answers.expect(1);
                 session
-                    ->dataTaskWithRequest(request,
-                        [&](auto, auto, auto error) { answers.arrived(error.has_value()); })
+                    ->dataTaskWithRequest(request, [&](auto, auto, auto error) { answers.arrived(error.has_value()); })
                     ->resume();
                 if (!answers.wait())
                     return false;
@@ -451,8 +449,16 @@ void BM_NetworkClientAllEnqueued(benchmark::State& state)
 
 }
 
-BENCHMARK_TEMPLATE(BM_BareCurl, BareCurl)->Name("BM_BareCurlReusedHandle")->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
-BENCHMARK_TEMPLATE(BM_BareCurl, BareCurlFourAtATime)->Name("BM_BareCurlFourAtATime")->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_BareCurl, BareCurl)
+    ->Name("BM_BareCurlReusedHandle")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
+BENCHMARK_TEMPLATE(BM_BareCurl, BareCurlFourAtATime)
+    ->Name("BM_BareCurlFourAtATime")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
 BENCHMARK(BM_CurlMultiFreshHandles)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 BENCHMARK(BM_URLSessionOneAtATime)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 BENCHMARK(BM_NetworkClientOneAtATime)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();

@@ -17,8 +17,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 
 // Counting allocator: the bytes live now and the most ever live, so a bench

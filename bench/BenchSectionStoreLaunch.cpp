@@ -92,7 +92,8 @@ public:
         for (auto const& path : m_archivePaths) {
             auto bytes = core::readFile(path);
             plist_t root = nullptr;
-            plist_from_bin(reinterpret_cast<char const*>(bytes->data()), static_cast<std::uint32_t>(bytes->size()), &root);
+            plist_from_bin(
+                reinterpret_cast<char const*>(bytes->data()), static_cast<std::uint32_t>(bytes->size()), &root);
             if (!root)
                 std::abort();
             benchmark::DoNotOptimize(root);

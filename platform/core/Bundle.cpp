@@ -13,67 +13,67 @@ namespace core {
 
 namespace {
 
-std::string testResourcePath; // guarded by the main bundle's mutex
+    std::string testResourcePath; // guarded by the main bundle's mutex
 
-std::string parentOf(std::string const& path)
-{
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos || slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-std::string executableFolder()
-{
-    char buffer[PATH_MAX];
-    ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0)
-        return {};
-    return parentOf(std::string(buffer, static_cast<size_t>(length)));
-}
-
-bool isFolder(std::string const& path)
-{
-    bool isDirectory = false;
-    return FileManager::defaultManager().fileExists(path, &isDirectory) && isDirectory;
-}
-
-std::string findResources()
-{
-    if (char const* fromEnvironment = std::getenv("HVQ_RESOURCES"); fromEnvironment && *fromEnvironment)
-        return fromEnvironment;
-    std::string folder = executableFolder();
-    if (folder.empty())
-        return {};
-    if (isFolder(joinPath(folder, "resources")))
-        return joinPath(folder, "resources");
-    auto& files = FileManager::defaultManager();
-    // Up through the build tree; the repository's root (it holds .git) is the last folder looked at.
-    for (std::string dir = parentOf(folder);; dir = parentOf(dir)) {
-        if (files.fileExists(joinPath(dir, "resources/Info.plist")))
-            return joinPath(dir, "resources");
-        if (files.fileExists(joinPath(dir, ".git")) || dir == "/")
-            break;
+    std::string parentOf(std::string const& path)
+    {
+        auto slash = path.find_last_of('/');
+        if (slash == std::string::npos || slash == 0)
+            return "/";
+        return path.substr(0, slash);
     }
-    return {};
-}
 
-// A resource name may name a file in a subfolder, never one outside the bundle.
-bool staysInside(std::string_view part)
-{
-    if (!part.empty() && part.front() == '/')
-        return false;
-    size_t start = 0;
-    while (start <= part.size()) {
-        size_t end = part.find('/', start);
-        if (end == std::string_view::npos)
-            end = part.size();
-        if (part.substr(start, end - start) == "..")
+    std::string executableFolder()
+    {
+        char buffer[PATH_MAX];
+        ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+        if (length <= 0)
+            return {};
+        return parentOf(std::string(buffer, static_cast<size_t>(length)));
+    }
+
+    bool isFolder(std::string const& path)
+    {
+        bool isDirectory = false;
+        return FileManager::defaultManager().fileExists(path, &isDirectory) && isDirectory;
+    }
+
+    std::string findResources()
+    {
+        if (char const* fromEnvironment = std::getenv("HVQ_RESOURCES"); fromEnvironment && *fromEnvironment)
+            return fromEnvironment;
+        std::string folder = executableFolder();
+        if (folder.empty())
+            return {};
+        if (isFolder(joinPath(folder, "resources")))
+            return joinPath(folder, "resources");
+        auto& files = FileManager::defaultManager();
+        // Up through the build tree; the repository's root (it holds .git) is the last folder looked at.
+        for (std::string dir = parentOf(folder);; dir = parentOf(dir)) {
+            if (files.fileExists(joinPath(dir, "resources/Info.plist")))
+                return joinPath(dir, "resources");
+            if (files.fileExists(joinPath(dir, ".git")) || dir == "/")
+                break;
+        }
+        return {};
+    }
+
+    // A resource name may name a file in a subfolder, never one outside the bundle.
+    bool staysInside(std::string_view part)
+    {
+        if (!part.empty() && part.front() == '/')
             return false;
-        start = end + 1;
+        size_t start = 0;
+        while (start <= part.size()) {
+            size_t end = part.find('/', start);
+            if (end == std::string_view::npos)
+                end = part.size();
+            if (part.substr(start, end - start) == "..")
+                return false;
+            start = end + 1;
+        }
+        return part.find('\0') == std::string_view::npos;
     }
-    return part.find('\0') == std::string_view::npos;
-}
 
 }
 
@@ -94,8 +94,8 @@ std::string const& Bundle::resourcePath() const
     return *m_resourcePath;
 }
 
-std::optional<std::string> Bundle::pathForResource(std::string_view name, std::string_view ext,
-    std::string_view subdirectory) const
+std::optional<std::string> Bundle::pathForResource(
+    std::string_view name, std::string_view ext, std::string_view subdirectory) const
 {
     if (name.empty() || !staysInside(name) || !staysInside(ext) || !staysInside(subdirectory)
         || ext.find('/') != std::string_view::npos)

@@ -33,8 +33,8 @@ public:
     // The path of <name>.<ext> (ext may be empty, or be part of the name) in
     // the subdirectory, else in en.lproj; none when missing or when a part
     // would leave the bundle.
-    std::optional<std::string> pathForResource(std::string_view name, std::string_view ext,
-        std::string_view subdirectory = {}) const;
+    std::optional<std::string> pathForResource(
+        std::string_view name, std::string_view ext, std::string_view subdirectory = {}) const;
     // Info.plist; an empty dictionary when it is missing or damaged.
     Value const& infoDictionary() const;
     Value const& objectForInfoDictionaryKey(std::string_view key) const { return infoDictionary()[key]; }

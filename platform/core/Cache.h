@@ -29,14 +29,11 @@ public:
     Cache(Cache const&) = delete;
     Cache& operator=(Cache const&) = delete;
 
-    template<typename T>
-    std::shared_ptr<T> object(std::string_view key) const
+    template<typename T> std::shared_ptr<T> object(std::string_view key) const
     {
-        return std::const_pointer_cast<T>(
-            std::static_pointer_cast<T const>(lookup(key, std::type_index(typeid(T)))));
+        return std::const_pointer_cast<T>(std::static_pointer_cast<T const>(lookup(key, std::type_index(typeid(T)))));
     }
-    template<typename T>
-    void set(std::string key, std::shared_ptr<T> object, std::size_t cost = 0)
+    template<typename T> void set(std::string key, std::shared_ptr<T> object, std::size_t cost = 0)
     {
         store(std::move(key), std::const_pointer_cast<void const>(std::static_pointer_cast<void const>(object)),
             std::type_index(typeid(T)), cost);

@@ -12,20 +12,20 @@ namespace core {
 
 namespace {
 
-std::unique_ptr<icu::GregorianCalendar> makeCalendar(TimeZone const& zone)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    auto calendar = std::make_unique<icu::GregorianCalendar>(*zone.impl().zone, icu::Locale::getRoot(), status);
-    if (U_FAILURE(status))
-        return nullptr;
-    // Dates before the Gregorian reform stay Gregorian, as the platform's do.
-    calendar->setGregorianChange(-INFINITY, status);
-    return calendar;
-}
+    std::unique_ptr<icu::GregorianCalendar> makeCalendar(TimeZone const& zone)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        auto calendar = std::make_unique<icu::GregorianCalendar>(*zone.impl().zone, icu::Locale::getRoot(), status);
+        if (U_FAILURE(status))
+            return nullptr;
+        // Dates before the Gregorian reform stay Gregorian, as the platform's do.
+        calendar->setGregorianChange(-INFINITY, status);
+        return calendar;
+    }
 
-UDate millis(Date date) { return date.timeIntervalSince1970() * 1000.0; }
+    UDate millis(Date date) { return date.timeIntervalSince1970() * 1000.0; }
 
-Date fromMillis(UDate ms) { return Date::fromTimeIntervalSince1970(ms / 1000.0); }
+    Date fromMillis(UDate ms) { return Date::fromTimeIntervalSince1970(ms / 1000.0); }
 
 }
 

@@ -13,40 +13,40 @@ struct CharacterSet::Impl {
 
 namespace {
 
-std::shared_ptr<CharacterSet::Impl const> frozen(icu::UnicodeSet set)
-{
-    auto impl = std::make_shared<CharacterSet::Impl>();
-    impl->set = std::move(set);
-    impl->set.freeze();
-    return impl;
-}
+    std::shared_ptr<CharacterSet::Impl const> frozen(icu::UnicodeSet set)
+    {
+        auto impl = std::make_shared<CharacterSet::Impl>();
+        impl->set = std::move(set);
+        impl->set.freeze();
+        return impl;
+    }
 
-icu::UnicodeSet fromPattern(char const* pattern)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeSet set(icu::UnicodeString(pattern, -1, icu::UnicodeString::kInvariant), status);
-    // The patterns are ours and fixed; a failure here is a programming error.
-    if (U_FAILURE(status))
-        abort();
-    return set;
-}
+    icu::UnicodeSet fromPattern(char const* pattern)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::UnicodeSet set(icu::UnicodeString(pattern, -1, icu::UnicodeString::kInvariant), status);
+        // The patterns are ours and fixed; a failure here is a programming error.
+        if (U_FAILURE(status))
+            abort();
+        return set;
+    }
 
-icu::UnicodeSet fromAscii(std::string_view chars)
-{
-    icu::UnicodeSet set;
-    for (char c : chars)
-        set.add(static_cast<UChar32>(static_cast<unsigned char>(c)));
-    return set;
-}
+    icu::UnicodeSet fromAscii(std::string_view chars)
+    {
+        icu::UnicodeSet set;
+        for (char c : chars)
+            set.add(static_cast<UChar32>(static_cast<unsigned char>(c)));
+        return set;
+    }
 
-constexpr std::string_view alnumAscii = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr std::string_view alnumAscii = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-icu::UnicodeSet urlSet(std::string_view extra)
-{
-    auto set = fromAscii(alnumAscii);
-    set.addAll(fromAscii(extra));
-    return set;
-}
+    icu::UnicodeSet urlSet(std::string_view extra)
+    {
+        auto set = fromAscii(alnumAscii);
+        set.addAll(fromAscii(extra));
+        return set;
+    }
 
 }
 

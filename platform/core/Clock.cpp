@@ -10,45 +10,45 @@ namespace core {
 
 namespace {
 
-// Guarded by mutex(): whether the clock is manual and its manual time.
-struct State {
-    bool manual { false };
-    double seconds { 0 };
-    Clock::ListenerId nextListener { 1 };
-    std::map<Clock::ListenerId, std::function<void()>> listeners;
-};
+    // Guarded by mutex(): whether the clock is manual and its manual time.
+    struct State {
+        bool manual { false };
+        double seconds { 0 };
+        Clock::ListenerId nextListener { 1 };
+        std::map<Clock::ListenerId, std::function<void()>> listeners;
+    };
 
-// Never destroyed: pool workers may still read the clock or register the
-// main run loop's listener while the process exits.
-std::mutex& mutex()
-{
-    static auto* m = new std::mutex;
-    return *m;
-}
-
-State& state()
-{
-    static auto* s = new State;
-    return *s;
-}
-
-void notifyListeners()
-{
-    std::vector<std::function<void()>> copy;
+    // Never destroyed: pool workers may still read the clock or register the
+    // main run loop's listener while the process exits.
+    std::mutex& mutex()
     {
-        std::lock_guard lock(mutex());
-        for (auto& [id, listener] : state().listeners)
-            copy.push_back(listener);
+        static auto* m = new std::mutex;
+        return *m;
     }
-    for (auto& listener : copy)
-        listener();
-}
 
-double realSeconds()
-{
-    auto since = std::chrono::system_clock::now().time_since_epoch();
-    return std::chrono::duration<double>(since).count();
-}
+    State& state()
+    {
+        static auto* s = new State;
+        return *s;
+    }
+
+    void notifyListeners()
+    {
+        std::vector<std::function<void()>> copy;
+        {
+            std::lock_guard lock(mutex());
+            for (auto& [id, listener] : state().listeners)
+                copy.push_back(listener);
+        }
+        for (auto& listener : copy)
+            listener();
+    }
+
+    double realSeconds()
+    {
+        auto since = std::chrono::system_clock::now().time_since_epoch();
+        return std::chrono::duration<double>(since).count();
+    }
 
 }
 

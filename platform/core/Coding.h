@@ -36,8 +36,11 @@ public:
 //   is registered before its members decode, so cycles come back whole (a
 //   member reaching it sees it partly initialized, as on the platform).
 template<typename T>
-concept TwoPhaseDecodable = std::derived_from<T, Coding> && std::default_initializable<T>
-    && requires(T& object, KeyedUnarchiver& coder) { object.initWithCoder(coder); };
+concept TwoPhaseDecodable
+    = std::derived_from<T, Coding> && std::default_initializable<T> && requires(T& object, KeyedUnarchiver& coder)
+{
+    object.initWithCoder(coder);
+};
 
 template<typename T>
 concept ConstructorDecodable = std::derived_from<T, Coding> && std::constructible_from<T, KeyedUnarchiver&>;
@@ -54,13 +57,14 @@ public:
     // Registers (or replaces) the class that decodes objects archived under
     // `name`. Safe from any thread; meant to run once per class at start.
     template<typename T>
-        requires TwoPhaseDecodable<T> || ConstructorDecodable<T>
+    requires TwoPhaseDecodable<T> || ConstructorDecodable<T>
     static void registerClass(std::string name)
     {
         Entry entry;
         if constexpr (TwoPhaseDecodable<T>) {
             entry.allocate = [] { return std::static_pointer_cast<Coding>(std::make_shared<T>()); };
-            entry.initialize = [](Coding& object, KeyedUnarchiver& coder) { static_cast<T&>(object).initWithCoder(coder); };
+            entry.initialize
+                = [](Coding& object, KeyedUnarchiver& coder) { static_cast<T&>(object).initWithCoder(coder); };
         } else {
             entry.construct
                 = [](KeyedUnarchiver& coder) { return std::static_pointer_cast<Coding>(std::make_shared<T>(coder)); };

@@ -18,81 +18,82 @@ namespace core {
 
 namespace {
 
-constexpr std::string_view groupsSuffix = "-groups";
+    constexpr std::string_view groupsSuffix = "-groups";
 
-struct State {
-    std::mutex mutex;
-    std::string home;      // resolved, empty until first asked
-    std::string testHome;  // set by tests, wins over the environment
-    bool groupsAvailable = true;
-    std::set<std::string> preparedGroups;
-    // The locked home and its lock's descriptor, kept open until exit.
-    std::string lockedHome;
-    int lockDescriptor = -1;
-};
+    struct State {
+        std::mutex mutex;
+        std::string home; // resolved, empty until first asked
+        std::string testHome; // set by tests, wins over the environment
+        bool groupsAvailable = true;
+        std::set<std::string> preparedGroups;
+        // The locked home and its lock's descriptor, kept open until exit.
+        std::string lockedHome;
+        int lockDescriptor = -1;
+    };
 
-State& state()
-{
-    static State instance;
-    return instance;
-}
-
-std::string environment(char const* name)
-{
-    char const* value = std::getenv(name);
-    return value ? std::string(value) : std::string();
-}
-
-std::string resolveHome()
-{
-    if (auto fromEnvironment = environment("HVQ_HOME"); !fromEnvironment.empty())
-        return fromEnvironment;
-    if (auto data = environment("XDG_DATA_HOME"); !data.empty() && data.front() == '/')
-        return joinPath(data, "hovaquin");
-    std::string user = environment("HOME");
-    if (user.empty()) {
-        if (passwd const* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
-            user = entry->pw_dir;
+    State& state()
+    {
+        static State instance;
+        return instance;
     }
-    if (user.empty())
-        user = "/tmp";
-    return joinPath(user, ".local/share/hovaquin");
-}
 
-void makeFolders(std::string const& home)
-{
-    auto& files = FileManager::defaultManager();
-    for (char const* folder :
-        { "Documents", "Library/Caches", "Library/Application Support", "Library/Preferences", "tmp" }) {
-        auto made = files.createDirectory(joinPath(home, folder), true);
-        if (!made)
-            log::warning("container: cannot create {}: {}", joinPath(home, folder), made.error().localizedDescription());
+    std::string environment(char const* name)
+    {
+        char const* value = std::getenv(name);
+        return value ? std::string(value) : std::string();
     }
-}
 
-std::string currentHome()
-{
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    if (s.home.empty()) {
-        s.home = s.testHome.empty() ? resolveHome() : s.testHome;
-        while (s.home.size() > 1 && s.home.back() == '/')
-            s.home.pop_back();
-        makeFolders(s.home);
+    std::string resolveHome()
+    {
+        if (auto fromEnvironment = environment("HVQ_HOME"); !fromEnvironment.empty())
+            return fromEnvironment;
+        if (auto data = environment("XDG_DATA_HOME"); !data.empty() && data.front() == '/')
+            return joinPath(data, "hovaquin");
+        std::string user = environment("HOME");
+        if (user.empty()) {
+            if (passwd const* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
+                user = entry->pw_dir;
+        }
+        if (user.empty())
+            user = "/tmp";
+        return joinPath(user, ".local/share/hovaquin");
     }
-    return s.home;
-}
 
-bool isUsableFolderName(std::string_view name)
-{
-    if (name.empty() || name.size() > 255 || name.front() == '.')
-        return false;
-    for (char c : name) {
-        if (c == '/' || c == '\0')
+    void makeFolders(std::string const& home)
+    {
+        auto& files = FileManager::defaultManager();
+        for (char const* folder :
+            { "Documents", "Library/Caches", "Library/Application Support", "Library/Preferences", "tmp" }) {
+            auto made = files.createDirectory(joinPath(home, folder), true);
+            if (!made)
+                log::warning(
+                    "container: cannot create {}: {}", joinPath(home, folder), made.error().localizedDescription());
+        }
+    }
+
+    std::string currentHome()
+    {
+        auto& s = state();
+        std::lock_guard lock(s.mutex);
+        if (s.home.empty()) {
+            s.home = s.testHome.empty() ? resolveHome() : s.testHome;
+            while (s.home.size() > 1 && s.home.back() == '/')
+                s.home.pop_back();
+            makeFolders(s.home);
+        }
+        return s.home;
+    }
+
+    bool isUsableFolderName(std::string_view name)
+    {
+        if (name.empty() || name.size() > 255 || name.front() == '.')
             return false;
+        for (char c : name) {
+            if (c == '/' || c == '\0')
+                return false;
+        }
+        return true;
     }
-    return true;
-}
 
 }
 

@@ -10,39 +10,39 @@ namespace core {
 
 namespace {
 
-RegularExpression const* linkExpression()
-{
-    static auto const expression = RegularExpression::make(
-        std::string_view(
-            "\\b(?:https?://"
-            "|www\\.)[^\\s<>\"]+|\\b[A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(?:\\.[A-Za-z0-9-]+)*\\.[A-Za-z]{2,}\\b"),
-        RegularExpression::Options { .caseInsensitive = true });
-    return expression ? &*expression : nullptr;
-}
+    RegularExpression const* linkExpression()
+    {
+        static auto const expression = RegularExpression::make(
+            std::string_view(
+                "\\b(?:https?://"
+                "|www\\.)[^\\s<>\"]+|\\b[A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(?:\\.[A-Za-z0-9-]+)*\\.[A-Za-z]{2,}\\b"),
+            RegularExpression::Options { .caseInsensitive = true });
+        return expression ? &*expression : nullptr;
+    }
 
-// Drops trailing punctuation, and a closing bracket that opens nowhere in the link.
-std::size_t trimmedLength(std::u16string_view link)
-{
-    std::size_t length = link.size();
-    while (length > 0) {
-        char16_t c = link[length - 1];
-        if (std::u16string_view(u".,;:!?'\"\u2019\u201D").find(c) != std::u16string_view::npos) {
-            --length;
-            continue;
-        }
-        if (c == u')') {
-            std::u16string_view body = link.substr(0, length);
-            auto opens = std::count(body.begin(), body.end(), u'(');
-            auto closes = std::count(body.begin(), body.end(), u')');
-            if (closes > opens) {
+    // Drops trailing punctuation, and a closing bracket that opens nowhere in the link.
+    std::size_t trimmedLength(std::u16string_view link)
+    {
+        std::size_t length = link.size();
+        while (length > 0) {
+            char16_t c = link[length - 1];
+            if (std::u16string_view(u".,;:!?'\"\u2019\u201D").find(c) != std::u16string_view::npos) {
                 --length;
                 continue;
             }
+            if (c == u')') {
+                std::u16string_view body = link.substr(0, length);
+                auto opens = std::count(body.begin(), body.end(), u'(');
+                auto closes = std::count(body.begin(), body.end(), u')');
+                if (closes > opens) {
+                    --length;
+                    continue;
+                }
+            }
+            break;
         }
-        break;
+        return length;
     }
-    return length;
-}
 
 }
 

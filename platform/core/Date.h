@@ -12,7 +12,10 @@ public:
 
     constexpr Date() = default;
     static constexpr Date fromTimeIntervalSince1970(double seconds) { return Date(seconds); }
-    static constexpr Date fromTimeIntervalSinceReferenceDate(double seconds) { return Date(seconds + referenceDateOffset); }
+    static constexpr Date fromTimeIntervalSinceReferenceDate(double seconds)
+    {
+        return Date(seconds + referenceDateOffset);
+    }
     static Date now();
     static constexpr Date distantPast() { return Date(-62135769600.0); }
     static constexpr Date distantFuture() { return Date(64092211200.0); }

@@ -13,36 +13,36 @@ namespace core {
 
 namespace {
 
-std::string toUTF8(icu::UnicodeString const& s)
-{
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
-
-icu::UnicodeString fromUTF8(std::string_view s)
-{
-    if (s.size() > static_cast<std::size_t>(INT32_MAX))
-        return {};
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
-}
-
-icu::DateFormat::EStyle icuStyle(DateFormatterStyle style)
-{
-    switch (style) {
-    case DateFormatterStyle::None:
-        return icu::DateFormat::kNone;
-    case DateFormatterStyle::Short:
-        return icu::DateFormat::kShort;
-    case DateFormatterStyle::Medium:
-        return icu::DateFormat::kMedium;
-    case DateFormatterStyle::Long:
-        return icu::DateFormat::kLong;
-    case DateFormatterStyle::Full:
-        return icu::DateFormat::kFull;
+    std::string toUTF8(icu::UnicodeString const& s)
+    {
+        std::string out;
+        s.toUTF8String(out);
+        return out;
     }
-    return icu::DateFormat::kNone;
-}
+
+    icu::UnicodeString fromUTF8(std::string_view s)
+    {
+        if (s.size() > static_cast<std::size_t>(INT32_MAX))
+            return {};
+        return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+    }
+
+    icu::DateFormat::EStyle icuStyle(DateFormatterStyle style)
+    {
+        switch (style) {
+        case DateFormatterStyle::None:
+            return icu::DateFormat::kNone;
+        case DateFormatterStyle::Short:
+            return icu::DateFormat::kShort;
+        case DateFormatterStyle::Medium:
+            return icu::DateFormat::kMedium;
+        case DateFormatterStyle::Long:
+            return icu::DateFormat::kLong;
+        case DateFormatterStyle::Full:
+            return icu::DateFormat::kFull;
+        }
+        return icu::DateFormat::kNone;
+    }
 
 }
 

@@ -16,58 +16,58 @@ namespace core {
 
 namespace {
 
-// The queues whose blocks this thread is running or waiting in (a sync
-// chain: A's block syncing onto B holds both), to catch a sync back onto one
-// of them, which could never return.
-thread_local std::vector<DispatchQueue const*> heldQueues;
-// The queue whose block this thread runs right now.
-thread_local DispatchQueue const* currentQueue = nullptr;
-// The main thread waiting in sync for a serial queue while a block of that
-// queue waits in sync for the main thread would never return. Guarded by
-// mainSyncMutex: the queue the main thread waits for, and the queues held by
-// each thread whose sync onto main has not run yet.
-std::mutex mainSyncMutex;
-DispatchQueue const* mainWaitsFor = nullptr;
-std::vector<std::vector<DispatchQueue const*> const*> pendingMainSyncs;
+    // The queues whose blocks this thread is running or waiting in (a sync
+    // chain: A's block syncing onto B holds both), to catch a sync back onto one
+    // of them, which could never return.
+    thread_local std::vector<DispatchQueue const*> heldQueues;
+    // The queue whose block this thread runs right now.
+    thread_local DispatchQueue const* currentQueue = nullptr;
+    // The main thread waiting in sync for a serial queue while a block of that
+    // queue waits in sync for the main thread would never return. Guarded by
+    // mainSyncMutex: the queue the main thread waits for, and the queues held by
+    // each thread whose sync onto main has not run yet.
+    std::mutex mainSyncMutex;
+    DispatchQueue const* mainWaitsFor = nullptr;
+    std::vector<std::vector<DispatchQueue const*> const*> pendingMainSyncs;
 
-bool holds(std::vector<DispatchQueue const*> const& held, DispatchQueue const* queue)
-{
-    return std::find(held.begin(), held.end(), queue) != held.end();
-}
-
-class Running {
-public:
-    explicit Running(DispatchQueue const* queue)
-        : m_previous(currentQueue)
+    bool holds(std::vector<DispatchQueue const*> const& held, DispatchQueue const* queue)
     {
-        heldQueues.push_back(queue);
-        currentQueue = queue;
+        return std::find(held.begin(), held.end(), queue) != held.end();
     }
-    ~Running()
+
+    class Running {
+    public:
+        explicit Running(DispatchQueue const* queue)
+            : m_previous(currentQueue)
+        {
+            heldQueues.push_back(queue);
+            currentQueue = queue;
+        }
+        ~Running()
+        {
+            heldQueues.pop_back();
+            currentQueue = m_previous;
+        }
+        Running(Running const&) = delete;
+        Running& operator=(Running const&) = delete;
+
+    private:
+        DispatchQueue const* m_previous;
+    };
+
+    // A sync caller waits for its turn on the queue, runs its block, then lets the queue go on.
+    struct Handshake {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool turn { false };
+        bool done { false };
+    };
+
+    [[noreturn]] void deadlock(std::string const& label)
     {
-        heldQueues.pop_back();
-        currentQueue = m_previous;
+        log::error("dispatch sync would deadlock on queue \"{}\": the calling thread runs or waits for it", label);
+        std::abort();
     }
-    Running(Running const&) = delete;
-    Running& operator=(Running const&) = delete;
-
-private:
-    DispatchQueue const* m_previous;
-};
-
-// A sync caller waits for its turn on the queue, runs its block, then lets the queue go on.
-struct Handshake {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool turn { false };
-    bool done { false };
-};
-
-[[noreturn]] void deadlock(std::string const& label)
-{
-    log::error("dispatch sync would deadlock on queue \"{}\": the calling thread runs or waits for it", label);
-    std::abort();
-}
 
 }
 
@@ -287,48 +287,50 @@ void DispatchQueue::after(double seconds, std::function<void()> block)
         return;
     }
     auto self = weak_from_this().lock();
-    RunLoop::main().postAfter(seconds, [this, self = std::move(self), block = std::move(block)]() mutable {
-        async(std::move(block));
-    });
+    RunLoop::main().postAfter(
+        seconds, [this, self = std::move(self), block = std::move(block)]() mutable { async(std::move(block)); });
 }
 
 void dispatchOnce(OnceFlag& flag, std::function<void()> const& block) { std::call_once(flag, block); }
 
-void dispatchAfter(double seconds, std::function<void()> block) { DispatchQueue::main().after(seconds, std::move(block)); }
+void dispatchAfter(double seconds, std::function<void()> block)
+{
+    DispatchQueue::main().after(seconds, std::move(block));
+}
 
 namespace {
 
-// Shared with the pool's helpers, which may start after the last call has
-// ended: they then find no index left and never touch work.
-struct PerformState {
-    std::atomic<std::size_t> next { 0 };
-    std::atomic<std::size_t> ended { 0 };
-    std::size_t iterations { 0 };
-    std::function<void(std::size_t)> const* work { nullptr };
-    std::mutex mutex;
-    std::condition_variable allEnded;
-    std::exception_ptr error; // guarded by mutex
-};
+    // Shared with the pool's helpers, which may start after the last call has
+    // ended: they then find no index left and never touch work.
+    struct PerformState {
+        std::atomic<std::size_t> next { 0 };
+        std::atomic<std::size_t> ended { 0 };
+        std::size_t iterations { 0 };
+        std::function<void(std::size_t)> const* work { nullptr };
+        std::mutex mutex;
+        std::condition_variable allEnded;
+        std::exception_ptr error; // guarded by mutex
+    };
 
-void performIterations(PerformState& state)
-{
-    for (;;) {
-        std::size_t index = state.next.fetch_add(1, std::memory_order_relaxed);
-        if (index >= state.iterations)
-            return;
-        try {
-            (*state.work)(index);
-        } catch (...) {
-            std::lock_guard lock(state.mutex);
-            if (!state.error)
-                state.error = std::current_exception();
-        }
-        if (state.ended.fetch_add(1, std::memory_order_acq_rel) + 1 == state.iterations) {
-            std::lock_guard lock(state.mutex);
-            state.allEnded.notify_all();
+    void performIterations(PerformState& state)
+    {
+        for (;;) {
+            std::size_t index = state.next.fetch_add(1, std::memory_order_relaxed);
+            if (index >= state.iterations)
+                return;
+            try {
+                (*state.work)(index);
+            } catch (...) {
+                std::lock_guard lock(state.mutex);
+                if (!state.error)
+                    state.error = std::current_exception();
+            }
+            if (state.ended.fetch_add(1, std::memory_order_acq_rel) + 1 == state.iterations) {
+                std::lock_guard lock(state.mutex);
+                state.allEnded.notify_all();
+            }
         }
     }
-}
 
 }
 

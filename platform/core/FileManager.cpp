@@ -20,109 +20,107 @@ namespace core {
 
 namespace {
 
-std::mutex hookMutex;
-AtomicWriteHook atomicWriteHook;
+    std::mutex hookMutex;
+    AtomicWriteHook atomicWriteHook;
 
-bool passesHook(AtomicWriteStage stage, std::string const& temporaryPath)
-{
-    AtomicWriteHook hook;
+    bool passesHook(AtomicWriteStage stage, std::string const& temporaryPath)
     {
-        std::lock_guard lock(hookMutex);
-        hook = atomicWriteHook;
-    }
-    return !hook || hook(stage, temporaryPath);
-}
-
-Error posixError(int code)
-{
-    return Error(std::string(POSIXErrorDomain), code, std::strerror(code));
-}
-
-Error readError(std::string const& path, int code)
-{
-    std::int64_t cocoa = code == ENOENT || code == ENOTDIR ? FileReadNoSuchFileError
-        : code == EACCES || code == EPERM                 ? FileReadNoPermissionError
-                                                          : FileReadUnknownError;
-    return Error(std::string(CocoaErrorDomain), cocoa,
-        fmt::format("The file \u201c{}\u201d couldn\u2019t be read: {}.", path, std::strerror(code)),
-        Value::dictionary({ { "NSFilePath", path } }))
-        .withUnderlying(posixError(code));
-}
-
-Error writeError(std::string const& path, int code)
-{
-    std::int64_t cocoa = code == ENOENT || code == ENOTDIR ? FileNoSuchFileError
-        : code == EACCES || code == EPERM || code == EROFS ? FileWriteNoPermissionError
-        : code == ENOSPC || code == EDQUOT                 ? FileWriteOutOfSpaceError
-        : code == EEXIST                                   ? FileWriteFileExistsError
-                                                           : FileWriteUnknownError;
-    return Error(std::string(CocoaErrorDomain), cocoa,
-        fmt::format("The file \u201c{}\u201d couldn\u2019t be saved: {}.", path, std::strerror(code)),
-        Value::dictionary({ { "NSFilePath", path } }))
-        .withUnderlying(posixError(code));
-}
-
-std::string parentOf(std::string const& path)
-{
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-std::string lastComponentOf(std::string const& path)
-{
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
+        AtomicWriteHook hook;
+        {
+            std::lock_guard lock(hookMutex);
+            hook = atomicWriteHook;
         }
-        bytes.remove_prefix(static_cast<size_t>(written));
+        return !hook || hook(stage, temporaryPath);
     }
-    return true;
-}
 
-// Flushes a folder's entry list, so a rename into it survives a power loss.
-void syncFolder(std::string const& folder)
-{
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
+    Error posixError(int code) { return Error(std::string(POSIXErrorDomain), code, std::strerror(code)); }
 
-// The process's file-creation mask, read without changing it (umask(2)
-// would set it for a moment under every other thread).
-mode_t currentUmask()
-{
-    if (FILE* status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        unsigned mask = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, status))
-            found = std::sscanf(line, "Umask: %o", &mask) == 1;
-        std::fclose(status);
-        if (found)
-            return static_cast<mode_t>(mask & 0777);
+    Error readError(std::string const& path, int code)
+    {
+        std::int64_t cocoa = code == ENOENT || code == ENOTDIR ? FileReadNoSuchFileError
+            : code == EACCES || code == EPERM                  ? FileReadNoPermissionError
+                                                               : FileReadUnknownError;
+        return Error(std::string(CocoaErrorDomain), cocoa,
+            fmt::format("The file \u201c{}\u201d couldn\u2019t be read: {}.", path, std::strerror(code)),
+            Value::dictionary({ { "NSFilePath", path } }))
+            .withUnderlying(posixError(code));
     }
-    return 022;
-}
 
-Date dateOf(struct timespec const& time)
-{
-    return Date::fromTimeIntervalSince1970(static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9);
-}
+    Error writeError(std::string const& path, int code)
+    {
+        std::int64_t cocoa = code == ENOENT || code == ENOTDIR ? FileNoSuchFileError
+            : code == EACCES || code == EPERM || code == EROFS ? FileWriteNoPermissionError
+            : code == ENOSPC || code == EDQUOT                 ? FileWriteOutOfSpaceError
+            : code == EEXIST                                   ? FileWriteFileExistsError
+                                                               : FileWriteUnknownError;
+        return Error(std::string(CocoaErrorDomain), cocoa,
+            fmt::format("The file \u201c{}\u201d couldn\u2019t be saved: {}.", path, std::strerror(code)),
+            Value::dictionary({ { "NSFilePath", path } }))
+            .withUnderlying(posixError(code));
+    }
+
+    std::string parentOf(std::string const& path)
+    {
+        auto slash = path.find_last_of('/');
+        if (slash == std::string::npos)
+            return ".";
+        if (slash == 0)
+            return "/";
+        return path.substr(0, slash);
+    }
+
+    std::string lastComponentOf(std::string const& path)
+    {
+        auto slash = path.find_last_of('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    }
+
+    bool writeAll(int fd, std::string_view bytes)
+    {
+        while (!bytes.empty()) {
+            ssize_t written = ::write(fd, bytes.data(), bytes.size());
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            bytes.remove_prefix(static_cast<size_t>(written));
+        }
+        return true;
+    }
+
+    // Flushes a folder's entry list, so a rename into it survives a power loss.
+    void syncFolder(std::string const& folder)
+    {
+        int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        ::fsync(fd);
+        ::close(fd);
+    }
+
+    // The process's file-creation mask, read without changing it (umask(2)
+    // would set it for a moment under every other thread).
+    mode_t currentUmask()
+    {
+        if (FILE* status = std::fopen("/proc/self/status", "re")) {
+            char line[256];
+            unsigned mask = 0;
+            bool found = false;
+            while (!found && std::fgets(line, sizeof line, status))
+                found = std::sscanf(line, "Umask: %o", &mask) == 1;
+            std::fclose(status);
+            if (found)
+                return static_cast<mode_t>(mask & 0777);
+        }
+        return 022;
+    }
+
+    Date dateOf(struct timespec const& time)
+    {
+        return Date::fromTimeIntervalSince1970(
+            static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9);
+    }
 
 }
 
@@ -184,7 +182,7 @@ Result<void> writeFileAtomically(std::string const& path, std::string_view bytes
         return writeError(path, EISDIR);
     std::string folder = parentOf(path);
     unsigned fileMode = mode.value_or(0666) & ~static_cast<unsigned>(currentUmask());
-    struct stat existing {};
+    struct stat existing { };
     // A replaced file keeps its mode, unless its owner could not read and
     // write it: that mode would make the new file as unusable as the old.
     if (!mode && ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)
@@ -229,7 +227,7 @@ Result<std::string> readFile(std::string const& path, std::size_t maxBytes)
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return readError(path, errno);
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd, &info) != 0) {
         int code = errno;
         ::close(fd);
@@ -277,7 +275,7 @@ FileManager& FileManager::defaultManager()
 
 bool FileManager::fileExists(std::string const& path, bool* isDirectory) const
 {
-    struct stat info {};
+    struct stat info { };
     if (path.empty() || ::stat(path.c_str(), &info) != 0) {
         if (isDirectory)
             *isDirectory = false;
@@ -309,7 +307,7 @@ Result<void> FileManager::createDirectory(std::string const& path, bool intermed
 
 Result<void> FileManager::removeItem(std::string const& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (path.empty() || ::lstat(path.c_str(), &info) != 0)
         return writeError(path, path.empty() ? ENOENT : errno);
     std::error_code error;
@@ -322,7 +320,7 @@ Result<void> FileManager::removeItem(std::string const& path)
 Result<void> FileManager::moveItem(std::string const& from, std::string const& to)
 {
     // The platform refuses to move over an existing item.
-    struct stat info {};
+    struct stat info { };
     if (::lstat(to.c_str(), &info) == 0)
         return writeError(to, EEXIST);
     if (::rename(from.c_str(), to.c_str()) != 0)
@@ -360,7 +358,7 @@ Result<std::vector<std::string>> FileManager::subpathsOfDirectory(std::string co
         pending.pop_back();
         std::string full = joinPath(path, relative);
         result.push_back(relative);
-        struct stat info {};
+        struct stat info { };
         if (::lstat(full.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
             continue;
         auto children = contentsOfDirectory(full);
@@ -374,7 +372,7 @@ Result<std::vector<std::string>> FileManager::subpathsOfDirectory(std::string co
 
 Result<FileAttributes> FileManager::attributesOfItem(std::string const& path) const
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(path.c_str(), &info) != 0)
         return readError(path, errno);
     FileAttributes attributes;

@@ -80,8 +80,8 @@ public:
     Result<FileAttributes> attributesOfItem(std::string const& path) const;
     Result<void> setPosixPermissions(std::string const& path, unsigned mode);
 
-    Result<void> writeFileAtomically(std::string const& path, std::string_view bytes,
-        std::optional<unsigned> mode = {}) const
+    Result<void> writeFileAtomically(
+        std::string const& path, std::string_view bytes, std::optional<unsigned> mode = {}) const
     {
         return core::writeFileAtomically(path, bytes, mode);
     }

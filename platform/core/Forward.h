@@ -5,8 +5,7 @@ class Value;
 class Dictionary;
 class Date;
 class Error;
-template<typename T>
-class Result;
+template<typename T> class Result;
 class Clock;
 class KeyedArchiver;
 class KeyedUnarchiver;

@@ -18,741 +18,742 @@ namespace core {
 
 namespace {
 
-// MARK: Fast path: simdjson's DOM, then one walk into Value in an arena
+    // MARK: Fast path: simdjson's DOM, then one walk into Value in an arena
 
-// The walk's depth is bounded by the parser's (Json::maxDepth).
-class DomConverter {
-public:
-    explicit DomConverter(detail::DocumentBuilder& builder)
-        : m_builder(builder)
-    {
-    }
-
-    Value convert(simdjson::dom::element element)
-    {
-        using Type = simdjson::dom::element_type;
-        switch (element.type()) {
-        case Type::ARRAY: {
-            simdjson::dom::array array;
-            if (element.get(array))
-                return Value();
-            Array out(m_builder.allocator());
-            out.reserve(array.size());
-            for (auto item : array)
-                out.push_back(convert(item));
-            return m_builder.array(std::move(out));
+    // The walk's depth is bounded by the parser's (Json::maxDepth).
+    class DomConverter {
+    public:
+        explicit DomConverter(detail::DocumentBuilder& builder)
+            : m_builder(builder)
+        {
         }
-        case Type::OBJECT: {
-            simdjson::dom::object object;
-            if (element.get(object))
-                return Value();
-            Dictionary out(m_builder.allocator());
-            out.reserve(object.size());
-            for (auto field : object) {
-                // Last value wins, in the place the key first appeared.
-                if (auto* existing = out.find(field.key))
-                    *existing = convert(field.value);
-                else
-                    out.append(field.key, convert(field.value));
+
+        Value convert(simdjson::dom::element element)
+        {
+            using Type = simdjson::dom::element_type;
+            switch (element.type()) {
+            case Type::ARRAY: {
+                simdjson::dom::array array;
+                if (element.get(array))
+                    return Value();
+                Array out(m_builder.allocator());
+                out.reserve(array.size());
+                for (auto item : array)
+                    out.push_back(convert(item));
+                return m_builder.array(std::move(out));
             }
-            return m_builder.dictionary(std::move(out));
-        }
-        case Type::INT64: {
-            std::int64_t number = 0;
-            if (element.get(number))
+            case Type::OBJECT: {
+                simdjson::dom::object object;
+                if (element.get(object))
+                    return Value();
+                Dictionary out(m_builder.allocator());
+                out.reserve(object.size());
+                for (auto field : object) {
+                    // Last value wins, in the place the key first appeared.
+                    if (auto* existing = out.find(field.key))
+                        *existing = convert(field.value);
+                    else
+                        out.append(field.key, convert(field.value));
+                }
+                return m_builder.dictionary(std::move(out));
+            }
+            case Type::INT64: {
+                std::int64_t number = 0;
+                if (element.get(number))
+                    return Value();
+                return Value(static_cast<long long>(number));
+            }
+            case Type::UINT64: {
+                std::uint64_t number = 0;
+                if (element.get(number))
+                    return Value();
+                return Value(static_cast<unsigned long long>(number));
+            }
+            case Type::DOUBLE: {
+                double number = 0;
+                if (element.get(number))
+                    return Value();
+                return Value(number);
+            }
+            case Type::STRING: {
+                std::string_view text;
+                if (element.get(text))
+                    return Value();
+                return m_builder.string(text);
+            }
+            case Type::BOOL: {
+                bool flag = false;
+                if (element.get(flag))
+                    return Value();
+                return Value(flag);
+            }
+            case Type::NULL_VALUE:
                 return Value();
-            return Value(static_cast<long long>(number));
-        }
-        case Type::UINT64: {
-            std::uint64_t number = 0;
-            if (element.get(number))
-                return Value();
-            return Value(static_cast<unsigned long long>(number));
-        }
-        case Type::DOUBLE: {
-            double number = 0;
-            if (element.get(number))
-                return Value();
-            return Value(number);
-        }
-        case Type::STRING: {
-            std::string_view text;
-            if (element.get(text))
-                return Value();
-            return m_builder.string(text);
-        }
-        case Type::BOOL: {
-            bool flag = false;
-            if (element.get(flag))
-                return Value();
-            return Value(flag);
-        }
-        case Type::NULL_VALUE:
+            }
             return Value();
         }
-        return Value();
+
+    private:
+        detail::DocumentBuilder& m_builder;
+    };
+
+    Value convertDocument(simdjson::dom::element root, std::size_t inputSize)
+    {
+        // Decoded documents take about three times their text.
+        detail::DocumentBuilder builder(inputSize * 3 + 256);
+        return builder.finish(DomConverter(builder).convert(root));
     }
 
-private:
-    detail::DocumentBuilder& m_builder;
-};
+    // simdjson reads a little past the end of its input, and its parser keeps
+    // buffers sized to the largest document it saw. For ordinary documents one
+    // parser and one padded copy per thread are reused, which spares a large
+    // allocation and free per document (and the allocator's consolidating of
+    // every small block freed since); large documents get their own, released
+    // at once, so no thread keeps hundreds of megabytes.
+    constexpr std::size_t reuseUpTo = 4u << 20;
 
-Value convertDocument(simdjson::dom::element root, std::size_t inputSize)
-{
-    // Decoded documents take about three times their text.
-    detail::DocumentBuilder builder(inputSize * 3 + 256);
-    return builder.finish(DomConverter(builder).convert(root));
-}
+    struct ThreadBuffers {
+        simdjson::dom::parser parser;
+        std::unique_ptr<char[]> padded;
+        std::size_t capacity = 0;
 
-// simdjson reads a little past the end of its input, and its parser keeps
-// buffers sized to the largest document it saw. For ordinary documents one
-// parser and one padded copy per thread are reused, which spares a large
-// allocation and free per document (and the allocator's consolidating of
-// every small block freed since); large documents get their own, released
-// at once, so no thread keeps hundreds of megabytes.
-constexpr std::size_t reuseUpTo = 4u << 20;
-
-struct ThreadBuffers {
-    simdjson::dom::parser parser;
-    std::unique_ptr<char[]> padded;
-    std::size_t capacity = 0;
-
-    char* paddedCopy(std::string_view bytes)
-    {
-        if (!padded || bytes.size() > capacity) {
-            capacity = std::max(bytes.size(), std::size_t(64 * 1024));
-            padded.reset(new char[capacity + simdjson::SIMDJSON_PADDING]);
-        }
-        if (!bytes.empty())
-            std::memcpy(padded.get(), bytes.data(), bytes.size());
-        std::memset(padded.get() + bytes.size(), 0, simdjson::SIMDJSON_PADDING);
-        return padded.get();
-    }
-
-    ThreadBuffers()
-    {
-        // The depth limit also bounds the recursion of the walk.
-        if (parser.allocate(64 * 1024, Json::maxDepth) != simdjson::SUCCESS)
-            core::log::warning("JSON parser could not reserve its buffers");
-    }
-};
-
-ThreadBuffers& threadBuffers()
-{
-    thread_local ThreadBuffers buffers;
-    return buffers;
-}
-
-// MARK: Careful path: our own reader, for what simdjson refuses (integers
-// beyond 64 bits) and to say where a document goes wrong.
-
-class Reader {
-public:
-    // `skipped` bytes came before the text (a byte-order mark), so that
-    // error offsets count from the start of the input.
-    Reader(std::string_view text, std::size_t skipped)
-        : m_text(text)
-        , m_skipped(skipped)
-    {
-    }
-
-    Result<Value> read()
-    {
-        skipSpace();
-        if (m_pos == m_text.size())
-            return fail("No value.");
-        Value value;
-        if (!readValue(value, 0))
-            return failure();
-        skipSpace();
-        if (m_pos != m_text.size())
-            return fail("Garbage at end.");
-        return value;
-    }
-
-private:
-    Error failure() const
-    {
-        return Error(std::string(Json::errorDomain), Json::errorCode,
-            "The data couldn\u2019t be read because it isn\u2019t in the correct format.",
-            Value::dictionary({
-                { "NSDebugDescription", fmt::format("{} (at byte {})", m_message, m_skipped + m_errorAt) },
-                { std::string(Json::errorIndexKey), static_cast<unsigned long long>(m_skipped + m_errorAt) },
-            }));
-    }
-    Error fail(std::string message)
-    {
-        setError(std::move(message));
-        return failure();
-    }
-    bool setError(std::string message, std::size_t at)
-    {
-        m_message = std::move(message);
-        m_errorAt = at;
-        return false;
-    }
-    bool setError(std::string message) { return setError(std::move(message), m_pos); }
-
-    void skipSpace()
-    {
-        while (m_pos < m_text.size()) {
-            char c = m_text[m_pos];
-            if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
-                return;
-            ++m_pos;
-        }
-    }
-
-    bool literal(std::string_view word)
-    {
-        if (m_text.substr(m_pos, word.size()) != word)
-            return setError("Invalid value.");
-        m_pos += word.size();
-        return true;
-    }
-
-    bool readValue(Value& out, std::size_t depth)
-    {
-        if (m_pos >= m_text.size())
-            return setError("Unexpected end of data.");
-        char c = m_text[m_pos];
-        switch (c) {
-        case '{':
-            return readObject(out, depth + 1);
-        case '[':
-            return readArray(out, depth + 1);
-        case '"': {
-            std::string s;
-            if (!readString(s))
-                return false;
-            out = Value(std::move(s));
-            return true;
-        }
-        case 't':
-            out = Value(true);
-            return literal("true");
-        case 'f':
-            out = Value(false);
-            return literal("false");
-        case 'n':
-            out = Value();
-            return literal("null");
-        default:
-            if (c == '-' || (c >= '0' && c <= '9'))
-                return readNumber(out);
-            return setError("Invalid value.");
-        }
-    }
-
-    bool readArray(Value& out, std::size_t depth)
-    {
-        if (depth > Json::maxDepth)
-            return setError(fmt::format("Too deeply nested (more than {} levels).", Json::maxDepth));
-        ++m_pos;
-        Array items;
-        skipSpace();
-        if (m_pos < m_text.size() && m_text[m_pos] == ']') {
-            ++m_pos;
-            out = Value(std::move(items));
-            return true;
-        }
-        for (;;) {
-            skipSpace();
-            Value item;
-            if (!readValue(item, depth))
-                return false;
-            items.push_back(std::move(item));
-            skipSpace();
-            if (m_pos >= m_text.size())
-                return setError("Unterminated array.");
-            if (m_text[m_pos] == ',') {
-                ++m_pos;
-                continue;
+        char* paddedCopy(std::string_view bytes)
+        {
+            if (!padded || bytes.size() > capacity) {
+                capacity = std::max(bytes.size(), std::size_t(64 * 1024));
+                padded.reset(new char[capacity + simdjson::SIMDJSON_PADDING]);
             }
-            if (m_text[m_pos] == ']') {
+            if (!bytes.empty())
+                std::memcpy(padded.get(), bytes.data(), bytes.size());
+            std::memset(padded.get() + bytes.size(), 0, simdjson::SIMDJSON_PADDING);
+            return padded.get();
+        }
+
+        ThreadBuffers()
+        {
+            // The depth limit also bounds the recursion of the walk.
+            if (parser.allocate(64 * 1024, Json::maxDepth) != simdjson::SUCCESS)
+                core::log::warning("JSON parser could not reserve its buffers");
+        }
+    };
+
+    ThreadBuffers& threadBuffers()
+    {
+        thread_local ThreadBuffers buffers;
+        return buffers;
+    }
+
+    // MARK: Careful path: our own reader, for what simdjson refuses (integers
+    // beyond 64 bits) and to say where a document goes wrong.
+
+    class Reader {
+    public:
+        // `skipped` bytes came before the text (a byte-order mark), so that
+        // error offsets count from the start of the input.
+        Reader(std::string_view text, std::size_t skipped)
+            : m_text(text)
+            , m_skipped(skipped)
+        {
+        }
+
+        Result<Value> read()
+        {
+            skipSpace();
+            if (m_pos == m_text.size())
+                return fail("No value.");
+            Value value;
+            if (!readValue(value, 0))
+                return failure();
+            skipSpace();
+            if (m_pos != m_text.size())
+                return fail("Garbage at end.");
+            return value;
+        }
+
+    private:
+        Error failure() const
+        {
+            return Error(std::string(Json::errorDomain), Json::errorCode,
+                "The data couldn\u2019t be read because it isn\u2019t in the correct format.",
+                Value::dictionary({
+                    { "NSDebugDescription", fmt::format("{} (at byte {})", m_message, m_skipped + m_errorAt) },
+                    { std::string(Json::errorIndexKey), static_cast<unsigned long long>(m_skipped + m_errorAt) },
+                }));
+        }
+        Error fail(std::string message)
+        {
+            setError(std::move(message));
+            return failure();
+        }
+        bool setError(std::string message, std::size_t at)
+        {
+            m_message = std::move(message);
+            m_errorAt = at;
+            return false;
+        }
+        bool setError(std::string message) { return setError(std::move(message), m_pos); }
+
+        void skipSpace()
+        {
+            while (m_pos < m_text.size()) {
+                char c = m_text[m_pos];
+                if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+                    return;
+                ++m_pos;
+            }
+        }
+
+        bool literal(std::string_view word)
+        {
+            if (m_text.substr(m_pos, word.size()) != word)
+                return setError("Invalid value.");
+            m_pos += word.size();
+            return true;
+        }
+
+        bool readValue(Value& out, std::size_t depth)
+        {
+            if (m_pos >= m_text.size())
+                return setError("Unexpected end of data.");
+            char c = m_text[m_pos];
+            switch (c) {
+            case '{':
+                return readObject(out, depth + 1);
+            case '[':
+                return readArray(out, depth + 1);
+            case '"': {
+                std::string s;
+                if (!readString(s))
+                    return false;
+                out = Value(std::move(s));
+                return true;
+            }
+            case 't':
+                out = Value(true);
+                return literal("true");
+            case 'f':
+                out = Value(false);
+                return literal("false");
+            case 'n':
+                out = Value();
+                return literal("null");
+            default:
+                if (c == '-' || (c >= '0' && c <= '9'))
+                    return readNumber(out);
+                return setError("Invalid value.");
+            }
+        }
+
+        bool readArray(Value& out, std::size_t depth)
+        {
+            if (depth > Json::maxDepth)
+                return setError(fmt::format("Too deeply nested (more than {} levels).", Json::maxDepth));
+            ++m_pos;
+            Array items;
+            skipSpace();
+            if (m_pos < m_text.size() && m_text[m_pos] == ']') {
                 ++m_pos;
                 out = Value(std::move(items));
                 return true;
             }
-            return setError("Expected ',' or ']' in array.");
-        }
-    }
-
-    bool readObject(Value& out, std::size_t depth)
-    {
-        if (depth > Json::maxDepth)
-            return setError(fmt::format("Too deeply nested (more than {} levels).", Json::maxDepth));
-        ++m_pos;
-        Dictionary entries;
-        skipSpace();
-        if (m_pos < m_text.size() && m_text[m_pos] == '}') {
-            ++m_pos;
-            out = Value(std::move(entries));
-            return true;
-        }
-        for (;;) {
-            skipSpace();
-            if (m_pos >= m_text.size() || m_text[m_pos] != '"')
-                return setError("Expected a string key in object.");
-            std::string key;
-            if (!readString(key))
-                return false;
-            skipSpace();
-            if (m_pos >= m_text.size() || m_text[m_pos] != ':')
-                return setError("Expected ':' after key in object.");
-            ++m_pos;
-            skipSpace();
-            Value value;
-            if (!readValue(value, depth))
-                return false;
-            if (auto* existing = entries.find(key))
-                *existing = std::move(value);
-            else
-                entries.append(std::move(key), std::move(value));
-            skipSpace();
-            if (m_pos >= m_text.size())
-                return setError("Unterminated object.");
-            if (m_text[m_pos] == ',') {
-                ++m_pos;
-                continue;
+            for (;;) {
+                skipSpace();
+                Value item;
+                if (!readValue(item, depth))
+                    return false;
+                items.push_back(std::move(item));
+                skipSpace();
+                if (m_pos >= m_text.size())
+                    return setError("Unterminated array.");
+                if (m_text[m_pos] == ',') {
+                    ++m_pos;
+                    continue;
+                }
+                if (m_text[m_pos] == ']') {
+                    ++m_pos;
+                    out = Value(std::move(items));
+                    return true;
+                }
+                return setError("Expected ',' or ']' in array.");
             }
-            if (m_text[m_pos] == '}') {
+        }
+
+        bool readObject(Value& out, std::size_t depth)
+        {
+            if (depth > Json::maxDepth)
+                return setError(fmt::format("Too deeply nested (more than {} levels).", Json::maxDepth));
+            ++m_pos;
+            Dictionary entries;
+            skipSpace();
+            if (m_pos < m_text.size() && m_text[m_pos] == '}') {
                 ++m_pos;
                 out = Value(std::move(entries));
                 return true;
             }
-            return setError("Expected ',' or '}' in object.");
-        }
-    }
-
-    bool hex4(std::uint32_t& out, std::size_t escape)
-    {
-        if (m_text.size() - m_pos < 4)
-            return setError("Truncated \\u escape.", escape);
-        out = 0;
-        for (int i = 0; i < 4; ++i) {
-            char c = m_text[m_pos + static_cast<std::size_t>(i)];
-            int digit = hexDigitValue(c);
-            if (digit < 0)
-                return setError("Invalid \\u escape.", escape);
-            out = out * 16 + static_cast<std::uint32_t>(digit);
-        }
-        m_pos += 4;
-        return true;
-    }
-
-    bool readString(std::string& out)
-    {
-        std::size_t start = m_pos;
-        ++m_pos;
-        for (;;) {
-            if (m_pos >= m_text.size())
-                return setError("Unterminated string.", start);
-            auto c = static_cast<unsigned char>(m_text[m_pos]);
-            if (c == '"') {
-                ++m_pos;
-                return true;
-            }
-            if (c < 0x20)
-                return setError("Unescaped control character in string.");
-            if (c >= 0x80) {
-                std::size_t length = utf8SequenceLength(m_text, m_pos);
-                if (!length)
-                    return setError("Invalid UTF-8 in string.");
-                out.append(m_text.substr(m_pos, length));
-                m_pos += length;
-                continue;
-            }
-            if (c != '\\') {
-                out += static_cast<char>(c);
-                ++m_pos;
-                continue;
-            }
-            std::size_t escape = m_pos;
-            ++m_pos;
-            if (m_pos >= m_text.size())
-                return setError("Unterminated string.", start);
-            char e = m_text[m_pos++];
-            switch (e) {
-            case '"':
-            case '\\':
-            case '/':
-                out += e;
-                break;
-            case 'b':
-                out += '\b';
-                break;
-            case 'f':
-                out += '\f';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'u': {
-                std::uint32_t cp;
-                if (!hex4(cp, escape))
+            for (;;) {
+                skipSpace();
+                if (m_pos >= m_text.size() || m_text[m_pos] != '"')
+                    return setError("Expected a string key in object.");
+                std::string key;
+                if (!readString(key))
                     return false;
-                if (cp >= 0xDC00 && cp <= 0xDFFF)
-                    return setError("Unpaired low surrogate in \\u escape.", escape);
-                if (cp >= 0xD800 && cp <= 0xDBFF) {
-                    std::uint32_t low;
-                    if (m_text.substr(m_pos, 2) != "\\u")
-                        return setError("Unpaired high surrogate in \\u escape.", escape);
-                    m_pos += 2;
-                    if (!hex4(low, escape))
-                        return false;
-                    if (low < 0xDC00 || low > 0xDFFF)
-                        return setError("Unpaired high surrogate in \\u escape.", escape);
-                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                }
-                appendUtf8(out, cp);
-                break;
-            }
-            default:
-                return setError("Invalid escape in string.", escape);
-            }
-        }
-    }
-
-    bool readNumber(Value& out)
-    {
-        std::size_t start = m_pos;
-        auto digits = [&] {
-            std::size_t from = m_pos;
-            while (m_pos < m_text.size() && m_text[m_pos] >= '0' && m_text[m_pos] <= '9')
+                skipSpace();
+                if (m_pos >= m_text.size() || m_text[m_pos] != ':')
+                    return setError("Expected ':' after key in object.");
                 ++m_pos;
-            return m_pos - from;
-        };
-        if (m_text[m_pos] == '-')
-            ++m_pos;
-        std::size_t intStart = m_pos;
-        std::size_t intDigits = digits();
-        if (intDigits == 0)
-            return setError("Invalid number.", start);
-        if (intDigits > 1 && m_text[intStart] == '0')
-            return setError("Leading zero in number.", start);
-        bool integral = true;
-        if (m_pos < m_text.size() && m_text[m_pos] == '.') {
-            integral = false;
-            ++m_pos;
-            if (digits() == 0)
-                return setError("Invalid number.", start);
-        }
-        if (m_pos < m_text.size() && (m_text[m_pos] == 'e' || m_text[m_pos] == 'E')) {
-            integral = false;
-            ++m_pos;
-            if (m_pos < m_text.size() && (m_text[m_pos] == '+' || m_text[m_pos] == '-'))
-                ++m_pos;
-            if (digits() == 0)
-                return setError("Invalid number.", start);
-        }
-        char const* first = m_text.data() + start;
-        char const* last = m_text.data() + m_pos;
-        if (integral) {
-            long long i;
-            if (auto [end, ec] = std::from_chars(first, last, i); ec == std::errc() && end == last) {
-                out = Value(i);
-                return true;
-            }
-            unsigned long long u;
-            if (auto [end, ec] = std::from_chars(first, last, u); ec == std::errc() && end == last) {
-                out = Value(u);
-                return true;
-            }
-        }
-        // Integers beyond 64 bits arrive as reals.
-        double d;
-        auto [end, ec] = std::from_chars(first, last, d);
-        if (ec == std::errc::result_out_of_range && end == last && underflows(first, last)) {
-            // Too small to hold reads as zero, as simdjson reads it.
-            out = Value(*first == '-' ? -0.0 : 0.0);
-            return true;
-        }
-        if (ec != std::errc() || end != last || !std::isfinite(d))
-            return setError("Number out of range.", start);
-        out = Value(d);
-        return true;
-    }
-
-    // Whether a well-formed number out of a double's range is out of it
-    // below rather than above: by the decimal order of its first
-    // significant digit.
-    static bool underflows(char const* first, char const* last)
-    {
-        char const* at = first + (*first == '-' ? 1 : 0);
-        long integerDigits = 0;
-        long fractionDigits = 0;
-        long firstInteger = 0; // 1-based places of the first significant digit
-        long firstFraction = 0;
-        bool fraction = false;
-        for (; at != last && *at != 'e' && *at != 'E'; ++at) {
-            if (*at == '.') {
-                fraction = true;
-                continue;
-            }
-            long& digits = fraction ? fractionDigits : integerDigits;
-            digits = std::min(digits + 1, maxOrder);
-            if (*at != '0' && !firstInteger && !firstFraction)
-                (fraction ? firstFraction : firstInteger) = digits;
-        }
-        long order = firstInteger ? integerDigits - firstInteger : -firstFraction;
-        if (at != last) {
-            ++at;
-            bool negative = *at == '-';
-            if (*at == '-' || *at == '+')
-                ++at;
-            long written = 0;
-            for (; at != last; ++at)
-                written = std::min(written * 10 + (*at - '0'), maxOrder);
-            order += negative ? -written : written;
-        }
-        return order < 0;
-    }
-    static constexpr long maxOrder = 1L << 40;
-
-    std::string_view m_text;
-    std::size_t m_skipped { 0 };
-    std::size_t m_pos { 0 };
-    std::string m_message;
-    std::size_t m_errorAt { 0 };
-};
-
-// MARK: Writer
-
-class Writer {
-public:
-    explicit Writer(JsonWriteOptions options)
-        : m_options(options)
-    {
-    }
-
-    std::string take() { return std::move(m_out); }
-
-    // Iterative, so a value nested however deep is written without deep
-    // recursion.
-    void write(Value const& root)
-    {
-        std::vector<Frame> open;
-        Value const* value = &root;
-        for (;;) {
-            if (value) {
-                writeOne(*value, open);
-                value = nullptr;
-            }
-            if (open.empty())
-                return;
-            auto& top = open.back();
-            std::size_t const level = open.size();
-            std::size_t const count = top.items ? top.items->size() : top.entries.size();
-            if (top.next == count) {
-                if (m_options.pretty)
-                    newline(level - 1);
-                m_out += top.items ? ']' : '}';
-                open.pop_back();
-                continue;
-            }
-            if (top.next)
-                m_out += ',';
-            if (m_options.pretty)
-                newline(level);
-            if (top.items) {
-                value = &(*top.items)[top.next++];
-            } else {
-                auto const* entry = top.entries[top.next++];
-                writeString(entry->first);
-                m_out += m_options.pretty ? " : " : ":";
-                value = &entry->second;
-            }
-        }
-    }
-
-private:
-    void newline(std::size_t level)
-    {
-        m_out += '\n';
-        m_out.append(level * 2, ' ');
-    }
-
-    void writeNumber(Value const& value)
-    {
-        switch (value.numberKind()) {
-        case Value::NumberKind::Boolean:
-            m_out += value.integerValue() ? "true" : "false";
-            return;
-        case Value::NumberKind::Integer:
-            fmt::format_to(std::back_inserter(m_out), "{}", value.integerValue());
-            return;
-        case Value::NumberKind::Real: {
-            double d = value.doubleValue();
-            if (!std::isfinite(d))
-                m_out += "null";
-            else {
-                auto const start = m_out.size();
-                fmt::format_to(std::back_inserter(m_out), "{}", d);
-                // A whole number keeps a fraction, so it reads back as a real
-                // (and -0 as -0.0, not the integer 0).
-                if (m_out.find_first_of(".e", start) == std::string::npos)
-                    m_out += ".0";
-            }
-            return;
-        }
-        }
-    }
-
-    void writeString(std::string_view s)
-    {
-        static constexpr char hex[] = "0123456789abcdef";
-        m_out += '"';
-        std::size_t i = 0;
-        while (i < s.size()) {
-            auto c = static_cast<unsigned char>(s[i]);
-            if (c >= 0x80) {
-                std::size_t length = utf8SequenceLength(s, i);
-                if (!length) {
-                    m_out += "\ufffd";
-                    ++i;
+                skipSpace();
+                Value value;
+                if (!readValue(value, depth))
+                    return false;
+                if (auto* existing = entries.find(key))
+                    *existing = std::move(value);
+                else
+                    entries.append(std::move(key), std::move(value));
+                skipSpace();
+                if (m_pos >= m_text.size())
+                    return setError("Unterminated object.");
+                if (m_text[m_pos] == ',') {
+                    ++m_pos;
                     continue;
                 }
-                // U+2028 and U+2029 end lines in JavaScript.
-                if (length == 3 && c == 0xE2 && static_cast<unsigned char>(s[i + 1]) == 0x80
-                    && (static_cast<unsigned char>(s[i + 2]) == 0xA8 || static_cast<unsigned char>(s[i + 2]) == 0xA9)) {
-                    m_out += static_cast<unsigned char>(s[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
-                } else {
-                    m_out.append(s.substr(i, length));
+                if (m_text[m_pos] == '}') {
+                    ++m_pos;
+                    out = Value(std::move(entries));
+                    return true;
                 }
-                i += length;
-                continue;
+                return setError("Expected ',' or '}' in object.");
             }
-            switch (c) {
-            case '"':
-                m_out += "\\\"";
-                break;
-            case '\\':
-                m_out += "\\\\";
-                break;
-            case '\n':
-                m_out += "\\n";
-                break;
-            case '\r':
-                m_out += "\\r";
-                break;
-            case '\t':
-                m_out += "\\t";
-                break;
-            case '\b':
-                m_out += "\\b";
-                break;
-            case '\f':
-                m_out += "\\f";
-                break;
-            default:
-                if (c < 0x20) {
-                    m_out += "\\u00";
-                    m_out += hex[c >> 4];
-                    m_out += hex[c & 0xF];
-                } else {
-                    m_out += static_cast<char>(c);
-                }
-            }
-            ++i;
         }
-        m_out += '"';
-    }
 
-    // An array or dictionary being written, and its next element.
-    struct Frame {
-        Array const* items = nullptr;
-        std::vector<Dictionary::Entry const*> entries;
-        std::size_t next = 0;
+        bool hex4(std::uint32_t& out, std::size_t escape)
+        {
+            if (m_text.size() - m_pos < 4)
+                return setError("Truncated \\u escape.", escape);
+            out = 0;
+            for (int i = 0; i < 4; ++i) {
+                char c = m_text[m_pos + static_cast<std::size_t>(i)];
+                int digit = hexDigitValue(c);
+                if (digit < 0)
+                    return setError("Invalid \\u escape.", escape);
+                out = out * 16 + static_cast<std::uint32_t>(digit);
+            }
+            m_pos += 4;
+            return true;
+        }
+
+        bool readString(std::string& out)
+        {
+            std::size_t start = m_pos;
+            ++m_pos;
+            for (;;) {
+                if (m_pos >= m_text.size())
+                    return setError("Unterminated string.", start);
+                auto c = static_cast<unsigned char>(m_text[m_pos]);
+                if (c == '"') {
+                    ++m_pos;
+                    return true;
+                }
+                if (c < 0x20)
+                    return setError("Unescaped control character in string.");
+                if (c >= 0x80) {
+                    std::size_t length = utf8SequenceLength(m_text, m_pos);
+                    if (!length)
+                        return setError("Invalid UTF-8 in string.");
+                    out.append(m_text.substr(m_pos, length));
+                    m_pos += length;
+                    continue;
+                }
+                if (c != '\\') {
+                    out += static_cast<char>(c);
+                    ++m_pos;
+                    continue;
+                }
+                std::size_t escape = m_pos;
+                ++m_pos;
+                if (m_pos >= m_text.size())
+                    return setError("Unterminated string.", start);
+                char e = m_text[m_pos++];
+                switch (e) {
+                case '"':
+                case '\\':
+                case '/':
+                    out += e;
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'u': {
+                    std::uint32_t cp;
+                    if (!hex4(cp, escape))
+                        return false;
+                    if (cp >= 0xDC00 && cp <= 0xDFFF)
+                        return setError("Unpaired low surrogate in \\u escape.", escape);
+                    if (cp >= 0xD800 && cp <= 0xDBFF) {
+                        std::uint32_t low;
+                        if (m_text.substr(m_pos, 2) != "\\u")
+                            return setError("Unpaired high surrogate in \\u escape.", escape);
+                        m_pos += 2;
+                        if (!hex4(low, escape))
+                            return false;
+                        if (low < 0xDC00 || low > 0xDFFF)
+                            return setError("Unpaired high surrogate in \\u escape.", escape);
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                    }
+                    appendUtf8(out, cp);
+                    break;
+                }
+                default:
+                    return setError("Invalid escape in string.", escape);
+                }
+            }
+        }
+
+        bool readNumber(Value& out)
+        {
+            std::size_t start = m_pos;
+            auto digits = [&] {
+                std::size_t from = m_pos;
+                while (m_pos < m_text.size() && m_text[m_pos] >= '0' && m_text[m_pos] <= '9')
+                    ++m_pos;
+                return m_pos - from;
+            };
+            if (m_text[m_pos] == '-')
+                ++m_pos;
+            std::size_t intStart = m_pos;
+            std::size_t intDigits = digits();
+            if (intDigits == 0)
+                return setError("Invalid number.", start);
+            if (intDigits > 1 && m_text[intStart] == '0')
+                return setError("Leading zero in number.", start);
+            bool integral = true;
+            if (m_pos < m_text.size() && m_text[m_pos] == '.') {
+                integral = false;
+                ++m_pos;
+                if (digits() == 0)
+                    return setError("Invalid number.", start);
+            }
+            if (m_pos < m_text.size() && (m_text[m_pos] == 'e' || m_text[m_pos] == 'E')) {
+                integral = false;
+                ++m_pos;
+                if (m_pos < m_text.size() && (m_text[m_pos] == '+' || m_text[m_pos] == '-'))
+                    ++m_pos;
+                if (digits() == 0)
+                    return setError("Invalid number.", start);
+            }
+            char const* first = m_text.data() + start;
+            char const* last = m_text.data() + m_pos;
+            if (integral) {
+                long long i;
+                if (auto [end, ec] = std::from_chars(first, last, i); ec == std::errc() && end == last) {
+                    out = Value(i);
+                    return true;
+                }
+                unsigned long long u;
+                if (auto [end, ec] = std::from_chars(first, last, u); ec == std::errc() && end == last) {
+                    out = Value(u);
+                    return true;
+                }
+            }
+            // Integers beyond 64 bits arrive as reals.
+            double d;
+            auto [end, ec] = std::from_chars(first, last, d);
+            if (ec == std::errc::result_out_of_range && end == last && underflows(first, last)) {
+                // Too small to hold reads as zero, as simdjson reads it.
+                out = Value(*first == '-' ? -0.0 : 0.0);
+                return true;
+            }
+            if (ec != std::errc() || end != last || !std::isfinite(d))
+                return setError("Number out of range.", start);
+            out = Value(d);
+            return true;
+        }
+
+        // Whether a well-formed number out of a double's range is out of it
+        // below rather than above: by the decimal order of its first
+        // significant digit.
+        static bool underflows(char const* first, char const* last)
+        {
+            char const* at = first + (*first == '-' ? 1 : 0);
+            long integerDigits = 0;
+            long fractionDigits = 0;
+            long firstInteger = 0; // 1-based places of the first significant digit
+            long firstFraction = 0;
+            bool fraction = false;
+            for (; at != last && *at != 'e' && *at != 'E'; ++at) {
+                if (*at == '.') {
+                    fraction = true;
+                    continue;
+                }
+                long& digits = fraction ? fractionDigits : integerDigits;
+                digits = std::min(digits + 1, maxOrder);
+                if (*at != '0' && !firstInteger && !firstFraction)
+                    (fraction ? firstFraction : firstInteger) = digits;
+            }
+            long order = firstInteger ? integerDigits - firstInteger : -firstFraction;
+            if (at != last) {
+                ++at;
+                bool negative = *at == '-';
+                if (*at == '-' || *at == '+')
+                    ++at;
+                long written = 0;
+                for (; at != last; ++at)
+                    written = std::min(written * 10 + (*at - '0'), maxOrder);
+                order += negative ? -written : written;
+            }
+            return order < 0;
+        }
+        static constexpr long maxOrder = 1L << 40;
+
+        std::string_view m_text;
+        std::size_t m_skipped { 0 };
+        std::size_t m_pos { 0 };
+        std::string m_message;
+        std::size_t m_errorAt { 0 };
     };
 
-    // A scalar whole, or the opening of a container (pushed on open).
-    void writeOne(Value const& value, std::vector<Frame>& open)
+    // MARK: Writer
+
+    class Writer {
+    public:
+        explicit Writer(JsonWriteOptions options)
+            : m_options(options)
+        {
+        }
+
+        std::string take() { return std::move(m_out); }
+
+        // Iterative, so a value nested however deep is written without deep
+        // recursion.
+        void write(Value const& root)
+        {
+            std::vector<Frame> open;
+            Value const* value = &root;
+            for (;;) {
+                if (value) {
+                    writeOne(*value, open);
+                    value = nullptr;
+                }
+                if (open.empty())
+                    return;
+                auto& top = open.back();
+                std::size_t const level = open.size();
+                std::size_t const count = top.items ? top.items->size() : top.entries.size();
+                if (top.next == count) {
+                    if (m_options.pretty)
+                        newline(level - 1);
+                    m_out += top.items ? ']' : '}';
+                    open.pop_back();
+                    continue;
+                }
+                if (top.next)
+                    m_out += ',';
+                if (m_options.pretty)
+                    newline(level);
+                if (top.items) {
+                    value = &(*top.items)[top.next++];
+                } else {
+                    auto const* entry = top.entries[top.next++];
+                    writeString(entry->first);
+                    m_out += m_options.pretty ? " : " : ":";
+                    value = &entry->second;
+                }
+            }
+        }
+
+    private:
+        void newline(std::size_t level)
+        {
+            m_out += '\n';
+            m_out.append(level * 2, ' ');
+        }
+
+        void writeNumber(Value const& value)
+        {
+            switch (value.numberKind()) {
+            case Value::NumberKind::Boolean:
+                m_out += value.integerValue() ? "true" : "false";
+                return;
+            case Value::NumberKind::Integer:
+                fmt::format_to(std::back_inserter(m_out), "{}", value.integerValue());
+                return;
+            case Value::NumberKind::Real: {
+                double d = value.doubleValue();
+                if (!std::isfinite(d))
+                    m_out += "null";
+                else {
+                    auto const start = m_out.size();
+                    fmt::format_to(std::back_inserter(m_out), "{}", d);
+                    // A whole number keeps a fraction, so it reads back as a real
+                    // (and -0 as -0.0, not the integer 0).
+                    if (m_out.find_first_of(".e", start) == std::string::npos)
+                        m_out += ".0";
+                }
+                return;
+            }
+            }
+        }
+
+        void writeString(std::string_view s)
+        {
+            static constexpr char hex[] = "0123456789abcdef";
+            m_out += '"';
+            std::size_t i = 0;
+            while (i < s.size()) {
+                auto c = static_cast<unsigned char>(s[i]);
+                if (c >= 0x80) {
+                    std::size_t length = utf8SequenceLength(s, i);
+                    if (!length) {
+                        m_out += "\ufffd";
+                        ++i;
+                        continue;
+                    }
+                    // U+2028 and U+2029 end lines in JavaScript.
+                    if (length == 3 && c == 0xE2 && static_cast<unsigned char>(s[i + 1]) == 0x80
+                        && (static_cast<unsigned char>(s[i + 2]) == 0xA8
+                            || static_cast<unsigned char>(s[i + 2]) == 0xA9)) {
+                        m_out += static_cast<unsigned char>(s[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+                    } else {
+                        m_out.append(s.substr(i, length));
+                    }
+                    i += length;
+                    continue;
+                }
+                switch (c) {
+                case '"':
+                    m_out += "\\\"";
+                    break;
+                case '\\':
+                    m_out += "\\\\";
+                    break;
+                case '\n':
+                    m_out += "\\n";
+                    break;
+                case '\r':
+                    m_out += "\\r";
+                    break;
+                case '\t':
+                    m_out += "\\t";
+                    break;
+                case '\b':
+                    m_out += "\\b";
+                    break;
+                case '\f':
+                    m_out += "\\f";
+                    break;
+                default:
+                    if (c < 0x20) {
+                        m_out += "\\u00";
+                        m_out += hex[c >> 4];
+                        m_out += hex[c & 0xF];
+                    } else {
+                        m_out += static_cast<char>(c);
+                    }
+                }
+                ++i;
+            }
+            m_out += '"';
+        }
+
+        // An array or dictionary being written, and its next element.
+        struct Frame {
+            Array const* items = nullptr;
+            std::vector<Dictionary::Entry const*> entries;
+            std::size_t next = 0;
+        };
+
+        // A scalar whole, or the opening of a container (pushed on open).
+        void writeOne(Value const& value, std::vector<Frame>& open)
+        {
+            switch (value.type()) {
+            case Value::Type::Null:
+            case Value::Type::Data:
+            case Value::Type::Date:
+            case Value::Type::Uid:
+                m_out += "null";
+                return;
+            case Value::Type::Number:
+                writeNumber(value);
+                return;
+            case Value::Type::String:
+                writeString(*value.asString());
+                return;
+            case Value::Type::Array: {
+                auto const& items = *value.asArray();
+                if (items.empty()) {
+                    m_out += "[]";
+                    return;
+                }
+                m_out += '[';
+                open.push_back(Frame { &items, {}, 0 });
+                return;
+            }
+            case Value::Type::Dictionary: {
+                auto const& dictionary = *value.asDictionary();
+                if (dictionary.empty()) {
+                    m_out += "{}";
+                    return;
+                }
+                Frame frame;
+                frame.entries.reserve(dictionary.size());
+                for (auto const& entry : dictionary)
+                    frame.entries.push_back(&entry);
+                if (m_options.sortKeys)
+                    std::sort(frame.entries.begin(), frame.entries.end(),
+                        [](auto* a, auto* b) { return a->first < b->first; });
+                m_out += '{';
+                open.push_back(std::move(frame));
+                return;
+            }
+            }
+        }
+
+        JsonWriteOptions m_options;
+        std::string m_out;
+    };
+
+    // Iterative, as the writer.
+    bool isValid(Value const& root)
     {
-        switch (value.type()) {
-        case Value::Type::Null:
-        case Value::Type::Data:
-        case Value::Type::Date:
-        case Value::Type::Uid:
-            m_out += "null";
-            return;
-        case Value::Type::Number:
-            writeNumber(value);
-            return;
-        case Value::Type::String:
-            writeString(*value.asString());
-            return;
-        case Value::Type::Array: {
-            auto const& items = *value.asArray();
-            if (items.empty()) {
-                m_out += "[]";
-                return;
-            }
-            m_out += '[';
-            open.push_back(Frame { &items, {}, 0 });
-            return;
-        }
-        case Value::Type::Dictionary: {
-            auto const& dictionary = *value.asDictionary();
-            if (dictionary.empty()) {
-                m_out += "{}";
-                return;
-            }
-            Frame frame;
-            frame.entries.reserve(dictionary.size());
-            for (auto const& entry : dictionary)
-                frame.entries.push_back(&entry);
-            if (m_options.sortKeys)
-                std::sort(frame.entries.begin(), frame.entries.end(),
-                    [](auto* a, auto* b) { return a->first < b->first; });
-            m_out += '{';
-            open.push_back(std::move(frame));
-            return;
-        }
-        }
-    }
-
-    JsonWriteOptions m_options;
-    std::string m_out;
-};
-
-// Iterative, as the writer.
-bool isValid(Value const& root)
-{
-    std::vector<Value const*> pending { &root };
-    while (!pending.empty()) {
-        Value const& value = *pending.back();
-        pending.pop_back();
-        switch (value.type()) {
-        case Value::Type::Null:
-        case Value::Type::String:
-            break;
-        case Value::Type::Number:
-            if (!std::isfinite(value.doubleValue()))
+        std::vector<Value const*> pending { &root };
+        while (!pending.empty()) {
+            Value const& value = *pending.back();
+            pending.pop_back();
+            switch (value.type()) {
+            case Value::Type::Null:
+            case Value::Type::String:
+                break;
+            case Value::Type::Number:
+                if (!std::isfinite(value.doubleValue()))
+                    return false;
+                break;
+            case Value::Type::Data:
+            case Value::Type::Date:
+            case Value::Type::Uid:
                 return false;
-            break;
-        case Value::Type::Data:
-        case Value::Type::Date:
-        case Value::Type::Uid:
-            return false;
-        case Value::Type::Array:
-            for (auto const& item : *value.asArray())
-                pending.push_back(&item);
-            break;
-        case Value::Type::Dictionary:
-            for (auto const& entry : *value.asDictionary())
-                pending.push_back(&entry.second);
-            break;
+            case Value::Type::Array:
+                for (auto const& item : *value.asArray())
+                    pending.push_back(&item);
+                break;
+            case Value::Type::Dictionary:
+                for (auto const& entry : *value.asDictionary())
+                    pending.push_back(&entry.second);
+                break;
+            }
         }
+        return true;
     }
-    return true;
-}
 
 }
 

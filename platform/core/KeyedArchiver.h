@@ -37,13 +37,11 @@ public:
     // A null object is written as a reference to "$null".
     void encodeObject(std::string_view key, std::shared_ptr<Coding const> const& object);
     // An array (or set) of objects; null entries are left out, as the platform's collections hold none.
-    template<typename T>
-    void encodeObjects(std::string_view key, std::vector<std::shared_ptr<T>> const& objects)
+    template<typename T> void encodeObjects(std::string_view key, std::vector<std::shared_ptr<T>> const& objects)
     {
         encodeObjectCollection(key, std::vector<std::shared_ptr<Coding const>>(objects.begin(), objects.end()), false);
     }
-    template<typename T>
-    void encodeObjectSet(std::string_view key, std::vector<std::shared_ptr<T>> const& objects)
+    template<typename T> void encodeObjectSet(std::string_view key, std::vector<std::shared_ptr<T>> const& objects)
     {
         encodeObjectCollection(key, std::vector<std::shared_ptr<Coding const>>(objects.begin(), objects.end()), true);
     }

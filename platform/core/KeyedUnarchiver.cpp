@@ -21,43 +21,44 @@ namespace core {
 
 namespace {
 
-struct Registry {
-    std::shared_mutex mutex;
-    std::map<std::string, ArchiveClassRegistry::Entry, std::less<>> classes;
-    std::map<std::string, std::string, std::less<>> legacyNames;
-};
+    struct Registry {
+        std::shared_mutex mutex;
+        std::map<std::string, ArchiveClassRegistry::Entry, std::less<>> classes;
+        std::map<std::string, std::string, std::less<>> legacyNames;
+    };
 
-Registry& registry()
-{
-    static Registry instance;
-    return instance;
-}
-
-bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names)
-{
-    for (auto each : names) {
-        if (name == each)
-            return true;
+    Registry& registry()
+    {
+        static Registry instance;
+        return instance;
     }
-    return false;
-}
 
-bool isArrayOrSetClass(std::string_view name)
-{
-    return isOneOf(name, { "NSArray", "NSMutableArray", "NSSet", "NSMutableSet", "NSOrderedSet", "NSMutableOrderedSet" });
-}
+    bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names)
+    {
+        for (auto each : names) {
+            if (name == each)
+                return true;
+        }
+        return false;
+    }
 
-bool isDictionaryClass(std::string_view name) { return isOneOf(name, { "NSDictionary", "NSMutableDictionary" }); }
+    bool isArrayOrSetClass(std::string_view name)
+    {
+        return isOneOf(
+            name, { "NSArray", "NSMutableArray", "NSSet", "NSMutableSet", "NSOrderedSet", "NSMutableOrderedSet" });
+    }
 
-// Platform classes that are values, not app objects: asking for an app
-// object and finding one of these is a wrong type, not a damaged archive.
-bool isPlatformValueClass(std::string_view name)
-{
-    return isArrayOrSetClass(name) || isDictionaryClass(name)
-        || isOneOf(name,
-            { "NSString", "NSMutableString", "NSData", "NSMutableData", "NSDate", "NSNull", "NSNumber", "NSURL",
-                "NSValue", "NSUUID" });
-}
+    bool isDictionaryClass(std::string_view name) { return isOneOf(name, { "NSDictionary", "NSMutableDictionary" }); }
+
+    // Platform classes that are values, not app objects: asking for an app
+    // object and finding one of these is a wrong type, not a damaged archive.
+    bool isPlatformValueClass(std::string_view name)
+    {
+        return isArrayOrSetClass(name) || isDictionaryClass(name)
+            || isOneOf(name,
+                { "NSString", "NSMutableString", "NSData", "NSMutableData", "NSDate", "NSNull", "NSNumber", "NSURL",
+                    "NSValue", "NSUUID" });
+    }
 
 }
 
@@ -270,8 +271,8 @@ std::shared_ptr<Coding> KeyedUnarchiver::codingObjectAt(std::uint64_t reference)
     return slot.object;
 }
 
-std::optional<std::vector<std::uint64_t>> KeyedUnarchiver::collectionMembers(Value const& object,
-    std::string_view membersKey)
+std::optional<std::vector<std::uint64_t>> KeyedUnarchiver::collectionMembers(
+    Value const& object, std::string_view membersKey)
 {
     Value const& members = object[membersKey];
     if (!members.isArray()) {

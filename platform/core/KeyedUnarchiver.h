@@ -38,14 +38,12 @@ public:
     KeyedUnarchiver(KeyedUnarchiver const&) = delete;
     KeyedUnarchiver& operator=(KeyedUnarchiver const&) = delete;
 
-    template<typename T>
-    std::shared_ptr<T> decodeObject(std::string_view key)
+    template<typename T> std::shared_ptr<T> decodeObject(std::string_view key)
     {
         return std::dynamic_pointer_cast<T>(decodeCodingObject(key));
     }
     // The elements of an array or set that are of class T, in order.
-    template<typename T>
-    std::vector<std::shared_ptr<T>> decodeObjects(std::string_view key)
+    template<typename T> std::vector<std::shared_ptr<T>> decodeObjects(std::string_view key)
     {
         std::vector<std::shared_ptr<T>> result;
         for (auto& object : decodeCodingObjects(key)) {
@@ -78,8 +76,7 @@ public:
     void failWithError(Error);
     std::optional<Error> const& error() const { return m_error; }
 
-    template<typename T>
-    static Result<std::shared_ptr<T>> unarchiveObject(std::string_view bytes)
+    template<typename T> static Result<std::shared_ptr<T>> unarchiveObject(std::string_view bytes)
     {
         auto root = unarchiveRoot(bytes);
         if (!root)
@@ -92,8 +89,7 @@ public:
         return typed;
     }
     // For archives whose root is an array of objects.
-    template<typename T>
-    static Result<std::vector<std::shared_ptr<T>>> unarchiveObjects(std::string_view bytes)
+    template<typename T> static Result<std::vector<std::shared_ptr<T>>> unarchiveObjects(std::string_view bytes)
     {
         auto roots = unarchiveRootArray(bytes);
         if (!roots)
@@ -107,8 +103,7 @@ public:
         }
         return result;
     }
-    template<typename T>
-    static Result<std::shared_ptr<T>> unarchiveObjectWithFile(std::string const& path)
+    template<typename T> static Result<std::shared_ptr<T>> unarchiveObjectWithFile(std::string const& path)
     {
         auto bytes = readArchiveFile(path);
         if (!bytes)

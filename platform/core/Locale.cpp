@@ -8,18 +8,18 @@ namespace core {
 
 namespace {
 
-std::mutex& currentMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
+    std::mutex& currentMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
 
-// Guarded by currentMutex().
-std::optional<Locale>& fixedCurrent()
-{
-    static std::optional<Locale> locale;
-    return locale;
-}
+    // Guarded by currentMutex().
+    std::optional<Locale>& fixedCurrent()
+    {
+        static std::optional<Locale> locale;
+        return locale;
+    }
 
 }
 

@@ -10,27 +10,27 @@ namespace core::log {
 
 namespace {
 
-Level levelFromEnvironment()
-{
-    char const* text = std::getenv("HVQ_LOG");
-    if (!text)
+    Level levelFromEnvironment()
+    {
+        char const* text = std::getenv("HVQ_LOG");
+        if (!text)
+            return Level::Warning;
+        if (!std::strcmp(text, "debug"))
+            return Level::Debug;
+        if (!std::strcmp(text, "info"))
+            return Level::Info;
+        if (!std::strcmp(text, "error"))
+            return Level::Error;
+        if (!std::strcmp(text, "off"))
+            return Level::Off;
         return Level::Warning;
-    if (!std::strcmp(text, "debug"))
-        return Level::Debug;
-    if (!std::strcmp(text, "info"))
-        return Level::Info;
-    if (!std::strcmp(text, "error"))
-        return Level::Error;
-    if (!std::strcmp(text, "off"))
-        return Level::Off;
-    return Level::Warning;
-}
+    }
 
-std::atomic<Level>& current()
-{
-    static std::atomic<Level> value { levelFromEnvironment() };
-    return value;
-}
+    std::atomic<Level>& current()
+    {
+        static std::atomic<Level> value { levelFromEnvironment() };
+        return value;
+    }
 
 }
 
@@ -43,8 +43,8 @@ void write(Level messageLevel, std::string_view message)
     static std::mutex mutex;
     static char const* const names[] = { "debug", "info", "warning", "error", "off" };
     std::lock_guard lock(mutex);
-    std::fprintf(stderr, "[hovaquin %s] %.*s\n", names[static_cast<int>(messageLevel)], static_cast<int>(message.size()),
-        message.data());
+    std::fprintf(stderr, "[hovaquin %s] %.*s\n", names[static_cast<int>(messageLevel)],
+        static_cast<int>(message.size()), message.data());
 }
 
 }

@@ -14,29 +14,25 @@ Level level();
 void setLevel(Level);
 void write(Level, std::string_view message);
 
-template<typename... Args>
-void debug(fmt::format_string<Args...> format, Args&&... args)
+template<typename... Args> void debug(fmt::format_string<Args...> format, Args&&... args)
 {
     if (level() <= Level::Debug)
         write(Level::Debug, fmt::format(format, std::forward<Args>(args)...));
 }
 
-template<typename... Args>
-void info(fmt::format_string<Args...> format, Args&&... args)
+template<typename... Args> void info(fmt::format_string<Args...> format, Args&&... args)
 {
     if (level() <= Level::Info)
         write(Level::Info, fmt::format(format, std::forward<Args>(args)...));
 }
 
-template<typename... Args>
-void warning(fmt::format_string<Args...> format, Args&&... args)
+template<typename... Args> void warning(fmt::format_string<Args...> format, Args&&... args)
 {
     if (level() <= Level::Warning)
         write(Level::Warning, fmt::format(format, std::forward<Args>(args)...));
 }
 
-template<typename... Args>
-void error(fmt::format_string<Args...> format, Args&&... args)
+template<typename... Args> void error(fmt::format_string<Args...> format, Args&&... args)
 {
     if (level() <= Level::Error)
         write(Level::Error, fmt::format(format, std::forward<Args>(args)...));

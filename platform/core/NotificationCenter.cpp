@@ -45,9 +45,8 @@ struct ObserverRegistration::Record {
         std::unique_lock lock(mutex);
         active = false;
         // Calls on this thread (a handler releasing its own token) cannot be waited for.
-        callsChanged.wait(lock, [&] {
-            return std::all_of(callers.begin(), callers.end(), [&](auto const& id) { return id == self; });
-        });
+        callsChanged.wait(lock,
+            [&] { return std::all_of(callers.begin(), callers.end(), [&](auto const& id) { return id == self; }); });
     }
 };
 
@@ -88,8 +87,8 @@ NotificationCenter& NotificationCenter::defaultCenter()
 
 std::shared_ptr<NotificationCenter> NotificationCenter::make() { return std::make_shared<NotificationCenter>(); }
 
-ObserverToken NotificationCenter::addObserver(std::string_view name, void const* object,
-    std::function<void(Notification const&)> handler)
+ObserverToken NotificationCenter::addObserver(
+    std::string_view name, void const* object, std::function<void(Notification const&)> handler)
 {
     auto record = std::make_shared<ObserverRegistration::Record>();
     record->name = std::string(name);

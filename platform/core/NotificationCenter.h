@@ -23,15 +23,13 @@ struct Notification {
     std::shared_ptr<void const> payload;
     std::type_info const* payloadType = nullptr;
 
-    template<typename T>
-    void setPayload(std::shared_ptr<T const> value)
+    template<typename T> void setPayload(std::shared_ptr<T const> value)
     {
         payloadType = value ? &typeid(T) : nullptr;
         payload = std::move(value);
     }
     // The payload when it is a T, else none.
-    template<typename T>
-    std::shared_ptr<T const> payloadAs() const
+    template<typename T> std::shared_ptr<T const> payloadAs() const
     {
         if (!payload || !payloadType || *payloadType != typeid(T))
             return nullptr;
@@ -71,8 +69,8 @@ public:
     static std::shared_ptr<NotificationCenter> make();
 
     // An empty name observes every name; a null object observes every object.
-    [[nodiscard]] ObserverToken addObserver(std::string_view name, void const* object,
-        std::function<void(Notification const&)> handler);
+    [[nodiscard]] ObserverToken addObserver(
+        std::string_view name, void const* object, std::function<void(Notification const&)> handler);
 
     void post(std::string_view name, void const* object = nullptr, Value userInfo = {});
     void post(Notification const& notification);

@@ -89,12 +89,12 @@ void NumberFormatter::setMaximumFractionDigits(int digits)
 
 namespace {
 
-std::string toUTF8(icu::UnicodeString const& s)
-{
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
+    std::string toUTF8(icu::UnicodeString const& s)
+    {
+        std::string out;
+        s.toUTF8String(out);
+        return out;
+    }
 
 }
 

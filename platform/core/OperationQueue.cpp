@@ -13,46 +13,46 @@ namespace core {
 
 namespace {
 
-// The queue whose operation this thread is running.
-thread_local OperationQueue* runningQueue = nullptr;
+    // The queue whose operation this thread is running.
+    thread_local OperationQueue* runningQueue = nullptr;
 
-// The operation a pool worker runs for its queue. When start() itself
-// finishes it (nothing of the operation runs afterwards), the queue's next
-// operation is handed back to this worker instead of waking another one.
-struct Continuation {
-    OperationQueue const* queue;
-    Operation const* operation;
-    bool finishingAtEnd { false };
-    std::shared_ptr<Operation> next;
-};
-thread_local Continuation* continuation = nullptr;
+    // The operation a pool worker runs for its queue. When start() itself
+    // finishes it (nothing of the operation runs afterwards), the queue's next
+    // operation is handed back to this worker instead of waking another one.
+    struct Continuation {
+        OperationQueue const* queue;
+        Operation const* operation;
+        bool finishingAtEnd { false };
+        std::shared_ptr<Operation> next;
+    };
+    thread_local Continuation* continuation = nullptr;
 
-// Operations started on this thread by schedule() wait here while one is
-// starting, so an operation that finishes at once (cancelled) does not start
-// the next one inside its own finish: a long chain stays flat on the stack.
-using Starts = std::vector<std::pair<std::shared_ptr<OperationQueue>, std::shared_ptr<Operation>>>;
-thread_local Starts* startsHere = nullptr;
+    // Operations started on this thread by schedule() wait here while one is
+    // starting, so an operation that finishes at once (cancelled) does not start
+    // the next one inside its own finish: a long chain stays flat on the stack.
+    using Starts = std::vector<std::pair<std::shared_ptr<OperationQueue>, std::shared_ptr<Operation>>>;
+    thread_local Starts* startsHere = nullptr;
 
-void finishingAtEndOfStart(Operation const* operation, bool atEnd)
-{
-    if (continuation && continuation->operation == operation)
-        continuation->finishingAtEnd = atEnd;
-}
-
-class RunningIn {
-public:
-    explicit RunningIn(OperationQueue* queue)
-        : m_previous(runningQueue)
+    void finishingAtEndOfStart(Operation const* operation, bool atEnd)
     {
-        runningQueue = queue;
+        if (continuation && continuation->operation == operation)
+            continuation->finishingAtEnd = atEnd;
     }
-    ~RunningIn() { runningQueue = m_previous; }
-    RunningIn(RunningIn const&) = delete;
-    RunningIn& operator=(RunningIn const&) = delete;
 
-private:
-    OperationQueue* m_previous;
-};
+    class RunningIn {
+    public:
+        explicit RunningIn(OperationQueue* queue)
+            : m_previous(runningQueue)
+        {
+            runningQueue = queue;
+        }
+        ~RunningIn() { runningQueue = m_previous; }
+        RunningIn(RunningIn const&) = delete;
+        RunningIn& operator=(RunningIn const&) = delete;
+
+    private:
+        OperationQueue* m_previous;
+    };
 
 }
 
@@ -139,8 +139,8 @@ bool Operation::isReady() const
     if (m_cancelled.load() || m_dependencyCount.load() == 0)
         return true;
     std::lock_guard lock(m_mutex);
-    return std::all_of(m_dependencies.begin(), m_dependencies.end(),
-        [](auto const& dependency) { return dependency->m_done.load(); });
+    return std::all_of(
+        m_dependencies.begin(), m_dependencies.end(), [](auto const& dependency) { return dependency->m_done.load(); });
 }
 
 void Operation::setCompletionBlock(std::function<void()> block)
@@ -353,7 +353,8 @@ bool OperationQueue::runOnCallingThreadIfIdle(
 
 std::size_t OperationQueue::readyCountLocked() const
 {
-    return std::count_if(m_pending.begin(), m_pending.end(), [](auto const& operation) { return operation->isReady(); });
+    return std::count_if(
+        m_pending.begin(), m_pending.end(), [](auto const& operation) { return operation->isReady(); });
 }
 
 std::shared_ptr<Operation> OperationQueue::takeNextLocked()
@@ -477,12 +478,14 @@ void OperationQueue::operationDidFinish(Operation* operation)
 {
     {
         std::lock_guard lock(m_mutex);
-        auto pending = std::find_if(m_pending.begin(), m_pending.end(), [&](auto const& p) { return p.get() == operation; });
+        auto pending
+            = std::find_if(m_pending.begin(), m_pending.end(), [&](auto const& p) { return p.get() == operation; });
         if (pending != m_pending.end())
             m_pending.erase(pending); // started by hand, not by this queue
         else
             --m_executing;
-        auto found = std::find_if(m_operations.begin(), m_operations.end(), [&](auto const& p) { return p.get() == operation; });
+        auto found = std::find_if(
+            m_operations.begin(), m_operations.end(), [&](auto const& p) { return p.get() == operation; });
         if (found != m_operations.end())
             m_operations.erase(found);
         if (m_operations.empty())

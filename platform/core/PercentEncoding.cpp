@@ -9,14 +9,14 @@ namespace core {
 
 namespace {
 
-constexpr char hexDigits[] = "0123456789ABCDEF";
+    constexpr char hexDigits[] = "0123456789ABCDEF";
 
-void appendEscaped(std::string& out, unsigned char byte)
-{
-    out.push_back('%');
-    out.push_back(hexDigits[byte >> 4]);
-    out.push_back(hexDigits[byte & 0xF]);
-}
+    void appendEscaped(std::string& out, unsigned char byte)
+    {
+        out.push_back('%');
+        out.push_back(hexDigits[byte >> 4]);
+        out.push_back(hexDigits[byte & 0xF]);
+    }
 
 }
 

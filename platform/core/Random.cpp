@@ -7,25 +7,25 @@ namespace core {
 
 namespace {
 
-std::mt19937_64 seededFromSystem()
-{
-    std::random_device device;
-    std::seed_seq seed { device(), device(), device(), device() };
-    return std::mt19937_64(seed);
-}
+    std::mt19937_64 seededFromSystem()
+    {
+        std::random_device device;
+        std::seed_seq seed { device(), device(), device(), device() };
+        return std::mt19937_64(seed);
+    }
 
-std::mutex& mutex()
-{
-    static std::mutex m;
-    return m;
-}
+    std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
 
-// Guarded by mutex().
-std::mt19937_64& engine()
-{
-    static std::mt19937_64 e = seededFromSystem();
-    return e;
-}
+    // Guarded by mutex().
+    std::mt19937_64& engine()
+    {
+        static std::mt19937_64 e = seededFromSystem();
+        return e;
+    }
 
 }
 

@@ -17,20 +17,20 @@ struct RegularExpression::Impl {
 
 namespace {
 
-// A read-only ICU view of our UTF-16 text; empty when ICU cannot index it.
-icu::UnicodeString alias(std::u16string_view text)
-{
-    if (text.size() > static_cast<std::size_t>(INT32_MAX))
-        return {};
-    return icu::UnicodeString(false, text.data(), static_cast<int32_t>(text.size()));
-}
+    // A read-only ICU view of our UTF-16 text; empty when ICU cannot index it.
+    icu::UnicodeString alias(std::u16string_view text)
+    {
+        if (text.size() > static_cast<std::size_t>(INT32_MAX))
+            return {};
+        return icu::UnicodeString(false, text.data(), static_cast<int32_t>(text.size()));
+    }
 
-Range rangeOf(int32_t start, int32_t end)
-{
-    if (start < 0 || end < start)
-        return Range::notFound();
-    return Range { static_cast<std::size_t>(start), static_cast<std::size_t>(end - start) };
-}
+    Range rangeOf(int32_t start, int32_t end)
+    {
+        if (start < 0 || end < start)
+            return Range::notFound();
+        return Range { static_cast<std::size_t>(start), static_cast<std::size_t>(end - start) };
+    }
 
 }
 

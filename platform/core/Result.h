@@ -10,8 +10,7 @@
 namespace core {
 
 // A value or the Error that prevented it, for platform calls that can fail.
-template<typename T>
-class [[nodiscard]] Result {
+template<typename T> class [[nodiscard]] Result {
 public:
     Result(T value)
         : m_storage(std::in_place_index<0>, std::move(value))
@@ -56,8 +55,7 @@ private:
     std::variant<T, Error> m_storage;
 };
 
-template<>
-class [[nodiscard]] Result<void> {
+template<> class [[nodiscard]] Result<void> {
 public:
     Result() = default;
     Result(Error error)

@@ -13,11 +13,11 @@ namespace core {
 
 namespace {
 
-// Static initialisation runs on the thread that starts the process.
-std::thread::id const mainThreadId = std::this_thread::get_id();
+    // Static initialisation runs on the thread that starts the process.
+    std::thread::id const mainThreadId = std::this_thread::get_id();
 
-// How long one wait for background work lasts before runUntil looks again.
-constexpr auto inFlightPoll = std::chrono::milliseconds(10);
+    // How long one wait for background work lasts before runUntil looks again.
+    constexpr auto inFlightPoll = std::chrono::milliseconds(10);
 
 }
 
@@ -103,8 +103,8 @@ void RunLoop::wake()
     m_wake.notify_all();
 }
 
-RunLoop::HookId RunLoop::addPhaseHook(Phase phase, std::function<bool()> run,
-    std::function<std::optional<double>()> nextDate)
+RunLoop::HookId RunLoop::addPhaseHook(
+    Phase phase, std::function<bool()> run, std::function<std::optional<double>()> nextDate)
 {
     std::lock_guard lock(m_mutex);
     auto id = m_nextToken++;
@@ -281,7 +281,10 @@ bool RunLoop::runUntil(std::function<bool()> const& predicate, double timeoutSec
     }
 }
 
-void RunLoop::runUntilIdle() { runUntil([] { return false; }, 0); }
+void RunLoop::runUntilIdle()
+{
+    runUntil([] { return false; }, 0);
+}
 
 void RunLoop::clear()
 {

@@ -50,8 +50,7 @@ public:
     // runUntil can move the virtual clock there.
     enum class Phase { Events, Animations, Commit };
     using HookId = std::uint64_t;
-    HookId addPhaseHook(Phase phase, std::function<bool()> run,
-        std::function<std::optional<double>()> nextDate = {});
+    HookId addPhaseHook(Phase phase, std::function<bool()> run, std::function<std::optional<double>()> nextDate = {});
     void removePhaseHook(HookId id);
 
     // Wakes a waiting runUntil so it looks again (new work elsewhere, finished work).

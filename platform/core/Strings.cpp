@@ -18,17 +18,17 @@ namespace core {
 
 namespace {
 
-// Runs of ASCII, the bulk of article text, go eight bytes or four units at
-// a time.
-constexpr std::uint64_t asciiBytesMask = 0x8080808080808080ull;
-constexpr std::uint64_t asciiUnitsMask = 0xFF80FF80FF80FF80ull;
+    // Runs of ASCII, the bulk of article text, go eight bytes or four units at
+    // a time.
+    constexpr std::uint64_t asciiBytesMask = 0x8080808080808080ull;
+    constexpr std::uint64_t asciiUnitsMask = 0xFF80FF80FF80FF80ull;
 
-std::uint64_t load64(void const* source)
-{
-    std::uint64_t word;
-    std::memcpy(&word, source, sizeof word);
-    return word;
-}
+    std::uint64_t load64(void const* source)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, source, sizeof word);
+        return word;
+    }
 
 }
 
@@ -152,81 +152,82 @@ std::size_t u16Length(std::string_view utf8)
 
 namespace {
 
-UChar32 fold(UChar32 c) { return u_foldCase(c, U_FOLD_CASE_DEFAULT); }
+    UChar32 fold(UChar32 c) { return u_foldCase(c, U_FOLD_CASE_DEFAULT); }
 
-// Next code point at i (advancing i); lone surrogates stand for themselves.
-UChar32 next(std::u16string_view s, std::size_t& i)
-{
-    UChar32 c = s[i++];
-    if (U16_IS_LEAD(c) && i < s.size() && U16_IS_TRAIL(s[i]))
-        c = U16_GET_SUPPLEMENTARY(c, s[i++]);
-    return c;
-}
-
-// The end of a case-insensitive match of folded needle at start, or npos.
-std::size_t matchFolded(std::u16string_view hay, std::size_t start, std::u32string const& needle)
-{
-    std::size_t i = start;
-    for (UChar32 want : needle) {
-        if (i >= hay.size())
-            return std::u16string_view::npos;
-        if (fold(next(hay, i)) != want)
-            return std::u16string_view::npos;
+    // Next code point at i (advancing i); lone surrogates stand for themselves.
+    UChar32 next(std::u16string_view s, std::size_t& i)
+    {
+        UChar32 c = s[i++];
+        if (U16_IS_LEAD(c) && i < s.size() && U16_IS_TRAIL(s[i]))
+            c = U16_GET_SUPPLEMENTARY(c, s[i++]);
+        return c;
     }
-    return i;
-}
 
-std::u32string foldAll(std::u16string_view s)
-{
-    std::u32string out;
-    for (std::size_t i = 0; i < s.size();)
-        out.push_back(static_cast<char32_t>(fold(next(s, i))));
-    return out;
-}
+    // The end of a case-insensitive match of folded needle at start, or npos.
+    std::size_t matchFolded(std::u16string_view hay, std::size_t start, std::u32string const& needle)
+    {
+        std::size_t i = start;
+        for (UChar32 want : needle) {
+            if (i >= hay.size())
+                return std::u16string_view::npos;
+            if (fold(next(hay, i)) != want)
+                return std::u16string_view::npos;
+        }
+        return i;
+    }
 
-std::vector<Range> search(std::u16string_view hay, std::u16string_view needle, SearchOptions options, bool firstOnly)
-{
-    std::vector<Range> found;
-    if (needle.empty())
-        return found;
-    if (options.regex) {
-        RegularExpression::Options regexOptions;
-        regexOptions.caseInsensitive = options.caseInsensitive;
-        auto expression = RegularExpression::make(needle, regexOptions);
-        if (!expression)
+    std::u32string foldAll(std::u16string_view s)
+    {
+        std::u32string out;
+        for (std::size_t i = 0; i < s.size();)
+            out.push_back(static_cast<char32_t>(fold(next(s, i))));
+        return out;
+    }
+
+    std::vector<Range> search(
+        std::u16string_view hay, std::u16string_view needle, SearchOptions options, bool firstOnly)
+    {
+        std::vector<Range> found;
+        if (needle.empty())
             return found;
-        if (firstOnly) {
-            if (auto match = expression->firstMatch(hay))
-                found.push_back(match->range());
+        if (options.regex) {
+            RegularExpression::Options regexOptions;
+            regexOptions.caseInsensitive = options.caseInsensitive;
+            auto expression = RegularExpression::make(needle, regexOptions);
+            if (!expression)
+                return found;
+            if (firstOnly) {
+                if (auto match = expression->firstMatch(hay))
+                    found.push_back(match->range());
+                return found;
+            }
+            for (auto const& match : expression->matches(hay))
+                found.push_back(match.range());
             return found;
         }
-        for (auto const& match : expression->matches(hay))
-            found.push_back(match.range());
-        return found;
-    }
-    if (!options.caseInsensitive) {
-        for (std::size_t at = hay.find(needle); at != std::u16string_view::npos;
-             at = hay.find(needle, at + needle.size())) {
-            found.push_back(Range { at, needle.size() });
-            if (firstOnly)
-                break;
+        if (!options.caseInsensitive) {
+            for (std::size_t at = hay.find(needle); at != std::u16string_view::npos;
+                 at = hay.find(needle, at + needle.size())) {
+                found.push_back(Range { at, needle.size() });
+                if (firstOnly)
+                    break;
+            }
+            return found;
+        }
+        std::u32string const folded = foldAll(needle);
+        for (std::size_t start = 0; start < hay.size();) {
+            std::size_t end = matchFolded(hay, start, folded);
+            if (end != std::u16string_view::npos) {
+                found.push_back(Range { start, end - start });
+                if (firstOnly)
+                    break;
+                start = end;
+                continue;
+            }
+            next(hay, start);
         }
         return found;
     }
-    std::u32string const folded = foldAll(needle);
-    for (std::size_t start = 0; start < hay.size();) {
-        std::size_t end = matchFolded(hay, start, folded);
-        if (end != std::u16string_view::npos) {
-            found.push_back(Range { start, end - start });
-            if (firstOnly)
-                break;
-            start = end;
-            continue;
-        }
-        next(hay, start);
-    }
-    return found;
-}
 
 }
 
@@ -300,50 +301,50 @@ std::string trimmed(std::string_view utf8, CharacterSet const& set)
 
 namespace {
 
-// Skips the platform's white space (newlines included) at the front.
-std::string_view skipSpace(std::string_view text)
-{
-    static CharacterSet const space = CharacterSet::whitespaceAndNewline();
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::int64_t j = static_cast<std::int64_t>(i);
-        UChar32 c;
-        U8_NEXT_OR_FFFD(text.data(), j, static_cast<std::int64_t>(text.size()), c);
-        if (!space.contains(static_cast<char32_t>(c)))
-            break;
-        i = static_cast<std::size_t>(j);
-    }
-    return text.substr(i);
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-template<typename T> T readInteger(std::string_view text, T low, T high)
-{
-    text = skipSpace(text);
-    bool negative = false;
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    // Accumulate negatively so the most negative value fits.
-    T value = 0;
-    bool saturated = false;
-    for (; i < text.size() && isDigit(text[i]); ++i) {
-        if (saturated)
-            continue;
-        T digit = static_cast<T>(text[i] - '0');
-        if (value < (low + digit) / 10) {
-            saturated = true;
-            continue;
+    // Skips the platform's white space (newlines included) at the front.
+    std::string_view skipSpace(std::string_view text)
+    {
+        static CharacterSet const space = CharacterSet::whitespaceAndNewline();
+        std::size_t i = 0;
+        while (i < text.size()) {
+            std::int64_t j = static_cast<std::int64_t>(i);
+            UChar32 c;
+            U8_NEXT_OR_FFFD(text.data(), j, static_cast<std::int64_t>(text.size()), c);
+            if (!space.contains(static_cast<char32_t>(c)))
+                break;
+            i = static_cast<std::size_t>(j);
         }
-        value = static_cast<T>(value * 10 - digit);
+        return text.substr(i);
     }
-    if (saturated)
-        return negative ? low : high;
-    if (negative)
-        return value;
-    return value < -high ? high : static_cast<T>(-value);
-}
+
+    bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    template<typename T> T readInteger(std::string_view text, T low, T high)
+    {
+        text = skipSpace(text);
+        bool negative = false;
+        std::size_t i = 0;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            negative = text[i++] == '-';
+        // Accumulate negatively so the most negative value fits.
+        T value = 0;
+        bool saturated = false;
+        for (; i < text.size() && isDigit(text[i]); ++i) {
+            if (saturated)
+                continue;
+            T digit = static_cast<T>(text[i] - '0');
+            if (value < (low + digit) / 10) {
+                saturated = true;
+                continue;
+            }
+            value = static_cast<T>(value * 10 - digit);
+        }
+        if (saturated)
+            return negative ? low : high;
+        if (negative)
+            return value;
+        return value < -high ? high : static_cast<T>(-value);
+    }
 
 }
 
@@ -412,27 +413,27 @@ bool boolValue(std::string_view text)
 
 namespace {
 
-template<typename Mapper> std::u16string mapCase(std::u16string_view text, Mapper mapper)
-{
-    if (text.empty() || text.size() > static_cast<std::size_t>(INT32_MAX / 3))
-        return std::u16string(text);
-    std::u16string out(text.size() + 8, u'\0');
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        UErrorCode status = U_ZERO_ERROR;
-        // "" is the root locale: the same mapping everywhere.
-        int32_t length = mapper(
-            out.data(), static_cast<int32_t>(out.size()), text.data(), static_cast<int32_t>(text.size()), "", &status);
-        if (status == U_BUFFER_OVERFLOW_ERROR) {
-            out.assign(static_cast<std::size_t>(length), u'\0');
-            continue;
-        }
-        if (U_FAILURE(status))
+    template<typename Mapper> std::u16string mapCase(std::u16string_view text, Mapper mapper)
+    {
+        if (text.empty() || text.size() > static_cast<std::size_t>(INT32_MAX / 3))
             return std::u16string(text);
-        out.resize(static_cast<std::size_t>(length));
-        return out;
+        std::u16string out(text.size() + 8, u'\0');
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            UErrorCode status = U_ZERO_ERROR;
+            // "" is the root locale: the same mapping everywhere.
+            int32_t length = mapper(out.data(), static_cast<int32_t>(out.size()), text.data(),
+                static_cast<int32_t>(text.size()), "", &status);
+            if (status == U_BUFFER_OVERFLOW_ERROR) {
+                out.assign(static_cast<std::size_t>(length), u'\0');
+                continue;
+            }
+            if (U_FAILURE(status))
+                return std::u16string(text);
+            out.resize(static_cast<std::size_t>(length));
+            return out;
+        }
+        return std::u16string(text);
     }
-    return std::u16string(text);
-}
 
 }
 

@@ -11,19 +11,19 @@ namespace core {
 
 namespace {
 
-// Break iterators are costly to make and not thread-safe: one per thread.
-icu::BreakIterator* wordIterator()
-{
-    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(
-            icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
-        if (U_FAILURE(status))
-            made.reset();
-        return made;
-    }();
-    return iterator.get();
-}
+    // Break iterators are costly to make and not thread-safe: one per thread.
+    icu::BreakIterator* wordIterator()
+    {
+        thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+            UErrorCode status = U_ZERO_ERROR;
+            std::unique_ptr<icu::BreakIterator> made(
+                icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
+            if (U_FAILURE(status))
+                made.reset();
+            return made;
+        }();
+        return iterator.get();
+    }
 
 }
 

@@ -13,25 +13,25 @@ namespace core {
 
 namespace {
 
-std::mutex& defaultMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
+    std::mutex& defaultMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
 
-// Guarded by defaultMutex().
-std::optional<TimeZone>& chosenDefault()
-{
-    static std::optional<TimeZone> zone;
-    return zone;
-}
+    // Guarded by defaultMutex().
+    std::optional<TimeZone>& chosenDefault()
+    {
+        static std::optional<TimeZone> zone;
+        return zone;
+    }
 
-std::string toUTF8(icu::UnicodeString const& s)
-{
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
+    std::string toUTF8(icu::UnicodeString const& s)
+    {
+        std::string out;
+        s.toUTF8String(out);
+        return out;
+    }
 
 }
 

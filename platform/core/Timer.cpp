@@ -10,8 +10,8 @@ namespace core {
 
 namespace {
 
-// Non-positive intervals become this, as on the platform.
-constexpr double minimumInterval = 0.0001;
+    // Non-positive intervals become this, as on the platform.
+    constexpr double minimumInterval = 0.0001;
 
 }
 

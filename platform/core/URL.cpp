@@ -12,11 +12,11 @@ namespace core {
 
 namespace {
 
-std::string decodedOrRaw(std::string_view text)
-{
-    auto decoded = removingPercentEncoding(text);
-    return decoded ? std::move(*decoded) : std::string(text);
-}
+    std::string decodedOrRaw(std::string_view text)
+    {
+        auto decoded = removingPercentEncoding(text);
+        return decoded ? std::move(*decoded) : std::string(text);
+    }
 
 }
 

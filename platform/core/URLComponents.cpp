@@ -11,49 +11,49 @@ namespace core {
 
 namespace {
 
-std::optional<std::string> decoded(std::optional<std::string> const& text)
-{
-    if (!text)
-        return std::nullopt;
-    auto plain = removingPercentEncoding(*text);
-    return plain ? plain : text;
-}
+    std::optional<std::string> decoded(std::optional<std::string> const& text)
+    {
+        if (!text)
+            return std::nullopt;
+        auto plain = removingPercentEncoding(*text);
+        return plain ? plain : text;
+    }
 
-std::optional<std::string> encoded(std::optional<std::string> const& text, CharacterSet const& allowed)
-{
-    if (!text)
-        return std::nullopt;
-    return addingPercentEncoding(*text, allowed);
-}
+    std::optional<std::string> encoded(std::optional<std::string> const& text, CharacterSet const& allowed)
+    {
+        if (!text)
+            return std::nullopt;
+        return addingPercentEncoding(*text, allowed);
+    }
 
-// Whether text is already a valid percent-encoded part of this kind.
-bool isEncodedPart(std::string_view text, CharacterSet const& allowed)
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '%') {
-            if (text.size() - i < 3 || !std::isxdigit(static_cast<unsigned char>(text[i + 1]))
-                || !std::isxdigit(static_cast<unsigned char>(text[i + 2])))
+    // Whether text is already a valid percent-encoded part of this kind.
+    bool isEncodedPart(std::string_view text, CharacterSet const& allowed)
+    {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            char c = text[i];
+            if (c == '%') {
+                if (text.size() - i < 3 || !std::isxdigit(static_cast<unsigned char>(text[i + 1]))
+                    || !std::isxdigit(static_cast<unsigned char>(text[i + 2])))
+                    return false;
+                i += 2;
+                continue;
+            }
+            if (static_cast<unsigned char>(c) >= 0x80 || !allowed.contains(static_cast<char32_t>(c)))
                 return false;
-            i += 2;
-            continue;
         }
-        if (static_cast<unsigned char>(c) >= 0x80 || !allowed.contains(static_cast<char32_t>(c)))
-            return false;
+        return true;
     }
-    return true;
-}
 
-bool validScheme(std::string_view s)
-{
-    if (s.empty() || !std::isalpha(static_cast<unsigned char>(s[0])))
-        return false;
-    for (char c : s) {
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+    bool validScheme(std::string_view s)
+    {
+        if (s.empty() || !std::isalpha(static_cast<unsigned char>(s[0])))
             return false;
+        for (char c : s) {
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+                return false;
+        }
+        return true;
     }
-    return true;
-}
 
 }
 

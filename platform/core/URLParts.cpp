@@ -5,113 +5,113 @@ namespace core::urlparts {
 
 namespace {
 
-bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+    bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+    bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool isUnreserved(char c) { return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+    bool isUnreserved(char c) { return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 
-bool isSubDelim(char c)
-{
-    switch (c) {
-    case '!':
-    case '$':
-    case '&':
-    case '\'':
-    case '(':
-    case ')':
-    case '*':
-    case '+':
-    case ',':
-    case ';':
-    case '=':
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Every character is allowed by extra (besides unreserved and sub-delims),
-// and every "%" starts a two-digit escape.
-template<typename Extra> bool validChars(std::string_view s, Extra extra)
-{
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        char c = s[i];
-        if (c == '%') {
-            if (s.size() - i < 3 || !isHexDigit(s[i + 1]) || !isHexDigit(s[i + 2]))
-                return false;
-            i += 2;
-            continue;
+    bool isSubDelim(char c)
+    {
+        switch (c) {
+        case '!':
+        case '$':
+        case '&':
+        case '\'':
+        case '(':
+        case ')':
+        case '*':
+        case '+':
+        case ',':
+        case ';':
+        case '=':
+            return true;
+        default:
+            return false;
         }
-        if (!isUnreserved(c) && !isSubDelim(c) && !extra(c))
-            return false;
     }
-    return true;
-}
 
-bool validScheme(std::string_view s)
-{
-    if (s.empty() || !isAlpha(s[0]))
-        return false;
-    for (char c : s) {
-        if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.')
-            return false;
+    // Every character is allowed by extra (besides unreserved and sub-delims),
+    // and every "%" starts a two-digit escape.
+    template<typename Extra> bool validChars(std::string_view s, Extra extra)
+    {
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            char c = s[i];
+            if (c == '%') {
+                if (s.size() - i < 3 || !isHexDigit(s[i + 1]) || !isHexDigit(s[i + 2]))
+                    return false;
+                i += 2;
+                continue;
+            }
+            if (!isUnreserved(c) && !isSubDelim(c) && !extra(c))
+                return false;
+        }
+        return true;
     }
-    return true;
-}
 
-bool validIPLiteral(std::string_view inside)
-{
-    if (inside.empty())
-        return false;
-    if (inside[0] == 'v' || inside[0] == 'V')
-        return validChars(inside.substr(1), [](char c) { return c == ':'; })
-            && inside.find('%') == std::string_view::npos;
-    for (char c : inside) {
-        if (!isHexDigit(c) && c != ':' && c != '.')
+    bool validScheme(std::string_view s)
+    {
+        if (s.empty() || !isAlpha(s[0]))
             return false;
+        for (char c : s) {
+            if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.')
+                return false;
+        }
+        return true;
     }
-    return inside.find(':') != std::string_view::npos;
-}
 
-bool parseAuthority(std::string_view authority, Parts& parts)
-{
-    std::size_t at = authority.rfind('@');
-    if (at != std::string_view::npos) {
-        std::string_view userinfo = authority.substr(0, at);
-        if (!validChars(userinfo, [](char c) { return c == ':'; }))
+    bool validIPLiteral(std::string_view inside)
+    {
+        if (inside.empty())
             return false;
-        parts.userinfo = std::string(userinfo);
-        authority.remove_prefix(at + 1);
+        if (inside[0] == 'v' || inside[0] == 'V')
+            return validChars(inside.substr(1), [](char c) { return c == ':'; })
+                && inside.find('%') == std::string_view::npos;
+        for (char c : inside) {
+            if (!isHexDigit(c) && c != ':' && c != '.')
+                return false;
+        }
+        return inside.find(':') != std::string_view::npos;
     }
-    std::string_view host;
-    if (!authority.empty() && authority[0] == '[') {
-        std::size_t close = authority.find(']');
-        if (close == std::string_view::npos || !validIPLiteral(authority.substr(1, close - 1)))
-            return false;
-        host = authority.substr(0, close + 1);
-        authority.remove_prefix(close + 1);
-        if (!authority.empty() && authority[0] != ':')
-            return false;
-    } else {
-        std::size_t colon = authority.rfind(':');
-        host = authority.substr(0, colon);
-        if (!validChars(host, [](char) { return false; }))
-            return false;
-        authority.remove_prefix(colon == std::string_view::npos ? authority.size() : colon);
-    }
-    parts.host = std::string(host);
-    if (!authority.empty()) {
-        std::string_view digits = authority.substr(1);
-        if (!validPort(digits))
-            return false;
-        parts.port = std::string(digits);
-    }
-    return true;
-}
 
-auto const pathExtra = [](char c) { return c == ':' || c == '@' || c == '/'; };
-auto const queryExtra = [](char c) { return c == ':' || c == '@' || c == '/' || c == '?'; };
+    bool parseAuthority(std::string_view authority, Parts& parts)
+    {
+        std::size_t at = authority.rfind('@');
+        if (at != std::string_view::npos) {
+            std::string_view userinfo = authority.substr(0, at);
+            if (!validChars(userinfo, [](char c) { return c == ':'; }))
+                return false;
+            parts.userinfo = std::string(userinfo);
+            authority.remove_prefix(at + 1);
+        }
+        std::string_view host;
+        if (!authority.empty() && authority[0] == '[') {
+            std::size_t close = authority.find(']');
+            if (close == std::string_view::npos || !validIPLiteral(authority.substr(1, close - 1)))
+                return false;
+            host = authority.substr(0, close + 1);
+            authority.remove_prefix(close + 1);
+            if (!authority.empty() && authority[0] != ':')
+                return false;
+        } else {
+            std::size_t colon = authority.rfind(':');
+            host = authority.substr(0, colon);
+            if (!validChars(host, [](char) { return false; }))
+                return false;
+            authority.remove_prefix(colon == std::string_view::npos ? authority.size() : colon);
+        }
+        parts.host = std::string(host);
+        if (!authority.empty()) {
+            std::string_view digits = authority.substr(1);
+            if (!validPort(digits))
+                return false;
+            parts.port = std::string(digits);
+        }
+        return true;
+    }
+
+    auto const pathExtra = [](char c) { return c == ':' || c == '@' || c == '/'; };
+    auto const queryExtra = [](char c) { return c == ':' || c == '@' || c == '/' || c == '?'; };
 
 }
 
@@ -234,15 +234,15 @@ std::string removeDotSegments(std::string_view input)
 
 namespace {
 
-std::string merge(Parts const& base, std::string_view referencePath)
-{
-    if (base.hasAuthority && base.path.empty())
-        return "/" + std::string(referencePath);
-    std::size_t slash = base.path.rfind('/');
-    if (slash == std::string::npos)
-        return std::string(referencePath);
-    return base.path.substr(0, slash + 1) + std::string(referencePath);
-}
+    std::string merge(Parts const& base, std::string_view referencePath)
+    {
+        if (base.hasAuthority && base.path.empty())
+            return "/" + std::string(referencePath);
+        std::size_t slash = base.path.rfind('/');
+        if (slash == std::string::npos)
+            return std::string(referencePath);
+        return base.path.substr(0, slash + 1) + std::string(referencePath);
+    }
 
 }
 

@@ -22,145 +22,142 @@ namespace core {
 
 namespace {
 
-struct Shared {
-    std::mutex mutex;
-    std::shared_ptr<UserDefaults> standard;
-    std::map<std::string, std::shared_ptr<UserDefaults>, std::less<>> suites;
-    // Standard objects replaced by resetForTesting stay alive, so a reference
-    // taken before a reset never dangles.
-    std::vector<std::shared_ptr<UserDefaults>> retired;
-};
-
-Shared& shared()
-{
-    static Shared instance;
-    return instance;
-}
-
-std::string standardDomainName()
-{
-    return Bundle::main().bundleIdentifier().value_or("com.hovaquin.Hovaquin");
-}
-
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view skipSpace(std::string_view text)
-{
-    while (!text.empty() && isSpace(text.front()))
-        text.remove_prefix(1);
-    return text;
-}
-
-// A string's number as the platform's string accessors read it: white space
-// first, then the longest numeric prefix; 0 when there is none.
-std::int64_t integerOfString(std::string_view text)
-{
-    text = skipSpace(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    std::int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            break;
-        int digit = c - '0';
-        if (value > (std::numeric_limits<std::int64_t>::max() - digit) / 10)
-            return negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
-}
-
-double doubleOfString(std::string_view text)
-{
-    text = skipSpace(text);
-    size_t end = 0;
-    auto digits = [&] {
-        size_t start = end;
-        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
-            ++end;
-        return end > start;
+    struct Shared {
+        std::mutex mutex;
+        std::shared_ptr<UserDefaults> standard;
+        std::map<std::string, std::shared_ptr<UserDefaults>, std::less<>> suites;
+        // Standard objects replaced by resetForTesting stay alive, so a reference
+        // taken before a reset never dangles.
+        std::vector<std::shared_ptr<UserDefaults>> retired;
     };
-    if (end < text.size() && (text[end] == '+' || text[end] == '-'))
-        ++end;
-    bool whole = digits();
-    bool fraction = false;
-    if (end < text.size() && text[end] == '.') {
-        ++end;
-        fraction = digits();
+
+    Shared& shared()
+    {
+        static Shared instance;
+        return instance;
     }
-    if (!whole && !fraction)
-        return 0;
-    size_t mantissaEnd = end;
-    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
-        ++end;
+
+    std::string standardDomainName() { return Bundle::main().bundleIdentifier().value_or("com.hovaquin.Hovaquin"); }
+
+    bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+    std::string_view skipSpace(std::string_view text)
+    {
+        while (!text.empty() && isSpace(text.front()))
+            text.remove_prefix(1);
+        return text;
+    }
+
+    // A string's number as the platform's string accessors read it: white space
+    // first, then the longest numeric prefix; 0 when there is none.
+    std::int64_t integerOfString(std::string_view text)
+    {
+        text = skipSpace(text);
+        bool negative = false;
+        if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+            negative = text.front() == '-';
+            text.remove_prefix(1);
+        }
+        std::int64_t value = 0;
+        for (char c : text) {
+            if (c < '0' || c > '9')
+                break;
+            int digit = c - '0';
+            if (value > (std::numeric_limits<std::int64_t>::max() - digit) / 10)
+                return negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+            value = value * 10 + digit;
+        }
+        return negative ? -value : value;
+    }
+
+    double doubleOfString(std::string_view text)
+    {
+        text = skipSpace(text);
+        size_t end = 0;
+        auto digits = [&] {
+            size_t start = end;
+            while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+                ++end;
+            return end > start;
+        };
         if (end < text.size() && (text[end] == '+' || text[end] == '-'))
             ++end;
-        if (!digits())
-            end = mantissaEnd;
-    }
-    std::string_view number = text.substr(0, end);
-    if (!number.empty() && number.front() == '+')
-        number.remove_prefix(1);
-    double value = 0;
-    auto [ptr, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (error == std::errc::result_out_of_range)
-        return number.front() == '-' ? -HUGE_VAL : HUGE_VAL;
-    return error == std::errc() ? value : 0;
-}
-
-// "YES", "true", "1" and friends: white space, a sign and leading zeros are
-// skipped, then Y, T or a digit 1 to 9 means true.
-bool boolOfString(std::string_view text)
-{
-    text = skipSpace(text);
-    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
-        text.remove_prefix(1);
-    while (!text.empty() && text.front() == '0')
-        text.remove_prefix(1);
-    if (text.empty())
-        return false;
-    char c = text.front();
-    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
-}
-
-// Only what a property list can hold: no nulls or UIDs anywhere.
-bool isPropertyListValue(Value const& value)
-{
-    switch (value.type()) {
-    case Value::Type::Null:
-    case Value::Type::Uid:
-        return false;
-    case Value::Type::Array:
-        for (auto const& element : *value.asArray()) {
-            if (!isPropertyListValue(element))
-                return false;
+        bool whole = digits();
+        bool fraction = false;
+        if (end < text.size() && text[end] == '.') {
+            ++end;
+            fraction = digits();
         }
-        return true;
-    case Value::Type::Dictionary:
-        for (auto const& [key, element] : *value.asDictionary()) {
-            if (!isPropertyListValue(element))
-                return false;
+        if (!whole && !fraction)
+            return 0;
+        size_t mantissaEnd = end;
+        if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+            ++end;
+            if (end < text.size() && (text[end] == '+' || text[end] == '-'))
+                ++end;
+            if (!digits())
+                end = mantissaEnd;
         }
-        return true;
-    default:
-        return true;
+        std::string_view number = text.substr(0, end);
+        if (!number.empty() && number.front() == '+')
+            number.remove_prefix(1);
+        double value = 0;
+        auto [ptr, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+        if (error == std::errc::result_out_of_range)
+            return number.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+        return error == std::errc() ? value : 0;
     }
-}
 
-bool isSuiteName(std::string_view name)
-{
-    if (name.empty() || name.size() > 200 || name.front() == '.' || name == "NSGlobalDomain"
-        || name == standardDomainName())
-        return false;
-    for (char c : name) {
-        if (c == '/' || c == '\0')
+    // "YES", "true", "1" and friends: white space, a sign and leading zeros are
+    // skipped, then Y, T or a digit 1 to 9 means true.
+    bool boolOfString(std::string_view text)
+    {
+        text = skipSpace(text);
+        if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+            text.remove_prefix(1);
+        while (!text.empty() && text.front() == '0')
+            text.remove_prefix(1);
+        if (text.empty())
             return false;
+        char c = text.front();
+        return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
     }
-    return true;
-}
+
+    // Only what a property list can hold: no nulls or UIDs anywhere.
+    bool isPropertyListValue(Value const& value)
+    {
+        switch (value.type()) {
+        case Value::Type::Null:
+        case Value::Type::Uid:
+            return false;
+        case Value::Type::Array:
+            for (auto const& element : *value.asArray()) {
+                if (!isPropertyListValue(element))
+                    return false;
+            }
+            return true;
+        case Value::Type::Dictionary:
+            for (auto const& [key, element] : *value.asDictionary()) {
+                if (!isPropertyListValue(element))
+                    return false;
+            }
+            return true;
+        default:
+            return true;
+        }
+    }
+
+    bool isSuiteName(std::string_view name)
+    {
+        if (name.empty() || name.size() > 200 || name.front() == '.' || name == "NSGlobalDomain"
+            || name == standardDomainName())
+            return false;
+        for (char c : name) {
+            if (c == '/' || c == '\0')
+                return false;
+        }
+        return true;
+    }
 
 }
 
@@ -224,7 +221,7 @@ std::string UserDefaults::filePath() const
 
 UserDefaults::FileStamp UserDefaults::stampOf(std::string const& path) const
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(path.c_str(), &info) != 0)
         return {};
     return { static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
@@ -413,7 +410,8 @@ bool UserDefaults::writeLocked()
         if (files.fileExists(aside))
             (void)files.removeItem(aside);
         if (auto moved = files.moveItem(path, aside); !moved)
-            log::error("user defaults: cannot move the damaged {} aside: {}", path, moved.error().localizedDescription());
+            log::error(
+                "user defaults: cannot move the damaged {} aside: {}", path, moved.error().localizedDescription());
         else
             log::warning("user defaults: the damaged {} was kept as {}", path, aside);
         m_damaged = false;

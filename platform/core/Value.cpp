@@ -12,49 +12,49 @@ namespace core {
 
 namespace {
 
-std::atomic<size_t> indexBuilds { 0 };
+    std::atomic<size_t> indexBuilds { 0 };
 
-// Below this size a linear scan beats hashing.
-constexpr size_t indexThreshold = 16;
+    // Below this size a linear scan beats hashing.
+    constexpr size_t indexThreshold = 16;
 
-// Keys are short field names: FNV-1a, inline, beats a call to the library's
-// byte hash. The index lives only in memory, so the function may change.
-inline size_t hashKey(std::string_view key)
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : key)
-        hash = (hash ^ c) * 1099511628211ull;
-    return static_cast<size_t>(hash ^ (hash >> 29));
-}
-
-// A key's bit in a dictionary's signature, from its length and last byte:
-// field names of one object mostly differ in one or the other.
-inline std::uint64_t keySignatureBit(std::string_view key)
-{
-    return std::uint64_t(1) << ((key.size() * 7 + (key.empty() ? 0 : static_cast<unsigned char>(key.back()))) & 63);
-}
-
-// Most keys of equal length differ in their first byte.
-inline bool keyEquals(String const& stored, std::string_view key)
-{
-    size_t size = key.size();
-    if (stored.size() != size)
-        return false;
-    if (size == 0)
-        return true;
-    char const* data = stored.data();
-    if (data[0] != key[0])
-        return false;
-    // Field names are short: a byte loop costs less than calling memcmp.
-    if (size <= 24) {
-        for (size_t i = 1; i < size; ++i) {
-            if (data[i] != key[i])
-                return false;
-        }
-        return true;
+    // Keys are short field names: FNV-1a, inline, beats a call to the library's
+    // byte hash. The index lives only in memory, so the function may change.
+    inline size_t hashKey(std::string_view key)
+    {
+        std::uint64_t hash = 14695981039346656037ull;
+        for (unsigned char c : key)
+            hash = (hash ^ c) * 1099511628211ull;
+        return static_cast<size_t>(hash ^ (hash >> 29));
     }
-    return std::memcmp(data + 1, key.data() + 1, size - 1) == 0;
-}
+
+    // A key's bit in a dictionary's signature, from its length and last byte:
+    // field names of one object mostly differ in one or the other.
+    inline std::uint64_t keySignatureBit(std::string_view key)
+    {
+        return std::uint64_t(1) << ((key.size() * 7 + (key.empty() ? 0 : static_cast<unsigned char>(key.back()))) & 63);
+    }
+
+    // Most keys of equal length differ in their first byte.
+    inline bool keyEquals(String const& stored, std::string_view key)
+    {
+        size_t size = key.size();
+        if (stored.size() != size)
+            return false;
+        if (size == 0)
+            return true;
+        char const* data = stored.data();
+        if (data[0] != key[0])
+            return false;
+        // Field names are short: a byte loop costs less than calling memcmp.
+        if (size <= 24) {
+            for (size_t i = 1; i < size; ++i) {
+                if (data[i] != key[i])
+                    return false;
+            }
+            return true;
+        }
+        return std::memcmp(data + 1, key.data() + 1, size - 1) == 0;
+    }
 
 }
 
@@ -62,73 +62,69 @@ inline bool keyEquals(String const& stored, std::string_view key)
 
 namespace detail {
 
-// An arena is one monotonic buffer resource, released at once with
-// everything in it when the last value pointing into it goes. What lives in
-// it is never destroyed one by one (nothing there needs it: its containers
-// take their memory from the arena, and the values in them are borrowed).
-struct ValueArena {
-    explicit ValueArena(size_t initialSize)
-        : resource(initialSize)
-    {
-    }
-    std::atomic<size_t> refs { 1 };
-    std::pmr::monotonic_buffer_resource resource;
-};
+    // An arena is one monotonic buffer resource, released at once with
+    // everything in it when the last value pointing into it goes. What lives in
+    // it is never destroyed one by one (nothing there needs it: its containers
+    // take their memory from the arena, and the values in them are borrowed).
+    struct ValueArena {
+        explicit ValueArena(size_t initialSize)
+            : resource(initialSize)
+        {
+        }
+        std::atomic<size_t> refs { 1 };
+        std::pmr::monotonic_buffer_resource resource;
+    };
 
-// The shared part of a string, data, array or dictionary.
-struct ValueNode {
-    explicit ValueNode(Value::Type nodeType, ValueArena* owner)
-        : type(nodeType)
-        , arena(owner)
-    {
-    }
-    // References to a node of its own; unused in an arena, which counts them.
-    std::atomic<size_t> refs { 1 };
-    Value::Type type;
-    ValueArena* arena;
-};
+    // The shared part of a string, data, array or dictionary.
+    struct ValueNode {
+        explicit ValueNode(Value::Type nodeType, ValueArena* owner)
+            : type(nodeType)
+            , arena(owner)
+        {
+        }
+        // References to a node of its own; unused in an arena, which counts them.
+        std::atomic<size_t> refs { 1 };
+        Value::Type type;
+        ValueArena* arena;
+    };
 
-template<typename T>
-struct PayloadNode : ValueNode {
-    PayloadNode(Value::Type nodeType, ValueArena* owner, T&& value)
-        : ValueNode(nodeType, owner)
-        , payload(std::move(value))
-    {
+    template<typename T> struct PayloadNode : ValueNode {
+        PayloadNode(Value::Type nodeType, ValueArena* owner, T&& value)
+            : ValueNode(nodeType, owner)
+            , payload(std::move(value))
+        {
+        }
+        T payload;
+    };
+
+    namespace {
+
+        void releaseArena(ValueArena* arena) noexcept
+        {
+            if (arena->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                delete arena;
+        }
+
     }
-    T payload;
-};
+
+}
 
 namespace {
 
-void releaseArena(ValueArena* arena) noexcept
-{
-    if (arena->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        delete arena;
-}
+    template<typename T> T const& payloadOf(detail::ValueNode const* node)
+    {
+        return static_cast<detail::PayloadNode<T> const*>(node)->payload;
+    }
 
-}
+    template<typename T> T& payloadOf(detail::ValueNode* node)
+    {
+        return static_cast<detail::PayloadNode<T>*>(node)->payload;
+    }
 
-}
-
-namespace {
-
-template<typename T>
-T const& payloadOf(detail::ValueNode const* node)
-{
-    return static_cast<detail::PayloadNode<T> const*>(node)->payload;
-}
-
-template<typename T>
-T& payloadOf(detail::ValueNode* node)
-{
-    return static_cast<detail::PayloadNode<T>*>(node)->payload;
-}
-
-template<typename T>
-detail::ValueNode* heapNode(Value::Type type, T&& payload)
-{
-    return new detail::PayloadNode<T>(type, nullptr, std::move(payload));
-}
+    template<typename T> detail::ValueNode* heapNode(Value::Type type, T&& payload)
+    {
+        return new detail::PayloadNode<T>(type, nullptr, std::move(payload));
+    }
 
 }
 
@@ -136,42 +132,47 @@ detail::ValueNode* heapNode(Value::Type type, T&& payload)
 
 namespace detail {
 
-DocumentBuilder::DocumentBuilder(size_t sizeHint)
-    : m_arena(new ValueArena(std::max<size_t>(1024, sizeHint)))
-{
-}
+    DocumentBuilder::DocumentBuilder(size_t sizeHint)
+        : m_arena(new ValueArena(std::max<size_t>(1024, sizeHint)))
+    {
+    }
 
-DocumentBuilder::~DocumentBuilder() { releaseArena(m_arena); }
+    DocumentBuilder::~DocumentBuilder() { releaseArena(m_arena); }
 
-std::pmr::polymorphic_allocator<> DocumentBuilder::allocator() const { return { &m_arena->resource }; }
+    std::pmr::polymorphic_allocator<> DocumentBuilder::allocator() const { return { &m_arena->resource }; }
 
-template<typename T>
-Value DocumentBuilder::node(Value::Type type, T&& payload)
-{
-    std::pmr::polymorphic_allocator<PayloadNode<T>> nodes(&m_arena->resource);
-    auto* made = nodes.allocate(1);
-    // Constructed in place with the arena's allocator, so nothing moves out.
-    ::new (static_cast<void*>(made)) PayloadNode<T>(type, m_arena, std::move(payload));
-    Value value;
-    value.m_type = type;
-    value.m_borrowed = true;
-    value.m_scalar.node = made;
-    return value;
-}
+    template<typename T> Value DocumentBuilder::node(Value::Type type, T&& payload)
+    {
+        std::pmr::polymorphic_allocator<PayloadNode<T>> nodes(&m_arena->resource);
+        auto* made = nodes.allocate(1);
+        // Constructed in place with the arena's allocator, so nothing moves out.
+        ::new (static_cast<void*>(made)) PayloadNode<T>(type, m_arena, std::move(payload));
+        Value value;
+        value.m_type = type;
+        value.m_borrowed = true;
+        value.m_scalar.node = made;
+        return value;
+    }
 
-Value DocumentBuilder::string(std::string_view text) { return node(Value::Type::String, String(text, allocator())); }
+    Value DocumentBuilder::string(std::string_view text)
+    {
+        return node(Value::Type::String, String(text, allocator()));
+    }
 
-Value DocumentBuilder::array(core::Array&& items) { return node(Value::Type::Array, std::move(items)); }
+    Value DocumentBuilder::array(core::Array&& items) { return node(Value::Type::Array, std::move(items)); }
 
-Value DocumentBuilder::dictionary(core::Dictionary&& entries) { return node(Value::Type::Dictionary, std::move(entries)); }
+    Value DocumentBuilder::dictionary(core::Dictionary&& entries)
+    {
+        return node(Value::Type::Dictionary, std::move(entries));
+    }
 
-Value DocumentBuilder::finish(Value&& root)
-{
-    // A copy holds the arena.
-    Value document(root);
-    root = Value();
-    return document;
-}
+    Value DocumentBuilder::finish(Value&& root)
+    {
+        // A copy holds the arena.
+        Value document(root);
+        root = Value();
+        return document;
+    }
 
 }
 
@@ -396,7 +397,8 @@ Value::Value(std::string_view s)
 // does not know how long another resource lives.
 Value::Value(String s)
     : m_type(Type::String)
-    , m_scalar { .node = heapNode(Type::String, s.get_allocator() == String::allocator_type() ? std::move(s) : String(s)) }
+    , m_scalar { .node
+        = heapNode(Type::String, s.get_allocator() == String::allocator_type() ? std::move(s) : String(s)) }
 {
 }
 
@@ -414,8 +416,9 @@ Value::Value(core::Array a)
 
 Value::Value(core::Dictionary d)
     : m_type(Type::Dictionary)
-    , m_scalar { .node = heapNode(Type::Dictionary,
-                     d.m_entries.get_allocator() == Dictionary::Entries::allocator_type() ? std::move(d) : Dictionary(d)) }
+    , m_scalar { .node
+        = heapNode(Type::Dictionary,
+            d.m_entries.get_allocator() == Dictionary::Entries::allocator_type() ? std::move(d) : Dictionary(d)) }
 {
 }
 
@@ -439,25 +442,25 @@ void Value::release(detail::ValueNode* node) noexcept
 
 namespace {
 
-void deleteNode(detail::ValueNode* node) noexcept
-{
-    switch (node->type) {
-    case Value::Type::String:
-        delete static_cast<detail::PayloadNode<String>*>(node);
-        return;
-    case Value::Type::Data:
-        delete static_cast<detail::PayloadNode<core::Data>*>(node);
-        return;
-    case Value::Type::Array:
-        delete static_cast<detail::PayloadNode<core::Array>*>(node);
-        return;
-    case Value::Type::Dictionary:
-        delete static_cast<detail::PayloadNode<core::Dictionary>*>(node);
-        return;
-    default:
-        return;
+    void deleteNode(detail::ValueNode* node) noexcept
+    {
+        switch (node->type) {
+        case Value::Type::String:
+            delete static_cast<detail::PayloadNode<String>*>(node);
+            return;
+        case Value::Type::Data:
+            delete static_cast<detail::PayloadNode<core::Data>*>(node);
+            return;
+        case Value::Type::Array:
+            delete static_cast<detail::PayloadNode<core::Array>*>(node);
+            return;
+        case Value::Type::Dictionary:
+            delete static_cast<detail::PayloadNode<core::Dictionary>*>(node);
+            return;
+        default:
+            return;
+        }
     }
-}
 
 }
 
@@ -532,10 +535,7 @@ Value const& Value::null()
     return instance;
 }
 
-String const* Value::asString() const
-{
-    return m_type == Type::String ? &payloadOf<String>(m_scalar.node) : nullptr;
-}
+String const* Value::asString() const { return m_type == Type::String ? &payloadOf<String>(m_scalar.node) : nullptr; }
 
 std::string_view Value::stringView() const
 {

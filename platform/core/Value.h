@@ -8,8 +8,8 @@
 #include <memory>
 #include <memory_resource>
 #include <optional>
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -18,9 +18,9 @@ namespace core {
 
 class Value;
 namespace detail {
-class DocumentBuilder;
-struct ValueArena;
-struct ValueNode;
+    class DocumentBuilder;
+    struct ValueArena;
+    struct ValueNode;
 }
 struct DictionaryEntry;
 using Data = std::vector<std::uint8_t>;
@@ -222,10 +222,7 @@ public:
     bool isDictionary() const { return m_type == Type::Dictionary; }
     bool isUid() const { return m_type == Type::Uid; }
     // The reference of a UID, 0 for anything else.
-    std::uint64_t uidValue() const
-    {
-        return m_type == Type::Uid ? static_cast<std::uint64_t>(m_scalar.integer) : 0;
-    }
+    std::uint64_t uidValue() const { return m_type == Type::Uid ? static_cast<std::uint64_t>(m_scalar.integer) : 0; }
     NumberKind numberKind() const { return m_kind; }
 
     // Typed views: null (or nullopt) for a value of another type.
@@ -282,8 +279,8 @@ private:
     // Strings, data, arrays and dictionaries live in a node.
     bool hasNode() const
     {
-        constexpr unsigned withNode = 1u << unsigned(Type::String) | 1u << unsigned(Type::Data) | 1u << unsigned(Type::Array)
-            | 1u << unsigned(Type::Dictionary);
+        constexpr unsigned withNode = 1u << unsigned(Type::String) | 1u << unsigned(Type::Data)
+            | 1u << unsigned(Type::Array) | 1u << unsigned(Type::Dictionary);
         return (1u << unsigned(m_type)) & withNode;
     }
     static void retain(detail::ValueNode* node) noexcept;
@@ -335,39 +332,38 @@ struct DictionaryEntry {
 
 namespace detail {
 
-// Builds a decoded document into one arena: a few large allocations instead
-// of one or two per string, array and dictionary. The values it makes are
-// borrowed (they hold no reference) and belong only in containers made with
-// allocator(), or as the root given to finish(). Its containers never change
-// once built: writing through the mutable accessors copies them out first.
-// One thread builds; the finished document may then be read anywhere.
-// How many times any dictionary has built its hash index, so a test can
-// tell a linear batch of removals from a rebuild per key.
-size_t dictionaryIndexBuilds();
+    // Builds a decoded document into one arena: a few large allocations instead
+    // of one or two per string, array and dictionary. The values it makes are
+    // borrowed (they hold no reference) and belong only in containers made with
+    // allocator(), or as the root given to finish(). Its containers never change
+    // once built: writing through the mutable accessors copies them out first.
+    // One thread builds; the finished document may then be read anywhere.
+    // How many times any dictionary has built its hash index, so a test can
+    // tell a linear batch of removals from a rebuild per key.
+    size_t dictionaryIndexBuilds();
 
-class DocumentBuilder {
-public:
-    explicit DocumentBuilder(size_t sizeHint);
-    ~DocumentBuilder();
-    DocumentBuilder(DocumentBuilder const&) = delete;
-    DocumentBuilder& operator=(DocumentBuilder const&) = delete;
+    class DocumentBuilder {
+    public:
+        explicit DocumentBuilder(size_t sizeHint);
+        ~DocumentBuilder();
+        DocumentBuilder(DocumentBuilder const&) = delete;
+        DocumentBuilder& operator=(DocumentBuilder const&) = delete;
 
-    std::pmr::polymorphic_allocator<> allocator() const;
+        std::pmr::polymorphic_allocator<> allocator() const;
 
-    Value string(std::string_view text);
-    // Takes items made with allocator().
-    Value array(core::Array&& items);
-    Value dictionary(core::Dictionary&& entries);
+        Value string(std::string_view text);
+        // Takes items made with allocator().
+        Value array(core::Array&& items);
+        Value dictionary(core::Dictionary&& entries);
 
-    // The document, holding the arena.
-    Value finish(Value&& root);
+        // The document, holding the arena.
+        Value finish(Value&& root);
 
-private:
-    template<typename T>
-    Value node(Value::Type, T&& payload);
+    private:
+        template<typename T> Value node(Value::Type, T&& payload);
 
-    ValueArena* m_arena;
-};
+        ValueArena* m_arena;
+    };
 
 }
 

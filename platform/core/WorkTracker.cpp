@@ -7,11 +7,11 @@ namespace core {
 
 namespace {
 
-std::atomic<int>& counter()
-{
-    static std::atomic<int> value { 0 };
-    return value;
-}
+    std::atomic<int>& counter()
+    {
+        static std::atomic<int> value { 0 };
+        return value;
+    }
 
 }
 

@@ -10,70 +10,70 @@ namespace core::detail {
 
 namespace {
 
-class WorkerPool {
-public:
-    void submit(std::function<void()> task)
-    {
-        if (!task)
-            return;
-        std::unique_lock lock(m_mutex);
-        if (m_idle.empty()) {
-            m_tasks.push_back(std::move(task));
-            std::thread([this] { work(); }).detach();
-            return;
+    class WorkerPool {
+    public:
+        void submit(std::function<void()> task)
+        {
+            if (!task)
+                return;
+            std::unique_lock lock(m_mutex);
+            if (m_idle.empty()) {
+                m_tasks.push_back(std::move(task));
+                std::thread([this] { work(); }).detach();
+                return;
+            }
+            // Straight to the worker that went idle last: its caches are still
+            // warm, and it needs no second look at the shared queue.
+            Worker* worker = m_idle.back();
+            m_idle.pop_back();
+            worker->task = std::move(task);
+            lock.unlock();
+            worker->wake.notify_one();
         }
-        // Straight to the worker that went idle last: its caches are still
-        // warm, and it needs no second look at the shared queue.
-        Worker* worker = m_idle.back();
-        m_idle.pop_back();
-        worker->task = std::move(task);
-        lock.unlock();
-        worker->wake.notify_one();
-    }
 
-private:
-    struct Worker {
-        std::condition_variable wake;
-        // Handed over under m_mutex.
-        std::function<void()> task;
+    private:
+        struct Worker {
+            std::condition_variable wake;
+            // Handed over under m_mutex.
+            std::function<void()> task;
+        };
+
+        void work()
+        {
+            Worker self;
+            std::unique_lock lock(m_mutex);
+            for (;;) {
+                std::function<void()> task;
+                if (!m_tasks.empty()) {
+                    task = std::move(m_tasks.front());
+                    m_tasks.pop_front();
+                } else {
+                    m_idle.push_back(&self);
+                    self.wake.wait(lock, [&] { return self.task != nullptr; });
+                    task = std::move(self.task);
+                    self.task = nullptr;
+                }
+                lock.unlock();
+                task();
+                // The task's captures die here, off the lock.
+                task = nullptr;
+                lock.lock();
+            }
+        }
+
+        // Guarded by m_mutex: tasks that found no idle worker (each has a new
+        // worker on its way), and the idle workers, the last to go idle at the back.
+        std::mutex m_mutex;
+        std::deque<std::function<void()>> m_tasks;
+        std::vector<Worker*> m_idle;
     };
 
-    void work()
+    WorkerPool& pool()
     {
-        Worker self;
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            std::function<void()> task;
-            if (!m_tasks.empty()) {
-                task = std::move(m_tasks.front());
-                m_tasks.pop_front();
-            } else {
-                m_idle.push_back(&self);
-                self.wake.wait(lock, [&] { return self.task != nullptr; });
-                task = std::move(self.task);
-                self.task = nullptr;
-            }
-            lock.unlock();
-            task();
-            // The task's captures die here, off the lock.
-            task = nullptr;
-            lock.lock();
-        }
+        // Never destroyed: detached workers may still wait on it while the process exits.
+        static auto* instance = new WorkerPool;
+        return *instance;
     }
-
-    // Guarded by m_mutex: tasks that found no idle worker (each has a new
-    // worker on its way), and the idle workers, the last to go idle at the back.
-    std::mutex m_mutex;
-    std::deque<std::function<void()>> m_tasks;
-    std::vector<Worker*> m_idle;
-};
-
-WorkerPool& pool()
-{
-    // Never destroyed: detached workers may still wait on it while the process exits.
-    static auto* instance = new WorkerPool;
-    return *instance;
-}
 
 }
 

@@ -16,32 +16,32 @@ namespace net::detail {
 
 namespace {
 
-std::mutex& registryMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::map<std::string, std::shared_ptr<BackgroundStore>>& registry()
-{
-    static std::map<std::string, std::shared_ptr<BackgroundStore>> stores;
-    return stores;
-}
-
-// The identifier as one safe folder name: letters, digits, "-", "_" and "."
-// stay, everything else becomes "%XX".
-std::string folderName(std::string_view identifier)
-{
-    std::string name;
-    for (unsigned char c : identifier) {
-        bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
-            || c == '.';
-        name += safe ? std::string(1, static_cast<char>(c)) : fmt::format("%{:02X}", c);
+    std::mutex& registryMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
     }
-    if (name.empty() || name == "." || name == "..")
-        name = "%" + name;
-    return name;
-}
+
+    std::map<std::string, std::shared_ptr<BackgroundStore>>& registry()
+    {
+        static std::map<std::string, std::shared_ptr<BackgroundStore>> stores;
+        return stores;
+    }
+
+    // The identifier as one safe folder name: letters, digits, "-", "_" and "."
+    // stay, everything else becomes "%XX".
+    std::string folderName(std::string_view identifier)
+    {
+        std::string name;
+        for (unsigned char c : identifier) {
+            bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
+                || c == '_' || c == '.';
+            name += safe ? std::string(1, static_cast<char>(c)) : fmt::format("%{:02X}", c);
+        }
+        if (name.empty() || name == "." || name == "..")
+            name = "%" + name;
+        return name;
+    }
 
 }
 
@@ -123,8 +123,8 @@ void BackgroundStore::loadLocked()
         m_entries.push_back(entry);
         m_nextTaskIdentifier = std::max<std::uint64_t>(m_nextTaskIdentifier, entry["id"].integerValue() + 1);
     }
-    m_nextTaskIdentifier
-        = std::max<std::uint64_t>(m_nextTaskIdentifier, static_cast<std::uint64_t>((*document)["nextTaskIdentifier"].integerValue()));
+    m_nextTaskIdentifier = std::max<std::uint64_t>(
+        m_nextTaskIdentifier, static_cast<std::uint64_t>((*document)["nextTaskIdentifier"].integerValue()));
 }
 
 void BackgroundStore::saveLocked()
@@ -144,7 +144,8 @@ void BackgroundStore::saveLocked()
     // Requests may carry cookies and tokens: readable by the app alone.
     auto written = core::writeFileAtomically(m_folder + "/journal.json", core::Json::write(document), 0600);
     if (!written)
-        core::log::error("URL session {}: cannot write the journal: {}", m_identifier, written.error().localizedDescription());
+        core::log::error(
+            "URL session {}: cannot write the journal: {}", m_identifier, written.error().localizedDescription());
 }
 
 core::Value* BackgroundStore::entryLocked(std::uint64_t taskIdentifier)
@@ -210,7 +211,8 @@ void BackgroundStore::taskStarted(std::shared_ptr<URLSessionTask> const& task)
     m_live[task->taskIdentifier()] = task;
     core::Value* entry = entryLocked(task->taskIdentifier());
     if (!entry) {
-        m_entries.push_back(core::Value::dictionary({ { "id", static_cast<unsigned long long>(task->taskIdentifier()) } }));
+        m_entries.push_back(
+            core::Value::dictionary({ { "id", static_cast<unsigned long long>(task->taskIdentifier()) } }));
         entry = &m_entries.back();
     }
     auto& fields = entry->mutableDictionary();

@@ -14,97 +14,97 @@ namespace net {
 
 namespace {
 
-std::string_view trim(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
+    std::string_view trim(std::string_view text)
+    {
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+            text.remove_prefix(1);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+            text.remove_suffix(1);
+        return text;
+    }
 
-bool hasControlCharacters(std::string_view text)
-{
-    return std::any_of(text.begin(), text.end(), [](char c) {
+    bool hasControlCharacters(std::string_view text)
+    {
+        return std::any_of(text.begin(), text.end(), [](char c) {
+            auto u = static_cast<unsigned char>(c);
+            return u < 0x20 || u == 0x7F;
+        });
+    }
+
+    bool isIPAddress(std::string_view host)
+    {
+        if (host.find(':') != std::string_view::npos)
+            return true; // IPv6
+        return !host.empty()
+            && std::all_of(host.begin(), host.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+    }
+
+    // RFC 6265 5.1.3.
+    bool domainMatches(std::string_view host, std::string_view domain)
+    {
+        if (host == domain)
+            return true;
+        if (isIPAddress(host) || host.size() <= domain.size())
+            return false;
+        return host.substr(host.size() - domain.size()) == domain && host[host.size() - domain.size() - 1] == '.';
+    }
+
+    // RFC 6265 5.1.4.
+    bool pathMatches(std::string_view requestPath, std::string_view cookiePath)
+    {
+        if (requestPath == cookiePath)
+            return true;
+        if (requestPath.substr(0, cookiePath.size()) != cookiePath)
+            return false;
+        return (!cookiePath.empty() && cookiePath.back() == '/') || requestPath[cookiePath.size()] == '/';
+    }
+
+    std::string defaultPath(std::string_view path)
+    {
+        if (path.empty() || path.front() != '/')
+            return "/";
+        auto slash = path.rfind('/');
+        if (slash == 0)
+            return "/";
+        return std::string(path.substr(0, slash));
+    }
+
+    bool isDelimiter(char c)
+    {
         auto u = static_cast<unsigned char>(c);
-        return u < 0x20 || u == 0x7F;
-    });
-}
+        return u == 0x09 || (u >= 0x20 && u <= 0x2F) || (u >= 0x3B && u <= 0x40) || (u >= 0x5B && u <= 0x60)
+            || (u >= 0x7B && u <= 0x7E);
+    }
 
-bool isIPAddress(std::string_view host)
-{
-    if (host.find(':') != std::string_view::npos)
-        return true; // IPv6
-    return !host.empty()
-        && std::all_of(host.begin(), host.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
-}
+    // Leading digits of token, between min and max of them, followed by anything
+    // that is not a digit.
+    std::optional<int> leadingNumber(std::string_view token, std::size_t min, std::size_t max)
+    {
+        std::size_t digits = 0;
+        while (digits < token.size() && std::isdigit(static_cast<unsigned char>(token[digits])))
+            ++digits;
+        if (digits < min || digits > max)
+            return std::nullopt;
+        int value = 0;
+        std::from_chars(token.data(), token.data() + digits, value);
+        return value;
+    }
 
-// RFC 6265 5.1.3.
-bool domainMatches(std::string_view host, std::string_view domain)
-{
-    if (host == domain)
-        return true;
-    if (isIPAddress(host) || host.size() <= domain.size())
-        return false;
-    return host.substr(host.size() - domain.size()) == domain && host[host.size() - domain.size() - 1] == '.';
-}
+    // The newest public-suffix list at hand: the system's data file when it is
+    // newer than the one built into libpsl. Loaded once and kept for the
+    // process, as other threads may ask at any time.
+    psl_ctx_t const* publicSuffixList()
+    {
+        static psl_ctx_t const* const list = [] {
+            psl_ctx_t const* latest = psl_latest(nullptr);
+            return latest ? latest : psl_builtin();
+        }();
+        return list;
+    }
 
-// RFC 6265 5.1.4.
-bool pathMatches(std::string_view requestPath, std::string_view cookiePath)
-{
-    if (requestPath == cookiePath)
-        return true;
-    if (requestPath.substr(0, cookiePath.size()) != cookiePath)
-        return false;
-    return (!cookiePath.empty() && cookiePath.back() == '/') || requestPath[cookiePath.size()] == '/';
-}
-
-std::string defaultPath(std::string_view path)
-{
-    if (path.empty() || path.front() != '/')
-        return "/";
-    auto slash = path.rfind('/');
-    if (slash == 0)
-        return "/";
-    return std::string(path.substr(0, slash));
-}
-
-bool isDelimiter(char c)
-{
-    auto u = static_cast<unsigned char>(c);
-    return u == 0x09 || (u >= 0x20 && u <= 0x2F) || (u >= 0x3B && u <= 0x40) || (u >= 0x5B && u <= 0x60)
-        || (u >= 0x7B && u <= 0x7E);
-}
-
-// Leading digits of token, between min and max of them, followed by anything
-// that is not a digit.
-std::optional<int> leadingNumber(std::string_view token, std::size_t min, std::size_t max)
-{
-    std::size_t digits = 0;
-    while (digits < token.size() && std::isdigit(static_cast<unsigned char>(token[digits])))
-        ++digits;
-    if (digits < min || digits > max)
-        return std::nullopt;
-    int value = 0;
-    std::from_chars(token.data(), token.data() + digits, value);
-    return value;
-}
-
-// The newest public-suffix list at hand: the system's data file when it is
-// newer than the one built into libpsl. Loaded once and kept for the
-// process, as other threads may ask at any time.
-psl_ctx_t const* publicSuffixList()
-{
-    static psl_ctx_t const* const list = [] {
-        psl_ctx_t const* latest = psl_latest(nullptr);
-        return latest ? latest : psl_builtin();
-    }();
-    return list;
-}
-
-// The latest date a cookie date can name (year 9999); a longer Max-Age is
-// clamped to it so the expiry stays a date that survives a relaunch.
-constexpr double latestExpiry = 253402300799.0;
+    // The latest date a cookie date can name (year 9999); a longer Max-Age is
+    // clamped to it so the expiry stays a date that survives a relaunch.
+    constexpr double latestExpiry = 253402300799.0;
 
 }
 

@@ -20,57 +20,57 @@ namespace net {
 
 namespace {
 
-std::mutex& sharedMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<HTTPCookieStorage>& sharedInstance()
-{
-    static std::shared_ptr<HTTPCookieStorage> instance;
-    return instance;
-}
-
-void flushSharedAtExit()
-{
-    std::shared_ptr<HTTPCookieStorage> instance;
+    std::mutex& sharedMutex()
     {
-        std::lock_guard lock(sharedMutex());
-        instance = sharedInstance();
+        static std::mutex mutex;
+        return mutex;
     }
-    if (instance)
-        instance->flush();
-}
 
-std::string groupOf(HTTPCookie const& cookie)
-{
-    std::string_view domain = cookie.domain();
-    if (!domain.empty() && domain.front() == '.')
-        domain.remove_prefix(1);
-    return registrableDomain(domain);
-}
-
-// The file goes through JSON, which carries only UTF-8: a field with other
-// bytes is stored as base64 under its key with "Base64" appended, so the
-// cookie reads back byte for byte.
-void putText(core::Dictionary& item, std::string const& key, std::string const& text)
-{
-    if (core::isValidUtf8(text))
-        item.set(key, core::Value(text));
-    else
-        item.set(key + "Base64", core::Value(security::base64Encode(text)));
-}
-
-std::string textOf(core::Value const& item, std::string const& key)
-{
-    if (auto const* encoded = item[key + "Base64"].asString()) {
-        if (auto bytes = security::base64Decode(*encoded))
-            return std::move(*bytes);
+    std::shared_ptr<HTTPCookieStorage>& sharedInstance()
+    {
+        static std::shared_ptr<HTTPCookieStorage> instance;
+        return instance;
     }
-    auto const* text = item[key].asString();
-    return text ? std::string(*text) : std::string();
-}
+
+    void flushSharedAtExit()
+    {
+        std::shared_ptr<HTTPCookieStorage> instance;
+        {
+            std::lock_guard lock(sharedMutex());
+            instance = sharedInstance();
+        }
+        if (instance)
+            instance->flush();
+    }
+
+    std::string groupOf(HTTPCookie const& cookie)
+    {
+        std::string_view domain = cookie.domain();
+        if (!domain.empty() && domain.front() == '.')
+            domain.remove_prefix(1);
+        return registrableDomain(domain);
+    }
+
+    // The file goes through JSON, which carries only UTF-8: a field with other
+    // bytes is stored as base64 under its key with "Base64" appended, so the
+    // cookie reads back byte for byte.
+    void putText(core::Dictionary& item, std::string const& key, std::string const& text)
+    {
+        if (core::isValidUtf8(text))
+            item.set(key, core::Value(text));
+        else
+            item.set(key + "Base64", core::Value(security::base64Encode(text)));
+    }
+
+    std::string textOf(core::Value const& item, std::string const& key)
+    {
+        if (auto const* encoded = item[key + "Base64"].asString()) {
+            if (auto bytes = security::base64Decode(*encoded))
+                return std::move(*bytes);
+        }
+        auto const* text = item[key].asString();
+        return text ? std::string(*text) : std::string();
+    }
 
 }
 

@@ -5,7 +5,7 @@
 namespace net {
 
 namespace {
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+    char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
@@ -68,7 +68,10 @@ void HTTPHeaders::set(std::string_view name, std::string value)
         m_fields.end());
 }
 
-void HTTPHeaders::add(std::string_view name, std::string value) { m_fields.emplace_back(std::string(name), std::move(value)); }
+void HTTPHeaders::add(std::string_view name, std::string value)
+{
+    m_fields.emplace_back(std::string(name), std::move(value));
+}
 
 void HTTPHeaders::remove(std::string_view name)
 {

@@ -20,23 +20,23 @@ namespace net {
 
 namespace {
 
-std::mutex& sharedMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
+    std::mutex& sharedMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
 
-std::unique_ptr<Reachability>& sharedInstance()
-{
-    static std::unique_ptr<Reachability> instance;
-    return instance;
-}
+    std::unique_ptr<Reachability>& sharedInstance()
+    {
+        static std::unique_ptr<Reachability> instance;
+        return instance;
+    }
 
-bool isCellularName(std::string_view name)
-{
-    return name.substr(0, 4) == "wwan" || name.substr(0, 5) == "rmnet" || name.substr(0, 3) == "ccmni"
-        || name.substr(0, 6) == "pdp_ip";
-}
+    bool isCellularName(std::string_view name)
+    {
+        return name.substr(0, 4) == "wwan" || name.substr(0, 5) == "rmnet" || name.substr(0, 3) == "ccmni"
+            || name.substr(0, 6) == "pdp_ip";
+    }
 
 }
 
@@ -89,8 +89,8 @@ std::vector<Reachability::Interface> Reachability::systemInterfaces()
     for (ifaddrs* entry = list; entry; entry = entry->ifa_next) {
         if (!entry->ifa_name)
             continue;
-        bool hasAddress = entry->ifa_addr
-            && (entry->ifa_addr->sa_family == AF_INET || entry->ifa_addr->sa_family == AF_INET6);
+        bool hasAddress
+            = entry->ifa_addr && (entry->ifa_addr->sa_family == AF_INET || entry->ifa_addr->sa_family == AF_INET6);
         auto found = std::find_if(interfaces.begin(), interfaces.end(),
             [&](Interface const& interface) { return interface.name == entry->ifa_name; });
         if (found == interfaces.end()) {

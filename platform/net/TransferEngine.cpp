@@ -38,97 +38,98 @@ public:
 
 namespace {
 
-constexpr std::size_t maximumIdleHandles = 16;
+    constexpr std::size_t maximumIdleHandles = 16;
 
-// After its sockets go quiet the engine keeps polling without blocking for
-// this long: a request answered on loopback, or the next one sent in reply
-// to an answer, is then handled at once instead of after a sleeping
-// thread's wake-up.
-constexpr auto spinTime = std::chrono::microseconds(100);
+    // After its sockets go quiet the engine keeps polling without blocking for
+    // this long: a request answered on loopback, or the next one sent in reply
+    // to an answer, is then handled at once instead of after a sleeping
+    // thread's wake-up.
+    constexpr auto spinTime = std::chrono::microseconds(100);
 
-// The holder and one standby: the standby takes the role when the holder
-// goes off to run a delivery, and the holder, back from it, is the next
-// standby. With neither free, deliveries go to their queues' workers.
-constexpr int engineThreads = 2;
+    // The holder and one standby: the standby takes the role when the holder
+    // goes off to run a delivery, and the holder, back from it, is the next
+    // standby. With neither free, deliveries go to their queues' workers.
+    constexpr int engineThreads = 2;
 
-// The engine whose role this thread holds.
-thread_local TransferEngine* currentEngine = nullptr;
+    // The engine whose role this thread holds.
+    thread_local TransferEngine* currentEngine = nullptr;
 
-std::string_view trim(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
-        text.remove_suffix(1);
-    return text;
-}
+    std::string_view trim(std::string_view text)
+    {
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+            text.remove_prefix(1);
+        while (
+            !text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+            text.remove_suffix(1);
+        return text;
+    }
 
-size_t headerCallback(char* buffer, size_t size, size_t count, void* user)
-{
-    auto* transfer = static_cast<Transfer*>(user);
-    std::string_view line(buffer, size * count);
-    transfer->lastActivity = SteadyClock::now();
-    std::string_view text = trim(line);
-    if (text.substr(0, 5) == "HTTP/") {
-        // A new status line: a 1xx answer went before, or this is the hop's answer.
-        transfer->headers = HTTPHeaders();
-        auto space = text.find(' ');
-        transfer->httpVersion = std::string(text.substr(0, space));
-        transfer->status = 0;
-        if (space != std::string_view::npos) {
-            auto code = text.substr(space + 1, 3);
-            int value = 0;
-            for (char c : code) {
-                if (c < '0' || c > '9') {
-                    value = 0;
-                    break;
+    size_t headerCallback(char* buffer, size_t size, size_t count, void* user)
+    {
+        auto* transfer = static_cast<Transfer*>(user);
+        std::string_view line(buffer, size * count);
+        transfer->lastActivity = SteadyClock::now();
+        std::string_view text = trim(line);
+        if (text.substr(0, 5) == "HTTP/") {
+            // A new status line: a 1xx answer went before, or this is the hop's answer.
+            transfer->headers = HTTPHeaders();
+            auto space = text.find(' ');
+            transfer->httpVersion = std::string(text.substr(0, space));
+            transfer->status = 0;
+            if (space != std::string_view::npos) {
+                auto code = text.substr(space + 1, 3);
+                int value = 0;
+                for (char c : code) {
+                    if (c < '0' || c > '9') {
+                        value = 0;
+                        break;
+                    }
+                    value = value * 10 + (c - '0');
                 }
-                value = value * 10 + (c - '0');
+                transfer->status = value;
             }
-            transfer->status = value;
+            return line.size();
         }
+        if (text.empty()) {
+            if (transfer->status >= 200 && !transfer->headersDelivered) {
+                transfer->headersDelivered = true;
+                transfer->client->hopDidReceiveHeaders(transfer->status, transfer->httpVersion, transfer->headers);
+            }
+            return line.size();
+        }
+        auto colon = text.find(':');
+        if (colon != std::string_view::npos)
+            transfer->headers.add(trim(text.substr(0, colon)), std::string(trim(text.substr(colon + 1))));
         return line.size();
     }
-    if (text.empty()) {
-        if (transfer->status >= 200 && !transfer->headersDelivered) {
+
+    size_t writeCallback(char* buffer, size_t size, size_t count, void* user)
+    {
+        auto* transfer = static_cast<Transfer*>(user);
+        transfer->lastActivity = SteadyClock::now();
+        if (!transfer->headersDelivered) {
+            // A body without a header block end (HTTP/0.9-like): report what we have.
             transfer->headersDelivered = true;
             transfer->client->hopDidReceiveHeaders(transfer->status, transfer->httpVersion, transfer->headers);
         }
-        return line.size();
+        if (!transfer->client->hopDidReceiveData(std::string_view(buffer, size * count))) {
+            transfer->aborted = true;
+            return 0;
+        }
+        return size * count;
     }
-    auto colon = text.find(':');
-    if (colon != std::string_view::npos)
-        transfer->headers.add(trim(text.substr(0, colon)), std::string(trim(text.substr(colon + 1))));
-    return line.size();
-}
 
-size_t writeCallback(char* buffer, size_t size, size_t count, void* user)
-{
-    auto* transfer = static_cast<Transfer*>(user);
-    transfer->lastActivity = SteadyClock::now();
-    if (!transfer->headersDelivered) {
-        // A body without a header block end (HTTP/0.9-like): report what we have.
-        transfer->headersDelivered = true;
-        transfer->client->hopDidReceiveHeaders(transfer->status, transfer->httpVersion, transfer->headers);
-    }
-    if (!transfer->client->hopDidReceiveData(std::string_view(buffer, size * count))) {
-        transfer->aborted = true;
+    int progressCallback(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
+    {
+        auto* transfer = static_cast<Transfer*>(user);
+        // Upload progress counts as activity for the idle time-out too.
+        if (uploaded != transfer->lastUp || downloaded != transfer->lastDown) {
+            transfer->lastUp = uploaded;
+            transfer->lastDown = downloaded;
+            transfer->lastActivity = SteadyClock::now();
+        }
         return 0;
     }
-    return size * count;
-}
-
-int progressCallback(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
-{
-    auto* transfer = static_cast<Transfer*>(user);
-    // Upload progress counts as activity for the idle time-out too.
-    if (uploaded != transfer->lastUp || downloaded != transfer->lastDown) {
-        transfer->lastUp = uploaded;
-        transfer->lastDown = downloaded;
-        transfer->lastActivity = SteadyClock::now();
-    }
-    return 0;
-}
 
 }
 

@@ -12,7 +12,7 @@
 namespace net {
 
 namespace detail {
-class ConnectionLoad;
+    class ConnectionLoad;
 }
 
 class URLConnection;

@@ -13,25 +13,25 @@ inline constexpr std::string_view URLErrorFailingURLStringErrorKey = "NSErrorFai
 
 // Codes as the platform numbers them.
 namespace URLError {
-inline constexpr std::int64_t Unknown = -1;
-inline constexpr std::int64_t Cancelled = -999;
-inline constexpr std::int64_t BadURL = -1000;
-inline constexpr std::int64_t TimedOut = -1001;
-inline constexpr std::int64_t UnsupportedURL = -1002;
-inline constexpr std::int64_t CannotFindHost = -1003;
-inline constexpr std::int64_t CannotConnectToHost = -1004;
-inline constexpr std::int64_t NetworkConnectionLost = -1005;
-inline constexpr std::int64_t HTTPTooManyRedirects = -1007;
-inline constexpr std::int64_t ResourceUnavailable = -1008;
-inline constexpr std::int64_t NotConnectedToInternet = -1009;
-inline constexpr std::int64_t BadServerResponse = -1011;
-inline constexpr std::int64_t CannotDecodeRawData = -1015;
-inline constexpr std::int64_t CannotDecodeContentData = -1016;
-inline constexpr std::int64_t DataLengthExceedsMaximum = -1103;
-inline constexpr std::int64_t SecureConnectionFailed = -1200;
-inline constexpr std::int64_t ServerCertificateUntrusted = -1202;
-inline constexpr std::int64_t CannotCreateFile = -3000;
-inline constexpr std::int64_t CannotWriteToFile = -3003;
+    inline constexpr std::int64_t Unknown = -1;
+    inline constexpr std::int64_t Cancelled = -999;
+    inline constexpr std::int64_t BadURL = -1000;
+    inline constexpr std::int64_t TimedOut = -1001;
+    inline constexpr std::int64_t UnsupportedURL = -1002;
+    inline constexpr std::int64_t CannotFindHost = -1003;
+    inline constexpr std::int64_t CannotConnectToHost = -1004;
+    inline constexpr std::int64_t NetworkConnectionLost = -1005;
+    inline constexpr std::int64_t HTTPTooManyRedirects = -1007;
+    inline constexpr std::int64_t ResourceUnavailable = -1008;
+    inline constexpr std::int64_t NotConnectedToInternet = -1009;
+    inline constexpr std::int64_t BadServerResponse = -1011;
+    inline constexpr std::int64_t CannotDecodeRawData = -1015;
+    inline constexpr std::int64_t CannotDecodeContentData = -1016;
+    inline constexpr std::int64_t DataLengthExceedsMaximum = -1103;
+    inline constexpr std::int64_t SecureConnectionFailed = -1200;
+    inline constexpr std::int64_t ServerCertificateUntrusted = -1202;
+    inline constexpr std::int64_t CannotCreateFile = -3000;
+    inline constexpr std::int64_t CannotWriteToFile = -3003;
 }
 
 // An error of the URL domain with the platform's description for the code

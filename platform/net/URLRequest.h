@@ -24,7 +24,8 @@ class URLRequest {
 public:
     static constexpr double defaultTimeoutInterval = 60;
 
-    explicit URLRequest(core::URL url, URLRequestCachePolicy cachePolicy = URLRequestCachePolicy::UseProtocolCachePolicy,
+    explicit URLRequest(core::URL url,
+        URLRequestCachePolicy cachePolicy = URLRequestCachePolicy::UseProtocolCachePolicy,
         double timeoutInterval = defaultTimeoutInterval);
 
     core::URL const& URL() const { return m_url; }

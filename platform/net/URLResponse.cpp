@@ -8,60 +8,60 @@ namespace net {
 
 namespace {
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
-struct ContentType {
-    std::optional<std::string> mimeType;
-    std::optional<std::string> charset;
-};
-
-ContentType parseContentType(std::optional<std::string> const& field)
-{
-    ContentType result;
-    if (!field)
-        return result;
-    std::string_view text(*field);
-    auto semicolon = text.find(';');
-    auto type = trimmed(text.substr(0, semicolon));
-    if (!type.empty())
-        result.mimeType = lowercased(type);
-    while (semicolon != std::string_view::npos) {
-        text = text.substr(semicolon + 1);
-        semicolon = text.find(';');
-        auto parameter = trimmed(text.substr(0, semicolon));
-        auto equals = parameter.find('=');
-        if (equals == std::string_view::npos)
-            continue;
-        if (lowercased(trimmed(parameter.substr(0, equals))) != "charset")
-            continue;
-        auto value = trimmed(parameter.substr(equals + 1));
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        if (!value.empty())
-            result.charset = lowercased(value);
+    std::string_view trimmed(std::string_view text)
+    {
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+            text.remove_prefix(1);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+            text.remove_suffix(1);
+        return text;
     }
-    return result;
-}
 
-std::int64_t contentLength(HTTPHeaders const& headers)
-{
-    auto field = headers.value("Content-Length");
-    if (!field)
-        return -1;
-    auto text = trimmed(*field);
-    std::int64_t length = -1;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
-    if (error != std::errc() || end != text.data() + text.size() || length < 0)
-        return -1;
-    return length;
-}
+    struct ContentType {
+        std::optional<std::string> mimeType;
+        std::optional<std::string> charset;
+    };
+
+    ContentType parseContentType(std::optional<std::string> const& field)
+    {
+        ContentType result;
+        if (!field)
+            return result;
+        std::string_view text(*field);
+        auto semicolon = text.find(';');
+        auto type = trimmed(text.substr(0, semicolon));
+        if (!type.empty())
+            result.mimeType = lowercased(type);
+        while (semicolon != std::string_view::npos) {
+            text = text.substr(semicolon + 1);
+            semicolon = text.find(';');
+            auto parameter = trimmed(text.substr(0, semicolon));
+            auto equals = parameter.find('=');
+            if (equals == std::string_view::npos)
+                continue;
+            if (lowercased(trimmed(parameter.substr(0, equals))) != "charset")
+                continue;
+            auto value = trimmed(parameter.substr(equals + 1));
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                value = value.substr(1, value.size() - 2);
+            if (!value.empty())
+                result.charset = lowercased(value);
+        }
+        return result;
+    }
+
+    std::int64_t contentLength(HTTPHeaders const& headers)
+    {
+        auto field = headers.value("Content-Length");
+        if (!field)
+            return -1;
+        auto text = trimmed(*field);
+        std::int64_t length = -1;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+        if (error != std::errc() || end != text.data() + text.size() || length < 0)
+            return -1;
+        return length;
+    }
 
 }
 

@@ -22,9 +22,9 @@ class OperationQueue;
 namespace net {
 
 namespace detail {
-class Transfer;
-class TaskLoad;
-class BackgroundStore;
+    class Transfer;
+    class TaskLoad;
+    class BackgroundStore;
 }
 
 class URLSession;
@@ -71,8 +71,8 @@ public:
 class URLSessionDownloadDelegate : public virtual URLSessionTaskDelegate {
 public:
     // The file at location is removed when this returns: move or read it here.
-    virtual void didFinishDownloadingToURL(std::shared_ptr<URLSession> const&,
-        std::shared_ptr<URLSessionDownloadTask> const&, std::string const& location)
+    virtual void didFinishDownloadingToURL(
+        std::shared_ptr<URLSession> const&, std::shared_ptr<URLSessionDownloadTask> const&, std::string const& location)
         = 0;
     virtual void didWriteData(std::shared_ptr<URLSession> const&, std::shared_ptr<URLSessionDownloadTask> const&,
         std::int64_t bytesWritten, std::int64_t totalBytesWritten, std::int64_t totalBytesExpectedToWrite)
@@ -83,8 +83,8 @@ public:
 
 // Body bytes (none on failure), the answer when one came, the error when
 // the load failed. An HTTP error status is an answer, not an error.
-using DataTaskCompletion = std::function<void(
-    std::optional<std::string> data, std::shared_ptr<HTTPURLResponse const> response, std::optional<core::Error> error)>;
+using DataTaskCompletion = std::function<void(std::optional<std::string> data,
+    std::shared_ptr<HTTPURLResponse const> response, std::optional<core::Error> error)>;
 // The downloaded file's path (removed when the handler returns).
 using DownloadTaskCompletion = std::function<void(std::optional<std::string> location,
     std::shared_ptr<HTTPURLResponse const> response, std::optional<core::Error> error)>;
@@ -198,7 +198,8 @@ public:
 
     std::shared_ptr<URLSessionDataTask> dataTaskWithRequest(URLRequest request, DataTaskCompletion completion = {});
     std::shared_ptr<URLSessionDataTask> dataTaskWithURL(core::URL url, DataTaskCompletion completion = {});
-    std::shared_ptr<URLSessionDownloadTask> downloadTaskWithRequest(URLRequest request, DownloadTaskCompletion completion = {});
+    std::shared_ptr<URLSessionDownloadTask> downloadTaskWithRequest(
+        URLRequest request, DownloadTaskCompletion completion = {});
     std::shared_ptr<URLSessionDownloadTask> downloadTaskWithURL(core::URL url, DownloadTaskCompletion completion = {});
 
     // Tasks that have not completed.

@@ -9,16 +9,16 @@ namespace security {
 
 namespace {
 
-std::string digest(EVP_MD const* md, std::string_view bytes)
-{
-    unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    // EVP_Digest fails only on allocation failure; an empty result would be
-    // mistaken for a digest, so treat it as fatal.
-    if (EVP_Digest(bytes.data(), bytes.size(), out, &length, md, nullptr) != 1)
-        std::abort();
-    return std::string(reinterpret_cast<char const*>(out), length);
-}
+    std::string digest(EVP_MD const* md, std::string_view bytes)
+    {
+        unsigned char out[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        // EVP_Digest fails only on allocation failure; an empty result would be
+        // mistaken for a digest, so treat it as fatal.
+        if (EVP_Digest(bytes.data(), bytes.size(), out, &length, md, nullptr) != 1)
+            std::abort();
+        return std::string(reinterpret_cast<char const*>(out), length);
+    }
 
 }
 

@@ -14,30 +14,30 @@ namespace security {
 
 namespace {
 
-struct BioDeleter {
-    void operator()(BIO* bio) const { BIO_free(bio); }
-};
-using BioPtr = std::unique_ptr<BIO, BioDeleter>;
+    struct BioDeleter {
+        void operator()(BIO* bio) const { BIO_free(bio); }
+    };
+    using BioPtr = std::unique_ptr<BIO, BioDeleter>;
 
-BioPtr memoryBio(std::string_view bytes)
-{
-    if (bytes.size() > INT_MAX)
-        return nullptr;
-    return BioPtr(BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size())));
-}
+    BioPtr memoryBio(std::string_view bytes)
+    {
+        if (bytes.size() > INT_MAX)
+            return nullptr;
+        return BioPtr(BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size())));
+    }
 
-bool looksLikePEM(std::string_view bytes) { return bytes.find("-----BEGIN ") != std::string_view::npos; }
+    bool looksLikePEM(std::string_view bytes) { return bytes.find("-----BEGIN ") != std::string_view::npos; }
 
-// The password callback for encrypted PEM keys: copies the caller's password
-// (which may be empty) into OpenSSL's buffer.
-int passwordCallback(char* buffer, int size, int, void* user)
-{
-    auto const* password = static_cast<std::string_view const*>(user);
-    if (!password || password->size() > static_cast<std::size_t>(size))
-        return -1;
-    std::memcpy(buffer, password->data(), password->size());
-    return static_cast<int>(password->size());
-}
+    // The password callback for encrypted PEM keys: copies the caller's password
+    // (which may be empty) into OpenSSL's buffer.
+    int passwordCallback(char* buffer, int size, int, void* user)
+    {
+        auto const* password = static_cast<std::string_view const*>(user);
+        if (!password || password->size() > static_cast<std::size_t>(size))
+            return -1;
+        std::memcpy(buffer, password->data(), password->size());
+        return static_cast<int>(password->size());
+    }
 
 }
 

@@ -13,52 +13,52 @@ namespace security {
 
 namespace {
 
-// All stores of the process are read and written under one lock, so two
-// instances over the same file never interleave a read-modify-write.
-std::mutex& storeMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
+    // All stores of the process are read and written under one lock, so two
+    // instances over the same file never interleave a read-modify-write.
+    std::mutex& storeMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
 
-constexpr std::string_view magic = "HVQKEYCHAIN1\n";
+    constexpr std::string_view magic = "HVQKEYCHAIN1\n";
 
-void putField(std::string& out, std::string const& field)
-{
-    auto size = static_cast<std::uint32_t>(field.size());
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<char>((size >> shift) & 0xFF));
-    out += field;
-}
+    void putField(std::string& out, std::string const& field)
+    {
+        auto size = static_cast<std::uint32_t>(field.size());
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<char>((size >> shift) & 0xFF));
+        out += field;
+    }
 
-bool getField(std::string_view& in, std::string& field)
-{
-    if (in.size() < 4)
-        return false;
-    std::uint32_t size = 0;
-    for (int i = 0; i < 4; ++i)
-        size = (size << 8) | static_cast<unsigned char>(in[i]);
-    in.remove_prefix(4);
-    if (size > in.size())
-        return false;
-    field.assign(in.data(), size);
-    in.remove_prefix(size);
-    return true;
-}
+    bool getField(std::string_view& in, std::string& field)
+    {
+        if (in.size() < 4)
+            return false;
+        std::uint32_t size = 0;
+        for (int i = 0; i < 4; ++i)
+            size = (size << 8) | static_cast<unsigned char>(in[i]);
+        in.remove_prefix(4);
+        if (size > in.size())
+            return false;
+        field.assign(in.data(), size);
+        in.remove_prefix(size);
+        return true;
+    }
 
-std::string defaultGroupName() { return "default"; }
+    std::string defaultGroupName() { return "default"; }
 
-std::unique_ptr<Keychain>& standardInstance()
-{
-    static std::unique_ptr<Keychain> instance;
-    return instance;
-}
+    std::unique_ptr<Keychain>& standardInstance()
+    {
+        static std::unique_ptr<Keychain> instance;
+        return instance;
+    }
 
-std::mutex& standardMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
+    std::mutex& standardMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
 
 }
 
@@ -193,7 +193,8 @@ OSStatus Keychain::add(KeychainAttributes const& attributes)
         return SecStatus::MissingEntitlement;
 
     Item item { attributes.service.value_or(""), attributes.account.value_or(""), group,
-        attributes.accessible.value_or(std::string(KeychainAccessibleWhenUnlocked)), attributes.valueData.value_or("") };
+        attributes.accessible.value_or(std::string(KeychainAccessibleWhenUnlocked)),
+        attributes.valueData.value_or("") };
 
     std::lock_guard lock(storeMutex());
     auto loaded = load();

@@ -11,12 +11,12 @@
 namespace security {
 
 namespace {
-struct ContextDeleter {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
-using ContextPtr = std::unique_ptr<EVP_MD_CTX, ContextDeleter>;
+    struct ContextDeleter {
+        void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+    };
+    using ContextPtr = std::unique_ptr<EVP_MD_CTX, ContextDeleter>;
 
-bool isRSA(Key const& key) { return key.native() && EVP_PKEY_get_base_id(key.native()) == EVP_PKEY_RSA; }
+    bool isRSA(Key const& key) { return key.native() && EVP_PKEY_get_base_id(key.native()) == EVP_PKEY_RSA; }
 }
 
 core::Result<std::string> RSASigner::signSHA256(Key const& privateKey, std::string_view bytes)
@@ -29,8 +29,8 @@ core::Result<std::string> RSASigner::signSHA256(Key const& privateKey, std::stri
         || EVP_PKEY_CTX_set_rsa_padding(keyContext, RSA_PKCS1_PADDING) != 1)
         return osStatusError(SecStatus::Param, "The signature could not be set up.");
     std::size_t length = 0;
-    if (EVP_DigestSign(context.get(), nullptr, &length, reinterpret_cast<unsigned char const*>(bytes.data()),
-            bytes.size())
+    if (EVP_DigestSign(
+            context.get(), nullptr, &length, reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size())
         != 1)
         return osStatusError(SecStatus::Param, "The signature could not be made.");
     std::string signature(length, '\0');

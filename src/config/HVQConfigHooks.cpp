@@ -34,9 +34,9 @@ void fillDefaults(HVQConfigHooks& hooks)
     // The device's own idiom.
     if (!hooks.interfaceIdiom)
         hooks.interfaceIdiom = [] {
-            return isiPadUserInterface() ? HVQInterfaceIdiom::Pad
-                : isiPhoneUserInterface()  ? HVQInterfaceIdiom::Phone
-                                           : HVQInterfaceIdiom::Unspecified;
+            return isiPadUserInterface()  ? HVQInterfaceIdiom::Pad
+                : isiPhoneUserInterface() ? HVQInterfaceIdiom::Phone
+                                          : HVQInterfaceIdiom::Unspecified;
         };
 }
 

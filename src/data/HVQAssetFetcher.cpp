@@ -278,43 +278,42 @@ void HVQAssetFetcher::readPage(std::shared_ptr<HVQNetworkResponse const> respons
     std::shared_ptr<AskedPages> asked)
 {
     auto self = shared_from_this();
-    m_responseParsingQueue->addOperation(
-        [self, response = std::move(response), articles = std::move(articles),
-            completionQueue = std::move(completionQueue), completion = std::move(completion),
-            asked = std::move(asked)] {
-            if (!completion)
-                return;
-            // A refused answer is a failure even when its body decoded: the JSON
-            // of an error page is no batch, and reading it as an empty one would
-            // hide the failure behind "No results".
-            if (!response || !response->hasResponseObject() || response->error()) {
-                auto error = response && response->error() ? *response->error() : unknownError();
-                safelyRunMultipleAssetCompletionBlock(completion, completionQueue, *articles, std::move(error));
-                return;
+    m_responseParsingQueue->addOperation([self, response = std::move(response), articles = std::move(articles),
+                                             completionQueue = std::move(completionQueue),
+                                             completion = std::move(completion), asked = std::move(asked)] {
+        if (!completion)
+            return;
+        // A refused answer is a failure even when its body decoded: the JSON
+        // of an error page is no batch, and reading it as an empty one would
+        // hide the failure behind "No results".
+        if (!response || !response->hasResponseObject() || response->error()) {
+            auto error = response && response->error() ? *response->error() : unknownError();
+            safelyRunMultipleAssetCompletionBlock(completion, completionQueue, *articles, std::move(error));
+            return;
+        }
+        auto configuration = self->fetcherConfiguration();
+        auto const& parser = configuration->responseParser();
+        auto page = parser ? parser->responseWithDictionary(response->responseObject()) : nullptr;
+        if (page) {
+            auto assetParser = self->assetParser();
+            auto parserConfiguration = self->parserConfiguration();
+            for (auto const& dictionary : page->articleDictionaries()) {
+                if (auto asset = assetParser->assetWithDictionary(dictionary, parserConfiguration.get()))
+                    articles->push_back(std::move(asset));
             }
-            auto configuration = self->fetcherConfiguration();
-            auto const& parser = configuration->responseParser();
-            auto page = parser ? parser->responseWithDictionary(response->responseObject()) : nullptr;
-            if (page) {
-                auto assetParser = self->assetParser();
-                auto parserConfiguration = self->parserConfiguration();
-                for (auto const& dictionary : page->articleDictionaries()) {
-                    if (auto asset = assetParser->assetWithDictionary(dictionary, parserConfiguration.get()))
-                        articles->push_back(std::move(asset));
-                }
-                if (auto const& next = page->additionalArticlesRequestItem()) {
-                    if (!asked->contains(next->URLRequest().URL().absoluteString())) {
-                        self->enqueuePage(next, articles, completionQueue, completion, asked);
-                        return;
-                    }
-                    safelyRunMultipleAssetCompletionBlock(
-                        completion, completionQueue, *articles, repeatedNextBatchError(*next));
+            if (auto const& next = page->additionalArticlesRequestItem()) {
+                if (!asked->contains(next->URLRequest().URL().absoluteString())) {
+                    self->enqueuePage(next, articles, completionQueue, completion, asked);
                     return;
                 }
+                safelyRunMultipleAssetCompletionBlock(
+                    completion, completionQueue, *articles, repeatedNextBatchError(*next));
+                return;
             }
-            safelyRunMultipleAssetCompletionBlock(
-                completion, completionQueue, *articles, page ? optionalError(page->nextBatchError()) : std::nullopt);
-        });
+        }
+        safelyRunMultipleAssetCompletionBlock(
+            completion, completionQueue, *articles, page ? optionalError(page->nextBatchError()) : std::nullopt);
+    });
 }
 
 core::Error HVQAssetFetcher::repeatedNextBatchError(HVQNetworkRequestItem const& next)
@@ -322,8 +321,8 @@ core::Error HVQAssetFetcher::repeatedNextBatchError(HVQNetworkRequestItem const&
     constexpr std::string_view description = "The article service named a batch it had already sent.";
     return core::Error(std::string(HVQArticleAPIResponseErrorDomain), HVQArticleAPIResponseErrorNextBatchRefused,
         core::Bundle::main().localizedString(description, description),
-        core::Value::dictionary({ { std::string(HVQArticleAPIResponseNextBatchKey),
-            next.URLRequest().URL().absoluteString() } }));
+        core::Value::dictionary(
+            { { std::string(HVQArticleAPIResponseNextBatchKey), next.URLRequest().URL().absoluteString() } }));
 }
 
 // --- delivery ---

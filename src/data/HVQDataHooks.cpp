@@ -67,8 +67,9 @@ void fillDefaults(HVQDataHooks& hooks)
     if (!hooks.mediaToKeep)
         hooks.mediaToKeep = [] { return core::Dictionary(); };
     if (!hooks.cleanAssetsWithDictOfAssetsToKeep)
-        hooks.cleanAssetsWithDictOfAssetsToKeep
-            = [](core::Dictionary const& keep) { HVQAssetsCleaner::sharedInstance()->cleanAssetsWithDictOfAssetsToKeep(keep); };
+        hooks.cleanAssetsWithDictOfAssetsToKeep = [](core::Dictionary const& keep) {
+            HVQAssetsCleaner::sharedInstance()->cleanAssetsWithDictOfAssetsToKeep(keep);
+        };
     if (!hooks.indexAssets)
         hooks.indexAssets = [](std::vector<std::shared_ptr<HVQAsset>> const&, std::string const&) {};
     if (!hooks.logForcedUpdateAnalyticWithNewSectionComparison)

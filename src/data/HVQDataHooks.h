@@ -37,8 +37,7 @@ struct HVQDataHooks {
     // Asks the application for background time under a name; the expiration
     // handler runs, on any thread, when the time is up. Gives the task's id,
     // 0 when none was given.
-    std::function<std::uint64_t(std::string const& name, std::function<void()> expirationHandler)>
-        beginBackgroundTask;
+    std::function<std::uint64_t(std::string const& name, std::function<void()> expirationHandler)> beginBackgroundTask;
     std::function<void(std::uint64_t identifier)> endBackgroundTask;
 
     // The application delegate: the status that ends every update (it

@@ -183,8 +183,8 @@ std::shared_ptr<HVQNewsFeedDownloader> HVQDataManager::activeNewsFeedDownloader(
     }
 
 HVQ_STATE_ACCESSORS(bool, isUpdatingAllSections, setUpdatingAllSections, m_state.updatingAllSections)
-HVQ_STATE_ACCESSORS(bool, allSectionsCurrentlyBeingParsed, setAllSectionsCurrentlyBeingParsed,
-    m_state.allSectionsCurrentlyBeingParsed)
+HVQ_STATE_ACCESSORS(
+    bool, allSectionsCurrentlyBeingParsed, setAllSectionsCurrentlyBeingParsed, m_state.allSectionsCurrentlyBeingParsed)
 HVQ_STATE_ACCESSORS(int, sectionsDownloaded, setSectionsDownloaded, m_state.fullRun->downloaded)
 HVQ_STATE_ACCESSORS(int, sectionsParsed, setSectionsParsed, m_state.fullRun->parsed)
 HVQ_STATE_ACCESSORS(bool, allSectionsDownloaded, setAllSectionsDownloaded, m_state.fullRun->allDownloaded)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/HVQNewsFeedDownloader.h"
 #include "data/HVQICYMIArticleProvider.h"
+#include "data/HVQNewsFeedDownloader.h"
 #include "data/HVQSectionHashList.h"
 #include "data/HVQSectionLocalMetadataController.h"
 
@@ -82,8 +82,7 @@ struct HVQDownloadProgress {
     std::int64_t completedUnitCount = 0;
     double fractionCompleted() const
     {
-        return totalUnitCount > 0 ? static_cast<double>(completedUnitCount) / static_cast<double>(totalUnitCount)
-                                  : 0.0;
+        return totalUnitCount > 0 ? static_cast<double>(completedUnitCount) / static_cast<double>(totalUnitCount) : 0.0;
     }
 };
 
@@ -294,8 +293,8 @@ public:
     void processSectionDownloadForResponse(std::shared_ptr<HVQNewsFeedResponse> const& response,
         HVQDownloadProgress const& progress, bool isUpdatingAllSections);
     void sectionsFinishedDownloading();
-    void networkClient(std::shared_ptr<HVQNetworkClient> const& client, std::shared_ptr<net::URLSessionTask> const& task,
-        std::shared_ptr<net::URLSession> const& session,
+    void networkClient(std::shared_ptr<HVQNetworkClient> const& client,
+        std::shared_ptr<net::URLSessionTask> const& task, std::shared_ptr<net::URLSession> const& session,
         std::shared_ptr<HVQNetworkResponse const> const& downloadResponse) override;
     void networkClient(
         std::shared_ptr<HVQNetworkClient> const& client, std::shared_ptr<net::URLSession> const& session) override;
@@ -358,8 +357,8 @@ private:
     void hideIndicatorForRun(RunPtr const& run);
     void downloadSections(Sections const& sections, std::optional<HVQSectionMetadataArray> const& sectionMetadataArray,
         DownloadedItemBlock downloadedItemBlock, DownloadCompletion completion, RunPtr const& run);
-    void processSectionDownloadForResponse(std::shared_ptr<HVQNewsFeedResponse> const& response,
-        HVQDownloadProgress const& progress, RunPtr const& run);
+    void processSectionDownloadForResponse(
+        std::shared_ptr<HVQNewsFeedResponse> const& response, HVQDownloadProgress const& progress, RunPtr const& run);
     void sectionsFinishedDownloading(RunPtr const& run);
     void feedLoaderDidDownloadSection(core::Dictionary const& feed, std::shared_ptr<HVQSectionMetadata> const& metadata,
         core::Value const& metadataDictionary, RunPtr const& run);

@@ -39,12 +39,18 @@ std::shared_ptr<HVQQueueManager> HVQQueueManager::sharedManager()
 HVQQueueManager::Queue HVQQueueManager::XMLParserQueue() { return HVQSharedXMLParserQueue(); }
 HVQQueueManager::Queue HVQQueueManager::feedsReadQueue() { return sharedManager()->m_feedsReadQueue; }
 HVQQueueManager::Queue HVQQueueManager::feedsWriteQueue() { return sharedManager()->m_feedsWriteQueue; }
-HVQQueueManager::Queue HVQQueueManager::coreTextLowPriorityQueue() { return sharedManager()->m_coreTextLowPriorityQueue; }
+HVQQueueManager::Queue HVQQueueManager::coreTextLowPriorityQueue()
+{
+    return sharedManager()->m_coreTextLowPriorityQueue;
+}
 HVQQueueManager::Queue HVQQueueManager::articleLayoutQueue() { return sharedManager()->m_articleLayoutQueue; }
 HVQQueueManager::Queue HVQQueueManager::newsstandIssueQueue() { return sharedManager()->m_newsstandIssueQueue; }
 HVQQueueManager::Queue HVQQueueManager::activityLogQueue() { return sharedManager()->m_activityLogQueue; }
 HVQQueueManager::Queue HVQQueueManager::serialUnzipQueue() { return sharedManager()->m_serialUnzipQueue; }
-HVQQueueManager::Queue HVQQueueManager::dataManagerSectionsQueue() { return sharedManager()->m_dataManagerSectionsQueue; }
+HVQQueueManager::Queue HVQQueueManager::dataManagerSectionsQueue()
+{
+    return sharedManager()->m_dataManagerSectionsQueue;
+}
 HVQQueueManager::Queue HVQQueueManager::mediaResizingQueue() { return sharedManager()->m_mediaResizingQueue; }
 
 void HVQQueueManager::runBlockOnMainThread(std::function<void()> const& block)
@@ -66,7 +72,10 @@ void HVQQueueManager::runCoreTextBlock(std::function<void()> const& block)
         manager->runLowPriorityCoreTextBlock(block);
 }
 
-void HVQQueueManager::synchronouslyExecuteBlock(std::function<void()> const& block) { m_serialWorkerQueue->sync(block); }
+void HVQQueueManager::synchronouslyExecuteBlock(std::function<void()> const& block)
+{
+    m_serialWorkerQueue->sync(block);
+}
 
 void HVQQueueManager::runHighPriorityCoreTextBlock(std::function<void()> const& block)
 {

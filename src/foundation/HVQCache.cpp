@@ -2,8 +2,9 @@
 
 HVQCache::HVQCache()
 {
-    m_memoryWarningObserver = core::NotificationCenter::defaultCenter().addObserver(
-        core::ApplicationDidReceiveMemoryWarningNotification, nullptr, [this](core::Notification const&) { removeAll(); });
+    m_memoryWarningObserver
+        = core::NotificationCenter::defaultCenter().addObserver(core::ApplicationDidReceiveMemoryWarningNotification,
+            nullptr, [this](core::Notification const&) { removeAll(); });
 }
 
 HVQCache::~HVQCache()

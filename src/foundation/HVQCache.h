@@ -15,16 +15,11 @@ public:
     HVQCache();
     ~HVQCache() override;
 
-    template<typename T>
-    void setObject(std::shared_ptr<T> object, std::string key)
+    template<typename T> void setObject(std::shared_ptr<T> object, std::string key)
     {
         set(std::move(key), std::move(object));
     }
-    template<typename T>
-    std::shared_ptr<T> objectForKey(std::string_view key) const
-    {
-        return object<T>(key);
-    }
+    template<typename T> std::shared_ptr<T> objectForKey(std::string_view key) const { return object<T>(key); }
 
 private:
     core::ObserverToken m_memoryWarningObserver;

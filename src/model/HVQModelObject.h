@@ -84,8 +84,7 @@ private:
 // made it and has neither handed it out nor been copied since; any other
 // write works on a copy of its own. (A count of holders would not do: it
 // orders nothing between threads.)
-template<typename T>
-class HVQSharedBlock {
+template<typename T> class HVQSharedBlock {
 public:
     HVQSharedBlock() = default;
     explicit HVQSharedBlock(std::shared_ptr<T const> block)

@@ -82,7 +82,8 @@ public:
 
 private:
     // Each translated item, never null, in order.
-    std::vector<std::shared_ptr<HVQMultimedia>> translatedMultimedia(std::vector<HVQKAPIMultimedia const*> const& items);
+    std::vector<std::shared_ptr<HVQMultimedia>> translatedMultimedia(
+        std::vector<HVQKAPIMultimedia const*> const& items);
     bool translatesOnSeveralThreads() const;
 
     std::shared_ptr<HVQKAPIArticleTranslator> m_articleTranslator;

@@ -56,7 +56,8 @@ public:
         core::Value const& additionalMobileMetadata, bool isBlog, bool shouldOverwriteLocalValues);
     // 20000 plus the position of the name among the categories' blogs.
     static std::int64_t blogRankForBlogName(std::string const& blogName, core::Dictionary const& blogSectionInfo);
-    static HVQSectionArray localSectionsFromLocalSectionDictionaries(std::span<core::Value const> localSectionDictionaries);
+    static HVQSectionArray localSectionsFromLocalSectionDictionaries(
+        std::span<core::Value const> localSectionDictionaries);
     // The first of that name, or null.
     static std::shared_ptr<HVQSection> localSectionForSectionFeedName(
         std::string const& feedName, HVQSectionArray const& localSections);

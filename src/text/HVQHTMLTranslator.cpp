@@ -765,8 +765,9 @@ void HVQHTMLTranslator::updateObjectsWithAppendedText(
             // integer; one past the text stays past it without overflowing.
             auto shift = static_cast<std::int64_t>(n);
             if (position >= static_cast<std::int64_t>(e))
-                position = position > std::numeric_limits<std::int64_t>::max() - shift ? std::numeric_limits<std::int64_t>::max()
-                                                                                       : position + shift;
+                position = position > std::numeric_limits<std::int64_t>::max() - shift
+                    ? std::numeric_limits<std::int64_t>::max()
+                    : position + shift;
         }
     }
 }

@@ -8,8 +8,7 @@
 
 // Hands a parser's element and character events to a reader that has the
 // three matching members, so readers need not derive from the delegate.
-template<typename Reader>
-class HVQXMLEvents : public core::XMLParserDelegate {
+template<typename Reader> class HVQXMLEvents : public core::XMLParserDelegate {
 public:
     explicit HVQXMLEvents(Reader& reader)
         : m_reader(reader)
@@ -20,7 +19,10 @@ public:
     {
         m_reader.didStartElement(name, attributes);
     }
-    void foundCharacters(core::XMLParser&, std::string_view characters) override { m_reader.foundCharacters(characters); }
+    void foundCharacters(core::XMLParser&, std::string_view characters) override
+    {
+        m_reader.foundCharacters(characters);
+    }
     void didEndElement(core::XMLParser&, std::string const& name) override { m_reader.didEndElement(name); }
 
 private:

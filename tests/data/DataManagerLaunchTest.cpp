@@ -467,7 +467,8 @@ TEST_F(DataManagerLaunchTest, CachedImagesAreCleanedOnlyOnceTheLaunchLoadHasEnde
     auto loader = HVQMediaLoader::sharedLoader();
     ASSERT_TRUE(loader->saveDataToFileWithAssetFilename("stale", "stale.jpg"));
     auto stale = loader->pathForImageWithFileName("stale.jpg");
-    auto cleanerQueue = [] { HVQAssetsCleaner::sharedInstance()->exclusionOperationQueue()->waitUntilAllOperationsAreFinished(); };
+    auto cleanerQueue
+        = [] { HVQAssetsCleaner::sharedInstance()->exclusionOperationQueue()->waitUntilAllOperationsAreFinished(); };
 
     // The store exists (it installs the cleaner's request handler) but has not loaded.
     store();

@@ -1,6 +1,6 @@
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Date.h"
-#include "platform/core/DispatchQueue.h"
 #include "platform/core/RunLoop.h"
 
 #include <gtest/gtest.h>

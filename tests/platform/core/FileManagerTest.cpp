@@ -1,5 +1,5 @@
-#include "platform/core/Container.h"
 #include "platform/core/FileManager.h"
+#include "platform/core/Container.h"
 #include "support/TempContainer.h"
 
 #include <gtest/gtest.h>

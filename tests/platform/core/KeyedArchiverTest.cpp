@@ -1,6 +1,6 @@
+#include "platform/core/KeyedArchiver.h"
 #include "platform/core/Container.h"
 #include "platform/core/FileManager.h"
-#include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"
 #include "platform/core/PropertyList.h"
 #include "support/TempContainer.h"
@@ -138,8 +138,7 @@ protected:
     }
 };
 
-template<typename T>
-std::shared_ptr<T> roundTrip(std::shared_ptr<core::Coding const> const& root)
+template<typename T> std::shared_ptr<T> roundTrip(std::shared_ptr<core::Coding const> const& root)
 {
     auto bytes = KeyedArchiver::archivedData(root);
     EXPECT_TRUE(bytes);
@@ -262,7 +261,7 @@ TEST_F(KeyedArchiverTest, MissingKeysAndWrongTypesGiveTheDefaults)
         std::function<void(Record const&)> check;
     };
     std::vector<Case> cases = {
-        { "nothing at all", [](auto&) { },
+        { "nothing at all", [](auto&) {},
             [](Record const& r) {
                 EXPECT_FALSE(r.text);
                 EXPECT_FALSE(r.hasText);
@@ -312,8 +311,7 @@ TEST_F(KeyedArchiverTest, MissingKeysAndWrongTypesGiveTheDefaults)
                 EXPECT_FALSE(r.date);
                 EXPECT_FALSE(r.data);
             } },
-        { "an object where strings belong",
-            [](auto& c) { c.encodeObject("strings", node("n")); },
+        { "an object where strings belong", [](auto& c) { c.encodeObject("strings", node("n")); },
             [](Record const& r) { EXPECT_TRUE(r.strings.empty()); } },
         { "a null object", [](auto& c) { c.encodeObject("text", nullptr); },
             [](Record const& r) {
@@ -321,8 +319,12 @@ TEST_F(KeyedArchiverTest, MissingKeysAndWrongTypesGiveTheDefaults)
                 EXPECT_TRUE(r.hasText);
             } },
         { "mixed strings keep the strings",
-            [](auto& c) { c.encodeValue("strings", Value::array({ "a", 1, "b", Value::array({}) })); },
-            [](Record const& r) { EXPECT_EQ(r.strings, (std::vector<std::string> { "a", "b" })); } },
+            [](auto& c) {
+                c.encodeValue("strings", Value::array({ "a", 1, "b", Value::array({}) }));
+            },
+            [](Record const& r) {
+                EXPECT_EQ(r.strings, (std::vector<std::string> { "a", "b" }));
+            } },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -513,16 +515,21 @@ TEST_F(KeyedArchiverTest, TheOutputIsAWellFormedKeyedArchive)
     // The root object: its class, its name as a string object, its children
     // as an NSArray of UIDs, the link pointing at the first child.
     plist_t rootObject = plist_array_get_item(objects, static_cast<uint32_t>(rootReference));
-    plist_t rootClass = plist_array_get_item(objects, static_cast<uint32_t>(uidOf(plist_dict_get_item(rootObject, "$class"))));
+    plist_t rootClass
+        = plist_array_get_item(objects, static_cast<uint32_t>(uidOf(plist_dict_get_item(rootObject, "$class"))));
     EXPECT_EQ(stringOf(plist_dict_get_item(rootClass, "$classname")), "HVQNode");
     plist_t classes = plist_dict_get_item(rootClass, "$classes");
     ASSERT_EQ(plist_array_get_size(classes), 2u);
     EXPECT_EQ(stringOf(plist_array_get_item(classes, 0)), "HVQNode");
     EXPECT_EQ(stringOf(plist_array_get_item(classes, 1)), "NSObject");
-    EXPECT_EQ(stringOf(plist_array_get_item(objects, static_cast<uint32_t>(uidOf(plist_dict_get_item(rootObject, "name"))))), "root");
+    EXPECT_EQ(
+        stringOf(plist_array_get_item(objects, static_cast<uint32_t>(uidOf(plist_dict_get_item(rootObject, "name"))))),
+        "root");
 
-    plist_t children = plist_array_get_item(objects, static_cast<uint32_t>(uidOf(plist_dict_get_item(rootObject, "children"))));
-    plist_t arrayClass = plist_array_get_item(objects, static_cast<uint32_t>(uidOf(plist_dict_get_item(children, "$class"))));
+    plist_t children
+        = plist_array_get_item(objects, static_cast<uint32_t>(uidOf(plist_dict_get_item(rootObject, "children"))));
+    plist_t arrayClass
+        = plist_array_get_item(objects, static_cast<uint32_t>(uidOf(plist_dict_get_item(children, "$class"))));
     EXPECT_EQ(stringOf(plist_dict_get_item(arrayClass, "$classname")), "NSArray");
     plist_t members = plist_dict_get_item(children, "NS.objects");
     ASSERT_EQ(plist_array_get_size(members), 2u);
@@ -577,7 +584,10 @@ std::string archiveWith(core::Array objects, Value top = {})
     return core::PropertyList::write(archive, core::PropertyListFormat::Binary).value();
 }
 
-Value nodeClass() { return Value::dictionary({ { "$classname", "HVQNode" }, { "$classes", Value::array({ "HVQNode" }) } }); }
+Value nodeClass()
+{
+    return Value::dictionary({ { "$classname", "HVQNode" }, { "$classes", Value::array({ "HVQNode" }) } });
+}
 
 TEST_F(KeyedArchiverTest, DamagedStructuresGiveAnError)
 {
@@ -627,8 +637,7 @@ TEST_F(KeyedArchiverTest, ValuesThatContainThemselvesOrNestTooDeeplyFail)
 {
     Value arrayClass = Value::dictionary({ { "$classname", "NSArray" } });
     // A record whose "value" is an array containing itself.
-    auto selfContaining = archiveWith({ "$null",
-        Value::dictionary({ { "$class", uid(2) }, { "value", uid(3) } }),
+    auto selfContaining = archiveWith({ "$null", Value::dictionary({ { "$class", uid(2) }, { "value", uid(3) } }),
         Value::dictionary({ { "$classname", "HVQRecord" } }),
         Value::dictionary({ { "$class", uid(4) }, { "NS.objects", Value::array({ uid(3) }) } }), arrayClass });
     EXPECT_FALSE(KeyedUnarchiver::unarchiveObject<Record>(selfContaining));
@@ -653,8 +662,8 @@ TEST_F(KeyedArchiverTest, ValuesThatContainThemselvesOrNestTooDeeplyFail)
         Value::dictionary({ { "$classname", "HVQRecord" } }) };
     for (size_t i = 0; i < 60; ++i) {
         auto next = shared.size() + 1;
-        shared.push_back(Value::dictionary(
-            { { "$class", uid(50000) }, { "NS.objects", Value::array({ uid(next), uid(next) }) } }));
+        shared.push_back(
+            Value::dictionary({ { "$class", uid(50000) }, { "NS.objects", Value::array({ uid(next), uid(next) }) } }));
     }
     shared.push_back("leaf");
     for (auto& entry : shared) {
@@ -787,7 +796,8 @@ TEST_F(KeyedArchiverTest, TruncatedAndFlippedArchivesNeverCrash)
     record->date = core::Date::fromTimeIntervalSince1970(3);
     record->value = Value::dictionary({ { "a", Value::array({ 1, "x", Value(core::Data { 1 }) }) } });
 
-    for (auto const& bytes : { KeyedArchiver::archivedData(tree).value(), KeyedArchiver::archivedData(record).value() }) {
+    for (auto const& bytes :
+        { KeyedArchiver::archivedData(tree).value(), KeyedArchiver::archivedData(record).value() }) {
         ASSERT_TRUE(KeyedUnarchiver::unarchiveObject<core::Coding>(bytes));
         for (size_t length = 0; length < bytes.size(); ++length) {
             auto decoded = KeyedUnarchiver::unarchiveObject<core::Coding>(std::string_view(bytes).substr(0, length));

@@ -1,5 +1,5 @@
-#include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Clock.h"
 #include "platform/core/OperationQueue.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/WorkTracker.h"
@@ -164,7 +164,8 @@ TEST_F(NotificationCenterTest, ObserverReleasedWhileAnotherThreadPostsIsNotCalle
 TEST_F(NotificationCenterTest, DeliversOnThePostingThread)
 {
     std::thread::id deliveredOn;
-    auto token = center.addObserver("HVQWhere", nullptr, [&](Notification const&) { deliveredOn = std::this_thread::get_id(); });
+    auto token = center.addObserver(
+        "HVQWhere", nullptr, [&](Notification const&) { deliveredOn = std::this_thread::get_id(); });
     std::thread::id poster;
     std::thread([&] {
         poster = std::this_thread::get_id();
@@ -218,7 +219,8 @@ TEST_F(NotificationCenterTest, MainQueuePostsFromEightThreadsArriveOnMainInCallO
         posters.emplace_back([&, t] {
             EndWork busy;
             for (int i = 0; i < perThread; ++i)
-                core::postNotificationOnMainQueue("HVQProgress", nullptr, Value::dictionary({ { "thread", t }, { "index", i } }));
+                core::postNotificationOnMainQueue(
+                    "HVQProgress", nullptr, Value::dictionary({ { "thread", t }, { "index", i } }));
         });
     }
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return total == threads * perThread; }, 10, 60));

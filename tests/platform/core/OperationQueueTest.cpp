@@ -1,7 +1,7 @@
+#include "platform/core/OperationQueue.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Date.h"
 #include "platform/core/DispatchQueue.h"
-#include "platform/core/OperationQueue.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/WorkTracker.h"
 
@@ -56,9 +56,10 @@ TEST_F(OperationQueueTest, HighestPriorityReadyOperationStartsFirstEvenWithMaxOn
         char const* name;
         QueuePriority priority;
     };
-    for (auto [name, priority] : std::vector<Case> { { "low", QueuePriority::Low }, { "normal-1", QueuePriority::Normal },
-             { "very-high", QueuePriority::VeryHigh }, { "normal-2", QueuePriority::Normal },
-             { "very-low", QueuePriority::VeryLow }, { "high", QueuePriority::High } }) {
+    for (auto [name, priority] :
+        std::vector<Case> { { "low", QueuePriority::Low }, { "normal-1", QueuePriority::Normal },
+            { "very-high", QueuePriority::VeryHigh }, { "normal-2", QueuePriority::Normal },
+            { "very-low", QueuePriority::VeryLow }, { "high", QueuePriority::High } }) {
         auto operation = BlockOperation::make([&, name = std::string(name)] {
             std::lock_guard lock(orderMutex);
             order.push_back(name);
@@ -68,8 +69,7 @@ TEST_F(OperationQueueTest, HighestPriorityReadyOperationStartsFirstEvenWithMaxOn
     }
     queue->setSuspended(false);
     queue->waitUntilAllOperationsAreFinished();
-    EXPECT_EQ(order,
-        (std::vector<std::string> { "very-high", "high", "normal-1", "normal-2", "low", "very-low" }));
+    EXPECT_EQ(order, (std::vector<std::string> { "very-high", "high", "normal-1", "normal-2", "low", "very-low" }));
 }
 
 TEST_F(OperationQueueTest, SuspendedQueueStartsNothingUntilResumed)

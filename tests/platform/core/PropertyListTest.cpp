@@ -1,5 +1,5 @@
-#include "platform/core/BinaryPropertyList.h"
 #include "platform/core/PropertyList.h"
+#include "platform/core/BinaryPropertyList.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,8 @@ struct Bplist {
     unsigned offsetSize = 1;
     unsigned refSize = 1;
 
-    std::string bytes(std::optional<std::uint64_t> countOverride = {}, std::optional<std::uint64_t> tableOverride = {}) const
+    std::string bytes(
+        std::optional<std::uint64_t> countOverride = {}, std::optional<std::uint64_t> tableOverride = {}) const
     {
         std::string out = "bplist00";
         std::vector<std::size_t> offsets;
@@ -182,8 +183,9 @@ TEST(PropertyListTest, ReadsHandMadeBinaryFiles)
     };
     auto value = PropertyList::read(plist.bytes());
     ASSERT_TRUE(value.ok()) << value.error().userInfo()["NSDebugDescription"].asString()->c_str();
-    EXPECT_EQ(*value, Value::dictionary({ { "a", Value::array({ true, 1.5, Value::uid(7), "hi" }) },
-                          { "b", core::Data { 1, 2 } }, { "c", 5 } }));
+    EXPECT_EQ(*value,
+        Value::dictionary(
+            { { "a", Value::array({ true, 1.5, Value::uid(7), "hi" }) }, { "b", core::Data { 1, 2 } }, { "c", 5 } }));
     EXPECT_TRUE((*value)["a"][0].isBoolean());
 
     // A child shared by two parents is fine: property lists may share.
@@ -232,19 +234,30 @@ TEST(PropertyListTest, DamagedBinaryFilesGiveErrors)
         { "table in the header", good.bytes({}, 2), "offset table" },
         { "offset past the objects", offsetOut, "offset of object 2" },
         { "offset into the header", offsetIntoHeader, "offset of object 2" },
-        { "reference out of range", withObjects({ bin({ 0xA2, 1, 9 }), bin({ 0x51, 'x' }), bin({ 0x10, 3 }) }), "reference 9" },
-        { "array contains itself", withObjects({ bin({ 0xA2, 1, 0 }), bin({ 0x51, 'x' }), bin({ 0x10, 3 }) }), "contains itself" },
-        { "loop through a child", withObjects({ bin({ 0xA1, 1 }), bin({ 0xD1, 2, 0 }), bin({ 0x51, 'k' }) }), "contains itself" },
-        { "count past the end", withObjects({ bin({ 0xAF, 0x10, 200 }), bin({ 0x51, 'x' }), bin({ 0x10, 3 }) }), "array runs past" },
-        { "huge count", withObjects({ bin({ 0x5F, 0x13, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF }), bin({ 0x51, 'x' }), bin({ 0x10, 3 }) }), "string runs past" },
-        { "utf16 past the end", withObjects({ bin({ 0x6F, 0x10, 0x7F }), bin({ 0x51, 'x' }), bin({ 0x10, 3 }) }), "string runs past" },
-        { "data past the end", withObjects({ bin({ 0x4F, 0x11, 0x10, 0 }), bin({ 0x51, 'x' }), bin({ 0x10, 3 }) }), "data runs past" },
+        { "reference out of range", withObjects({ bin({ 0xA2, 1, 9 }), bin({ 0x51, 'x' }), bin({ 0x10, 3 }) }),
+            "reference 9" },
+        { "array contains itself", withObjects({ bin({ 0xA2, 1, 0 }), bin({ 0x51, 'x' }), bin({ 0x10, 3 }) }),
+            "contains itself" },
+        { "loop through a child", withObjects({ bin({ 0xA1, 1 }), bin({ 0xD1, 2, 0 }), bin({ 0x51, 'k' }) }),
+            "contains itself" },
+        { "count past the end", withObjects({ bin({ 0xAF, 0x10, 200 }), bin({ 0x51, 'x' }), bin({ 0x10, 3 }) }),
+            "array runs past" },
+        { "huge count",
+            withObjects({ bin({ 0x5F, 0x13, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF }), bin({ 0x51, 'x' }),
+                bin({ 0x10, 3 }) }),
+            "string runs past" },
+        { "utf16 past the end", withObjects({ bin({ 0x6F, 0x10, 0x7F }), bin({ 0x51, 'x' }), bin({ 0x10, 3 }) }),
+            "string runs past" },
+        { "data past the end", withObjects({ bin({ 0x4F, 0x11, 0x10, 0 }), bin({ 0x51, 'x' }), bin({ 0x10, 3 }) }),
+            "data runs past" },
         { "integer past the end", withObjects({ bin({ 0x13, 1 }) }), "integer runs past" },
-        { "key not a string", withObjects({ bin({ 0xD1, 2, 1 }), bin({ 0x51, 'x' }), bin({ 0x10, 3 }) }), "key is not a string" },
+        { "key not a string", withObjects({ bin({ 0xD1, 2, 1 }), bin({ 0x51, 'x' }), bin({ 0x10, 3 }) }),
+            "key is not a string" },
         { "unknown marker", withObjects({ bin({ 0x70 }) }), "unsupported marker" },
         { "bad real", withObjects({ bin({ 0x21, 0, 0 }) }), "bad real" },
         { "UID beyond 32 bits", withObjects({ bin({ 0x84, 1, 0, 0, 0, 0 }) }), "UID out of range" },
-        { "bad count marker", withObjects({ bin({ 0xAF, 0x21, 1 }), bin({ 0x51, 'x' }), bin({ 0x10, 3 }) }), "bad count marker" },
+        { "bad count marker", withObjects({ bin({ 0xAF, 0x21, 1 }), bin({ 0x51, 'x' }), bin({ 0x10, 3 }) }),
+            "bad count marker" },
     };
     for (auto const& c : cases)
         EXPECT_NE(readFailure(c.bytes).find(c.detail), std::string::npos) << c.name << ": " << readFailure(c.bytes);
@@ -253,7 +266,8 @@ TEST(PropertyListTest, DamagedBinaryFilesGiveErrors)
 TEST(PropertyListTest, EveryTruncationAndFlippedByteIsHandled)
 {
     auto written = PropertyList::write(
-        Value::dictionary({ { "k", Value::array({ 1, "two", 3.5, true, Value::uid(9), core::Data { 7 } }) }, { "d", core::Date::fromTimeIntervalSince1970(5) } }),
+        Value::dictionary({ { "k", Value::array({ 1, "two", 3.5, true, Value::uid(9), core::Data { 7 } }) },
+            { "d", core::Date::fromTimeIntervalSince1970(5) } }),
         PropertyListFormat::Binary);
     ASSERT_TRUE(written.ok());
     std::string const& full = *written;
@@ -387,16 +401,17 @@ TEST(PropertyListTest, XmlReadsWhatThePlatformWrites)
 </plist>)";
     auto value = PropertyList::read(xml);
     ASSERT_TRUE(value.ok());
-    EXPECT_EQ(*value, Value::dictionary({
-                          { "name", "A & B <c>" },
-                          { "count", -12 },
-                          { "ratio", 0.25 },
-                          { "on", true },
-                          { "when", core::Date::fromTimeIntervalSinceReferenceDate(86400) },
-                          { "blob", core::Data { 0, 1, 2 } },
-                          { "ref", Value::uid(4) },
-                          { "list", Value::array({ "x", false }) },
-                      }));
+    EXPECT_EQ(*value,
+        Value::dictionary({
+            { "name", "A & B <c>" },
+            { "count", -12 },
+            { "ratio", 0.25 },
+            { "on", true },
+            { "when", core::Date::fromTimeIntervalSinceReferenceDate(86400) },
+            { "blob", core::Data { 0, 1, 2 } },
+            { "ref", Value::uid(4) },
+            { "list", Value::array({ "x", false }) },
+        }));
     EXPECT_TRUE((*value)["on"].isBoolean());
 }
 
@@ -484,7 +499,8 @@ TEST(PropertyListTest, KeepsWhatLibplistWouldLose)
 TEST(PropertyListTest, LibplistReadsWhatWeWrite)
 {
     Value value = Value::dictionary({ { "name", "caf\u00e9" }, { "n", -3 }, { "on", true }, { "uid", Value::uid(300) },
-        { "when", core::Date::fromTimeIntervalSinceReferenceDate(1000) }, { "list", Value::array({ 1.5, core::Data { 9 } }) } });
+        { "when", core::Date::fromTimeIntervalSinceReferenceDate(1000) },
+        { "list", Value::array({ 1.5, core::Data { 9 } }) } });
     for (auto format : { PropertyListFormat::Xml, PropertyListFormat::Binary }) {
         auto bytes = PropertyList::write(value, format);
         ASSERT_TRUE(bytes.ok());
@@ -531,7 +547,8 @@ TEST(PropertyListTest, XmlTextIsReadStrictly)
         { "<plist><integer> 0x1F </integer></plist>", Value(31) },
         { "<plist><real>+infinity</real></plist>", Value(std::numeric_limits<double>::infinity()) },
         { "<plist><string/></plist>", Value("") },
-        { "<plist><date>2001-01-01T00:00:01.5Z</date></plist>", Value(core::Date::fromTimeIntervalSinceReferenceDate(1.5)) },
+        { "<plist><date>2001-01-01T00:00:01.5Z</date></plist>",
+            Value(core::Date::fromTimeIntervalSinceReferenceDate(1.5)) },
         { "<plist><data>AA\n  EC</data></plist>", Value(core::Data { 0, 1, 2 }) },
         { "\xEF\xBB\xBF<plist><true></true></plist>", Value(true) },
     };

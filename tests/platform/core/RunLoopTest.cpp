@@ -1,7 +1,7 @@
+#include "platform/core/RunLoop.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Date.h"
 #include "platform/core/DispatchQueue.h"
-#include "platform/core/RunLoop.h"
 #include "platform/core/WorkTracker.h"
 
 #include <gtest/gtest.h>
@@ -132,9 +132,18 @@ TEST_F(RunLoopTest, PostsFromEightThreadsAllArriveOnceInEachThreadsOrder)
 TEST_F(RunLoopTest, OneTurnRunsEventsTimersQueueAnimationsThenCommit)
 {
     std::vector<std::string> order;
-    loop.addPhaseHook(RunLoop::Phase::Commit, [&] { order.push_back("commit"); return false; });
-    loop.addPhaseHook(RunLoop::Phase::Animations, [&] { order.push_back("animations"); return false; });
-    loop.addPhaseHook(RunLoop::Phase::Events, [&] { order.push_back("events"); return false; });
+    loop.addPhaseHook(RunLoop::Phase::Commit, [&] {
+        order.push_back("commit");
+        return false;
+    });
+    loop.addPhaseHook(RunLoop::Phase::Animations, [&] {
+        order.push_back("animations");
+        return false;
+    });
+    loop.addPhaseHook(RunLoop::Phase::Events, [&] {
+        order.push_back("events");
+        return false;
+    });
     loop.post([&] { order.push_back("queue"); });
     loop.postAfter(0, [&] { order.push_back("timer"); });
     EXPECT_TRUE(loop.runOnce());

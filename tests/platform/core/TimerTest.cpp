@@ -1,7 +1,7 @@
+#include "platform/core/Timer.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Date.h"
 #include "platform/core/RunLoop.h"
-#include "platform/core/Timer.h"
 
 #include <gtest/gtest.h>
 

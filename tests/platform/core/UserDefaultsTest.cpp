@@ -1,9 +1,9 @@
+#include "platform/core/UserDefaults.h"
 #include "platform/core/Container.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/PropertyList.h"
 #include "platform/core/RunLoop.h"
-#include "platform/core/UserDefaults.h"
 #include "support/TempContainer.h"
 
 #include <fmt/format.h>
@@ -247,8 +247,8 @@ TEST_F(UserDefaultsTest, ChangesAreAnnouncedAndFlushedOnTheMainRunLoop)
     auto& defaults = UserDefaults::standard();
     auto suite = UserDefaults::suite("group.com.hovaquin");
     int announced = 0;
-    auto observer = core::NotificationCenter::defaultCenter().addObserver(core::UserDefaultsDidChangeNotification,
-        &defaults, [&](core::Notification const&) { ++announced; });
+    auto observer = core::NotificationCenter::defaultCenter().addObserver(
+        core::UserDefaultsDidChangeNotification, &defaults, [&](core::Notification const&) { ++announced; });
 
     defaults.set("a", 1);
     defaults.set("b", 2);

@@ -18,8 +18,8 @@ constexpr char identifier[] = "com.hovaquin.test.background";
 
 class Recorder : public URLSessionDownloadDelegate {
 public:
-    void didFinishDownloadingToURL(std::shared_ptr<URLSession> const&, std::shared_ptr<URLSessionDownloadTask> const& task,
-        std::string const& location) override
+    void didFinishDownloadingToURL(std::shared_ptr<URLSession> const&,
+        std::shared_ptr<URLSessionDownloadTask> const& task, std::string const& location) override
     {
         events.push_back("file " + std::to_string(task->taskIdentifier()));
         body = core::readFile(location).valueOr("(unreadable)");
@@ -36,7 +36,10 @@ public:
     {
         events.push_back("all events");
     }
-    bool heard(std::string const& event) const { return std::find(events.begin(), events.end(), event) != events.end(); }
+    bool heard(std::string const& event) const
+    {
+        return std::find(events.begin(), events.end(), event) != events.end();
+    }
 
     std::vector<std::string> events;
     std::string body;
@@ -193,7 +196,8 @@ TEST_F(BackgroundSessions, AFailureIsRecordedWithItsErrorAndADamagedJournalIsSet
     {
         auto first = std::make_shared<Recorder>();
         auto session = makeSession(first);
-        session->downloadTaskWithURL(*core::URL::parse("http://127.0.0.1:" + std::to_string(closedPort) + "/x"))->resume();
+        session->downloadTaskWithURL(*core::URL::parse("http://127.0.0.1:" + std::to_string(closedPort) + "/x"))
+            ->resume();
         session.reset();
     }
     ASSERT_TRUE(waitLong([&] { return firstState() == "finished"; }));

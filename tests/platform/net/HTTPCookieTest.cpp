@@ -1,6 +1,6 @@
+#include "platform/net/HTTPCookie.h"
 #include "platform/core/Clock.h"
 #include "platform/core/FileManager.h"
-#include "platform/net/HTTPCookie.h"
 #include "platform/net/HTTPCookieStorage.h"
 #include "support/TempContainer.h"
 
@@ -153,9 +153,11 @@ TEST_F(HTTPCookieParsing, ResponseHeadersKeepEachSetCookieApart)
     EXPECT_EQ(cookies[0].name(), "a");
     EXPECT_EQ(cookies[1].name(), "b");
     // The joined form commas the fields together, date commas and all.
-    EXPECT_EQ(headers.value("SET-COOKIE"), std::optional<std::string>("a=1; Expires=Wed, 21 Oct 2065 07:28:00 GMT, b=2; Path=/"));
+    EXPECT_EQ(headers.value("SET-COOKIE"),
+        std::optional<std::string>("a=1; Expires=Wed, 21 Oct 2065 07:28:00 GMT, b=2; Path=/"));
 
-    EXPECT_EQ(HTTPCookie::requestHeaderFieldsWithCookies(cookies).value("Cookie"), std::optional<std::string>("a=1; b=2"));
+    EXPECT_EQ(
+        HTTPCookie::requestHeaderFieldsWithCookies(cookies).value("Cookie"), std::optional<std::string>("a=1; b=2"));
     EXPECT_TRUE(HTTPCookie::requestHeaderFieldsWithCookies({}).empty());
 }
 

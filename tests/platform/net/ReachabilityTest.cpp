@@ -1,6 +1,6 @@
+#include "platform/net/Reachability.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
-#include "platform/net/Reachability.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,8 @@ TEST_F(ReachabilityTest, InterfacesGiveTheStatus)
     Case const cases[] = {
         { {}, NetworkStatus::NotReachable },
         { { I { "lo", true, true, true, true } }, NetworkStatus::NotReachable },
-        { { I { "lo", true, true, true, true }, I { "eth0", true, true, false, true } }, NetworkStatus::ReachableViaWiFi },
+        { { I { "lo", true, true, true, true }, I { "eth0", true, true, false, true } },
+            NetworkStatus::ReachableViaWiFi },
         { { I { "wlan0", true, true, false, true } }, NetworkStatus::ReachableViaWiFi },
         { { I { "eth0", false, false, false, true } }, NetworkStatus::NotReachable },
         { { I { "eth0", true, true, false, false } }, NetworkStatus::NotReachable },

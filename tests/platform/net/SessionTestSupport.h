@@ -49,13 +49,14 @@ struct SessionTest : ::testing::Test {
     Answer load(net::URLRequest request, std::shared_ptr<net::URLSession> const& on = nullptr)
     {
         auto answer = std::make_shared<Answer>();
-        auto task = (on ? on : session)->dataTaskWithRequest(std::move(request), [answer](auto data, auto response, auto error) {
-            answer->data = std::move(data);
-            answer->response = std::move(response);
-            answer->error = std::move(error);
-            answer->onMainThread = core::RunLoop::isMainThread();
-            answer->done = true;
-        });
+        auto task = (on ? on : session)
+                        ->dataTaskWithRequest(std::move(request), [answer](auto data, auto response, auto error) {
+                            answer->data = std::move(data);
+                            answer->response = std::move(response);
+                            answer->error = std::move(error);
+                            answer->onMainThread = core::RunLoop::isMainThread();
+                            answer->done = true;
+                        });
         task->resume();
         EXPECT_TRUE(waitFor([&] { return answer->done; }));
         return *answer;

@@ -18,8 +18,8 @@ public:
     {
         events.push_back("response " + std::to_string(response.statusCode()));
     }
-    void didReceiveData(std::shared_ptr<URLSession> const&, std::shared_ptr<URLSessionDataTask> const&,
-        std::string_view data) override
+    void didReceiveData(
+        std::shared_ptr<URLSession> const&, std::shared_ptr<URLSessionDataTask> const&, std::string_view data) override
     {
         if (events.empty() || events.back() != "data")
             events.push_back("data");
@@ -33,8 +33,8 @@ public:
         lastTotal = total;
         lastExpected = expected;
     }
-    void didFinishDownloadingToURL(std::shared_ptr<URLSession> const&, std::shared_ptr<URLSessionDownloadTask> const& task,
-        std::string const& location) override
+    void didFinishDownloadingToURL(std::shared_ptr<URLSession> const&,
+        std::shared_ptr<URLSessionDownloadTask> const& task, std::string const& location) override
     {
         events.push_back("file");
         downloadedPath = location;
@@ -112,7 +112,8 @@ TEST_F(Delegates, DataTaskCallsComeInOrderOnTheDelegateQueue)
 TEST_F(Delegates, AHandlerTaskDoesNotCallTheDelegate)
 {
     bool done = false;
-    delegated->dataTaskWithURL(server.makeURL("/big"), [&](auto data, auto, auto) { done = data.has_value(); })->resume();
+    delegated->dataTaskWithURL(server.makeURL("/big"), [&](auto data, auto, auto) { done = data.has_value(); })
+        ->resume();
     ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_TRUE(recorder->events.empty());
 }
@@ -143,14 +144,17 @@ TEST_F(Downloads, WithACompletionHandlerAndForAnErrorStatus)
     std::string where;
     int status = 0;
     bool done = false;
-    session->downloadTaskWithURL(server.makeURL("/gone"), [&](auto location, auto response, auto error) {
-        EXPECT_FALSE(error);
-        ASSERT_TRUE(location);
-        where = *location;
-        seen = core::readFile(*location).valueOr("");
-        status = response ? response->statusCode() : 0;
-        done = true;
-    })->resume();
+    session
+        ->downloadTaskWithURL(server.makeURL("/gone"),
+            [&](auto location, auto response, auto error) {
+                EXPECT_FALSE(error);
+                ASSERT_TRUE(location);
+                where = *location;
+                seen = core::readFile(*location).valueOr("");
+                status = response ? response->statusCode() : 0;
+                done = true;
+            })
+        ->resume();
     ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_EQ(status, 404);
     EXPECT_EQ(seen, "not here");
@@ -170,9 +174,10 @@ TEST_F(Invalidation, FinishTasksAndInvalidateLetsRunningTasksEnd)
 
     // A task made afterwards does not load.
     bool refused = false;
-    delegated->dataTaskWithURL(server.makeURL("/big"), [&](auto, auto, auto error) {
-        refused = error && error->code() == URLError::Cancelled;
-    })->resume();
+    delegated
+        ->dataTaskWithURL(server.makeURL("/big"),
+            [&](auto, auto, auto error) { refused = error && error->code() == URLError::Cancelled; })
+        ->resume();
     EXPECT_TRUE(waitFor([&] { return refused; }));
 }
 

@@ -280,9 +280,8 @@ TEST_F(DataTasks, CancelEndsATaskWithTheCancelledError)
 
     // A task cancelled before it ever ran completes cancelled too.
     bool second = false;
-    auto never = session->dataTaskWithURL(server.makeURL("/hang"), [&](auto, auto, auto error) {
-        second = error && error->code() == URLError::Cancelled;
-    });
+    auto never = session->dataTaskWithURL(server.makeURL("/hang"),
+        [&](auto, auto, auto error) { second = error && error->code() == URLError::Cancelled; });
     never->cancel();
     EXPECT_TRUE(waitFor([&] { return second; }));
 }
@@ -309,9 +308,10 @@ TEST_F(DataTasks, OneConnectionPerHostRunsTasksInOrder)
     auto serial = URLSession::make(configuration, {}, core::OperationQueue::mainQueue());
     std::vector<std::string> completed;
     for (int i = 0; i < 5; ++i)
-        serial->dataTaskWithURL(server.makeURL("/item/" + std::to_string(i)), [&](auto data, auto, auto) {
-            completed.push_back(data.value_or("?"));
-        })->resume();
+        serial
+            ->dataTaskWithURL(server.makeURL("/item/" + std::to_string(i)),
+                [&](auto data, auto, auto) { completed.push_back(data.value_or("?")); })
+            ->resume();
     ASSERT_TRUE(waitFor([&] { return completed.size() == 5; }));
     EXPECT_EQ(mostActive.load(), 1);
     std::vector<std::string> const expected { "0", "1", "2", "3", "4" };
@@ -321,15 +321,18 @@ TEST_F(DataTasks, OneConnectionPerHostRunsTasksInOrder)
 
 TEST_F(DataTasks, WithoutAQueueCallbacksRunOnTheSessionsOwnSerialQueue)
 {
-    server.server.Get("/x", [](httplib::Request const&, httplib::Response& response) { response.set_content("x", "text/plain"); });
+    server.server.Get(
+        "/x", [](httplib::Request const&, httplib::Response& response) { response.set_content("x", "text/plain"); });
     auto own = URLSession::make(URLSessionConfiguration::defaultConfiguration());
     ASSERT_TRUE(own->delegateQueue());
     EXPECT_EQ(own->delegateQueue()->maxConcurrentOperationCount(), 1);
     std::promise<std::pair<bool, bool>> where;
     auto queue = own->delegateQueue();
-    own->dataTaskWithURL(server.makeURL("/x"), [&](auto, auto, auto) {
-        where.set_value({ core::RunLoop::isMainThread(), core::OperationQueue::currentQueue() == queue });
-    })->resume();
+    own->dataTaskWithURL(server.makeURL("/x"),
+           [&](auto, auto, auto) {
+               where.set_value({ core::RunLoop::isMainThread(), core::OperationQueue::currentQueue() == queue });
+           })
+        ->resume();
     auto future = where.get_future();
     ASSERT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     auto [onMain, onQueue] = future.get();

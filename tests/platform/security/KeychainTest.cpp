@@ -24,7 +24,7 @@ KeychainAttributes item(std::string service, std::string account, std::optional<
 
 unsigned modeOf(std::string const& path)
 {
-    struct stat info {};
+    struct stat info { };
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
     return info.st_mode & 0777;
 }
