@@ -97,18 +97,18 @@ void AlertPanelView::didInit()
         y += Padding - 6;
     m_sideBySide = m_content.buttons.size() == 2 && !m_content.sheet;
     for (std::size_t i = 0; i < m_content.buttons.size(); ++i) {
-        auto const& spec = m_content.buttons[i];
+        auto const& entry = m_content.buttons[i];
         auto button = core::make<Button>(ButtonType::System);
-        button->setTitle(spec.title, 0);
-        auto color = spec.kind == AlertButtonKind::Destructive ? DestructiveRed : ButtonBlue;
+        button->setTitle(entry.title, 0);
+        auto color = entry.kind == AlertButtonKind::Destructive ? DestructiveRed : ButtonBlue;
         button->setTitleColor(color, 0);
         button->setTitleColor(color.withAlpha(0.35), 2);
-        button->setEnabled(spec.enabled);
-        button->titleLabel()->setFont(spec.kind == AlertButtonKind::Cancel && !m_content.sheet
+        button->setEnabled(entry.enabled);
+        button->titleLabel()->setFont(entry.kind == AlertButtonKind::Cancel && !m_content.sheet
                 ? text::Font::boldSystemFont(17)
                 : text::Font::systemFont(m_content.sheet ? 20 : 17));
-        button->setAccessibilityLabel(spec.title);
-        auto index = spec.index;
+        button->setAccessibilityLabel(entry.title);
+        auto index = entry.index;
         std::weak_ptr<Responder> weak = weak_from_this();
         button->addTarget(
             [weak, index](Control&, Event*) {

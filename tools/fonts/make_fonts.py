@@ -49,16 +49,16 @@ def installed_faces():
     return faces
 
 
-def resolve(faces, spec):
-    family = spec["family"]
+def resolve(faces, row):
+    family = row["family"]
     candidates = [f for f in faces if family in f["families"] and f["index"] < 0x10000]
     if not candidates:
         sys.exit(f"make_fonts: no installed face of the family {family!r}")
-    width = spec.get("width", 100)
+    width = row.get("width", 100)
     same_width = [f for f in candidates if f["width"] == width] or candidates
-    italic = spec.get("italic", False)
+    italic = row.get("italic", False)
     same_slant = [f for f in same_width if (f["slant"] > 0) == italic] or same_width
-    target = FC_WEIGHTS.get(spec.get("weight", 400), 80)
+    target = FC_WEIGHTS.get(row.get("weight", 400), 80)
     return min(same_slant, key=lambda f: (abs(f["weight"] - target), f["file"]))
 
 
@@ -114,8 +114,8 @@ def main():
     for postscript_name in sorted(specs):
         if any(os.path.exists(os.path.join(real_dir, postscript_name + ext)) for ext in (".otf", ".ttf")):
             continue
-        spec = specs[postscript_name]
-        source = resolve(faces, spec)
+        row = specs[postscript_name]
+        source = resolve(faces, row)
         options = subset.Options()
         options.layout_features = ["*"]
         options.name_IDs = ["*"]
