@@ -9,12 +9,27 @@
 #include "model/HVQArticle.h"
 #include "model/HVQSection.h"
 
+#include "platform/core/Clock.h"
+#include "platform/core/KeyedArchiver.h"
+#include "platform/core/KeyedUnarchiver.h"
 #include "platform/core/UserDefaults.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace {
+
+std::shared_ptr<HVQArticle> savedCopyOfArticle(std::shared_ptr<HVQArticle const> const& article)
+{
+    auto bytes = core::KeyedArchiver::archivedData(article);
+    if (!bytes)
+        return nullptr;
+    auto copy = core::KeyedUnarchiver::unarchiveObject<HVQArticle>(*bytes);
+    if (!copy || !*copy)
+        return nullptr;
+    (*copy)->setSavedDateInteger(static_cast<std::int64_t>(core::Clock::now().timeIntervalSince1970()));
+    return *copy;
+}
 
 bool sameURL(std::string const& a, std::string const& b)
 {
@@ -110,7 +125,15 @@ void HVQSavedArticleManager::saveArticle(
         return;
     }
     if (!articleIsSaved(*article)) {
-        section->addArticle(article);
+        // The saved section keeps its own copy: adding an article to a
+        // section makes it that section's, and the original stays in its own.
+        auto copy = savedCopyOfArticle(article);
+        if (!copy) {
+            if (completion)
+                completion(false);
+            return;
+        }
+        section->addArticle(copy);
         m_newCount = m_newCount.value_or(0) + 1;
         postNotificationOnMainQueueWithName(HVQSavedArticleNewCountChagedNotification, nullptr);
         changed(article->url(), true);

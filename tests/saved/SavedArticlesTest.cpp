@@ -4,6 +4,7 @@
 
 #include "data/HVQDataManager.h"
 #include "model/HVQArticle.h"
+#include "model/HVQModelArchive.h"
 #include "model/HVQSection.h"
 
 #include "platform/core/NotificationCenter.h"
@@ -18,6 +19,7 @@ class SavedArticlesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        registerModelArchiveClasses();
         // An empty container: no archives, only the local sections.
         HVQDataManager::sharedDataManager()->loadLocalFiles();
         HVQDataManager::sharedDataManager()->setupSavedAndRecentlyViewed();
@@ -47,10 +49,15 @@ TEST_F(SavedArticlesTest, ToggleSavesRemovesAndCountsNewArticles)
     auto token = core::NotificationCenter::defaultCenter().addObserver(
         HVQSavedArticleNewCountChagedNotification, nullptr, [&](auto const&) { ++countChanges; });
     auto story = article("http://127.0.0.1/Story.html");
+    story->setUniqueFeedName("world");
     EXPECT_FALSE(manager.savedArticleNewCount());
     std::vector<bool> done;
     manager.toggleSavedArticle(story, nullptr, false, [&](bool ok) { done.push_back(ok); });
     EXPECT_TRUE(manager.articleIsSaved(*article("http://127.0.0.1/story.html")));
+    // The saved section holds a copy; the original keeps its own section.
+    EXPECT_EQ(story->uniqueFeedName(), "world");
+    ASSERT_EQ(manager.savedSection()->articles().size(), 1u);
+    EXPECT_NE(manager.savedSection()->articles().front(), story);
     EXPECT_EQ(manager.savedArticleNewCount(), 1);
     EXPECT_TRUE(manager.hasChanges());
     manager.toggleSavedArticle(story, nullptr, true, [&](bool ok) { done.push_back(ok); });
