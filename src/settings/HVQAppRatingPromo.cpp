@@ -1,11 +1,14 @@
 #include "settings/HVQAppRatingPromo.h"
 
+#include "platform/core/KeyedArchiver.h"
 #include "platform/core/Make.h"
 #include "platform/text/Font.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
 #include <cmath>
+
+void HVQAppRatingPromo::encodeWithCoder(core::KeyedArchiver& coder) const { coder.encodeInt64("position", m_position); }
 
 void HVQAppRatingPromoSectionFrontCell::didInit()
 {

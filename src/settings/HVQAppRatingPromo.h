@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/HVQModelObject.h"
+
 #include "platform/ui/CollectionView.h"
 
 #include <functional>
@@ -11,15 +13,21 @@ class Label;
 }
 
 // The in-feed app-rating prompt: an item the front places among the
-// top-news section's items at its preferred index.
-class HVQAppRatingPromo {
+// top-news section's items at its preferred index. A model object so that
+// it stands among the front's items; it is never archived.
+class HVQAppRatingPromo : public HVQModelObject {
 public:
+    static constexpr std::string_view archiveName = "HVQAppRatingPromo";
+
     explicit HVQAppRatingPromo(long position = 3)
         : m_position(position)
     {
     }
     long position() const { return m_position; }
     void setPosition(long position) { m_position = position; }
+
+    std::string_view archiveClassName() const override { return archiveName; }
+    void encodeWithCoder(core::KeyedArchiver& coder) const override;
 
 private:
     long m_position;

@@ -29,6 +29,10 @@ TEST(SettingsServices, RatingPromptAsksThenActsAndTapIndicatorGoes)
     cell->positiveButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     EXPECT_EQ(calls, (std::vector<std::string> { "disliked", "feedback", "dismiss" }));
 
+    auto promo = std::make_shared<HVQAppRatingPromo>(4);
+    std::shared_ptr<HVQModelObject> item = promo;
+    EXPECT_EQ(std::dynamic_pointer_cast<HVQAppRatingPromo>(item)->position(), 4);
+
     HVQSupportEmailController mail;
     mail.sendSupportEmailWithTitle("Feedback");
     EXPECT_EQ(mail.lastTitle(), "Feedback");
