@@ -19,12 +19,12 @@ struct Outcome {
     bool onMainQueue = false;
 };
 
-class DeepLinkRouterTest : public ::testing::Test {
+class DeepLinkRouterTest : public linktest::LinkTest {
 protected:
     void SetUp() override
     {
-        installApplicationHooks();
-        net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
+        LinkTest::SetUp();
+        launch();
         linktest::storeSections();
     }
 

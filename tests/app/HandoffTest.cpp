@@ -67,7 +67,7 @@ TEST_F(HandoffTest, EachActivityKindReachesItsContent)
 
 TEST_F(HandoffTest, ArrivalsInEachApplicationState)
 {
-    linktest::storeSections();
+    linktest::storeSectionsDuringLaunch();
     std::string const activity = R"(handoff {"activityType":"com.hovaquin.viewing.article","userInfo":{"url":")"
         + std::string(linktest::storyURL) + R"(","section":"world.europe","sourceType":3}})";
     // Not running: the activity launches the app, which shows it once its screens exist.
@@ -97,20 +97,27 @@ TEST_F(HandoffTest, LogInAndSaveSavesOnlyOnceLoggedIn)
     launch();
     linktest::storeSections();
     int result = 0;
+    std::vector<std::string> saved;
     HVQAppServices::install([&](HVQAppServices& s) {
         s.presentLoginWithDismissCompletion = [&](std::function<void(int)> done) {
             sdk::CallLog::shared().record("accounts", "presentLoginWithDismissCompletion");
             done(result);
         };
+        s.saveArticle = [&](std::shared_ptr<HVQArticle> const& article, bool, std::function<void()>) {
+            saved.push_back(article->url());
+        };
     });
     std::string const activity = R"(handoff {"activityType":"com.hovaquin.login.and.save","userInfo":{"url":")"
         + std::string(linktest::storyURL) + R"(","bnaGuid":{"alert":"x"}}})";
     EXPECT_EQ(play(activity), (std::vector<std::string> { "log-in" }));
-    EXPECT_EQ(sdk::CallLog::shared().count("saved", "saveArticle"), 0u) << "cancelled: nothing saved";
+    EXPECT_TRUE(saved.empty()) << "cancelled: nothing saved";
     result = 1;
-    play(activity);
-    EXPECT_EQ(sdk::CallLog::shared().calls("saved").size(), 1u);
-    EXPECT_EQ(*sdk::CallLog::shared().calls("saved").at(0).args["url"].asString(), linktest::storyURL);
+    EXPECT_EQ(play(activity), (std::vector<std::string> { "log-in" }));
+    EXPECT_EQ(saved, (std::vector<std::string> { linktest::storyURL }));
+    // Logged in already: saved without asking.
+    HVQAppServices::install([](HVQAppServices& s) { s.isUserLoggedIn = [] { return true; }; });
+    EXPECT_EQ(play(activity), (std::vector<std::string> {}));
+    EXPECT_EQ(saved.size(), 2u);
 }
 
 TEST_F(HandoffTest, AHandoffArticleIsLookedUpByItsAddress)
@@ -167,6 +174,13 @@ TEST_F(WatchRequestTest, EachRequestRepliesAtOnceAndEndsItsBackgroundTask)
                 ++replies;
             });
         EXPECT_EQ(replies, 1) << c.request;
+        if (std::string_view(c.request).find("PostLocalNotification") != std::string_view::npos) {
+            auto const& scheduled = driver->application().scheduledLocalNotifications();
+            ASSERT_EQ(scheduled.size(), 1u);
+            EXPECT_EQ(scheduled.back().alertBody, "Demo");
+            EXPECT_EQ(scheduled.back().category, "HVQNotificationCategory");
+            EXPECT_EQ(*scheduled.back().userInfo["aps"]["guid"].asString(), "g");
+        }
         EXPECT_TRUE(driver->application().runningBackgroundTaskNames().empty()) << c.request;
         settle();
         auto names = sdk::CallLog::shared().names();
@@ -183,11 +197,6 @@ TEST_F(WatchRequestTest, EachRequestRepliesAtOnceAndEndsItsBackgroundTask)
             EXPECT_TRUE(call.args["parameters"].isNull()) << "attributes that are no dictionary are dropped";
         }
     }
-    auto const& scheduled = driver->application().scheduledLocalNotifications();
-    ASSERT_FALSE(scheduled.empty());
-    EXPECT_EQ(scheduled.back().alertBody, "Demo");
-    EXPECT_EQ(scheduled.back().category, "HVQNotificationCategory");
-    EXPECT_EQ(*scheduled.back().userInfo["aps"]["guid"].asString(), "g");
 }
 
 }

@@ -7,9 +7,11 @@
 #include "app/HVQApplicationHooks.h"
 #include "app/HVQDeepLinkRouter.h"
 #include "app/HVQiPadAppDelegate.h"
+#include "config/HVQConfigHooks.h"
 #include "config/HVQDefaults.h"
 #include "data/HVQDataHooks.h"
 #include "data/HVQDataManager.h"
+#include "data/HVQQueueManager.h"
 #include "model/HVQArticle.h"
 #include "model/HVQSection.h"
 #include "network/HVQAB.h"
@@ -82,10 +84,38 @@ inline void storeSections()
         core::Value::dictionary({ { "politics", core::Value("us-politics") } }));
 }
 
+// Stores them in the launch, right after the store's own load has begun
+// (that load starts from an empty store), for links that launch the app.
+inline void storeSectionsDuringLaunch()
+{
+    HVQAppServices::install([](HVQAppServices& s) {
+        s.newsstandDownloadCausedLaunch = [](core::Value const&) {
+            storeSections();
+            return false;
+        };
+    });
+}
+
 class LinkTest : public ::testing::Test {
 protected:
+    void TearDown() override
+    {
+        // The store archives on its queues: they finish before the process ends.
+        for (int round = 0; round < 3; ++round) {
+            HVQQueueManager::feedsReadQueue()->sync([] {});
+            HVQQueueManager::feedsWriteQueue()->sync([] {});
+            harness.runUntilIdle();
+        }
+    }
+
     void SetUp() override
     {
+        HVQConfigHooks::install([](HVQConfigHooks& hooks) {
+            hooks.sharedContainerDefaults = [] {
+                static auto const defaults = core::UserDefaults::suite("group.com.hovaquin.tests");
+                return defaults;
+            };
+        });
         sdk::CallLog::shared().clear();
         HVQAppServices::resetForTesting();
         HVQDataHooks::resetForTesting();

@@ -157,7 +157,7 @@ class LaunchURLTest : public LinkTest { };
 // A link that starts the app waits for the window, then shows.
 TEST_F(LaunchURLTest, ADeepLinkThatLaunchesTheAppShowsOnceTheScreensExist)
 {
-    linktest::storeSections();
+    linktest::storeSectionsDuringLaunch();
     bool shownBeforeWindow = false;
     HVQAppServices::install([&](HVQAppServices& s) {
         s.presentArticleInSection = [&](auto const&, auto const&, auto const&, bool, bool, auto) {

@@ -139,7 +139,7 @@ protected:
 // screens exist.
 TEST_F(PushArrivalTest, TappedWhileNotRunning)
 {
-    linktest::storeSections();
+    linktest::storeSectionsDuringLaunch();
     EXPECT_EQ(play("push-tapped " + article()), (std::vector<std::string> { story }));
 }
 
