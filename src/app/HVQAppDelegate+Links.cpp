@@ -94,7 +94,8 @@ bool HVQAppDelegate::openURLWithSourceApplication(
         showContentForDeepLinkURL(url, sourceApplication);
         return true;
     }
-    services.handleLocalyticsTestModeURL(url.absoluteString());
+    if (services.handleLocalyticsTestModeURL(url.absoluteString()))
+        return true;
     if (isPresentLoginURL(url)) {
         services.presentLogin();
         return true;

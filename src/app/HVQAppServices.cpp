@@ -141,8 +141,10 @@ void fillDefaults(HVQAppServices& s)
     });
     fill(s.trackWatchEnabledWithUserID,
         [](std::string const& userID) { record("analytics", "trackWatchEnabledWithUserID", core::Value(userID)); });
-    fill(s.handleLocalyticsTestModeURL,
-        [](std::string const& url) { record("analytics", "handleTestModeURL", core::Value(url)); });
+    fill(s.handleLocalyticsTestModeURL, [](std::string const& url) {
+        record("analytics", "handleTestModeURL", core::Value(url));
+        return false;
+    });
     fill(s.isUserLoggedIn, [] { return false; });
     fill(s.userIDString, [] { return std::string(); });
     fill(s.userEmail, [] { return std::string(); });

@@ -98,7 +98,7 @@ struct HVQAppServices {
     std::function<void(int type)> logEventType;
     std::function<core::Value(std::string const& referringSource)> referringDataWithReferringSource;
     std::function<void(std::string const& userID)> trackWatchEnabledWithUserID;
-    std::function<void(std::string const& url)> handleLocalyticsTestModeURL;
+    std::function<bool(std::string const& url)> handleLocalyticsTestModeURL;
     std::function<void(core::URL const& url, std::shared_ptr<HVQSection> const& section)> logOpenedExternalURL;
     // Accounts: the signed-in reader, the log-in screen (1 means logged in).
     std::function<bool()> isUserLoggedIn;

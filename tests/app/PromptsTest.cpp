@@ -4,6 +4,7 @@
 #include "app/HVQLaunchTracker.h"
 #include "app/HVQUpdateManager.h"
 #include "app/HVQVersionManager.h"
+#include "app/HVQWindowTouchObserver.h"
 #include "config/HVQConfigHooks.h"
 #include "config/HVQConfiguration.h"
 #include "config/HVQDefaultsParser.h"
@@ -16,6 +17,7 @@
 #include "platform/core/Locale.h"
 #include "platform/text/Font.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Touch.h"
 #include "platform/ui/testing/Alerts.h"
 
 using linktest::LinkTest;
@@ -311,6 +313,37 @@ TEST(HockeyTest, TheCrashReporterStartsOnlyWithAnIdentifierOutsideDebugBuilds)
     ASSERT_TRUE(core::writeFileAtomically(folder + "/user_events", "tapped Lead\nopened World\n"));
     hockey->loadPreviousUserActivity();
     EXPECT_EQ(hockey->applicationLogForCrashManager(), "tapped Lead\nopened World\n");
+}
+
+}
+
+namespace {
+
+TEST(WindowTouchObserverTest, OnlyATapInTheStatusBarIsAnnounced)
+{
+    ui::testing::Harness harness;
+    HVQWindowTouchObserver observer(harness.windowHandle());
+    int taps = 0;
+    auto token = core::NotificationCenter::defaultCenter().addObserver(
+        HVQWindowTouchObserverDidTapStatusBarNotification, nullptr, [&](core::Notification const&) { ++taps; });
+    auto touchAt = [&](gfx::Point point) {
+        auto touch = std::make_shared<ui::Touch>();
+        touch->setWindow(harness.windowHandle());
+        touch->setInitialLocation(point);
+        return std::vector<std::shared_ptr<ui::Touch>> { touch };
+    };
+    ui::Event event(ui::EventType::Touches, 0);
+    observer.touchesObserved(touchAt({ 500, 10 }), &event);
+    EXPECT_EQ(taps, 1);
+    observer.touchesObserved(touchAt({ 500, 300 }), &event);
+    observer.touchesObserved({}, &event);
+    observer.touchesObserved(touchAt({ 500, 10 }), nullptr);
+    EXPECT_EQ(taps, 1);
+    int modal = 0;
+    auto modalToken = core::NotificationCenter::defaultCenter().addObserver(
+        HVQWillPresentModalViewControllerNotification, nullptr, [&](core::Notification const&) { ++modal; });
+    HVQNotification::postModalViewControllerNotification();
+    EXPECT_EQ(modal, 1);
 }
 
 }
