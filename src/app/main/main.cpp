@@ -491,6 +491,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "hovaquin: removed %zu temporary files left by interrupted writes\n", leftovers);
     registerModelArchiveClasses();
     installApplicationHooks();
+    installServiceHooks();
     HVQImageResponseDeserializer::setScreenScale(screenScale);
 
     std::unique_ptr<demo::Backend> backend;
