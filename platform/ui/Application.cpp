@@ -77,6 +77,30 @@ void Application::setPreferredContentSizeCategoryForTesting(std::string category
 
 // --- URLs
 
+core::Value userActivityValue(UserActivity const& activity)
+{
+    auto value = core::Value::dictionary({ { "activityType", core::Value(activity.activityType) },
+        { "title", core::Value(activity.title) }, { "userInfo", activity.userInfo } });
+    if (activity.webpageURL)
+        value.mutableDictionary().set("webpageURL", core::Value(*activity.webpageURL));
+    return value;
+}
+
+std::optional<UserActivity> userActivityFromValue(core::Value const& value)
+{
+    auto const* type = value["activityType"].asString();
+    if (!value.isDictionary() || !type)
+        return std::nullopt;
+    UserActivity activity;
+    activity.activityType = std::string(*type);
+    if (auto const* title = value["title"].asString())
+        activity.title = std::string(*title);
+    if (auto const* url = value["webpageURL"].asString())
+        activity.webpageURL = std::string(*url);
+    activity.userInfo = value["userInfo"];
+    return activity;
+}
+
 bool Application::canOpenURL(std::string const& url) const
 {
     auto colon = url.find(':');

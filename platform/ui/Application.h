@@ -99,6 +99,17 @@ struct UserActivity {
     std::optional<std::string> webpageURL;
     core::Value userInfo;
 };
+// The activity type of a web page continued from a browser, and those of an
+// item of the system's search index (its identifier under the key below).
+inline constexpr std::string_view UserActivityTypeBrowsingWeb = "NSUserActivityTypeBrowsingWeb";
+inline constexpr std::string_view SearchableItemActionType = "CSSearchableItemActionType";
+inline constexpr std::string_view SearchableItemActivityIdentifier = "CSSearchableItemActivityIdentifier";
+// A user activity as the launch options carry it, under
+// ApplicationLaunchOptionsUserActivityDictionaryKey: a dictionary with
+// "activityType", "title", "webpageURL" and "userInfo".
+core::Value userActivityValue(UserActivity const& activity);
+// None for a value that is not such a dictionary.
+std::optional<UserActivity> userActivityFromValue(core::Value const& value);
 
 class Application;
 

@@ -1,5 +1,9 @@
 #include "app/HVQAppDelegate.h"
 
+#include "app/HVQHockey.h"
+#include "app/HVQLaunchTracker.h"
+#include "app/HVQURLScheme.h"
+
 #include "config/HVQConfigHooks.h"
 #include "config/HVQConfiguration.h"
 #include "config/HVQDefaults.h"
@@ -100,6 +104,8 @@ HVQAppDelegate::~HVQAppDelegate()
 
 bool HVQAppDelegate::didFinishLaunchingWithOptions(ui::Application& application, core::Value const& options)
 {
+    // Settled before the launch stores anything.
+    HVQLaunchTracker::isFirstLaunch();
     auto services = HVQAppServices::current();
     mirrorApplicationState(application.applicationState());
     installDataHooks();
@@ -119,12 +125,13 @@ bool HVQAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
     services.setupAnalytics();
     if (!isInBackground())
         services.activateAnalytics();
-    services.incrementAndStoreLaunchCount();
+    HVQLaunchTracker::incrementAndStoreLaunchCount();
     HVQDataManager::mapKeyedUnarchiverLegacyClassNames();
     HVQRouter::setRouterConfiguration(HVQConfiguration::isAppStore() ? 0 : 1);
     HVQRouter::setRouterDeviceType(isiPadUserInterface() ? 1 : 0);
     // Sound plays with the silent switch on; there is no audio session to set here.
-    services.setupHockeyService();
+    m_hockey = std::make_shared<HVQHockey>();
+    m_hockey->setupHockeyService();
     m_lastLaunchOptions = options;
     m_todayWidgetDefaults = HVQConfigHooks::current().sharedContainerDefaults();
 
@@ -158,17 +165,18 @@ bool HVQAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
     if (auto const& payload = options[ui::ApplicationLaunchOptionsRemoteNotificationKey]; !payload.isNull()) {
         std::weak_ptr<HVQAppDelegate> weak = weak_from_this();
         core::OperationQueue::mainQueue()->addOperation([weak, payload] {
-            auto current = HVQAppServices::current();
-            current.handlePushNotificationUserInfo(payload);
-            if (weak.lock())
-                current.processRemoteNotification(payload, true);
+            HVQAppServices::current().handlePushNotificationUserInfo(payload);
+            if (auto self = weak.lock())
+                self->processRemoteNotification(payload, true, nullptr);
         });
+        m_launchNotificationPayload = payload;
         m_openedFromBreakingNewsAlert = true;
     }
     auto const* source = options[ui::ApplicationLaunchOptionsSourceApplicationKey].asString();
-    if (auto url = services.deepLinkURLWithLaunchOptions(options); url && services.hostIsWhitelistedForURL(*url))
-        services.showContentForDeepLinkURL(std::string(*url), source ? std::string(*source) : std::string());
-    services.setupMemoryView();
+    if (auto url = HVQDeepLinkURLParser::deepLinkURLWithLaunchOptions(options);
+        url && deepLinkRouter()->hostIsWhitelistedForURL(url))
+        showContentForDeepLinkURL(*url, source ? std::string(*source) : std::string());
+    setupMemoryView();
     if (!HVQConfiguration::isDistributionConfiguration())
         services.configureAdFetcher(HVQNewsRouter::adFetcherEnvironment(), HVQDefaults::areAdsDisabled());
     return sdk::FacebookSDK::sharedInstance().applicationDidFinishLaunching(options);
@@ -259,6 +267,10 @@ void HVQAppDelegate::registerForApplicationEventNotifications()
     observe(HVQViewControllerDidAppearNotification, [](core::Notification const&) {
         core::NotificationCenter::defaultCenter().post(HVQVideoViewControllerShouldPauseNotification);
     });
+    observe(HVQMemoryTestingToggleNotification, [weak](core::Notification const&) {
+        if (auto self = weak.lock())
+            self->updateMemoryViewEnabled();
+    });
 }
 
 void HVQAppDelegate::registerSwitchSectionsObserver()
@@ -320,7 +332,7 @@ void HVQAppDelegate::applicationDidBecomeActive(ui::Application&)
     m_lastLaunchOptions = core::Value();
     services.purgeAllIssues();
     services.setupAndFetchComments(core::UserDefaults::standard().integerForKey(HVQDefaultsCommentEnvironmentKey));
-    services.logTodayWidgetFirstAccess();
+    logTodayWidgetFirstAccess();
     services.updateAppRatingPromoDefaultsForNewSession();
 }
 
@@ -360,7 +372,7 @@ void HVQAppDelegate::feedCheckDidEnd()
         loader->downloadImagesInBackground();
     }
     if (HVQDefaults::internationalFeedIsEnabled())
-        services.showEditionPickerIfNecessary();
+        showEditionPickerIfNecessary();
     registerSwitchSectionsObserver();
     services.fetchLatestBreakingNewsArticles();
     services.fetchCommentsData();

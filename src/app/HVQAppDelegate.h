@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/HVQAppServices.h"
+#include "app/HVQDeepLinkRouter.h"
+#include "app/HVQPushPayload.h"
 #include "config/HVQDefaultsParser.h"
 #include "config/HVQiOSNewsApp.h"
 #include "data/HVQDataManager.h"
@@ -20,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+class HVQHockey;
+
 // The audience-measurement client's publisher secret is a setting: the file
 // this variable names, else the publisher's default. It is never logged.
 inline constexpr std::string_view HVQAudienceMeasurementSecretFileVariable = "HVQ_AUDIENCE_PUBLISHER_SECRET_FILE";
@@ -32,6 +36,17 @@ inline constexpr std::string_view HVQVideoViewControllerShouldPauseNotification
 inline constexpr std::string_view HVQViewControllerDidAppearNotification = "HVQViewControllerDidAppearNotification";
 inline constexpr std::string_view HVQMemoryTestingToggleNotification = "HVQMemoryTestingToggleNotification";
 inline constexpr std::string_view HVQSwitchToSectionScrollsToTopKey = "HVQSwitchToSectionScrollsToTop";
+inline constexpr std::string_view HVQTodayWidgetHasBeenDisplayedOnceUserDefaultKey
+    = "HVQTodayWidgetHasBeenDisplayedOnceUserDefaultKey";
+inline constexpr std::string_view HVQDefaultsEditionPickerWasPresentedToUserKey
+    = "HVQDefaultsEditionPickerWasPresentedToUser";
+inline constexpr std::string_view HVQDebugMemoryTestingStateKey = "HVQDebugMemoryTestingState";
+inline constexpr std::string_view HVQDeviceRegisteredForNotification = "HVQDeviceRegisteredForNotification";
+inline constexpr std::string_view HVQBNANotificationLaunchedAppReferringSource = "BNA Notification Launched App";
+inline constexpr std::string_view HVQBNANotificationWithinAppReferringSource = "BNA Notification Within App";
+inline constexpr std::string_view HVQHandoffReferringSource = "Handoff";
+inline constexpr std::string_view HVQTodayWidgetReferringSource = "Today Widget";
+inline constexpr std::string_view HVQAirdropReferringSource = "Airdrop";
 
 // The shared half of the application delegate: the launch that wires the
 // long-lived services, the life cycle, the queue of work that waits for the
@@ -94,6 +109,81 @@ public:
     static std::string folderForDeletedFiles();
     void clearDeletedFilesFromArchiveFolder();
 
+    // --- Opening URLs and showing their content (HVQAppDelegate+Links.cpp)
+    bool openURL(ui::Application& application, std::string const& url, core::Value const& options) override;
+    // The shared steps: the app's deep links, its log-in command and the SDKs.
+    bool openURLWithSourceApplication(ui::Application& application, core::URL const& url,
+        std::string const& sourceApplication, core::Value const& annotation);
+    void showContentForDeepLinkURL(core::URL const& url, std::string const& sourceApplication);
+    void showContentForSectionWithFeedName(std::optional<std::string> const& feedName,
+        std::optional<core::URL> articleURL, std::string const& referringSource, int handoffSourceType);
+    static std::string sourceApplicationWithAppLinkURL(
+        core::URL const& appLinkURL, std::string const& originalSourceApplication);
+    void logTodayWidgetFirstAccess();
+    void fetchAndSaveArticleForURL(std::optional<core::URL> const& url);
+    std::shared_ptr<HVQDeepLinkRouter> const& deepLinkRouter();
+    void setDeepLinkRouterForTesting(std::shared_ptr<HVQDeepLinkRouter> router)
+    {
+        m_deepLinkRouter = std::move(router);
+    }
+
+    // Presentation of what links and alerts bring; all of it waits on the
+    // user-interface queue.
+    void presentArticleWithURL(std::optional<core::URL> const& url, std::shared_ptr<HVQSection> const& section,
+        std::string const& referringSource, int handoffSourceType);
+    void presentDeepLinkAsset(std::shared_ptr<HVQAsset> const& asset, std::shared_ptr<HVQSection> const& section,
+        std::optional<core::URL> const& fallbackURL, core::Error const* error, std::string const& referringSource,
+        int handoffSourceType);
+    void presentArticle(std::shared_ptr<HVQArticle> const& article, std::shared_ptr<HVQSection> const& section,
+        std::string const& referringSource, bool modal, bool share);
+    virtual void presentArticle(std::shared_ptr<HVQArticle> const&, std::shared_ptr<HVQSection> const&,
+        std::string const& /*referringSource*/, bool /*modal*/, bool /*share*/, std::function<void()> /*completion*/)
+    {
+    }
+    void presentWebViewWithURL(std::optional<core::URL> const& url, bool animated,
+        std::optional<core::URL> const& shareURL, std::shared_ptr<HVQArticle> const& articleToSave,
+        std::string const& referringSource, bool share);
+    void presentBreakingNewsAlertInWebView(HVQPushPayload const& alert, std::string const& referringSource);
+
+    // --- Push notifications (HVQAppDelegate+Push.cpp)
+    void didRegisterForRemoteNotificationsWithDeviceToken(
+        ui::Application&, std::vector<std::uint8_t> const& token) override;
+    void didRegisterUserNotificationSettings(ui::Application&, ui::UserNotificationSettings const& settings) override;
+    void didFailToRegisterForRemoteNotificationsWithError(ui::Application&, core::Error const&) override;
+    void didReceiveRemoteNotification(ui::Application& application, core::Value const& payload,
+        std::function<void(ui::BackgroundFetchResult)> completion) override;
+    void handleActionWithIdentifierForRemoteNotification(ui::Application& application, std::string const& identifier,
+        core::Value const& payload, std::function<void()> completion) override;
+    void processRemoteNotification(
+        core::Value const& payload, bool didCauseAppLaunch, std::function<void()> completion);
+    static void runNotificationCompletion(std::function<void()> completion);
+    void logPushNotification(core::Value const& payload);
+    bool didHandleDeepLinkingNotification(HVQPushPayload const& alert, bool didCauseAppLaunch);
+    bool didHandleWebViewPresentationOfNotification(HVQPushPayload const& alert, bool didCauseAppLaunch);
+    // The alert's open button shows its web page, or the article the alert manager fetched.
+    void handleInAppNotificationReceived(HVQPushPayload const& alert, std::shared_ptr<HVQArticle> const& article);
+    void presentNotificationArticleForNotification(
+        HVQPushPayload const& alert, std::shared_ptr<HVQArticle> const& article, std::string const& referringSource);
+    void presentNotification(HVQPushPayload const& alert, std::function<void()> actionHandler);
+
+    // --- Handoff and the Watch (HVQAppDelegate+Handoff.cpp)
+    bool willContinueUserActivityWithType(std::string const&) const { return true; }
+    bool continueUserActivity(ui::Application& application, ui::UserActivity const& activity) override;
+    static std::shared_ptr<HVQArticle> handoffArticleInSection(
+        std::shared_ptr<HVQSection> const& section, core::URL const& url);
+    void handleWatchKitExtensionRequest(
+        ui::Application& application, core::Value const& request, std::function<void(core::Value)> reply) override;
+
+    // --- Prompts and the memory overlay (HVQAppDelegate+Prompts.cpp)
+    void showEditionPickerIfNecessary();
+    static bool shouldShowEditionPicker();
+    void enqueueEditionPicker();
+    void showEditionPicker();
+    void setupMemoryView();
+    void displayMemoryView();
+    void updateMemoryViewEnabled();
+    std::shared_ptr<ui::View> const& memoryView() const { return m_memoryView; }
+
     core::Value const& lastLaunchOptions() const { return m_lastLaunchOptions; }
     bool isOpenedFromBreakingNewsAlert() const { return m_openedFromBreakingNewsAlert; }
     bool wasRegisteredForRemoteNotificationsAtLaunch() const { return m_wasRegisteredForRemoteNotificationsAtLaunch; }
@@ -134,4 +224,11 @@ private:
     core::RunLoop::Token m_fetchTimer = 0;
     std::optional<HVQBackgroundUpdateItem> m_backgroundUpdateItem;
     std::function<void()> m_backgroundSessionCompletion;
+
+    std::shared_ptr<HVQDeepLinkRouter> m_deepLinkRouter;
+    std::shared_ptr<HVQHockey> m_hockey;
+    // The launch's notification, handled by the launch: the same payload
+    // delivered right after is not handled twice.
+    std::optional<core::Value> m_launchNotificationPayload;
+    std::shared_ptr<ui::View> m_memoryView;
 };

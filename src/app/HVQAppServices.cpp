@@ -1,5 +1,10 @@
 #include "app/HVQAppServices.h"
 
+#include "app/HVQPushPayload.h"
+#include "data/HVQDataManager.h"
+#include "model/HVQArticle.h"
+#include "model/HVQSection.h"
+
 #include "platform/sdk/CallLog.h"
 #include "platform/ui/Application.h"
 
@@ -41,10 +46,6 @@ void fillDefaults(HVQAppServices& s)
     fill(s.registerDeviceWithApple, [] { record("push", "registerDeviceWithApple"); });
     fill(s.setBreakingNewsNetworkClient, [] { record("push", "setNetworkClient"); });
     fill(s.fetchLatestBreakingNewsArticles, [] { record("push", "fetchLatestBreakingNewsArticles"); });
-    fill(s.processRemoteNotification, [](core::Value const& payload, bool didCauseLaunch) {
-        record("push", "processRemoteNotification",
-            core::Value::dictionary({ { "payload", payload }, { "didCauseAppLaunch", core::Value(didCauseLaunch) } }));
-    });
     fill(s.setupAnalytics, [] { record("analytics", "setupAnalytics"); });
     fill(s.activateAnalytics, [] { record("analytics", "activate"); });
     fill(s.handlePushNotificationUserInfo,
@@ -92,21 +93,143 @@ void fillDefaults(HVQAppServices& s)
                 { "updatedSections", core::Value(std::move(sections)) } }));
     });
     fill(s.pauseAnyPlayingMovies, [] { record("media", "pauseAnyPlayingMovies"); });
-    fill(s.incrementAndStoreLaunchCount, [] { record("shell", "incrementAndStoreLaunchCount"); });
-    fill(s.setupHockeyService, [] { record("shell", "setupHockeyService"); });
-    fill(s.setupMemoryView, [] { record("shell", "setupMemoryView"); });
-    fill(s.showEditionPickerIfNecessary, [] { record("shell", "showEditionPickerIfNecessary"); });
-    fill(s.deepLinkURLWithLaunchOptions, [](core::Value const& options) -> std::optional<std::string> {
-        if (auto const* url = options[ui::ApplicationLaunchOptionsURLKey].asString())
-            return std::string(*url);
-        return std::nullopt;
+    fill(s.registerDeviceIDWithTokenData, [](std::vector<std::uint8_t> const& token) {
+        record("push", "registerDeviceIDWithTokenData", core::Value(static_cast<std::int64_t>(token.size())));
     });
-    fill(s.hostIsWhitelistedForURL, [](std::string const&) { return false; });
-    fill(s.showContentForDeepLinkURL, [](std::string const& url, std::string const& source) {
-        record("shell", "showContentForDeepLinkURL",
-            core::Value::dictionary({ { "url", core::Value(url) }, { "sourceApplication", core::Value(source) } }));
+    fill(s.verifyCurrentSubscriptionWithTagDefaultsForUser,
+        [] { record("push", "verifyCurrentSubscriptionWithTagDefaultsForUser"); });
+    // The platform answers this one itself.
+    fill(s.remoteNotificationAlertsEnabled, [] {
+        auto const& application = ui::Application::shared();
+        auto const& settings = application.currentUserNotificationSettings();
+        return application.isRegisteredForRemoteNotifications() && settings
+            && (settings->types & ui::UserNotificationTypeAlert);
     });
-    fill(s.logTodayWidgetFirstAccess, [] { record("shell", "logTodayWidgetFirstAccess"); });
+    fill(s.forceSubscribeToTagIfNecessary, [](std::vector<std::string> const& tags) {
+        core::Array list;
+        for (auto const& tag : tags)
+            list.push_back(core::Value(tag));
+        record("push", "forceSubscribeToTagIfNecessary", core::Value(std::move(list)));
+    });
+    fill(s.fetchLatestArticleForBreakingNewsAlert, [](HVQPushPayload const& alert, auto completion) {
+        record("push", "fetchLatestArticleForBreakingNewsAlert",
+            alert.assetID() ? core::Value(*alert.assetID()) : core::Value());
+        HVQPushPayload::fetchArticleThroughRouter(alert, std::move(completion));
+    });
+    fill(s.presentNotificationsList, [] { record("push", "presentNotificationsList"); });
+    fill(s.logEvent, [](std::string const& event, core::Value const& parameters) {
+        record("analytics", "logEvent",
+            core::Value::dictionary({ { "event", core::Value(event) }, { "parameters", parameters } }));
+    });
+    fill(s.setDevicePushToken, [](std::vector<std::uint8_t> const&) { record("analytics", "setDevicePushToken"); });
+    fill(s.setPushNotificationsAreEnabled,
+        [](bool enabled) { record("analytics", "setPushNotificationsAreEnabled", core::Value(enabled)); });
+    fill(s.logPushNotificationPermissionStatus, [](unsigned types) {
+        record("analytics", "logPushNotificationPermissionStatus",
+            core::Value(
+                types & ui::UserNotificationTypeAlert ? "Push Permissions Granted" : "Push Permissions Denied"));
+    });
+    fill(s.logPushNotificationTapped,
+        [](core::Value const& payload) { record("analytics", "logPushNotificationTapped", payload); });
+    fill(s.logEditionSelectedEventWithAction, [](std::string const& action) {
+        record("analytics", "logEditionSelectedEventWithAction", core::Value(action));
+    });
+    fill(s.logEventType,
+        [](int type) { record("analytics", "logEventType", core::Value(static_cast<std::int64_t>(type))); });
+    fill(s.referringDataWithReferringSource, [](std::string const& source) {
+        return core::Value::dictionary({ { "referringSource", core::Value(source) } });
+    });
+    fill(s.trackWatchEnabledWithUserID,
+        [](std::string const& userID) { record("analytics", "trackWatchEnabledWithUserID", core::Value(userID)); });
+    fill(s.handleLocalyticsTestModeURL, [](std::string const& url) {
+        record("analytics", "handleTestModeURL", core::Value(url));
+        return false;
+    });
+    fill(s.isUserLoggedIn, [] { return false; });
+    fill(s.userIDString, [] { return std::string(); });
+    fill(s.userEmail, [] { return std::string(); });
+    fill(s.presentLogin, [] { record("accounts", "presentLogin"); });
+    fill(s.presentLoginWithDismissCompletion, [](std::function<void(int)> completion) {
+        record("accounts", "presentLoginWithDismissCompletion");
+        if (completion)
+            completion(0);
+    });
+    fill(s.handleGoogleSignInURL, [](std::string const& url, std::string const&) {
+        record("accounts", "googleHandleURL", core::Value(url));
+        return false;
+    });
+    fill(s.saveArticle, [](std::shared_ptr<HVQArticle> const& article, bool confirmation, std::function<void()> done) {
+        record("saved", "saveArticle",
+            core::Value::dictionary({ { "url", core::Value(article ? article->url() : std::string()) },
+                { "alertView", core::Value(confirmation) } }));
+        if (done)
+            done();
+    });
+    fill(s.addBreakingNewsAlertToPendingSavedSet, [](HVQPushPayload const& alert) {
+        record("saved", "addBreakingNewsAlertToPendingSavedSet",
+            alert.assetID() ? core::Value(*alert.assetID()) : core::Value());
+    });
+    fill(s.setAdDebugKeyword, [](std::optional<std::string> const& keyword) {
+        record("ads", "setDebugKeyword", keyword ? core::Value(*keyword) : core::Value());
+    });
+    fill(s.handleSharedArticleViaAirdrop, [](std::string const& url, auto) {
+        record("extensions", "handleSharedArticleViaAirdrop", core::Value(url));
+        return false;
+    });
+    fill(
+        s.showNewsstandDisabledAlertIfNecessary, [] { record("extensions", "showNewsstandDisabledAlertIfNecessary"); });
+    fill(s.APSPayloadForSimulatedPush, [] {
+        record("extensions", "APSPayloadForSimulatedPush");
+        return core::Value::dictionary({});
+    });
+    fill(s.updateWatchArticlesFromFeed, [] { HVQDataManager::sharedDataManager()->updateWatchArticlesFromFeed(); });
+    fill(s.displayActivityHUD, [](std::optional<std::string> const& label) {
+        record("foundation", "displayActivityHUD", label ? core::Value(*label) : core::Value());
+    });
+    fill(s.hideActivityHUD, [] { record("foundation", "hideActivityHUD"); });
+    fill(s.displayDeeplinkLoadingHUD,
+        [](std::string const& message) { record("foundation", "displayDeeplinkLoadingHUD", core::Value(message)); });
+    fill(s.hideDeepLinkLoadingHUD, [] { record("foundation", "hideDeepLinkLoadingHUD"); });
+    fill(s.logOpenedExternalURL, [](core::URL const& url, std::shared_ptr<HVQSection> const& section) {
+        record("analytics", "logOpenedExternalURL",
+            core::Value::dictionary({ { "url", core::Value(url.absoluteString()) },
+                { "section", core::Value(section ? section->uniqueFeedName() : std::string()) } }));
+    });
+    fill(s.displayCompletedWithMessage,
+        [](std::string const& message) { record("foundation", "displayCompletedWithMessage", core::Value(message)); });
+    fill(s.presentArticleInSection,
+        [](std::shared_ptr<HVQArticle> const& article, std::shared_ptr<HVQSection> const& section,
+            core::Value const& referringData, bool modal, bool share, std::function<void()> completion) {
+            record("fronts", "presentArticle",
+                core::Value::dictionary({ { "url", core::Value(article ? article->url() : std::string()) },
+                    { "section", core::Value(section ? section->uniqueFeedName() : std::string()) },
+                    { "referringData", referringData }, { "modal", core::Value(modal) },
+                    { "share", core::Value(share) } }));
+            if (completion)
+                completion();
+        });
+    fill(s.makeWebViewController,
+        [](core::URL const& url, std::optional<core::URL> const& shareURL, std::shared_ptr<HVQArticle> const& article,
+            std::string const& source, bool share) -> std::shared_ptr<ui::ViewController> {
+            record("web", "HVQWebViewController",
+                core::Value::dictionary({ { "url", core::Value(url.absoluteString()) },
+                    { "shareURL", shareURL ? core::Value(shareURL->absoluteString()) : core::Value() },
+                    { "articleToSave", core::Value(article ? article->url() : std::string()) },
+                    { "referringSource", core::Value(source) }, { "share", core::Value(share) } }));
+            return nullptr;
+        });
+    fill(s.makeEditionPickerViewController, []() -> std::shared_ptr<ui::ViewController> {
+        record("settings", "HVQEditionPickerViewController");
+        return nullptr;
+    });
+    fill(s.makeEditionSelectionEffective,
+        [](ui::ViewController&) { record("settings", "makeEditionSelectionEffective"); });
+    fill(s.makeMemoryView, [](gfx::Rect const&) -> std::shared_ptr<ui::View> {
+        record("debug", "HVQMemoryView");
+        return nullptr;
+    });
+    fill(s.enableMemoryTracking,
+        [](ui::View&, bool enabled) { record("debug", "enableTracking", core::Value(enabled)); });
 }
 
 }

@@ -1,14 +1,24 @@
 #pragma once
 
+#include "platform/core/Error.h"
+#include "platform/core/URL.h"
 #include "platform/core/Value.h"
+#include "platform/gfx/Geometry.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+class HVQArticle;
+class HVQPushPayload;
 class HVQSection;
+namespace ui {
+class View;
+class ViewController;
+}
 
 // A background update's record in the testers' log.
 struct HVQBackgroundUpdateItem {
@@ -21,11 +31,10 @@ struct HVQBackgroundUpdateItem {
 
 // What the app shell asks of the subsystems that are not built yet (accounts,
 // push alerts, analytics, advertising, extensions, saved articles, comments,
-// settings, debug) and of the shell's own later screens (launch counter,
-// crash-reporter set-up, memory overlay, edition picker, deep links, push
-// handling). Each default is a recorder: it writes the call to sdk::CallLog
-// under the subsystem's name and gives the neutral answer. A subsystem, once
-// built, installs its real calls here at launch.
+// settings, debug) and of the screens other subsystems build (the article
+// pager, the in-app browser, the edition picker, the memory overlay). Each default is a recorder: it writes the call to
+// sdk::CallLog under the subsystem's name and gives the neutral answer. A subsystem, once built, installs its real
+// calls here at launch.
 struct HVQAppServices {
     // Accounts.
     std::function<void()> createUserActionCoordinator;
@@ -35,7 +44,6 @@ struct HVQAppServices {
     std::function<void()> registerDeviceWithApple;
     std::function<void()> setBreakingNewsNetworkClient;
     std::function<void()> fetchLatestBreakingNewsArticles;
-    std::function<void(core::Value const& payload, bool didCauseLaunch)> processRemoteNotification;
     // Analytics.
     std::function<void()> setupAnalytics;
     std::function<void()> activateAnalytics;
@@ -67,16 +75,69 @@ struct HVQAppServices {
     std::function<void(HVQBackgroundUpdateItem const&)> persistBackgroundUpdateItem;
     // Media: movies playing in the screens.
     std::function<void()> pauseAnyPlayingMovies;
-    // The shell's later parts: launch counter and crash reporter, memory
-    // overlay and edition picker, deep links, the Today widget's first access.
-    std::function<void()> incrementAndStoreLaunchCount;
-    std::function<void()> setupHockeyService;
-    std::function<void()> setupMemoryView;
-    std::function<void()> showEditionPickerIfNecessary;
-    std::function<std::optional<std::string>(core::Value const& launchOptions)> deepLinkURLWithLaunchOptions;
-    std::function<bool(std::string const& url)> hostIsWhitelistedForURL;
-    std::function<void(std::string const& url, std::string const& sourceApplication)> showContentForDeepLinkURL;
-    std::function<void()> logTodayWidgetFirstAccess;
+    // Push alerts: registration, forced topics, the alert manager, the
+    // channel list (phone only).
+    std::function<void(std::vector<std::uint8_t> const& token)> registerDeviceIDWithTokenData;
+    std::function<void()> verifyCurrentSubscriptionWithTagDefaultsForUser;
+    // The application is registered and the reader allows alerts.
+    std::function<bool()> remoteNotificationAlertsEnabled;
+    std::function<void(std::vector<std::string> const& tags)> forceSubscribeToTagIfNecessary;
+    // The alert's article by asset id: (article or none, fallback URL, error).
+    std::function<void(HVQPushPayload const& alert,
+        std::function<void(std::shared_ptr<HVQArticle> const&, std::optional<core::URL> const&, core::Error const*)>)>
+        fetchLatestArticleForBreakingNewsAlert;
+    std::function<void()> presentNotificationsList;
+    // Analytics.
+    std::function<void(std::string const& event, core::Value const& parameters)> logEvent;
+    std::function<void(std::vector<std::uint8_t> const& token)> setDevicePushToken;
+    std::function<void(bool enabled)> setPushNotificationsAreEnabled;
+    std::function<void(unsigned grantedTypes)> logPushNotificationPermissionStatus;
+    std::function<void(core::Value const& payload)> logPushNotificationTapped;
+    std::function<void(std::string const& action)> logEditionSelectedEventWithAction;
+    // 3 "Deprecated Release Detected", 4 "New Release Detected".
+    std::function<void(int type)> logEventType;
+    std::function<core::Value(std::string const& referringSource)> referringDataWithReferringSource;
+    std::function<void(std::string const& userID)> trackWatchEnabledWithUserID;
+    std::function<bool(std::string const& url)> handleLocalyticsTestModeURL;
+    std::function<void(core::URL const& url, std::shared_ptr<HVQSection> const& section)> logOpenedExternalURL;
+    // Accounts: the signed-in reader, the log-in screen (1 means logged in).
+    std::function<bool()> isUserLoggedIn;
+    std::function<std::string()> userIDString;
+    std::function<std::string()> userEmail;
+    std::function<void()> presentLogin;
+    std::function<void(std::function<void(int result)>)> presentLoginWithDismissCompletion;
+    std::function<bool(std::string const& url, std::string const& sourceApplication)> handleGoogleSignInURL;
+    // Saved articles.
+    std::function<void(std::shared_ptr<HVQArticle> const&, bool showConfirmation, std::function<void()> completion)>
+        saveArticle;
+    std::function<void(HVQPushPayload const& alert)> addBreakingNewsAlertToPendingSavedSet;
+    // Advertising: none removes the keyword.
+    std::function<void(std::optional<std::string> const& keyword)> setAdDebugKeyword;
+    // Extensions: AirDrop, Handoff, the Watch.
+    std::function<bool(std::string const& url,
+        std::function<void(std::shared_ptr<HVQArticle> const&, std::shared_ptr<HVQSection> const&)>)>
+        handleSharedArticleViaAirdrop;
+    std::function<void()> showNewsstandDisabledAlertIfNecessary;
+    std::function<core::Value()> APSPayloadForSimulatedPush;
+    std::function<void()> updateWatchArticlesFromFeed;
+    // Foundation: the progress indicator and the short notice.
+    std::function<void(std::optional<std::string> const& label)> displayActivityHUD;
+    std::function<void()> hideActivityHUD;
+    std::function<void(std::string const& message)> displayCompletedWithMessage;
+    std::function<void(std::string const& message)> displayDeeplinkLoadingHUD;
+    std::function<void()> hideDeepLinkLoadingHUD;
+    // Screens built elsewhere: the front's article pager, the in-app browser,
+    // the edition picker and the debug memory overlay. None when not built.
+    std::function<void(std::shared_ptr<HVQArticle> const&, std::shared_ptr<HVQSection> const&,
+        core::Value const& referringData, bool modal, bool share, std::function<void()> completion)>
+        presentArticleInSection;
+    std::function<std::shared_ptr<ui::ViewController>(core::URL const& url, std::optional<core::URL> const& shareURL,
+        std::shared_ptr<HVQArticle> const& articleToSave, std::string const& referringSource, bool share)>
+        makeWebViewController;
+    std::function<std::shared_ptr<ui::ViewController>()> makeEditionPickerViewController;
+    std::function<void(ui::ViewController& picker)> makeEditionSelectionEffective;
+    std::function<std::shared_ptr<ui::View>(gfx::Rect const& frame)> makeMemoryView;
+    std::function<void(ui::View& memoryView, bool enabled)> enableMemoryTracking;
 
     // A copy of the installed services, each filled with its recorder where
     // nothing was installed.

@@ -1,5 +1,21 @@
 #include "app/HVQApplicationHooks.h"
 
+#include "ads/HVQAdFetcher.h"
+#include "ads/HVQAdRequest.h"
+#include "analytics/HVQAffiliateTracker.h"
+#include "analytics/HVQAnalytics.h"
+#include "analytics/HVQAnalyticsReferringData.h"
+#include "app/HVQAppServices.h"
+#include "media/HVQMediaView.h"
+#include "web/HVQWebViewController.h"
+
+#include "platform/core/Make.h"
+#include "platform/ui/Application.h"
+
+#include "app/HVQUpdateManager.h"
+#include "app/HVQVersionManager.h"
+#include "config/HVQConfigHooks.h"
+
 #include "config/HVQConfiguration.h"
 #include "config/HVQDefaults.h"
 #include "data/HVQDataModelHooks.h"
@@ -13,6 +29,17 @@ void installApplicationHooks()
 {
     installDataModelHooks();
     installTextModelHooks();
+    HVQConfigHooks::install([](HVQConfigHooks& hooks) {
+        hooks.updateVersionInformationFromDictionary = [](core::Dictionary const& versions) {
+            HVQVersionManager::sharedManager().updateVersionInformationFromDictionary(versions);
+        };
+        hooks.populateUpdatesWithUpdates = [](core::Array const& updates) {
+            HVQUpdateManager::sharedManager()->populateUpdatesWithUpdates(updates);
+        };
+        hooks.versionStringIsHigherThanVersionString = [](std::string const& a, std::string const& b) {
+            return HVQVersionManager::versionStringIsHigherThanVersionString(a, b);
+        };
+    });
     HVQModelHooks::install([](HVQModelHooks& hooks) {
         hooks.isStoreConfiguration = [] { return HVQConfiguration::isAppStore(); };
         hooks.currentEdition = [] { return static_cast<int>(HVQDefaults::currentEdition()); };
@@ -20,5 +47,75 @@ void installApplicationHooks()
         hooks.isOnCellular = [] { return HVQNetworkReachability::isCellular(); };
         hooks.defaultsObjectForKey
             = [](std::string const& key) { return core::UserDefaults::standard().objectForKey(key); };
+    });
+}
+
+namespace {
+
+std::shared_ptr<HVQAnalyticsReferringData> referringDataOf(core::Value const& value)
+{
+    auto const* source = value["referringSource"].asString();
+    return HVQAnalyticsReferringData::referringDataWithReferringSource(
+        source ? std::optional<std::string>(*source) : std::nullopt);
+}
+
+}
+
+void installServiceHooks()
+{
+    HVQAppServices::install([](HVQAppServices& s) {
+        s.setupAnalytics = [] { HVQAnalytics::setupAnalytics(); };
+        s.activateAnalytics = [] { HVQAnalytics::sharedInstance().activate(); };
+        s.handlePushNotificationUserInfo = [](core::Value const& payload) {
+            HVQAnalytics::sharedInstance().handlePushNotificationUserInfo(payload);
+        };
+        s.setDevicePushToken
+            = [](std::vector<std::uint8_t> const& token) { HVQAnalytics::sharedInstance().setDevicePushToken(token); };
+        s.logError = [](std::string const& error, std::string const& message, bool causedCrash) {
+            HVQAnalytics::logError(error, message, {}, {}, causedCrash);
+        };
+        s.logEvent = [](std::string const& event, core::Value const& parameters) {
+            if (parameters.isNull())
+                HVQAnalytics::logEvent(event);
+            else
+                HVQAnalytics::logEvent(event, parameters);
+        };
+        s.logSectionView
+            = [](std::shared_ptr<HVQSection> const& section, int orientation, core::Value const& referringData) {
+                  HVQAnalytics::logSectionView(section, orientation, referringDataOf(referringData));
+              };
+        s.logEditionSelectedEventWithAction
+            = [](std::string const& action) { HVQAnalytics::logEditionSelectedEventWithAction(action); };
+        s.logEventType = [](int type) { HVQAnalytics::logEventType(type); };
+        s.setPushNotificationsAreEnabled = [](bool enabled) { HVQAnalytics::setPushNotificationsAreEnabled(enabled); };
+        s.logPushNotificationPermissionStatus = [](unsigned types) {
+            HVQAnalytics::logPushNotificationPermissionStatus((types & ui::UserNotificationTypeAlert) != 0);
+        };
+        s.logPushNotificationTapped
+            = [](core::Value const& payload) { HVQAnalytics::logPushNotificationTappedWithUserInfo(payload); };
+        s.logOpenedExternalURL = [](core::URL const& url, std::shared_ptr<HVQSection> const& section) {
+            HVQAnalytics::logOpenedExternalURL(url.absoluteString(), section);
+        };
+        s.beginAffiliateTracking = [] { HVQAffiliateTracker::beginTracking(); };
+        s.resumeAffiliateTracking = [] { HVQAffiliateTracker::resumeTracking(); };
+        s.trackWatchEnabledWithUserID
+            = [](std::string const& userID) { HVQAffiliateTracker::trackWatchEnabledWithUserID(userID); };
+        s.pauseAnyPlayingMovies = [] { HVQMediaView::pauseAnyPlayingMovies(); };
+        s.configureAdFetcher = [](std::int64_t environment, bool disabled) {
+            auto& fetcher = HVQAdFetcher::sharedFetcher();
+            fetcher.setEnvironment(static_cast<unsigned>(environment));
+            fetcher.setDisabled(disabled);
+        };
+        s.setAdDebugKeyword = [](std::optional<std::string> const& keyword) {
+            HVQAdRequest::setDebugKeyword(keyword ? std::optional<std::string_view>(*keyword) : std::nullopt);
+        };
+        s.makeWebViewController
+            = [](core::URL const& url, std::optional<core::URL> const& shareURL,
+                  std::shared_ptr<HVQArticle> const& articleToSave, std::string const& referringSource,
+                  bool share) -> std::shared_ptr<ui::ViewController> {
+            return core::make<HVQWebViewController>(url.absoluteString(),
+                shareURL ? shareURL->absoluteString() : url.absoluteString(), articleToSave,
+                referringSource.empty() ? std::nullopt : std::optional<std::string>(referringSource), share);
+        };
     });
 }

@@ -5,3 +5,9 @@
 // core, the text subsystem, configuration, the network monitor and the user
 // defaults. Hooks whose owners are not built yet keep their neutral answers.
 void installApplicationHooks();
+
+// Installs into the app shell's service table the real calls of the
+// subsystems that exist (analytics, advertising, media, the in-app
+// browser); the rest keep their recorders. The app's process calls it at
+// launch; tests leave it out to read the recorders.
+void installServiceHooks();

@@ -75,6 +75,14 @@ public:
         std::shared_ptr<HVQSection> const& section, core::Value const& referringData, bool shouldScrollToTop) override;
     void sidePanelControllerDidClosePanels(HVQSidePanelViewController& controller) override;
 
+    // The shared steps, then the testers' commands and AirDrop (HVQiPadAppDelegate+Links.cpp).
+    bool openURL(ui::Application& application, std::string const& url, core::Value const& options) override;
+    // A tester's command in the app's own scheme, outside store builds; false when the URL is none.
+    bool handleTesterCommandURL(core::URL const& url);
+    using HVQAppDelegate::presentArticle;
+    void presentArticle(std::shared_ptr<HVQArticle> const& article, std::shared_ptr<HVQSection> const& section,
+        std::string const& referringSource, bool modal, bool share, std::function<void()> completion) override;
+
     void toggleSectionsPanel();
     void openSectionsPanel(bool edit);
 

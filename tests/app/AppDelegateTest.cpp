@@ -1,4 +1,5 @@
 #include "app/HVQAppServices.h"
+#include "app/HVQLaunchTracker.h"
 #include "app/HVQiPadAppDelegate.h"
 #include "config/HVQConfiguration.h"
 #include "config/HVQDefaults.h"
@@ -14,6 +15,7 @@
 #include "platform/core/OperationQueue.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/net/Reachability.h"
 #include "platform/sdk/AudienceMeasurement.h"
 #include "platform/sdk/CallLog.h"
 #include "platform/ui/Window.h"
@@ -81,12 +83,11 @@ TEST_F(AppDelegateTest, LaunchWiresTheServicesInOrderThenBuildsTheSidePanel)
     // on the main queue and what the A/B client's end registers.
     std::vector<std::string> expected { "accounts.defaultCoordinator", "audiencemeasurement.setAppContext",
         "audiencemeasurement.setAppName", "audiencemeasurement.setCustomerC2", "audiencemeasurement.setPublisherSecret",
-        "analytics.setupAnalytics", "analytics.activate", "shell.incrementAndStoreLaunchCount",
-        "shell.setupHockeyService", "extensions.newsstandDownloadCausedLaunch", "push.setNetworkClient",
-        "shell.setupMemoryView", "ads.configure", "facebook.applicationDidFinishLaunching", "analytics.resumeTracking",
+        "analytics.setupAnalytics", "analytics.activate", "extensions.newsstandDownloadCausedLaunch",
+        "push.setNetworkClient", "ads.configure", "facebook.applicationDidFinishLaunching", "analytics.resumeTracking",
         "analytics.setupAnalytics", "extensions.purgeAllIssues", "comments.setupAndFetchComments",
-        "shell.logTodayWidgetFirstAccess", "settings.updateAppRatingPromoDefaults", "push.setupServerSideTags",
-        "push.shouldPreventPushRegistration", "push.registerDeviceWithApple" };
+        "settings.updateAppRatingPromoDefaults", "push.setupServerSideTags", "push.shouldPreventPushRegistration",
+        "push.registerDeviceWithApple" };
     auto names = calls();
     std::ptrdiff_t last = -1;
     for (auto const& name : expected) {
@@ -94,7 +95,9 @@ TEST_F(AppDelegateTest, LaunchWiresTheServicesInOrderThenBuildsTheSidePanel)
         ASSERT_NE(found, names.end()) << name << " missing or out of order in:\n" << ::testing::PrintToString(names);
         last = found - names.begin();
     }
-    EXPECT_EQ(indexOf(names, "shell.showContentForDeepLinkURL"), -1);
+    EXPECT_EQ(indexOf(names, "fronts.presentArticle"), -1) << "no deep link, nothing shown";
+    EXPECT_EQ(indexOf(names, "web.HVQWebViewController"), -1);
+    EXPECT_EQ(HVQLaunchTracker::launchCountInteger(), 1);
     EXPECT_EQ(indexOf(names, "extensions.resumeAllDownloads"), -1);
 
     // The platform's and the data core's parts.
@@ -148,41 +151,39 @@ TEST_F(AppDelegateTest, BackgroundAndNotificationLaunchesDiffer)
 
 TEST_F(AppDelegateTest, ANotificationLaunchIsMarkedBeforeTheNotificationIsProcessedAfterTheScreens)
 {
-    auto payload
-        = core::Value::dictionary({ { "aps", core::Value::dictionary({ { "alert", core::Value("News") } }) } });
+    HVQAppServices::install([](HVQAppServices& s) { s.remoteNotificationAlertsEnabled = [] { return true; }; });
+    // A notification naming a section: opened, it switches to it.
+    auto payload = core::Value::dictionary({ { "aps",
+        core::Value::dictionary({ { "alert", core::Value("News") }, { "section", core::Value("world") } }) } });
     ASSERT_TRUE(driver->launch({ .options
         = core::Value::dictionary({ { key(ui::ApplicationLaunchOptionsRemoteNotificationKey), payload } }) }));
     // Marked at launch; not processed yet.
     EXPECT_TRUE(delegate->isOpenedFromBreakingNewsAlert());
-    EXPECT_FALSE(called("push.processRemoteNotification"));
+    EXPECT_FALSE(called("analytics.logPushNotificationTapped"));
     harness.runUntilIdle();
     auto names = calls();
     auto handed = indexOf(names, "analytics.handlePushNotificationUserInfo");
-    auto processed = indexOf(names, "push.processRemoteNotification");
+    // Logged as opened: processed as the notification that launched the app.
+    auto processed = indexOf(names, "analytics.logPushNotificationTapped");
     ASSERT_GE(handed, 0);
     ASSERT_GT(processed, handed);
-    for (auto const& c : sdk::CallLog::shared().calls("push")) {
-        if (c.call == "processRemoteNotification") {
-            EXPECT_TRUE(c.args["didCauseAppLaunch"].boolValue());
-        }
-    }
+    EXPECT_EQ(sdk::CallLog::shared().count("analytics", "logPushNotificationTapped"), 1u);
     EXPECT_GE(indexOf(names, "analytics.activate"), 0);
 }
 
 TEST_F(AppDelegateTest, AWhitelistedDeepLinkAtLaunchOpensAndAnOtherOpensNothing)
 {
-    HVQAppServices::install([](HVQAppServices& s) {
-        s.hostIsWhitelistedForURL
-            = [](std::string const& url) { return url.find("//www.hovaquin.example/") != std::string::npos; };
-    });
+    // Offline, an accepted link ends in the offline notice; a refused one in nothing.
+    net::Reachability::shared().setStatusForTesting(net::NetworkStatus::NotReachable);
     launch(core::Value::dictionary(
-        { { key(ui::ApplicationLaunchOptionsURLKey), core::Value("hvq://www.hovaquin.example/a") },
+        { { key(ui::ApplicationLaunchOptionsURLKey), core::Value("hovaquin://www.hovaquin.example/a/b/c.html") },
             { key(ui::ApplicationLaunchOptionsSourceApplicationKey), core::Value("com.other") } }));
-    auto shown = sdk::CallLog::shared().calls("shell");
-    auto it
-        = std::find_if(shown.begin(), shown.end(), [](auto const& c) { return c.call == "showContentForDeepLinkURL"; });
-    ASSERT_NE(it, shown.end());
-    EXPECT_EQ(*it->args["sourceApplication"].asString(), "com.other");
+    harness.runUntil([] { return sdk::CallLog::shared().count("foundation", "displayCompletedWithMessage") > 0; });
+    EXPECT_GE(sdk::CallLog::shared().count("foundation", "displayCompletedWithMessage"), 1u);
+    sdk::CallLog::shared().clear();
+    EXPECT_FALSE(driver->openURL("hovaquin://www.hovaquin.example.evil.test/a/b/c.html").value());
+    harness.runUntilIdle();
+    EXPECT_EQ(sdk::CallLog::shared().count("foundation", "displayCompletedWithMessage"), 0u);
 }
 
 TEST_F(AppDelegateTest, BlocksForTheScreensWaitForTheTabletLaunch)
@@ -191,7 +192,7 @@ TEST_F(AppDelegateTest, BlocksForTheScreensWaitForTheTabletLaunch)
     // from the shared launch's services sees the window when it runs.
     bool sawWindow = false;
     HVQAppServices::install([&](HVQAppServices& s) {
-        s.setupMemoryView = [&] {
+        s.configureAdFetcher = [&](std::int64_t, bool) {
             delegate->enqueueBlockForExecutionWhenUIBecomesAvailable(
                 [&] { sawWindow = delegate->window() && ui::Window::keyWindow() == delegate->window().get(); });
         };

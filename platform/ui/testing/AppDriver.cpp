@@ -195,8 +195,19 @@ core::Result<void> AppDriver::backgroundURLSessionEvents(std::string const& iden
 
 core::Result<bool> AppDriver::continueUserActivity(UserActivity const& activity)
 {
-    if (!application().isLaunched())
-        return driverError(AppDriverErrorNotLaunched, "The application has not launched.");
+    if (!application().isLaunched()) {
+        // Launched for the activity: the launch options name it, then it is delivered.
+        core::Value options = core::Value::dictionary({});
+        options.mutableDictionary().set(std::string(ApplicationLaunchOptionsUserActivityDictionaryKey),
+            core::Value::dictionary({ { "UIApplicationLaunchOptionsUserActivityKey", userActivityValue(activity) } }));
+        if (auto launched = launch({ options, false }); !launched)
+            return launched.error();
+    }
+    if (application().applicationState() == ApplicationState::Background) {
+        bool continued = false;
+        application().enterForeground([&] { continued = application().deliverUserActivity(activity); });
+        return continued;
+    }
     return application().deliverUserActivity(activity);
 }
 
@@ -230,7 +241,7 @@ std::optional<InterfaceOrientation> AppDriver::orientationNamed(std::string_view
 bool AppDriver::handlesCommand(std::string_view command)
 {
     static constexpr std::string_view names[] = { "launch", "rotate", "background", "foreground", "fetch",
-        "memory-warning", "open-url", "push", "push-tapped", "tap-outside-popover", "alert-tap" };
+        "memory-warning", "open-url", "push", "push-tapped", "handoff", "tap-outside-popover", "alert-tap" };
     return std::find(std::begin(names), std::end(names), command) != std::end(names);
 }
 
@@ -283,6 +294,18 @@ core::Result<void> AppDriver::perform(std::string_view command, std::vector<std:
         if (auto ok = need(1); !ok)
             return ok;
         auto result = push(std::string_view(joined()), command == "push-tapped");
+        if (!result)
+            return result.error();
+        return {};
+    }
+    if (command == "handoff") {
+        if (auto ok = need(1); !ok)
+            return ok;
+        auto parsed = core::Json::parse(joined());
+        auto activity = parsed ? userActivityFromValue(parsed.value()) : std::nullopt;
+        if (!activity)
+            return driverError(AppDriverErrorBadArgument, "The activity is not a JSON object with an activityType.");
+        auto result = continueUserActivity(*activity);
         if (!result)
             return result.error();
         return {};

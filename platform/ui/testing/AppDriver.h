@@ -51,6 +51,7 @@ public:
         core::Value const& userInfo, bool tapped = false, double timeoutSeconds = 30);
     core::Result<BackgroundFetchResult> push(std::string_view json, bool tapped = false);
     core::Result<void> backgroundURLSessionEvents(std::string const& identifier, double timeoutSeconds = 30);
+    // Launches for it first when the app is not running; brings it back from the background.
     core::Result<bool> continueUserActivity(UserActivity const& activity);
     core::Result<void> tapOutsidePopover();
     // The system's background-time limit passes now.
@@ -58,7 +59,7 @@ public:
 
     // The text commands (for scripts): "launch", "rotate <orientation>",
     // "background", "foreground", "fetch", "memory-warning", "open-url URL",
-    // "push JSON", "push-tapped JSON", "tap-outside-popover",
+    // "push JSON", "push-tapped JSON", "handoff JSON", "tap-outside-popover",
     // "alert-tap <index or title>". Answers a syntax error for an unknown one.
     core::Result<void> perform(std::string_view command, std::vector<std::string> const& arguments);
     static bool handlesCommand(std::string_view command);

@@ -28,6 +28,11 @@ core::Result<void> AppScriptEnvironment::push(std::string const& payload)
 
 core::Result<void> AppScriptEnvironment::systemEvent(std::string const& event) { return m_driver.perform(event, {}); }
 
+core::Result<void> AppScriptEnvironment::appCommand(std::string const& name, std::string const& argument)
+{
+    return m_driver.perform(name, { argument });
+}
+
 core::Result<void> AppScriptEnvironment::rotate(InterfaceOrientation orientation)
 {
     return m_driver.rotate(orientation);

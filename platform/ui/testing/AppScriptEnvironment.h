@@ -26,6 +26,7 @@ public:
     core::Result<void> push(std::string const& payload) override;
     core::Result<void> systemEvent(std::string const& event) override;
     core::Result<void> rotate(InterfaceOrientation orientation) override;
+    core::Result<void> appCommand(std::string const& name, std::string const& argument) override;
 
     // Parses and runs a script; relative output paths go to the harness's artifacts folder.
     core::Result<void> run(std::string_view text);

@@ -37,6 +37,9 @@ namespace {
             { "rotate", { 1, 1 } },
             { "open-url", { 1, 1 } },
             { "push", { -1, -1 } },
+            { "push-tapped", { -1, -1 } },
+            { "handoff", { -1, -1 } },
+            { "alert-tap", { -1, -1 } },
             { "background", { 0, 0 } },
             { "foreground", { 0, 0 } },
             { "fetch", { 0, 0 } },
@@ -135,6 +138,11 @@ core::Result<void> ScriptEnvironment::push(std::string const&)
 core::Result<void> ScriptEnvironment::systemEvent(std::string const& event)
 {
     return scriptError(ScriptErrorUnavailable, 0, event + " needs the app; this environment has none");
+}
+
+core::Result<void> ScriptEnvironment::appCommand(std::string const& name, std::string const&)
+{
+    return scriptError(ScriptErrorUnavailable, 0, name + " needs the app; this environment has none");
 }
 
 core::Result<void> ScriptEnvironment::rotate(InterfaceOrientation orientation)
@@ -313,6 +321,8 @@ core::Result<void> Script::runCommand(
         return env.openURL(a[0]);
     if (name == "push")
         return env.push(a[0]);
+    if (name == "push-tapped" || name == "handoff" || name == "alert-tap")
+        return env.appCommand(name, a[0]);
     return env.systemEvent(name);
 }
 

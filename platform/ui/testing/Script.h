@@ -37,13 +37,17 @@ public:
     virtual core::Result<void> systemEvent(std::string const& event);
     // The screen and the windows turn; the controllers layer adds its calls.
     virtual core::Result<void> rotate(InterfaceOrientation orientation);
+    // "push-tapped JSON", "handoff JSON" and "alert-tap TITLE": the app's
+    // driver carries them out.
+    virtual core::Result<void> appCommand(std::string const& name, std::string const& argument);
 };
 
 // The text form of a touch script, one command per line, time advancing by
 // each command's duration:
 //   launch | tap x y | drag x1 y1 x2 y2 [seconds] | pinch x y startSpan endSpan [seconds]
 //   rotate portrait|portrait-upside-down|landscape-left|landscape-right
-//   open-url URL | push JSON | background | foreground | fetch | memory-warning
+//   open-url URL | push JSON | push-tapped JSON | background | foreground | fetch | memory-warning
+//   handoff JSON (a user activity: activityType, webpageURL, userInfo) | alert-tap index-or-title
 //   wait seconds | wait-until visible ClassName [seconds]
 //   screenshot file.png | dump-tree file.txt
 // "#" at the start of a line or after white space begins a comment. An

@@ -4,6 +4,7 @@
 // with --headless) it runs headless, playing a text script and drawing a PNG
 // after each step when asked.
 #include "app/HVQApplicationHooks.h"
+#include "app/HVQLaunchTracker.h"
 #include "app/HVQiPadAppDelegate.h"
 #include "config/HVQDefaults.h"
 #include "config/HVQRouter.h"
@@ -62,12 +63,16 @@ struct Options {
     std::optional<std::string> screenshotsDirectory;
     std::optional<long> turns;
     std::optional<double> exitAfterSeconds;
+    // Delivered once the app has launched, in this order: URLs, then pushes.
+    std::vector<std::string> openURLs;
+    std::vector<std::string> pushes;
 };
 
 void printUsage()
 {
     std::printf("usage: hovaquin [--feed-url URL] [--seed N] [--edition N] [--timeout SECONDS] [--headless]\n"
                 "                [--script FILE] [--screenshots DIR] [--turns N | --exit-after SECONDS]\n"
+                "                [--open-url URL]... [--push JSON]...\n"
                 "  --feed-url URL     read the content service at URL (scheme, host and port)\n"
                 "                     instead of starting the built-in demo service\n"
                 "  --seed N           seed of the demo content (default 1)\n"
@@ -78,6 +83,8 @@ void printUsage()
                 "  --screenshots DIR  a PNG of the window after each script step and at the end\n"
                 "  --turns N          stop after N turns of the main loop\n"
                 "  --exit-after S     stop after S seconds\n"
+                "  --open-url URL     open URL in the app once it has launched, as another app would\n"
+                "  --push JSON        deliver the push payload JSON once the app has launched\n"
                 "Without --turns or --exit-after a headless run stops when the launch's update has ended;\n"
                 "a window stays until it is closed.\n");
 }
@@ -96,6 +103,10 @@ std::optional<Options> parseOptions(int argc, char** argv)
             options.edition = std::atoi(argv[++i]);
         } else if (arg == "--timeout" && hasValue) {
             options.timeoutSeconds = std::strtod(argv[++i], nullptr);
+        } else if (arg == "--open-url" && hasValue) {
+            options.openURLs.emplace_back(argv[++i]);
+        } else if (arg == "--push" && hasValue) {
+            options.pushes.emplace_back(argv[++i]);
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--script" && hasValue) {
@@ -210,6 +221,10 @@ public:
     core::Result<void> push(std::string const& payload) override { return m_driver.perform("push", { payload }); }
     core::Result<void> systemEvent(std::string const& event) override { return m_driver.perform(event, {}); }
     core::Result<void> rotate(ui::InterfaceOrientation orientation) override { return m_driver.rotate(orientation); }
+    core::Result<void> appCommand(std::string const& name, std::string const& argument) override
+    {
+        return m_driver.perform(name, { argument });
+    }
 
 private:
     ui::testing::AppDriver& m_driver;
@@ -278,6 +293,18 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
                 core::RunLoop::main().post([&finalStatus, status] { finalStatus = status; });
             };
         });
+        for (auto const& url : options.openURLs) {
+            auto opened = driver.openURL(url);
+            std::printf("%7.3f  open-url %s: %s\n", secondsSince(processStart), url.c_str(),
+                !opened              ? opened.error().localizedDescription().c_str()
+                    : opened.value() ? "handled"
+                                     : "refused");
+        }
+        for (auto const& payload : options.pushes) {
+            auto pushed = driver.perform("push", { payload });
+            std::printf("%7.3f  push: %s\n", secondsSince(processStart),
+                pushed ? "delivered" : pushed.error().localizedDescription().c_str());
+        }
         // The first frame comes before anything the launch queued runs; in a
         // window the host draws it, headless it is drawn here.
         if (auto* window = ui::Window::keyWindow(); window && !host) {
@@ -455,6 +482,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "hovaquin: %s; this copy exits\n", locked.error().localizedDescription().c_str());
         return 3;
     }
+    // Whether this install ever stored anything, before this run stores its settings.
+    HVQLaunchTracker::isFirstLaunch();
     // With the container ours alone, temporary files left by killed writes are stale.
     auto leftovers = core::removeAtomicWriteTemporaries(core::Container::home())
         + core::removeAtomicWriteTemporaries(core::Container::applicationGroupsFolder());
@@ -462,6 +491,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "hovaquin: removed %zu temporary files left by interrupted writes\n", leftovers);
     registerModelArchiveClasses();
     installApplicationHooks();
+    installServiceHooks();
     HVQImageResponseDeserializer::setScreenScale(screenScale);
 
     std::unique_ptr<demo::Backend> backend;
