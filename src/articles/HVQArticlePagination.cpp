@@ -19,8 +19,8 @@ bool rectIsWithinMargin(gfx::Rect fragment, Geometry const& g)
     auto const m = static_cast<std::int64_t>(fragment.maxY());
     auto const t = static_cast<std::int64_t>(g.textViewHeight);
     std::int64_t const page = t == 0 ? 0 : m / t;
-    double const y = static_cast<double>(m) - static_cast<double>(page) * g.pageHeight + g.contentInsetTop
-        - g.statusBarHeight;
+    double const y
+        = static_cast<double>(m) - static_cast<double>(page) * g.pageHeight + g.contentInsetTop - g.statusBarHeight;
     gfx::Rect const band { 0, g.pageHeight - HVQiPadArticlePageBottomMargin - g.textContainerInsetTop, g.pageWidth,
         HVQiPadArticlePageBottomMargin + HVQiPadArticlePageMarginOverrun };
     return halfOpenContains(band, { g.pageWidth / 2, y });

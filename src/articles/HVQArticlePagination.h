@@ -11,7 +11,8 @@ inline constexpr double HVQiPadArticleModuleSpacing = 46.0;
 inline constexpr double HVQiPadArticleModuleSideInset = 48.0;
 // Spacing after a line that ends in a page's bottom margin: the next line
 // starts on the next page.
-inline constexpr double HVQiPadArticlePageBreakSpacing = HVQiPadArticlePageMarginOverrun + HVQiPadArticlePageBottomMargin;
+inline constexpr double HVQiPadArticlePageBreakSpacing
+    = HVQiPadArticlePageMarginOverrun + HVQiPadArticlePageBottomMargin;
 
 // The arithmetic of the paginated article text, on the geometry the page
 // reads from its views at each call.

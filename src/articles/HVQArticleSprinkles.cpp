@@ -61,8 +61,9 @@ std::vector<Slot> slots(
     auto const& fullPattern = sprinklePattern();
     std::deque<int> pattern(fullPattern.begin(), fullPattern.end());
     std::deque<std::shared_ptr<HVQMultimedia>> media(mediaItems.begin(), mediaItems.end());
-    auto isInteractive
-        = [](std::shared_ptr<HVQMultimedia> const& item) { return bool(std::dynamic_pointer_cast<HVQArticleInteractive>(item)); };
+    auto isInteractive = [](std::shared_ptr<HVQMultimedia> const& item) {
+        return bool(std::dynamic_pointer_cast<HVQArticleInteractive>(item));
+    };
 
     bool firstInteractive = !media.empty() && isInteractive(media.front());
     std::size_t adIndex = 0;

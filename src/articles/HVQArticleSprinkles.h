@@ -45,7 +45,7 @@ std::vector<std::shared_ptr<HVQMultimedia>> sprinkleMedia(std::vector<std::share
 
 // adCount + media + 1 slots, filled by the pattern. An interactive leading
 // the media takes the first slot without using up a pattern entry.
-std::vector<Slot> slots(std::vector<std::shared_ptr<HVQMultimedia>> const& media, std::size_t adCount,
-    bool shouldRequestAds);
+std::vector<Slot> slots(
+    std::vector<std::shared_ptr<HVQMultimedia>> const& media, std::size_t adCount, bool shouldRequestAds);
 
 }

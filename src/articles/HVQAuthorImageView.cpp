@@ -5,8 +5,8 @@
 #include "foundation/ImageAdditions.h"
 #include "text/HVQBrandFonts.h"
 
-#include "platform/core/TextBoundaries.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextBoundaries.h"
 #include "platform/gfx/Image.h"
 #include "platform/text/StringDrawing.h"
 
@@ -91,7 +91,7 @@ void HVQAuthorImageView::setupImageForImageView(std::shared_ptr<gfx::Image const
     if (image == m_imageView->image())
         return;
     m_imageView->setImage(image);
-    if (image && !isOpaque(*image))
+    if (image && !::isOpaque(*image))
         m_imageView->setBackgroundColor(gfx::Color::clear());
 }
 

@@ -41,17 +41,15 @@ void HVQSwipeReminderView::layoutSubviews()
         attributes[std::string(text::attr::Font)] = font;
     attributes[std::string(text::attr::Kern)] = 0.3;
     text::AttributedString measured(m_textLabel->attributedText().string(), attributes);
-    auto const box = text::StringDrawing::boundingRect(
-        measured, bounds().size, text::StringDrawing::UsesLineFragmentOrigin);
+    auto const box
+        = text::StringDrawing::boundingRect(measured, bounds().size, text::StringDrawing::UsesLineFragmentOrigin);
     double const tw = box.size.width;
     double const th = box.size.height;
     double const v = m_needsToAdjustVerticalAlignment ? 3.5 : 0;
     double const mx = bounds().midX();
     double const my = bounds().midY();
     m_textLabel->setFrame({ mx - tw * 0.5, v + my - th * 0.5 - 0.5, tw, th });
-    auto arrowSize = [](ui::ImageView const& view) {
-        return view.image() ? view.image()->size() : gfx::Size {};
-    };
+    auto arrowSize = [](ui::ImageView const& view) { return view.image() ? view.image()->size() : gfx::Size {}; };
     auto const left = arrowSize(*m_leftArrowImageView);
     m_leftArrowImageView->setFrame(
         { m_textLabel->frame().minX() - left.width - 10, v + my - left.height * 0.5, left.width, left.height });

@@ -9,6 +9,7 @@
 #include "text/HVQBrandFonts.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Strings.h"
 #include "platform/gfx/Image.h"
 #include "platform/text/Font.h"
 #include "platform/ui/testing/Harness.h"

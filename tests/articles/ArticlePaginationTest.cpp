@@ -11,8 +11,12 @@ using namespace HVQArticlePagination;
 Geometry pageOf1024()
 {
     // The text view fills the page; the content inset is the status bar's.
-    return { .pageHeight = 1024, .pageWidth = 768, .textViewHeight = 1024, .contentInsetTop = 20,
-        .textContainerInsetTop = 0, .statusBarHeight = 20 };
+    return { .pageHeight = 1024,
+        .pageWidth = 768,
+        .textViewHeight = 1024,
+        .contentInsetTop = 20,
+        .textContainerInsetTop = 0,
+        .statusBarHeight = 20 };
 }
 
 gfx::Rect lineEndingAt(double maxY) { return { 0, maxY - 20, 600, 20 }; }
@@ -25,9 +29,14 @@ TEST(ArticlePaginationTest, MarginBandOfAPage)
         bool inMargin;
     };
     Case const cases[] = {
-        { 940, false }, { 943.9, false }, { 944, true }, { 950, true }, { 1023, true },
+        { 940, false },
+        { 943.9, false },
+        { 944, true },
+        { 950, true },
+        { 1023, true },
         { 1030, false }, // on the second page, 6 into it
-        { 1024 + 944, true }, { 2 * 1024 + 1000, true },
+        { 1024 + 944, true },
+        { 2 * 1024 + 1000, true },
     };
     for (auto const& c : cases)
         EXPECT_EQ(rectIsWithinMargin(lineEndingAt(c.lineEnd), g), c.inMargin) << c.lineEnd;

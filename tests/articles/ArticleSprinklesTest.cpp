@@ -21,8 +21,8 @@ std::shared_ptr<HVQImage> image(double width, double height = 200, std::int64_t 
 }
 
 // "A0" ad 0, "M<n>" the nth media item (1-based), "-" a placeholder.
-std::string describe(std::vector<HVQArticleSprinkles::Slot> const& slots,
-    std::vector<std::shared_ptr<HVQMultimedia>> const& media)
+std::string describe(
+    std::vector<HVQArticleSprinkles::Slot> const& slots, std::vector<std::shared_ptr<HVQMultimedia>> const& media)
 {
     std::string out;
     for (auto const& slot : slots) {
