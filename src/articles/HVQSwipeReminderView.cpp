@@ -17,7 +17,7 @@ HVQSwipeReminderView::HVQSwipeReminderView(gfx::Rect frame)
     setAutoresizingMask(ui::AutoresizingFlexibleWidth);
     m_textLabel = std::make_shared<ui::Label>();
     m_textLabel->setFont(textLabelFont());
-    m_textLabel->setTextColor(gfx::Color { 0.5, 0.5, 0.5, 1 });
+    m_textLabel->setTextColor(gfx::Color::white(0.5));
     m_leftArrowImageView = std::make_shared<ui::ImageView>(HVQNamedImages::swipeReminderLeftArrowImage());
     m_rightArrowImageView = std::make_shared<ui::ImageView>(HVQNamedImages::swipeReminderRightArrowImage());
     addSubview(m_textLabel);
