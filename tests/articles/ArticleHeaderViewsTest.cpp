@@ -4,11 +4,14 @@
 #include "articles/HVQAuthorImageView.h"
 #include "articles/HVQBlockquoteRuleView.h"
 #include "articles/HVQSwipeReminderView.h"
+#include "articles/HVQiPadArticleHeaderView.h"
 #include "foundation/DeviceAdditions.h"
 #include "model/HVQArticle.h"
+#include "model/HVQSection.h"
 #include "text/HVQBrandFonts.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Make.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/Image.h"
 #include "platform/text/Font.h"
@@ -150,6 +153,41 @@ TEST_F(ArticleHeaderViewsTest, BylineAndDateLine)
     auto const* paragraph = line.attribute(text::attr::ParagraphStyle, 0);
     ASSERT_TRUE(paragraph && paragraph->paragraphStyle());
     EXPECT_DOUBLE_EQ(paragraph->paragraphStyle()->lineSpacing(), 3);
+}
+
+}
+
+namespace {
+
+TEST_F(ArticleHeaderViewsTest, PagerTitleBandCentresOnTheBarsCentre)
+{
+    ui::testing::Harness harness;
+    auto header = core::make<HVQiPadArticleHeaderView>(gfx::Rect { 0, 0, 400, 44 });
+    auto world = std::make_shared<HVQSection>();
+    world->setUniqueFeedName("world");
+    world->setTitle("World");
+    header->setSection(world);
+    header->setLayoutCenterX(180); // 20 points left of the band's centre
+    header->layoutSubviews();
+    auto const label = header->sectionLabel()->frame();
+    EXPECT_FALSE(header->sectionLabel()->isHidden());
+    EXPECT_DOUBLE_EQ(label.size.width, 440);
+    EXPECT_DOUBLE_EQ(label.midX(), 180);
+    EXPECT_EQ(header->articleHeaderLabel()->frame(), label);
+    EXPECT_DOUBLE_EQ(header->articleHeaderLabel()->alpha(), 0);
+    EXPECT_DOUBLE_EQ(header->sectionLabel()->font()->pointSize(), 22 * 1.1); // the news face at 1.1 x 22
+
+    auto magazine = std::make_shared<HVQSection>();
+    magazine->setUniqueFeedName(std::string(HVQMagazineFeedName));
+    header->setSection(magazine);
+    header->layoutSubviews();
+    auto const nameplate = header->nameplateImageView()->frame();
+    EXPECT_FALSE(header->nameplateImageView()->isHidden());
+    EXPECT_TRUE(header->sectionLabel()->isHidden());
+    EXPECT_DOUBLE_EQ(nameplate.origin.y, 0);
+    EXPECT_DOUBLE_EQ(nameplate.midX(), 180);
+    EXPECT_EQ(header->nameplateImageView()->contentMode(), ui::ContentMode::Center);
+    EXPECT_EQ(header->articleHeaderLabel()->frame(), nameplate);
 }
 
 }
