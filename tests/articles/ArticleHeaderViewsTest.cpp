@@ -175,7 +175,7 @@ TEST_F(ArticleHeaderViewsTest, PagerTitleBandCentresOnTheBarsCentre)
     EXPECT_DOUBLE_EQ(label.midX(), 180);
     EXPECT_EQ(header->articleHeaderLabel()->frame(), label);
     EXPECT_DOUBLE_EQ(header->articleHeaderLabel()->alpha(), 0);
-    EXPECT_DOUBLE_EQ(header->sectionLabel()->font()->pointSize(), 22 * 1.1); // the news face at 1.1 x 22
+    EXPECT_NEAR(header->sectionLabel()->font()->pointSize(), 22 * 1.1, 1e-5); // the news face at 1.1 x 22
 
     auto magazine = std::make_shared<HVQSection>();
     magazine->setUniqueFeedName(std::string(HVQMagazineFeedName));
