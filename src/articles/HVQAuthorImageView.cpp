@@ -5,6 +5,7 @@
 #include "foundation/ImageAdditions.h"
 #include "text/HVQBrandFonts.h"
 
+#include "platform/core/Make.h"
 #include "platform/core/Strings.h"
 #include "platform/core/TextBoundaries.h"
 #include "platform/gfx/Image.h"
@@ -24,6 +25,10 @@ HVQAuthorImageView::HVQAuthorImageView(gfx::Rect frame)
     setupImageView();
     setupBylineLabel();
     setupLineSeparator();
+}
+
+void HVQAuthorImageView::didInit()
+{
     addSubview(m_imageView);
     addSubview(m_bylineLabel);
     addSubview(m_separator);
@@ -59,14 +64,14 @@ bool HVQAuthorImageView::columnistKickerFits(std::string_view kicker)
 void HVQAuthorImageView::setupImageView()
 {
     auto const d = viewDimension();
-    m_imageView = std::make_shared<ui::ImageView>(gfx::Rect { 0, 0, d, d });
+    m_imageView = core::make<ui::ImageView>(gfx::Rect { 0, 0, d, d });
     m_imageView->setContentMode(ui::ContentMode::ScaleAspectFit);
     m_imageView->setBackgroundColor(hvqcolor::gray246Color());
 }
 
 void HVQAuthorImageView::setupBylineLabel()
 {
-    m_bylineLabel = std::make_shared<ui::Label>();
+    m_bylineLabel = core::make<ui::Label>();
     m_bylineLabel->setBackgroundColor(gfx::Color::clear());
     m_bylineLabel->setNumberOfLines(0);
     m_bylineLabel->setTextAlignment(text::TextAlignment::Center);
@@ -75,7 +80,7 @@ void HVQAuthorImageView::setupBylineLabel()
 
 void HVQAuthorImageView::setupLineSeparator()
 {
-    m_separator = std::make_shared<ui::View>();
+    m_separator = core::make<ui::View>();
     m_separator->setBackgroundColor(gfx::Color::black());
 }
 

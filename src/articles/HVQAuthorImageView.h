@@ -14,11 +14,12 @@ class Image;
 }
 
 // A columnist's photo with the byline below it and a hairline under both,
-// placed at the start of the article's body text.
+// placed at the start of the article's body text. Made with core::make.
 class HVQAuthorImageView : public ui::View {
 public:
     HVQAuthorImageView();
     explicit HVQAuthorImageView(gfx::Rect frame);
+    void didInit();
 
     static float viewDimension();
     static float rightPadding();

@@ -3,6 +3,7 @@
 #include "foundation/HVQNamedImages.h"
 #include "text/HVQBrandFonts.h"
 
+#include "platform/core/Make.h"
 #include "platform/gfx/Image.h"
 #include "platform/text/StringDrawing.h"
 
@@ -15,11 +16,15 @@ HVQSwipeReminderView::HVQSwipeReminderView(gfx::Rect frame)
     : ui::View(frame)
 {
     setAutoresizingMask(ui::AutoresizingFlexibleWidth);
-    m_textLabel = std::make_shared<ui::Label>();
+    m_textLabel = core::make<ui::Label>();
     m_textLabel->setFont(textLabelFont());
     m_textLabel->setTextColor(gfx::Color::white(0.5));
-    m_leftArrowImageView = std::make_shared<ui::ImageView>(HVQNamedImages::swipeReminderLeftArrowImage());
-    m_rightArrowImageView = std::make_shared<ui::ImageView>(HVQNamedImages::swipeReminderRightArrowImage());
+    m_leftArrowImageView = core::make<ui::ImageView>(HVQNamedImages::swipeReminderLeftArrowImage());
+    m_rightArrowImageView = core::make<ui::ImageView>(HVQNamedImages::swipeReminderRightArrowImage());
+}
+
+void HVQSwipeReminderView::didInit()
+{
     addSubview(m_textLabel);
     addSubview(m_leftArrowImageView);
     addSubview(m_rightArrowImageView);

@@ -8,10 +8,12 @@
 #include <memory>
 
 // A one-line hint between a left and a right arrow: articles can be swiped.
+// Made with core::make.
 class HVQSwipeReminderView : public ui::View {
 public:
     HVQSwipeReminderView();
     explicit HVQSwipeReminderView(gfx::Rect frame);
+    void didInit();
 
     static std::shared_ptr<text::Font> textLabelFont();
 

@@ -32,7 +32,8 @@ std::string fontNameAt(text::AttributedString const& string, std::size_t index)
 TEST_F(ArticleHeaderViewsTest, AuthorViewWithoutBylineIsPhotoGapHairlineAndMargin)
 {
     ui::testing::Harness harness;
-    HVQAuthorImageView view({ 0, 0, 108, 200 });
+    auto author = core::make<HVQAuthorImageView>(gfx::Rect { 0, 0, 108, 200 });
+    auto& view = *author;
     auto const size = view.sizeThatFits({ 108, 1000 });
     EXPECT_DOUBLE_EQ(size.width, 108);
     EXPECT_DOUBLE_EQ(size.height, 90 + 8 + pixelHeight() + 20);
@@ -45,7 +46,8 @@ TEST_F(ArticleHeaderViewsTest, AuthorViewWithoutBylineIsPhotoGapHairlineAndMargi
 TEST_F(ArticleHeaderViewsTest, AuthorViewBylineSitsUnderThePhotoAndPushesTheHairline)
 {
     ui::testing::Harness harness;
-    HVQAuthorImageView view({ 0, 0, 108, 300 });
+    auto author = core::make<HVQAuthorImageView>(gfx::Rect { 0, 0, 108, 300 });
+    auto& view = *author;
     view.setBylineString("By A Columnist Of Some Length");
     view.layoutSubviews();
     auto const label = view.bylineLabel()->frame();
@@ -67,7 +69,8 @@ TEST_F(ArticleHeaderViewsTest, ColumnistKickerFitsWordByWord)
 TEST_F(ArticleHeaderViewsTest, AuthorPhotoThatIsNotOpaqueClearsTheBackground)
 {
     ui::testing::Harness harness;
-    HVQAuthorImageView view;
+    auto author = core::make<HVQAuthorImageView>();
+    auto& view = *author;
     ASSERT_TRUE(view.imageView()->backgroundColor());
     std::shared_ptr<gfx::Image const> image = gfx::Image::filled({ 10, 10 }, gfx::Color { 1, 0, 0, 0.5 });
     view.setupImageForImageView(image);
@@ -87,7 +90,8 @@ TEST_F(ArticleHeaderViewsTest, BlockquoteRuleIsMadeOnlyFromItsRange)
 TEST_F(ArticleHeaderViewsTest, SwipeReminderCentresTheTextBetweenItsArrows)
 {
     ui::testing::Harness harness;
-    HVQSwipeReminderView view({ 0, 0, 768, 30 });
+    auto reminder = core::make<HVQSwipeReminderView>(gfx::Rect { 0, 0, 768, 30 });
+    auto& view = *reminder;
     view.textLabel()->setText("SWIPE ARTICLE TO ARTICLE");
     view.layoutSubviews();
     auto const label = view.textLabel()->frame();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/HVQDataModelHooks.h"
 #include "data/HVQMediaLoader.h"
 #include "demo/ContentGenerator.h"
 #include "demo/Images.h"
@@ -59,6 +60,7 @@ inline DemoArticles DemoArticles::load(std::uint64_t seed)
     DemoArticles demo;
     demo.content = std::make_shared<demo::ContentSet const>(
         demo::ContentGenerator({ .seed = seed, .edition = 1, .baseURL = std::string(baseURL) }).generate());
+    installDataModelHooks();
     HVQModelHooks::install([](HVQModelHooks& model) {
         model.isPhoneUserInterface = [] { return false; };
         model.isPadUserInterface = [] { return true; };
