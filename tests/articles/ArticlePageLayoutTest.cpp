@@ -153,10 +153,17 @@ protected:
                 ? i * H
                 : std::min(i * H - textView->contentInset().top, total - H - textView->contentInset().top);
             textView->setContentOffset({ 0, y });
+            page.scrollViewDidEndDecelerating(*textView); // as a swipe to the page ends
             harness->runUntilIdle();
             auto written = harness->writePNG(fmt::format("{}-page-{:02}", prefix, i + 1));
             EXPECT_TRUE(written.ok());
         }
+    }
+
+    static std::string mode()
+    {
+        bool const portrait = GetParam().orientation == ui::InterfaceOrientation::Portrait;
+        return std::string(portrait ? "portrait" : "landscape") + (GetParam().paginated ? "-paginated" : "-scrolling");
     }
 
     std::unique_ptr<ui::testing::Harness> harness;
@@ -167,7 +174,7 @@ TEST_P(ArticlePageLayoutTest, LongestDemoArticle)
 {
     auto page = show(demo.longest, demo.longestSection);
     checkLayout(*page, "longest");
-    writePages(*page, "longest");
+    writePages(*page, "longest-" + mode());
 }
 
 TEST_P(ArticlePageLayoutTest, OpinionArticleWithAuthorPhoto)
@@ -186,7 +193,7 @@ TEST_P(ArticlePageLayoutTest, OpinionArticleWithAuthorPhoto)
     auto const byline = page->articleView().bylineLabel()->attributedText().utf8();
     EXPECT_EQ(byline.find(demo.opinionWithAuthorPhoto->byline()), std::string::npos);
     checkLayout(*page, "opinion");
-    writePages(*page, "opinion");
+    writePages(*page, "opinion-" + mode());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ArticlePageLayoutTest,
