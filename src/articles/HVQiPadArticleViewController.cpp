@@ -1,5 +1,6 @@
 #include "articles/HVQiPadArticleViewController.h"
 
+#include "articles/HVQArticleContentDownloader.h"
 #include "articles/HVQArticleTextViewAdditions.h"
 
 #include "ads/HVQAdFetcher.h"
@@ -41,7 +42,9 @@ void HVQiPadArticleViewController::setContentDownloader(std::shared_ptr<HVQArtic
 
 std::shared_ptr<HVQArticleContentDownloading> HVQiPadArticleViewController::contentDownloader()
 {
-    return downloaderSlot();
+    if (auto const& installed = downloaderSlot())
+        return installed;
+    return HVQArticleContentDownloader::sharedDownloader();
 }
 
 void HVQiPadArticleViewController::registerInterfaceFile()

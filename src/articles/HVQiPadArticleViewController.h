@@ -90,7 +90,8 @@ public:
     // The interface file of the page: the article view, its text view with
     // the header labels, the activity indicator and the failed-download view.
     static void registerInterfaceFile();
-    // How missing bodies are fetched (the search manager's download).
+    // How missing bodies are fetched: from the content service unless
+    // another way is installed (null: the content service again).
     static void setContentDownloader(std::shared_ptr<HVQArticleContentDownloading> downloader);
     static std::shared_ptr<HVQArticleContentDownloading> contentDownloader();
     // The title of the breaking-news alert an article carries (the alerts'
