@@ -2,7 +2,8 @@
 // portrait and in landscape: the time to the first page laid out (the
 // text view's first trusted content size, after which the page can draw
 // its first page), the time to a stable layout (nothing left to do in the
-// run loop) and the number of the page's layout passes on the way.
+// run loop) and the number of the page's layout passes on the way. Each
+// opening starts without the text engine's cache of shaped words.
 
 #include "articles/DemoArticles.h"
 
@@ -13,6 +14,7 @@
 #include "platform/core/Make.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/text/FontRegistry.h"
+#include "platform/text/LayoutManager.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 
@@ -67,6 +69,8 @@ void openLongestArticle(benchmark::State& state, ui::InterfaceOrientation orient
         state.PauseTiming();
         harness.window().setRootViewController(nullptr);
         harness.runUntilIdle();
+        // Every opening starts cold: no shaped words kept from the last one.
+        text::LayoutManager::clearWordCacheForTesting();
         state.ResumeTiming();
     }
     double const n = static_cast<double>(state.iterations());
