@@ -7,6 +7,7 @@
 #include "platform/core/Make.h"
 #include "platform/text/LayoutManager.h"
 #include "platform/text/TextContainer.h"
+#include "platform/text/TextStorage.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 
@@ -105,6 +106,15 @@ protected:
             for (auto const& line : lines)
                 EXPECT_FALSE(line.intersects(picture))
                     << prefix << ": line " << line.origin.y << " over picture at " << picture.origin.y;
+
+        // Each blockquote's rule stands beside its passage.
+        for (auto const& rule : page.blockquoteRuleViewArray()) {
+            if (rule->range().location + rule->range().length > textView->textStorage().length())
+                continue;
+            EXPECT_DOUBLE_EQ(rule->frame().origin.x, textView->textContainerInset().left + 16);
+            EXPECT_DOUBLE_EQ(rule->frame().size.width, 1);
+            EXPECT_GT(rule->frame().size.height, 10);
+        }
 
         if (GetParam().paginated) {
             EXPECT_TRUE(textView->isPagingEnabled());

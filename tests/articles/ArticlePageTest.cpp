@@ -1,6 +1,7 @@
 #include "ArticleTestSupport.h"
 #include "DemoArticles.h"
 
+#include "articles/HVQArticleSprinkles.h"
 #include "articles/HVQiPadArticleViewController.h"
 #include "text/HVQCoreTextHelper.h"
 
@@ -83,6 +84,11 @@ TEST_F(ArticlePageTest, ADroppedSprinkleTakesItsOwnPathNotTheAuthors)
     auto page = show(article, demo.opinionSection);
     auto textView = page->articleTextView();
     ASSERT_TRUE(page->authorImageView());
+    // Some of the media meant for the text were dropped with their paths.
+    auto const media = HVQArticleSprinkles::sprinkleMedia(article->sprinkleMultimedia(),
+        page->topMediaView() ? page->topMediaView()->multimedia() : nullptr, article->authorImage());
+    ASSERT_FALSE(media.empty());
+    EXPECT_LT(page->articleView().sprinkleViews().size(), media.size() + 1);
     for (auto const& entry : page->articleView().sprinkleViews()) {
         if (entry) {
             EXPECT_LE(entry->frame().maxY(), textView->contentViewMaxY());
