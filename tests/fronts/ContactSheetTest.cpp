@@ -8,6 +8,7 @@
 #include "fronts/HVQiPadSectionFrontHeaderView.h"
 
 #include "model/HVQContentWhatYouMissedGroup.h"
+#include "model/HVQImage.h"
 #include "model/HVQModelHooks.h"
 #include "text/HVQBrandFonts.h"
 
@@ -75,6 +76,13 @@ protected:
         HVQModelHooks::install([this](HVQModelHooks& hooks) {
             hooks.shortTimeString = [](core::Date) { return std::string("9:30 PM"); };
             hooks.articleIsRead = [this](HVQArticle const& article) { return &article == readArticle; };
+            // Pictures of the demo: a flat colour per URL.
+            hooks.multimediaImageData = [](HVQMultimedia const& media) -> std::optional<core::Data> {
+                auto hue = double(std::hash<std::string>()(media.url()) % 200) / 255;
+                auto png = gfx::Image::filled({ 174, 174 }, gfx::Color::rgba(0.35 + hue / 2, 0.5, 0.75 - hue / 2), 2)
+                               ->encodePNG();
+                return png.ok() ? std::optional<core::Data>(png.value()) : std::nullopt;
+            };
         });
     }
     ~ContactSheetTest() override { HVQModelHooks::resetForTesting(); }
@@ -119,6 +127,12 @@ std::shared_ptr<HVQContentWhatYouMissedGroup> stripGroup()
             "By Dana Roe", index % 2 ? "" : "Op-Ed Contributor");
         article->setUrl("http://demo/strip/" + std::to_string(index));
         article->setLastUpdated(core::Clock::now().addingTimeInterval(-3600.0 * (index * 3 + 1)));
+        if (index != 1) {
+            auto thumbnail = std::make_shared<HVQImage>();
+            thumbnail->setUrl("http://demo/strip/thumb" + std::to_string(index));
+            thumbnail->setDownloaded(true);
+            article->setPromotionalMediaSquareThumbnail(thumbnail);
+        }
         items.push_back(article);
         ++index;
     }
@@ -224,6 +238,7 @@ TEST_F(ContactSheetTest, EveryCellVariant)
         teaser->setTimestamp("2 hours ago");
         teaser->setHeadline(item->headline());
         teaser->setSummary(item->summary());
+        teaser->setImageThumbnail(item->promotionalMediaSquareThumbnail());
         std::string kicker = item->kickerForSection();
         teaser->setKicker(kicker.empty() ? std::nullopt : std::optional<std::string>(kicker));
         teaser->setByline(item->kickerForSectionContainsContributorString() ? std::optional<std::string>(item->byline())

@@ -1,4 +1,4 @@
-#include "fronts/HVQChildViewControllerCollectionCell.h"
+#include "foundation/HVQChildViewControllerCollectionCell.h"
 
 HVQChildViewControllerCollectionCell::~HVQChildViewControllerCollectionCell()
 {
