@@ -1,9 +1,11 @@
 #include "FrontsTestSupport.h"
 
 #include "fronts/HVQFrontConstants.h"
+#include "fronts/HVQMultimediaSectionFrontItem.h"
 #include "fronts/HVQReusableMediaView.h"
 #include "fronts/HVQThumbnailSummaryView.h"
 #include "fronts/HVQWhatYouMissedCollectionViewController.h"
+#include "fronts/HVQiPadMultimediaSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontFooterView.h"
 #include "fronts/HVQiPadSectionFrontFullMediaCell.h"
@@ -13,6 +15,7 @@
 #include "model/HVQContentWhatYouMissedGroup.h"
 #include "model/HVQImage.h"
 #include "model/HVQModelHooks.h"
+#include "model/HVQNewsVideo.h"
 #include "model/HVQSlideshow.h"
 #include "platform/ui/ImageView.h"
 #include "text/HVQBrandFonts.h"
@@ -257,6 +260,44 @@ TEST_F(ContactSheetTest, EveryCellVariant)
     sheet.add("reusable media view (context 4)", media);
 
     sheet.newRow();
+    using MultimediaCell = HVQiPadMultimediaSectionFrontCell;
+    auto multimediaCell = [&](std::shared_ptr<HVQMultimediaSectionFrontItem> const& item,
+                              std::optional<HVQCustomAttributes> attributes, double width) {
+        item->setImageHeight(MultimediaCell::sizeForMultimedia(
+            *item->multimedia(), MultimediaCell::widthExcludingMarginForWidth(width), false)
+                                 .height);
+        item->setMaximumWidth(width);
+        auto cell = core::make<MultimediaCell>();
+        cell->setFrame(
+            { 0, 0, width, MultimediaCell::cellHeightForSectionFrontItem(*item, attributes ? &*attributes : nullptr) });
+        cell->setMultimedia(item->multimedia());
+        cell->setCustomAttributes(attributes);
+        cell->setSectionFrontItem(item);
+        return cell;
+    };
+    auto video = std::make_shared<HVQNewsVideo>();
+    video->setUrl("http://demo/sheet/video");
+    video->setShow("Times Documentaries");
+    video->setStills({ pictureOf("http://demo/sheet/still", 1050, 590) });
+    auto videoItem = std::make_shared<HVQMultimediaSectionFrontVideoItem>(video);
+    videoItem->setShowTitle("Times Documentaries");
+    videoItem->setChannelTitle("World");
+    videoItem->setHeadlineTitle("Inside the Storm's Path");
+    sheet.add("multimedia cell: video", multimediaCell(videoItem, std::nullopt, 330));
+    auto slideItem = std::make_shared<HVQMultimediaSectionFrontItem>(slideshow);
+    slideItem->setKicker("Photos");
+    slideItem->setHeadlineTitle("The Week in Pictures");
+    slideItem->setBylineText("By Dana Roe");
+    slideItem->setSummary("Scenes from a busy week across the region, from the coast to the hills.");
+    sheet.add("multimedia cell: slideshow", multimediaCell(slideItem, std::nullopt, 330));
+    auto ledeItem = std::make_shared<HVQMultimediaSectionFrontItem>(withPicture->promotionalMedia());
+    ledeItem->setHeadlineTitle("Crews Work Through the Night");
+    ledeItem->setBylineText("By Dana Roe");
+    ledeItem->setSummary("Power returned to most homes by morning, officials said.");
+    sheet.add(
+        "multimedia cell: lede (byline, summary)", multimediaCell(ledeItem, MultimediaCell::ledeCellAttributes(), 500));
+
+    sheet.newRow();
     auto footer = core::make<HVQiPadSectionFrontFooterView>();
     footer->setFrame({ 0, 0, 480, 80 });
     footer->setBackgroundColor(gfx::Color::whiteColor());
@@ -307,7 +348,7 @@ TEST_F(ContactSheetTest, EveryCellVariant)
     // Pictures decode off the main thread; let them arrive.
     std::function<bool(ui::View&)> pictured = [&](ui::View& view) {
         if (auto* media = dynamic_cast<HVQMediaView*>(&view);
-            media && media->imageView() && !media->imageView()->image())
+            media && media->displayedMultimedia() && media->imageView() && !media->imageView()->image())
             return false;
         for (auto const& subview : view.subviews())
             if (!pictured(*subview))
