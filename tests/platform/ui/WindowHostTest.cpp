@@ -7,6 +7,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 
+#include <SDL.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -249,6 +250,9 @@ TEST(WindowHost, ARealClickOnAButtonChangesTheScreen)
 
 TEST(WindowHost, TheRealWheelScrollsAndRealKeysTypeIntoTheFocusedField)
 {
+    // SDL keeps its first display for the process; CTest runs each test in its own.
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        GTEST_SKIP() << "the window system already runs in this process on another display";
     auto xvfb = findProgram("Xvfb"), xdotool = findProgram("xdotool");
     ASSERT_FALSE(xvfb.empty() || xdotool.empty()) << "Xvfb and xdotool are needed: run tools/setup.sh";
     VirtualDisplay display;
