@@ -58,12 +58,12 @@ target_compile_definitions(hvq_platform_ui PRIVATE HVQ_DEFAULT_ARTIFACTS_DIR="${
 hvq_library(hvq_platform_media platform/media DEPS hvq_platform_core hvq_platform_ui)
 hvq_library(hvq_platform_web platform/web DEPS hvq_platform_core hvq_platform_ui hvq_platform_net)
 hvq_library(hvq_platform_system platform/system DEPS hvq_platform_core hvq_platform_net)
-hvq_library(hvq_platform_sdk platform/sdk DEPS hvq_platform_core hvq_platform_ui hvq_platform_net)
+hvq_library(hvq_platform_sdk platform/sdk DEPS hvq_platform_core hvq_platform_text hvq_platform_ui hvq_platform_net)
 
 # The app's subsystems, lowest first. Each names every library it includes
 # headers of (tools/check-dependencies.py checks it), not only the one that
 # happens to bring it along.
-hvq_library(hvq_foundation src/foundation DEPS hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui)
+hvq_library(hvq_foundation src/foundation DEPS hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk)
 hvq_library(hvq_config src/config DEPS hvq_foundation hvq_platform_core hvq_platform_net)
 hvq_library(hvq_network src/network DEPS
   hvq_config hvq_platform_core hvq_platform_net hvq_platform_security hvq_platform_gfx PkgConfig::dep_zlib)

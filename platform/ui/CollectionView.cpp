@@ -84,14 +84,17 @@ void CollectionViewCell::layoutSubviews()
 CollectionView::CollectionView(gfx::Rect frame, std::shared_ptr<CollectionViewLayout> layout)
     : ScrollView(frame)
     , m_layout(layout ? std::move(layout) : std::make_shared<CollectionViewFlowLayout>())
+    , m_touch({ [this](IndexPath p) {
+                   auto delegate = collectionDelegate();
+                   return !delegate || delegate->shouldHighlightItemAtIndexPath(*this, p);
+               },
+          [this](IndexPath p, bool highlighted) { showHighlight(p, highlighted); } })
 {
     m_layout->setCollectionView(this);
 }
 
 CollectionView::~CollectionView()
 {
-    if (m_highlightToken)
-        core::RunLoop::main().cancel(m_highlightToken);
     if (m_layout && m_layout->collectionView() == this)
         m_layout->setCollectionView(nullptr);
 }
@@ -340,7 +343,7 @@ void CollectionView::retire(ElementKey const& key, Visible& v)
     if (!v.view)
         return;
     auto view = v.view;
-    if (auto* cell = dynamic_cast<CollectionViewCell*>(view.get()); cell && m_touched == key.indexPath)
+    if (auto* cell = dynamic_cast<CollectionViewCell*>(view.get()); cell && m_touch.touched() == key.indexPath)
         cancelTouch();
     if (auto delegate = collectionDelegate()) {
         if (auto* cell = dynamic_cast<CollectionViewCell*>(view.get()))
@@ -366,7 +369,7 @@ void CollectionView::refreshCellState(CollectionViewCell& cell, IndexPath indexP
     bool selected = m_selected.contains(indexPath);
     if (cell.isSelected() != selected)
         cell.setSelected(selected);
-    bool highlighted = m_touchHighlighted && m_touched == indexPath;
+    bool highlighted = m_touch.isHighlighted(indexPath);
     if (cell.isHighlighted() != highlighted)
         cell.setHighlighted(highlighted);
 }
@@ -510,81 +513,31 @@ void CollectionView::touchesBegan(TouchSet const& touches, Event*)
         return;
     auto p = touches.front()->locationInView(this);
     if (auto indexPath = indexPathForItemAtPoint(p))
-        beginTouch(*indexPath);
+        m_touch.begin(*indexPath, delaysContentTouches());
 }
 
 void CollectionView::touchesMoved(TouchSet const&, Event*) { }
 
 void CollectionView::touchesEnded(TouchSet const&, Event*)
 {
-    if (!m_touched)
-        return;
-    auto indexPath = *m_touched;
-    if (m_highlightToken) {
-        core::RunLoop::main().cancel(m_highlightToken);
-        m_highlightToken = 0;
-        highlightPending();
-    }
-    if (!m_touchHighlighted) {
-        m_touched.reset();
-        return;
-    }
-    userSelect(indexPath);
+    if (auto indexPath = m_touch.lift())
+        userSelect(*indexPath);
 }
 
 void CollectionView::touchesCancelled(TouchSet const&, Event*) { cancelTouch(); }
 
 void CollectionView::contentDragDidBegin() { cancelTouch(); }
 
-void CollectionView::beginTouch(IndexPath indexPath)
+void CollectionView::showHighlight(IndexPath indexPath, bool highlighted)
 {
-    cancelTouch();
-    m_touched = indexPath;
-    if (!delaysContentTouches()) {
-        highlightPending();
-        return;
+    if (auto cell = cellForItemAtIndexPath(indexPath))
+        cell->setHighlighted(highlighted);
+    if (auto delegate = collectionDelegate()) {
+        if (highlighted)
+            delegate->didHighlightItemAtIndexPath(*this, indexPath);
+        else
+            delegate->didUnhighlightItemAtIndexPath(*this, indexPath);
     }
-    std::weak_ptr<View> weak = std::static_pointer_cast<View>(shared_from_this());
-    m_highlightToken = core::RunLoop::main().postAfter(contentTouchDelay, [weak] {
-        if (auto self = std::static_pointer_cast<CollectionView>(weak.lock())) {
-            self->m_highlightToken = 0;
-            self->highlightPending();
-        }
-    });
-}
-
-void CollectionView::highlightPending()
-{
-    if (!m_touched || m_touchHighlighted)
-        return;
-    auto indexPath = *m_touched;
-    auto delegate = collectionDelegate();
-    if (delegate && !delegate->shouldHighlightItemAtIndexPath(*this, indexPath))
-        return;
-    m_touchHighlighted = true;
-    if (auto cell = cellForItemAtIndexPath(indexPath))
-        cell->setHighlighted(true);
-    if (delegate)
-        delegate->didHighlightItemAtIndexPath(*this, indexPath);
-}
-
-void CollectionView::cancelTouch()
-{
-    if (m_highlightToken)
-        core::RunLoop::main().cancel(m_highlightToken);
-    m_highlightToken = 0;
-    if (!m_touched)
-        return;
-    auto indexPath = *m_touched;
-    bool highlighted = m_touchHighlighted;
-    m_touched.reset();
-    m_touchHighlighted = false;
-    if (!highlighted)
-        return;
-    if (auto cell = cellForItemAtIndexPath(indexPath))
-        cell->setHighlighted(false);
-    if (auto delegate = collectionDelegate())
-        delegate->didUnhighlightItemAtIndexPath(*this, indexPath);
 }
 
 void CollectionView::userSelect(IndexPath indexPath)

@@ -2,6 +2,7 @@
 
 #include "platform/core/Make.h"
 #include "platform/ui/CollectionViewLayout.h"
+#include "platform/ui/ContentTouchHighlight.h"
 #include "platform/ui/ScrollView.h"
 
 #include <functional>
@@ -215,7 +216,7 @@ public:
     void touchesCancelled(TouchSet const& touches, Event* event) override;
 
     // The pause before a touched cell highlights while the touch may still become a drag.
-    static constexpr double contentTouchDelay = 0.15;
+    static constexpr double contentTouchDelay = ContentTouchHighlight::delay;
 
 protected:
     void contentOffsetDidChange() override;
@@ -248,9 +249,8 @@ private:
     void record(CollectionViewUpdateItem item);
     void applyBatch(Batch batch, std::function<void(bool)> completion);
     void refreshCellState(CollectionViewCell& cell, IndexPath indexPath);
-    void beginTouch(IndexPath indexPath);
-    void highlightPending();
-    void cancelTouch();
+    void cancelTouch() { m_touch.cancel(); }
+    void showHighlight(IndexPath indexPath, bool highlighted);
     void userSelect(IndexPath indexPath);
 
     std::shared_ptr<CollectionViewLayout> m_layout;
@@ -273,9 +273,7 @@ private:
     std::optional<Batch> m_batch;
     int m_batchDepth = 0;
 
-    std::optional<IndexPath> m_touched;
-    bool m_touchHighlighted = false;
-    core::RunLoop::Token m_highlightToken = 0;
+    ContentTouchHighlight m_touch;
 };
 
 }

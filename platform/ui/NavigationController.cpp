@@ -4,6 +4,7 @@
 #include "platform/core/Make.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
@@ -12,8 +13,65 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
+
+namespace {
+    // A pan that starts only at the left edge of its view.
+    class EdgePanGestureRecognizer : public PanGestureRecognizer {
+    public:
+        using PanGestureRecognizer::PanGestureRecognizer;
+        std::function<bool()> mayBegin;
+        std::string className() const override { return "ScreenEdgePanGestureRecognizer"; }
+        void touchesBegan(TouchSet const& touches, Event* event) override
+        {
+            PanGestureRecognizer::touchesBegan(touches, event);
+            if (state() == GestureRecognizerState::Possible
+                && locationInView(view()).x > NavigationController::InteractivePopEdgeWidth)
+                setState(GestureRecognizerState::Failed);
+        }
+        bool shouldBegin() override
+        {
+            // Sideways only, and when a pop can run now.
+            auto t = translationInView(view());
+            return std::abs(t.x) > std::abs(t.y) && t.x > 0 && (!mayBegin || mayBegin());
+        }
+    };
+
+    // The default pop's slide, as an animator an interaction can drive.
+    class SlidePopAnimator : public ViewControllerAnimatedTransitioning {
+    public:
+        double transitionDuration(ViewControllerContextTransitioning*) const override
+        {
+            return NavigationController::SlideDuration;
+        }
+        void animateTransition(ViewControllerContextTransitioning& context) override
+        {
+            auto* from = context.viewForKey(TransitionKey::From);
+            auto* to = context.viewForKey(TransitionKey::To);
+            if (!from || !to) {
+                context.completeTransition(!context.transitionWasCancelled());
+                return;
+            }
+            auto frame = context.finalFrameForViewController(context.viewControllerForKey(TransitionKey::To));
+            bool cancelled = context.transitionWasCancelled();
+            auto fromEnd = frame, toEnd = frame;
+            if (cancelled)
+                toEnd.origin.x -= frame.width() * 0.3;
+            else
+                fromEnd.origin.x += frame.width();
+            auto* ctx = &context;
+            View::animate(
+                NavigationController::SlideDuration, 0, AnimationOptionCurveEaseOut,
+                [from, to, fromEnd, toEnd] {
+                    from->setFrame(fromEnd);
+                    to->setFrame(toEnd);
+                },
+                [ctx](bool) { ctx->completeTransition(!ctx->transitionWasCancelled()); });
+        }
+    };
+}
 
 NavigationController::NavigationController(std::shared_ptr<ViewController> rootViewController)
     : m_initialRoot(std::move(rootViewController))
@@ -76,11 +134,82 @@ void NavigationController::loadView()
     setView(view);
     view->addSubview(std::static_pointer_cast<View>(navigationBar().shared_from_this()));
     view->addSubview(std::static_pointer_cast<View>(toolbar().shared_from_this()));
+    view->addGestureRecognizer(
+        std::static_pointer_cast<GestureRecognizer>(interactivePopGestureRecognizer().shared_from_this()));
     if (auto top = topViewController()) {
         auto const& child = top->view();
         child->setFrame(contentFrame());
         child->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
         view->insertSubview(child, 0);
+    }
+}
+
+PanGestureRecognizer& NavigationController::interactivePopGestureRecognizer()
+{
+    if (!m_popGesture) {
+        std::weak_ptr<NavigationController> weak = std::static_pointer_cast<NavigationController>(shared_from_this());
+        auto edge = core::make<EdgePanGestureRecognizer>([weak](GestureRecognizer& r) {
+            if (auto navigation = weak.lock())
+                navigation->handleInteractivePop(static_cast<PanGestureRecognizer&>(r));
+        });
+        edge->mayBegin = [weak] {
+            auto navigation = weak.lock();
+            return navigation && navigation->interactivePopMayBegin();
+        };
+        m_popGesture = edge;
+    }
+    return *m_popGesture;
+}
+
+bool NavigationController::interactivePopMayBegin() const
+{
+    if (m_stack.size() < 2 || m_transitioning || !isOnScreen() || ViewController::isTransitionInProgress())
+        return false;
+    // A delegate that animates pops itself also drives them.
+    if (auto delegate = m_delegate.lock()) {
+        auto* self = const_cast<NavigationController*>(this);
+        if (delegate->animationControllerForOperation(
+                *self, NavigationControllerOperation::Pop, *m_stack.back(), *m_stack[m_stack.size() - 2]))
+            return false;
+    }
+    return true;
+}
+
+void NavigationController::handleInteractivePop(PanGestureRecognizer& pan)
+{
+    auto* view = viewIfLoaded();
+    double width = view ? std::max(1.0, view->bounds().width()) : 1;
+    switch (pan.state()) {
+    case GestureRecognizerState::Began: {
+        m_popInteraction = std::make_shared<PercentDrivenInteractiveTransition>();
+        auto interaction = m_popInteraction;
+        popViewController(true);
+        if (!interaction->isRunning())
+            m_popInteraction.reset();
+        break;
+    }
+    case GestureRecognizerState::Changed:
+        if (m_popInteraction)
+            m_popInteraction->updateInteractiveTransition(pan.translationInView(view).x / width);
+        break;
+    case GestureRecognizerState::Ended:
+    case GestureRecognizerState::Cancelled: {
+        auto interaction = std::move(m_popInteraction);
+        m_popInteraction.reset();
+        if (!interaction)
+            break;
+        double percent = pan.translationInView(view).x / width;
+        double velocity = pan.velocityInView(view).x;
+        bool finish
+            = pan.state() == GestureRecognizerState::Ended && (velocity > 300 || (percent > 0.5 && velocity > -300));
+        if (finish)
+            interaction->finishInteractiveTransition();
+        else
+            interaction->cancelInteractiveTransition();
+        break;
+    }
+    default:
+        break;
     }
 }
 
@@ -446,6 +575,13 @@ void NavigationController::transition(std::shared_ptr<ViewController> from, std:
     std::shared_ptr<ViewControllerAnimatedTransitioning> animator;
     if (delegate)
         animator = delegate->animationControllerForOperation(*this, operation, *from, *to);
+    if (!animator && m_popInteraction && operation == NavigationControllerOperation::Pop && animated) {
+        // The edge swipe drives the default slide.
+        animator = std::make_shared<SlidePopAnimator>();
+        TransitionContext::Setup setup { container, from, to, frame, frame, frame, frame, true, true };
+        runTransition(std::make_shared<TransitionContext>(setup, finish), animator, m_popInteraction);
+        return;
+    }
     if (animator) {
         TransitionContext::Setup setup { container, from, to, frame, frame, frame, frame, animated, false };
         auto context = std::make_shared<TransitionContext>(setup, finish);

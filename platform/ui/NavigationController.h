@@ -8,6 +8,8 @@
 namespace ui {
 
 class NavigationBar;
+class PanGestureRecognizer;
+class PercentDrivenInteractiveTransition;
 class Toolbar;
 class ViewControllerAnimatedTransitioning;
 class ViewControllerInteractiveTransitioning;
@@ -65,6 +67,14 @@ public:
     std::weak_ptr<NavigationControllerDelegate> const& delegate() const { return m_delegate; }
     void setDelegate(std::weak_ptr<NavigationControllerDelegate> delegate) { m_delegate = std::move(delegate); }
 
+    // The swipe from the left edge that pops the top controller, following
+    // the finger: past half the width (or flicked) it completes, else the
+    // pop is given up and everything is as it was. It does not begin with
+    // one controller, during a transition, or when the delegate animates
+    // pops itself.
+    PanGestureRecognizer& interactivePopGestureRecognizer();
+    static constexpr double InteractivePopEdgeWidth = 20;
+
     // The bottom of the navigation bar in this controller's view (0 when hidden).
     double navigationBarMaxY() const;
     // A child's toolbar items changed.
@@ -91,6 +101,8 @@ private:
     double statusBarOffset() const;
     bool isOnScreen() const;
     void runNext();
+    bool interactivePopMayBegin() const;
+    void handleInteractivePop(PanGestureRecognizer& pan);
 
     std::vector<std::shared_ptr<ViewController>> m_stack;
     std::shared_ptr<ViewController> m_initialRoot;
@@ -101,6 +113,9 @@ private:
     bool m_transitioning = false;
     std::deque<Pending> m_pending;
     std::weak_ptr<NavigationControllerDelegate> m_delegate;
+    std::shared_ptr<PanGestureRecognizer> m_popGesture;
+    // The interactive pop in flight.
+    std::shared_ptr<PercentDrivenInteractiveTransition> m_popInteraction;
 };
 
 }

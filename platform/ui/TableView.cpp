@@ -4,6 +4,7 @@
 #include "platform/text/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MainThread.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/Touch.h"
 
 #include <algorithm>
@@ -37,16 +38,80 @@ namespace {
 TableView::TableView(gfx::Rect frame, TableViewStyle style)
     : ScrollView(frame)
     , m_style(style)
+    , m_touch({ [this](IndexPath p) {
+                   auto delegate = tableDelegate();
+                   return !delegate || delegate->shouldHighlightRowAtIndexPath(*this, p);
+               },
+          [this](IndexPath p, bool highlighted) { showHighlight(p, highlighted); } })
 {
     setBackgroundColor(style == TableViewStyle::Grouped ? groupedBackground : gfx::Color::whiteColor());
     setAlwaysBounceVertical(true);
 }
 
-TableView::~TableView()
+void TableView::didInit()
 {
-    if (m_highlightToken)
-        core::RunLoop::main().cancel(m_highlightToken);
+    ScrollView::didInit();
+    std::weak_ptr<View> weak = std::static_pointer_cast<View>(shared_from_this());
+    auto press = core::make<LongPressGestureRecognizer>([weak](GestureRecognizer& r) {
+        if (auto self = std::static_pointer_cast<TableView>(weak.lock()))
+            self->handleMenuPress(r);
+    });
+    // Rows keep their own touches until the menu shows.
+    press->setCancelsTouchesInView(false);
+    m_menuPress = press;
+    addGestureRecognizer(press);
 }
+
+void TableView::handleMenuPress(GestureRecognizer& press)
+{
+    if (press.state() != GestureRecognizerState::Began || m_editing)
+        return;
+    auto p = indexPathForRowAtPoint(press.locationInView(this));
+    auto delegate = tableDelegate();
+    if (!p || !delegate)
+        return;
+    auto self = shared_from_this();
+    if (!delegate->shouldShowMenuForRowAtIndexPath(*this, *p))
+        return;
+    auto cell = cellForRowAtIndexPath(*p);
+    if (!cell)
+        return;
+    cancelTouch();
+    m_menuRow = p;
+    if (!cell->becomeFirstResponder()) {
+        m_menuRow.reset();
+        return;
+    }
+    auto& menu = MenuController::shared();
+    menu.setTargetRect(cell->bounds(), cell.get());
+    menu.setMenuVisible(true, true);
+    if (!menu.isMenuVisible()) {
+        m_menuRow.reset();
+        cell->resignFirstResponder();
+    }
+}
+
+bool TableView::cellCanPerformAction(TableViewCell const& cell, std::string_view action, void const* sender)
+{
+    auto p = indexPathForCell(cell);
+    auto delegate = tableDelegate();
+    return p && m_menuRow == p && delegate && delegate->canPerformAction(*this, action, *p, sender);
+}
+
+void TableView::cellPerformAction(TableViewCell& cell, std::string_view action, void const* sender)
+{
+    auto p = indexPathForCell(cell);
+    auto delegate = tableDelegate();
+    if (!p || m_menuRow != p)
+        return;
+    auto self = shared_from_this();
+    m_menuRow.reset();
+    if (delegate)
+        delegate->performAction(*this, action, *p, sender);
+    cell.resignFirstResponder();
+}
+
+TableView::~TableView() = default;
 
 void TableView::setDataSource(std::weak_ptr<TableViewDataSource> dataSource)
 {
@@ -441,7 +506,7 @@ void TableView::configureCell(TableViewCell& cell, IndexPath p)
 {
     cell.setTable(this);
     cell.setSelected(m_selected.contains(p), false);
-    cell.setHighlighted(m_touchHighlighted && m_touched == p, false);
+    cell.setHighlighted(m_touch.isHighlighted(p), false);
     auto ds = dataSource();
     auto delegate = tableDelegate();
     bool editable = !ds || ds->canEditRowAtIndexPath(*this, p);
@@ -467,7 +532,7 @@ void TableView::retireCell(IndexPath p, std::shared_ptr<TableViewCell> const& ce
 {
     if (!cell)
         return;
-    if (m_touched == p)
+    if (m_touch.touched() == p)
         cancelTouch();
     if (auto delegate = tableDelegate())
         delegate->didEndDisplayingCell(*this, *cell, p);
@@ -747,6 +812,14 @@ void TableView::touchesBegan(TouchSet const& touches, Event*)
 {
     if (touches.empty())
         return;
+    // A touch elsewhere puts the edit menu away.
+    if (m_menuRow) {
+        auto cell = cellForRowAtIndexPath(*m_menuRow);
+        m_menuRow.reset();
+        MenuController::shared().setMenuVisible(false);
+        if (cell)
+            cell->resignFirstResponder();
+    }
     if (m_confirming) {
         hideDeleteConfirmation();
         return;
@@ -755,26 +828,15 @@ void TableView::touchesBegan(TouchSet const& touches, Event*)
         return;
     auto p = touches.front()->locationInView(this);
     if (auto indexPath = indexPathForRowAtPoint(p))
-        beginTouch(*indexPath);
+        m_touch.begin(*indexPath, delaysContentTouches());
 }
 
 void TableView::touchesMoved(TouchSet const&, Event*) { }
 
 void TableView::touchesEnded(TouchSet const&, Event*)
 {
-    if (!m_touched)
-        return;
-    auto indexPath = *m_touched;
-    if (m_highlightToken) {
-        core::RunLoop::main().cancel(m_highlightToken);
-        m_highlightToken = 0;
-        highlightPending();
-    }
-    if (!m_touchHighlighted) {
-        m_touched.reset();
-        return;
-    }
-    userSelect(indexPath);
+    if (auto indexPath = m_touch.lift())
+        userSelect(*indexPath);
 }
 
 void TableView::touchesCancelled(TouchSet const&, Event*) { cancelTouch(); }
@@ -785,55 +847,16 @@ void TableView::contentDragDidBegin()
     hideDeleteConfirmation();
 }
 
-void TableView::beginTouch(IndexPath p)
+void TableView::showHighlight(IndexPath p, bool highlighted)
 {
-    cancelTouch();
-    m_touched = p;
-    if (!delaysContentTouches()) {
-        highlightPending();
-        return;
+    if (auto cell = cellForRowAtIndexPath(p))
+        cell->setHighlighted(highlighted, false);
+    if (auto delegate = tableDelegate()) {
+        if (highlighted)
+            delegate->didHighlightRowAtIndexPath(*this, p);
+        else
+            delegate->didUnhighlightRowAtIndexPath(*this, p);
     }
-    std::weak_ptr<View> weak = std::static_pointer_cast<View>(shared_from_this());
-    m_highlightToken = core::RunLoop::main().postAfter(contentTouchDelay, [weak] {
-        if (auto self = std::static_pointer_cast<TableView>(weak.lock())) {
-            self->m_highlightToken = 0;
-            self->highlightPending();
-        }
-    });
-}
-
-void TableView::highlightPending()
-{
-    if (!m_touched || m_touchHighlighted)
-        return;
-    auto p = *m_touched;
-    auto delegate = tableDelegate();
-    if (delegate && !delegate->shouldHighlightRowAtIndexPath(*this, p))
-        return;
-    m_touchHighlighted = true;
-    if (auto cell = cellForRowAtIndexPath(p))
-        cell->setHighlighted(true, false);
-    if (delegate)
-        delegate->didHighlightRowAtIndexPath(*this, p);
-}
-
-void TableView::cancelTouch()
-{
-    if (m_highlightToken)
-        core::RunLoop::main().cancel(m_highlightToken);
-    m_highlightToken = 0;
-    if (!m_touched)
-        return;
-    auto p = *m_touched;
-    bool highlighted = m_touchHighlighted;
-    m_touched.reset();
-    m_touchHighlighted = false;
-    if (!highlighted)
-        return;
-    if (auto cell = cellForRowAtIndexPath(p))
-        cell->setHighlighted(false, false);
-    if (auto delegate = tableDelegate())
-        delegate->didUnhighlightRowAtIndexPath(*this, p);
 }
 
 void TableView::userSelect(IndexPath p)

@@ -2,6 +2,7 @@
 
 #include "platform/core/Make.h"
 #include "platform/core/RunLoop.h"
+#include "platform/ui/ContentTouchHighlight.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
@@ -78,6 +79,14 @@ public:
     {
         return proposed;
     }
+    // The edit menu a long press on a row shows: the standard commands the
+    // delegate can perform there.
+    virtual bool shouldShowMenuForRowAtIndexPath(TableView&, IndexPath) { return false; }
+    virtual bool canPerformAction(TableView&, std::string_view /*action*/, IndexPath, void const* /*sender*/)
+    {
+        return false;
+    }
+    virtual void performAction(TableView&, std::string_view /*action*/, IndexPath, void const* /*sender*/) { }
 };
 
 // Rows in sections, one column, in the plain or grouped style. Every row's
@@ -93,6 +102,7 @@ public:
 
     explicit TableView(gfx::Rect frame = {}, TableViewStyle style = TableViewStyle::Plain);
     ~TableView() override;
+    void didInit();
 
     TableViewStyle style() const { return m_style; }
     void setDataSource(std::weak_ptr<TableViewDataSource> dataSource);
@@ -203,13 +213,17 @@ public:
     void touchesCancelled(TouchSet const& touches, Event* event) override;
     bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
 
-    static constexpr double contentTouchDelay = 0.15;
+    static constexpr double contentTouchDelay = ContentTouchHighlight::delay;
 
     // --- From the cells' controls (not for app code)
     void cellEditingControlTapped(TableViewCell& cell);
     void cellDeleteConfirmationTapped(TableViewCell& cell);
     void cellAccessoryButtonTapped(TableViewCell& cell);
     void cellReorderDragged(TableViewCell& cell, gfx::Point locationInTable, bool ended);
+    // The row whose edit menu shows, and what its cell answers for it.
+    std::optional<IndexPath> const& rowShowingMenu() const { return m_menuRow; }
+    bool cellCanPerformAction(TableViewCell const& cell, std::string_view action, void const* sender);
+    void cellPerformAction(TableViewCell& cell, std::string_view action, void const* sender);
 
 protected:
     void contentOffsetDidChange() override;
@@ -252,12 +266,12 @@ private:
     std::optional<IndexPath> mapOldToNew(IndexPath old, std::vector<Update> const& updates,
         std::vector<long> const& oldCounts, std::vector<long> const& newCounts) const;
     void layoutTableHeaderFooter();
-    void beginTouch(IndexPath indexPath);
-    void highlightPending();
-    void cancelTouch();
+    void cancelTouch() { m_touch.cancel(); }
+    void showHighlight(IndexPath indexPath, bool highlighted);
     void userSelect(IndexPath indexPath);
     void hideDeleteConfirmation();
     void finishReorder(TableViewCell& cell);
+    void handleMenuPress(GestureRecognizer& press);
 
     TableViewStyle m_style;
     std::weak_ptr<TableViewDataSource> m_dataSource;
@@ -299,13 +313,13 @@ private:
     std::vector<Update> m_updates;
     bool m_animateNextPlacement = false;
 
-    std::optional<IndexPath> m_touched;
-    bool m_touchHighlighted = false;
-    core::RunLoop::Token m_highlightToken = 0;
+    ContentTouchHighlight m_touch;
 
     // A reorder drag in flight: the row it started on and where it would drop.
     std::optional<IndexPath> m_reorderFrom;
     std::optional<IndexPath> m_reorderTo;
+    std::optional<IndexPath> m_menuRow;
+    std::shared_ptr<GestureRecognizer> m_menuPress;
 };
 
 // A controller whose view is a table it is the data source and delegate of.

@@ -610,6 +610,22 @@ void TableViewCell::layoutSubviews()
     bringSubviewToFront(m_topSeparator.get());
 }
 
+bool TableViewCell::canBecomeFirstResponder() const
+{
+    return m_table && m_table->rowShowingMenu() && m_table->indexPathForCell(*this) == m_table->rowShowingMenu();
+}
+
+bool TableViewCell::canPerformAction(std::string_view action, void const* sender) const
+{
+    return m_table && m_table->cellCanPerformAction(*this, action, sender);
+}
+
+void TableViewCell::performAction(std::string_view action, void const* sender)
+{
+    if (m_table)
+        m_table->cellPerformAction(*this, action, sender);
+}
+
 // --- TableViewHeaderFooterView
 
 TableViewHeaderFooterView::TableViewHeaderFooterView(std::string reuseIdentifier)

@@ -96,6 +96,11 @@ public:
     Button* accessoryButton() const { return m_accessoryButton.get(); }
 
     void layoutSubviews() override;
+    // While its row's edit menu shows, the cell is first responder and
+    // answers for the table's delegate.
+    bool canBecomeFirstResponder() const override;
+    bool canPerformAction(std::string_view action, void const* sender) const override;
+    void performAction(std::string_view action, void const* sender) override;
 
     // --- The table's side (not for app code)
     void setTable(TableView* table) { m_table = table; }

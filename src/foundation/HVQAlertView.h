@@ -2,6 +2,13 @@
 
 #include "platform/ui/AlertView.h"
 
+namespace gfx {
+class Image;
+}
+namespace sdk {
+class ProgressHUD;
+}
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,4 +30,18 @@ public:
     static std::shared_ptr<ui::AlertView> alertWithTitle(std::string const& title, std::string const& message,
         std::weak_ptr<ui::AlertViewDelegate> delegate, std::string const& cancelButtonTitle,
         std::optional<std::string> const& otherButtonTitle, long tag);
+
+    // HUDs: one shared progress HUD on the key window, shown at once (from
+    // another thread, on the main queue).
+    // A completion notice for at least 2.3 s, then it hides itself, animated.
+    static void displayCompletedWithMessage(std::string const& message, std::shared_ptr<gfx::Image const> image);
+    // The spinner until hideActivityHUD (animated).
+    static void displayActivityHUD(std::optional<std::string> const& label);
+    static void hideActivityHUD();
+    // The spinner with the message until hideDeepLinkLoadingHUD (at once).
+    static void displayDeeplinkLoadingHUD(std::string const& message);
+    static void hideDeepLinkLoadingHUD();
+    static constexpr double completionNoticeDuration = 2.3;
+    // The shared HUD, once one was shown.
+    static std::shared_ptr<sdk::ProgressHUD> sharedHUD();
 };

@@ -4,6 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 
@@ -442,4 +443,40 @@ TEST(TableViewControllerTest, ReloadsOnFirstAppearanceAndClearsTheSelectionEachT
     EXPECT_FALSE(list->tableView().indexPathForSelectedRow());
     list->setEditing(true, false);
     EXPECT_TRUE(list->tableView().isEditing());
+}
+
+TEST_F(TableViewTest, ALongPressShowsTheEditMenuTheDelegateAllowsAndItsCommandReachesTheDelegate)
+{
+    struct Menus : Rows {
+        bool shouldShowMenuForRowAtIndexPath(TableView&, IndexPath p) override { return p.row() == 0; }
+        bool canPerformAction(TableView&, std::string_view action, IndexPath, void const*) override
+        {
+            return action == "copy:";
+        }
+        void performAction(TableView&, std::string_view action, IndexPath p, void const*) override
+        {
+            calls.push_back(std::string(action) + " " + at(p));
+        }
+    };
+    rows = std::make_shared<Menus>();
+    make(TableViewStyle::Plain, { numbered(3) });
+    auto row = [&](long r) {
+        auto rect = table->rectForRowAtIndexPath({ 0, r });
+        return table->convertPointToView({ rect.midX(), rect.midY() }, nullptr);
+    };
+    ASSERT_TRUE(h.touches().longPress(row(1), 0.8));
+    ASSERT_TRUE(h.finishTouches());
+    h.runUntilIdle();
+    EXPECT_FALSE(MenuController::shared().isMenuVisible()) << "the delegate shows no menu there";
+    ASSERT_TRUE(h.touches().longPress(row(0), 0.8));
+    ASSERT_TRUE(h.finishTouches());
+    h.runUntilIdle();
+    ASSERT_TRUE(MenuController::shared().isMenuVisible());
+    EXPECT_EQ(table->rowShowingMenu(), IndexPath::forRow(0, 0));
+    EXPECT_EQ(MenuController::shared().visibleItems(), (std::vector<MenuItem> { { "Copy", "copy:" } }));
+    rows->take();
+    EXPECT_TRUE(MenuController::shared().tap("Copy"));
+    EXPECT_EQ(rows->take(), std::vector<std::string> { "copy: 0.0" });
+    EXPECT_FALSE(MenuController::shared().isMenuVisible());
+    EXPECT_FALSE(table->rowShowingMenu());
 }
