@@ -7,6 +7,7 @@
 #include "platform/core/Strings.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextView.h"
 
@@ -17,21 +18,13 @@ namespace {
 constexpr double findBarHeight = 64;
 constexpr float defaultScrollDuration = 0.5f;
 
-constexpr std::string_view keyboardWillShowNotification = "UIKeyboardWillShowNotification";
-constexpr std::string_view keyboardDidShowNotification = "UIKeyboardDidShowNotification";
-constexpr std::string_view keyboardDidHideNotification = "UIKeyboardDidHideNotification";
 constexpr std::string_view menuWillShowNotification = "UIMenuControllerWillShowMenuNotification";
-constexpr std::string_view keyboardFrameEndKey = "UIKeyboardFrameEndUserInfoKey";
-constexpr std::string_view keyboardDurationKey = "UIKeyboardAnimationDurationUserInfoKey";
-constexpr std::string_view keyboardCurveKey = "UIKeyboardAnimationCurveUserInfoKey";
 
 // The end frame's size; (0, 0) without one.
 gfx::Size keyboardEndSize(core::Notification const& notification)
 {
-    auto const& frame = notification.userInfo[keyboardFrameEndKey];
-    if (!frame.isDictionary())
-        return {};
-    return { frame["width"].doubleValue(), frame["height"].doubleValue() };
+    auto frame = ui::Keyboard::rectFromUserInfo(notification.userInfo, ui::KeyboardFrameEndUserInfoKey);
+    return frame ? frame->size : gfx::Size {};
 }
 
 }
@@ -78,9 +71,10 @@ void HVQTextSearchController::observeKeyboard()
                 ((*self).*handler)(n);
         });
     };
-    m_keyboardObservers.push_back(observe(keyboardWillShowNotification, &HVQTextSearchController::keyboardWillShow));
-    m_keyboardObservers.push_back(observe(keyboardDidShowNotification, &HVQTextSearchController::keyboardDidShow));
-    m_keyboardObservers.push_back(observe(keyboardDidHideNotification, &HVQTextSearchController::keyboardDidHide));
+    m_keyboardObservers.push_back(
+        observe(ui::KeyboardWillShowNotification, &HVQTextSearchController::keyboardWillShow));
+    m_keyboardObservers.push_back(observe(ui::KeyboardDidShowNotification, &HVQTextSearchController::keyboardDidShow));
+    m_keyboardObservers.push_back(observe(ui::KeyboardDidHideNotification, &HVQTextSearchController::keyboardDidHide));
     m_menuObserver = observe(menuWillShowNotification, &HVQTextSearchController::menuControllerWillShow);
 }
 
@@ -220,8 +214,8 @@ void HVQTextSearchController::setupFromKeyboardNotification(core::Notification c
 {
     m_keyboardSize = keyboardEndSize(notification);
     if (m_animationDuration == 0) {
-        m_animationDuration = float(notification.userInfo[keyboardDurationKey].doubleValue());
-        m_animationCurve = int(float(notification.userInfo[keyboardCurveKey].doubleValue()));
+        m_animationDuration = float(notification.userInfo[ui::KeyboardAnimationDurationUserInfoKey].doubleValue());
+        m_animationCurve = int(float(notification.userInfo[ui::KeyboardAnimationCurveUserInfoKey].doubleValue()));
     }
     updateSearchResultChrome(true);
 }

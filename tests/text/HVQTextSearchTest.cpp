@@ -4,15 +4,19 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/Make.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Strings.h"
 #include "platform/text/Font.h"
+#include "platform/text/ParagraphStyle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 #include "text/HVQTextSearchView.h"
 #include "text/HVQTextView.h"
+#include "text/HVQTextViewAttachmentView.h"
 
 #include <gtest/gtest.h>
 
@@ -174,16 +178,22 @@ TEST_F(FindTest, AnEmptySearchGivesTheFieldTheKeyboardAndKeepsTheText)
     show("nothing to find here");
     auto original = textView->attributedText();
     auto c = start();
+    c->searchForText("zebra");
+    EXPECT_EQ(screen->calls, (std::vector<std::string> { "no keyboard" }));
+    EXPECT_EQ(textView->attributedText(), original);
+    // No keyboard size yet: the find bar's 64 points.
+    EXPECT_EQ(textView->contentInset().bottom, 64);
+    EXPECT_TRUE(bar->isFirstResponder());
+
     c->searchForText("");
     EXPECT_TRUE(c->highlightedRanges().empty());
     EXPECT_EQ(label(), "No Matches");
     EXPECT_EQ(textView->attributedText(), original);
-    EXPECT_EQ(screen->calls, (std::vector<std::string> { "keyboard" }));
-    c->searchForText("zebra");
-    EXPECT_EQ(screen->calls.back(), "no keyboard");
-    EXPECT_EQ(textView->attributedText(), original);
-    // No keyboard size yet: the find bar's 64 points.
-    EXPECT_EQ(textView->contentInset().bottom, 64);
+    EXPECT_TRUE(bar->textSearchBar()->isFirstResponder());
+    // Once from the search, once from the field beginning to edit.
+    EXPECT_EQ(screen->calls, (std::vector<std::string> { "no keyboard", "keyboard", "keyboard" }));
+    h.runUntilIdle();
+    EXPECT_TRUE(ui::Keyboard::shared().isVisible());
 }
 
 TEST_F(FindTest, KeyboardSizeDecidesTheLabelAndTheInsets)
@@ -348,10 +358,13 @@ TEST_F(FindTest, BarCountsButtonsAndLongPresses)
     h.runUntilIdle();
     EXPECT_EQ(log->calls, (std::vector<std::string> { "next", "previous", "done", "final", "first" }));
 
-    bar->searchBarTextDidChange("abc");
-    bar->searchBarSearchButtonClicked();
+    // Typing into the search field, then its search key.
+    ASSERT_TRUE(bar->textSearchBar()->becomeFirstResponder());
+    ASSERT_TRUE(ui::Keyboard::shared().type("abc"));
+    ASSERT_TRUE(ui::Keyboard::shared().pressReturn());
     EXPECT_EQ(log->calls.back(), "entered");
     EXPECT_EQ(log->calls[log->calls.size() - 2], "search abc");
+    EXPECT_EQ(log->calls[log->calls.size() - 3], "search ab");
 }
 
 TEST_F(FindTest, LabelShowsAndHidesWithItsSpacing)
@@ -371,6 +384,89 @@ TEST_F(FindTest, LabelShowsAndHidesWithItsSpacing)
     h.runUntilIdle();
     EXPECT_EQ(label->alpha(), 0);
     EXPECT_EQ(bar->textSearchBar()->frame().minX(), bar->nextButton()->frame().maxX() + 8);
+}
+
+}
+
+namespace {
+
+class Rule : public ui::View, public HVQTextRangeHolder {
+public:
+    explicit Rule(core::Range range)
+        : m_range(range)
+    {
+    }
+    core::Range range() const override { return m_range; }
+
+private:
+    core::Range m_range;
+};
+
+class Header : public ui::Label {
+public:
+    gfx::Size sizeThatFits(gfx::Size size) const override
+    {
+        return { size.width, ui::Label::sizeThatFits({ size.width - 40, 0 }).height + 30 };
+    }
+    gfx::Rect textRectForBounds(gfx::Rect bounds, int lines) const override
+    {
+        return ui::Label::textRectForBounds(bounds.inset({ 20, 20, 10, 20 }), lines);
+    }
+};
+
+TEST_F(FindTest, ArticleBodyWithHeaderAttachmentRuleAndHighlightsToAPNG)
+{
+    std::string const first = "The council met on Tuesday to weigh the plan for the river front, and the mayor said "
+                              "the vote would come before the summer.";
+    std::string const quote = "\u201CWe have waited long enough for the park,\u201D one resident told the council.";
+    std::string const last = "The plan adds a path along the water, two playgrounds and a market hall. Work on the "
+                             "first part could start next year if the money holds.";
+    text::Attributes a;
+    a[std::string(text::attr::Font)] = text::AttributeValue(text::Font::systemFont(17));
+    text::ParagraphStyle style;
+    style.setLineSpacing(4);
+    style.setParagraphSpacing(12);
+    a[std::string(text::attr::ParagraphStyle)] = text::AttributeValue(style);
+    text::AttributedString body(first + "\n" + quote + "\n" + last, a);
+    auto quoteStart = core::u16Length(first) + 1;
+    text::ParagraphStyle indented = style;
+    indented.setHeadIndent(40);
+    indented.setFirstLineHeadIndent(40);
+    body.addAttribute(
+        text::attr::ParagraphStyle, text::AttributeValue(indented), { quoteStart, core::u16Length(quote) });
+    body.addAttribute(text::attr::Link, text::AttributeValue("https://hovaquin.example/council"), { 4, 7 });
+
+    textView->setFrame({ 40, 20, 560, 680 });
+    textView->setBackgroundColor(gfx::Color::whiteColor());
+    textView->setTextContainerInset({ 8, 16, 8, 16 });
+    auto header = core::make<Header>();
+    header->setNumberOfLines(0);
+    header->setFont(text::Font::boldSystemFont(26));
+    header->setText("River front plan goes to a vote");
+    textView->setHeaderView(header);
+    auto photo = core::make<ui::View>(gfx::Rect { 0, 0, 400, 160 });
+    photo->setBackgroundColor(gfx::Color::rgba(0.55, 0.68, 0.8, 1));
+    auto attachment = core::make<HVQTextViewAttachmentView>(
+        photo, core::Range { 0, core::u16Length(first) }, gfx::EdgeInsets { 8, 16, 8, 16 });
+    textView->setAttributedText(body);
+    textView->addSubview(attachment);
+    auto rule = core::make<Rule>(core::Range { quoteStart, core::u16Length(quote) });
+    textView->addSubview(rule);
+    textView->setBlockQuoteRuleViews({ rule });
+    textView->setNeedsLayout();
+    h.runUntilIdle();
+
+    auto c = start();
+    c->searchForText("the");
+    c->didRequestNextMatchInTextSearchView(*bar);
+    bar->setSearchResultsLabelHidden(false, false);
+    h.runUntilIdle();
+    EXPECT_EQ(c->highlightedRanges().size(), 12u);
+    EXPECT_FALSE(attachment->isHidden());
+    EXPECT_EQ(rule->frame().minX(), 32);
+    EXPECT_GT(rule->frame().height(), 15);
+    EXPECT_EQ(label(), "2 of 12");
+    ASSERT_TRUE(h.writePNG("article-find"));
 }
 
 }
