@@ -80,7 +80,10 @@ struct Screen {
             text::AttributeValue(preferredFontForArticleBody()) } };
         text::AttributedString styled;
         helper->attributedStringAndAttributesForCoreTextWithBody(plain, "By a reporter", body, {}, 17, 2, std::nullopt,
-            false, [&](auto s, auto, auto, auto, auto) { styled = s; });
+            false, [&](auto s, auto, auto, auto, auto) {
+                if (s)
+                    styled = *s;
+            });
         length = styled.length();
         textView = core::make<HVQTextView>(gfx::Rect { 0, 0, 1024, 704 });
         harness.window().addSubview(textView);

@@ -1,5 +1,6 @@
 #include "text/HVQTextSearchController.h"
 
+#include "analytics/HVQAnalytics.h"
 #include "foundation/ColorAdditions.h"
 #include "foundation/ScrollViewAdditions.h"
 #include "foundation/StringAdditions.h"
@@ -322,4 +323,7 @@ void HVQTextSearchController::tellKeyboardIsDisplayed(bool displayed)
         d->textSearchControllerKeyboardIsDisplayed(*this, displayed);
 }
 
-void HVQTextSearchController::logAction(std::string_view) const { }
+void HVQTextSearchController::logAction(std::string_view action) const
+{
+    HVQAnalytics::logEventWithAction(m_analyticsLaunchEvent, std::string(action));
+}

@@ -1,5 +1,7 @@
 #include "text/HVQTextSearchController.h"
 
+#include "analytics/HVQAnalytics.h"
+
 #include "foundation/ColorAdditions.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Make.h"
@@ -19,6 +21,8 @@
 #include "text/HVQTextViewAttachmentView.h"
 
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 namespace {
 
@@ -56,6 +60,18 @@ struct BarLog : HVQTextSearchViewDelegate {
     bool respondsTo(Optional) const override { return optional; }
     void didRequestFirstMatchInTextSearchView(HVQTextSearchView&) override { calls.push_back("first"); }
     void didRequestFinalMatchInTextSearchView(HVQTextSearchView&) override { calls.push_back("final"); }
+};
+
+struct Events : HVQAnalyticsProvider {
+    std::mutex lock; // written on the analytics queue
+    std::vector<std::string> actions;
+    std::string name() const override { return "find-test"; }
+    void logEvent(std::string const& event, core::Value const& parameters) override
+    {
+        std::lock_guard guard(lock);
+        actions.push_back(event + ": " + std::string(parameters["Action Taken"].stringView()));
+    }
+    void logScreen(std::string const&, core::Value const&) override { }
 };
 
 class FindTest : public ::testing::Test {
@@ -467,6 +483,34 @@ TEST_F(FindTest, ArticleBodyWithHeaderAttachmentRuleAndHighlightsToAPNG)
     EXPECT_GT(rule->frame().height(), 15);
     EXPECT_EQ(label(), "2 of 12");
     ASSERT_TRUE(h.writePNG("article-find"));
+}
+
+}
+
+namespace {
+
+TEST_F(FindTest, MovesAreLoggedUnderTheLaunchEvent)
+{
+    HVQAnalytics::setupAnalytics();
+    auto events = std::make_shared<Events>();
+    HVQAnalytics::sharedInstance().addProvider(events);
+    show("one two one two one");
+    auto c = start();
+    c->searchForText("one");
+    c->didRequestPreviousMatchInTextSearchView(*bar); // at the first: nothing moved, nothing logged
+    c->didRequestNextMatchInTextSearchView(*bar);
+    c->didRequestPreviousMatchInTextSearchView(*bar);
+    c->didRequestFinalMatchInTextSearchView(*bar);
+    c->didRequestNextMatchInTextSearchView(*bar); // at the last: logged all the same
+    c->didRequestFirstMatchInTextSearchView(*bar);
+    c->didBeginEditingTextInTextSearchView(*bar);
+    c->searchForText("zebra");
+    c->didRequestFinalMatchInTextSearchView(*bar); // no matches: nothing logged
+    HVQAnalytics::sharedInstance().waitUntilIdleForTesting();
+    std::lock_guard guard(events->lock);
+    EXPECT_EQ(events->actions,
+        (std::vector<std::string> { "Article Find: Next", "Article Find: Previous", "Article Find: Last",
+            "Article Find: Next", "Article Find: First", "Article Find: Edit Search Text" }));
 }
 
 }
