@@ -57,4 +57,12 @@ bool Responder::isFirstResponder() const
     return window && window->firstResponder() == this;
 }
 
+Responder* Responder::targetForAction(std::string_view action, void const* sender)
+{
+    for (Responder* r = this; r; r = r->nextResponder())
+        if (r->canPerformAction(action, sender))
+            return r;
+    return nullptr;
+}
+
 }

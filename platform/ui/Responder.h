@@ -3,6 +3,7 @@
 #include "platform/ui/Forward.h"
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace ui {
@@ -32,6 +33,12 @@ public:
 
     // What the responder would show above a keyboard (17.104's accessory container).
     virtual std::shared_ptr<View> inputAccessoryView() const { return nullptr; }
+
+    // Edit-menu actions by their selector names ("copy:", "findAllSelectedText:").
+    virtual bool canPerformAction(std::string_view /*action*/, void const* /*sender*/) const { return false; }
+    virtual void performAction(std::string_view /*action*/, void const* /*sender*/) { }
+    // The first responder from here up the chain that can perform the action.
+    Responder* targetForAction(std::string_view action, void const* sender);
 
 protected:
     Responder() = default;

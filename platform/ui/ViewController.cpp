@@ -13,6 +13,7 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/MainThread.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Pasteboard.h"
@@ -291,6 +292,7 @@ void resetControllersForTesting()
     ActivityViewController::resetForTesting();
     Pasteboard::resetForTesting();
     Keyboard::resetForTesting();
+    MenuController::resetForTesting();
     Application::resetForTesting();
 }
 

@@ -6,8 +6,10 @@
 #include "platform/gfx/Image.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 
@@ -40,7 +42,7 @@ namespace {
 #endif
     };
 
-    // Points the wheel drags per notch, and the span a Ctrl+wheel notch pinches.
+    // Points the wheel scrolls per notch, and the span a Ctrl+wheel notch pinches.
     constexpr double wheelPoints = 40;
     constexpr double pinchStep = 0.1;
 }
@@ -92,7 +94,8 @@ struct WindowHost::Impl {
             finger.reset();
     }
 
-    // A whole gesture at once: a drag of the wheel's distance, or a pinch.
+    // The wheel scrolls what is under the pointer; with Ctrl it pinches
+    // there, as a whole two-finger gesture at once.
     void wheel(double dx, double dy, bool pinch)
     {
         auto target = Window::keyWindowHandle();
@@ -101,19 +104,16 @@ struct WindowHost::Impl {
         int mx = 0, my = 0;
         SDL_GetMouseState(&mx, &my);
         gfx::Point center = toPoints(mx, my);
+        if (!pinch) {
+            // Wheel down (dy > 0) shows what lies further down.
+            ScrollView::scrollWheelInWindow(*target, center, dx * wheelPoints, dy * wheelPoints);
+            return;
+        }
         double now = core::Clock::nowSeconds();
         std::vector<std::shared_ptr<Touch>> touches;
-        std::vector<gfx::Point> starts, ends;
-        if (pinch) {
-            double span = 200, next = span * (1 + pinchStep * dy);
-            next = std::max(20.0, next);
-            starts = { { center.x - span / 2, center.y }, { center.x + span / 2, center.y } };
-            ends = { { center.x - next / 2, center.y }, { center.x + next / 2, center.y } };
-        } else {
-            starts = { center };
-            // The content follows the finger: wheel down scrolls down, so the finger moves up.
-            ends = { { center.x - dx * wheelPoints, center.y - dy * wheelPoints } };
-        }
+        double span = 200, next = std::max(20.0, span * (1 + pinchStep * dy));
+        std::vector<gfx::Point> starts { { center.x - span / 2, center.y }, { center.x + span / 2, center.y } };
+        std::vector<gfx::Point> ends { { center.x - next / 2, center.y }, { center.x + next / 2, center.y } };
         for (auto p : starts) {
             auto t = std::make_shared<Touch>();
             t->setInitialLocation(p);
@@ -184,7 +184,20 @@ struct WindowHost::Impl {
             wheel(-dx, -dy, pinch);
             break;
         }
+        case SDL_TEXTINPUT:
+            // Typed text goes to the responder that takes it; without one the
+            // letters stay device keys (below).
+            if (Keyboard::shared().isVisible())
+                Keyboard::shared().type(e.text.text);
+            break;
         case SDL_KEYDOWN:
+            if (Keyboard::shared().isVisible()) {
+                if (e.key.keysym.sym == SDLK_BACKSPACE)
+                    Keyboard::shared().pressBackspace();
+                else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+                    Keyboard::shared().pressReturn();
+                break;
+            }
             switch (e.key.keysym.sym) {
             case SDLK_r:
                 rotate();
@@ -282,6 +295,7 @@ core::Result<std::unique_ptr<WindowHost>> WindowHost::open(WindowHostOptions opt
         return hostError(WindowHostErrorSDL, fmt::format("The window could not be made: {}", SDL_GetError()));
     if (!SDL_GetWindowSurface(impl.window))
         return hostError(WindowHostErrorSDL, fmt::format("The window cannot be drawn into: {}", SDL_GetError()));
+    SDL_StartTextInput();
     impl.open = true;
     return host;
 }

@@ -2,6 +2,8 @@
 #include "platform/core/Make.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 
@@ -11,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
@@ -242,4 +245,52 @@ TEST(WindowHost, ARealClickOnAButtonChangesTheScreen)
     ASSERT_TRUE(after);
     EXPECT_EQ(after->rgb(50, 50), (std::array<int, 3> { 197, 43, 3 }));
     EXPECT_EQ(after->rgb(150, 120), (std::array<int, 3> { 52, 132, 186 }));
+}
+
+TEST(WindowHost, TheRealWheelScrollsAndRealKeysTypeIntoTheFocusedField)
+{
+    auto xvfb = findProgram("Xvfb"), xdotool = findProgram("xdotool");
+    ASSERT_FALSE(xvfb.empty() || xdotool.empty()) << "Xvfb and xdotool are needed: run tools/setup.sh";
+    VirtualDisplay display;
+    ASSERT_TRUE(display.start(xvfb)) << "the virtual X server did not start";
+    ::setenv("DISPLAY", display.display.c_str(), 1);
+
+    ui::testing::Harness h;
+    auto scroll = core::make<ScrollView>(gfx::Rect { 0, 0, 500, 400 });
+    scroll->setContentSize({ 500, 2000 });
+    h.window().addSubview(scroll);
+    auto field = core::make<TextField>(gfx::Rect { 600, 100, 300, 34 });
+    h.window().addSubview(field);
+    h.runUntilIdle();
+
+    auto host = WindowHost::open({ .scale = 1 });
+    ASSERT_TRUE(host) << host.error().localizedDescription();
+    auto& window = *host.value();
+    auto& loop = core::RunLoop::main();
+    for (int i = 0; i < 500 && window.framesPresented() == 0; ++i)
+        window.pump(10);
+    auto run = [&](std::vector<std::string> const& argv, std::function<bool()> const& done) {
+        pid_t pid = spawn(argv);
+        int status = 0;
+        bool exited = false;
+        for (int i = 0; i < 1000; ++i) {
+            if (!exited && ::waitpid(pid, &status, WNOHANG) == pid)
+                exited = true;
+            loop.runOnce();
+            window.pump(10);
+            if (exited && done())
+                return true;
+        }
+        return false;
+    };
+    // Two notches down, one up: no drag, no deceleration.
+    EXPECT_TRUE(run({ xdotool, "mousemove", "250", "200", "click", "--repeat", "2", "5" }, [&] {
+        return scroll->contentOffset().y == 80;
+    })) << scroll->contentOffset().y;
+    EXPECT_TRUE(run({ xdotool, "click", "4" }, [&] { return scroll->contentOffset().y == 40; }));
+    EXPECT_FALSE(scroll->isDecelerating());
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(run({ xdotool, "type", "news" }, [&] { return field->text() == "news"; })) << field->text();
+    EXPECT_TRUE(run({ xdotool, "key", "BackSpace" }, [&] { return field->text() == "new"; })) << field->text();
 }
