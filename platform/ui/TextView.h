@@ -133,6 +133,9 @@ public:
     void insertText(std::u16string const& text) override;
     void deleteBackward() override;
     bool canBecomeFirstResponder() const override { return m_editable; }
+    // The edit menu's "copy:" and "selectAll:" over the selection.
+    bool canPerformAction(std::string_view action, void const* sender) const override;
+    void performAction(std::string_view action, void const* sender) override;
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
 

@@ -5,10 +5,12 @@
 #include "foundation/ScrollViewAdditions.h"
 #include "foundation/StringAdditions.h"
 #include "platform/core/Make.h"
+#include "platform/core/OperationQueue.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextView.h"
 
@@ -18,8 +20,6 @@ namespace {
 
 constexpr double findBarHeight = 64;
 constexpr float defaultScrollDuration = 0.5f;
-
-constexpr std::string_view menuWillShowNotification = "UIMenuControllerWillShowMenuNotification";
 
 // The end frame's size; (0, 0) without one.
 gfx::Size keyboardEndSize(core::Notification const& notification)
@@ -76,7 +76,8 @@ void HVQTextSearchController::observeKeyboard()
         observe(ui::KeyboardWillShowNotification, &HVQTextSearchController::keyboardWillShow));
     m_keyboardObservers.push_back(observe(ui::KeyboardDidShowNotification, &HVQTextSearchController::keyboardDidShow));
     m_keyboardObservers.push_back(observe(ui::KeyboardDidHideNotification, &HVQTextSearchController::keyboardDidHide));
-    m_menuObserver = observe(menuWillShowNotification, &HVQTextSearchController::menuControllerWillShow);
+    m_menuObserver
+        = observe(ui::MenuControllerWillShowMenuNotification, &HVQTextSearchController::menuControllerWillShow);
 }
 
 void HVQTextSearchController::removeEndTextSearchGestureRecognizer()
@@ -256,6 +257,20 @@ void HVQTextSearchController::menuControllerWillShow(core::Notification const&)
     m_originalContentOffset = m_textView->contentOffset();
     restoreStartState();
     m_textView->setSelectedRange(selection);
+    // The menu is on its way up now: it goes to the selection once this
+    // showing is done, rather than being shown again from inside it.
+    std::weak_ptr<ui::TextView> weakView = m_textView;
+    core::OperationQueue::mainQueue()->addOperation([weakView, selection] {
+        auto view = weakView.lock();
+        if (!view)
+            return;
+        auto& menu = ui::MenuController::shared();
+        menu.setTargetRect(view->firstRect({ { selection.location }, { selection.end() } }), view.get());
+        if (menu.isMenuVisible())
+            menu.update();
+        else
+            menu.setMenuVisible(true, true);
+    });
     if (auto d = delegate())
         d->didFinishSearchingForTextWithTextSearchController(*this);
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 #include "text/HVQTextSearchView.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -319,11 +321,19 @@ TEST_F(FindTest, EditMenuEndsTheSearchKeepingSelectionAndOffset)
     h.runUntilIdle();
     textView->setContentOffset({ 0, 200 });
     textView->setSelectedRange({ 30, 5 });
-    core::NotificationCenter::defaultCenter().post("UIMenuControllerWillShowMenuNotification");
+    ASSERT_TRUE(textView->becomeFirstResponder());
+    auto& menu = ui::MenuController::shared();
+    menu.setTargetRect({ 0, 0, 10, 10 }, textView.get());
+    menu.setMenuVisible(true);
     EXPECT_EQ(textView->contentOffset(), (gfx::Point { 0, 200 }));
     EXPECT_EQ(textView->selectedRange(), (core::Range { 30, 5 }));
     EXPECT_FALSE(backgroundAt(20));
     EXPECT_EQ(screen->calls.back(), "finished");
+    // The menu stands at the selection, once.
+    h.runUntilIdle();
+    EXPECT_TRUE(menu.isMenuVisible());
+    EXPECT_EQ(menu.targetRect(), textView->firstRect({ { 30 }, { 35 } }));
+    EXPECT_EQ(std::count(screen->calls.begin(), screen->calls.end(), "finished"), 1);
 }
 
 TEST_F(FindTest, BarCountsButtonsAndLongPresses)
