@@ -1,8 +1,10 @@
-// Find in a 100 KB article body shown in the article text view: each
-// keystroke of a phrase runs the search, rebuilds the highlighted text from
-// the original, lays the view out and draws what is on screen, as the find
-// bar's text change does on the device. The phrase is a common word, so
-// hundreds of matches are highlighted.
+// Find in a 100 KB article body: each keystroke of a phrase runs the
+// search, rebuilds the highlighted text from the original, lays the view out
+// and draws what is on screen, as the find bar's text change does on the
+// device. The phrase is a common word, so hundreds of matches are lit.
+// Argument 0 shows the body in the article text view (which lays the whole
+// text out at every change, as its layout-manager delegate must), 1 in the
+// plain text view the tablet article page uses.
 #include "config/HVQDefaults.h"
 #include "platform/core/Container.h"
 #include "platform/core/Make.h"
@@ -64,12 +66,12 @@ struct Screen {
         options.name = "BenchFindInArticle";
         return options;
     }() };
-    std::shared_ptr<HVQTextView> textView;
+    std::shared_ptr<ui::TextView> textView;
     std::shared_ptr<HVQTextSearchView> bar;
     std::shared_ptr<HVQTextSearchController> controller;
     std::size_t length = 0;
 
-    Screen()
+    explicit Screen(bool plain)
     {
         HVQDefaults::loadDefaults();
         HVQDefaults::setUseSystemFontSize(false);
@@ -79,13 +81,16 @@ struct Screen {
         text::Attributes body { { std::string(text::attr::Font),
             text::AttributeValue(preferredFontForArticleBody()) } };
         text::AttributedString styled;
-        helper->attributedStringAndAttributesForCoreTextWithBody(plain, "By a reporter", body, {}, 17, 2, std::nullopt,
-            false, [&](auto s, auto, auto, auto, auto) {
+        helper->attributedStringAndAttributesForCoreTextWithBody(
+            plain, "By a reporter", body, {}, 17, 2, std::nullopt, false, [&](auto s, auto, auto, auto, auto) {
                 if (s)
                     styled = *s;
             });
         length = styled.length();
-        textView = core::make<HVQTextView>(gfx::Rect { 0, 0, 1024, 704 });
+        if (plain)
+            textView = core::make<ui::TextView>(gfx::Rect { 0, 0, 1024, 704 });
+        else
+            textView = core::make<HVQTextView>(gfx::Rect { 0, 0, 1024, 704 });
         harness.window().addSubview(textView);
         textView->setAttributedText(styled);
         bar = HVQTextSearchView::textSearchViewFromNibWithFrame({ 0, 704, 1024, 64 });
@@ -101,16 +106,23 @@ struct Screen {
     }
 };
 
-Screen& screen()
+Screen& screen(benchmark::State const& state)
 {
-    static Screen s;
-    return s;
+    // One at a time: each has its own window and clock.
+    static std::unique_ptr<Screen> s;
+    static long kind = -1;
+    if (kind != state.range(0)) {
+        s.reset();
+        s = std::make_unique<Screen>(state.range(0) == 1);
+        kind = state.range(0);
+    }
+    return *s;
 }
 
 // One keystroke: "t", "th", "the" in turn (the last with every "the" lit).
 void BM_FindKeystroke(benchmark::State& state)
 {
-    auto& s = screen();
+    auto& s = screen(state);
     std::string const phrase = "the";
     std::size_t n = 0;
     for (auto _ : state)
@@ -119,12 +131,12 @@ void BM_FindKeystroke(benchmark::State& state)
     state.counters["matches"] = double(s.controller->highlightedRanges().size());
     state.counters["characters"] = double(s.length);
 }
-BENCHMARK(BM_FindKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Next: the current match moves, the highlighting is rebuilt and scrolled to.
 void BM_FindNextMatch(benchmark::State& state)
 {
-    auto& s = screen();
+    auto& s = screen(state);
     s.keystroke("the");
     for (auto _ : state) {
         if (s.controller->currentHighlightedRangeIndex() + 1 >= s.controller->highlightedRanges().size())
@@ -135,6 +147,34 @@ void BM_FindNextMatch(benchmark::State& state)
         s.textView->displayIfNeeded();
     }
 }
-BENCHMARK(BM_FindNextMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindNextMatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}
+
+namespace {
+
+// What one keystroke is made of: the highlighted text set on the view and
+// laid out, and the search alone.
+void BM_SetHighlightedText(benchmark::State& state)
+{
+    auto& s = screen(state);
+    s.keystroke("the");
+    auto highlighted = s.textView->attributedText();
+    for (auto _ : state) {
+        s.textView->setAttributedText(highlighted);
+        s.textView->layoutIfNeeded();
+    }
+}
+BENCHMARK(BM_SetHighlightedText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_HighlightBuild(benchmark::State& state)
+{
+    auto& s = screen(state);
+    s.keystroke("the");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(HVQTextSearchController::highlightedAttributedStringFromAttributedString(
+            s.controller->originalAttributedString(), s.controller->highlightedRanges(), 0));
+}
+BENCHMARK(BM_HighlightBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }

@@ -162,6 +162,31 @@ TEST_F(FindTest, HighlightsMarkTheCurrentMatchAndNeverTouchTheOriginal)
     EXPECT_EQ(c->currentHighlightedRangeIndex(), 0u);
     EXPECT_EQ(c->originalAttributedString(), original);
 
+    // Built piecewise, it equals the matches coloured one by one.
+    auto styledOriginal = original;
+    styledOriginal.addAttribute(text::attr::ForegroundColor, gfx::Color::rgba(1, 0, 0, 1), { 2, 9 });
+    for (unsigned current : { 0u, 2u, 3u, unsigned(core::NotFound) }) {
+        auto expected = styledOriginal;
+        for (std::size_t i = 0; i < c->highlightedRanges().size(); ++i)
+            expected.addAttribute(text::attr::BackgroundColor,
+                i == current ? hvqcolor::currentHighlightedMatchBackgroundColor()
+                             : hvqcolor::otherHighlightedMatchesBackgroundColor(),
+                c->highlightedRanges()[i]);
+        EXPECT_EQ(HVQTextSearchController::highlightedAttributedStringFromAttributedString(
+                      styledOriginal, c->highlightedRanges(), current),
+            expected);
+    }
+    // Out of order, overlapping or past the end: coloured one by one as given.
+    std::vector<core::Range> odd { { 13, 4 }, { 4, 4 }, { 5, 2 }, { 30, 100 } };
+    auto expected = styledOriginal;
+    for (std::size_t i = 0; i < odd.size(); ++i)
+        expected.addAttribute(text::attr::BackgroundColor,
+            i == 1 ? hvqcolor::currentHighlightedMatchBackgroundColor()
+                   : hvqcolor::otherHighlightedMatchesBackgroundColor(),
+            odd[i]);
+    EXPECT_EQ(
+        HVQTextSearchController::highlightedAttributedStringFromAttributedString(styledOriginal, odd, 1), expected);
+
     // A new search starts from the original text.
     c->textSearchViewDidRequestNewSearchWithText(*bar, "red");
     ASSERT_EQ(c->highlightedRanges().size(), 1u);
