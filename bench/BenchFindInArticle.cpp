@@ -71,7 +71,7 @@ struct Screen {
     std::shared_ptr<HVQTextSearchController> controller;
     std::size_t length = 0;
 
-    explicit Screen(bool plain)
+    explicit Screen(bool plainTextView)
     {
         HVQDefaults::loadDefaults();
         HVQDefaults::setUseSystemFontSize(false);
@@ -87,7 +87,7 @@ struct Screen {
                     styled = *s;
             });
         length = styled.length();
-        if (plain)
+        if (plainTextView)
             textView = core::make<ui::TextView>(gfx::Rect { 0, 0, 1024, 704 });
         else
             textView = core::make<HVQTextView>(gfx::Rect { 0, 0, 1024, 704 });
