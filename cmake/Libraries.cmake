@@ -72,7 +72,7 @@ hvq_library(hvq_parsing src/parsing DEPS
   hvq_model hvq_network hvq_config hvq_text hvq_foundation hvq_platform_core hvq_platform_net hvq_platform_ui PkgConfig::dep_xml)
 hvq_library(hvq_data src/data DEPS hvq_parsing hvq_model hvq_network hvq_config hvq_text hvq_foundation
   hvq_platform_core hvq_platform_gfx hvq_platform_net hvq_platform_security hvq_platform_system)
-hvq_library(hvq_text src/text DEPS hvq_model hvq_foundation hvq_config hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui PkgConfig::dep_xml)
+hvq_library(hvq_text src/text DEPS hvq_model hvq_foundation hvq_config hvq_analytics hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui PkgConfig::dep_xml)
 # The HTML standard's named character references, written from Debian's python3.
 find_program(HVQ_PYTHON3 python3 HINTS /usr/bin REQUIRED)
 set(HVQ_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)

@@ -8,6 +8,7 @@
 #include "platform/text/TextStorage.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MainThread.h"
+#include "platform/ui/Pasteboard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -441,6 +442,26 @@ bool TextView::resignFirstResponder()
         setNeedsDisplay();
     }
     return true;
+}
+
+bool TextView::canPerformAction(std::string_view action, void const*) const
+{
+    if (action == "copy:")
+        return m_selectable && m_selectedRange.length > 0;
+    if (action == "selectAll:")
+        return m_selectable && hasText() && m_selectedRange.length < textStorage().length();
+    return false;
+}
+
+void TextView::performAction(std::string_view action, void const* sender)
+{
+    if (!canPerformAction(action, sender))
+        return;
+    if (action == "copy:")
+        Pasteboard::general().setString(
+            core::fromU16(string().substr(m_selectedRange.location, m_selectedRange.length)));
+    else if (action == "selectAll:")
+        setSelectedRange({ 0, textStorage().length() });
 }
 
 void TextView::insertText(std::u16string const& inserted)

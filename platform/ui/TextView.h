@@ -3,6 +3,7 @@
 #include "platform/core/Range.h"
 #include "platform/core/URL.h"
 #include "platform/text/AttributedString.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/ScrollView.h"
 
 #include <memory>
@@ -64,7 +65,7 @@ struct TextSelectionRect {
 // size to (bounds width, used height + top and bottom insets). Links are
 // drawn in the link colour, answer taps through the delegate and long
 // presses through startLongInteractionWithLinkAtPoint.
-class TextView : public ScrollView {
+class TextView : public ScrollView, public KeyInput {
 public:
     TextView();
     explicit TextView(gfx::Rect frame);
@@ -82,7 +83,7 @@ public:
     std::string text() const;
     // Plain text takes the view's font and text colour.
     void setText(std::string_view utf8);
-    bool hasText() const;
+    bool hasText() const override;
     std::shared_ptr<text::Font const> font() const;
     void setFont(std::shared_ptr<text::Font const> font);
     gfx::Color textColor() const { return m_textColor; }
@@ -129,9 +130,12 @@ public:
     void scrollRangeToVisible(core::Range range);
 
     // --- Editing (when editable and first responder)
-    void insertText(std::u16string const& text);
-    void deleteBackward();
+    void insertText(std::u16string const& text) override;
+    void deleteBackward() override;
     bool canBecomeFirstResponder() const override { return m_editable; }
+    // The edit menu's "copy:" and "selectAll:" over the selection.
+    bool canPerformAction(std::string_view action, void const* sender) const override;
+    void performAction(std::string_view action, void const* sender) override;
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
 

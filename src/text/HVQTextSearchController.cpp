@@ -1,12 +1,16 @@
 #include "text/HVQTextSearchController.h"
 
+#include "analytics/HVQAnalytics.h"
 #include "foundation/ColorAdditions.h"
 #include "foundation/ScrollViewAdditions.h"
 #include "foundation/StringAdditions.h"
 #include "platform/core/Make.h"
+#include "platform/core/OperationQueue.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextView.h"
 
@@ -17,21 +21,11 @@ namespace {
 constexpr double findBarHeight = 64;
 constexpr float defaultScrollDuration = 0.5f;
 
-constexpr std::string_view keyboardWillShowNotification = "UIKeyboardWillShowNotification";
-constexpr std::string_view keyboardDidShowNotification = "UIKeyboardDidShowNotification";
-constexpr std::string_view keyboardDidHideNotification = "UIKeyboardDidHideNotification";
-constexpr std::string_view menuWillShowNotification = "UIMenuControllerWillShowMenuNotification";
-constexpr std::string_view keyboardFrameEndKey = "UIKeyboardFrameEndUserInfoKey";
-constexpr std::string_view keyboardDurationKey = "UIKeyboardAnimationDurationUserInfoKey";
-constexpr std::string_view keyboardCurveKey = "UIKeyboardAnimationCurveUserInfoKey";
-
 // The end frame's size; (0, 0) without one.
 gfx::Size keyboardEndSize(core::Notification const& notification)
 {
-    auto const& frame = notification.userInfo[keyboardFrameEndKey];
-    if (!frame.isDictionary())
-        return {};
-    return { frame["width"].doubleValue(), frame["height"].doubleValue() };
+    auto frame = ui::Keyboard::rectFromUserInfo(notification.userInfo, ui::KeyboardFrameEndUserInfoKey);
+    return frame ? frame->size : gfx::Size {};
 }
 
 }
@@ -78,10 +72,12 @@ void HVQTextSearchController::observeKeyboard()
                 ((*self).*handler)(n);
         });
     };
-    m_keyboardObservers.push_back(observe(keyboardWillShowNotification, &HVQTextSearchController::keyboardWillShow));
-    m_keyboardObservers.push_back(observe(keyboardDidShowNotification, &HVQTextSearchController::keyboardDidShow));
-    m_keyboardObservers.push_back(observe(keyboardDidHideNotification, &HVQTextSearchController::keyboardDidHide));
-    m_menuObserver = observe(menuWillShowNotification, &HVQTextSearchController::menuControllerWillShow);
+    m_keyboardObservers.push_back(
+        observe(ui::KeyboardWillShowNotification, &HVQTextSearchController::keyboardWillShow));
+    m_keyboardObservers.push_back(observe(ui::KeyboardDidShowNotification, &HVQTextSearchController::keyboardDidShow));
+    m_keyboardObservers.push_back(observe(ui::KeyboardDidHideNotification, &HVQTextSearchController::keyboardDidHide));
+    m_menuObserver
+        = observe(ui::MenuControllerWillShowMenuNotification, &HVQTextSearchController::menuControllerWillShow);
 }
 
 void HVQTextSearchController::removeEndTextSearchGestureRecognizer()
@@ -139,13 +135,45 @@ void HVQTextSearchController::setHighlightedRanges(std::vector<core::Range> rang
 text::AttributedString HVQTextSearchController::highlightedAttributedStringFromAttributedString(
     text::AttributedString const& string, std::vector<core::Range> const& ranges, unsigned currentHighlightedIndex)
 {
-    auto highlighted = string;
     auto current = hvqcolor::currentHighlightedMatchBackgroundColor();
     auto other = hvqcolor::otherHighlightedMatchesBackgroundColor();
-    for (std::size_t i = 0; i < ranges.size(); ++i)
-        highlighted.addAttribute(
-            text::attr::BackgroundColor, i == currentHighlightedIndex ? current : other, ranges[i]);
-    return highlighted;
+    auto colorAt = [&](std::size_t i) { return i == currentHighlightedIndex ? current : other; };
+    bool ordered = true;
+    for (std::size_t i = 0, end = 0; i < ranges.size() && ordered; end = ranges[i].end(), ++i)
+        ordered = ranges[i].location >= end && ranges[i].end() <= string.length();
+    if (!ordered) {
+        auto highlighted = string;
+        for (std::size_t i = 0; i < ranges.size(); ++i)
+            highlighted.addAttribute(text::attr::BackgroundColor, colorAt(i), ranges[i]);
+        return highlighted;
+    }
+    // Each change to a long text copies all its runs, so the matches are
+    // coloured as pieces that are then joined pairwise: n log n, not n².
+    std::vector<text::AttributedString> pieces;
+    pieces.reserve(2 * ranges.size() + 1);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        if (ranges[i].location > at)
+            pieces.push_back(string.attributedSubstring({ at, ranges[i].location - at }));
+        auto match = string.attributedSubstring(ranges[i]);
+        match.addAttribute(text::attr::BackgroundColor, colorAt(i), { 0, match.length() });
+        pieces.push_back(std::move(match));
+        at = ranges[i].end();
+    }
+    if (at < string.length() || pieces.empty())
+        pieces.push_back(string.attributedSubstring({ at, string.length() - at }));
+    while (pieces.size() > 1) {
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < pieces.size(); i += 2) {
+            if (i + 1 < pieces.size())
+                pieces[i].append(pieces[i + 1]);
+            if (out != i)
+                pieces[out] = std::move(pieces[i]);
+            ++out;
+        }
+        pieces.resize(out);
+    }
+    return std::move(pieces.front());
 }
 
 unsigned HVQTextSearchController::indexOfRange(core::Range range) const
@@ -220,8 +248,8 @@ void HVQTextSearchController::setupFromKeyboardNotification(core::Notification c
 {
     m_keyboardSize = keyboardEndSize(notification);
     if (m_animationDuration == 0) {
-        m_animationDuration = float(notification.userInfo[keyboardDurationKey].doubleValue());
-        m_animationCurve = int(float(notification.userInfo[keyboardCurveKey].doubleValue()));
+        m_animationDuration = float(notification.userInfo[ui::KeyboardAnimationDurationUserInfoKey].doubleValue());
+        m_animationCurve = int(float(notification.userInfo[ui::KeyboardAnimationCurveUserInfoKey].doubleValue()));
     }
     updateSearchResultChrome(true);
 }
@@ -261,6 +289,20 @@ void HVQTextSearchController::menuControllerWillShow(core::Notification const&)
     m_originalContentOffset = m_textView->contentOffset();
     restoreStartState();
     m_textView->setSelectedRange(selection);
+    // The menu is on its way up now: it goes to the selection once this
+    // showing is done, rather than being shown again from inside it.
+    std::weak_ptr<ui::TextView> weakView = m_textView;
+    core::OperationQueue::mainQueue()->addOperation([weakView, selection] {
+        auto view = weakView.lock();
+        if (!view)
+            return;
+        auto& menu = ui::MenuController::shared();
+        menu.setTargetRect(view->firstRect({ { selection.location }, { selection.end() } }), view.get());
+        if (menu.isMenuVisible())
+            menu.update();
+        else
+            menu.setMenuVisible(true, true);
+    });
     if (auto d = delegate())
         d->didFinishSearchingForTextWithTextSearchController(*this);
 }
@@ -328,4 +370,7 @@ void HVQTextSearchController::tellKeyboardIsDisplayed(bool displayed)
         d->textSearchControllerKeyboardIsDisplayed(*this, displayed);
 }
 
-void HVQTextSearchController::logAction(std::string_view) const { }
+void HVQTextSearchController::logAction(std::string_view action) const
+{
+    HVQAnalytics::logEventWithAction(m_analyticsLaunchEvent, std::string(action));
+}

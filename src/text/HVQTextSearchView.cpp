@@ -68,15 +68,19 @@ struct HVQTextSearchViewNib {
         auto container = core::make<ui::View>(bar->bounds());
         container->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
         bar->addSubview(container);
-        auto field = core::make<ui::View>();
-        field->setBackgroundColor(hvqcolor::gray246Color());
-        field->layer().setCornerRadius(6);
+        auto field = core::make<ui::SearchBar>();
+        field->setSearchBarStyle(ui::SearchBarStyle::Minimal);
+        field->setPlaceholder(core::Bundle::main().localizedString("Find in Article", ""));
+        field->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(bar));
         auto label = core::make<ui::Label>();
         label->setFont(text::Font::systemFont(15));
         label->setTextAlignment(text::TextAlignment::Center);
+        bar->setBackgroundColor(hvqcolor::gray246Color());
         auto makeButton = [](std::string title) {
             auto button = core::make<ui::Button>();
             button->setTitle(std::move(title), ui::ControlStateNormal);
+            button->setTitleColor(hvqcolor::applicationTintColor(), ui::ControlStateNormal);
+            button->setTitleColor(hvqcolor::gray185Color(), ui::ControlStateDisabled);
             return button;
         };
         auto previous = makeButton("\u25B2");
@@ -309,21 +313,21 @@ void HVQTextSearchView::nextButtonLongPress(ui::GestureRecognizer& recognizer)
     d->didRequestFinalMatchInTextSearchView(*this);
 }
 
-void HVQTextSearchView::searchBarSearchButtonClicked()
+void HVQTextSearchView::searchBarSearchButtonClicked(ui::SearchBar&)
 {
     playClickForCustomKeyTap();
     if (auto d = delegate())
         d->didFinishEnteringNewSearchInTextSearchView(*this);
 }
 
-void HVQTextSearchView::searchBarTextDidChange(std::string const& text)
+void HVQTextSearchView::searchBarTextDidChange(ui::SearchBar&, std::string const& text)
 {
     playClickForCustomKeyTap();
     if (auto d = delegate())
         d->textSearchViewDidRequestNewSearchWithText(*this, text);
 }
 
-void HVQTextSearchView::searchBarTextDidBeginEditing()
+void HVQTextSearchView::searchBarTextDidBeginEditing(ui::SearchBar&)
 {
     if (auto d = delegate(); d && d->respondsTo(HVQTextSearchViewDelegate::Optional::BeginEditing))
         d->didBeginEditingTextInTextSearchView(*this);
@@ -335,7 +339,7 @@ void HVQTextSearchView::layoutSubviews()
     if (!container)
         return;
     auto b = container->bounds();
-    double y = (b.height() - fieldHeight) / 2;
+    double y = (b.height() - fieldHeight) / 2; // the search bar's own height
     double x = margin;
     auto place = [&](std::shared_ptr<ui::View> const& v, double width) {
         if (!v)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/SearchBar.h"
 #include "platform/ui/View.h"
 
 #include <memory>
@@ -35,7 +36,7 @@ public:
 // press jumps to the first or last match), Done and a rule along the
 // bottom. It reports the reader's actions to its delegate and shows what
 // it is told. Made from its interface file, "HVQTextSearchView".
-class HVQTextSearchView : public ui::View {
+class HVQTextSearchView : public ui::View, public ui::SearchBarDelegate {
 public:
     HVQTextSearchView();
     explicit HVQTextSearchView(gfx::Rect frame);
@@ -45,7 +46,7 @@ public:
     // for its view's width and 64 points).
     static std::shared_ptr<HVQTextSearchView> textSearchViewFromNibWithFrame(gfx::Rect frame);
 
-    std::shared_ptr<ui::View> textSearchBar() const { return m_textSearchBar.lock(); }
+    std::shared_ptr<ui::SearchBar> textSearchBar() const { return m_textSearchBar.lock(); }
     std::shared_ptr<HVQTextSearchViewDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<HVQTextSearchViewDelegate> delegate) { m_delegate = std::move(delegate); }
     unsigned currentMatchIndex() const { return m_currentMatchIndex; }
@@ -85,9 +86,12 @@ public:
     void nextButtonLongPress(ui::GestureRecognizer& recognizer);
 
     // The search field's callbacks.
-    void searchBarSearchButtonClicked();
-    void searchBarTextDidChange(std::string const& text);
-    void searchBarTextDidBeginEditing();
+    void searchBarSearchButtonClicked(ui::SearchBar&) override;
+    void searchBarTextDidChange(ui::SearchBar&, std::string const& text) override;
+    void searchBarTextDidBeginEditing(ui::SearchBar&) override;
+
+    // Taking first responder from the search field ends its text entry.
+    bool canBecomeFirstResponder() const override { return true; }
 
     void layoutSubviews() override;
 
@@ -95,7 +99,7 @@ private:
     friend struct HVQTextSearchViewNib;
     void lookUpLabelTexts();
 
-    std::weak_ptr<ui::View> m_textSearchBar;
+    std::weak_ptr<ui::SearchBar> m_textSearchBar;
     std::weak_ptr<HVQTextSearchViewDelegate> m_delegate;
     unsigned m_currentMatchIndex = 0;
     unsigned m_numberOfMatches = 0;

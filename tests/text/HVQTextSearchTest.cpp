@@ -1,20 +1,30 @@
 #include "text/HVQTextSearchController.h"
 
+#include "analytics/HVQAnalytics.h"
+
 #include "foundation/ColorAdditions.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Make.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Strings.h"
 #include "platform/text/Font.h"
+#include "platform/text/ParagraphStyle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 #include "text/HVQTextSearchView.h"
 #include "text/HVQTextView.h"
+#include "text/HVQTextViewAttachmentView.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -52,6 +62,18 @@ struct BarLog : HVQTextSearchViewDelegate {
     bool respondsTo(Optional) const override { return optional; }
     void didRequestFirstMatchInTextSearchView(HVQTextSearchView&) override { calls.push_back("first"); }
     void didRequestFinalMatchInTextSearchView(HVQTextSearchView&) override { calls.push_back("final"); }
+};
+
+struct Events : HVQAnalyticsProvider {
+    std::mutex lock; // written on the analytics queue
+    std::vector<std::string> actions;
+    std::string name() const override { return "find-test"; }
+    void logEvent(std::string const& event, core::Value const& parameters) override
+    {
+        std::lock_guard guard(lock);
+        actions.push_back(event + ": " + std::string(parameters["Action Taken"].stringView()));
+    }
+    void logScreen(std::string const&, core::Value const&) override { }
 };
 
 class FindTest : public ::testing::Test {
@@ -140,6 +162,31 @@ TEST_F(FindTest, HighlightsMarkTheCurrentMatchAndNeverTouchTheOriginal)
     EXPECT_EQ(c->currentHighlightedRangeIndex(), 0u);
     EXPECT_EQ(c->originalAttributedString(), original);
 
+    // Built piecewise, it equals the matches coloured one by one.
+    auto styledOriginal = original;
+    styledOriginal.addAttribute(text::attr::ForegroundColor, gfx::Color::rgba(1, 0, 0, 1), { 2, 9 });
+    for (unsigned current : { 0u, 2u, 3u, unsigned(core::NotFound) }) {
+        auto expected = styledOriginal;
+        for (std::size_t i = 0; i < c->highlightedRanges().size(); ++i)
+            expected.addAttribute(text::attr::BackgroundColor,
+                i == current ? hvqcolor::currentHighlightedMatchBackgroundColor()
+                             : hvqcolor::otherHighlightedMatchesBackgroundColor(),
+                c->highlightedRanges()[i]);
+        EXPECT_EQ(HVQTextSearchController::highlightedAttributedStringFromAttributedString(
+                      styledOriginal, c->highlightedRanges(), current),
+            expected);
+    }
+    // Out of order, overlapping or past the end: coloured one by one as given.
+    std::vector<core::Range> odd { { 13, 4 }, { 4, 4 }, { 5, 2 }, { 30, 100 } };
+    auto expected = styledOriginal;
+    for (std::size_t i = 0; i < odd.size(); ++i)
+        expected.addAttribute(text::attr::BackgroundColor,
+            i == 1 ? hvqcolor::currentHighlightedMatchBackgroundColor()
+                   : hvqcolor::otherHighlightedMatchesBackgroundColor(),
+            odd[i]);
+    EXPECT_EQ(
+        HVQTextSearchController::highlightedAttributedStringFromAttributedString(styledOriginal, odd, 1), expected);
+
     // A new search starts from the original text.
     c->textSearchViewDidRequestNewSearchWithText(*bar, "red");
     ASSERT_EQ(c->highlightedRanges().size(), 1u);
@@ -174,16 +221,22 @@ TEST_F(FindTest, AnEmptySearchGivesTheFieldTheKeyboardAndKeepsTheText)
     show("nothing to find here");
     auto original = textView->attributedText();
     auto c = start();
+    c->searchForText("zebra");
+    EXPECT_EQ(screen->calls, (std::vector<std::string> { "no keyboard" }));
+    EXPECT_EQ(textView->attributedText(), original);
+    // No keyboard size yet: the find bar's 64 points.
+    EXPECT_EQ(textView->contentInset().bottom, 64);
+    EXPECT_TRUE(bar->isFirstResponder());
+
     c->searchForText("");
     EXPECT_TRUE(c->highlightedRanges().empty());
     EXPECT_EQ(label(), "No Matches");
     EXPECT_EQ(textView->attributedText(), original);
-    EXPECT_EQ(screen->calls, (std::vector<std::string> { "keyboard" }));
-    c->searchForText("zebra");
-    EXPECT_EQ(screen->calls.back(), "no keyboard");
-    EXPECT_EQ(textView->attributedText(), original);
-    // No keyboard size yet: the find bar's 64 points.
-    EXPECT_EQ(textView->contentInset().bottom, 64);
+    EXPECT_TRUE(bar->textSearchBar()->isFirstResponder());
+    // Once from the search, once from the field beginning to edit.
+    EXPECT_EQ(screen->calls, (std::vector<std::string> { "no keyboard", "keyboard", "keyboard" }));
+    h.runUntilIdle();
+    EXPECT_TRUE(ui::Keyboard::shared().isVisible());
 }
 
 TEST_F(FindTest, KeyboardSizeDecidesTheLabelAndTheInsets)
@@ -293,11 +346,19 @@ TEST_F(FindTest, EditMenuEndsTheSearchKeepingSelectionAndOffset)
     h.runUntilIdle();
     textView->setContentOffset({ 0, 200 });
     textView->setSelectedRange({ 30, 5 });
-    core::NotificationCenter::defaultCenter().post("UIMenuControllerWillShowMenuNotification");
+    ASSERT_TRUE(textView->becomeFirstResponder());
+    auto& menu = ui::MenuController::shared();
+    menu.setTargetRect({ 0, 0, 10, 10 }, textView.get());
+    menu.setMenuVisible(true);
     EXPECT_EQ(textView->contentOffset(), (gfx::Point { 0, 200 }));
     EXPECT_EQ(textView->selectedRange(), (core::Range { 30, 5 }));
     EXPECT_FALSE(backgroundAt(20));
     EXPECT_EQ(screen->calls.back(), "finished");
+    // The menu stands at the selection, once.
+    h.runUntilIdle();
+    EXPECT_TRUE(menu.isMenuVisible());
+    EXPECT_EQ(menu.targetRect(), textView->firstRect({ { 30 }, { 35 } }));
+    EXPECT_EQ(std::count(screen->calls.begin(), screen->calls.end(), "finished"), 1);
 }
 
 TEST_F(FindTest, BarCountsButtonsAndLongPresses)
@@ -348,10 +409,13 @@ TEST_F(FindTest, BarCountsButtonsAndLongPresses)
     h.runUntilIdle();
     EXPECT_EQ(log->calls, (std::vector<std::string> { "next", "previous", "done", "final", "first" }));
 
-    bar->searchBarTextDidChange("abc");
-    bar->searchBarSearchButtonClicked();
+    // Typing into the search field, then its search key.
+    ASSERT_TRUE(bar->textSearchBar()->becomeFirstResponder());
+    ASSERT_TRUE(ui::Keyboard::shared().type("abc"));
+    ASSERT_TRUE(ui::Keyboard::shared().pressReturn());
     EXPECT_EQ(log->calls.back(), "entered");
     EXPECT_EQ(log->calls[log->calls.size() - 2], "search abc");
+    EXPECT_EQ(log->calls[log->calls.size() - 3], "search ab");
 }
 
 TEST_F(FindTest, LabelShowsAndHidesWithItsSpacing)
@@ -371,6 +435,117 @@ TEST_F(FindTest, LabelShowsAndHidesWithItsSpacing)
     h.runUntilIdle();
     EXPECT_EQ(label->alpha(), 0);
     EXPECT_EQ(bar->textSearchBar()->frame().minX(), bar->nextButton()->frame().maxX() + 8);
+}
+
+}
+
+namespace {
+
+class Rule : public ui::View, public HVQTextRangeHolder {
+public:
+    explicit Rule(core::Range range)
+        : m_range(range)
+    {
+    }
+    core::Range range() const override { return m_range; }
+
+private:
+    core::Range m_range;
+};
+
+class Header : public ui::Label {
+public:
+    gfx::Size sizeThatFits(gfx::Size size) const override
+    {
+        return { size.width, ui::Label::sizeThatFits({ size.width - 40, 0 }).height + 30 };
+    }
+    gfx::Rect textRectForBounds(gfx::Rect bounds, int lines) const override
+    {
+        return ui::Label::textRectForBounds(bounds.inset({ 20, 20, 10, 20 }), lines);
+    }
+};
+
+TEST_F(FindTest, ArticleBodyWithHeaderAttachmentRuleAndHighlightsToAPNG)
+{
+    std::string const first = "The council met on Tuesday to weigh the plan for the river front, and the mayor said "
+                              "the vote would come before the summer.";
+    std::string const quote = "\u201CWe have waited long enough for the park,\u201D one resident told the council.";
+    std::string const last = "The plan adds a path along the water, two playgrounds and a market hall. Work on the "
+                             "first part could start next year if the money holds.";
+    text::Attributes a;
+    a[std::string(text::attr::Font)] = text::AttributeValue(text::Font::systemFont(17));
+    text::ParagraphStyle style;
+    style.setLineSpacing(4);
+    style.setParagraphSpacing(12);
+    a[std::string(text::attr::ParagraphStyle)] = text::AttributeValue(style);
+    text::AttributedString body(first + "\n" + quote + "\n" + last, a);
+    auto quoteStart = core::u16Length(first) + 1;
+    text::ParagraphStyle indented = style;
+    indented.setHeadIndent(40);
+    indented.setFirstLineHeadIndent(40);
+    body.addAttribute(
+        text::attr::ParagraphStyle, text::AttributeValue(indented), { quoteStart, core::u16Length(quote) });
+    body.addAttribute(text::attr::Link, text::AttributeValue("https://hovaquin.example/council"), { 4, 7 });
+
+    textView->setFrame({ 40, 20, 560, 680 });
+    textView->setBackgroundColor(gfx::Color::whiteColor());
+    textView->setTextContainerInset({ 8, 16, 8, 16 });
+    auto header = core::make<Header>();
+    header->setNumberOfLines(0);
+    header->setFont(text::Font::boldSystemFont(26));
+    header->setText("River front plan goes to a vote");
+    textView->setHeaderView(header);
+    auto photo = core::make<ui::View>(gfx::Rect { 0, 0, 400, 160 });
+    photo->setBackgroundColor(gfx::Color::rgba(0.55, 0.68, 0.8, 1));
+    auto attachment = core::make<HVQTextViewAttachmentView>(
+        photo, core::Range { 0, core::u16Length(first) }, gfx::EdgeInsets { 8, 16, 8, 16 });
+    textView->setAttributedText(body);
+    textView->addSubview(attachment);
+    auto rule = core::make<Rule>(core::Range { quoteStart, core::u16Length(quote) });
+    textView->addSubview(rule);
+    textView->setBlockQuoteRuleViews({ rule });
+    textView->setNeedsLayout();
+    h.runUntilIdle();
+
+    auto c = start();
+    c->searchForText("the");
+    c->didRequestNextMatchInTextSearchView(*bar);
+    bar->setSearchResultsLabelHidden(false, false);
+    h.runUntilIdle();
+    EXPECT_EQ(c->highlightedRanges().size(), 12u);
+    EXPECT_FALSE(attachment->isHidden());
+    EXPECT_EQ(rule->frame().minX(), 32);
+    EXPECT_GT(rule->frame().height(), 15);
+    EXPECT_EQ(label(), "2 of 12");
+    ASSERT_TRUE(h.writePNG("article-find"));
+}
+
+}
+
+namespace {
+
+TEST_F(FindTest, MovesAreLoggedUnderTheLaunchEvent)
+{
+    HVQAnalytics::setupAnalytics();
+    auto events = std::make_shared<Events>();
+    HVQAnalytics::sharedInstance().addProvider(events);
+    show("one two one two one");
+    auto c = start();
+    c->searchForText("one");
+    c->didRequestPreviousMatchInTextSearchView(*bar); // at the first: nothing moved, nothing logged
+    c->didRequestNextMatchInTextSearchView(*bar);
+    c->didRequestPreviousMatchInTextSearchView(*bar);
+    c->didRequestFinalMatchInTextSearchView(*bar);
+    c->didRequestNextMatchInTextSearchView(*bar); // at the last: logged all the same
+    c->didRequestFirstMatchInTextSearchView(*bar);
+    c->didBeginEditingTextInTextSearchView(*bar);
+    c->searchForText("zebra");
+    c->didRequestFinalMatchInTextSearchView(*bar); // no matches: nothing logged
+    HVQAnalytics::sharedInstance().waitUntilIdleForTesting();
+    std::lock_guard guard(events->lock);
+    EXPECT_EQ(events->actions,
+        (std::vector<std::string> { "Article Find: Next", "Article Find: Previous", "Article Find: Last",
+            "Article Find: Next", "Article Find: First", "Article Find: Edit Search Text" }));
 }
 
 }
