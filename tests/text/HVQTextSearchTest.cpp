@@ -1,6 +1,7 @@
 #include "text/HVQTextSearchController.h"
 
 #include "analytics/HVQAnalytics.h"
+#include "analytics/HVQEventLogger.h"
 
 #include "foundation/ColorAdditions.h"
 #include "platform/core/Bundle.h"
@@ -86,6 +87,13 @@ protected:
         bar = HVQTextSearchView::textSearchViewFromNibWithFrame({ 0, 704, 1024, 64 });
         ASSERT_TRUE(bar);
         h.window().addSubview(bar);
+    }
+    // Logged moves are written to the activity log on its own queue: let it
+    // finish before the process's statics go.
+    void TearDown() override
+    {
+        HVQAnalytics::resetForTesting();
+        HVQEventLogger::resetForTesting();
     }
     void show(std::string_view body)
     {

@@ -33,6 +33,7 @@
 #include "platform/ui/testing/Script.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -317,12 +318,24 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
         auto sections = manager->sections().value_or(HVQDataManager::Sections {});
         std::printf("%7.3f  %zu sections loaded from the container\n", secondsSince(processStart), sections.size());
     };
+    // The launch fills the sections on the serial read queue after making the
+    // collection, so the count is told once a marker queued behind that work
+    // has run: a slow launch must not report an empty container.
     bool reportedLoad = false;
+    bool markerQueued = false;
+    auto readsDone = std::make_shared<std::atomic<bool>>(false);
     auto reportLoad = [&] {
-        if (!reportedLoad && manager->sections()) {
-            reportedLoad = true;
-            report();
+        if (reportedLoad || !manager->sections())
+            return;
+        if (!markerQueued) {
+            markerQueued = true;
+            HVQQueueManager::feedsReadQueue()->async([readsDone] { readsDone->store(true); });
+            return;
         }
+        if (!readsDone->load())
+            return;
+        reportedLoad = true;
+        report();
     };
 
     auto const& shots = options.screenshotsDirectory;
@@ -379,7 +392,11 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
             },
             options.timeoutSeconds, options.timeoutSeconds);
     }
-    reportLoad();
+    if (!reportedLoad && manager->sections()) {
+        HVQQueueManager::feedsReadQueue()->sync([] {});
+        reportedLoad = true;
+        report();
+    }
     if (host)
         std::printf("%llu frames shown in the window\n", static_cast<unsigned long long>(host->framesPresented()));
     double wallSeconds = secondsSince(processStart);
