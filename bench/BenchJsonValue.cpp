@@ -2,6 +2,8 @@
 // bytes, on a generated section feed of about 1 MB.
 #include "platform/core/Json.h"
 
+#include "BenchGenerator.h"
+
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
@@ -13,30 +15,15 @@
 
 namespace {
 
-// Deterministic: the same document on every run.
-class Generator {
-public:
-    std::uint64_t next()
-    {
-        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return m_state >> 33;
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-    std::string words(int count)
-    {
-        static char const* const vocabulary[] = { "market", "election", "storm", "council", "report", "season", "coach",
-            "budget", "river", "city", "minister", "festival", "caf\u00e9", "\u201cquoted\u201d", "league", "court" };
-        std::string out;
-        for (int i = 0; i < count; ++i) {
-            if (i)
-                out += ' ';
-            out += vocabulary[below(16)];
-        }
-        return out;
-    }
+char const* const vocabulary[] = { "market", "election", "storm", "council", "report", "season", "coach", "budget",
+    "river", "city", "minister", "festival", "caf\u00e9", "\u201cquoted\u201d", "league", "court" };
 
-private:
-    std::uint64_t m_state { 0x9E3779B97F4A7C15ULL };
+class Generator : public benchsupport::Generator {
+public:
+    Generator()
+        : benchsupport::Generator(vocabulary)
+    {
+    }
 };
 
 core::Value crop(Generator& g, char const* name, int width, int height)

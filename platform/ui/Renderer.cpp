@@ -9,6 +9,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <array>
 #include <cairo.h>
 #include <cmath>
 #include <cstdlib>
@@ -74,13 +75,12 @@ namespace {
         std::shared_ptr<gfx::Image> image;
     };
 
-    void drawShadow(gfx::Canvas& canvas, gfx::Path const& shape, Layer const& layer, gfx::Color color, double scale)
+    // The shadow of a shape whose bounds start at the origin, with the shape
+    // itself cleared out.
+    ShadowImage const& shadowImage(
+        gfx::Path const& local, gfx::Size size, Layer const& layer, gfx::Color color, double scale)
     {
         static std::map<std::vector<double>, ShadowImage> cache;
-        auto bounds = shape.bounds();
-        if (bounds.isNull() || bounds.isEmpty())
-            return;
-        auto local = shape.transformed(gfx::AffineTransform::makeTranslation(-bounds.minX(), -bounds.minY()));
         std::vector<double> key { scale, layer.shadowRadius(), layer.shadowOffset().width, layer.shadowOffset().height,
             color.red(), color.green(), color.blue(), color.alpha(), double(local.usesEvenOddFillRule()) };
         for (auto const& e : local.elements()) {
@@ -95,7 +95,7 @@ namespace {
             if (cache.size() >= 256)
                 cache.clear();
             double reach = layer.shadowRadius() * 3 + 2;
-            gfx::Rect shapeRect { 0, 0, bounds.width(), bounds.height() };
+            gfx::Rect shapeRect { { 0, 0 }, size };
             auto region = shapeRect.offset(layer.shadowOffset().width, layer.shadowOffset().height)
                               .unionWith(shapeRect)
                               .inset(-reach, -reach)
@@ -113,8 +113,62 @@ namespace {
             made.image = context.image();
             it = cache.emplace(std::move(key), std::move(made)).first;
         }
-        if (it->second.image)
-            canvas.drawImage(it->second.image, it->second.region.offset(bounds.minX(), bounds.minY()));
+        return it->second;
+    }
+
+    // A rectangle's shadow is the same all along each edge away from the
+    // corners, so a large one (a full-screen panel's) is blurred at a small
+    // size and drawn in slices: corners as they are, edges stretched from one
+    // column or row of the small one, the middle left out since the shape
+    // covers it.
+    void drawShadow(gfx::Canvas& canvas, gfx::Path const& shape, Layer const& layer, gfx::Color color, double scale)
+    {
+        auto bounds = shape.bounds();
+        if (bounds.isNull() || bounds.isEmpty())
+            return;
+        double offset = std::max(std::abs(layer.shadowOffset().width), std::abs(layer.shadowOffset().height));
+        double corner = std::ceil(layer.shadowRadius() * 3 + 2 + offset) + 2;
+        double small = 2 * corner + 2;
+        gfx::Rect rect;
+        if (!shape.isRect(&rect) || rect.width() <= 2 * small || rect.height() <= 2 * small) {
+            auto local = shape.transformed(gfx::AffineTransform::makeTranslation(-bounds.minX(), -bounds.minY()));
+            auto const& made = shadowImage(local, bounds.size, layer, color, scale);
+            if (made.image)
+                canvas.drawImage(made.image, made.region.offset(bounds.minX(), bounds.minY()));
+            return;
+        }
+        auto const& made = shadowImage(gfx::Path::rect({ 0, 0, small, small }), { small, small }, layer, color, scale);
+        if (!made.image)
+            return;
+        // Per axis: where a band lands (from, to) and how the small image's
+        // coordinate s maps there (to + (s - origin) * stretch).
+        struct Band {
+            double from, to, origin, at, stretch;
+        };
+        auto bands = [&](double length, double regionMin, double regionMax) {
+            double middle = corner + 1;
+            double extra = length - small;
+            return std::array<Band, 3> { Band { regionMin, middle, 0, 0, 1 },
+                Band { middle, middle + extra, middle - 0.5, middle, extra },
+                Band { middle + extra, regionMax + extra, 0, extra, 1 } };
+        };
+        auto columns = bands(rect.width(), made.region.minX(), made.region.maxX());
+        auto rows = bands(rect.height(), made.region.minY(), made.region.maxY());
+        for (std::size_t x = 0; x < 3; ++x)
+            for (std::size_t y = 0; y < 3; ++y) {
+                if (x == 1 && y == 1)
+                    continue;
+                auto const& c = columns[x];
+                auto const& r = rows[y];
+                auto map = [](Band const& band, double s) { return band.at + (s - band.origin) * band.stretch; };
+                gfx::Rect clip { rect.minX() + c.from, rect.minY() + r.from, c.to - c.from, r.to - r.from };
+                double x0 = map(c, made.region.minX()), x1 = map(c, made.region.maxX());
+                double y0 = map(r, made.region.minY()), y1 = map(r, made.region.maxY());
+                canvas.save();
+                canvas.clip(clip);
+                canvas.drawImage(made.image, { rect.minX() + x0, rect.minY() + y0, x1 - x0, y1 - y0 });
+                canvas.restore();
+            }
     }
 
     void drawLayerTree(Layer const& layer, gfx::Canvas& canvas);

@@ -2,9 +2,6 @@
 
 #include "model/HVQModelObject.h"
 
-// Section styles, shared with HVQSection.
-enum class HVQSectionStyle : unsigned { None = 0, Magazine = 1, News = 2, Features = 3, Opinion = 4 };
-
 // One entry of the section list: a section or a blog. Plain data; equal
 // only to itself (callers match records by unique feed name).
 class HVQSectionMetadata : public HVQModelObject {

@@ -119,6 +119,48 @@ TEST(Renderer, BordersSitInsideTheBoundsAndShadowsBeneath)
     EXPECT_EQ(px(img, 6, 16), white); // the shadow starts at x 7
 }
 
+// A large rectangle's shadow is drawn in slices from a small one; it must
+// match the shadow blurred at full size, which a path of the same rectangle
+// with one more (collinear) point still gets.
+TEST(Renderer, ALargeRectanglesShadowMatchesTheFullBlur)
+{
+    auto render = [](bool sliced) {
+        ui::testing::Harness h;
+        auto w = whiteWindow({ 320, 240 });
+        auto v = box({ 60, 40, 200, 160 }, gfx::Color::whiteColor());
+        v->layer().setShadowColor(gfx::Color::black());
+        v->layer().setShadowOpacity(0.5);
+        v->layer().setShadowRadius(5);
+        v->layer().setShadowOffset({ 3, -2 });
+        if (!sliced) {
+            gfx::Path same;
+            same.moveTo({ 0, 0 });
+            same.lineTo({ 100, 0 });
+            same.lineTo({ 200, 0 });
+            same.lineTo({ 200, 160 });
+            same.lineTo({ 0, 160 });
+            same.close();
+            v->layer().setShadowPath(same);
+        }
+        w->addSubview(v);
+        return Renderer::render(*w, { .scale = 2 }).value();
+    };
+    auto sliced = render(true);
+    auto full = render(false);
+    ASSERT_EQ(sliced->pixelSize().width, full->pixelSize().width);
+    int worst = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            auto a = px(*sliced, x, y), b = px(*full, x, y);
+            worst = std::max({ worst, std::abs(int(a.red) - int(b.red)), std::abs(int(a.green) - int(b.green)),
+                std::abs(int(a.blue) - int(b.blue)) });
+        }
+    EXPECT_LE(worst, 2);
+    // And there is a shadow: darker beside the edge than far from it.
+    EXPECT_LT(px(*sliced, 2 * 262, 2 * 120).red, 250);
+    EXPECT_EQ(px(*sliced, 2 * 300, 2 * 120).red, 255);
+}
+
 TEST(Renderer, RefusesAnAbsurdImageSizeWithAClearError)
 {
     ui::testing::Harness h;
