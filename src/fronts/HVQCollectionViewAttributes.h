@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fronts/HVQFrontConstants.h"
 #include "model/HVQModelObject.h"
 #include "platform/gfx/Geometry.h"
 #include "platform/text/Attributes.h"
@@ -11,10 +12,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// Content insets of every front element and front cell, and the margins
-// around section banners and banner ads.
-inline constexpr gfx::EdgeInsets HVQSectionFrontDefaultInsets { 16, 16, 16, 16 };
 
 // Keys of a front record's user info, with the type stored under each.
 // HVQCustomAttributes: text attributes by article field name.
@@ -43,6 +40,7 @@ inline constexpr std::string_view Byline = "byline";
 inline constexpr std::string_view Timestamp = "timestamp";
 }
 
+// Text attributes by article field name (the cells' headers name it too).
 using HVQCustomAttributes = std::map<std::string, text::Attributes, std::less<>>;
 
 // The per-element extras of a front record: values of any type by key, as a

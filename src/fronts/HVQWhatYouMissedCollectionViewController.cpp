@@ -21,13 +21,20 @@
 
 #include <algorithm>
 
+namespace {
+constexpr double stripCollectionHeight = 325;
+}
+
 // --- Layout
 
 HVQWhatYouMissedCollectionViewLayout::HVQWhatYouMissedCollectionViewLayout(ui::InterfaceOrientation orientation)
 {
     setItemSize(itemSizeForOrientation(orientation));
     setScrollDirection(ui::CollectionViewScrollDirection::Horizontal);
-    setSectionInset({});
+    // The cards sit in the middle of the 325-point band below the title, as
+    // a horizontal flow centres a lone row; this flow starts its columns at
+    // the top, so the inset does the centring.
+    setSectionInset({ (stripCollectionHeight - itemSizeForOrientation(orientation).height) / 2, 0, 0, 0 });
 }
 
 gfx::Size HVQWhatYouMissedCollectionViewLayout::itemSizeForOrientation(ui::InterfaceOrientation orientation)
@@ -183,7 +190,7 @@ void HVQWhatYouMissedCollectionViewController::viewDidLoad()
     collection->setDelegate(std::static_pointer_cast<ui::CollectionViewDelegate>(self));
     collection->setDataSource(std::static_pointer_cast<ui::CollectionViewDataSource>(self));
     collection->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
-    collection->setFrame({ 0, 35, width, 325 });
+    collection->setFrame({ 0, 35, width, stripCollectionHeight });
     collection->setShowsHorizontalScrollIndicator(false);
     collection->setBackgroundColor(gfx::Color::clear());
     collection->setOpaque(false);

@@ -1,14 +1,23 @@
 #include "FrontsTestSupport.h"
 
 #include "fronts/HVQFrontConstants.h"
+#include "fronts/HVQMultimediaSectionFrontItem.h"
+#include "fronts/HVQReusableMediaView.h"
 #include "fronts/HVQThumbnailSummaryView.h"
 #include "fronts/HVQWhatYouMissedCollectionViewController.h"
+#include "fronts/HVQiPadMultimediaSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontFooterView.h"
+#include "fronts/HVQiPadSectionFrontFullMediaCell.h"
 #include "fronts/HVQiPadSectionFrontHeaderView.h"
 
+#include "media/HVQMediaView.h"
 #include "model/HVQContentWhatYouMissedGroup.h"
+#include "model/HVQImage.h"
 #include "model/HVQModelHooks.h"
+#include "model/HVQNewsVideo.h"
+#include "model/HVQSlideshow.h"
+#include "platform/ui/ImageView.h"
 #include "text/HVQBrandFonts.h"
 
 #include "platform/core/Clock.h"
@@ -75,6 +84,13 @@ protected:
         HVQModelHooks::install([this](HVQModelHooks& hooks) {
             hooks.shortTimeString = [](core::Date) { return std::string("9:30 PM"); };
             hooks.articleIsRead = [this](HVQArticle const& article) { return &article == readArticle; };
+            // Pictures of the demo: a flat colour per URL.
+            hooks.multimediaImageData = [](HVQMultimedia const& media) -> std::optional<core::Data> {
+                auto hue = double(std::hash<std::string>()(media.url()) % 200) / 255;
+                auto png = gfx::Image::filled({ 174, 174 }, gfx::Color::rgba(0.35 + hue / 2, 0.5, 0.75 - hue / 2), 2)
+                               ->encodePNG();
+                return png.ok() ? std::optional<core::Data>(png.value()) : std::nullopt;
+            };
         });
     }
     ~ContactSheetTest() override { HVQModelHooks::resetForTesting(); }
@@ -107,6 +123,18 @@ protected:
     HVQArticle const* readArticle = nullptr;
 };
 
+std::shared_ptr<HVQImage> pictureOf(std::string url, double width, double height)
+{
+    auto image = std::make_shared<HVQImage>();
+    image->setUrl(std::move(url));
+    image->setWidth(width);
+    image->setHeight(height);
+    image->setCaption("Crews worked through the night to restore power.");
+    image->setCredit("Dana Roe for The Hovaquin");
+    image->setDownloaded(true);
+    return image;
+}
+
 std::shared_ptr<HVQContentWhatYouMissedGroup> stripGroup()
 {
     auto group = std::make_shared<HVQContentWhatYouMissedGroup>();
@@ -119,6 +147,12 @@ std::shared_ptr<HVQContentWhatYouMissedGroup> stripGroup()
             "By Dana Roe", index % 2 ? "" : "Op-Ed Contributor");
         article->setUrl("http://demo/strip/" + std::to_string(index));
         article->setLastUpdated(core::Clock::now().addingTimeInterval(-3600.0 * (index * 3 + 1)));
+        if (index != 1) {
+            auto thumbnail = std::make_shared<HVQImage>();
+            thumbnail->setUrl("http://demo/strip/thumb" + std::to_string(index));
+            thumbnail->setDownloaded(true);
+            article->setPromotionalMediaSquareThumbnail(thumbnail);
+        }
         items.push_back(article);
         ++index;
     }
@@ -185,6 +219,85 @@ TEST_F(ContactSheetTest, EveryCellVariant)
     sheet.add("thumbnail summary view (75 x 75)", thumbnail);
 
     sheet.newRow();
+    auto withPicture = articleWith(
+        "Crews Work Through the Night", "Power returned to most homes by morning.", "By Dana Roe", "Weather");
+    withPicture->setPromotionalMedia(pictureOf("http://demo/sheet/picture", 1050, 700));
+    auto withSlideshow = articleWith("The Week in Pictures", "Scenes from a busy week.", "", "Photos");
+    auto slideshow = std::make_shared<HVQSlideshow>();
+    slideshow->setUrl("http://demo/sheet/slideshow");
+    slideshow->setSlides({ pictureOf("http://demo/sheet/slide", 1050, 600) });
+    withSlideshow->setPromotionalMedia(slideshow);
+    auto fullMedia = [&](std::shared_ptr<HVQArticle> const& item, std::shared_ptr<HVQSection> const& section,
+                         double width, std::string number, bool fixedAspect) -> std::shared_ptr<ui::View> {
+        std::shared_ptr<HVQiPadSectionFrontFullMediaCell> cell = fixedAspect
+            ? core::make<HVQiPadSectionFrontFixedAspectFullMediaCell>()
+            : core::make<HVQiPadSectionFrontFullMediaCell>();
+        cell->setDisplayedSection(section);
+        cell->setNumberText(number);
+        auto size = HVQiPadSectionFrontFullMediaCell::sizeWithArticle(
+            *item, section.get(), nullptr, nullptr, cell->insets(), width, number.empty() ? 0 : 1);
+        cell->setFrame({ 0, 0, width, size.height });
+        cell->setArticle(item);
+        return cell;
+    };
+    sheet.add("fullMediaCell: picture", fullMedia(withPicture, news, 330, "", false));
+    sheet.add("fixedAspectCell: slideshow", fullMedia(withSlideshow, news, 330, "", true));
+    sheet.add("fullMediaCell: numbered", fullMedia(withPicture, numbered, 330, "2.", false));
+    auto split = core::make<HVQiPadSplitImageCell>();
+    split->setDisplayedSection(news);
+    auto splitSize
+        = HVQiPadSplitImageCell::sizeWithArticle(*withPicture, news.get(), nullptr, nullptr, split->insets(), 500, 0);
+    split->setFrame({ 0, 0, 500, splitSize.height });
+    split->setArticle(withPicture);
+    sheet.add("splitCell (500)", split);
+    auto media = core::make<HVQReusableMediaView>();
+    auto mediaSize = HVQReusableMediaView::sizeWithMedia(
+        *withPicture->promotionalMedia(), HVQReusableMediaView::edgeInsets(), 400);
+    media->setFrame({ 0, 0, 400, mediaSize.height });
+    media->setBackgroundColor(gfx::Color::whiteColor());
+    media->setInsets(HVQReusableMediaView::edgeInsets());
+    media->configureMediaViewWithMultimedia(withPicture->promotionalMedia());
+    sheet.add("reusable media view (context 4)", media);
+
+    sheet.newRow();
+    using MultimediaCell = HVQiPadMultimediaSectionFrontCell;
+    auto multimediaCell = [&](std::shared_ptr<HVQMultimediaSectionFrontItem> const& item,
+                              std::optional<HVQCustomAttributes> attributes, double width) {
+        item->setImageHeight(MultimediaCell::sizeForMultimedia(
+            *item->multimedia(), MultimediaCell::widthExcludingMarginForWidth(width), false)
+                                 .height);
+        item->setMaximumWidth(width);
+        auto cell = core::make<MultimediaCell>();
+        cell->setFrame(
+            { 0, 0, width, MultimediaCell::cellHeightForSectionFrontItem(*item, attributes ? &*attributes : nullptr) });
+        cell->setMultimedia(item->multimedia());
+        cell->setCustomAttributes(attributes);
+        cell->setSectionFrontItem(item);
+        return cell;
+    };
+    auto video = std::make_shared<HVQNewsVideo>();
+    video->setUrl("http://demo/sheet/video");
+    video->setShow("Times Documentaries");
+    video->setStills({ pictureOf("http://demo/sheet/still", 1050, 590) });
+    auto videoItem = std::make_shared<HVQMultimediaSectionFrontVideoItem>(video);
+    videoItem->setShowTitle("Times Documentaries");
+    videoItem->setChannelTitle("World");
+    videoItem->setHeadlineTitle("Inside the Storm's Path");
+    sheet.add("multimedia cell: video", multimediaCell(videoItem, std::nullopt, 330));
+    auto slideItem = std::make_shared<HVQMultimediaSectionFrontItem>(slideshow);
+    slideItem->setKicker("Photos");
+    slideItem->setHeadlineTitle("The Week in Pictures");
+    slideItem->setBylineText("By Dana Roe");
+    slideItem->setSummary("Scenes from a busy week across the region, from the coast to the hills.");
+    sheet.add("multimedia cell: slideshow", multimediaCell(slideItem, std::nullopt, 330));
+    auto ledeItem = std::make_shared<HVQMultimediaSectionFrontItem>(withPicture->promotionalMedia());
+    ledeItem->setHeadlineTitle("Crews Work Through the Night");
+    ledeItem->setBylineText("By Dana Roe");
+    ledeItem->setSummary("Power returned to most homes by morning, officials said.");
+    sheet.add(
+        "multimedia cell: lede (byline, summary)", multimediaCell(ledeItem, MultimediaCell::ledeCellAttributes(), 500));
+
+    sheet.newRow();
     auto footer = core::make<HVQiPadSectionFrontFooterView>();
     footer->setFrame({ 0, 0, 480, 80 });
     footer->setBackgroundColor(gfx::Color::whiteColor());
@@ -224,6 +337,7 @@ TEST_F(ContactSheetTest, EveryCellVariant)
         teaser->setTimestamp("2 hours ago");
         teaser->setHeadline(item->headline());
         teaser->setSummary(item->summary());
+        teaser->setImageThumbnail(item->promotionalMediaSquareThumbnail());
         std::string kicker = item->kickerForSection();
         teaser->setKicker(kicker.empty() ? std::nullopt : std::optional<std::string>(kicker));
         teaser->setByline(item->kickerForSectionContainsContributorString() ? std::optional<std::string>(item->byline())
@@ -231,6 +345,18 @@ TEST_F(ContactSheetTest, EveryCellVariant)
         sheet.add(card == 3 ? "teaser: read" : "teaser", teaser);
         ++card;
     }
+    // Pictures decode off the main thread; let them arrive.
+    std::function<bool(ui::View&)> pictured = [&](ui::View& view) {
+        if (auto* media = dynamic_cast<HVQMediaView*>(&view);
+            media && media->displayedMultimedia() && media->imageView() && !media->imageView()->image())
+            return false;
+        for (auto const& subview : view.subviews())
+            if (!pictured(*subview))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(harness.runUntil([&] { return pictured(*sheet.view()); }, 10));
+    sheet.view()->layoutIfNeeded();
     if (std::getenv("HVQ_DUMP_SHEET"))
         std::fprintf(stderr, "%s\n", ui::testing::Harness::dumpTree(*sheet.view()).c_str());
     write(sheet, "cells");

@@ -16,6 +16,7 @@
 #include "platform/gfx/ImageContext.h"
 #include "platform/net/Reachability.h"
 #include "platform/text/LayoutManager.h"
+#include "platform/ui/Animator.h"
 
 #include <cmath>
 #include <set>
@@ -241,4 +242,41 @@ TEST_F(FrontArticleCellTest, MeasuredEqualsDrawnForEveryDemoArticle)
                 ++checked;
             }
     EXPECT_EQ(checked, articles.size() * 9);
+}
+
+TEST_F(FrontArticleCellTest, CellRebuildsOnReloadAndDimsWhilePressed)
+{
+    auto news = sectionNamed("world");
+    auto article = articleWith("Headline", "Summary", "By A. Writer", "Kicker");
+    auto cell = core::make<HVQiPadSectionFrontCell>();
+    cell->setDisplayedSection(news);
+    cell->setArticle(article);
+    EXPECT_EQ(cell->representedObject(), article);
+    EXPECT_EQ(cell->accessibilityHint(), "Read this article");
+    auto headlineColour = [&] {
+        auto const& text = *cell->attributedString();
+        auto at = text.string().find(u"Headline");
+        return *text.attribute(text::attr::ForegroundColor, at)->color();
+    };
+    EXPECT_EQ(headlineColour(), gfx::Color::black());
+    read.insert(article.get());
+    // The same article again changes nothing until the front asks for a reload.
+    cell->setArticle(article);
+    EXPECT_EQ(headlineColour(), gfx::Color::black());
+    cell->reloadAttributedString();
+    EXPECT_EQ(headlineColour(), hvqcolor::defaultHeadlineReadColor());
+    EXPECT_EQ(cell->labelView()->attributedText(), cell->attributedString());
+
+    ui::Animator::shared().setMode(ui::AnimationMode::Timed);
+    cell->setHighlighted(true);
+    EXPECT_DOUBLE_EQ(cell->alpha(), HVQSectionFrontTextHighlightedAlpha);
+    cell->setHighlighted(false);
+    harness.advance(0.15);
+    EXPECT_GT(cell->presentationAlpha(), HVQSectionFrontTextHighlightedAlpha);
+    EXPECT_LT(cell->presentationAlpha(), 1.0);
+    harness.advance(0.2);
+    EXPECT_DOUBLE_EQ(cell->presentationAlpha(), 1.0);
+
+    cell->setArticle(nullptr);
+    EXPECT_FALSE(cell->attributedString());
 }

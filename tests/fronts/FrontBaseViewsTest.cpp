@@ -1,6 +1,6 @@
 #include "FrontsTestSupport.h"
 
-#include "fronts/HVQChildViewControllerCollectionCell.h"
+#include "foundation/HVQChildViewControllerCollectionCell.h"
 #include "fronts/HVQCollectionViewCell.h"
 #include "fronts/HVQFrontConstants.h"
 #include "fronts/HVQReusableImageView.h"
