@@ -1,5 +1,21 @@
 #include "fronts/HVQFrontNeighbours.h"
 
+#include "fronts/HVQReusableMediaView.h"
+#include "fronts/HVQiPadMultimediaSectionFrontCell.h"
+#include "fronts/HVQiPadSectionFrontFullMediaCell.h"
+#include "fronts/HVQiPadSectionFrontThumbnailCell.h"
+
+#include "ads/HVQAdRequest.h"
+#include "ads/HVQAdResponse.h"
+#include "ads/HVQCollectionViewPaidPostCell.h"
+#include "ads/HVQPaidPostAd.h"
+#include "ads/HVQReusableAdView.h"
+#include "analytics/HVQAnalytics.h"
+#include "analytics/HVQAnalyticsReferringData.h"
+#include "media/HVQMediaView.h"
+#include "media/HVQSlideshowImageViewController.h"
+#include "web/HVQArticlePagerPresentation.h"
+
 #include "fronts/HVQMultimediaSectionFrontItem.h"
 #include "fronts/HVQSectionFrontViewCompositor.h"
 #include "fronts/HVQiPadSectionFrontCell.h"
@@ -76,18 +92,45 @@ void switchToSection(std::shared_ptr<HVQSection> const& section)
 
 namespace hvqfronts {
 
-gfx::Size articleCellSize(std::string_view, HVQArticle const& article, HVQSection const* section,
+gfx::Size articleCellSize(std::string_view identifier, HVQArticle const& article, HVQSection const* section,
     std::vector<std::string> const* fields, HVQCustomAttributes const* attributes, gfx::EdgeInsets insets, double width,
     int type)
 {
+    if (identifier == HVQFrontCellType::FullMedia)
+        return HVQiPadSectionFrontFullMediaCell::sizeWithArticle(
+            article, section, fields, attributes, insets, width, type);
+    if (identifier == HVQFrontCellType::FixedAspect)
+        return HVQiPadSectionFrontFixedAspectFullMediaCell::sizeWithArticle(
+            article, section, fields, attributes, insets, width, type);
+    if (identifier == HVQFrontCellType::Thumb)
+        return HVQiPadSectionFrontThumbnailCell::sizeWithArticle(
+            article, section, fields, attributes, insets, width, type);
+    if (identifier == HVQFrontCellType::Split)
+        return HVQiPadSplitImageCell::sizeWithArticle(article, section, fields, attributes, insets, width, type);
     return HVQiPadSectionFrontCell::sizeWithArticle(article, section, fields, attributes, insets, width, type);
 }
 
-gfx::Size reusableMediaViewSize(HVQMultimedia const&, gfx::EdgeInsets, double) { return {}; }
+gfx::Size reusableMediaViewSize(HVQMultimedia const& media, gfx::EdgeInsets insets, double width)
+{
+    return HVQReusableMediaView::sizeWithMedia(media, insets, width);
+}
 
-gfx::Size fullBleedMediaViewSize(HVQMultimedia const&, gfx::EdgeInsets, double) { return {}; }
+gfx::Size fullBleedMediaViewSize(HVQMultimedia const& media, gfx::EdgeInsets, double width)
+{
+    // Without insets, as the full-bleed view shows it.
+    return HVQReusableMediaView::sizeWithMedia(media, {}, width);
+}
 
-double multimediaCellHeight(HVQUserInfo const*) { return 0; }
+double multimediaCellHeight(HVQUserInfo const* userInfo)
+{
+    auto const* item = userInfo
+        ? userInfo->find<std::shared_ptr<HVQMultimediaSectionFrontItem>>(HVQiPadMultimediaSectionFrontItemKey)
+        : nullptr;
+    auto const* attributes = userInfo ? userInfo->find<HVQCustomAttributes>(HVQTextKitCustomAttributesKey) : nullptr;
+    if (!item || !*item)
+        return 0;
+    return HVQiPadMultimediaSectionFrontCell::cellHeightForSectionFrontItem(**item, attributes);
+}
 
 std::shared_ptr<HVQMultimediaSectionFrontItem> multimediaFrontItem(
     std::shared_ptr<HVQMultimedia> const& multimedia, HVQCustomAttributes const* attributes, double width)
@@ -105,6 +148,9 @@ std::shared_ptr<HVQMultimediaSectionFrontItem> multimediaFrontItem(
     item->setHeadlineTitle(multimedia->headline());
     if (attributes)
         item->setSummary(multimedia->caption());
+    double inner = HVQiPadMultimediaSectionFrontCell::widthExcludingMarginForWidth(width);
+    bool lede = HVQSectionFrontViewCompositor::isLede(attributes);
+    item->setImageHeight(HVQiPadMultimediaSectionFrontCell::sizeForMultimedia(*multimedia, inner, lede).height);
     item->setMaximumWidth(width);
     return item;
 }
@@ -113,14 +159,22 @@ std::shared_ptr<HVQMultimediaSectionFrontItem> multimediaFrontItem(
 
 gfx::Size adSize(unsigned adType, ui::InterfaceOrientation orientation)
 {
-    if (adType == HVQAdTypeHalfPage)
-        return { 300, 600 };
-    return ui::isPortrait(orientation) ? gfx::Size { 728, 90 } : gfx::Size { 970, 90 };
+    return HVQAdRequest::sizeForAdType(adType, static_cast<long>(orientation));
 }
 
-bool isPaidPostAd(HVQModelObject const*) { return false; }
+bool isPaidPostAd(HVQModelObject const* object) { return dynamic_cast<HVQPaidPostAd const*>(object) != nullptr; }
 
-double paidPostHeight(HVQModelObject const&, bool) { return 0; }
+double paidPostHeight(HVQModelObject const& paidPost, bool correctingOrphanRow)
+{
+    auto const* post = dynamic_cast<HVQPaidPostAd const*>(&paidPost);
+    double height = 0;
+    if (correctingOrphanRow)
+        height = 230;
+    else if (auto response = post ? post->sectionFrontAdResponse() : nullptr; response && response->originalRequest())
+        height = response->originalRequest()->adSize().height;
+    auto insets = HVQCollectionViewPaidPostCell::paidPostInsets();
+    return insets.top + height + insets.bottom;
+}
 
 std::shared_ptr<HVQModelObject> paidPostItem(HVQSection const&)
 {
@@ -144,23 +198,31 @@ std::shared_ptr<HVQCollectionViewAttributes> marketsBannerAttributes(long, gfx::
 
 // --- Analytics
 
-void logEvent(std::string_view, std::vector<std::pair<std::string, std::string>> const&)
+void logEvent(std::string_view name, std::vector<std::pair<std::string, std::string>> const& parameters)
 {
-    // The analytics facade is not built yet; the front's events go nowhere until then.
+    core::Dictionary values;
+    for (auto const& [key, value] : parameters)
+        values.set(key, core::Value(value));
+    HVQAnalytics::logEvent(std::string(name), core::Value(std::move(values)));
 }
 
 // --- Screens the front opens
 
-bool isArticlePager(ui::ViewController const& controller)
+std::shared_ptr<ui::ViewController> makeArticlePager(std::vector<std::shared_ptr<HVQArticle>> const& assets,
+    std::shared_ptr<HVQArticle> const& target, std::shared_ptr<HVQSection> const& section,
+    core::Value const& referringData, bool shouldPresentShareViewController,
+    std::shared_ptr<HVQiPadSectionFrontViewController> const& front)
 {
-    return controller.className() == "HVQiPadMultipleArticlesViewController";
-}
-
-std::shared_ptr<ui::ViewController> makeArticlePager(std::vector<std::shared_ptr<HVQArticle>> const&,
-    std::shared_ptr<HVQArticle> const&, std::shared_ptr<HVQSection> const&, core::Value const&, bool,
-    std::shared_ptr<HVQiPadSectionFrontViewController> const&)
-{
-    return nullptr;
+    HVQArticlePagerRequest request;
+    request.assets = assets;
+    request.targetAsset = target;
+    request.section = section;
+    auto const* source = referringData["referringSource"].asString();
+    request.referringData = HVQAnalyticsReferringData::referringDataWithReferringSource(
+        source ? std::optional<std::string>(std::string(*source)) : std::nullopt);
+    request.shouldPresentShareViewController = shouldPresentShareViewController;
+    request.multipleArticlesDelegate = front;
+    return articlePagerWithRequest(request);
 }
 
 std::string alertSectionFeedNameForArticle(HVQArticle const&) { return {}; }
@@ -170,22 +232,27 @@ void openInteractiveArticle(HVQArticle const&, HVQiPadSectionFrontViewController
 std::shared_ptr<ui::ViewController> slideshowController(
     std::shared_ptr<HVQSlideshow> const& slideshow, std::shared_ptr<HVQSection> const& section)
 {
-    (void)slideshow;
-    (void)section;
-    return nullptr;
+    return HVQSlideshowImageViewController::modalNavigationControllerForMultimedia(slideshow, section, nullptr);
 }
 
 void playVideo(std::shared_ptr<HVQNewsVideo> const&, std::shared_ptr<HVQSection> const&) { }
 
-void stopAnyPlayingMovies() { }
+void stopAnyPlayingMovies() { HVQMediaView::stopAnyPlayingMovies(); }
 
 bool whatYouMissedStripIsAvailable() { return false; }
 
 // --- Cells and views of the neighbours
 
-void registerNeighbourCells(ui::CollectionView&) { }
+void registerNeighbourCells(ui::CollectionView& view)
+{
+    view.registerCellClass<HVQCollectionViewPaidPostCell>(std::string(HVQFrontCellType::PaidPost));
+}
 
-void registerNeighbourSupplementaryViews(ui::CollectionView&) { }
+void registerNeighbourSupplementaryViews(ui::CollectionView& view)
+{
+    view.registerSupplementaryViewClass<HVQReusableAdView>(
+        std::string(HVQCollectionElementKindAdView), std::string(HVQReusableAdViewIdentifier));
+}
 
 std::shared_ptr<ui::CollectionViewCell> neighbourCellForObject(ui::CollectionView&,
     std::shared_ptr<HVQModelObject> const&, ui::IndexPath, HVQiPadSectionFrontLayout&,

@@ -72,7 +72,6 @@ void closeLeftPanelIfOpen();
 void switchToSection(std::shared_ptr<HVQSection> const& section);
 
 // --- Screens the front opens
-bool isArticlePager(ui::ViewController const& controller);
 std::shared_ptr<ui::ViewController> makeArticlePager(std::vector<std::shared_ptr<HVQArticle>> const& assets,
     std::shared_ptr<HVQArticle> const& target, std::shared_ptr<HVQSection> const& section,
     core::Value const& referringData, bool shouldPresentShareViewController,

@@ -1,7 +1,9 @@
 #include "fronts/HVQSectionFrontViewCompositor.h"
 
+#include "fronts/HVQFrontConstants.h"
 #include "fronts/HVQFrontNeighbours.h"
 #include "fronts/HVQReusableImageView.h"
+#include "fronts/HVQiPadMultimediaSectionFrontCell.h"
 
 #include "config/HVQConfiguration.h"
 #include "foundation/DeviceAdditions.h"
@@ -18,8 +20,7 @@
 
 namespace {
 
-// HVQRecentlyViewedSavedCollapsedItemCount, as a count of items.
-constexpr std::size_t collapsedItemCount = 6;
+constexpr auto collapsedItemCount = static_cast<std::size_t>(HVQRecentlyViewedSavedCollapsedItemCount);
 
 constexpr double largestFloat = std::numeric_limits<float>::max();
 constexpr double interactiveMediaHeight = 535;

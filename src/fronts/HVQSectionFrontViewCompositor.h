@@ -1,6 +1,9 @@
 #pragma once
 
 #include "fronts/HVQCollectionViewAttributes.h"
+#include "fronts/HVQReusableMediaView.h"
+
+#include "ads/HVQAdRequest.h"
 
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Geometry.h"
@@ -26,7 +29,6 @@ inline constexpr std::string_view HVQCollectionElementKindRuleView = "HVQCollect
 inline constexpr std::string_view HVQReusableRuleViewIdentifier = "HVQReusableRuleViewIdentifier";
 inline constexpr std::string_view HVQCollectionElementKindAdView = "HVQCollectionElementKindAdView";
 inline constexpr std::string_view HVQReusableAdViewIdentifier = "adView";
-inline constexpr std::string_view HVQCollectionElementKindMediaView = "HVQCollectionElementKindMediaView";
 inline constexpr std::string_view HVQCollectionElementKindFullBleedMediaView
     = "HVQCollectionElementKindFullBleedMediaView";
 inline constexpr std::string_view HVQCollectionElementKindInteractiveView = "HVQCollectionElementKindInteractiveView";
@@ -51,12 +53,9 @@ inline constexpr std::string_view HVQAdSectionUniqueFeedNameKey = "sectionUnique
 inline constexpr std::string_view HVQAdSectionIsBlogKey = "sectionIsBlog";
 // unsigned: the ad type of the slot.
 inline constexpr std::string_view HVQAdTypeKey = "adType";
-inline constexpr std::string_view HVQiPadMultimediaSectionFrontCellIsLedeKey
-    = "HVQiPadMultimediaSectionFrontCellIsLedeKey";
 
-inline constexpr unsigned HVQAdTypeHalfPage = 2;
-inline constexpr unsigned HVQAdTypeBanner = 5;
-inline constexpr unsigned HVQAdTypeTopNewsBanner = 6;
+// The banner ad under a section (the ads subsystem's section banner).
+inline constexpr unsigned HVQAdTypeBanner = HVQAdTypeSectionBanner;
 inline constexpr long HVQFrontOverlayZIndex = 10000;
 
 // The root of the front's compositors: lays out nothing.

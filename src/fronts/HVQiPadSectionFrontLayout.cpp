@@ -1,5 +1,6 @@
 #include "fronts/HVQiPadSectionFrontLayout.h"
 
+#include "fronts/HVQFrontConstants.h"
 #include "fronts/HVQFrontImagePreparation.h"
 #include "fronts/HVQFrontNeighbours.h"
 #include "fronts/HVQSectionFrontLayout.h"
@@ -23,8 +24,7 @@
 
 namespace {
 
-// HVQRecentlyViewedSavedCollapsedItemCount, as a count of items.
-constexpr std::size_t collapsedItemCount = 6;
+constexpr auto collapsedItemCount = static_cast<std::size_t>(HVQRecentlyViewedSavedCollapsedItemCount);
 
 constexpr double largestFloat = std::numeric_limits<float>::max();
 constexpr double defaultLayoutWidth = 1024;

@@ -4,9 +4,19 @@
 #include "fronts/HVQFrontNeighbours.h"
 #include "fronts/HVQFrontPlainViews.h"
 #include "fronts/HVQReusableImageView.h"
+#include "fronts/HVQReusableMediaView.h"
+#include "fronts/HVQSectionBannerSupplementaryView.h"
+#include "fronts/HVQiPadMultimediaSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontFooterView.h"
+#include "fronts/HVQiPadSectionFrontFullMediaCell.h"
+#include "fronts/HVQiPadSectionFrontThumbnailCell.h"
 
+#include "ads/HVQAdFetcher.h"
+#include "ads/HVQAdRequest.h"
+#include "ads/HVQAdResponse.h"
+#include "ads/HVQAdViewController.h"
+#include "ads/HVQReusableAdView.h"
 #include "data/HVQDataManager.h"
 #include "foundation/ColorAdditions.h"
 #include "model/HVQArticle.h"
@@ -29,10 +39,21 @@ void HVQiPadSectionFrontViewController::registerCollectionViewClasses()
 {
     auto& view = *m_collectionView;
     view.registerCellClass<HVQiPadSectionFrontCell>(str(HVQFrontCellType::Cell));
+    view.registerCellClass<HVQiPadSectionFrontThumbnailCell>(str(HVQFrontCellType::Thumb));
+    view.registerCellClass<HVQiPadSectionFrontFullMediaCell>(str(HVQFrontCellType::FullMedia));
+    view.registerCellClass<HVQiPadMultimediaSectionFrontCell>(str(HVQiPadMultimediaSectionFrontCellReuseIdentifier));
+    view.registerCellClass<HVQiPadSectionFrontFixedAspectFullMediaCell>(str(HVQFrontCellType::FixedAspect));
+    view.registerCellClass<HVQiPadSplitImageCell>(str(HVQFrontCellType::Split));
     hvqfronts::registerNeighbourCells(view);
 
     view.registerSupplementaryViewClass<HVQiPadSectionFrontFooterView>(
         ui::CollectionElementKindSectionFooter, str(HVQiPadSectionFrontFooterViewIdentifier));
+    view.registerSupplementaryViewClass<HVQReusableMediaView>(
+        str(HVQCollectionElementKindMediaView), str(HVQFrontCellType::Media));
+    view.registerSupplementaryViewClass<HVQReusableMediaView>(
+        str(HVQCollectionElementKindFullBleedMediaView), str(HVQFrontCellType::FullBleedMedia));
+    view.registerSupplementaryViewClass<HVQSectionBannerSupplementaryView>(
+        str(HVQSectionBannerSupplementaryViewKind), str(HVQSectionBannerSupplementaryViewReuseIdentifier));
     view.registerSupplementaryViewClass<HVQReusableImageView>(
         str(HVQCollectionElementKindImageView), str(HVQReusableImageViewIdentifier));
     view.registerSupplementaryViewClass<HVQReusableRuleView>(
@@ -104,9 +125,34 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellF
 }
 
 std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellForMultimedia(
-    std::shared_ptr<HVQMultimedia> const&, ui::IndexPath)
+    std::shared_ptr<HVQMultimedia> const& multimedia, ui::IndexPath indexPath)
 {
-    return nullptr;
+    auto attributes = m_layout->attributesWithCategory(ui::CollectionElementCategory::Cell, indexPath);
+    auto dequeued
+        = m_collectionView->dequeueReusableCell(str(HVQiPadMultimediaSectionFrontCellReuseIdentifier), indexPath);
+    auto cell = std::dynamic_pointer_cast<HVQiPadMultimediaSectionFrontCell>(dequeued);
+    if (!cell)
+        return dequeued;
+    cell->setMultimedia(multimedia);
+    auto const* custom
+        = attributes ? attributes->userInfoValue<HVQCustomAttributes>(HVQTextKitCustomAttributesKey) : nullptr;
+    cell->setCustomAttributes(custom ? std::optional(*custom) : std::nullopt);
+    auto const* item = attributes ? attributes->userInfoValue<std::shared_ptr<HVQMultimediaSectionFrontItem>>(
+                           HVQiPadMultimediaSectionFrontItemKey)
+                                  : nullptr;
+    cell->setSectionFrontItem(item ? *item : nullptr);
+    cell->setShareOverlayHidden(true);
+    if (auto video = std::dynamic_pointer_cast<HVQNewsVideo>(multimedia)) {
+        cell->setShowText(video->show());
+        if (m_viewedVideo && m_viewedVideo->url() == video->url())
+            cell->setShareOverlayHidden(false);
+        std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
+        cell->setPlayButtonTappedBlock([weak, video] {
+            if (auto front = weak.lock())
+                front->presentMoviePlayerForVideo(video);
+        });
+    }
+    return cell;
 }
 
 // --- Supplementary views
@@ -181,14 +227,87 @@ std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::v
 }
 
 std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::supplementaryMediaViewAtIndexPath(
-    ui::IndexPath, std::string const&, std::string_view)
+    ui::IndexPath indexPath, std::string const& kind, std::string_view identifier)
 {
-    return nullptr;
+    auto attributes
+        = m_layout->attributesWithCategory(ui::CollectionElementCategory::SupplementaryView, indexPath, identifier);
+    auto multimedia = attributes
+        ? std::dynamic_pointer_cast<HVQMultimedia>(std::static_pointer_cast<HVQModelObject>(attributes->object()))
+        : nullptr;
+    auto dequeued = m_collectionView->dequeueReusableSupplementaryView(kind, str(identifier), indexPath);
+    auto media = std::dynamic_pointer_cast<HVQReusableMediaView>(dequeued);
+    if (!media || !multimedia)
+        return dequeued;
+    media->setInsets(attributes->insets());
+    media->setIndexPath(indexPath);
+    media->configureMediaViewWithMultimedia(multimedia);
+    media->setRepresentedObject(multimedia->isRich() ? std::static_pointer_cast<HVQModelObject>(multimedia)
+                                                     : m_layout->objectAtIndexPath(indexPath));
+    media->setDelegate(self());
+    return media;
 }
 
 // --- Ad slots
 
-std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::reusableAdViewAtIndexPath(ui::IndexPath)
+std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::reusableAdViewAtIndexPath(
+    ui::IndexPath indexPath)
 {
-    return nullptr;
+    auto dequeued = m_collectionView->dequeueReusableSupplementaryView(
+        str(HVQCollectionElementKindAdView), str(HVQReusableAdViewIdentifier), indexPath);
+    auto view = std::dynamic_pointer_cast<HVQReusableAdView>(dequeued);
+    auto attributes = m_layout->attributesWithCategory(
+        ui::CollectionElementCategory::SupplementaryView, indexPath, HVQReusableAdViewIdentifier);
+    if (!view || !attributes)
+        return dequeued;
+    std::shared_ptr<HVQSection> section;
+    if (auto const* feedName = attributes->userInfoValue<std::string>(HVQAdSectionUniqueFeedNameKey)) {
+        section = HVQDataManager::sharedDataManager()->sectionByFeedName(*feedName);
+        if (!section) {
+            auto it = std::find_if(m_sections.begin(), m_sections.end(),
+                [&](auto const& candidate) { return candidate->uniqueFeedName() == *feedName; });
+            if (it != m_sections.end())
+                section = *it;
+        }
+    }
+    auto const* adType = attributes->userInfoValue<unsigned>(HVQAdTypeKey);
+    auto request = HVQAdRequest::requestWithAdType(
+        adType ? *adType : HVQAdTypeBanner, section, nullptr, static_cast<long>(interfaceOrientation()));
+    if (!request)
+        return view;
+    request->setPresentingViewController(self());
+    view->setAdIdentifier(request->uniqueKey());
+    fetchAdWithRequest(request, view);
+    return view;
+}
+
+void HVQiPadSectionFrontViewController::fetchAdWithRequest(
+    std::shared_ptr<HVQAdRequest> const& request, std::shared_ptr<HVQReusableAdView> const& view)
+{
+    auto key = request->uniqueKey();
+    if (key.empty())
+        return;
+    m_reusableAdViewDictionary[key] = view;
+    // One request per slot while it is pending or answered; a failed one is
+    // forgotten so the slot asks again when it shows next.
+    if (!m_requestedAdKeys.insert(key).second)
+        return;
+    std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
+    HVQAdFetcher::sharedFetcher().requestAdWithRequest(request, [weak, key](HVQAdResponse const& response) {
+        auto front = weak.lock();
+        if (!front)
+            return;
+        if (response.error() || !response.adView()) {
+            front->m_requestedAdKeys.erase(key);
+            return;
+        }
+        auto it = front->m_reusableAdViewDictionary.find(key);
+        auto shown = it == front->m_reusableAdViewDictionary.end() ? nullptr : it->second.lock();
+        if (!shown || shown->adIdentifier() != key)
+            return;
+        auto controller = HVQAdViewController::adViewControllerForAdResponse(response);
+        if (!controller)
+            return;
+        shown->setParentViewController(front);
+        shown->setChildViewController(controller);
+    });
 }

@@ -3,9 +3,11 @@
 #include "fronts/HVQiPadSectionFrontViewController.h"
 
 #include "fronts/HVQFrontNeighbours.h"
+#include "fronts/HVQReusableMediaView.h"
 #include "fronts/HVQiPadSectionFrontCell.h"
 
 #include "data/HVQDataManager.h"
+#include "media/HVQMediaView.h"
 #include "model/HVQArticle.h"
 #include "model/HVQNewsVideo.h"
 #include "model/HVQSection.h"
@@ -73,7 +75,19 @@ void HVQiPadSectionFrontViewController::scrollViewDidScroll(ui::ScrollView&) { s
 
 // --- Taps
 
-void HVQiPadSectionFrontViewController::tappableViewDidModifyState(HVQTouchDownView&, unsigned) { }
+void HVQiPadSectionFrontViewController::tappableViewDidModifyState(HVQTouchDownView& view, unsigned state)
+{
+    auto* media = dynamic_cast<HVQReusableMediaView*>(&view);
+    if (!media || !media->multimedia() || !media->multimedia()->isRich() || !media->indexPath() || !m_collectionView)
+        return;
+    auto cell = m_collectionView->cellForItemAtIndexPath(*media->indexPath());
+    if (!cell)
+        return;
+    if (state == 1)
+        cell->setHighlighted(true);
+    else if (state == 0)
+        cell->setHighlighted(false);
+}
 
 void HVQiPadSectionFrontViewController::tappableViewWasTapped(HVQTouchDownView& view)
 {
@@ -159,6 +173,8 @@ void HVQiPadSectionFrontViewController::pushArticlePager(std::shared_ptr<ui::Vie
     auto* navigation = navigationController();
     if (!navigation || !pager)
         return;
+    std::erase_if(m_pushedPagers, [](auto const& weak) { return weak.expired(); });
+    m_pushedPagers.push_back(pager);
     auto top = navigation->topViewController();
     std::weak_ptr<ui::NavigationController> weakNavigation
         = std::dynamic_pointer_cast<ui::NavigationController>(navigation->shared_from_this());
@@ -245,4 +261,9 @@ void HVQiPadSectionFrontViewController::dismissPresentedViewControllerFromViewCo
         completion();
 }
 
-void HVQiPadSectionFrontViewController::richMediaViewWasTapped(HVQMediaView&) { }
+void HVQiPadSectionFrontViewController::richMediaViewWasTapped(HVQMediaView& mediaView)
+{
+    auto const& multimedia = mediaView.multimedia();
+    if (std::dynamic_pointer_cast<HVQSlideshow>(multimedia) || std::dynamic_pointer_cast<HVQNewsVideo>(multimedia))
+        presentDetailForObject(multimedia, std::nullopt);
+}

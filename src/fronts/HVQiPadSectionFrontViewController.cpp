@@ -427,8 +427,10 @@ bool HVQiPadSectionFrontViewController::isArticleOpened() const
     if (!navigation)
         return false;
     auto const& stack = navigation->viewControllers();
-    return std::any_of(
-        stack.begin(), stack.end(), [](auto const& controller) { return hvqfronts::isArticlePager(*controller); });
+    return std::any_of(stack.begin(), stack.end(), [&](auto const& controller) {
+        return std::any_of(m_pushedPagers.begin(), m_pushedPagers.end(),
+            [&](auto const& pager) { return pager.lock() == controller; });
+    });
 }
 
 // --- Data source

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "fronts/HVQTappableView.h"
+#include "fronts/HVQiPadMultimediaSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontLayout.h"
+#include "web/HVQArticlePagerPresentation.h"
 
 #include "platform/core/Date.h"
 #include "platform/core/NotificationCenter.h"
@@ -40,12 +42,6 @@ inline constexpr std::string_view HVQSavedSectionUpdateInProgressNotification
 inline constexpr std::string_view HVQSavedSectionSavedURLsKey = "HVQSavedSectionSavedURLsKey";
 inline constexpr std::string_view HVQSavedSectionArchivedURLsKey = "HVQSavedSectionArchivedURLsKey";
 inline constexpr std::string_view HVQSavedSectionUpdatedKey = "HVQSavedSectionUpdatedKey";
-inline constexpr std::string_view HVQReusableMediaViewHighlightedNotification
-    = "HVQReusableMediaViewHighlightedNotification";
-inline constexpr std::string_view HVQReusableMediaViewUserInfoHighlightedIndexPathKey
-    = "HVQReusableMediaViewUserInfoHighlightedIndexPathKey";
-inline constexpr std::string_view HVQReusableMediaViewUserInfoShouldHighlightKey
-    = "HVQReusableMediaViewUserInfoShouldHighlightKey";
 inline constexpr std::string_view HVQSectionFrontReferringSource = "Section Front";
 inline constexpr std::string_view HVQInteractiveReferringSource = "Interactive";
 inline constexpr std::string_view HVQiPadSectionFrontFooterViewIdentifier = "HVQiPadSectionFrontFooterViewIdentifier";
@@ -53,8 +49,6 @@ inline constexpr std::string_view HVQiPadSectionFrontBackgroundDecorationViewReu
     = "HVQiPadSectionFrontBackgroundDecorationViewReuseIdentifier";
 inline constexpr std::string_view HVQSectionBannerSupplementaryViewReuseIdentifier
     = "HVQSectionBannerSupplementaryViewReuseIdentifier";
-inline constexpr std::string_view HVQiPadMultimediaSectionFrontCellReuseIdentifier
-    = "HVQiPadMultimediaSectionFrontCellReuseIdentifier";
 // Seconds between two accepted taps.
 inline constexpr double HVQSectionFrontTapGuard = 0.5;
 inline constexpr double HVQSectionFrontHeaderAlpha = 0.96;
@@ -67,7 +61,8 @@ class HVQiPadSectionFrontViewController : public ui::ViewController,
                                           public ui::CollectionViewDataSource,
                                           public HVQiPadSectionFrontLayoutDelegate,
                                           public HVQTappableViewDelegate,
-                                          public HVQiPadSectionFrontRichMultimediaDelegate {
+                                          public HVQiPadSectionFrontRichMultimediaDelegate,
+                                          public HVQArticleSelectionDelegate {
 public:
     using Sections = std::vector<std::shared_ptr<HVQSection>>;
 
@@ -247,5 +242,7 @@ private:
     std::map<std::string, std::weak_ptr<HVQReusableAdView>> m_reusableAdViewDictionary;
     std::set<std::string> m_requestedAdKeys;
 
+    // The article pagers this front pushed, to tell whether one lies over it.
+    std::vector<std::weak_ptr<ui::ViewController>> m_pushedPagers;
     std::vector<core::ObserverToken> m_observers;
 };

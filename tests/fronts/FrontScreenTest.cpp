@@ -9,6 +9,8 @@
 #include "fronts/HVQiPadSectionFrontHeaderView.h"
 #include "fronts/HVQiPadSectionFrontViewController.h"
 
+#include "ads/HVQAdFetcher.h"
+#include "ads/HVQReusableAdView.h"
 #include "data/HVQImageCache.h"
 #include "data/HVQMediaLoader.h"
 
@@ -38,6 +40,7 @@ protected:
         harness.reset();
         net::Reachability::resetForTesting();
         HVQMediaLoader::resetForTesting();
+        HVQAdFetcher::resetForTesting();
         UpdateTestBase::TearDown();
     }
 
@@ -115,6 +118,33 @@ TEST_F(FrontScreenTest, HeadersStickToTheTopAndTheNextOnePushesThePinnedOneUp)
     front->reloadCollectionView();
     EXPECT_NE(headerOf(*world), pinned);
     EXPECT_EQ(front->reusableHeaderViewCount(), 0u);
+}
+
+TEST_F(FrontScreenTest, AFailedAdRequestLeavesTheSlotFreeToAskAgainAtItsNextDisplay)
+{
+    show();
+    HVQAdFetcher::sharedFetcher().setDisabled(true);
+    front->setSections({ fronttest::section(std::string(HVQTopNewsFeedName)), fronttest::section("world") });
+    harness->runUntilIdle();
+    harness->window().commit();
+    auto ads = front->collectionView()->visibleSupplementaryViewsOfKind(std::string(HVQCollectionElementKindAdView));
+    ASSERT_FALSE(ads.empty()) << "the top-news banner ad is on screen";
+    EXPECT_TRUE(front->requestedAdKeys().empty()) << "the refused request is forgotten";
+
+    // The next display of the slot asks again, and this time the request stands.
+    HVQAdFetcher::sharedFetcher().setDisabled(false);
+    front->reloadCollectionView();
+    harness->window().commit();
+    ASSERT_EQ(front->requestedAdKeys().size(), 1u);
+    auto key = *front->requestedAdKeys().begin();
+    auto slot = std::dynamic_pointer_cast<HVQReusableAdView>(
+        front->collectionView()->visibleSupplementaryViewsOfKind(std::string(HVQCollectionElementKindAdView)).front());
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->adIdentifier(), key);
+    // A second display with the same key does not ask a second time.
+    front->reloadCollectionView();
+    harness->window().commit();
+    EXPECT_EQ(front->requestedAdKeys().size(), 1u);
 }
 
 TEST_F(FrontScreenTest, ARefreshEndingWithNewSectionsFillsTheEmptyFrontHomepageFirst)
@@ -295,6 +325,8 @@ TEST_F(FrontScreenTest, TwoTapsWithinHalfASecondOpenOneItemAndFurtherApartTwo)
         if (front->previousCellSelectionDate() != before)
             ++opened;
         EXPECT_EQ(opened, c.opened) << c.gap << " s apart";
+        EXPECT_EQ(navigation->viewControllers().size(), 1u + static_cast<std::size_t>(c.opened))
+            << "each accepted tap pushes the article pager";
     }
 }
 
