@@ -49,8 +49,8 @@ std::optional<ui::IndexPath> HVQReusableMediaView::highlightedIndexPath(core::Va
 gfx::Rect HVQReusableMediaView::insetFrame() const
 {
     auto b = bounds();
-    return { m_insets.left, m_insets.top, b.width() - m_insets.left - m_insets.right,
-        b.height() - m_insets.top - m_insets.bottom };
+    auto i = insets();
+    return { i.left, i.top, b.width() - i.left - i.right, b.height() - i.top - i.bottom };
 }
 
 void HVQReusableMediaView::removeMediaView()

@@ -42,7 +42,8 @@ public:
     std::shared_ptr<HVQMediaView> const& mediaView() const { return m_mediaView; }
     std::shared_ptr<ui::ViewController> const& associatedViewController() const { return m_associatedViewController; }
     void setAssociatedViewController(std::shared_ptr<ui::ViewController> controller);
-    gfx::EdgeInsets insets() const { return m_insets; }
+    // Virtual: the full-bleed subclass keeps zero insets whatever it is given.
+    virtual gfx::EdgeInsets insets() const { return m_insets; }
     void setInsets(gfx::EdgeInsets insets) { m_insets = insets; }
 
     void configureMediaViewWithMultimedia(std::shared_ptr<HVQMultimedia> multimedia);

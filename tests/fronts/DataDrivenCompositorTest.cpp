@@ -5,6 +5,7 @@
 #include "fronts/HVQiPadSectionFrontCell.h"
 #include "model/HVQArticle.h"
 #include "model/HVQImage.h"
+#include "model/HVQModelHooks.h"
 #include "model/HVQPackage.h"
 #include "model/HVQSection.h"
 
@@ -80,6 +81,7 @@ protected:
         HVQSectionFrontLayout::resetForTesting();
         core::Bundle::resetForTesting();
         net::Reachability::resetForTesting();
+        HVQModelHooks::resetForTesting();
     }
 
     std::shared_ptr<HVQDataDrivenCollectionViewCompositor> compositorFor(

@@ -8,6 +8,7 @@
 #include "fronts/HVQSectionFrontLayout.h"
 #include "fronts/HVQiPadSectionFrontLayout.h"
 #include "model/HVQArticle.h"
+#include "model/HVQModelHooks.h"
 #include "model/HVQSection.h"
 
 #include "platform/core/Bundle.h"
@@ -46,6 +47,7 @@ protected:
         text::FontRegistry::resetForTesting();
         core::Bundle::resetForTesting();
         net::Reachability::resetForTesting();
+        HVQModelHooks::resetForTesting();
     }
 
     // A bundle whose every mapped face is the box test font, so text
