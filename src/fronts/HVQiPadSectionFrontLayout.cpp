@@ -1,5 +1,6 @@
 #include "fronts/HVQiPadSectionFrontLayout.h"
 
+#include "fronts/HVQDataDrivenCollectionViewCompositor.h"
 #include "fronts/HVQFrontConstants.h"
 #include "fronts/HVQFrontImagePreparation.h"
 #include "fronts/HVQFrontNeighbours.h"
@@ -449,14 +450,32 @@ std::shared_ptr<HVQSectionFrontViewCompositor> HVQiPadSectionFrontLayout::compos
     return compositor;
 }
 
-std::shared_ptr<HVQSectionFrontViewCompositor> HVQiPadSectionFrontLayout::dataDrivenCompositorForSection(
+std::shared_ptr<HVQDataDrivenCollectionViewCompositor> HVQiPadSectionFrontLayout::dataDrivenCompositorForSection(
     std::shared_ptr<HVQSection> const& section)
 {
     std::shared_ptr<HVQSectionCollection> collection = section->package();
     if (!collection)
         collection = manufacturedCollectionForSection(*section);
-    auto compositor = std::make_shared<HVQSectionFrontViewCompositor>();
+    auto identifier = defaultLayoutIdentifierForSection(*section, collection.get());
+    if (!HVQConfiguration::isAppStore() && !m_debugLayoutIdentifier.empty())
+        identifier = m_debugLayoutIdentifier;
+    auto layout = identifier.empty() ? nullptr : HVQSectionFrontLayout::layoutCollectionWithIdentifier(identifier);
+    if (!layout) {
+        auto fallback = section->isTopNews()
+            ? byOrientation("default-homepage-portrait", "default-homepage-landscape")
+            : byOrientation("hard-news-portrait-ledePhoto", "hard-news-landscape-ledePhoto");
+        layout = HVQSectionFrontLayout::layoutCollectionWithIdentifier(fallback);
+    }
+    auto owner = delegate();
+    auto compositor = std::make_shared<HVQDataDrivenCollectionViewCompositor>();
+    compositor->setLayout(layout);
+    compositor->setSection(section);
     compositor->setCollection(collection);
+    auto lede = ledeArticleInSection(*section);
+    compositor->setLedeArticle(lede);
+    compositor->setLedeMultimedia(lede ? lede->promotionalMedia() : nullptr);
+    compositor->setExpanded(owner && owner->sectionIsExpanded(*section));
+    compositor->setInterfaceOrientation(orientation());
     compositor->setAppRatingPromo(m_appRatingPromo);
     return compositor;
 }

@@ -108,7 +108,7 @@ public:
 
     // --- Template choice
     std::shared_ptr<HVQSectionFrontViewCompositor> compositorForSection(std::shared_ptr<HVQSection> const& section);
-    std::shared_ptr<HVQSectionFrontViewCompositor> dataDrivenCompositorForSection(
+    std::shared_ptr<HVQDataDrivenCollectionViewCompositor> dataDrivenCompositorForSection(
         std::shared_ptr<HVQSection> const& section);
     std::string defaultLayoutIdentifierForSection(
         HVQSection const& section, HVQSectionCollection const* collection) const;

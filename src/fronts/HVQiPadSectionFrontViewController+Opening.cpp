@@ -41,13 +41,8 @@ void HVQiPadSectionFrontViewController::didUnhighlightItemAtIndexPath(ui::Collec
 
 void HVQiPadSectionFrontViewController::postHighlight(ui::IndexPath indexPath, bool highlight)
 {
-    auto info = core::Value::dictionary({
-        { std::string(HVQReusableMediaViewUserInfoHighlightedIndexPathKey),
-            core::Value::array({ core::Value(static_cast<double>(indexPath.section)),
-                core::Value(static_cast<double>(indexPath.item)) }) },
-        { std::string(HVQReusableMediaViewUserInfoShouldHighlightKey), core::Value(highlight) },
-    });
-    core::NotificationCenter::defaultCenter().post(HVQReusableMediaViewHighlightedNotification, nullptr, info);
+    core::NotificationCenter::defaultCenter().post(HVQReusableMediaViewHighlightedNotification, nullptr,
+        HVQReusableMediaView::highlightUserInfo(highlight, indexPath));
 }
 
 void HVQiPadSectionFrontViewController::willDisplaySupplementaryView(

@@ -99,6 +99,22 @@ void HVQiPadSectionFrontViewController::viewWillDisappear(bool animated)
 void HVQiPadSectionFrontViewController::viewWillLayoutSubviews()
 {
     ui::ViewController::viewWillLayoutSubviews();
+    // The header height follows the side panel's bar, which may only exist
+    // once the front is on screen: the inset follows it, and a front at
+    // rest stays at rest.
+    if (m_collectionView) {
+        double const top = sectionHeaderHeight();
+        auto inset = m_collectionView->contentInset();
+        if (inset.top != top && !isRefreshing()) {
+            bool atRest = m_collectionView->contentOffset().y == -inset.top;
+            inset.top = top;
+            m_collectionView->setContentInset(inset);
+            m_collectionView->setScrollIndicatorInsets(gfx::EdgeInsets { top, 0, 0, 0 });
+            if (atRest)
+                m_collectionView->setContentOffset(gfx::Point { 0, -top });
+            m_layout->invalidateLayout();
+        }
+    }
     if (m_collectionView && m_collectionView->bounds().width() != m_layout->contentSize().width) {
         m_layout->invalidateLayout();
     }

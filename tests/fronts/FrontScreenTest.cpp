@@ -15,6 +15,7 @@
 #include "data/HVQMediaLoader.h"
 
 #include "platform/net/Reachability.h"
+#include "platform/sdk/SidePanelController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
@@ -53,7 +54,12 @@ protected:
         front = core::make<HVQiPadSectionFrontViewController>();
         navigation = core::make<ui::NavigationController>(front);
         navigation->setNavigationBarHidden(true);
-        harness->window().setRootViewController(navigation);
+        // As in the app: the front in the side panel's centre, a list on the left.
+        auto panel = core::make<sdk::SidePanelController>();
+        panel->setLeftFixedWidth(320);
+        panel->setLeftPanel(core::make<ui::NavigationController>(core::make<ui::ViewController>()));
+        panel->setCenterPanel(navigation);
+        harness->window().setRootViewController(panel);
         harness->window().makeKeyAndVisible();
         // As the application delegate does at launch.
         front->loadSections();
