@@ -114,6 +114,31 @@ void HVQLaunchSectionListViewController::reloadSections()
     }
 }
 
+// --- The front's place
+
+void HVQLaunchFrontViewController::viewDidLoad()
+{
+    view()->setBackgroundColor(gfx::Color::whiteColor());
+    auto bounds = view()->bounds();
+    m_summary = core::make<ui::Label>(gfx::Rect { { 40, 100 }, { bounds.size.width - 80, 60 } });
+    m_summary->setFont(text::Font::systemFont(20));
+    m_summary->setNumberOfLines(0);
+    view()->addSubview(m_summary);
+    loadSections();
+}
+
+void HVQLaunchFrontViewController::loadSections()
+{
+    auto manager = HVQDataManager::sharedDataManager();
+    m_sections = manager->sections().value_or(HVQDataManager::Sections {});
+    auto top = manager->topNewsSectionForCurrentEdition();
+    setTitle(top ? top->title() : std::string("Hovaquin"));
+    if (m_summary) {
+        m_summary->setText(
+            m_sections.empty() ? std::string("No sections yet") : std::to_string(m_sections.size()) + " sections");
+    }
+}
+
 // --- The tablet delegate
 
 bool HVQiPadAppDelegate::didFinishLaunchingWithOptions(ui::Application& application, core::Value const& options)
@@ -121,7 +146,7 @@ bool HVQiPadAppDelegate::didFinishLaunchingWithOptions(ui::Application& applicat
     bool answer = HVQAppDelegate::didFinishLaunchingWithOptions(application, options);
     auto window = core::make<ui::Window>(ui::Screen::main().bounds());
     setWindow(window);
-    m_main = core::make<HVQiPadSectionFrontViewController>();
+    m_main = core::make<HVQLaunchFrontViewController>();
     m_sidePanel = core::make<HVQSidePanelViewController>();
     m_sidePanel->delegate = std::static_pointer_cast<HVQiPadAppDelegate>(shared_from_this());
     m_list = core::make<HVQLaunchSectionListViewController>();
@@ -197,12 +222,9 @@ void HVQiPadAppDelegate::switchToSection(
     if (auto top = m_frontNavigation->topViewController(); top && top->presentedViewController())
         top->dismissViewController(false);
     m_frontNavigation->popToRootViewController(false);
-    if (m_main && section) {
-        auto const& shown = m_main->sections();
-        auto it = std::find(shown.begin(), shown.end(), section);
-        if (it != shown.end())
-            m_main->scrollToSectionAtIndex(static_cast<long>(it - shown.begin()), false);
-    }
+    // Until the section list is built, the front shows the store as a whole.
+    if (m_main)
+        m_main->loadSections();
     HVQAppServices::current().logSectionView(
         section, static_cast<int>(ui::Application::shared().statusBarOrientation()), referringData);
 }
