@@ -1,7 +1,9 @@
 #pragma once
 
 #include "fronts/HVQCollectionViewAttributes.h"
-#include "fronts/HVQFrontConstants.h"
+#include "fronts/HVQReusableMediaView.h"
+
+#include "ads/HVQAdRequest.h"
 
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Geometry.h"
@@ -27,7 +29,6 @@ inline constexpr std::string_view HVQCollectionElementKindRuleView = "HVQCollect
 inline constexpr std::string_view HVQReusableRuleViewIdentifier = "HVQReusableRuleViewIdentifier";
 inline constexpr std::string_view HVQCollectionElementKindAdView = "HVQCollectionElementKindAdView";
 inline constexpr std::string_view HVQReusableAdViewIdentifier = "adView";
-inline constexpr std::string_view HVQCollectionElementKindMediaView = "HVQCollectionElementKindMediaView";
 inline constexpr std::string_view HVQCollectionElementKindFullBleedMediaView
     = "HVQCollectionElementKindFullBleedMediaView";
 inline constexpr std::string_view HVQCollectionElementKindInteractiveView = "HVQCollectionElementKindInteractiveView";
@@ -52,18 +53,10 @@ inline constexpr std::string_view HVQAdSectionUniqueFeedNameKey = "sectionUnique
 inline constexpr std::string_view HVQAdSectionIsBlogKey = "sectionIsBlog";
 // unsigned: the ad type of the slot.
 inline constexpr std::string_view HVQAdTypeKey = "adType";
-inline constexpr std::string_view HVQiPadMultimediaSectionFrontCellIsLedeKey = "HVQiPadMultimediaSectionFrontCellIsLedeKey";
 
-inline constexpr unsigned HVQAdTypeHalfPage = 2;
-inline constexpr unsigned HVQAdTypeBanner = 5;
-inline constexpr unsigned HVQAdTypeTopNewsBanner = 6;
+// The banner ad under a section (the ads subsystem's section banner).
+inline constexpr unsigned HVQAdTypeBanner = HVQAdTypeSectionBanner;
 inline constexpr long HVQFrontOverlayZIndex = 10000;
-
-inline bool isPortrait(ui::InterfaceOrientation orientation)
-{
-    return orientation == ui::InterfaceOrientation::Portrait
-        || orientation == ui::InterfaceOrientation::PortraitUpsideDown;
-}
 
 // The root of the front's compositors: lays out nothing.
 class HVQCollectionViewCompositor {
@@ -143,8 +136,8 @@ public:
     static bool adsEnabledForSection(HVQSection const* section, HVQFrontItems const& items);
 
     // --- Single records
-    std::shared_ptr<HVQCollectionViewAttributes> attributesForObject(std::shared_ptr<HVQModelObject> const& object,
-        double width, std::optional<std::string_view> desiredIdentifier);
+    std::shared_ptr<HVQCollectionViewAttributes> attributesForObject(
+        std::shared_ptr<HVQModelObject> const& object, double width, std::optional<std::string_view> desiredIdentifier);
     gfx::Size sizeForItem(std::shared_ptr<HVQModelObject> const& item, double width, gfx::EdgeInsets insets,
         std::string_view identifier, HVQUserInfo const* userInfo) const;
     static std::optional<std::string_view> elementKindForIdentifier(std::string_view identifier);

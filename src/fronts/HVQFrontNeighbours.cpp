@@ -1,0 +1,274 @@
+#include "fronts/HVQFrontNeighbours.h"
+
+#include "fronts/HVQReusableMediaView.h"
+#include "fronts/HVQiPadMultimediaSectionFrontCell.h"
+#include "fronts/HVQiPadSectionFrontFullMediaCell.h"
+#include "fronts/HVQiPadSectionFrontThumbnailCell.h"
+
+#include "ads/HVQAdRequest.h"
+#include "ads/HVQAdResponse.h"
+#include "ads/HVQCollectionViewPaidPostCell.h"
+#include "ads/HVQPaidPostAd.h"
+#include "ads/HVQReusableAdView.h"
+#include "analytics/HVQAnalytics.h"
+#include "analytics/HVQAnalyticsReferringData.h"
+#include "media/HVQMediaView.h"
+#include "media/HVQSlideshowImageViewController.h"
+#include "web/HVQArticlePagerPresentation.h"
+
+#include "fronts/HVQMultimediaSectionFrontItem.h"
+#include "fronts/HVQSectionFrontViewCompositor.h"
+#include "fronts/HVQiPadSectionFrontCell.h"
+#include "fronts/HVQiPadSectionFrontLayout.h"
+#include "fronts/HVQiPadSectionFrontViewController.h"
+
+#include "model/HVQNewsVideo.h"
+#include "model/HVQSlideshow.h"
+
+#include "data/HVQDataManager.h"
+#include "foundation/HVQAlertView.h"
+#include "model/HVQSection.h"
+
+#include "platform/core/NotificationCenter.h"
+#include "platform/sdk/SidePanelController.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+
+namespace hvqfronts {
+
+namespace {
+
+    sdk::SidePanelController* sidePanel()
+    {
+        auto* window = ui::Window::keyWindow();
+        if (!window)
+            return nullptr;
+        return dynamic_cast<sdk::SidePanelController*>(window->rootViewController().get());
+    }
+
+}
+
+// --- Alerts
+
+void showOfflineAlert() { HVQAlertView::offlineAlertView()->show(); }
+
+void showOfflineInternetRequiredAlert() { HVQAlertView::offlineInternetRequiredAlertView()->show(); }
+
+void showOfflineSlideshowAlert() { HVQAlertView::offlineSlideShowAlertView()->show(); }
+
+// --- The app around the front
+
+double leftPanelNavigationBarHeight()
+{
+    auto* panel = sidePanel();
+    if (!panel)
+        return 0;
+    auto* navigation = dynamic_cast<ui::NavigationController*>(panel->leftPanel().get());
+    return navigation ? navigation->navigationBar().frame().height() : 0;
+}
+
+void closeLeftPanelIfOpen()
+{
+    if (auto* panel = sidePanel(); panel && panel->state() == sdk::SidePanelState::LeftVisible)
+        panel->toggleLeftPanel();
+}
+
+void switchToSection(std::shared_ptr<HVQSection> const& section)
+{
+    if (!section)
+        return;
+    // The application delegate shows the section named by the notification.
+    core::Notification notification;
+    notification.name = std::string(HVQShouldSwitchToSectionNotification);
+    notification.setPayload<HVQSection>(section);
+    core::NotificationCenter::defaultCenter().post(notification);
+}
+
+}
+
+// --- Measuring by cell class
+
+namespace hvqfronts {
+
+gfx::Size articleCellSize(std::string_view identifier, HVQArticle const& article, HVQSection const* section,
+    std::vector<std::string> const* fields, HVQCustomAttributes const* attributes, gfx::EdgeInsets insets, double width,
+    int type)
+{
+    if (identifier == HVQFrontCellType::FullMedia)
+        return HVQiPadSectionFrontFullMediaCell::sizeWithArticle(
+            article, section, fields, attributes, insets, width, type);
+    if (identifier == HVQFrontCellType::FixedAspect)
+        return HVQiPadSectionFrontFixedAspectFullMediaCell::sizeWithArticle(
+            article, section, fields, attributes, insets, width, type);
+    if (identifier == HVQFrontCellType::Thumb)
+        return HVQiPadSectionFrontThumbnailCell::sizeWithArticle(
+            article, section, fields, attributes, insets, width, type);
+    if (identifier == HVQFrontCellType::Split)
+        return HVQiPadSplitImageCell::sizeWithArticle(article, section, fields, attributes, insets, width, type);
+    return HVQiPadSectionFrontCell::sizeWithArticle(article, section, fields, attributes, insets, width, type);
+}
+
+gfx::Size reusableMediaViewSize(HVQMultimedia const& media, gfx::EdgeInsets insets, double width)
+{
+    return HVQReusableMediaView::sizeWithMedia(media, insets, width);
+}
+
+gfx::Size fullBleedMediaViewSize(HVQMultimedia const& media, gfx::EdgeInsets, double width)
+{
+    // Without insets, as the full-bleed view shows it.
+    return HVQReusableMediaView::sizeWithMedia(media, {}, width);
+}
+
+double multimediaCellHeight(HVQUserInfo const* userInfo)
+{
+    auto const* item = userInfo
+        ? userInfo->find<std::shared_ptr<HVQMultimediaSectionFrontItem>>(HVQiPadMultimediaSectionFrontItemKey)
+        : nullptr;
+    auto const* attributes = userInfo ? userInfo->find<HVQCustomAttributes>(HVQTextKitCustomAttributesKey) : nullptr;
+    if (!item || !*item)
+        return 0;
+    return HVQiPadMultimediaSectionFrontCell::cellHeightForSectionFrontItem(**item, attributes);
+}
+
+std::shared_ptr<HVQMultimediaSectionFrontItem> multimediaFrontItem(
+    std::shared_ptr<HVQMultimedia> const& multimedia, HVQCustomAttributes const* attributes, double width)
+{
+    std::shared_ptr<HVQMultimediaSectionFrontItem> item;
+    if (auto video = std::dynamic_pointer_cast<HVQNewsVideo>(multimedia)) {
+        auto videoItem = std::make_shared<HVQMultimediaSectionFrontVideoItem>(video);
+        videoItem->setKicker(video->channel());
+        videoItem->setShowTitle(video->show());
+        item = videoItem;
+    } else {
+        item = std::make_shared<HVQMultimediaSectionFrontItem>(multimedia);
+        item->setKicker(multimedia->parentSectionName());
+    }
+    item->setHeadlineTitle(multimedia->headline());
+    if (attributes)
+        item->setSummary(multimedia->caption());
+    double inner = HVQiPadMultimediaSectionFrontCell::widthExcludingMarginForWidth(width);
+    bool lede = HVQSectionFrontViewCompositor::isLede(attributes);
+    item->setImageHeight(HVQiPadMultimediaSectionFrontCell::sizeForMultimedia(*multimedia, inner, lede).height);
+    item->setMaximumWidth(width);
+    return item;
+}
+
+// --- Ads
+
+gfx::Size adSize(unsigned adType, ui::InterfaceOrientation orientation)
+{
+    return HVQAdRequest::sizeForAdType(adType, static_cast<long>(orientation));
+}
+
+bool isPaidPostAd(HVQModelObject const* object) { return dynamic_cast<HVQPaidPostAd const*>(object) != nullptr; }
+
+double paidPostHeight(HVQModelObject const& paidPost, bool correctingOrphanRow)
+{
+    auto const* post = dynamic_cast<HVQPaidPostAd const*>(&paidPost);
+    double height = 0;
+    if (correctingOrphanRow)
+        height = 230;
+    else if (auto response = post ? post->sectionFrontAdResponse() : nullptr; response && response->originalRequest())
+        height = response->originalRequest()->adSize().height;
+    auto insets = HVQCollectionViewPaidPostCell::paidPostInsets();
+    return insets.top + height + insets.bottom;
+}
+
+std::shared_ptr<HVQModelObject> paidPostItem(HVQSection const&)
+{
+    // The section keeps its paid post as an untyped pointer, which cannot be
+    // told apart from other objects safely; the front places none until the
+    // model holds it typed.
+    return nullptr;
+}
+
+}
+
+namespace hvqfronts {
+
+// --- Markets
+
+std::shared_ptr<HVQCollectionViewAttributes> marketsBannerAttributes(long, gfx::Rect)
+{
+    // The markets subsystem is not built yet: the business section shows no banner.
+    return nullptr;
+}
+
+// --- Analytics
+
+void logEvent(std::string_view name, std::vector<std::pair<std::string, std::string>> const& parameters)
+{
+    core::Dictionary values;
+    for (auto const& [key, value] : parameters)
+        values.set(key, core::Value(value));
+    HVQAnalytics::logEvent(std::string(name), core::Value(std::move(values)));
+}
+
+// --- Screens the front opens
+
+std::shared_ptr<ui::ViewController> makeArticlePager(std::vector<std::shared_ptr<HVQArticle>> const& assets,
+    std::shared_ptr<HVQArticle> const& target, std::shared_ptr<HVQSection> const& section,
+    core::Value const& referringData, bool shouldPresentShareViewController,
+    std::shared_ptr<HVQiPadSectionFrontViewController> const& front)
+{
+    HVQArticlePagerRequest request;
+    request.assets = assets;
+    request.targetAsset = target;
+    request.section = section;
+    auto const* source = referringData["referringSource"].asString();
+    request.referringData = HVQAnalyticsReferringData::referringDataWithReferringSource(
+        source ? std::optional<std::string>(std::string(*source)) : std::nullopt);
+    request.shouldPresentShareViewController = shouldPresentShareViewController;
+    request.multipleArticlesDelegate = front;
+    return articlePagerWithRequest(request);
+}
+
+std::string alertSectionFeedNameForArticle(HVQArticle const&) { return {}; }
+
+void openInteractiveArticle(HVQArticle const&, HVQiPadSectionFrontViewController&) { }
+
+std::shared_ptr<ui::ViewController> slideshowController(
+    std::shared_ptr<HVQSlideshow> const& slideshow, std::shared_ptr<HVQSection> const& section)
+{
+    return HVQSlideshowImageViewController::modalNavigationControllerForMultimedia(slideshow, section, nullptr);
+}
+
+void playVideo(std::shared_ptr<HVQNewsVideo> const&, std::shared_ptr<HVQSection> const&) { }
+
+void stopAnyPlayingMovies() { HVQMediaView::stopAnyPlayingMovies(); }
+
+bool whatYouMissedStripIsAvailable() { return false; }
+
+// --- Cells and views of the neighbours
+
+void registerNeighbourCells(ui::CollectionView& view)
+{
+    view.registerCellClass<HVQCollectionViewPaidPostCell>(std::string(HVQFrontCellType::PaidPost));
+}
+
+void registerNeighbourSupplementaryViews(ui::CollectionView& view)
+{
+    view.registerSupplementaryViewClass<HVQReusableAdView>(
+        std::string(HVQCollectionElementKindAdView), std::string(HVQReusableAdViewIdentifier));
+}
+
+std::shared_ptr<ui::CollectionViewCell> neighbourCellForObject(ui::CollectionView&,
+    std::shared_ptr<HVQModelObject> const&, ui::IndexPath, HVQiPadSectionFrontLayout&,
+    std::shared_ptr<HVQiPadSectionFrontViewController> const&)
+{
+    return nullptr;
+}
+
+std::shared_ptr<ui::CollectionReusableView> neighbourSupplementaryView(ui::CollectionView&, std::string const&,
+    ui::IndexPath, HVQiPadSectionFrontLayout&, std::shared_ptr<HVQiPadSectionFrontViewController> const&)
+{
+    return nullptr;
+}
+
+void cleanupInlineVideoPlayer(ui::CollectionViewCell&, HVQiPadSectionFrontViewController&) { }
+
+void endDisplayingNeighbourView(ui::CollectionReusableView&) { }
+
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "fronts/HVQCollectionViewAttributes.h"
+
+#include "platform/core/Value.h"
+#include "platform/gfx/Geometry.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/Screen.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class HVQArticle;
+class HVQImage;
+class HVQModelObject;
+class HVQMultimedia;
+class HVQMultimediaSectionFrontItem;
+class HVQNewsVideo;
+class HVQSection;
+class HVQSlideshow;
+class HVQiPadSectionFrontCell;
+class HVQiPadSectionFrontLayout;
+class HVQiPadSectionFrontViewController;
+
+namespace ui {
+class ViewController;
+}
+
+// What the front asks of the subsystems beside it (cells' class measuring,
+// media views, ads, markets, video, web, analytics, the article pager, the
+// side panel), gathered in one place so each call names its neighbour once.
+namespace hvqfronts {
+
+// --- Measuring by cell class, before any cell exists
+gfx::Size articleCellSize(std::string_view identifier, HVQArticle const& article, HVQSection const* section,
+    std::vector<std::string> const* fields, HVQCustomAttributes const* attributes, gfx::EdgeInsets insets, double width,
+    int type);
+gfx::Size reusableMediaViewSize(HVQMultimedia const& media, gfx::EdgeInsets insets, double width);
+gfx::Size fullBleedMediaViewSize(HVQMultimedia const& media, gfx::EdgeInsets insets, double width);
+double multimediaCellHeight(HVQUserInfo const* userInfo);
+// The item record a multimedia cell shows (stored under HVQiPadMultimediaSectionFrontItemKey).
+std::shared_ptr<HVQMultimediaSectionFrontItem> multimediaFrontItem(
+    std::shared_ptr<HVQMultimedia> const& multimedia, HVQCustomAttributes const* attributes, double width);
+
+// The text subsystem's test of a section style (0, 2 and 4 count as news or opinion).
+bool sectionStyleIsNewsOrOpinion(unsigned style);
+
+// --- Ads
+gfx::Size adSize(unsigned adType, ui::InterfaceOrientation orientation);
+bool isPaidPostAd(HVQModelObject const* object);
+double paidPostHeight(HVQModelObject const& paidPost, bool correctingOrphanRow);
+std::shared_ptr<HVQModelObject> paidPostItem(HVQSection const& section);
+
+// --- Markets: the banner record of the US business section, or null while it shows no markets.
+std::shared_ptr<HVQCollectionViewAttributes> marketsBannerAttributes(long section, gfx::Rect frame);
+
+// --- Analytics
+void logEvent(std::string_view name, std::vector<std::pair<std::string, std::string>> const& parameters);
+
+// --- Alerts
+void showOfflineAlert();
+void showOfflineInternetRequiredAlert();
+void showOfflineSlideshowAlert();
+
+// --- The app around the front
+double leftPanelNavigationBarHeight();
+void closeLeftPanelIfOpen();
+void switchToSection(std::shared_ptr<HVQSection> const& section);
+
+// --- Screens the front opens
+std::shared_ptr<ui::ViewController> makeArticlePager(std::vector<std::shared_ptr<HVQArticle>> const& assets,
+    std::shared_ptr<HVQArticle> const& target, std::shared_ptr<HVQSection> const& section,
+    core::Value const& referringData, bool shouldPresentShareViewController,
+    std::shared_ptr<HVQiPadSectionFrontViewController> const& front);
+std::string alertSectionFeedNameForArticle(HVQArticle const& article);
+void openInteractiveArticle(HVQArticle const& article, HVQiPadSectionFrontViewController& front);
+std::shared_ptr<ui::ViewController> slideshowController(
+    std::shared_ptr<HVQSlideshow> const& slideshow, std::shared_ptr<HVQSection> const& section);
+void playVideo(std::shared_ptr<HVQNewsVideo> const& video, std::shared_ptr<HVQSection> const& section);
+void stopAnyPlayingMovies();
+bool whatYouMissedStripIsAvailable();
+
+// --- Cells and views of the neighbours
+void registerNeighbourCells(ui::CollectionView& view);
+void registerNeighbourSupplementaryViews(ui::CollectionView& view);
+// The cell of an item another subsystem shows (interactives, inline
+// videos, paid posts), or null for the front's own kinds.
+std::shared_ptr<ui::CollectionViewCell> neighbourCellForObject(ui::CollectionView& view,
+    std::shared_ptr<HVQModelObject> const& object, ui::IndexPath indexPath, HVQiPadSectionFrontLayout& layout,
+    std::shared_ptr<HVQiPadSectionFrontViewController> const& front);
+std::shared_ptr<ui::CollectionReusableView> neighbourSupplementaryView(ui::CollectionView& view,
+    std::string const& kind, ui::IndexPath indexPath, HVQiPadSectionFrontLayout& layout,
+    std::shared_ptr<HVQiPadSectionFrontViewController> const& front);
+void cleanupInlineVideoPlayer(ui::CollectionViewCell& cell, HVQiPadSectionFrontViewController& front);
+void endDisplayingNeighbourView(ui::CollectionReusableView& view);
+
+}

@@ -1,0 +1,313 @@
+// Cells by item kind and the supplementary views of the front.
+#include "fronts/HVQiPadSectionFrontViewController.h"
+
+#include "fronts/HVQFrontNeighbours.h"
+#include "fronts/HVQFrontPlainViews.h"
+#include "fronts/HVQReusableImageView.h"
+#include "fronts/HVQReusableMediaView.h"
+#include "fronts/HVQSectionBannerSupplementaryView.h"
+#include "fronts/HVQiPadMultimediaSectionFrontCell.h"
+#include "fronts/HVQiPadSectionFrontCell.h"
+#include "fronts/HVQiPadSectionFrontFooterView.h"
+#include "fronts/HVQiPadSectionFrontFullMediaCell.h"
+#include "fronts/HVQiPadSectionFrontThumbnailCell.h"
+
+#include "ads/HVQAdFetcher.h"
+#include "ads/HVQAdRequest.h"
+#include "ads/HVQAdResponse.h"
+#include "ads/HVQAdViewController.h"
+#include "ads/HVQReusableAdView.h"
+#include "data/HVQDataManager.h"
+#include "foundation/ColorAdditions.h"
+#include "model/HVQArticle.h"
+#include "model/HVQMultimedia.h"
+#include "model/HVQNewsVideo.h"
+#include "model/HVQRankableInteractive.h"
+#include "model/HVQSection.h"
+
+#include "platform/gfx/Image.h"
+
+#include <fmt/format.h>
+
+namespace {
+
+std::string str(std::string_view text) { return std::string(text); }
+
+}
+
+void HVQiPadSectionFrontViewController::registerCollectionViewClasses()
+{
+    auto& view = *m_collectionView;
+    view.registerCellClass<HVQiPadSectionFrontCell>(str(HVQFrontCellType::Cell));
+    view.registerCellClass<HVQiPadSectionFrontThumbnailCell>(str(HVQFrontCellType::Thumb));
+    view.registerCellClass<HVQiPadSectionFrontFullMediaCell>(str(HVQFrontCellType::FullMedia));
+    view.registerCellClass<HVQiPadMultimediaSectionFrontCell>(str(HVQiPadMultimediaSectionFrontCellReuseIdentifier));
+    view.registerCellClass<HVQiPadSectionFrontFixedAspectFullMediaCell>(str(HVQFrontCellType::FixedAspect));
+    view.registerCellClass<HVQiPadSplitImageCell>(str(HVQFrontCellType::Split));
+    hvqfronts::registerNeighbourCells(view);
+
+    view.registerSupplementaryViewClass<HVQiPadSectionFrontFooterView>(
+        ui::CollectionElementKindSectionFooter, str(HVQiPadSectionFrontFooterViewIdentifier));
+    view.registerSupplementaryViewClass<HVQReusableMediaView>(
+        str(HVQCollectionElementKindMediaView), str(HVQFrontCellType::Media));
+    view.registerSupplementaryViewClass<HVQReusableMediaView>(
+        str(HVQCollectionElementKindFullBleedMediaView), str(HVQFrontCellType::FullBleedMedia));
+    view.registerSupplementaryViewClass<HVQSectionBannerSupplementaryView>(
+        str(HVQSectionBannerSupplementaryViewKind), str(HVQSectionBannerSupplementaryViewReuseIdentifier));
+    view.registerSupplementaryViewClass<HVQReusableImageView>(
+        str(HVQCollectionElementKindImageView), str(HVQReusableImageViewIdentifier));
+    view.registerSupplementaryViewClass<HVQReusableRuleView>(
+        str(HVQCollectionElementKindRuleView), str(HVQReusableRuleViewIdentifier));
+    view.registerSupplementaryViewClass<HVQiPadSectionFrontBackgroundSupplementaryView>(
+        str(HVQiPadSectionFrontBackgroundDecorationViewKind),
+        str(HVQiPadSectionFrontBackgroundDecorationViewReuseIdentifier));
+    hvqfronts::registerNeighbourSupplementaryViews(view);
+}
+
+// --- Cells
+
+std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellForItemAtIndexPath(
+    ui::CollectionView&, ui::IndexPath indexPath)
+{
+    auto object = m_layout->objectAtIndexPath(indexPath);
+    std::shared_ptr<ui::CollectionViewCell> cell;
+    if (auto neighbour = hvqfronts::neighbourCellForObject(*m_collectionView, object, indexPath, *m_layout, self()))
+        return neighbour;
+    if (auto article = std::dynamic_pointer_cast<HVQArticle>(object))
+        cell = cellForArticle(article, indexPath);
+    else if (auto multimedia = std::dynamic_pointer_cast<HVQMultimedia>(object))
+        cell = cellForMultimedia(multimedia, indexPath);
+    if (!cell) {
+        // The layout yields only the kinds above; anything else gets an empty text cell.
+        return m_collectionView->dequeueReusableCell(str(HVQFrontCellType::Cell), indexPath);
+    }
+    if (auto* tappable = dynamic_cast<HVQTouchDownView*>(cell.get())) {
+        tappable->setDelegate(self());
+        tappable->setIndexPath(indexPath);
+        tappable->setRepresentedObject(object);
+    }
+    cell->setNeedsLayout();
+    return cell;
+}
+
+std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellForArticle(
+    std::shared_ptr<HVQArticle> const& article, ui::IndexPath indexPath)
+{
+    auto attributes = m_layout->attributesWithCategory(ui::CollectionElementCategory::Cell, indexPath);
+    std::string identifier
+        = attributes && !attributes->identifier().empty() ? attributes->identifier() : str(HVQFrontCellType::Cell);
+    auto dequeued = m_collectionView->dequeueReusableCell(identifier, indexPath);
+    // A cell type with no class of its own yet shows as the text cell.
+    if (!dequeued)
+        dequeued = m_collectionView->dequeueReusableCell(str(HVQFrontCellType::Cell), indexPath);
+    auto cell = std::dynamic_pointer_cast<HVQiPadSectionFrontCell>(dequeued);
+    if (!cell)
+        return dequeued;
+    auto const* custom
+        = attributes ? attributes->userInfoValue<HVQCustomAttributes>(HVQTextKitCustomAttributesKey) : nullptr;
+    cell->setCustomAttributes(custom ? std::optional(*custom) : std::nullopt);
+    auto section = m_layout->sectionAtIndex(indexPath.section);
+    cell->setDisplayedSection(section);
+    std::string number;
+    if (section && section->isNumberedSection()) {
+        auto position = section->sortedIndexOfArticle(*article);
+        if (position != static_cast<std::size_t>(-1))
+            number = fmt::format("{}.", position + 1);
+    }
+    cell->setNumberText(number);
+    cell->setInsets(attributes ? attributes->insets() : gfx::EdgeInsets {});
+    if (identifier == HVQFrontCellType::FullMedia)
+        cell->setRichMediaDelegate(self());
+    auto const* fields = attributes ? attributes->userInfoValue<HVQFieldList>(HVQFieldsKey) : nullptr;
+    cell->setFields(fields ? std::optional(*fields) : std::nullopt);
+    cell->setArticle(article);
+    return cell;
+}
+
+std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellForMultimedia(
+    std::shared_ptr<HVQMultimedia> const& multimedia, ui::IndexPath indexPath)
+{
+    auto attributes = m_layout->attributesWithCategory(ui::CollectionElementCategory::Cell, indexPath);
+    auto dequeued
+        = m_collectionView->dequeueReusableCell(str(HVQiPadMultimediaSectionFrontCellReuseIdentifier), indexPath);
+    auto cell = std::dynamic_pointer_cast<HVQiPadMultimediaSectionFrontCell>(dequeued);
+    if (!cell)
+        return dequeued;
+    cell->setMultimedia(multimedia);
+    auto const* custom
+        = attributes ? attributes->userInfoValue<HVQCustomAttributes>(HVQTextKitCustomAttributesKey) : nullptr;
+    cell->setCustomAttributes(custom ? std::optional(*custom) : std::nullopt);
+    auto const* item = attributes ? attributes->userInfoValue<std::shared_ptr<HVQMultimediaSectionFrontItem>>(
+                           HVQiPadMultimediaSectionFrontItemKey)
+                                  : nullptr;
+    cell->setSectionFrontItem(item ? *item : nullptr);
+    cell->setShareOverlayHidden(true);
+    if (auto video = std::dynamic_pointer_cast<HVQNewsVideo>(multimedia)) {
+        cell->setShowText(video->show());
+        if (m_viewedVideo && m_viewedVideo->url() == video->url())
+            cell->setShareOverlayHidden(false);
+        std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
+        cell->setPlayButtonTappedBlock([weak, video] {
+            if (auto front = weak.lock())
+                front->presentMoviePlayerForVideo(video);
+        });
+    }
+    return cell;
+}
+
+// --- Supplementary views
+
+std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::viewForSupplementaryElementOfKind(
+    ui::CollectionView&, std::string const& kind, ui::IndexPath indexPath)
+{
+    auto& view = *m_collectionView;
+    if (kind == HVQCollectionElementKindRuleView) {
+        auto rule = view.dequeueReusableSupplementaryView(kind, str(HVQReusableRuleViewIdentifier), indexPath);
+        auto attributes = m_layout->attributesWithCategory(
+            ui::CollectionElementCategory::SupplementaryView, indexPath, HVQReusableRuleViewIdentifier);
+        auto const* color = attributes ? attributes->userInfoValue<gfx::Color>(HVQRuleColorKey) : nullptr;
+        if (rule)
+            rule->setBackgroundColor(color ? *color : hvqcolor::gray226Color());
+        return rule;
+    }
+    if (kind == ui::CollectionElementKindSectionFooter) {
+        auto dequeued
+            = view.dequeueReusableSupplementaryView(kind, str(HVQiPadSectionFrontFooterViewIdentifier), indexPath);
+        auto footer = std::dynamic_pointer_cast<HVQiPadSectionFrontFooterView>(dequeued);
+        if (!footer)
+            return dequeued;
+        footer->setIndexPath(indexPath);
+        auto section = m_layout->sectionAtIndex(indexPath.section);
+        footer->setSection(section.get());
+        footer->setBackgroundColor(gfx::Color::whiteColor());
+        if (!footer->tapRecognizer()) {
+            std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
+            std::weak_ptr<HVQSection> weakSection = section;
+            auto tap = std::make_shared<ui::TapGestureRecognizer>(
+                [weak, footer = std::weak_ptr(footer)](ui::GestureRecognizer&) {
+                    auto front = weak.lock();
+                    auto shown = footer.lock();
+                    if (!front || !shown || !shown->indexPath())
+                        return;
+                    if (auto tapped = front->m_layout->sectionAtIndex(shown->indexPath()->section))
+                        front->toggleExpandedForSection(*tapped);
+                });
+            footer->setTapRecognizer(tap);
+        }
+        footer->setNeedsLayout();
+        return footer;
+    }
+    if (kind == HVQCollectionElementKindMediaView)
+        return supplementaryMediaViewAtIndexPath(indexPath, kind, HVQFrontCellType::Media);
+    if (kind == HVQCollectionElementKindFullBleedMediaView)
+        return supplementaryMediaViewAtIndexPath(indexPath, kind, HVQFrontCellType::FullBleedMedia);
+    if (kind == HVQiPadSectionFrontBackgroundDecorationViewKind) {
+        auto background = view.dequeueReusableSupplementaryView(
+            kind, str(HVQiPadSectionFrontBackgroundDecorationViewReuseIdentifier), indexPath);
+        if (background)
+            background->setBackgroundColor(gfx::Color::whiteColor());
+        return background;
+    }
+    if (kind == HVQCollectionElementKindAdView)
+        return reusableAdViewAtIndexPath(indexPath);
+    if (kind == HVQSectionBannerSupplementaryViewKind)
+        return view.dequeueReusableSupplementaryView(
+            kind, str(HVQSectionBannerSupplementaryViewReuseIdentifier), indexPath);
+    if (kind == HVQCollectionElementKindImageView) {
+        auto dequeued = view.dequeueReusableSupplementaryView(kind, str(HVQReusableImageViewIdentifier), indexPath);
+        auto attributes = m_layout->attributesWithCategory(
+            ui::CollectionElementCategory::SupplementaryView, indexPath, HVQReusableImageViewIdentifier);
+        auto const* name
+            = attributes ? attributes->userInfoValue<std::string>(HVQReusableImageViewLocalImageNameKey) : nullptr;
+        if (auto picture = std::dynamic_pointer_cast<HVQReusableImageView>(dequeued); picture && name)
+            picture->imageView()->setImage(gfx::Image::named(*name));
+        return dequeued;
+    }
+    return hvqfronts::neighbourSupplementaryView(view, kind, indexPath, *m_layout, self());
+}
+
+std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::supplementaryMediaViewAtIndexPath(
+    ui::IndexPath indexPath, std::string const& kind, std::string_view identifier)
+{
+    auto attributes
+        = m_layout->attributesWithCategory(ui::CollectionElementCategory::SupplementaryView, indexPath, identifier);
+    auto multimedia = attributes
+        ? std::dynamic_pointer_cast<HVQMultimedia>(std::static_pointer_cast<HVQModelObject>(attributes->object()))
+        : nullptr;
+    auto dequeued = m_collectionView->dequeueReusableSupplementaryView(kind, str(identifier), indexPath);
+    auto media = std::dynamic_pointer_cast<HVQReusableMediaView>(dequeued);
+    if (!media || !multimedia)
+        return dequeued;
+    media->setInsets(attributes->insets());
+    media->setIndexPath(indexPath);
+    media->configureMediaViewWithMultimedia(multimedia);
+    media->setRepresentedObject(multimedia->isRich() ? std::static_pointer_cast<HVQModelObject>(multimedia)
+                                                     : m_layout->objectAtIndexPath(indexPath));
+    media->setDelegate(self());
+    return media;
+}
+
+// --- Ad slots
+
+std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::reusableAdViewAtIndexPath(
+    ui::IndexPath indexPath)
+{
+    auto dequeued = m_collectionView->dequeueReusableSupplementaryView(
+        str(HVQCollectionElementKindAdView), str(HVQReusableAdViewIdentifier), indexPath);
+    auto view = std::dynamic_pointer_cast<HVQReusableAdView>(dequeued);
+    auto attributes = m_layout->attributesWithCategory(
+        ui::CollectionElementCategory::SupplementaryView, indexPath, HVQReusableAdViewIdentifier);
+    if (!view || !attributes)
+        return dequeued;
+    std::shared_ptr<HVQSection> section;
+    if (auto const* feedName = attributes->userInfoValue<std::string>(HVQAdSectionUniqueFeedNameKey)) {
+        section = HVQDataManager::sharedDataManager()->sectionByFeedName(*feedName);
+        if (!section) {
+            auto it = std::find_if(m_sections.begin(), m_sections.end(),
+                [&](auto const& candidate) { return candidate->uniqueFeedName() == *feedName; });
+            if (it != m_sections.end())
+                section = *it;
+        }
+    }
+    auto const* adType = attributes->userInfoValue<unsigned>(HVQAdTypeKey);
+    auto request = HVQAdRequest::requestWithAdType(
+        adType ? *adType : HVQAdTypeBanner, section, nullptr, static_cast<long>(interfaceOrientation()));
+    if (!request)
+        return view;
+    request->setPresentingViewController(self());
+    view->setAdIdentifier(request->uniqueKey());
+    fetchAdWithRequest(request, view);
+    return view;
+}
+
+void HVQiPadSectionFrontViewController::fetchAdWithRequest(
+    std::shared_ptr<HVQAdRequest> const& request, std::shared_ptr<HVQReusableAdView> const& view)
+{
+    auto key = request->uniqueKey();
+    if (key.empty())
+        return;
+    m_reusableAdViewDictionary[key] = view;
+    // One request per slot while it is pending or answered; a failed one is
+    // forgotten so the slot asks again when it shows next.
+    if (!m_requestedAdKeys.insert(key).second)
+        return;
+    std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
+    HVQAdFetcher::sharedFetcher().requestAdWithRequest(request, [weak, key](HVQAdResponse const& response) {
+        auto front = weak.lock();
+        if (!front)
+            return;
+        if (response.error() || !response.adView()) {
+            front->m_requestedAdKeys.erase(key);
+            return;
+        }
+        auto it = front->m_reusableAdViewDictionary.find(key);
+        auto shown = it == front->m_reusableAdViewDictionary.end() ? nullptr : it->second.lock();
+        if (!shown || shown->adIdentifier() != key)
+            return;
+        auto controller = HVQAdViewController::adViewControllerForAdResponse(response);
+        if (!controller)
+            return;
+        shown->setParentViewController(front);
+        shown->setChildViewController(controller);
+    });
+}

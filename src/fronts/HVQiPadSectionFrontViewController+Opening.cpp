@@ -1,0 +1,264 @@
+// Opening items from the front: taps, articles, interactive articles,
+// slideshows and videos.
+#include "fronts/HVQiPadSectionFrontViewController.h"
+
+#include "fronts/HVQFrontNeighbours.h"
+#include "fronts/HVQReusableMediaView.h"
+#include "fronts/HVQiPadSectionFrontCell.h"
+
+#include "data/HVQDataManager.h"
+#include "media/HVQMediaView.h"
+#include "model/HVQArticle.h"
+#include "model/HVQNewsVideo.h"
+#include "model/HVQSection.h"
+#include "model/HVQSlideshow.h"
+#include "network/HVQNetworkReachability.h"
+
+#include "platform/core/Clock.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Renderer.h"
+
+namespace {
+
+core::Value referringDataWithSource(std::string_view source)
+{
+    return core::Value::dictionary({ { "referringSource", core::Value(std::string(source)) } });
+}
+
+}
+
+bool HVQiPadSectionFrontViewController::shouldHighlightItemAtIndexPath(ui::CollectionView&, ui::IndexPath indexPath)
+{
+    postHighlight(indexPath, true);
+    return true;
+}
+
+void HVQiPadSectionFrontViewController::didUnhighlightItemAtIndexPath(ui::CollectionView&, ui::IndexPath indexPath)
+{
+    postHighlight(indexPath, false);
+}
+
+void HVQiPadSectionFrontViewController::postHighlight(ui::IndexPath indexPath, bool highlight)
+{
+    core::NotificationCenter::defaultCenter().post(HVQReusableMediaViewHighlightedNotification, nullptr,
+        HVQReusableMediaView::highlightUserInfo(highlight, indexPath));
+}
+
+void HVQiPadSectionFrontViewController::willDisplaySupplementaryView(
+    ui::CollectionView& collectionView, ui::CollectionReusableView& view, std::string const& kind, ui::IndexPath)
+{
+    // The section's background lies under everything else of the section
+    // (its z-index is the smallest there is).
+    if (kind == HVQiPadSectionFrontBackgroundDecorationViewKind)
+        collectionView.insertSubview(std::static_pointer_cast<ui::View>(view.shared_from_this()), 0);
+}
+
+void HVQiPadSectionFrontViewController::didEndDisplayingCell(
+    ui::CollectionView&, ui::CollectionViewCell& cell, ui::IndexPath)
+{
+    hvqfronts::cleanupInlineVideoPlayer(cell, *this);
+}
+
+void HVQiPadSectionFrontViewController::didEndDisplayingSupplementaryView(
+    ui::CollectionView&, ui::CollectionReusableView& view, std::string const&, ui::IndexPath)
+{
+    hvqfronts::endDisplayingNeighbourView(view);
+}
+
+void HVQiPadSectionFrontViewController::scrollViewDidScroll(ui::ScrollView&) { syncOnscreenHeadersAndFooters(); }
+
+// --- Taps
+
+void HVQiPadSectionFrontViewController::tappableViewDidModifyState(HVQTouchDownView& view, unsigned state)
+{
+    auto* media = dynamic_cast<HVQReusableMediaView*>(&view);
+    if (!media || !media->multimedia() || !media->multimedia()->isRich() || !media->indexPath() || !m_collectionView)
+        return;
+    auto cell = m_collectionView->cellForItemAtIndexPath(*media->indexPath());
+    if (!cell)
+        return;
+    if (state == 1)
+        cell->setHighlighted(true);
+    else if (state == 0)
+        cell->setHighlighted(false);
+}
+
+void HVQiPadSectionFrontViewController::tappableViewWasTapped(HVQTouchDownView& view)
+{
+    auto now = core::Clock::now();
+    if (m_previousCellSelectionDate && now.timeIntervalSince(*m_previousCellSelectionDate) < HVQSectionFrontTapGuard)
+        return;
+    m_previousCellSelectionDate = now;
+    presentDetailForObject(view.representedObject(), view.indexPath());
+}
+
+void HVQiPadSectionFrontViewController::presentDetailForObject(
+    std::shared_ptr<HVQModelObject> const& object, std::optional<ui::IndexPath> indexPath)
+{
+    auto section = indexPath ? m_layout->sectionAtIndex(indexPath->section) : nullptr;
+    if (auto article = std::dynamic_pointer_cast<HVQArticle>(object)) {
+        m_transitionSnapshotView = snapshotViewForCellWithArticle(*article);
+        presentArticle(article, section, referringDataWithSource(HVQSectionFrontReferringSource), false);
+    } else if (auto slideshow = std::dynamic_pointer_cast<HVQSlideshow>(object)) {
+        presentSlideshow(slideshow, section);
+    } else if (auto video = std::dynamic_pointer_cast<HVQNewsVideo>(object)) {
+        if (HVQNetworkReachability::isOnline())
+            m_viewedVideo = video;
+        presentMoviePlayerForVideo(video);
+    }
+}
+
+// --- Articles
+
+void HVQiPadSectionFrontViewController::presentArticle(std::shared_ptr<HVQArticle> const& article,
+    std::shared_ptr<HVQSection> section, core::Value const& referringData, bool modal,
+    bool shouldPresentShareViewController, std::function<void(std::shared_ptr<ui::ViewController> const&)> completion)
+{
+    if (!article)
+        return;
+    auto manager = HVQDataManager::sharedDataManager();
+    if (!section && article->hasActiveBreakingNewsAlert())
+        section = manager->sectionByFeedName(hvqfronts::alertSectionFeedNameForArticle(*article));
+    if (!section)
+        section = manager->topNewsSectionForCurrentEdition();
+    hvqfronts::closeLeftPanelIfOpen();
+    hvqfronts::stopAnyPlayingMovies();
+    if (modal) {
+        auto pager = hvqfronts::makeArticlePager(
+            { article }, article, section, referringData, shouldPresentShareViewController, self());
+        auto navigation = core::make<ui::NavigationController>(pager);
+        std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
+        dismissPresentedViewControllerFromViewController(*this, true, [weak, navigation] {
+            if (auto front = weak.lock())
+                front->presentViewController(navigation, true);
+        });
+        if (completion)
+            completion(pager);
+        return;
+    }
+    if (!article->isInteractive() || article->hasActiveBreakingNewsAlert()) {
+        pushMultipleArticlesViewControllerWithArticle(
+            article, section, referringData, shouldPresentShareViewController, std::move(completion));
+        return;
+    }
+    handleInteractiveArticleTapForArticle(article, section);
+}
+
+void HVQiPadSectionFrontViewController::pushMultipleArticlesViewControllerWithArticle(
+    std::shared_ptr<HVQArticle> const& article, std::shared_ptr<HVQSection> const& section,
+    core::Value const& referringData, bool shouldPresentShareViewController,
+    std::function<void(std::shared_ptr<ui::ViewController> const&)> completion)
+{
+    std::vector<std::shared_ptr<HVQArticle>> assets;
+    if (article->hasActiveBreakingNewsAlert() || !section)
+        assets = { article };
+    else
+        assets = section->articlesForSwiping();
+    auto pager = hvqfronts::makeArticlePager(
+        assets, article, section, referringData, shouldPresentShareViewController, self());
+    pushArticlePager(pager);
+    if (completion)
+        completion(pager);
+    m_transitionSnapshotView = nullptr;
+}
+
+void HVQiPadSectionFrontViewController::pushArticlePager(std::shared_ptr<ui::ViewController> pager)
+{
+    auto* navigation = navigationController();
+    if (!navigation || !pager)
+        return;
+    std::erase_if(m_pushedPagers, [](auto const& weak) { return weak.expired(); });
+    m_pushedPagers.push_back(pager);
+    auto top = navigation->topViewController();
+    std::weak_ptr<ui::NavigationController> weakNavigation
+        = std::dynamic_pointer_cast<ui::NavigationController>(navigation->shared_from_this());
+    auto push = [weakNavigation, pager] {
+        if (auto shown = weakNavigation.lock())
+            shown->pushViewController(pager, true);
+    };
+    if (top)
+        dismissPresentedViewControllerFromViewController(*top, true, push);
+    else
+        push();
+}
+
+void HVQiPadSectionFrontViewController::handleInteractiveArticleTapForArticle(
+    std::shared_ptr<HVQArticle> const& article, std::shared_ptr<HVQSection> const& section)
+{
+    if (!article->isInteractive())
+        return;
+    auto manager = HVQDataManager::sharedDataManager();
+    if (auto url = core::URL::parse(article->url())) {
+        if (auto requested = manager->requestedSectionForInteractiveURL(*url)) {
+            hvqfronts::switchToSection(requested);
+            return;
+        }
+    }
+    if (HVQNetworkReachability::isOnline()) {
+        hvqfronts::openInteractiveArticle(*article, *this);
+        return;
+    }
+    if (article->hasFullText()) {
+        pushMultipleArticlesViewControllerWithArticle(
+            article, section, referringDataWithSource(HVQInteractiveReferringSource), false);
+        return;
+    }
+    hvqfronts::showOfflineInternetRequiredAlert();
+}
+
+void HVQiPadSectionFrontViewController::presentSlideshow(
+    std::shared_ptr<HVQSlideshow> const& slideshow, std::shared_ptr<HVQSection> const& section)
+{
+    if (!HVQNetworkReachability::isOnline() && !slideshow->allSlidesDownloaded()) {
+        hvqfronts::showOfflineSlideshowAlert();
+        return;
+    }
+    if (auto controller = hvqfronts::slideshowController(slideshow, section))
+        presentViewController(controller, true);
+}
+
+void HVQiPadSectionFrontViewController::presentMoviePlayerForVideo(std::shared_ptr<HVQNewsVideo> const& video)
+{
+    hvqfronts::playVideo(video, currentlyDisplayedSection());
+}
+
+std::shared_ptr<ui::View> HVQiPadSectionFrontViewController::snapshotViewForCellWithArticle(
+    HVQArticle const& article) const
+{
+    if (!m_collectionView)
+        return nullptr;
+    for (auto const& cell : m_collectionView->visibleCells()) {
+        auto front = std::dynamic_pointer_cast<HVQiPadSectionFrontCell>(cell);
+        if (!front || front->article().get() != &article)
+            continue;
+        auto frame = front->frame();
+        frame.origin.x += static_cast<ui::View const&>(*m_collectionView).frame().minX();
+        frame.origin.y -= m_collectionView->contentOffset().y;
+        // The cell as it was last drawn, in a view of its own.
+        auto snapshot = core::make<ui::ImageView>(frame);
+        if (auto image = ui::Renderer::renderView(*front); image.ok())
+            snapshot->setImage(image.value());
+        return snapshot;
+    }
+    return nullptr;
+}
+
+void HVQiPadSectionFrontViewController::dismissPresentedViewControllerFromViewController(
+    ui::ViewController& controller, bool animated, std::function<void()> completion)
+{
+    auto const& presented = controller.presentedViewController();
+    if (presented && !presented->isBeingDismissed()) {
+        controller.dismissViewController(animated, std::move(completion));
+        return;
+    }
+    if (completion)
+        completion();
+}
+
+void HVQiPadSectionFrontViewController::richMediaViewWasTapped(HVQMediaView& mediaView)
+{
+    auto const& multimedia = mediaView.multimedia();
+    if (std::dynamic_pointer_cast<HVQSlideshow>(multimedia) || std::dynamic_pointer_cast<HVQNewsVideo>(multimedia))
+        presentDetailForObject(multimedia, std::nullopt);
+}

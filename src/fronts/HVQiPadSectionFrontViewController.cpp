@@ -1,0 +1,470 @@
+#include "fronts/HVQiPadSectionFrontViewController.h"
+
+#include "fronts/HVQFrontImagePreparation.h"
+#include "fronts/HVQFrontNeighbours.h"
+#include "fronts/HVQiPadSectionFrontCell.h"
+#include "fronts/HVQiPadSectionFrontHeaderView.h"
+
+#include "data/HVQDataManager.h"
+#include "foundation/ColorAdditions.h"
+#include "foundation/DeviceAdditions.h"
+#include "foundation/ViewControllerAdditions.h"
+#include "model/HVQArticle.h"
+#include "model/HVQNewsVideo.h"
+#include "model/HVQSection.h"
+#include "model/HVQSlideshow.h"
+#include "network/HVQNetworkReachability.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/OperationQueue.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace {
+
+std::atomic<bool> frontInitialized { false };
+
+}
+
+HVQiPadSectionFrontViewController::HVQiPadSectionFrontViewController()
+    : m_layout(std::make_shared<HVQiPadSectionFrontLayout>())
+{
+}
+
+HVQiPadSectionFrontViewController::~HVQiPadSectionFrontViewController() = default;
+
+std::shared_ptr<HVQiPadSectionFrontViewController> HVQiPadSectionFrontViewController::self()
+{
+    return std::dynamic_pointer_cast<HVQiPadSectionFrontViewController>(shared_from_this());
+}
+
+void HVQiPadSectionFrontViewController::resetInitializationForTesting() { frontInitialized = false; }
+
+double HVQiPadSectionFrontViewController::sectionHeaderHeight()
+{
+    return statusBarHeight() + hvqfronts::leftPanelNavigationBarHeight() + 1;
+}
+
+// --- The view's life
+
+void HVQiPadSectionFrontViewController::viewDidLoad()
+{
+    ui::ViewController::viewDidLoad();
+    setAutomaticallyAdjustsScrollViewInsets(false);
+    auto const& root = view();
+    m_collectionView = core::make<ui::CollectionView>(root->bounds(), m_layout);
+    double const top = sectionHeaderHeight();
+    m_collectionView->setContentInset(gfx::EdgeInsets { top, 0, 0, 0 });
+    m_collectionView->setScrollIndicatorInsets(gfx::EdgeInsets { top, 0, 0, 0 });
+    // The first header lies above the content's origin, under the inset.
+    m_collectionView->setContentOffset(gfx::Point { 0, -top });
+    m_collectionView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    m_collectionView->setAlwaysBounceVertical(true);
+    m_collectionView->setDataSource(self());
+    m_collectionView->setDelegate(self());
+    m_layout->setDelegate(self());
+    registerCollectionViewClasses();
+    root->setBackgroundColor(gfx::Color::whiteColor());
+    m_collectionView->setBackgroundColor(root->backgroundColor());
+    root->addSubview(m_collectionView);
+    registerForNotifications();
+    setupRefreshControl();
+}
+
+void HVQiPadSectionFrontViewController::viewWillAppear(bool animated)
+{
+    ui::ViewController::viewWillAppear(animated);
+    if (m_shouldForceReload) {
+        m_shouldForceReload = false;
+        reloadCollectionView();
+    }
+    if (m_sections.empty())
+        showInitialLoadingIndicator();
+    if (m_contentOffset.y != 0 && m_collectionView)
+        m_collectionView->setContentOffset(m_contentOffset);
+}
+
+void HVQiPadSectionFrontViewController::viewWillDisappear(bool animated)
+{
+    ui::ViewController::viewWillDisappear(animated);
+    m_contentOffset = m_collectionView ? m_collectionView->contentOffset() : gfx::Point {};
+}
+
+void HVQiPadSectionFrontViewController::viewWillLayoutSubviews()
+{
+    ui::ViewController::viewWillLayoutSubviews();
+    // The header height follows the side panel's bar, which may only exist
+    // once the front is on screen: the inset follows it, and a front at
+    // rest stays at rest.
+    if (m_collectionView) {
+        double const top = sectionHeaderHeight();
+        auto inset = m_collectionView->contentInset();
+        if (inset.top != top && !isRefreshing()) {
+            bool atRest = m_collectionView->contentOffset().y == -inset.top;
+            inset.top = top;
+            m_collectionView->setContentInset(inset);
+            m_collectionView->setScrollIndicatorInsets(gfx::EdgeInsets { top, 0, 0, 0 });
+            if (atRest)
+                m_collectionView->setContentOffset(gfx::Point { 0, -top });
+            m_layout->invalidateLayout();
+        }
+    }
+    if (m_collectionView && m_collectionView->bounds().width() != m_layout->contentSize().width) {
+        m_layout->invalidateLayout();
+    }
+}
+
+void HVQiPadSectionFrontViewController::viewDidLayoutSubviews()
+{
+    ui::ViewController::viewDidLayoutSubviews();
+    double headerWidth = m_topOnScreenHeaderView ? m_topOnScreenHeaderView->frame().width() : 0;
+    if (headerWidth != view()->bounds().width()) {
+        removeAllHeaders();
+        syncOnscreenHeadersAndFooters();
+        preparePlatterTopMultimediaForDisplay();
+    }
+}
+
+// --- Sections
+
+void HVQiPadSectionFrontViewController::loadSections()
+{
+    auto manager = HVQDataManager::sharedDataManager();
+    auto sorted = manager->sectionsSortedByRankAscending(true);
+    setSections(manager->maskedSectionsFromSections(sorted, HVQSectionFrontSectionMask));
+}
+
+void HVQiPadSectionFrontViewController::setSections(Sections sections)
+{
+    if (homepageNeedsToBeMovedToFrontOfSections(sections))
+        sections = sectionsByMovingHomepageToFrontOfSections(sections);
+    m_sections = std::move(sections);
+    std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
+    core::RunLoop::main().post([weak] {
+        auto front = weak.lock();
+        if (!front)
+            return;
+        front->reloadCollectionView();
+        if (!front->m_sections.empty()) {
+            front->destroyInitialLoadingIndicator();
+            front->sectionFrontInitialization();
+        }
+    });
+}
+
+bool HVQiPadSectionFrontViewController::homepageNeedsToBeMovedToFrontOfSections(Sections const& sections) const
+{
+    return !sections.empty() && !sections.front()->isTopNews();
+}
+
+HVQiPadSectionFrontViewController::Sections
+HVQiPadSectionFrontViewController::sectionsByMovingHomepageToFrontOfSections(Sections const& sections) const
+{
+    Sections moved = sections;
+    long removedIndex = -1;
+    long hvqRank = -1;
+    long userRank = -1;
+    auto top = std::find_if(moved.begin(), moved.end(), [](auto const& section) { return section->isTopNews(); });
+    if (top != moved.end()) {
+        removedIndex = static_cast<long>(top - moved.begin());
+        hvqRank = static_cast<long>((*top)->hvqRank().value_or(-1));
+        userRank = static_cast<long>((*top)->userRank().value_or(-1));
+        moved.erase(top);
+    }
+    if (auto homepage = HVQDataManager::sharedDataManager()->sectionByFeedName("homepage"))
+        moved.insert(moved.begin(), homepage);
+    hvqfronts::logEvent("Top News Out Of Order",
+        { { "Index", std::to_string(removedIndex) }, { "hvq-rank", std::to_string(hvqRank) },
+            { "user-rank", std::to_string(userRank) } });
+    return moved;
+}
+
+void HVQiPadSectionFrontViewController::reloadCollectionView()
+{
+    removeAllHeaders();
+    if (!m_collectionView)
+        return;
+    m_layout->invalidateLayout();
+    m_collectionView->reloadData();
+    // The whole pass now, so the headers and images below read finished records.
+    m_collectionView->layoutIfNeeded();
+    syncOnscreenHeadersAndFooters();
+    preparePlatterTopMultimediaForDisplay();
+}
+
+void HVQiPadSectionFrontViewController::sectionFrontInitialization()
+{
+    if (frontInitialized.exchange(true))
+        return;
+    if (!m_sections.empty())
+        logPlatterEventIfNecessaryForSection(*m_sections.front());
+}
+
+void HVQiPadSectionFrontViewController::logPlatterEventIfNecessaryForSection(HVQSection const& section)
+{
+    auto title = section.analyticsTitle();
+    if (title.empty() || title == m_lastLoggedAnalyticsSectionTitle)
+        return;
+    hvqfronts::logEvent("Platter", { { "Platter Section", title } });
+    m_lastLoggedAnalyticsSectionTitle = title;
+}
+
+void HVQiPadSectionFrontViewController::preparePlatterTopMultimediaForDisplay()
+{
+    for (auto const& record : m_layout->platterTopMultimediaAttributes()) {
+        auto image = HVQiPadSectionFrontLayout::imageFromAttributes(*record);
+        if (!image)
+            continue;
+        auto const insets = record->insets();
+        double width = std::floor(record->frame.width() - insets.left - insets.right);
+        hvqfrontimages::prepareImageForDisplay(image, width);
+    }
+}
+
+std::shared_ptr<HVQSection> HVQiPadSectionFrontViewController::currentlyDisplayedSection() const
+{
+    if (!m_collectionView)
+        return nullptr;
+    gfx::Rect visible { 0, m_collectionView->contentOffset().y, m_collectionView->bounds().width(),
+        m_collectionView->bounds().height() };
+    for (auto const& record : m_layout->layoutAttributesForElementsInRect(visible)) {
+        if (record->category == ui::CollectionElementCategory::Cell)
+            return m_layout->sectionAtIndex(record->indexPath.section);
+    }
+    return nullptr;
+}
+
+void HVQiPadSectionFrontViewController::scrollToSectionAtIndex(long index, bool)
+{
+    auto const& headers = m_layout->headerAttributes();
+    if (index < 0 || index >= static_cast<long>(headers.size()) || !m_collectionView)
+        return;
+    m_collectionView->setContentOffset(gfx::Point { 0, headers[static_cast<std::size_t>(index)]->frame.minY() });
+}
+
+// --- Spinner
+
+std::shared_ptr<ui::ActivityIndicatorView> const& HVQiPadSectionFrontViewController::initialLoadingIndicatorView()
+{
+    if (!m_initialLoadingIndicatorView)
+        m_initialLoadingIndicatorView = core::make<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
+    return m_initialLoadingIndicatorView;
+}
+
+void HVQiPadSectionFrontViewController::showInitialLoadingIndicator()
+{
+    auto const& spinner = initialLoadingIndicatorView();
+    auto bounds = view()->bounds();
+    spinner->setCenter(gfx::Point { bounds.midX(), bounds.midY() });
+    spinner->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin
+        | ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleBottomMargin);
+    view()->addSubview(spinner);
+    spinner->startAnimating();
+}
+
+void HVQiPadSectionFrontViewController::destroyInitialLoadingIndicator()
+{
+    if (!m_initialLoadingIndicatorView)
+        return;
+    m_initialLoadingIndicatorView->stopAnimating();
+    m_initialLoadingIndicatorView->removeFromSuperview();
+    m_initialLoadingIndicatorView = nullptr;
+}
+
+// --- Refresh
+
+void HVQiPadSectionFrontViewController::setupRefreshControl()
+{
+    m_refreshControl = core::make<ui::RefreshControl>();
+    std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
+    m_refreshControl->addTarget(
+        [weak](ui::Control&, ui::Event*) {
+            if (auto front = weak.lock())
+                front->handleRefresh();
+        },
+        ui::ControlEventValueChanged);
+    m_collectionView->addSubview(m_refreshControl);
+}
+
+void HVQiPadSectionFrontViewController::handleRefresh()
+{
+    if (!m_refreshControl)
+        return;
+    if (HVQNetworkReachability::isOnline()) {
+        // A refresh asked for in code shows the spinner as a pull does.
+        if (!m_refreshControl->isRefreshing())
+            m_refreshControl->beginRefreshing();
+        HVQDataManager::sharedDataManager()->updateAllSections();
+        return;
+    }
+    hvqfronts::showOfflineAlert();
+    endRefreshing();
+}
+
+void HVQiPadSectionFrontViewController::endRefreshing()
+{
+    if (m_refreshControl && m_refreshControl->isRefreshing())
+        m_refreshControl->endRefreshing();
+}
+
+// --- Notifications
+
+void HVQiPadSectionFrontViewController::registerForNotifications()
+{
+    std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
+    auto observe
+        = [&](std::string_view name, void (HVQiPadSectionFrontViewController::*handler)(core::Notification const&)) {
+              m_observers.push_back(core::NotificationCenter::defaultCenter().addObserver(
+                  name, nullptr, [weak, handler](core::Notification const& notification) {
+                      if (auto front = weak.lock())
+                          ((*front).*handler)(notification);
+                  }));
+          };
+    observe(HVQSectionsDidFinishLoadingNotification, &HVQiPadSectionFrontViewController::allSectionsParsed);
+    observe(HVQDataManagerSectionsDidFinishDownloadingNotification,
+        &HVQiPadSectionFrontViewController::allSectionsDownloaded);
+    observe(HVQSectionUpdatedNotification, &HVQiPadSectionFrontViewController::handleSectionUpdated);
+    observe(HVQSectionUpdateDidFailNotification, &HVQiPadSectionFrontViewController::handleRefreshFailed);
+    observe(HVQSavedSectionUpdateInProgressNotification, &HVQiPadSectionFrontViewController::handleSavedSectionUpdated);
+    observe(
+        HVQReloadRecentlyViewedSectionNotification, &HVQiPadSectionFrontViewController::handleRecentlyViewedUpdated);
+    observe(ui::ApplicationDidEnterBackgroundNotification,
+        &HVQiPadSectionFrontViewController::handleApplicationDidEnterBackground);
+    m_observers.push_back(core::NotificationCenter::defaultCenter().addObserver(
+        HVQReloadCurrentSectionNotification, nullptr, [weak](core::Notification const&) {
+            if (auto front = weak.lock())
+                front->reloadCollectionView();
+        }));
+}
+
+void HVQiPadSectionFrontViewController::allSectionsParsed(core::Notification const&) { loadSections(); }
+
+void HVQiPadSectionFrontViewController::allSectionsDownloaded(core::Notification const&) { endRefreshing(); }
+
+void HVQiPadSectionFrontViewController::handleRefreshFailed(core::Notification const&) { endRefreshing(); }
+
+void HVQiPadSectionFrontViewController::handleSectionUpdated(core::Notification const& notification)
+{
+    bool const saved = notification.userInfo[HVQSavedSectionUpdatedKey].boolValue();
+    auto section = notification.payloadAs<HVQSection>();
+    std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
+    core::OperationQueue::mainQueue()->addOperation([weak, saved, section] {
+        auto front = weak.lock();
+        if (!front)
+            return;
+        if (saved)
+            front->savedSectionDidUpdate();
+        else if (section && section->isTopNews())
+            front->loadSections();
+    });
+}
+
+void HVQiPadSectionFrontViewController::handleSavedSectionUpdated(core::Notification const& notification)
+{
+    auto nonEmpty = [&](std::string_view key) {
+        auto const* list = notification.userInfo[key].asArray();
+        return list && !list->empty();
+    };
+    if (!nonEmpty(HVQSavedSectionSavedURLsKey) && !nonEmpty(HVQSavedSectionArchivedURLsKey))
+        return;
+    std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
+    core::RunLoop::main().post([weak] {
+        if (auto front = weak.lock())
+            front->reloadCollectionView();
+    });
+}
+
+void HVQiPadSectionFrontViewController::handleRecentlyViewedUpdated(core::Notification const& notification)
+{
+    auto article = notification.payloadAs<HVQArticle>();
+    if (!article || !m_collectionView)
+        return;
+    for (auto const& cell : m_collectionView->visibleCells()) {
+        auto front = std::dynamic_pointer_cast<HVQiPadSectionFrontCell>(cell);
+        if (front && front->article().get() == article.get()) {
+            front->reloadAttributedString();
+            front->setNeedsLayout();
+        }
+    }
+}
+
+void HVQiPadSectionFrontViewController::handleApplicationDidEnterBackground(core::Notification const&)
+{
+    m_shouldForceReload = true;
+}
+
+// --- Expansion
+
+void HVQiPadSectionFrontViewController::toggleExpandedForSection(HVQSection const& section)
+{
+    if (!m_expandedSections.erase(&section))
+        m_expandedSections.insert(&section);
+    reloadCollectionView();
+}
+
+// --- The layout's questions
+
+ui::InterfaceOrientation HVQiPadSectionFrontViewController::interfaceOrientation() const
+{
+    return ui::Application::shared().statusBarOrientation();
+}
+
+bool HVQiPadSectionFrontViewController::sectionIsExpanded(HVQSection const& section) const
+{
+    return section.isTopNews() || m_expandedSections.contains(&section);
+}
+
+bool HVQiPadSectionFrontViewController::sectionIsPermanentlyExpanded(HVQSection const& section) const
+{
+    return section.isTopNews();
+}
+
+bool HVQiPadSectionFrontViewController::shouldShowWhatYouMissedContent() const
+{
+    auto top = HVQDataManager::sharedDataManager()->topNewsSectionForCurrentEdition();
+    auto const& group = top ? top->whatYouMissedGroup() : nullptr;
+    return group && !group->articles().empty() && hvqfronts::whatYouMissedStripIsAvailable();
+}
+
+bool HVQiPadSectionFrontViewController::shouldShowHalfPageAdForSection(HVQSection const& section) const
+{
+    return !section.isRecentlyViewedSection();
+}
+
+bool HVQiPadSectionFrontViewController::isArticleOpened() const
+{
+    auto* navigation = navigationController();
+    if (!navigation)
+        return false;
+    auto const& stack = navigation->viewControllers();
+    return std::any_of(stack.begin(), stack.end(), [&](auto const& controller) {
+        return std::any_of(m_pushedPagers.begin(), m_pushedPagers.end(),
+            [&](auto const& pager) { return pager.lock() == controller; });
+    });
+}
+
+// --- Data source
+
+// The collection view reads its counts before it prepares the layout again,
+// so they come from the sections themselves, which is what the next pass
+// lays out, without measuring anything.
+long HVQiPadSectionFrontViewController::numberOfSectionsInCollectionView(ui::CollectionView&)
+{
+    return static_cast<long>(m_sections.size());
+}
+
+long HVQiPadSectionFrontViewController::numberOfItemsInSection(ui::CollectionView&, long section)
+{
+    if (m_layout->hasLayout())
+        return m_layout->numberOfItemsInSection(section);
+    if (section < 0 || section >= static_cast<long>(m_sections.size()))
+        return 0;
+    return static_cast<long>(
+        m_layout->sectionLayoutArrayFromSection(m_sections[static_cast<std::size_t>(section)]).size());
+}
