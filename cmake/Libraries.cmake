@@ -72,7 +72,7 @@ hvq_library(hvq_parsing src/parsing DEPS
   hvq_model hvq_network hvq_config hvq_text hvq_foundation hvq_platform_core hvq_platform_net hvq_platform_ui PkgConfig::dep_xml)
 hvq_library(hvq_data src/data DEPS hvq_parsing hvq_model hvq_network hvq_config hvq_text hvq_foundation
   hvq_platform_core hvq_platform_gfx hvq_platform_net hvq_platform_security hvq_platform_system)
-hvq_library(hvq_text src/text DEPS hvq_model hvq_foundation hvq_config hvq_platform_core hvq_platform_gfx hvq_platform_text PkgConfig::dep_xml)
+hvq_library(hvq_text src/text DEPS hvq_model hvq_foundation hvq_config hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui PkgConfig::dep_xml)
 # The HTML standard's named character references, written from Debian's python3.
 find_program(HVQ_PYTHON3 python3 HINTS /usr/bin REQUIRED)
 set(HVQ_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
@@ -83,20 +83,27 @@ add_custom_command(OUTPUT ${HVQ_GENERATED_DIR}/text/HTMLNamedReferences.inc
   COMMENT "Writing the HTML named character references")
 target_sources(hvq_text PRIVATE ${HVQ_GENERATED_DIR}/text/HTMLNamedReferences.inc)
 target_include_directories(hvq_text PRIVATE ${HVQ_GENERATED_DIR})
-hvq_library(hvq_analytics src/analytics DEPS hvq_config hvq_network hvq_model hvq_platform_sdk)
+hvq_library(hvq_analytics src/analytics DEPS hvq_config hvq_network hvq_model hvq_foundation hvq_platform_core hvq_platform_sdk)
 hvq_library(hvq_accounts src/accounts DEPS hvq_config hvq_network hvq_platform_security hvq_platform_sdk)
-hvq_library(hvq_ads src/ads DEPS hvq_config hvq_network hvq_model hvq_platform_sdk hvq_platform_system)
+hvq_library(hvq_ads src/ads DEPS hvq_config hvq_network hvq_model hvq_foundation hvq_analytics hvq_web
+  hvq_platform_core hvq_platform_gfx hvq_platform_ui hvq_platform_sdk hvq_platform_system PkgConfig::dep_icu)
 hvq_library(hvq_saved src/saved DEPS hvq_data hvq_accounts)
-hvq_library(hvq_media src/media DEPS hvq_data hvq_text hvq_platform_ui)
-hvq_library(hvq_video src/video DEPS hvq_data hvq_ads hvq_platform_media hvq_platform_web)
-hvq_library(hvq_web src/web DEPS hvq_data hvq_text hvq_platform_web)
+hvq_library(hvq_media src/media DEPS hvq_data hvq_text hvq_model hvq_network hvq_config hvq_foundation
+  hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk)
+hvq_library(hvq_video src/video DEPS hvq_data hvq_ads hvq_media hvq_analytics hvq_model hvq_network hvq_foundation
+  hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk hvq_platform_media hvq_platform_web)
+hvq_library(hvq_web src/web DEPS hvq_data hvq_text hvq_model hvq_foundation
+  hvq_platform_core hvq_platform_ui hvq_platform_sdk hvq_platform_web)
 hvq_library(hvq_comments src/comments DEPS hvq_data hvq_accounts hvq_text)
 hvq_library(hvq_search src/search DEPS hvq_data hvq_text)
 hvq_library(hvq_alerts src/alerts DEPS hvq_data hvq_platform_system)
 hvq_library(hvq_extensions src/extensions DEPS hvq_data hvq_platform_system)
-hvq_library(hvq_markets src/markets DEPS hvq_network hvq_config)
-hvq_library(hvq_fronts src/fronts DEPS hvq_data hvq_text hvq_media hvq_video hvq_web hvq_ads hvq_analytics hvq_markets hvq_saved)
-hvq_library(hvq_articles src/articles DEPS hvq_data hvq_text hvq_media hvq_video hvq_web hvq_ads hvq_analytics hvq_saved hvq_comments)
+hvq_library(hvq_markets src/markets DEPS hvq_network hvq_config hvq_foundation
+  hvq_platform_core hvq_platform_gfx hvq_platform_net hvq_platform_text hvq_platform_ui)
+hvq_library(hvq_fronts src/fronts DEPS hvq_data hvq_text hvq_media hvq_video hvq_web hvq_ads hvq_analytics hvq_markets hvq_saved
+  hvq_model hvq_foundation hvq_config hvq_network hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui)
+hvq_library(hvq_articles src/articles DEPS hvq_fronts hvq_data hvq_text hvq_media hvq_video hvq_web hvq_ads hvq_analytics hvq_saved hvq_comments
+  hvq_network hvq_model hvq_config hvq_foundation hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui)
 hvq_library(hvq_settings src/settings DEPS hvq_data hvq_text hvq_accounts hvq_analytics)
 hvq_library(hvq_debug src/debug DEPS hvq_data hvq_settings hvq_alerts)
 hvq_library(hvq_app src/app DEPS

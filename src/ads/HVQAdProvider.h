@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/core/Error.h"
+
+#include <functional>
+#include <memory>
+
+class HVQAdRequest;
+class HVQAdView;
+
+inline constexpr std::string_view HVQDFPAdProviderErrorDomain = "HVQDFPAdProvider";
+
+// Loads the ad of one request. The stand-in answers every request, on the
+// main queue, with a placeholder ad view of the request's first size, or
+// with "HVQDFPAdProvider" 1 when the request has no size; it records each
+// load (sdk::CallLog, "ads"). The ad-serving SDK's provider replaces it by
+// install.
+class HVQAdProvider {
+public:
+    using Completion = std::function<void(std::shared_ptr<HVQAdView>, std::optional<core::Error>)>;
+
+    virtual ~HVQAdProvider() = default;
+    virtual void requestAdViewForAdRequest(std::shared_ptr<HVQAdRequest> const& request, Completion completion);
+
+    unsigned environment() const { return m_environment; }
+    void setEnvironment(unsigned environment) { m_environment = environment; }
+
+    // A new provider for the request in that environment.
+    static std::shared_ptr<HVQAdProvider> providerForAdRequest(HVQAdRequest const& request, unsigned environment);
+    using Factory = std::function<std::shared_ptr<HVQAdProvider>(HVQAdRequest const&)>;
+    static Factory current();
+    static void install(Factory factory);
+    static void resetForTesting();
+
+private:
+    unsigned m_environment = 0;
+};

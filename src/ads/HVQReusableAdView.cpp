@@ -1,0 +1,7 @@
+#include "ads/HVQReusableAdView.h"
+
+void HVQReusableAdView::prepareForReuse()
+{
+    HVQChildViewControllerCollectionCell::prepareForReuse();
+    m_adIdentifier.clear();
+}

@@ -1,0 +1,367 @@
+#include "analytics/HVQAnalytics.h"
+
+#include "analytics/HVQAnalyticsReferringData.h"
+#include "analytics/HVQEventLogger.h"
+#include "analytics/HVQKruxEventTracker.h"
+#include "analytics/HVQSession.h"
+
+#include "config/HVQDefaults.h"
+#include "foundation/DeviceAdditions.h"
+#include "model/HVQArticle.h"
+#include "model/HVQAsset.h"
+#include "model/HVQModelKinds.h"
+#include "model/HVQMultimedia.h"
+#include "model/HVQSection.h"
+
+namespace {
+
+std::mutex sharedMutex;
+std::unique_ptr<HVQAnalytics>& slot()
+{
+    static std::unique_ptr<HVQAnalytics> analytics;
+    return analytics;
+}
+
+core::Value orEmpty(std::optional<std::string> const& text, std::string_view missing)
+{
+    return core::Value(text && !text->empty() ? *text : std::string(missing));
+}
+
+core::Dictionary dictionaryOf(core::Value const& value)
+{
+    if (auto const* dictionary = value.asDictionary())
+        return *dictionary;
+    return {};
+}
+
+}
+
+std::string orientationForAnalytics(long interfaceOrientation)
+{
+    return interfaceOrientation == 1 || interfaceOrientation == 2 ? "Portrait" : "Landscape";
+}
+
+HVQAnalytics& HVQAnalytics::sharedInstance()
+{
+    std::lock_guard lock(sharedMutex);
+    if (!slot())
+        slot() = std::make_unique<HVQAnalytics>();
+    return *slot();
+}
+
+void HVQAnalytics::resetForTesting()
+{
+    std::lock_guard lock(sharedMutex);
+    if (slot())
+        slot()->waitUntilIdleForTesting();
+    slot().reset();
+}
+
+HVQAnalytics::HVQAnalytics()
+    : m_queue(core::DispatchQueue::make("com.hovaquin.analytics"))
+{
+}
+
+void HVQAnalytics::setupAnalytics()
+{
+    auto& analytics = sharedInstance();
+    {
+        std::lock_guard lock(analytics.m_mutex);
+        if (analytics.m_setUp)
+            return;
+        if (analytics.m_providers.empty())
+            analytics.m_providers.push_back(std::make_shared<HVQRecordingAnalyticsProvider>());
+        analytics.m_setUp = true;
+    }
+    HVQSession::startNewSession();
+    for (auto& event : analytics.m_sessionless.takeEvents())
+        logEvent(event.name, event.parameters);
+}
+
+bool HVQAnalytics::isSetUp() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_setUp;
+}
+
+void HVQAnalytics::addProvider(std::shared_ptr<HVQAnalyticsProvider> provider)
+{
+    if (!provider)
+        return;
+    std::lock_guard lock(m_mutex);
+    m_providers.push_back(std::move(provider));
+}
+
+void HVQAnalytics::dispatch(std::function<void(HVQAnalyticsProvider&)> call)
+{
+    std::vector<std::shared_ptr<HVQAnalyticsProvider>> providers;
+    {
+        std::lock_guard lock(m_mutex);
+        providers = m_providers;
+    }
+    m_queue->async([providers = std::move(providers), call = std::move(call)] {
+        for (auto const& provider : providers)
+            call(*provider);
+    });
+}
+
+void HVQAnalytics::activate()
+{
+    dispatch([](HVQAnalyticsProvider& provider) { provider.activate(); });
+}
+
+void HVQAnalytics::handlePushNotificationUserInfo(core::Value const& payload)
+{
+    dispatch([payload = payload.detached()](HVQAnalyticsProvider& p) { p.handlePushNotificationUserInfo(payload); });
+}
+
+void HVQAnalytics::setDevicePushToken(core::Data const& token)
+{
+    dispatch([token](HVQAnalyticsProvider& provider) { provider.setDevicePushToken(token); });
+}
+
+void HVQAnalytics::waitUntilIdleForTesting()
+{
+    m_queue->sync([] {});
+}
+
+void HVQAnalytics::logEvent(std::string const& name) { logEvent(name, core::Value()); }
+
+void HVQAnalytics::logEvent(std::string const& name, core::Value const& parameters)
+{
+    auto& analytics = sharedInstance();
+    if (!analytics.isSetUp()) {
+        analytics.m_sessionless.storeEvent(name, parameters);
+        return;
+    }
+    HVQEventLogger::sharedLogger().logEvent(name);
+    analytics.dispatch(
+        [name, parameters = parameters.detached()](HVQAnalyticsProvider& p) { p.logEvent(name, parameters); });
+}
+
+void HVQAnalytics::logScreen(std::string const& name, core::Value const& properties)
+{
+    HVQEventLogger::sharedLogger().logEvent("Screen: " + name);
+    sharedInstance().dispatch(
+        [name, properties = properties.detached()](HVQAnalyticsProvider& p) { p.logScreen(name, properties); });
+}
+
+void HVQAnalytics::setDimension(std::string const& name, std::string const& value)
+{
+    sharedInstance().dispatch([name, value](HVQAnalyticsProvider& p) { p.setDimension(name, value); });
+}
+
+void HVQAnalytics::logEventWithAction(std::string const& name, std::string const& action)
+{
+    if (action.empty())
+        return;
+    logEvent(name, core::Value::dictionary({ { "Action Taken", core::Value(action) } }));
+}
+
+void HVQAnalytics::logEventWithAction(std::string const& name, std::string const& action,
+    std::shared_ptr<HVQArticle> const& article, std::shared_ptr<HVQSection> const& section)
+{
+    core::Dictionary parameters;
+    if (!action.empty())
+        parameters.set("Action Taken", core::Value(action));
+    if (article && !article->analyticsURL().empty())
+        parameters.set("url", core::Value(article->analyticsURL()));
+    if (section && !section->analyticsTitle().empty())
+        parameters.set("Section", core::Value(section->analyticsTitle()));
+    logEvent(name, core::Value(std::move(parameters)));
+}
+
+void HVQAnalytics::logEvent(std::string const& name, core::Value const& parameters,
+    std::optional<std::string> const& articleURL, std::optional<std::string> const& sectionName,
+    std::optional<std::string> const&, long orientation)
+{
+    auto all = dictionaryOf(parameters);
+    if (sectionName)
+        all.set("Section", core::Value(*sectionName));
+    if (articleURL)
+        all.set("url", core::Value(*articleURL));
+    all.set("Orientation", core::Value(orientationForAnalytics(orientation)));
+    logEvent(name, core::Value(std::move(all)));
+}
+
+void HVQAnalytics::logError(std::string const& error, std::string const& message, core::Value const& exception,
+    core::Value const& parameters, bool causedCrash)
+{
+    auto all = dictionaryOf(parameters);
+    all.set("Error", core::Value(error));
+    all.set("Message", core::Value(message));
+    if (auto const* name = exception["name"].asString())
+        all.set("Exception Name", core::Value(std::string(*name)));
+    if (auto const* reason = exception["reason"].asString())
+        all.set("Exception Reason", core::Value(std::string(*reason)));
+    if (!exception["userInfo"].isNull())
+        all.set("Exception User Info", exception["userInfo"]);
+    logEvent(causedCrash ? "Crash" : "Error", core::Value(std::move(all)));
+}
+
+void HVQAnalytics::logEditionSelectedEventWithAction(std::string const& action)
+{
+    logEventWithAction("Edition Selected", action);
+}
+
+void HVQAnalytics::logSectionView(std::shared_ptr<HVQSection> const& section, long orientation,
+    std::shared_ptr<HVQAnalyticsReferringData> const& referringData)
+{
+    core::Dictionary parameters;
+    if (referringData && referringData->isValid())
+        parameters = dictionaryOf(referringData->dictionaryRepresentation());
+    parameters.set("Section", core::Value(section ? section->title() : std::string()));
+    parameters.set("Orientation", core::Value(orientationForAnalytics(orientation)));
+    logEvent("Section", core::Value(std::move(parameters)));
+    if (section) {
+        auto properties = dictionaryOf(section->kruxProperties());
+        if (properties.empty())
+            properties.set("section", core::Value(section->analyticsTitle()));
+        HVQKruxEventTracker::sharedEventTracker().trackEvent(
+            HVQKruxEventTracker::SectionFront, core::Value(std::move(properties)));
+    }
+}
+
+void HVQAnalytics::logArticleView(std::shared_ptr<HVQArticle> const& article,
+    std::shared_ptr<HVQSection> const& section, std::shared_ptr<HVQAnalyticsReferringData> const& referringData,
+    long orientation)
+{
+    core::Dictionary parameters;
+    if (referringData && referringData->isValid())
+        parameters = dictionaryOf(referringData->dictionaryRepresentation());
+    parameters.set("Orientation", core::Value(orientationForAnalytics(orientation)));
+    parameters.set("Section", core::Value(section ? section->title() : std::string()));
+    parameters.set("url", core::Value(article ? article->url() : std::string()));
+    if (section && section->isSavedSection())
+        parameters.set("SavedFrom", core::Value(section->title()));
+    if (isiPadUserInterface())
+        parameters.set("Paginated", core::Value(HVQDefaults::isPaginated() ? "YES" : "NO"));
+    logEvent("Article", core::Value(std::move(parameters)));
+    if (article) {
+        auto properties = dictionaryOf(article->kruxProperties());
+        if (properties.empty())
+            properties.set("url", core::Value(article->analyticsURL()));
+        HVQKruxEventTracker::sharedEventTracker().trackEvent(
+            article->isBlog() ? HVQKruxEventTracker::Blog : HVQKruxEventTracker::Article,
+            core::Value(std::move(properties)));
+    }
+}
+
+void HVQAnalytics::logScreen(std::string const& screen, std::shared_ptr<HVQAsset> const& asset)
+{
+    if (screen.empty())
+        return;
+    core::Dictionary properties;
+    if (asset) {
+        properties.set("url", core::Value(asset->canonicalURLString()));
+        if (auto id = asset->assetID())
+            properties.set("assetID", core::Value(std::to_string(*id)));
+    }
+    logScreen(screen, core::Value(std::move(properties)));
+}
+
+void HVQAnalytics::logEventType(int type)
+{
+    switch (type) {
+    case 3:
+        logEvent("Deprecated Release Detected");
+        break;
+    case 4:
+        logEvent("New Release Detected");
+        break;
+    case 5:
+        logEvent("Application Disabled");
+        break;
+    default:
+        break;
+    }
+}
+
+void HVQAnalytics::setPushNotificationsAreEnabled(bool enabled)
+{
+    setDimension("Push Notifications Enabled", enabled ? "YES" : "NO");
+}
+
+void HVQAnalytics::logPushNotificationPermissionStatus(bool alertsGranted)
+{
+    logEvent(alertsGranted ? "Push Permissions Granted" : "Push Permissions Denied");
+}
+
+void HVQAnalytics::logPushNotificationTappedWithUserInfo(core::Value const& payload)
+{
+    logEvent("Push Notification Opened", core::Value::dictionary({ { "payload", payload.detached() } }));
+}
+
+void HVQAnalytics::logOpenedExternalURL(std::string const& url, std::shared_ptr<HVQSection> const& section)
+{
+    logEvent("External URL Opened",
+        core::Value::dictionary(
+            { { "URL", core::Value(url) }, { "Section", core::Value(section ? section->title() : std::string()) } }));
+}
+
+void HVQAnalytics::logAlertBellTappedForSection(std::shared_ptr<HVQSection> const& section)
+{
+    logEvent("Alert Bell Tapped",
+        core::Value::dictionary({ { "Section", core::Value(section ? section->title() : std::string()) } }));
+}
+
+void HVQAnalytics::logInteractiveWentFullscreenWithName(std::optional<std::string> const& name,
+    std::optional<std::string> const& type, std::optional<std::string> const& url,
+    std::optional<std::string> const& section)
+{
+    logEvent("Live Interactive Fullscreen",
+        core::Value::dictionary({ { "Live Interactive Name", orEmpty(name, "NULL") }, { "URL", orEmpty(url, "NULL") },
+            { "Section", orEmpty(section, "NULL") }, { "Interactive Type", orEmpty(type, "NULL") } }));
+}
+
+void HVQAnalytics::logVideoURLString(std::string const& url, unsigned percentageViewed, std::string const& sectionTitle,
+    std::string const& orientation, std::string const& style)
+{
+    logEvent("video-complete",
+        core::Value::dictionary(
+            { { "URL", core::Value(url) }, { "Percentage Played", core::Value(std::to_string(percentageViewed)) },
+                { "Section", core::Value(sectionTitle) }, { "Orientation", core::Value(orientation) },
+                { "Style", core::Value(style) } }));
+}
+
+void HVQAnalytics::logEventForMultimedia(std::shared_ptr<HVQMultimedia> const& multimedia,
+    std::optional<std::string> const& sectionTitle, std::optional<std::string> const& orientation,
+    bool presentedFromArticle)
+{
+    if (!multimedia)
+        return;
+    core::Dictionary parameters;
+    parameters.set("URL", orEmpty(multimedia->url(), "Unknown"));
+    parameters.set("Section", orEmpty(sectionTitle, "Unknown"));
+    parameters.set("Orientation", orEmpty(orientation, "Unknown"));
+    std::string name;
+    if (isImage(multimedia.get())) {
+        name = "Image Enlarged";
+    } else if (isSlideshow(multimedia.get())) {
+        name = "Play Slideshow";
+        parameters.set("Style", core::Value(presentedFromArticle ? "In-Article" : "Section Front"));
+    } else if (isVideo(multimedia.get())) {
+        name = "Movie Playback Started";
+        parameters.set("Style", core::Value("Section Inline"));
+    } else {
+        return;
+    }
+    logEvent(name, core::Value(std::move(parameters)));
+}
+
+std::string HVQAnalytics::referringSourceForSection(std::shared_ptr<HVQSection> const& section)
+{
+    if (!section)
+        return "Section Front";
+    if (section->isTopNews())
+        return "Top News";
+    if (section->isSavedSection())
+        return "Favorite";
+    if (section->isSearchSection())
+        return "Search";
+    if (section->isRecentlyViewedSection())
+        return "Recent History";
+    return "Section Front";
+}
+
+std::string HVQAnalytics::eventTrackerIdentifier() { return isiPadUserInterface() ? "hvqcore-ipad" : "hvqcore-iphone"; }

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "analytics/HVQAnalyticsProvider.h"
+#include "analytics/HVQSessionlessAnalyticsController.h"
+
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/Value.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+class HVQAnalyticsReferringData;
+class HVQArticle;
+class HVQAsset;
+class HVQMultimedia;
+class HVQSection;
+
+// The analytics facade: fans events, screens and dimensions out to every
+// provider on one serial background queue. Events raised before the set-up
+// are kept by the sessionless store and handed on at the set-up. The
+// app's event methods (NewsAdditions) are the static members below.
+class HVQAnalytics {
+public:
+    static HVQAnalytics& sharedInstance();
+    static void resetForTesting();
+
+    // Providers (the recorder until the vendor SDKs exist), the session,
+    // then the stored sessionless events.
+    static void setupAnalytics();
+    bool isSetUp() const;
+    void activate();
+    void handlePushNotificationUserInfo(core::Value const& payload);
+    void setDevicePushToken(core::Data const& token);
+    void addProvider(std::shared_ptr<HVQAnalyticsProvider> provider);
+    HVQSessionlessAnalyticsController& sessionlessController() { return m_sessionless; }
+    // Lets the providers' queue run dry.
+    void waitUntilIdleForTesting();
+
+    static void logEvent(std::string const& name);
+    static void logEvent(std::string const& name, core::Value const& parameters);
+    static void logScreen(std::string const& name, core::Value const& properties);
+    static void setDimension(std::string const& name, std::string const& value);
+
+    // NewsAdditions.
+    // Nothing for an empty action; else {"Action Taken": action}.
+    static void logEventWithAction(std::string const& name, std::string const& action);
+    // "Action Taken", "url" and "Section", each only when known.
+    static void logEventWithAction(std::string const& name, std::string const& action,
+        std::shared_ptr<HVQArticle> const& article, std::shared_ptr<HVQSection> const& section);
+    static void logEvent(std::string const& name, core::Value const& parameters,
+        std::optional<std::string> const& articleURL, std::optional<std::string> const& sectionName,
+        std::optional<std::string> const& rankedInSectionName, long orientation);
+    static void logError(std::string const& error, std::string const& message, core::Value const& exception,
+        core::Value const& parameters, bool causedCrash);
+    static void logEditionSelectedEventWithAction(std::string const& action);
+    static void logSectionView(std::shared_ptr<HVQSection> const& section, long orientation,
+        std::shared_ptr<HVQAnalyticsReferringData> const& referringData);
+    static void logArticleView(std::shared_ptr<HVQArticle> const& article, std::shared_ptr<HVQSection> const& section,
+        std::shared_ptr<HVQAnalyticsReferringData> const& referringData, long orientation);
+    static void logScreen(std::string const& screen, std::shared_ptr<HVQAsset> const& asset);
+    static void logEventType(int type);
+    static void setPushNotificationsAreEnabled(bool enabled);
+    static void logPushNotificationPermissionStatus(bool alertsGranted);
+    static void logPushNotificationTappedWithUserInfo(core::Value const& payload);
+    static void logOpenedExternalURL(std::string const& url, std::shared_ptr<HVQSection> const& section);
+    static void logAlertBellTappedForSection(std::shared_ptr<HVQSection> const& section);
+    static void logInteractiveWentFullscreenWithName(std::optional<std::string> const& name,
+        std::optional<std::string> const& type, std::optional<std::string> const& url,
+        std::optional<std::string> const& section);
+    static void logVideoURLString(std::string const& url, unsigned percentageViewed, std::string const& sectionTitle,
+        std::string const& orientation, std::string const& style);
+    static void logEventForMultimedia(std::shared_ptr<HVQMultimedia> const& multimedia,
+        std::optional<std::string> const& sectionTitle, std::optional<std::string> const& orientation,
+        bool presentedFromArticle);
+    static std::string referringSourceForSection(std::shared_ptr<HVQSection> const& section);
+    static std::string eventTrackerIdentifier();
+
+    HVQAnalytics();
+
+private:
+    void dispatch(std::function<void(HVQAnalyticsProvider&)> call);
+
+    std::shared_ptr<core::DispatchQueue> m_queue;
+    mutable std::mutex m_mutex;
+    std::vector<std::shared_ptr<HVQAnalyticsProvider>> m_providers;
+    bool m_setUp = false;
+    HVQSessionlessAnalyticsController m_sessionless;
+};
+
+// "Landscape" or "Portrait" for an interface orientation (1 and 2 portrait).
+std::string orientationForAnalytics(long interfaceOrientation);

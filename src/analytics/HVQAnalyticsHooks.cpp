@@ -1,0 +1,18 @@
+#include "analytics/HVQAnalyticsHooks.h"
+
+#include "foundation/HVQHookStore.h"
+
+HVQAnalyticsHooks HVQAnalyticsHooks::current()
+{
+    auto hooks = HVQHookStore<HVQAnalyticsHooks>::copy();
+    fillHook(hooks.isUserLoggedIn, [] { return false; });
+    fillHook(hooks.userIDString, [] { return std::string(); });
+    return hooks;
+}
+
+void HVQAnalyticsHooks::install(std::function<void(HVQAnalyticsHooks&)> const& change)
+{
+    HVQHookStore<HVQAnalyticsHooks>::install(change);
+}
+
+void HVQAnalyticsHooks::resetForTesting() { HVQHookStore<HVQAnalyticsHooks>::reset(); }

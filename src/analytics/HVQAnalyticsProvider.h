@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/core/Value.h"
+
+#include <string>
+
+// One measurement service behind the analytics facade. Called on the
+// facade's serial queue only.
+class HVQAnalyticsProvider {
+public:
+    virtual ~HVQAnalyticsProvider() = default;
+    virtual std::string name() const = 0;
+    virtual void activate() { }
+    virtual void logEvent(std::string const& name, core::Value const& parameters) = 0;
+    virtual void logScreen(std::string const& name, core::Value const& properties) = 0;
+    virtual void setDimension(std::string const& /*name*/, std::string const& /*value*/) { }
+    virtual void handlePushNotificationUserInfo(core::Value const& /*payload*/) { }
+    virtual void setDevicePushToken(core::Data const& /*token*/) { }
+};
+
+// Stands in for the vendor services until their SDKs exist: every call is
+// written to sdk::CallLog under "analytics" with its name and arguments.
+class HVQRecordingAnalyticsProvider : public HVQAnalyticsProvider {
+public:
+    std::string name() const override { return "recorder"; }
+    void activate() override;
+    void logEvent(std::string const& name, core::Value const& parameters) override;
+    void logScreen(std::string const& name, core::Value const& properties) override;
+    void setDimension(std::string const& name, std::string const& value) override;
+    void handlePushNotificationUserInfo(core::Value const& payload) override;
+    void setDevicePushToken(core::Data const& token) override;
+};

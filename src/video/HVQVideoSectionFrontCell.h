@@ -1,0 +1,36 @@
+#pragma once
+
+#include "video/HVQInlineVideoPlayback.h"
+
+#include "platform/ui/CollectionView.h"
+
+#include <memory>
+#include <string>
+
+namespace ui {
+class Label;
+}
+
+// A front cell that plays a video inline: the player's view above the
+// headline, channel and show labels.
+class HVQVideoSectionFrontCell : public ui::CollectionViewCell, public HVQInlineVideoPlayerView {
+public:
+    using ui::CollectionViewCell::CollectionViewCell;
+    void didInit();
+
+    std::shared_ptr<HVQVideoViewController> videoViewController() const override { return m_videoViewController; }
+    void setVideoViewController(std::shared_ptr<HVQVideoViewController> controller) override;
+    void setHeadlineLabelText(std::string text);
+    void setChannelLabelText(std::string text);
+    void setShowLabelText(std::string text);
+    std::shared_ptr<ui::Label> const& headlineLabel() const { return m_headlineLabel; }
+
+    void layoutSubviews() override;
+    void prepareForReuse() override;
+
+private:
+    std::shared_ptr<HVQVideoViewController> m_videoViewController;
+    std::shared_ptr<ui::Label> m_headlineLabel;
+    std::shared_ptr<ui::Label> m_channelLabel;
+    std::shared_ptr<ui::Label> m_showLabel;
+};

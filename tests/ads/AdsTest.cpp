@@ -1,0 +1,232 @@
+#include "ads/HVQAdFetcher.h"
+#include "ads/HVQAdProvider.h"
+#include "ads/HVQAdRequest.h"
+#include "ads/HVQAdResponse.h"
+#include "ads/HVQAdViewController.h"
+#include "ads/HVQCollectionViewPaidPostCell.h"
+#include "ads/HVQPlaceholderAdView.h"
+#include "ads/HVQReusableAdView.h"
+#include "ads/HVQSponsoredArticleHeaderView.h"
+
+#include "analytics/HVQSession.h"
+#include "model/HVQArticle.h"
+#include "model/HVQSection.h"
+
+#include "platform/core/Make.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/net/Reachability.h"
+#include "platform/sdk/CallLog.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/Harness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AdsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
+        sdk::CallLog::shared().clear();
+    }
+    void TearDown() override
+    {
+        HVQAdFetcher::resetForTesting();
+        HVQAdProvider::resetForTesting();
+        HVQAdRequestHooks::resetForTesting();
+        net::Reachability::resetForTesting();
+    }
+
+    static std::shared_ptr<HVQSection> section(std::string feedName, std::string taxonomy = {})
+    {
+        auto s = std::make_shared<HVQSection>();
+        s->setUniqueFeedName(std::move(feedName));
+        s->setTaxonomySectionName(std::move(taxonomy));
+        return s;
+    }
+
+    // Fetches and turns the run loop until the answer is in.
+    std::optional<HVQAdResponse> fetch(std::shared_ptr<HVQAdRequest> const& request)
+    {
+        std::optional<HVQAdResponse> answer;
+        HVQAdFetcher::sharedFetcher().requestAdWithRequest(request, [&](HVQAdResponse const& r) { answer = r; });
+        harness.runUntil([&] { return answer.has_value(); });
+        return answer;
+    }
+
+    ui::testing::Harness harness;
+};
+
+}
+
+TEST_F(AdsTest, SizesByTypeAndOrientation)
+{
+    struct Case {
+        unsigned type;
+        long orientation;
+        gfx::Size size;
+    };
+    for (auto const& [type, orientation, size] : std::vector<Case> { { 5, 1, { 728, 90 } }, { 6, 3, { 970, 90 } },
+             { 5, 0, { 970, 90 } }, { 2, 1, { 300, 600 } }, { 3, 1, { 768, 1024 } }, { 3, 4, { 1024, 768 } },
+             { 17, 1, { 300, 250 } }, { 18, 3, { 320, 25 } }, { 19, 1, { 0, 0 } } }) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(HVQAdRequest::sizeForAdType(type, orientation), size);
+    }
+    EXPECT_FALSE(HVQAdRequest::sizesForAdType(19, 0, 1));
+}
+
+TEST_F(AdsTest, TaxonomyUnitsKeysAndTargeting)
+{
+    auto front = HVQAdRequest::requestWithAdType(5, section("business", "Science / Health"), nullptr, 3);
+    EXPECT_TRUE(front->taxonomy().isSectionFront());
+    EXPECT_EQ(front->taxonomy().adUnitID(), "ScienceHealth/sectionfront");
+    EXPECT_EQ(front->uniqueKey(), "53ScienceHealth/sectionfront0");
+    EXPECT_EQ(front->cacheKey(), front->uniqueKey());
+    EXPECT_EQ(front->additionalKeywords().at("typ"), "sf");
+    EXPECT_EQ(front->additionalKeywords().at("prop"), "itabapp");
+    EXPECT_EQ(front->allKeywords().at("sub"), "anon");
+
+    auto article = std::make_shared<HVQArticle>();
+    article->setUrl("http://127.0.0.1/a.html");
+    article->setTaxonomySectionName("World");
+    article->setDfpKeywords(core::Value::dictionary({ { "typ", core::Value("custom") } }));
+    auto inArticle = HVQAdRequest::requestWithAdType(7, section("world"), article, 1);
+    EXPECT_FALSE(inArticle->taxonomy().isSectionFront());
+    EXPECT_EQ(inArticle->uniqueKey(), "7-World0");
+    EXPECT_EQ(inArticle->contentURLString(), "http://127.0.0.1/a.html");
+    EXPECT_EQ(inArticle->additionalKeywords().at("typ"), "custom");
+    EXPECT_FALSE(HVQAdRequest::requestWithAdType(3, section("world"), nullptr, 1)->taxonomy().isSectionFront());
+    EXPECT_EQ(HVQAdTaxonomy({}, {}, {}, false).adUnitID(), "fallback");
+
+    // Exceptions replace the base unit and keep the section-front ending.
+    HVQAdRequest::setDFPTaxonomyExceptions({ { "business", "money" }, { "sports", "" } });
+    EXPECT_EQ(HVQAdRequest::requestWithAdType(5, section("business"), nullptr, 1)->taxonomy().adUnitID(),
+        "money/sectionfront");
+    EXPECT_EQ(HVQAdRequest::requestWithAdType(3, section("business"), nullptr, 1)->taxonomy().adUnitID(), "money");
+    EXPECT_EQ(HVQAdRequest::requestWithAdType(3, section("sports"), nullptr, 1)->taxonomy().adUnitID(), "sports");
+
+    HVQAdRequestHooks::install([](HVQAdRequestHooks& hooks) {
+        hooks.isUserLoggedIn = [] { return true; };
+        hooks.audienceSegmentsString = [] { return std::optional<std::string>("s1,s2"); };
+    });
+    auto signedIn = HVQAdRequest::requestWithAdType(5, section("world"), nullptr, 1);
+    EXPECT_EQ(signedIn->allKeywords().at("sub"), "reg");
+    EXPECT_EQ(signedIn->additionalKeywords().at("ksg"), "s1,s2");
+}
+
+TEST_F(AdsTest, DebugKeywordIsTrimmedLowerCasedAndRemovedOnlyByNull)
+{
+    HVQAdRequest::setDebugKeyword("  TEST \n");
+    EXPECT_EQ(HVQAdRequest::debugKeyword(), "test");
+    HVQAdRequest::setDebugKeyword("   ");
+    EXPECT_EQ(HVQAdRequest::debugKeyword(), "test");
+    EXPECT_EQ(HVQAdRequest::requestWithAdType(5, section("world"), nullptr, 1)->additionalKeywords().at("adv"), "test");
+    HVQAdRequest::setDebugKeyword(std::nullopt);
+    EXPECT_FALSE(HVQAdRequest::debugKeyword());
+}
+
+TEST_F(AdsTest, FetcherRefusesInOrderAndCapsInterstitials)
+{
+    auto& fetcher = HVQAdFetcher::sharedFetcher();
+    auto request = HVQAdRequest::requestWithAdType(3, section("world"), nullptr, 3);
+    fetcher.setDisabled(true);
+    net::Reachability::shared().setStatusForTesting(net::NetworkStatus::NotReachable);
+    EXPECT_EQ(fetch(nullptr)->error()->code(), HVQAdFetcherErrorDisabled);
+    fetcher.setDisabled(false);
+    EXPECT_EQ(fetch(nullptr)->error()->code(), HVQAdFetcherErrorInvalidRequest);
+    EXPECT_EQ(fetch(request)->error()->code(), HVQAdFetcherErrorNetworkUnavailable);
+    net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
+
+    EXPECT_EQ(HVQAdFetcher::maximumInterstitialsToShow(), 3u);
+    for (int shown = 0; shown < 3; ++shown) {
+        auto answer = fetch(request);
+        ASSERT_FALSE(answer->error());
+        EXPECT_EQ(answer->adView()->type(), HVQAdView::FullPage);
+        fetcher.incrementInterstitialAdsShownCount();
+    }
+    auto capped = fetch(request);
+    EXPECT_EQ(capped->error()->code(), HVQAdFetcherErrorInterstitialCapMet);
+    EXPECT_EQ(capped->error()->localizedDescription(), "No more interstital ads to show.");
+    EXPECT_EQ(capped->originalRequest(), request);
+    // A new session on the tablet lets more through.
+    core::NotificationCenter::defaultCenter().post(HVQSessionDidStartNotification);
+    EXPECT_FALSE(fetch(request)->error());
+    HVQAdFetcher::setMaximumInterstitialsToShow(0);
+    EXPECT_EQ(fetch(request)->error()->code(), HVQAdFetcherErrorInterstitialCapMet);
+    EXPECT_EQ(sdk::CallLog::shared().count("ads", "requestAdView"), 4u);
+}
+
+TEST_F(AdsTest, StandInAnswersWithABoxOfTheSlotSizeOrAnInvalidSize)
+{
+    auto banner = fetch(HVQAdRequest::requestWithAdType(5, section("world"), nullptr, 1));
+    ASSERT_TRUE(banner->adView());
+    EXPECT_EQ(banner->adView()->view().frame().size, (gfx::Size { 728, 90 }));
+    auto none = fetch(HVQAdRequest::requestWithAdType(0, section("world"), nullptr, 1));
+    EXPECT_EQ(none->error()->domain(), HVQDFPAdProviderErrorDomain);
+    EXPECT_FALSE(none->adView());
+    EXPECT_FALSE(HVQAdViewController::adViewControllerForAdResponse(*none));
+
+    auto calls = sdk::CallLog::shared().calls("ads");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().args["adUnitPath"].stringView(), "/hvq/world/sectionfront");
+}
+
+TEST_F(AdsTest, ControllersConfirmOnceOnScreenAndRouteLinkTaps)
+{
+    struct Delegate : HVQAdViewControllerDelegate {
+        int confirmations = 0;
+        std::vector<std::string> urls;
+        bool adViewControllerShouldOpenURL(HVQAdViewController&, std::string const& url, int type) override
+        {
+            urls.push_back(url);
+            return type != 0;
+        }
+        void adViewControllerDidConfirmAdvertisement(HVQAdViewController&) override { ++confirmations; }
+    };
+    auto delegate = std::make_shared<Delegate>();
+    auto banner = fetch(HVQAdRequest::requestWithAdType(5, section("world"), nullptr, 1));
+    auto controller = HVQAdViewController::adViewControllerForAdResponse(*banner);
+    ASSERT_TRUE(controller);
+    EXPECT_FALSE(std::dynamic_pointer_cast<HVQInterstitialPresenter>(controller));
+    controller->setDelegate(delegate);
+    controller->view()->setFrame({ 0, 0, 728, 90 });
+    harness.window().addSubview(controller->view());
+    controller->viewDidAppear(false);
+    controller->viewDidAppear(false);
+    EXPECT_EQ(delegate->confirmations, 1);
+    auto placeholder = std::dynamic_pointer_cast<HVQPlaceholderAdView>(controller->adView());
+    EXPECT_EQ(placeholder->confirmationCount(), 2u);
+    EXPECT_FALSE(placeholder->tapLinkURL("http://127.0.0.1/landing"));
+    EXPECT_EQ(delegate->urls, (std::vector<std::string> { "http://127.0.0.1/landing" }));
+
+    auto page = fetch(HVQAdRequest::requestWithAdType(3, section("world"), nullptr, 3));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<HVQInterstitialPresenter>(HVQAdViewController::adViewControllerForAdResponse(*page)));
+}
+
+TEST_F(AdsTest, AdSlotsRender)
+{
+    harness.window().setBackgroundColor(gfx::Color::whiteColor());
+    auto slot = core::make<HVQReusableAdView>(gfx::Rect { 20, 20, 970, 90 });
+    auto banner = fetch(HVQAdRequest::requestWithAdType(6, section("homepage"), nullptr, 3));
+    slot->setChildViewController(HVQAdViewController::adViewControllerForAdResponse(*banner));
+    slot->setAdIdentifier(banner->originalRequest()->uniqueKey());
+    harness.window().addSubview(slot);
+
+    auto paid = core::make<HVQCollectionViewPaidPostCell>(gfx::Rect { 20, 130, 332, 632 });
+    paid->setChildViewController(HVQAdViewController::adViewControllerForAdResponse(
+        *fetch(HVQAdRequest::requestWithAdType(2, section("business"), nullptr, 3))));
+    harness.window().addSubview(paid);
+
+    auto header = core::make<HVQSponsoredArticleHeaderView>(600);
+    header->setFrame({ 380, 130, 600, 0 });
+    auto sponsor = fetch(HVQAdRequest::requestWithAdType(18, section("world"), std::make_shared<HVQArticle>(), 3));
+    header->setSponsorTextAdView(sponsor->adView()->viewHandle());
+    harness.window().addSubview(header);
+    harness.runUntilIdle();
+    EXPECT_EQ(header->frame().height(), 25);
+    EXPECT_EQ(paid->childViewController()->view()->frame(), (gfx::Rect { 16, 16, 300, 600 }));
+    ASSERT_TRUE(harness.writePNG("ad-slots"));
+}

@@ -1,0 +1,135 @@
+#include "analytics/HVQAffiliateTracker.h"
+#include "analytics/HVQAnalytics.h"
+#include "analytics/HVQAnalyticsReferringData.h"
+#include "analytics/HVQEventLogger.h"
+#include "analytics/HVQKruxEventTracker.h"
+#include "analytics/HVQSession.h"
+
+#include "model/HVQArticle.h"
+#include "model/HVQImage.h"
+#include "model/HVQSection.h"
+#include "model/HVQSlideshow.h"
+
+#include "platform/core/NotificationCenter.h"
+#include "platform/sdk/CallLog.h"
+#include "platform/ui/testing/Harness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AnalyticsTest : public ::testing::Test {
+protected:
+    void SetUp() override { sdk::CallLog::shared().clear(); }
+    void TearDown() override
+    {
+        HVQAnalytics::resetForTesting();
+        HVQKruxEventTracker::resetForTesting();
+        HVQEventLogger::resetForTesting();
+        HVQAffiliateTracker::resetForTesting();
+    }
+
+    // The events the providers got, as "name" or "name key=value ...".
+    static std::vector<core::Value> events()
+    {
+        HVQAnalytics::sharedInstance().waitUntilIdleForTesting();
+        std::vector<core::Value> found;
+        for (auto const& call : sdk::CallLog::shared().calls("analytics")) {
+            if (call.call == "logEvent")
+                found.push_back(call.args);
+        }
+        return found;
+    }
+
+    ui::testing::Harness harness;
+};
+
+}
+
+TEST_F(AnalyticsTest, EventsBeforeSetUpWaitAndArriveInOrderAfterIt)
+{
+    HVQAnalytics::logEvent("Early One");
+    HVQAnalytics::logEventWithAction("Early Two", "Tapped");
+    EXPECT_TRUE(events().empty());
+    EXPECT_EQ(HVQAnalytics::sharedInstance().sessionlessController().count(), 2u);
+    HVQAnalytics::setupAnalytics();
+    HVQAnalytics::logEvent("Later");
+    auto logged = events();
+    ASSERT_EQ(logged.size(), 3u);
+    EXPECT_EQ(logged[0]["name"].stringView(), "Early One");
+    EXPECT_EQ(logged[1]["parameters"]["Action Taken"].stringView(), "Tapped");
+    EXPECT_EQ(logged[2]["name"].stringView(), "Later");
+    // The activity log keeps the names, in its file too.
+    EXPECT_NE(HVQEventLogger::contentsOfLogFile().find("Later"), std::string::npos);
+}
+
+TEST_F(AnalyticsTest, NewsEventsCarryTheirParameters)
+{
+    HVQAnalytics::setupAnalytics();
+    HVQAnalytics::logEventWithAction("Nothing", "");
+    HVQAnalytics::logEventType(4);
+    HVQAnalytics::logEventType(9);
+    auto section = std::make_shared<HVQSection>();
+    section->setTitle("World");
+    auto referring = HVQAnalyticsReferringData::referringDataWithReferringSource("Section List");
+    HVQAnalytics::logSectionView(section, 1, referring);
+    auto slideshow = std::make_shared<HVQSlideshow>();
+    HVQAnalytics::logEventForMultimedia(slideshow, std::nullopt, "Portrait", true);
+    HVQAnalytics::logVideoURLString("http://127.0.0.1/v", 0, "World", "Landscape", "Inline");
+    HVQAnalytics::logInteractiveWentFullscreenWithName("Map", std::nullopt, "http://127.0.0.1/i", "World");
+
+    auto logged = events();
+    ASSERT_EQ(logged.size(), 5u);
+    EXPECT_EQ(logged[0]["name"].stringView(), "New Release Detected");
+    EXPECT_EQ(logged[1]["name"].stringView(), "Section");
+    EXPECT_EQ(logged[1]["parameters"]["Referring Source"].stringView(), "Section List");
+    EXPECT_EQ(logged[1]["parameters"]["Method"].stringView(), "Section List");
+    EXPECT_EQ(logged[1]["parameters"]["Orientation"].stringView(), "Portrait");
+    EXPECT_EQ(logged[2]["name"].stringView(), "Play Slideshow");
+    EXPECT_EQ(logged[2]["parameters"]["Style"].stringView(), "In-Article");
+    EXPECT_EQ(logged[2]["parameters"]["Section"].stringView(), "Unknown");
+    EXPECT_EQ(logged[3]["parameters"]["Percentage Played"].stringView(), "0");
+    EXPECT_EQ(logged[4]["parameters"]["Interactive Type"].stringView(), "NULL");
+
+    HVQKruxEventTracker::sharedEventTracker().waitUntilIdleForTesting();
+    auto krux = sdk::CallLog::shared().calls("krux");
+    ASSERT_EQ(krux.size(), 1u);
+    EXPECT_EQ(krux[0].args["page_type"].stringView(), "section_front");
+}
+
+TEST_F(AnalyticsTest, ReferringDataTextsAndSources)
+{
+    HVQAnalyticsReferringData data("Article");
+    data.setNavigationMethod(HVQAnalyticsReferringData::Swipe);
+    data.setNavigationDirection(HVQAnalyticsReferringData::Forwards);
+    auto dictionary = data.dictionaryRepresentation();
+    EXPECT_EQ(dictionary["Method"].stringView(), "Swipe");
+    EXPECT_EQ(dictionary["Navigation Direction"].stringView(), "Forwards");
+    EXPECT_TRUE(HVQAnalyticsReferringData("").dictionaryRepresentation().isNull());
+
+    auto saved = std::make_shared<HVQSection>();
+    saved->setUniqueFeedName(std::string(HVQSavedSectionFeedName));
+    EXPECT_EQ(HVQAnalytics::referringSourceForSection(saved), "Favorite");
+    EXPECT_EQ(HVQAnalytics::referringSourceForSection(std::make_shared<HVQSection>()), "Section Front");
+    EXPECT_EQ(HVQAnalytics::eventTrackerIdentifier(), "hvqcore-ipad");
+}
+
+TEST_F(AnalyticsTest, SessionCountsSwipesAndAnnouncesItself)
+{
+    int started = 0;
+    auto token = core::NotificationCenter::defaultCenter().addObserver(
+        HVQSessionDidStartNotification, nullptr, [&](auto const&) { ++started; });
+    HVQSession::incrementNumberOfArticlesSwiped();
+    HVQSession::incrementNumberOfArticlesSwiped();
+    EXPECT_EQ(HVQSession::numberOfArticlesSwiped(), 2u);
+    HVQAnalytics::setupAnalytics();
+    EXPECT_EQ(HVQSession::numberOfArticlesSwiped(), 0u);
+    EXPECT_EQ(started, 1);
+
+    HVQAffiliateTracker::resumeTracking(); // not begun: nothing
+    HVQAffiliateTracker::beginTracking();
+    HVQAffiliateTracker::beginTracking();
+    HVQAffiliateTracker::resumeTracking();
+    EXPECT_EQ(sdk::CallLog::shared().names(),
+        (std::vector<std::string> { "attribution.beginTracking", "attribution.resumeTracking" }));
+}

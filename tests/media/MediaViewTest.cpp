@@ -1,0 +1,284 @@
+#include "MediaTestSupport.h"
+
+#include "media/HVQImageMediaView.h"
+#include "media/HVQInteractiveMediaView.h"
+#include "media/HVQMediaView.h"
+#include "media/HVQMovieMediaView.h"
+#include "media/HVQSlideshowMediaView.h"
+#include "media/ImageViewCropDisplay.h"
+
+#include "foundation/HVQNamedImages.h"
+#include "model/HVQArticle.h"
+#include "model/HVQArticleInteractive.h"
+#include "model/HVQInteractive.h"
+#include "model/HVQNewsVideo.h"
+#include "model/HVQSlideshow.h"
+
+#include "platform/core/Strings.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/Alerts.h"
+
+#include <cfloat>
+
+namespace {
+
+std::string textOf(text::AttributedString const& string) { return core::fromU16(string.string()); }
+
+struct Taps : HVQMediaViewDelegate {
+    std::vector<std::string> calls;
+    void mediaViewWasTapped(ui::GestureRecognizer&) override { calls.push_back("mediaViewWasTapped"); }
+    void beginSlideshowWithMediaView(HVQMediaView&) override { calls.push_back("beginSlideshow"); }
+    void beginVideoPlaybackWithMediaView(HVQMediaView&) override { calls.push_back("beginVideoPlayback"); }
+    void interactiveMediaViewWasTapped(HVQMediaView&) override { calls.push_back("interactiveTapped"); }
+};
+
+void tap(HVQMediaView& view) { view.mediaViewWasTapped(*view.gestureRecognizers().front()); }
+
+}
+
+TEST_F(MediaTest, SizesFollowTheContextTextRuleAndShortHeights)
+{
+    // 400 x 200 at width 400: a 200-point image, no text.
+    auto item = image("http://127.0.0.1:9/a.jpg", 400, 200);
+    struct Case {
+        int context;
+        gfx::Size fits;
+        double height;
+    };
+    for (auto const& [context, fits, height] : std::vector<Case> {
+             { 2, { 400, FLT_MAX }, 206 }, // image, spacing
+             { 2, { 400, 206 }, 206 }, { 2, { 400, 190 }, 190 }, // the image gives up less than a tenth
+             { 2, { 400, 180 }, 206 }, // more would be lost: taller than asked
+             { 0, { 400, FLT_MAX }, 217 }, // with the rule
+             { 11, { 400, FLT_MAX }, 217 }, // out of range: as 0
+             { 8, { 400, 150 }, 150 }, // overlay: the image alone, cut
+             { 10, { 400, FLT_MAX }, 200 }, { 2, { 0, 300 }, 0 }, { 2, { 400, 0 }, 0 },
+             { 2, { 800, FLT_MAX }, 206 }, // never larger than the picture
+         }) {
+        SCOPED_TRACE(context);
+        EXPECT_EQ(HVQMediaView::sizeThatFits(fits, *item, context).height, height);
+    }
+    // A caption adds its measured height.
+    item->setCaption("A caption under the picture");
+    auto captioned = HVQMediaView::sizeThatFits({ 400, FLT_MAX }, *item, 2).height;
+    EXPECT_GT(captioned, 206);
+    EXPECT_EQ(HVQMediaView::sizeThatFits({ 400, FLT_MAX }, *item, 0).height, 217); // no caption in context 0
+    // Text alone is at least 40 tall.
+    EXPECT_EQ(HVQMediaView::sizeThatFitsWithMultimediaWithoutImage({ 400, 300 }, HVQImage(), 9).height, 40);
+}
+
+TEST_F(MediaTest, ContextPredicatesFollowTheTable)
+{
+    std::string overlay, caption, rule;
+    for (int context = 0; context <= 11; ++context) {
+        overlay += HVQMediaView::shouldUseOverlayStyleForContext(context) ? '1' : '0';
+        caption += HVQMediaView::infoStringShouldContainCaptionWithContext(context) ? '1' : '0';
+        rule += HVQMediaView::shouldDisplayHorizontalRuleForContext(context) ? '1' : '0';
+    }
+    EXPECT_EQ(overlay, "000100111010");
+    EXPECT_EQ(caption, "011011000100");
+    EXPECT_EQ(rule, "100000000001");
+}
+
+TEST_F(MediaTest, InfoTextsByKindAndContext)
+{
+    auto picture = image("http://127.0.0.1:9/p.jpg", 300, 200);
+    picture->setCaption("Harbour at dawn");
+    picture->setCredit("Jo Lind");
+    EXPECT_EQ(textOf(HVQMediaView::infoStringForMultimedia(*picture, 1)), "Harbour at dawn JO LIND");
+    EXPECT_EQ(textOf(HVQMediaView::infoStringForMultimedia(*picture, 0)), "JO LIND");
+
+    auto slideshow = std::make_shared<HVQSlideshow>();
+    slideshow->setCaption("Twelve views");
+    EXPECT_EQ(textOf(HVQMediaView::infoStringForMultimedia(*slideshow, 2)), "Slide ShowTwelve views ");
+    slideshow->setTitle("The Coast");
+    EXPECT_EQ(textOf(HVQMediaView::infoStringForMultimedia(*slideshow, 2)), "Slide Show | The Coast Twelve views ");
+    slideshow->setKicker("Travel");
+    EXPECT_EQ(textOf(HVQMediaView::infoStringForMultimedia(*slideshow, 3)), "TRAVEL\nThe Coast\nTwelve views ");
+
+    auto video = std::make_shared<HVQNewsVideo>();
+    video->setTitle("Launch");
+    video->setCaption("Liftoff");
+    EXPECT_EQ(textOf(HVQMediaView::infoStringForMultimedia(*video, 1)), "Video | Launch  Liftoff ");
+    EXPECT_EQ(textOf(HVQMediaView::infoStringForMultimedia(*video, 8)), "Video | Launch ");
+
+    auto article = std::make_shared<HVQArticle>();
+    article->setSummary("Results by county");
+    auto interactive = std::make_shared<HVQArticleInteractive>();
+    interactive->setArticle(article);
+    EXPECT_EQ(textOf(HVQMediaView::infoStringForMultimedia(*interactive, 9)), "Results by county ");
+    EXPECT_TRUE(HVQMediaView::isArticleInteractiveWithoutImage(*interactive));
+    EXPECT_EQ(textOf(HVQMediaView::infoStringForMultimedia(HVQMultimedia(), 1)), "");
+}
+
+TEST_F(MediaTest, FactoryMakesTheViewOfTheKindMeasuredForItsContext)
+{
+    EXPECT_FALSE(HVQMediaView::mediaViewWithMultimedia(nullptr, { 0, 0, 100, 100 }, 1));
+    EXPECT_FALSE(HVQMediaView::mediaViewWithMultimedia(std::make_shared<HVQMultimedia>(), { 0, 0, 100, 100 }, 1));
+    EXPECT_TRUE(std::dynamic_pointer_cast<HVQSlideshowMediaView>(
+        HVQMediaView::mediaViewWithMultimedia(std::make_shared<HVQSlideshow>(), { 0, 0, 100, 100 }, 1)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<HVQMovieMediaView>(
+        HVQMediaView::mediaViewWithMultimedia(std::make_shared<HVQNewsVideo>(), { 0, 0, 100, 100 }, 1)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<HVQInteractiveMediaView>(
+        HVQMediaView::mediaViewWithMultimedia(std::make_shared<HVQInteractive>(), { 0, 0, 100, 100 }, 1)));
+
+    auto item = image("http://127.0.0.1:9/b.jpg", 400, 200);
+    // Frames round down; a non-overlay view takes its measured height.
+    auto view = HVQMediaView::mediaViewWithMultimedia(item, { 10.7, 20.2, 400.9, 999 }, 2);
+    ASSERT_TRUE(std::dynamic_pointer_cast<HVQImageMediaView>(view));
+    EXPECT_EQ(view->frame(), (gfx::Rect { 10, 20, 400, 206 }));
+    // An overlay view keeps the frame it was given and drops its taps in 8.
+    auto fullBleed = HVQMediaView::mediaViewWithMultimedia(item, { 0, 0, 400, 150 }, 8);
+    EXPECT_EQ(fullBleed->frame().height(), 150);
+    EXPECT_TRUE(fullBleed->gestureRecognizers().empty());
+    EXPECT_FALSE(view->gestureRecognizers().empty());
+    EXPECT_EQ(view->displayedMultimedia(), item);
+}
+
+TEST_F(MediaTest, CachedImageShowsWithoutSpinnerAndContextFourCutsTwoPoints)
+{
+    auto item = image("http://127.0.0.1:9/c.png", 400, 200);
+    download(*item, gfx::Color::rgba(0.2, 0.4, 0.8));
+    auto view = HVQMediaView::mediaViewWithMultimedia(item, { 0, 0, 400, 0 }, 4);
+    harness.window().addSubview(view);
+    harness.runUntil([&] { return view->imageView()->image() != nullptr; });
+    EXPECT_TRUE(view->isLoaded());
+    EXPECT_FALSE(view->activityIndicatorView()->isAnimating());
+    EXPECT_EQ(view->imageContainerView()->layer().borderWidth(), 0);
+    EXPECT_EQ(view->imageContainerView()->frame().height(), 198);
+}
+
+TEST_F(MediaTest, OfflineOrFailedImageShowsTheOfflinePictureAndStaysUnloaded)
+{
+    auto item = image("http://127.0.0.1:9/d.png", 400, 200);
+    net::Reachability::shared().setStatusForTesting(net::NetworkStatus::NotReachable);
+    auto view = HVQMediaView::mediaViewWithMultimedia(item, { 0, 0, 400, 0 }, 1);
+    harness.window().addSubview(view);
+    harness.runUntilIdle();
+    EXPECT_FALSE(view->isLoaded());
+    EXPECT_EQ(view->imageView()->image(), HVQNamedImages::imageNamed("no_internet_image"));
+    EXPECT_EQ(view->imageView()->contentMode(), ui::ContentMode::Center);
+
+    // Nothing listens on port 9: the download fails the same way.
+    net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
+    auto online = HVQMediaView::mediaViewWithMultimedia(item, { 0, 0, 400, 0 }, 2);
+    online->setPlaceholderBorderColor(gfx::Color::white(51 / 255.0));
+    harness.window().addSubview(online);
+    harness.runUntil([&] { return online->imageContainerView()->layer().borderWidth() == 1; }, 2);
+    EXPECT_EQ(online->imageContainerView()->layer().borderColor(), gfx::Color::white(51 / 255.0));
+    harness.runUntil([&] { return online->imageView()->image() != nullptr; });
+    EXPECT_FALSE(online->isLoaded());
+    EXPECT_EQ(online->imageContainerView()->layer().borderWidth(), 0);
+}
+
+TEST_F(MediaTest, TapsReachTheDelegateByKindAndNetwork)
+{
+    auto taps = std::make_shared<Taps>();
+    auto make = [&](std::shared_ptr<HVQMultimedia> item) {
+        auto view = HVQMediaView::mediaViewWithMultimedia(item, { 0, 0, 300, 200 }, 1);
+        view->setDelegate(taps);
+        return view;
+    };
+    auto slideshow = std::make_shared<HVQSlideshow>();
+    slideshow->addSlide(image("http://127.0.0.1:9/s1.png", 300, 200));
+    tap(*make(image("http://127.0.0.1:9/e.png", 300, 200)));
+    tap(*make(slideshow));
+    tap(*make(std::make_shared<HVQNewsVideo>()));
+    tap(*make(std::make_shared<HVQInteractive>()));
+    EXPECT_EQ(taps->calls,
+        (std::vector<std::string> {
+            "mediaViewWasTapped", "beginSlideshow", "beginVideoPlayback", "interactiveTapped" }));
+
+    // Offline: a slideshow with a missing slide alerts, video and interactive stay put.
+    taps->calls.clear();
+    net::Reachability::shared().setStatusForTesting(net::NetworkStatus::NotReachable);
+    tap(*make(slideshow));
+    tap(*make(std::make_shared<HVQNewsVideo>()));
+    tap(*make(std::make_shared<HVQInteractive>()));
+    harness.runUntilIdle();
+    EXPECT_TRUE(taps->calls.empty());
+    EXPECT_EQ(ui::testing::Alerts::count(), 1u);
+}
+
+TEST_F(MediaTest, MoviesStopAndPauseOnTheClassNotifications)
+{
+    auto video = std::make_shared<HVQNewsVideo>();
+    video->setUrl("http://127.0.0.1:9/v.m3u8");
+    auto view = HVQMediaView::mediaViewWithMultimedia(video, { 0, 0, 300, 200 }, 1);
+    view->playMoviePlayer();
+    EXPECT_TRUE(view->isPlaying());
+    HVQMediaView::pauseAnyPlayingMovies();
+    EXPECT_FALSE(view->isPlaying());
+    view->playMoviePlayer();
+    HVQMediaView::stopAnyPlayingMovies();
+    EXPECT_FALSE(view->isPlaying());
+    EXPECT_FALSE(view->playArrowView()->isHidden());
+    EXPECT_EQ(sdk::CallLog::shared().names(),
+        (std::vector<std::string> {
+            "media.playMoviePlayer", "media.pauseMoviePlayer", "media.playMoviePlayer", "media.stopMoviePlayer" }));
+}
+
+TEST_F(MediaTest, CropLabelOnlyOutsideStoreWhileTheSwitchIsOn)
+{
+    auto imageView = core::make<ui::ImageView>(gfx::Rect { 0, 0, 50, 50 });
+    setupCropLabelWithText(*imageView, "thumbStandard\n75 75\n");
+    EXPECT_TRUE(imageView->subviews().empty());
+    core::UserDefaults::standard().set(HVQDefaultsUIModeEnabled, core::Value(true));
+    setupCropLabelWithText(*imageView, "thumbStandard\n75 75\n");
+    hideCrop(*imageView); // not placed yet: stays
+    ASSERT_EQ(imageView->subviews().size(), 1u);
+    displayViewSizeForCrop(*imageView);
+    auto label = std::dynamic_pointer_cast<ui::Label>(imageView->subviews().front());
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), "thumbStandard\n75 75\n50 50");
+    EXPECT_EQ(label->frame().width(), 75);
+    displayViewSizeForCrop(*imageView); // once only
+    EXPECT_EQ(label->text(), "thumbStandard\n75 75\n50 50");
+    hideCrop(*imageView);
+    EXPECT_TRUE(imageView->subviews().empty());
+}
+
+TEST_F(MediaTest, MediaViewsRenderByContext)
+{
+    harness.window().setBackgroundColor(gfx::Color::whiteColor());
+    auto picture = image("http://127.0.0.1:9/f.png", 480, 320);
+    picture->setCaption("Fishing boats return to the harbour before the storm.");
+    picture->setCredit("Ana Ruiz");
+    download(*picture, gfx::Color::rgba(0.25, 0.5, 0.7));
+    auto slideshow = std::make_shared<HVQSlideshow>();
+    slideshow->setTitle("The Coast");
+    slideshow->setCaption("Twelve views of the northern shore.");
+    auto slide = image("http://127.0.0.1:9/g.png", 480, 320);
+    download(*slide, gfx::Color::rgba(0.7, 0.5, 0.3));
+    slideshow->addSlide(slide);
+    auto video = std::make_shared<HVQNewsVideo>();
+    video->setTitle("Launch day");
+    video->setCaption("The rocket leaves the pad.");
+    auto article = std::make_shared<HVQArticle>();
+    article->setSummary("Live results, county by county.");
+    auto interactive = std::make_shared<HVQArticleInteractive>();
+    interactive->setArticle(article);
+
+    std::vector<std::shared_ptr<HVQMediaView>> views {
+        HVQMediaView::mediaViewWithMultimedia(picture, { 20, 20, 300, 0 }, 1),
+        HVQMediaView::mediaViewWithMultimedia(picture, { 340, 20, 300, 0 }, 0),
+        HVQMediaView::mediaViewWithMultimedia(slideshow, { 660, 20, 300, 0 }, 2),
+        HVQMediaView::mediaViewWithMultimedia(picture, { 20, 330, 300, 200 }, 8),
+        HVQMediaView::mediaViewWithMultimedia(video, { 340, 330, 300, 0 }, 4),
+        HVQMediaView::mediaViewWithMultimedia(interactive, { 660, 330, 300, 60 }, 9),
+    };
+    for (auto const& view : views) {
+        ASSERT_TRUE(view);
+        harness.window().addSubview(view);
+    }
+    harness.runUntil([&] { return views[0]->isLoaded() && views[2]->isLoaded() && views[3]->isLoaded(); });
+    harness.runUntilIdle();
+    EXPECT_EQ(ui::testing::Harness::textOf(*views[0]->infoView()),
+        "Fishing boats return to the harbour before the storm. ANA RUIZ");
+    ASSERT_TRUE(harness.writePNG("media-views"));
+}
