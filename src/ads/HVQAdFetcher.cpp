@@ -1,5 +1,7 @@
 #include "ads/HVQAdFetcher.h"
 
+#include "foundation/HVQSharedInstance.h"
+
 #include "ads/HVQAdProvider.h"
 #include "ads/HVQAdRequest.h"
 #include "ads/HVQAdResponse.h"
@@ -15,13 +17,6 @@
 
 namespace {
 
-std::mutex sharedMutex;
-std::unique_ptr<HVQAdFetcher>& sharedSlot()
-{
-    static std::unique_ptr<HVQAdFetcher> fetcher;
-    return fetcher;
-}
-
 core::Error fetcherError(std::int64_t code, std::string_view text)
 {
     return core::Error(std::string(HVQAdFetcherErrorDomain), code, core::Bundle::main().localizedString(text, text));
@@ -29,20 +24,9 @@ core::Error fetcherError(std::int64_t code, std::string_view text)
 
 }
 
-HVQAdFetcher& HVQAdFetcher::sharedFetcher()
-{
-    std::lock_guard lock(sharedMutex);
-    auto& slot = sharedSlot();
-    if (!slot)
-        slot = std::make_unique<HVQAdFetcher>();
-    return *slot;
-}
+HVQAdFetcher& HVQAdFetcher::sharedFetcher() { return HVQSharedInstance<HVQAdFetcher>::get(); }
 
-void HVQAdFetcher::resetForTesting()
-{
-    std::lock_guard lock(sharedMutex);
-    sharedSlot().reset();
-}
+void HVQAdFetcher::resetForTesting() { HVQSharedInstance<HVQAdFetcher>::reset(); }
 
 HVQAdFetcher::HVQAdFetcher()
 {

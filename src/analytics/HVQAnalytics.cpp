@@ -1,5 +1,7 @@
 #include "analytics/HVQAnalytics.h"
 
+#include "foundation/HVQSharedInstance.h"
+
 #include "analytics/HVQAnalyticsReferringData.h"
 #include "analytics/HVQEventLogger.h"
 #include "analytics/HVQKruxEventTracker.h"
@@ -14,13 +16,6 @@
 #include "model/HVQSection.h"
 
 namespace {
-
-std::mutex sharedMutex;
-std::unique_ptr<HVQAnalytics>& slot()
-{
-    static std::unique_ptr<HVQAnalytics> analytics;
-    return analytics;
-}
 
 core::Value orEmpty(std::optional<std::string> const& text, std::string_view missing)
 {
@@ -41,20 +36,13 @@ std::string orientationForAnalytics(long interfaceOrientation)
     return interfaceOrientation == 1 || interfaceOrientation == 2 ? "Portrait" : "Landscape";
 }
 
-HVQAnalytics& HVQAnalytics::sharedInstance()
-{
-    std::lock_guard lock(sharedMutex);
-    if (!slot())
-        slot() = std::make_unique<HVQAnalytics>();
-    return *slot();
-}
+HVQAnalytics& HVQAnalytics::sharedInstance() { return HVQSharedInstance<HVQAnalytics>::get(); }
 
 void HVQAnalytics::resetForTesting()
 {
-    std::lock_guard lock(sharedMutex);
-    if (slot())
-        slot()->waitUntilIdleForTesting();
-    slot().reset();
+    if (auto* existing = HVQSharedInstance<HVQAnalytics>::existing())
+        existing->waitUntilIdleForTesting();
+    HVQSharedInstance<HVQAnalytics>::reset();
 }
 
 HVQAnalytics::HVQAnalytics()

@@ -1,5 +1,7 @@
 #include "analytics/HVQEventLogger.h"
 
+#include "foundation/HVQSharedInstance.h"
+
 #include "platform/core/Clock.h"
 #include "platform/core/Container.h"
 #include "platform/core/FileManager.h"
@@ -7,29 +9,13 @@
 
 #include <fmt/format.h>
 
-namespace {
-
-std::mutex sharedMutex;
-std::unique_ptr<HVQEventLogger>& slot()
-{
-    static std::unique_ptr<HVQEventLogger> logger;
-    return logger;
-}
-
-}
-
-HVQEventLogger& HVQEventLogger::sharedLogger()
-{
-    std::lock_guard lock(sharedMutex);
-    if (!slot())
-        slot() = std::make_unique<HVQEventLogger>();
-    return *slot();
-}
+HVQEventLogger& HVQEventLogger::sharedLogger() { return HVQSharedInstance<HVQEventLogger>::get(); }
 
 void HVQEventLogger::resetForTesting()
 {
-    std::lock_guard lock(sharedMutex);
-    slot().reset();
+    if (auto* existing = HVQSharedInstance<HVQEventLogger>::existing())
+        existing->waitUntilIdleForTesting();
+    HVQSharedInstance<HVQEventLogger>::reset();
 }
 
 std::string HVQEventLogger::logFilePath()
@@ -47,10 +33,22 @@ void HVQEventLogger::logEvent(std::string_view text)
             m_entries.pop_front();
         for (auto const& entry : m_entries)
             contents += entry + "\n";
-        // Written under the lock so that files never go back in time.
+    }
+    // One serial queue writes, so the file never goes back in time.
+    m_queue->async([contents = std::move(contents)] {
         if (auto written = core::writeFileAtomically(logFilePath(), contents); !written)
             core::log::warning("activity log not written: {}", written.error().localizedDescription());
-    }
+    });
+}
+
+void HVQEventLogger::waitUntilIdleForTesting()
+{
+    m_queue->sync([] {});
+}
+
+HVQEventLogger::HVQEventLogger()
+    : m_queue(core::DispatchQueue::make("com.hovaquin.EventLogger"))
+{
 }
 
 std::string HVQEventLogger::contents() const

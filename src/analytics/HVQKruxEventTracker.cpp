@@ -1,17 +1,12 @@
 #include "analytics/HVQKruxEventTracker.h"
 
+#include "foundation/HVQSharedInstance.h"
+
 #include "analytics/HVQAnalyticsHooks.h"
 
 #include "platform/sdk/CallLog.h"
 
 namespace {
-
-std::mutex sharedMutex;
-std::unique_ptr<HVQKruxEventTracker>& slot()
-{
-    static std::unique_ptr<HVQKruxEventTracker> tracker;
-    return tracker;
-}
 
 bool isEmpty(core::Value const& value)
 {
@@ -22,20 +17,13 @@ bool isEmpty(core::Value const& value)
 
 }
 
-HVQKruxEventTracker& HVQKruxEventTracker::sharedEventTracker()
-{
-    std::lock_guard lock(sharedMutex);
-    if (!slot())
-        slot() = std::make_unique<HVQKruxEventTracker>();
-    return *slot();
-}
+HVQKruxEventTracker& HVQKruxEventTracker::sharedEventTracker() { return HVQSharedInstance<HVQKruxEventTracker>::get(); }
 
 void HVQKruxEventTracker::resetForTesting()
 {
-    std::lock_guard lock(sharedMutex);
-    if (slot())
-        slot()->waitUntilIdleForTesting();
-    slot().reset();
+    if (auto* existing = HVQSharedInstance<HVQKruxEventTracker>::existing())
+        existing->waitUntilIdleForTesting();
+    HVQSharedInstance<HVQKruxEventTracker>::reset();
 }
 
 HVQKruxEventTracker::HVQKruxEventTracker()

@@ -1,4 +1,5 @@
 #include "ads/HVQAdFetcher.h"
+#include "ads/HVQAdHelpers.h"
 #include "ads/HVQAdProvider.h"
 #include "ads/HVQAdRequest.h"
 #include "ads/HVQAdResponse.h"
@@ -9,13 +10,16 @@
 #include "ads/HVQSponsoredArticleHeaderView.h"
 
 #include "analytics/HVQSession.h"
+#include "config/HVQFeatureFlagManager.h"
 #include "model/HVQArticle.h"
 #include "model/HVQSection.h"
+#include "web/HVQWebViewController.h"
 
 #include "platform/core/Make.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/Reachability.h"
 #include "platform/sdk/CallLog.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
@@ -229,4 +233,36 @@ TEST_F(AdsTest, AdSlotsRender)
     EXPECT_EQ(header->frame().height(), 25);
     EXPECT_EQ(paid->childViewController()->view()->frame(), (gfx::Rect { 16, 16, 300, 600 }));
     ASSERT_TRUE(harness.writePNG("ad-slots"));
+}
+
+TEST_F(AdsTest, AdLinksOpenTheBrowserOnlineAndTheNoticeOffline)
+{
+    auto article = std::make_shared<HVQArticle>();
+    EXPECT_TRUE(shouldRequestAdsForArticle(article.get()));
+    // The article's own switch counts only while the sprinkling flag is on.
+    article->setAdsDisabled(true);
+    bool sprinkling = HVQFeatureFlagManager::sharedManager()->flagIsEnabledForKey("HVQFeatureFlagKestovaSprinkling");
+    EXPECT_EQ(shouldRequestAdsForArticle(article.get()), !sprinkling);
+    net::Reachability::shared().setStatusForTesting(net::NetworkStatus::NotReachable);
+    EXPECT_FALSE(shouldRequestAdsForArticle(article.get()));
+    net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
+
+    auto front = core::make<ui::ViewController>();
+    harness.window().setRootViewController(front);
+    harness.runUntilIdle();
+    auto delegate = std::make_shared<HVQNewsAdViewControllerDelegate>();
+    delegate->setPresentingViewController(front);
+    auto banner = fetch(HVQAdRequest::requestWithAdType(5, section("world"), nullptr, 1));
+    auto controller = HVQAdViewController::adViewControllerForAdResponse(*banner);
+    controller->setDelegate(delegate);
+    controller->loadViewIfNeeded();
+    auto placeholder = std::dynamic_pointer_cast<HVQPlaceholderAdView>(controller->adView());
+    // Navigations other than a tapped link stay in the ad.
+    EXPECT_TRUE(delegate->adViewControllerShouldOpenURL(*controller, "http://127.0.0.1/frame", 5));
+    EXPECT_FALSE(placeholder->tapLinkURL("http://127.0.0.1/landing"));
+    harness.runUntilIdle();
+    auto browser = std::dynamic_pointer_cast<ui::NavigationController>(front->presentedViewController());
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(std::dynamic_pointer_cast<HVQWebViewController>(browser->topViewController())->url(),
+        "http://127.0.0.1/landing");
 }

@@ -60,6 +60,7 @@ TEST_F(AnalyticsTest, EventsBeforeSetUpWaitAndArriveInOrderAfterIt)
     EXPECT_EQ(logged[1]["parameters"]["Action Taken"].stringView(), "Tapped");
     EXPECT_EQ(logged[2]["name"].stringView(), "Later");
     // The activity log keeps the names, in its file too.
+    HVQEventLogger::sharedLogger().waitUntilIdleForTesting();
     EXPECT_NE(HVQEventLogger::contentsOfLogFile().find("Later"), std::string::npos);
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class HVQArticle;
+class HVQBreakingNewsAlert;
+
+// The store of active breaking-news alerts. The fetch of an alert's latest
+// article is installable (the deep-link router lives above); until then
+// the stored article is the latest.
+class HVQBreakingNewsAlertManager {
+public:
+    using ArticleCompletion = std::function<void(std::shared_ptr<HVQArticle> const&)>;
+    using Fetch = std::function<void(std::shared_ptr<HVQBreakingNewsAlert> const&, ArticleCompletion)>;
+
+    static HVQBreakingNewsAlertManager& sharedManager();
+    static void resetForTesting();
+
+    void addActiveAlert(std::shared_ptr<HVQBreakingNewsAlert> alert);
+    std::vector<std::shared_ptr<HVQBreakingNewsAlert>> activeAlerts() const;
+    // The active alert showing that article (by URL), or none.
+    std::shared_ptr<HVQBreakingNewsAlert> activeAlertForArticle(HVQArticle const& article) const;
+    // No active alert for the article: the completion runs at once with
+    // none; otherwise with the alert's latest article, or none. Any queue.
+    void updateBreakingNewsArticle(std::shared_ptr<HVQArticle> const& article, ArticleCompletion completion);
+    void setLatestArticleFetch(Fetch fetch);
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::shared_ptr<HVQBreakingNewsAlert>> m_alerts;
+    Fetch m_fetch;
+};

@@ -1,0 +1,26 @@
+#include "saved/HVQSavedForLaterBarButtonItem.h"
+
+#include "foundation/HVQNamedImages.h"
+
+namespace {
+
+std::shared_ptr<gfx::Image const> imageFor(bool saved)
+{
+    return HVQNamedImages::imageNamed(saved ? "HVQSaveButtonSaved" : "HVQSaveButton");
+}
+
+}
+
+HVQSavedForLaterBarButtonItem::HVQSavedForLaterBarButtonItem(bool savedState, Action action)
+    : ui::BarButtonItem(imageFor(savedState), ui::BarButtonItemStyle::Plain, std::move(action))
+    , m_savedState(savedState)
+{
+    setAccessibilityLabel(savedState ? "Saved" : "Save");
+}
+
+void HVQSavedForLaterBarButtonItem::toggleButtonState()
+{
+    m_savedState = !m_savedState;
+    setImage(imageFor(m_savedState));
+    setAccessibilityLabel(m_savedState ? "Saved" : "Save");
+}
