@@ -1,5 +1,6 @@
 #include "app/HVQApplicationHooks.h"
 
+#include "articles/HVQiPadMultipleArticlesViewController.h"
 #include "config/HVQConfiguration.h"
 #include "config/HVQDefaults.h"
 #include "data/HVQDataModelHooks.h"
@@ -13,6 +14,9 @@ void installApplicationHooks()
 {
     installDataModelHooks();
     installTextModelHooks();
+    HVQArticlePagerHooks::install([](HVQArticlePagerHooks& hooks) {
+        hooks.makeArticlePager = &HVQiPadMultipleArticlesViewController::pagerWithRequest;
+    });
     HVQModelHooks::install([](HVQModelHooks& hooks) {
         hooks.isStoreConfiguration = [] { return HVQConfiguration::isAppStore(); };
         hooks.currentEdition = [] { return static_cast<int>(HVQDefaults::currentEdition()); };
