@@ -560,11 +560,14 @@ void HVQiPadMultipleArticlesViewController::setupLeftBarButtonItems()
         navigationItem().setLeftBarButtonItem(done);
         return;
     }
-    auto back = core::make<ui::BarButtonItem>(templateImageNamed("UINavigationBarBackButtonDefault"),
-        ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
-            if (auto pager = weak.lock())
-                pager->backButtonTapped();
-        });
+    auto tapped = [weak](ui::BarButtonItem&) {
+        if (auto pager = weak.lock())
+            pager->backButtonTapped();
+    };
+    // Without the bar's arrow artwork in the bundle the item says its name.
+    auto arrow = templateImageNamed("UINavigationBarBackButtonDefault");
+    auto back = arrow ? core::make<ui::BarButtonItem>(arrow, ui::BarButtonItemStyle::Plain, tapped)
+                      : core::make<ui::BarButtonItem>(std::string("Back"), ui::BarButtonItemStyle::Plain, tapped);
     back->setAccessibilityLabel("Back");
     navigationItem().setLeftBarButtonItem(back);
 }

@@ -278,6 +278,7 @@ TEST_F(ArticlePagerTest, ChoosingAnArticleInsertsItOrSwitchesSection)
 TEST_F(ArticlePagerTest, BarButtonsFollowTheArticle)
 {
     HVQCommentsManager::sharedManager().setCommentMetadata(articles[0]->url(), { 1200, true });
+    articles[1]->setCommentsEnabled(false);
     show(0);
     auto const& left = pager->navigationItem().leftBarButtonItems();
     ASSERT_EQ(left.size(), 1u);
@@ -289,7 +290,7 @@ TEST_F(ArticlePagerTest, BarButtonsFollowTheArticle)
     EXPECT_EQ(
         HVQCommentsBarButtonItem::titleForNumberOfComments(pager->commentsBarButtonItem()->numberOfComments()), "999+");
 
-    // No comments and writing off: no comments button.
+    // No comments and comments disabled: no comments button.
     swipe(ui::testing::SwipeDirection::Left);
     EXPECT_EQ(pager->navigationItem().rightBarButtonItems().size(), 2u);
 
