@@ -6,6 +6,7 @@
 #include "analytics/HVQAnalytics.h"
 #include "analytics/HVQAnalyticsReferringData.h"
 #include "app/HVQAppServices.h"
+#include "articles/HVQiPadMultipleArticlesViewController.h"
 #include "media/HVQMediaView.h"
 #include "web/HVQWebViewController.h"
 
@@ -39,6 +40,9 @@ void installApplicationHooks()
         hooks.versionStringIsHigherThanVersionString = [](std::string const& a, std::string const& b) {
             return HVQVersionManager::versionStringIsHigherThanVersionString(a, b);
         };
+    });
+    HVQArticlePagerHooks::install([](HVQArticlePagerHooks& hooks) {
+        hooks.makeArticlePager = &HVQiPadMultipleArticlesViewController::pagerWithRequest;
     });
     HVQModelHooks::install([](HVQModelHooks& hooks) {
         hooks.isStoreConfiguration = [] { return HVQConfiguration::isAppStore(); };

@@ -1,0 +1,749 @@
+#include "articles/HVQiPadMultipleArticlesViewController.h"
+
+#include "alerts/HVQBreakingNewsAlert.h"
+#include "analytics/HVQAnalytics.h"
+#include "analytics/HVQAnalyticsReferringData.h"
+#include "analytics/HVQSession.h"
+#include "comments/HVQCommentsBarButtonItem.h"
+#include "comments/HVQCommentsManager.h"
+#include "config/HVQConfiguration.h"
+#include "config/HVQDefaults.h"
+#include "config/HVQFeatureFlagManager.h"
+#include "foundation/ColorAdditions.h"
+#include "foundation/HVQAlertView.h"
+#include "foundation/HVQHUD.h"
+#include "foundation/ImageAdditions.h"
+#include "foundation/ViewControllerAdditions.h"
+#include "media/HVQMediaView.h"
+#include "model/HVQArticle.h"
+#include "model/HVQContentWhatYouMissedGroup.h"
+#include "model/HVQSection.h"
+#include "network/HVQNetworkReachability.h"
+#include "saved/HVQSavedArticleManager.h"
+#include "saved/HVQSavedForLaterBarButtonItem.h"
+#include "text/HVQBrandFonts.h"
+#include "web/HVQLiveBlogViewController.h"
+
+#include "platform/core/Make.h"
+#include "platform/core/OperationQueue.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+
+#include <algorithm>
+#include <cmath>
+
+bool HVQArticlePagerAsset::operator==(HVQArticlePagerAsset const& other) const
+{
+    if (interstitial || other.interstitial)
+        return interstitial == other.interstitial;
+    return isEqualObjects(article.get(), other.article.get()) || (!article && !other.article);
+}
+
+HVQiPadMultipleArticlesViewController::HVQiPadMultipleArticlesViewController(std::vector<HVQArticlePagerAsset> assets,
+    HVQArticlePagerAsset targetAsset, std::shared_ptr<HVQSection> section,
+    std::shared_ptr<HVQAnalyticsReferringData> referringData)
+    : ui::PageViewController(
+        ui::PageViewControllerTransitionStyle::Scroll, ui::PageViewControllerNavigationOrientation::Horizontal)
+{
+    setCurrentArticle(targetAsset, std::move(section), std::move(assets), std::move(referringData));
+}
+
+HVQiPadMultipleArticlesViewController::~HVQiPadMultipleArticlesViewController() = default;
+
+void HVQiPadMultipleArticlesViewController::didInit() { }
+
+std::shared_ptr<HVQiPadMultipleArticlesViewController> HVQiPadMultipleArticlesViewController::self()
+{
+    return std::static_pointer_cast<HVQiPadMultipleArticlesViewController>(shared_from_this());
+}
+
+std::shared_ptr<ui::ViewController> HVQiPadMultipleArticlesViewController::pagerWithRequest(
+    HVQArticlePagerRequest const& request)
+{
+    std::vector<HVQArticlePagerAsset> assets;
+    for (auto const& article : request.assets)
+        if (article)
+            assets.push_back({ article, nullptr });
+    auto pager = core::make<HVQiPadMultipleArticlesViewController>(std::move(assets),
+        HVQArticlePagerAsset { request.targetAsset, nullptr }, request.section, request.referringData);
+    pager->setMultipleArticlesDelegate(request.multipleArticlesDelegate);
+    pager->setShouldPresentShareViewController(request.shouldPresentShareViewController);
+    return pager;
+}
+
+// --- Configuration
+
+void HVQiPadMultipleArticlesViewController::setCurrentArticle(HVQArticlePagerAsset const& asset,
+    std::shared_ptr<HVQSection> section, std::vector<HVQArticlePagerAsset> assets,
+    std::shared_ptr<HVQAnalyticsReferringData> referringData)
+{
+    m_section = std::move(section);
+    m_targetAsset = asset;
+    m_assets = std::move(assets);
+    m_referringData = std::move(referringData);
+    if (m_assets.empty() && m_targetAsset.isNull())
+        return;
+    if (m_assets.empty())
+        m_assets = { m_targetAsset };
+    if (m_targetAsset.isNull())
+        m_targetAsset = m_assets.front();
+    if (indexOfAsset(m_targetAsset) == notFound)
+        insertAsset(m_targetAsset, 0);
+}
+
+void HVQiPadMultipleArticlesViewController::updateCurrentArticleViewControllerWithArticle(
+    std::shared_ptr<HVQArticle> const& article, std::shared_ptr<HVQSection> const& section)
+{
+    setCurrentArticle({ article, nullptr }, section, {}, nullptr);
+    auto page = currentArticleViewController();
+    if (!page)
+        return;
+    std::weak_ptr<HVQiPadMultipleArticlesViewController> weak = self();
+    page->refreshWithArticle(article, [weak, page] {
+        if (auto pager = weak.lock())
+            pager->setViewControllers({ page }, ui::PageViewControllerNavigationDirection::Forward, false);
+    });
+}
+
+// --- Pages and lookup
+
+std::shared_ptr<ui::ViewController> HVQiPadMultipleArticlesViewController::viewControllerForObject(
+    HVQArticlePagerAsset const& asset)
+{
+    if (asset.article) {
+        if (asset.article->isLiveBlog() && HVQNetworkReachability::isOnline())
+            return core::make<HVQLiveBlogViewController>(asset.article, m_section);
+        auto referringData = m_referringData;
+        if (!referringData) {
+            std::optional<std::string> source;
+            auto const& group = m_section ? m_section->whatYouMissedGroup() : nullptr;
+            bool missed = group && std::ranges::any_of(group->whatYouMissedArticles(), [&](auto const& other) {
+                return isEqualObjects(other.get(), asset.article.get());
+            });
+            if (missed)
+                source = "In Case You Missed It Module";
+            else if (m_fromSectionFront)
+                source = HVQAnalytics::referringSourceForSection(m_section);
+            referringData = HVQAnalyticsReferringData::referringDataWithReferringSource(source);
+        }
+        m_fromSectionFront = false;
+        auto page = core::make<HVQiPadArticleViewController>(asset.article, m_section, referringData);
+        page->setDelegate(self());
+        return page;
+    }
+    if (asset.interstitial)
+        return asset.interstitial;
+    auto page = core::make<HVQiPadArticleViewController>(nullptr, nullptr, m_referringData);
+    page->setDelegate(self());
+    return page;
+}
+
+void HVQiPadMultipleArticlesViewController::insertAsset(HVQArticlePagerAsset const& asset, std::size_t index)
+{
+    if (asset.isNull())
+        return;
+    auto assets = m_assets;
+    assets.insert(assets.begin() + static_cast<std::ptrdiff_t>(std::min(index, assets.size())), asset);
+    m_assets = std::move(assets);
+}
+
+std::shared_ptr<ui::ViewController> HVQiPadMultipleArticlesViewController::currentViewController() const
+{
+    auto controllers = viewControllers();
+    return controllers.empty() ? nullptr : controllers.front();
+}
+
+std::shared_ptr<HVQiPadArticleViewController>
+HVQiPadMultipleArticlesViewController::currentArticleViewController() const
+{
+    return std::dynamic_pointer_cast<HVQiPadArticleViewController>(currentViewController());
+}
+
+HVQArticlePagerAsset HVQiPadMultipleArticlesViewController::assetForViewController(
+    ui::ViewController const* controller) const
+{
+    if (auto page = dynamic_cast<HVQiPadArticleViewController const*>(controller))
+        return { page->article(), nullptr };
+    if (auto live = dynamic_cast<HVQLiveBlogViewController const*>(controller))
+        return { live->representedObject(), nullptr };
+    for (auto const& asset : m_assets)
+        if (asset.interstitial && asset.interstitial.get() == controller)
+            return asset;
+    return {};
+}
+
+HVQArticlePagerAsset HVQiPadMultipleArticlesViewController::currentAsset() const
+{
+    return assetForViewController(currentViewController().get());
+}
+
+std::size_t HVQiPadMultipleArticlesViewController::indexOfAsset(HVQArticlePagerAsset const& asset) const
+{
+    if (asset.isNull())
+        return notFound;
+    auto found = std::ranges::find(m_assets, asset);
+    return found == m_assets.end() ? notFound : static_cast<std::size_t>(found - m_assets.begin());
+}
+
+std::size_t HVQiPadMultipleArticlesViewController::currentAssetIndex() const { return indexOfAsset(currentAsset()); }
+
+// --- Paging
+
+std::shared_ptr<HVQAnalyticsReferringData> HVQiPadMultipleArticlesViewController::swipeReferringData(
+    unsigned direction) const
+{
+    auto data = HVQAnalyticsReferringData::referringDataWithReferringSource(std::string(referringSourceArticle));
+    data->setNavigationMethod(HVQAnalyticsReferringData::Swipe);
+    data->setNavigationDirection(direction);
+    return data;
+}
+
+// Both sides work from the page on screen, not the one handed in.
+std::shared_ptr<ui::ViewController> HVQiPadMultipleArticlesViewController::viewControllerBeforeViewController(
+    ui::PageViewController&, ui::ViewController&)
+{
+    auto i = currentAssetIndex();
+    if (i == 0 || i == notFound)
+        return nullptr;
+    m_referringData = swipeReferringData(HVQAnalyticsReferringData::Backwards);
+    return viewControllerForObject(m_assets[i - 1]);
+}
+
+std::shared_ptr<ui::ViewController> HVQiPadMultipleArticlesViewController::viewControllerAfterViewController(
+    ui::PageViewController&, ui::ViewController&)
+{
+    auto i = currentAssetIndex();
+    if (i == notFound || i + 1 >= m_assets.size())
+        return nullptr;
+    m_referringData = swipeReferringData(HVQAnalyticsReferringData::Forwards);
+    return viewControllerForObject(m_assets[i + 1]);
+}
+
+void HVQiPadMultipleArticlesViewController::willTransitionToViewControllers(
+    ui::PageViewController&, std::vector<std::shared_ptr<ui::ViewController>> const& pending)
+{
+    HVQDefaults::setUserHasSwipedArticleToArticle(true);
+    auto asset = pending.empty() ? HVQArticlePagerAsset {} : assetForViewController(pending.front().get());
+    toggleInterfaceHiddenForAsset(asset, true);
+    if (m_statusBarBackgroundView)
+        m_statusBarBackgroundView->removeFromSuperview();
+    if (asset.article) {
+        setHeaderTextForArticle(asset.article);
+        updateHeaderViewLabelAlphasForViewController(pending.front().get());
+    }
+    updateHeaderViewLayout();
+}
+
+void HVQiPadMultipleArticlesViewController::didFinishAnimating(
+    ui::PageViewController&, bool, std::vector<std::shared_ptr<ui::ViewController>> const& previous, bool completed)
+{
+    auto asset = currentAsset();
+    toggleInterfaceHiddenForAsset(asset, true);
+    if (asset.article) {
+        setHeaderTextForArticle(asset.article);
+        updateHeaderViewLabelAlphasForViewController(currentArticleViewController().get());
+        updateCommentButtonWithCurrentAsset();
+    }
+    if (!completed)
+        return;
+    auto previousPage
+        = previous.empty() ? nullptr : std::dynamic_pointer_cast<HVQiPadArticleViewController>(previous.front());
+    if (previousPage && currentArticleViewController()) {
+        // The page left behind is given how it would be reached again; the
+        // article page keeps its referring data from its making on, so this
+        // only clears the pager's (see the report on the page's setter).
+        m_referringData = nullptr;
+    }
+    HVQSession::incrementNumberOfArticlesSwiped();
+    HVQMediaView::pauseAnyPlayingMovies();
+}
+
+// --- Moving to a chosen article
+
+void HVQiPadMultipleArticlesViewController::articleViewDidSelectArticle(std::shared_ptr<HVQArticle> const& article,
+    std::shared_ptr<HVQSection> const& section, std::shared_ptr<void> const& referringData)
+{
+    HVQMediaView::stopAnyPlayingMovies();
+    m_referringData = std::static_pointer_cast<HVQAnalyticsReferringData>(referringData);
+    bool sameSection = section == m_section || (section && m_section && section->isEqual(*m_section));
+    if (!sameSection) {
+        std::vector<HVQArticlePagerAsset> assets;
+        if (section)
+            for (auto const& a : section->articles())
+                assets.push_back({ a, nullptr });
+        switchToAsset({ article, nullptr }, section, std::move(assets));
+        return;
+    }
+    auto c = currentAssetIndex();
+    if (c == notFound)
+        c = 0;
+    updateAssetsIfNeededWithArticle(article);
+    auto k = indexOfAsset({ article, nullptr });
+    presentAsset({ article, nullptr },
+        k < c ? ui::PageViewControllerNavigationDirection::Reverse
+              : ui::PageViewControllerNavigationDirection::Forward);
+}
+
+void HVQiPadMultipleArticlesViewController::switchToAsset(HVQArticlePagerAsset const& asset,
+    std::shared_ptr<HVQSection> const& section, std::vector<HVQArticlePagerAsset> assets)
+{
+    m_targetAsset = asset;
+    m_section = section;
+    m_assets = std::move(assets);
+    updateAssetsIfNeededWithArticle(asset.article);
+    if (m_headerView)
+        m_headerView->setSection(m_section);
+    presentAsset(asset, ui::PageViewControllerNavigationDirection::Forward);
+    if (auto delegate = m_multipleArticlesDelegate.lock())
+        delegate->didSelectArticleInSection(section);
+}
+
+void HVQiPadMultipleArticlesViewController::updateAssetsIfNeededWithArticle(std::shared_ptr<HVQArticle> const& article)
+{
+    if (!article || indexOfAsset({ article, nullptr }) != notFound)
+        return;
+    auto c = currentAssetIndex();
+    if (c == notFound)
+        c = 0;
+    insertAsset({ article, nullptr }, c == 0 ? 0 : c + 1);
+}
+
+void HVQiPadMultipleArticlesViewController::presentAsset(
+    HVQArticlePagerAsset const& asset, ui::PageViewControllerNavigationDirection direction)
+{
+    auto page = viewControllerForObject(asset);
+    if (!page)
+        return;
+    auto pagerView = view();
+    pagerView->setUserInteractionEnabled(false);
+    std::weak_ptr<HVQiPadMultipleArticlesViewController> weak = self();
+    setViewControllers({ page }, direction, false, [weak, asset](bool) {
+        auto pager = weak.lock();
+        if (!pager)
+            return;
+        if (asset.article) {
+            pager->setHeaderTextForArticle(asset.article);
+            pager->updateHeaderViewLabelAlphasForViewController(pager->currentViewController().get());
+        }
+        pager->toggleInterfaceHiddenForAsset(asset, true);
+        pager->view()->setUserInteractionEnabled(true);
+    });
+}
+
+void HVQiPadMultipleArticlesViewController::reloadCurrentArticleViewController()
+{
+    auto current = currentArticleViewController();
+    auto page = viewControllerForObject({ current ? current->article() : nullptr, nullptr });
+    if (page)
+        setViewControllers({ page }, ui::PageViewControllerNavigationDirection::Forward, false);
+}
+
+// --- Leaving
+
+void HVQiPadMultipleArticlesViewController::logSectionViewAnalyticsWithNavigationMethod(unsigned method)
+{
+    auto data = HVQAnalyticsReferringData::referringDataWithReferringSource(std::string(referringSourceArticle));
+    data->setNavigationMethod(method);
+    HVQAnalytics::logSectionView(m_section, static_cast<long>(interfaceOrientationBasedOnTraitCollection()), data);
+}
+
+void HVQiPadMultipleArticlesViewController::backButtonTapped()
+{
+    logSectionViewAnalyticsWithNavigationMethod(HVQAnalyticsReferringData::BackButton);
+    auto page = currentArticleViewController();
+    if (auto delegate = m_multipleArticlesDelegate.lock())
+        delegate->willReturnToSectionFrontFromArticle(page ? page->article() : nullptr);
+    if (auto navigation = navigationController())
+        navigation->popViewController(true);
+}
+
+void HVQiPadMultipleArticlesViewController::doneButtonTapped() { dismissViewController(true); }
+
+void HVQiPadMultipleArticlesViewController::handlePinchGesture(ui::GestureRecognizerState state, double scale)
+{
+    switch (state) {
+    case ui::GestureRecognizerState::Began:
+        m_startScale = scale;
+        return;
+    case ui::GestureRecognizerState::Ended:
+    case ui::GestureRecognizerState::Cancelled:
+    case ui::GestureRecognizerState::Failed:
+        m_startScale = 0;
+        return;
+    default:
+        break;
+    }
+    double progress = m_startScale > 0 ? 1 - scale / m_startScale : 0;
+    if (scale < m_startScale && progress > pinchCloseProgress) {
+        m_startScale = 0;
+        if (auto navigation = navigationController())
+            navigation->popViewController(true);
+        logSectionViewAnalyticsWithNavigationMethod(HVQAnalyticsReferringData::Pinch);
+    }
+}
+
+void HVQiPadMultipleArticlesViewController::interactivePinchDidBegin()
+{
+    // The single-section front keeps its own bar; it is not built yet, so
+    // every delegate gets the bar back here.
+    auto asset = currentAsset();
+    if (!assetIsInterstitial(asset))
+        showNavigationBarWithDuration(barAnimationDuration, asset);
+}
+
+void HVQiPadMultipleArticlesViewController::interactivePinchDidComplete()
+{
+    logSectionViewAnalyticsWithNavigationMethod(HVQAnalyticsReferringData::Pinch);
+    auto page = currentArticleViewController();
+    if (auto delegate = m_multipleArticlesDelegate.lock())
+        delegate->didFinishInteractiveTransition(page ? page->article() : nullptr);
+}
+
+// --- Bars and header
+
+void HVQiPadMultipleArticlesViewController::setHeaderTextForArticle(std::shared_ptr<HVQArticle> const& article)
+{
+    if (!m_headerView)
+        return;
+    auto const& label = m_headerView->articleHeaderLabel();
+    if (!label)
+        return;
+    if (article && !article->headline().empty())
+        label->setAttributedText(text::AttributedString(
+            article->headline(), { { std::string(text::attr::Font), quelmontShortFontOfSize(headerTextFontSize) } }));
+    else
+        label->setAttributedText({});
+}
+
+void HVQiPadMultipleArticlesViewController::updateHeaderViewLabelAlphasForViewController(ui::ViewController* controller)
+{
+    auto page = dynamic_cast<HVQiPadArticleViewController*>(controller);
+    if (!page || !m_headerView || !page->isViewLoaded())
+        return;
+    auto headline = page->articleView().headlineLabel();
+    auto textView = page->articleTextView();
+    double h = headline ? headline->frame().maxY() : 0;
+    double H = m_headerView->frame().height();
+    double y = textView ? textView->contentOffset().y : 0;
+    auto navigation = navigationController();
+    double N = navigation ? navigation->navigationBar().bounds().height() : 0;
+    double v = h / 1.4 - H - y + N;
+    double a = 2 * std::abs(v) / 100;
+    auto setAlpha = [](auto const& view, double alpha) {
+        if (view)
+            view->setAlpha(alpha);
+    };
+    setAlpha(m_headerView->articleHeaderLabel(), v >= 0 ? 0 : a);
+    setAlpha(m_headerView->sectionLabel(), v >= 0 ? a : 0);
+    setAlpha(m_headerView->nameplateImageView(), v >= 0 ? a : 0);
+}
+
+void HVQiPadMultipleArticlesViewController::updateHeaderViewLayout()
+{
+    auto navigation = navigationController();
+    if (!navigation || !m_headerView || !m_headerView->window())
+        return;
+    auto& bar = navigation->navigationBar();
+    auto point = bar.convertPointToView({ bar.bounds().midX(), 0 }, m_headerView.get());
+    m_headerView->setLayoutCenterX(point.x);
+}
+
+bool HVQiPadMultipleArticlesViewController::shouldShowStatusAndNavBarForAsset(HVQArticlePagerAsset const& asset) const
+{
+    return !assetIsInterstitial(asset);
+}
+
+void HVQiPadMultipleArticlesViewController::toggleInterfaceHiddenForAsset(
+    HVQArticlePagerAsset const& asset, bool animated)
+{
+    double d = animated ? barAnimationDuration : 0;
+    ui::View::animate(d, [&] {
+        if (!shouldShowStatusAndNavBarForAsset(asset))
+            hideNavigationBarWithDuration(d);
+        else
+            showNavigationBarWithDuration(d, asset);
+    });
+}
+
+void HVQiPadMultipleArticlesViewController::hideNavigationBarWithDuration(double duration)
+{
+    ui::View::performWithoutAnimation([&] { navigationItem().setRightBarButtonItems({}); });
+    animateNavigationBarBackgroundShown(false, duration);
+    if (m_headerView)
+        m_headerView->setAlpha(0);
+}
+
+void HVQiPadMultipleArticlesViewController::showNavigationBarWithDuration(
+    double duration, HVQArticlePagerAsset const& asset)
+{
+    ui::View::performWithoutAnimation([&] {
+        setupRightBarButtonItemsForAsset(asset);
+        updateHeaderViewLayout();
+    });
+    animateNavigationBarBackgroundShown(true, duration);
+    if (m_headerView)
+        m_headerView->setAlpha(1);
+}
+
+void HVQiPadMultipleArticlesViewController::animateNavigationBarBackgroundShown(bool shown, double duration)
+{
+    auto navigation = navigationController();
+    if (!navigation)
+        return;
+    auto& bar = navigation->navigationBar();
+    std::weak_ptr<HVQiPadMultipleArticlesViewController> weak = self();
+    ui::View::animate(
+        duration,
+        [&bar, shown] {
+            if (shown) {
+                bar.setBackgroundImage(
+                    imageFromColor(hvqcolor::sectionHeaderBackgroundColor()), ui::BarMetrics::Default);
+                bar.setShadowImage(nullptr);
+            } else {
+                bar.setBackgroundImage(imageFromColor(gfx::Color::clear()), ui::BarMetrics::Default);
+                bar.setShadowImage(imageFromColor(gfx::Color::clear()));
+            }
+        },
+        [weak, shown](bool) {
+            auto pager = weak.lock();
+            if (pager && shown && pager->m_statusBarBackgroundView) {
+                pager->m_statusBarBackgroundView->removeFromSuperview();
+                pager->m_statusBarBackgroundView = nullptr;
+            }
+        });
+}
+
+void HVQiPadMultipleArticlesViewController::toggleInterfaceTapRecognized()
+{
+    double emptyTopHeight = 0;
+    if (m_headerView && m_headerView->alpha() == 0) {
+        showNavigationBarWithDuration(barAnimationDuration, currentAsset());
+    } else {
+        hideNavigationBarWithDuration(barAnimationDuration);
+        m_statusBarBackgroundView
+            = core::make<ui::View>(gfx::Rect { 0, 0, view()->frame().width(), statusBarHeight() });
+        m_statusBarBackgroundView->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
+        m_statusBarBackgroundView->setBackgroundColor(hvqcolor::sectionHeaderBackgroundColor());
+        view()->addSubview(m_statusBarBackgroundView);
+        emptyTopHeight = headerViewHeight;
+    }
+    if (auto page = currentArticleViewController())
+        page->updateArticleTextViewScrollInsetsForTopEmptyHeight(emptyTopHeight);
+}
+
+double HVQiPadMultipleArticlesViewController::navigationHeight() const { return statusBarHeight() + headerViewHeight; }
+
+void HVQiPadMultipleArticlesViewController::articleViewDidScroll(ui::ScrollView& scrollView)
+{
+    updateHeaderViewLabelAlphasForViewController(currentArticleViewController().get());
+    if (scrollView.contentOffset().y < -navigationHeight() && m_headerView && m_headerView->alpha() == 0)
+        toggleInterfaceTapRecognized();
+}
+
+void HVQiPadMultipleArticlesViewController::articleViewDidScrollToTop(ui::ScrollView&)
+{
+    if (m_headerView && m_headerView->alpha() != 1)
+        toggleInterfaceTapRecognized();
+}
+
+// --- Bar buttons
+
+void HVQiPadMultipleArticlesViewController::setupLeftBarButtonItems()
+{
+    std::weak_ptr<HVQiPadMultipleArticlesViewController> weak = self();
+    if (presentingViewController()) {
+        auto done = core::make<ui::BarButtonItem>(ui::BarButtonSystemItem::Done, [weak](ui::BarButtonItem&) {
+            if (auto pager = weak.lock())
+                pager->doneButtonTapped();
+        });
+        navigationItem().setLeftBarButtonItem(done);
+        return;
+    }
+    auto tapped = [weak](ui::BarButtonItem&) {
+        if (auto pager = weak.lock())
+            pager->backButtonTapped();
+    };
+    // Without the bar's arrow artwork in the bundle the item says its name.
+    auto arrow = templateImageNamed("UINavigationBarBackButtonDefault");
+    auto back = arrow ? core::make<ui::BarButtonItem>(arrow, ui::BarButtonItemStyle::Plain, tapped)
+                      : core::make<ui::BarButtonItem>(std::string("Back"), ui::BarButtonItemStyle::Plain, tapped);
+    back->setAccessibilityLabel("Back");
+    navigationItem().setLeftBarButtonItem(back);
+}
+
+void HVQiPadMultipleArticlesViewController::setupRightBarButtonItemsForAsset(HVQArticlePagerAsset const& asset)
+{
+    ui::NavigationItem::Items items;
+    if (asset.article) {
+        std::weak_ptr<HVQiPadMultipleArticlesViewController> weak = self();
+        auto call = [weak](void (HVQiPadMultipleArticlesViewController::*action)()) {
+            return [weak, action](ui::BarButtonItem&) {
+                if (auto pager = weak.lock())
+                    ((*pager).*action)();
+            };
+        };
+        m_actionBarButtonItem = core::make<ui::BarButtonItem>(
+            ui::BarButtonSystemItem::Action, call(&HVQiPadMultipleArticlesViewController::actionButtonTapped));
+        items.push_back(m_actionBarButtonItem);
+        m_savedForLaterButton = core::make<HVQSavedForLaterBarButtonItem>(
+            HVQSavedArticleManager::sharedManager().articleIsSaved(*asset.article),
+            call(&HVQiPadMultipleArticlesViewController::savedForLaterButtonTapped));
+        items.push_back(m_savedForLaterButton);
+        int count = HVQCommentsManager::sharedManager().commentCountForURL(asset.article->url());
+        if (shouldDisplayBarButtonItemForComments(count, *asset.article)) {
+            m_commentsBarButtonItem = core::make<HVQCommentsBarButtonItem>(
+                count, call(&HVQiPadMultipleArticlesViewController::commentsButtonTapped));
+            items.push_back(m_commentsBarButtonItem);
+        }
+    }
+    navigationItem().setRightBarButtonItems(std::move(items));
+}
+
+bool HVQiPadMultipleArticlesViewController::shouldDisplayBarButtonItemForComments(
+    int commentCount, HVQArticle const& article)
+{
+    if (commentCount != 0)
+        return true;
+    return HVQFeatureFlagManager::sharedManager()->flagIsEnabledForKey("HVQFeatureFlagCommentWriting")
+        && article.commentsEnabled();
+}
+
+void HVQiPadMultipleArticlesViewController::updateCommentButtonWithCurrentAsset()
+{
+    auto article = currentAsset().article;
+    if (HVQNetworkReachability::isOffline() || !article)
+        return;
+    auto& comments = HVQCommentsManager::sharedManager();
+    if (!shouldDisplayBarButtonItemForComments(comments.commentCountForURL(article->url()), *article))
+        return;
+    std::weak_ptr<HVQiPadMultipleArticlesViewController> weak = self();
+    std::string url = article->url();
+    // The handler may come from another queue: the article is shared with
+    // every screen showing it, so its flag is written on the main queue too.
+    comments.commentSummaryForArticle(url, [weak, article, url] {
+        core::OperationQueue::mainQueue()->addOperation([weak, article, url] {
+            auto& manager = HVQCommentsManager::sharedManager();
+            article->setCommentsEnabled(article->commentsEnabled() && manager.isCommentEnabledForURL(url));
+            int count = manager.commentCountForURL(url);
+            if (auto pager = weak.lock(); pager && pager->m_commentsBarButtonItem)
+                pager->m_commentsBarButtonItem->setNumberOfComments(count);
+        });
+    });
+}
+
+void HVQiPadMultipleArticlesViewController::actionButtonTapped()
+{
+    if (HVQConfiguration::isAppleDemoConfiguration()) {
+        HVQAlertView::alertAppleDemoWithOKButton();
+        return;
+    }
+    // The share sheet comes with the article page services.
+}
+
+void HVQiPadMultipleArticlesViewController::savedForLaterButtonTapped()
+{
+    auto article = currentAsset().article;
+    if (article)
+        article->setSavedFrom(1);
+    std::weak_ptr<HVQiPadMultipleArticlesViewController> weak = self();
+    HVQSavedArticleManager::sharedManager().toggleSavedArticle(article, m_section, true, [weak](bool) {
+        if (auto pager = weak.lock(); pager && pager->m_savedForLaterButton)
+            pager->m_savedForLaterButton->toggleButtonState();
+    });
+}
+
+void HVQiPadMultipleArticlesViewController::commentsButtonTapped()
+{
+    if (HVQNetworkReachability::isOffline()) {
+        HVQHUD::showWithMessage(HVQComment::commentsUnavailableOfflineMessage(), 0);
+        return;
+    }
+    auto article = currentAsset().article;
+    if (!article)
+        return;
+    HVQAnalytics::logEvent("Comments Button Tapped", {}, article->url(), m_section ? m_section->title() : "", "",
+        static_cast<long>(interfaceOrientationBasedOnTraitCollection()));
+    // The comments popover comes with the comments screens.
+}
+
+// --- Life cycle
+
+void HVQiPadMultipleArticlesViewController::observeNotifications()
+{
+    std::weak_ptr<HVQiPadMultipleArticlesViewController> weak = self();
+    auto& center = core::NotificationCenter::defaultCenter();
+    m_observers.push_back(
+        center.addObserver(HVQPaginationPreferenceDidChangeNotification, nullptr, [weak](core::Notification const&) {
+            if (auto pager = weak.lock())
+                pager->reloadCurrentArticleViewController();
+        }));
+    m_observers.push_back(
+        center.addObserver("UIApplicationWillEnterForegroundNotification", nullptr, [weak](core::Notification const&) {
+            if (auto pager = weak.lock())
+                pager->toggleInterfaceHiddenForAsset(pager->currentAsset(), false);
+        }));
+    m_observers.push_back(center.addObserver(
+        HVQBreakingNewsAlertArticleUpdateNotification, nullptr, [weak](core::Notification const& notification) {
+            auto pager = weak.lock();
+            auto alert = static_cast<HVQBreakingNewsAlert const*>(notification.object);
+            if (!pager || !alert || !alert->article() || !alert->isActive())
+                return;
+            if (HVQArticlePagerAsset { alert->article(), nullptr } == pager->currentAsset())
+                pager->setHeaderTextForArticle(alert->article());
+        }));
+}
+
+void HVQiPadMultipleArticlesViewController::viewDidLoad()
+{
+    ui::PageViewController::viewDidLoad();
+    m_fromSectionFront = true;
+    setDataSource(self());
+    setDelegate(self());
+    if (auto page = viewControllerForObject(m_targetAsset))
+        setViewControllers({ page }, ui::PageViewControllerNavigationDirection::Forward, false);
+    setupRightBarButtonItemsForAsset(currentAsset());
+    setupLeftBarButtonItems();
+    std::weak_ptr<HVQiPadMultipleArticlesViewController> weak = self();
+    m_pinchGestureRecognizer = std::make_shared<ui::PinchGestureRecognizer>([weak](ui::GestureRecognizer& g) {
+        if (auto pager = weak.lock())
+            pager->handlePinchGesture(g.state(), static_cast<ui::PinchGestureRecognizer&>(g).scale());
+    });
+    view()->addGestureRecognizer(m_pinchGestureRecognizer);
+    observeNotifications();
+
+    m_headerView = core::make<HVQiPadArticleHeaderView>(gfx::Rect { 0, 0, view()->bounds().width(), headerViewHeight });
+    m_headerView->setSection(m_section);
+    m_headerView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleBottomMargin);
+    setHeaderTextForArticle(currentAsset().article);
+    navigationItem().setTitleView(m_headerView);
+    updateCommentButtonWithCurrentAsset();
+    if (auto navigation = navigationController())
+        navigation->navigationBar().setBackgroundImage(
+            imageFromColor(hvqcolor::sectionHeaderBackgroundColor()), ui::BarMetrics::Default);
+    HVQDefaults::incrementArticleCountToHideSwipe();
+    if (!HVQDefaults::isPaginated()) {
+        m_toggleInterfaceGestureRecognizer = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+            if (auto pager = weak.lock())
+                pager->toggleInterfaceTapRecognized();
+        });
+        m_toggleInterfaceGestureRecognizer->setDelegate(self());
+        view()->addGestureRecognizer(m_toggleInterfaceGestureRecognizer);
+    }
+}
+
+void HVQiPadMultipleArticlesViewController::viewDidAppear(bool animated)
+{
+    ui::PageViewController::viewDidAppear(animated);
+    toggleInterfaceHiddenForAsset(currentAsset(), false);
+    if (m_shouldPresentShareViewController) {
+        m_shouldPresentShareViewController = false;
+        actionButtonTapped();
+    }
+}
+
+void HVQiPadMultipleArticlesViewController::viewWillLayoutSubviews()
+{
+    ui::PageViewController::viewWillLayoutSubviews();
+    updateHeaderViewLayout();
+}

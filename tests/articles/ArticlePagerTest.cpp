@@ -1,0 +1,362 @@
+#include "ArticleTestSupport.h"
+#include "DemoArticles.h"
+
+#include "analytics/HVQAnalyticsReferringData.h"
+#include "analytics/HVQSession.h"
+#include "articles/HVQiPadMultipleArticlesViewController.h"
+#include "comments/HVQCommentsBarButtonItem.h"
+#include "comments/HVQCommentsManager.h"
+#include "saved/HVQSavedArticleManager.h"
+#include "saved/HVQSavedForLaterBarButtonItem.h"
+
+#include "platform/core/Make.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/Harness.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class RecordingFront : public HVQArticleSelectionDelegate {
+public:
+    void didSelectArticleInSection(std::shared_ptr<HVQSection> const& section) override
+    {
+        log.push_back("didSelectArticleInSection " + (section ? section->title() : std::string("nil")));
+    }
+    void willReturnToSectionFrontFromArticle(std::shared_ptr<HVQArticle> const& article) override
+    {
+        log.push_back("willReturn " + (article ? article->headline() : std::string("nil")));
+    }
+    void didFinishInteractiveTransition(std::shared_ptr<HVQArticle> const& article) override
+    {
+        log.push_back("didFinishInteractiveTransition " + (article ? article->headline() : std::string("nil")));
+    }
+    Log log;
+};
+
+// Notes the page turns and the appearance of the pages on screen.
+class RecordingPager : public HVQiPadMultipleArticlesViewController {
+public:
+    using HVQiPadMultipleArticlesViewController::HVQiPadMultipleArticlesViewController;
+    void willTransitionToViewControllers(
+        ui::PageViewController& pvc, std::vector<std::shared_ptr<ui::ViewController>> const& pending) override
+    {
+        log.push_back("willTransition " + headlineOf(pending.front().get()));
+        HVQiPadMultipleArticlesViewController::willTransitionToViewControllers(pvc, pending);
+    }
+    void didFinishAnimating(ui::PageViewController& pvc, bool finished,
+        std::vector<std::shared_ptr<ui::ViewController>> const& previous, bool completed) override
+    {
+        log.push_back(std::string("didFinish completed=") + (completed ? "1" : "0") + " previous="
+            + headlineOf(previous.front().get()) + " current=" + headlineOf(currentViewController().get()));
+        HVQiPadMultipleArticlesViewController::didFinishAnimating(pvc, finished, previous, completed);
+    }
+    std::string headlineOf(ui::ViewController const* controller) const
+    {
+        auto asset = assetForViewController(controller);
+        return asset.article ? asset.article->headline() : std::string("nil");
+    }
+    Log log;
+};
+
+class ArticlePagerTest : public ArticleTextTest {
+protected:
+    void SetUp() override
+    {
+        harness = std::make_unique<ui::testing::Harness>(
+            ui::testing::HarnessOptions { .orientation = ui::InterfaceOrientation::Portrait });
+        ArticleTextTest::SetUp();
+        HVQCommentsManager::resetForTesting();
+        HVQSavedArticleManager::resetForTesting();
+        HVQSession::startNewSession();
+        demo = DemoArticles::load();
+        for (auto const& candidate : demo.sections)
+            if (candidate->articlesForSwiping().size() >= 3 && !candidate->sectionIsBlog()) {
+                section = candidate;
+                break;
+            }
+        ASSERT_TRUE(section);
+        auto swipeList = section->articlesForSwiping();
+        articles.assign(swipeList.begin(), swipeList.begin() + 3);
+        for (auto const& article : articles)
+            demo.storeImagesOf(*article);
+    }
+    void TearDown() override
+    {
+        harness.reset();
+        HVQCommentsManager::resetForTesting();
+        HVQSavedArticleManager::resetForTesting();
+        ArticleTextTest::TearDown();
+    }
+    std::vector<HVQArticlePagerAsset> list() const
+    {
+        std::vector<HVQArticlePagerAsset> assets;
+        for (auto const& article : articles)
+            assets.push_back({ article, nullptr });
+        return assets;
+    }
+    // The pager pushed over a root screen, as the front opens it.
+    std::shared_ptr<RecordingPager> show(std::size_t target)
+    {
+        pager
+            = core::make<RecordingPager>(list(), HVQArticlePagerAsset { articles[target], nullptr }, section, nullptr);
+        pager->setMultipleArticlesDelegate(front);
+        navigation = core::make<ui::NavigationController>(core::make<ui::ViewController>());
+        harness->window().setRootViewController(navigation);
+        harness->window().makeKeyAndVisible();
+        harness->runUntilIdle();
+        navigation->pushViewController(pager, false);
+        harness->runUntilIdle();
+        pager->log.clear();
+        return pager;
+    }
+    void swipe(ui::testing::SwipeDirection direction)
+    {
+        ASSERT_TRUE(harness->touches().swipe(direction, { 512, 600 }));
+        ASSERT_TRUE(harness->finishTouches());
+        ASSERT_TRUE(harness->runUntil([&] { return !pager->scrollView().isDecelerating(); }));
+        harness->runUntilIdle();
+    }
+    std::string current() const { return pager->headlineOf(pager->currentViewController().get()); }
+
+    std::unique_ptr<ui::testing::Harness> harness;
+    DemoArticles demo;
+    std::shared_ptr<HVQSection> section;
+    std::vector<std::shared_ptr<HVQArticle>> articles;
+    std::shared_ptr<RecordingFront> front = std::make_shared<RecordingFront>();
+    std::shared_ptr<ui::NavigationController> navigation;
+    std::shared_ptr<RecordingPager> pager;
+};
+
+TEST_F(ArticlePagerTest, ConfigurationKeepsTheTargetInTheList)
+{
+    auto other = std::make_shared<HVQArticle>(*articles[0]);
+    other->setUrl("http://127.0.0.1:9/elsewhere.html");
+    struct Case {
+        char const* name;
+        std::vector<HVQArticlePagerAsset> assets;
+        HVQArticlePagerAsset target;
+        std::size_t count;
+        std::shared_ptr<HVQArticle> first;
+        std::shared_ptr<HVQArticle> targetArticle;
+    };
+    std::vector<Case> cases = {
+        { "target in the list", list(), { articles[1], nullptr }, 3, articles[0], articles[1] },
+        { "target missing goes first", list(), { other, nullptr }, 4, other, other },
+        { "no target opens at the first", list(), {}, 3, articles[0], articles[0] },
+        { "no list holds the target", {}, { articles[2], nullptr }, 1, articles[2], articles[2] },
+        { "nothing at all", {}, {}, 0, nullptr, nullptr },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = core::make<HVQiPadMultipleArticlesViewController>(c.assets, c.target, section, nullptr);
+        ASSERT_EQ(p->assets().size(), c.count);
+        if (c.count) {
+            EXPECT_EQ(p->assets().front().article, c.first);
+        }
+        EXPECT_EQ(p->targetAsset().article, c.targetArticle);
+    }
+}
+
+TEST_F(ArticlePagerTest, SwipingStopsAtBothEndsOfTheSection)
+{
+    show(1);
+    ASSERT_EQ(current(), articles[1]->headline());
+    unsigned swipedBefore = HVQSession::numberOfArticlesSwiped();
+
+    swipe(ui::testing::SwipeDirection::Left);
+    EXPECT_EQ(current(), articles[2]->headline());
+    EXPECT_EQ(pager->currentAssetIndex(), 2u);
+    // Past the last article nothing turns.
+    swipe(ui::testing::SwipeDirection::Left);
+    EXPECT_EQ(current(), articles[2]->headline());
+
+    swipe(ui::testing::SwipeDirection::Right);
+    swipe(ui::testing::SwipeDirection::Right);
+    EXPECT_EQ(current(), articles[0]->headline());
+    swipe(ui::testing::SwipeDirection::Right);
+    EXPECT_EQ(current(), articles[0]->headline());
+
+    EXPECT_EQ(HVQSession::numberOfArticlesSwiped(), swipedBefore + 3);
+    EXPECT_TRUE(HVQDefaults::userHasSwipedArticleToArticle());
+    EXPECT_EQ(pager->assets().size(), 3u);
+}
+
+TEST_F(ArticlePagerTest, PageTurnsAreHeardInThePlatformsOrder)
+{
+    show(0);
+    swipe(ui::testing::SwipeDirection::Left);
+    swipe(ui::testing::SwipeDirection::Right);
+    auto const& a = articles[0]->headline();
+    auto const& b = articles[1]->headline();
+    EXPECT_EQ(pager->log,
+        (Log { "willTransition " + b, "didFinish completed=1 previous=" + a + " current=" + b, "willTransition " + a,
+            "didFinish completed=1 previous=" + b + " current=" + a }));
+    EXPECT_EQ(pager->currentViewController()->appearanceState(), ui::ViewController::AppearanceState::Appeared);
+}
+
+TEST_F(ArticlePagerTest, SwipedPagesCarrySwipeReferringData)
+{
+    show(1);
+    auto after = pager->viewControllerAfterViewController(*pager, *pager->currentViewController());
+    ASSERT_TRUE(pager->referringData());
+    EXPECT_EQ(pager->referringData()->referringSource(), std::optional<std::string>("Article"));
+    EXPECT_EQ(pager->referringData()->navigationMethod(), HVQAnalyticsReferringData::Swipe);
+    EXPECT_EQ(pager->referringData()->navigationDirection(), HVQAnalyticsReferringData::Forwards);
+    auto page = std::dynamic_pointer_cast<HVQiPadArticleViewController>(after);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->article(), articles[2]);
+    EXPECT_EQ(page->referringData(), pager->referringData());
+
+    pager->viewControllerBeforeViewController(*pager, *pager->currentViewController());
+    EXPECT_EQ(pager->referringData()->navigationDirection(), HVQAnalyticsReferringData::Backwards);
+}
+
+TEST_F(ArticlePagerTest, TheFrontIsToldOnReturn)
+{
+    show(1);
+    pager->backButtonTapped();
+    harness->runUntilIdle();
+    EXPECT_EQ(front->log, (Log { "willReturn " + articles[1]->headline() }));
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+
+    show(2);
+    front->log.clear();
+    pager->interactivePinchDidComplete();
+    EXPECT_EQ(front->log, (Log { "didFinishInteractiveTransition " + articles[2]->headline() }));
+}
+
+TEST_F(ArticlePagerTest, OnlyAPinchThatShrinksClosesThePagerOnce)
+{
+    using State = ui::GestureRecognizerState;
+    show(0);
+    pager->handlePinchGesture(State::Began, 1.0);
+    pager->handlePinchGesture(State::Changed, 1.4);
+    harness->runUntilIdle();
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+    pager->handlePinchGesture(State::Changed, 0.9);
+    harness->runUntilIdle();
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+    pager->handlePinchGesture(State::Changed, 0.8);
+    pager->handlePinchGesture(State::Changed, 0.6);
+    harness->runUntilIdle();
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+TEST_F(ArticlePagerTest, ChoosingAnArticleInsertsItOrSwitchesSection)
+{
+    show(0);
+    auto extra = std::make_shared<HVQArticle>(*articles[0]);
+    extra->setUrl("http://127.0.0.1:9/extra.html");
+    // On the first entry a new article goes in front of it.
+    pager->articleViewDidSelectArticle(extra, section, nullptr);
+    harness->runUntilIdle();
+    EXPECT_EQ(pager->assets().front().article, extra);
+    EXPECT_EQ(current(), extra->headline());
+    EXPECT_TRUE(front->log.empty());
+
+    std::shared_ptr<HVQSection> other;
+    for (auto const& candidate : demo.sections)
+        if (candidate != section && !candidate->articles().empty())
+            other = candidate;
+    ASSERT_TRUE(other);
+    auto target = other->articles().back();
+    pager->articleViewDidSelectArticle(target, other, nullptr);
+    harness->runUntilIdle();
+    EXPECT_EQ(pager->section(), other);
+    EXPECT_EQ(pager->assets().size(), other->articles().size());
+    EXPECT_EQ(current(), target->headline());
+    EXPECT_EQ(front->log, (Log { "didSelectArticleInSection " + other->title() }));
+}
+
+TEST_F(ArticlePagerTest, BarButtonsFollowTheArticle)
+{
+    HVQCommentsManager::sharedManager().setCommentMetadata(articles[0]->url(), { 1200, true });
+    articles[1]->setCommentsEnabled(false);
+    show(0);
+    auto const& left = pager->navigationItem().leftBarButtonItems();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left.front()->accessibilityLabel(), "Back");
+    auto right = pager->navigationItem().rightBarButtonItems();
+    ASSERT_EQ(right.size(), 3u);
+    EXPECT_EQ(right[0], pager->actionBarButtonItem());
+    EXPECT_EQ(right[1], pager->savedForLaterButton());
+    EXPECT_EQ(
+        HVQCommentsBarButtonItem::titleForNumberOfComments(pager->commentsBarButtonItem()->numberOfComments()), "999+");
+
+    // No comments and comments disabled: no comments button.
+    swipe(ui::testing::SwipeDirection::Left);
+    EXPECT_EQ(pager->navigationItem().rightBarButtonItems().size(), 2u);
+
+    bool saved = pager->savedForLaterButton()->savedState();
+    pager->savedForLaterButtonTapped();
+    harness->runUntilIdle();
+    pager->savedForLaterButtonTapped();
+    harness->runUntilIdle();
+    EXPECT_EQ(pager->savedForLaterButton()->savedState(), saved);
+}
+
+TEST_F(ArticlePagerTest, TheCommentCountArrivesOnTheMainQueue)
+{
+    HVQCommentsManager::sharedManager().setCommentMetadata(articles[0]->url(), { 3, false });
+    articles[0]->setCommentsEnabled(true);
+    show(0);
+    HVQCommentsManager::sharedManager().setCommentMetadata(articles[0]->url(), { 7, false });
+    pager->updateCommentButtonWithCurrentAsset();
+    ASSERT_TRUE(harness->runUntil([&] { return pager->commentsBarButtonItem()->numberOfComments() == 7; }));
+    EXPECT_FALSE(articles[0]->commentsEnabled());
+}
+
+TEST_F(ArticlePagerTest, TappingHidesAndShowsTheBarsAndPicturesThem)
+{
+    HVQDefaults::setIsPaginated(false);
+    HVQCommentsManager::sharedManager().setCommentMetadata(articles[0]->url(), { 12, true });
+    show(0);
+    ASSERT_TRUE(pager->toggleInterfaceGestureRecognizer());
+    ASSERT_TRUE(pager->headerView());
+    EXPECT_EQ(pager->headerView()->alpha(), 1);
+    ASSERT_TRUE(harness->writePNG("pager-bars-shown").ok());
+
+    pager->toggleInterfaceTapRecognized();
+    harness->advance(1);
+    harness->runUntilIdle();
+    EXPECT_EQ(pager->headerView()->alpha(), 0);
+    EXPECT_TRUE(pager->navigationItem().rightBarButtonItems().empty());
+    ASSERT_TRUE(pager->statusBarBackgroundView());
+    EXPECT_FALSE(pager->navigationItem().leftBarButtonItems().empty());
+    ASSERT_TRUE(harness->writePNG("pager-bars-hidden").ok());
+
+    pager->toggleInterfaceTapRecognized();
+    harness->advance(1);
+    harness->runUntilIdle();
+    EXPECT_EQ(pager->headerView()->alpha(), 1);
+    EXPECT_FALSE(pager->statusBarBackgroundView());
+    EXPECT_EQ(pager->navigationItem().rightBarButtonItems().size(), 3u);
+}
+
+TEST_F(ArticlePagerTest, PaginatedArticlesHaveNoTapToggle)
+{
+    HVQDefaults::setIsPaginated(true);
+    show(0);
+    EXPECT_FALSE(pager->toggleInterfaceGestureRecognizer());
+}
+
+TEST_F(ArticlePagerTest, TheHeaderShowsTheHeadlineOrNothing)
+{
+    show(0);
+    pager->setHeaderTextForArticle(articles[1]);
+    EXPECT_EQ(pager->headerView()->articleHeaderLabel()->attributedText().string(),
+        text::AttributedString(articles[1]->headline()).string());
+    auto bare = std::make_shared<HVQArticle>(*articles[1]);
+    bare->setHeadline("");
+    pager->setHeaderTextForArticle(bare);
+    EXPECT_EQ(pager->headerView()->articleHeaderLabel()->attributedText().length(), 0u);
+}
+
+}
