@@ -7,6 +7,7 @@
 
 #include "platform/core/Bundle.h"
 
+#include <mutex>
 #include <stdexcept>
 
 namespace {
@@ -28,9 +29,11 @@ std::shared_ptr<core::OperationQueue> callersQueue()
     return core::OperationQueue::mainQueue();
 }
 
-// The overall result of one batch fetch; touched only by operations of its
-// completion queue, which runs one at a time.
+// The overall result of one batch fetch, filled by operations of the
+// caller's completion queue: that queue may run several at once, so the
+// result has its own lock.
 struct BatchResult {
+    std::mutex mutex;
     HVQAssetFetcher::Assets assets;
     std::optional<core::Error> firstError;
 };
@@ -200,12 +203,20 @@ void HVQAssetFetcher::batchFetchAssets(std::size_t count, BatchRequestItemCreati
         auto result = std::make_shared<BatchResult>();
         auto batchBlock = [batchCompletion, queue, result](Assets const& assets, core::Error const* error) {
             safelyRunMultipleAssetCompletionBlock(batchCompletion, queue, assets, optionalError(error));
+            std::lock_guard lock(result->mutex);
             result->assets.insert(result->assets.end(), assets.begin(), assets.end());
             if (error && !result->firstError)
                 result->firstError = *error;
         };
         auto finalBlock = [completion, queue, result] {
-            safelyRunMultipleAssetCompletionBlock(completion, queue, result->assets, result->firstError);
+            HVQAssetFetcher::Assets assets;
+            std::optional<core::Error> firstError;
+            {
+                std::lock_guard lock(result->mutex);
+                assets = result->assets;
+                firstError = result->firstError;
+            }
+            safelyRunMultipleAssetCompletionBlock(completion, queue, std::move(assets), std::move(firstError));
         };
         self->fetchAssetsWithRequestItems(items, 0, std::nullopt, queue, std::move(batchBlock), std::move(finalBlock));
     });
