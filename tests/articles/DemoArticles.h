@@ -117,10 +117,10 @@ inline void DemoArticles::storeImagesOf(HVQArticle const& article) const
         auto const& url = image->url();
         if (url.rfind(baseURL, 0) != 0)
             continue;
-        auto spec = content->images.find(url.substr(baseURL.size()));
-        if (spec == content->images.end())
+        auto picture = content->images.find(url.substr(baseURL.size()));
+        if (picture == content->images.end())
             continue;
-        auto bytes = demo::renderImage(spec->second);
+        auto bytes = demo::renderImage(picture->second);
         (void)loader->saveDataToFile(bytes, url);
     }
 }
