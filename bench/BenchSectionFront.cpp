@@ -12,17 +12,24 @@
 #include "fronts/HVQiPadSectionFrontViewController.h"
 #include "network/HVQNetworkSettings.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/net/Reachability.h"
+#include "platform/sdk/SidePanelController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -35,6 +42,11 @@ public:
         options.name = "BenchSectionFront";
         m_harness = std::make_unique<ui::testing::Harness>(options);
         installApplicationHooks();
+        // The demo's dates lie around this time.
+        core::Clock::setNowForTesting(core::Date::fromTimeIntervalSince1970(1.8e9));
+        // The development feed is honoured outside store builds only.
+        HVQConfiguration::setFlavourForTesting(HVQConfiguration::Flavour::Debug);
+        net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
         HVQDefaults::setCurrentEdition(HVQDefaults::EditionUS);
         demo::Backend::Options backendOptions;
         backendOptions.requestLogger = [](demo::RequestRecord const&) {};
@@ -46,29 +58,59 @@ public:
         bool finished = false;
         auto token = core::NotificationCenter::defaultCenter().addObserver(
             HVQSectionsDidFinishLoadingNotification, nullptr, [&](core::Notification const&) { finished = true; });
-        HVQDataManager::sharedDataManager()->updateAllSections();
+        // The launch's load: an empty container starts an update of all sections.
+        HVQDataManager::sharedDataManager()->loadSections();
         if (!core::RunLoop::main().runUntil([&] { return finished; }, 600, 120))
             std::abort();
         HVQQueueManager::feedsWriteQueue()->sync([] {});
         core::RunLoop::main().runUntilIdle();
+        auto shown = HVQDataManager::sharedDataManager()->maskedSectionsFromSections(
+            HVQDataManager::sharedDataManager()->sectionsSortedByRankAscending(true), HVQSectionFrontSectionMask);
+        if (shown.empty()) {
+            std::fprintf(stderr, "the demo newspaper left no sections for the front (%zu in the store)\n",
+                HVQDataManager::sharedDataManager()->sections().value_or(HVQDataManager::Sections {}).size());
+            std::abort();
+        }
     }
 
     ui::testing::Harness& harness() { return *m_harness; }
 
-    // A new front in the window, as the launch makes it.
+    // A new front in the window, as the launch makes it: in the side
+    // panel's centre, a list on the left.
     std::shared_ptr<HVQiPadSectionFrontViewController> makeFront()
     {
         auto front = core::make<HVQiPadSectionFrontViewController>();
         auto navigation = core::make<ui::NavigationController>(front);
         navigation->setNavigationBarHidden(true);
-        m_harness->window().setRootViewController(navigation);
+        auto panel = core::make<sdk::SidePanelController>();
+        panel->setLeftFixedWidth(320);
+        panel->setLeftPanel(core::make<ui::NavigationController>(core::make<ui::ViewController>()));
+        panel->setCenterPanel(navigation);
+        m_harness->window().setRootViewController(panel);
         m_harness->window().commit();
         return front;
     }
 
+    // What the window host does for a frame: the commit, then the drawing
+    // of the window at the screen's scale.
+    void frame()
+    {
+        m_harness->window().commit();
+        auto start = std::chrono::steady_clock::now();
+        auto image = ui::Renderer::render(m_harness->window());
+        if (!image)
+            std::abort();
+        benchmark::DoNotOptimize(image.value());
+        m_drawing += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    // Milliseconds spent drawing since the last call.
+    double takeDrawingTime() { return std::exchange(m_drawing, 0); }
+
 private:
     std::unique_ptr<ui::testing::Harness> m_harness;
     std::unique_ptr<demo::Backend> m_backend;
+    double m_drawing = 0;
 };
 
 DemoNewspaper& newspaper()
@@ -80,6 +122,7 @@ DemoNewspaper& newspaper()
 void BM_FrontFirstFrame(benchmark::State& state)
 {
     auto& paper = newspaper();
+    paper.takeDrawingTime();
     std::size_t sections = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -87,11 +130,12 @@ void BM_FrontFirstFrame(benchmark::State& state)
         state.ResumeTiming();
         front->loadSections();
         core::RunLoop::main().runUntilIdle();
-        paper.harness().window().commit();
+        paper.frame();
         sections = front->sections().size();
         benchmark::DoNotOptimize(front->collectionView()->visibleCells().size());
     }
     state.counters["sections"] = static_cast<double>(sections);
+    state.counters["drawing_ms"] = benchmark::Counter(paper.takeDrawingTime(), benchmark::Counter::kAvgIterations);
 }
 
 void BM_FrontScrollStep(benchmark::State& state)
@@ -100,7 +144,8 @@ void BM_FrontScrollStep(benchmark::State& state)
     auto front = paper.makeFront();
     front->loadSections();
     core::RunLoop::main().runUntilIdle();
-    paper.harness().window().commit();
+    paper.frame();
+    paper.takeDrawingTime();
     auto const& view = front->collectionView();
     double end = view->contentSize().height - view->bounds().height();
     double y = 0;
@@ -112,9 +157,10 @@ void BM_FrontScrollStep(benchmark::State& state)
             y += 2 * step;
         }
         view->setContentOffset({ 0, y });
-        paper.harness().window().commit();
+        paper.frame();
         benchmark::DoNotOptimize(view->visibleCells().size());
     }
+    state.counters["drawing_ms"] = benchmark::Counter(paper.takeDrawingTime(), benchmark::Counter::kAvgIterations);
     state.counters["content_height"] = view->contentSize().height;
     state.counters["sections"] = static_cast<double>(front->sections().size());
 }
