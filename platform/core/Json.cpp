@@ -48,9 +48,15 @@ namespace {
                     return Value();
                 Dictionary out(m_builder.allocator());
                 out.reserve(object.size());
+                std::uint64_t seen = 0;
                 for (auto field : object) {
-                    // Last value wins, in the place the key first appeared.
-                    if (auto* existing = out.find(field.key))
+                    // Last value wins, in the place the key first appeared. A
+                    // key whose bit is new to this object is no repeat, so most
+                    // keys skip the look-up.
+                    auto const bit = keyBit(field.key);
+                    Value* existing = (seen & bit) ? out.find(field.key) : nullptr;
+                    seen |= bit;
+                    if (existing)
                         *existing = convert(field.value);
                     else
                         out.append(field.key, convert(field.value));
@@ -94,6 +100,14 @@ namespace {
         }
 
     private:
+        // A key's bit among the keys of one object, from its length and its
+        // last byte, in which field names mostly differ.
+        static std::uint64_t keyBit(std::string_view key)
+        {
+            unsigned last = key.empty() ? 0u : static_cast<unsigned char>(key.back());
+            return std::uint64_t(1) << ((key.size() * 7 + last) & 63);
+        }
+
         detail::DocumentBuilder& m_builder;
     };
 

@@ -17,13 +17,47 @@ namespace {
     // Below this size a linear scan beats hashing.
     constexpr size_t indexThreshold = 16;
 
-    // Keys are short field names: FNV-1a, inline, beats a call to the library's
-    // byte hash. The index lives only in memory, so the function may change.
+    // Keys are field names of 4 to 40 bytes: hashed eight bytes at a time
+    // (words read with memcpy, the tail as one overlapping word), which costs
+    // a few multiplications where a byte-wise hash takes one per byte. The
+    // index lives only in memory, so the function may change.
+    inline std::uint64_t loadWord(char const* bytes)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        return word;
+    }
+
+    inline std::uint64_t loadHalf(char const* bytes)
+    {
+        std::uint32_t half;
+        std::memcpy(&half, bytes, sizeof half);
+        return half;
+    }
+
+    inline std::uint64_t mixWord(std::uint64_t hash, std::uint64_t word)
+    {
+        hash = (hash ^ word) * 0xbf58476d1ce4e5b9ull;
+        return hash ^ (hash >> 31);
+    }
+
     inline size_t hashKey(std::string_view key)
     {
-        std::uint64_t hash = 14695981039346656037ull;
-        for (unsigned char c : key)
-            hash = (hash ^ c) * 1099511628211ull;
+        char const* bytes = key.data();
+        size_t const size = key.size();
+        std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ size;
+        if (size >= 8) {
+            size_t at = 0;
+            for (; at + 8 < size; at += 8)
+                hash = mixWord(hash, loadWord(bytes + at));
+            hash = mixWord(hash, loadWord(bytes + size - 8));
+        } else if (size >= 4) {
+            hash = mixWord(hash, loadHalf(bytes) << 32 | loadHalf(bytes + size - 4));
+        } else if (size > 0) {
+            auto byte = [&](size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])); };
+            hash = mixWord(hash, byte(0) << 16 | byte(size / 2) << 8 | byte(size - 1));
+        }
+        hash *= 0x94d049bb133111ebull;
         return static_cast<size_t>(hash ^ (hash >> 29));
     }
 

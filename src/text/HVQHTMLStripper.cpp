@@ -1,6 +1,7 @@
 #include "text/HVQHTMLStripper.h"
 
 #include "config/HVQDefaults.h"
+#include "platform/core/ByteScanning.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Strings.h"
 #include "platform/core/XMLParser.h"
@@ -58,8 +59,9 @@ void HVQHTMLStripper::strip(std::string_view html)
     std::string prepared = cleanHTML(html);
     m_parsedString.clear();
     m_parsedString.reserve(prepared.size());
-    // Malformed UTF-8 becomes U+FFFD, which the reader takes.
-    std::string bytes = core::fromU16(core::toU16(prepared));
+    // Malformed UTF-8 becomes U+FFFD, which the reader takes; well-formed
+    // text (nearly all of it) goes as it is.
+    std::string bytes = core::isValidUtf8(prepared) ? std::move(prepared) : core::fromU16(core::toU16(prepared));
     bool succeeded = false;
     HVQXMLParserQueue().sync([&] {
         auto events = std::make_shared<HVQXMLEvents<HVQHTMLStripper>>(*this);

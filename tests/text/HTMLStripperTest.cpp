@@ -32,6 +32,13 @@ TEST_F(HTMLStripperTest, StripsMarkupIntoBlocks)
         { "<table><tr><td>x<br/></td></tr></table>", "\n", "\n" },
         { "<hr/>", "\n\n***\n", "\n\n***\n" },
         { "<h4>\xE2\x80\x9CT\xE2\x80\x9D</h4>", "\n\n\xE2\x80\x9CT\xE2\x80\x9D\n", "\n\n\xE2\x80\x9CT\xE2\x80\x9D\n" },
+        // Malformed UTF-8 reads as U+FFFD instead of failing the document.
+        { "<h4>a\xFF"
+          "b</h4>",
+            "\n\na\xEF\xBF\xBD"
+            "b\n",
+            "\n\na\xEF\xBF\xBD"
+            "b\n" },
         { "<p>unclosed", "", "" },
         { "", "", "" },
         { "<html><p>a</p></html>", "     a\n", "a\n" },

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
+
 using core::Value;
 
 TEST(ValueTest, NumbersCompareByValueWhateverTheirKind)
@@ -35,6 +39,39 @@ TEST(ValueTest, DictionaryKeepsInsertionOrderAndFindsKeysWhenLarge)
     EXPECT_TRUE(d.remove("k40"));
     EXPECT_EQ(d["k39"], Value(39));
     EXPECT_FALSE(d.contains("k40"));
+}
+
+TEST(ValueTest, LargeDictionaryFindsKeysOfEveryLength)
+{
+    // Keys of 0 to 40 bytes, alike but for one byte, looked up from buffers of
+    // exactly their size: the index hashes a word at a time and must read
+    // neither past a key's end nor too little of it.
+    auto keyOf = [](size_t length, char last) {
+        std::string key(length, 'k');
+        if (length)
+            key[length / 2] = last;
+        return key;
+    };
+    core::Dictionary d;
+    for (size_t length = 0; length <= 40; ++length)
+        d.set(keyOf(length, 'a'), static_cast<int>(length));
+    for (size_t length = 1; length <= 40; ++length)
+        d.set(keyOf(length, 'b'), static_cast<int>(100 + length));
+    ASSERT_EQ(d.size(), 81u);
+    for (size_t length = 0; length <= 40; ++length) {
+        for (char middle : { 'a', 'b', 'c' }) {
+            std::string const key = keyOf(length, middle);
+            auto exact = std::make_unique<char[]>(length ? length : 1);
+            std::copy(key.begin(), key.end(), exact.get());
+            Value const* found = d.find(std::string_view(exact.get(), length));
+            if (middle == 'c' && length)
+                EXPECT_EQ(found, nullptr) << key;
+            else
+                EXPECT_EQ(found ? found->integerValue() : -1,
+                    static_cast<std::int64_t>(middle == 'b' && length ? 100 + length : length))
+                    << key;
+        }
+    }
 }
 
 TEST(ValueTest, CopiesShareUntilWritten)
