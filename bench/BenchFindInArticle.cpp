@@ -3,13 +3,16 @@
 // and draws what is on screen, as the find bar's text change does on the
 // device. The phrase is a common word, so hundreds of matches are lit.
 // Argument 0 shows the body in the article text view (which lays the whole
-// text out at every change, as its layout-manager delegate must), 1 in the
-// plain text view the tablet article page uses.
+// text out at every invalidation, as its layout-manager delegate must), 1 in
+// the plain text view the tablet article page uses. Highlights only change
+// colours, so neither lays a line out again: "lines" counts those laid out
+// per iteration.
 #include "config/HVQDefaults.h"
 #include "platform/core/Container.h"
 #include "platform/core/Make.h"
 #include "platform/text/Attributes.h"
 #include "platform/text/Font.h"
+#include "platform/text/LayoutManager.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 #include "text/HVQCoreTextHelper.h"
@@ -125,8 +128,11 @@ void BM_FindKeystroke(benchmark::State& state)
     auto& s = screen(state);
     std::string const phrase = "the";
     std::size_t n = 0;
+    auto linesBefore = s.textView->layoutManager().linesLaidOutForTesting();
     for (auto _ : state)
         s.keystroke(phrase.substr(0, 1 + n++ % phrase.size()));
+    state.counters["lines"] = benchmark::Counter(
+        double(s.textView->layoutManager().linesLaidOutForTesting() - linesBefore), benchmark::Counter::kAvgIterations);
     s.keystroke(phrase);
     state.counters["matches"] = double(s.controller->highlightedRanges().size());
     state.counters["characters"] = double(s.length);
@@ -138,6 +144,7 @@ void BM_FindNextMatch(benchmark::State& state)
 {
     auto& s = screen(state);
     s.keystroke("the");
+    auto linesBefore = s.textView->layoutManager().linesLaidOutForTesting();
     for (auto _ : state) {
         if (s.controller->currentHighlightedRangeIndex() + 1 >= s.controller->highlightedRanges().size())
             s.controller->didRequestFirstMatchInTextSearchView(*s.bar);
@@ -146,6 +153,8 @@ void BM_FindNextMatch(benchmark::State& state)
         s.textView->layoutIfNeeded();
         s.textView->displayIfNeeded();
     }
+    state.counters["lines"] = benchmark::Counter(
+        double(s.textView->layoutManager().linesLaidOutForTesting() - linesBefore), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FindNextMatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -29,6 +29,20 @@ namespace {
                                  : (range.location < end && range.end() > f.start);
     }
 
+    bool isParagraphSeparator(char16_t c) { return c == u'\n' || c == u'\r' || c == u'\u2029'; }
+
+    // The start of the paragraph holding index (the LF of a CR LF belongs
+    // with its CR).
+    std::size_t paragraphStartAt(std::u16string const& text, std::size_t index)
+    {
+        std::size_t i = std::min(index, text.size());
+        if (i > 0 && i < text.size() && text[i] == u'\n' && text[i - 1] == u'\r')
+            --i;
+        while (i > 0 && !isParagraphSeparator(text[i - 1]))
+            --i;
+        return i;
+    }
+
     bool singleLineMode(LineBreakMode mode)
     {
         return mode == LineBreakMode::Clipping || mode == LineBreakMode::TruncatingHead
@@ -257,7 +271,7 @@ std::size_t LayoutManager::characterIndexForGlyphAtIndex(std::size_t index) cons
 void LayoutManager::processEditing(TextStorage&, unsigned mask, core::Range newRange, long delta)
 {
     if (!(mask & TextStorage::EditedCharacters)) {
-        invalidateFrom(newRange.location, true);
+        attributesEdited(newRange);
         return;
     }
     // Shapes after the edit stay valid, moved by the change in length.
@@ -274,6 +288,28 @@ void LayoutManager::processEditing(TextStorage&, unsigned mask, core::Range newR
     }
     m_paragraphs = std::move(kept);
     invalidateFrom(newRange.location, false);
+}
+
+void LayoutManager::attributesEdited(core::Range range)
+{
+    // The characters are as they were, so only the edited paragraphs can
+    // change. Those whose layout runs and paragraph style are unchanged keep
+    // their glyphs and lines and only take the new colours: a display change.
+    auto const& text = m_storage->string();
+    std::size_t end = std::min(range.end(), text.size());
+    auto keys = m_mode == Mode::TextKit ? detail::Keys::TextKit : detail::Keys::CoreText;
+    for (std::size_t start = paragraphStartAt(text, std::min(range.location, end)); start < end;) {
+        auto it = m_paragraphs.find(start);
+        // A paragraph laid out but no longer shaped can't be compared.
+        bool kept = it != m_paragraphs.end() ? detail::restyleParagraph(*it->second, *m_storage, keys)
+                                             : start >= m_state.next;
+        if (!kept) {
+            m_paragraphs.erase(m_paragraphs.lower_bound(start), m_paragraphs.upper_bound(end));
+            invalidateFrom(start, false);
+            return;
+        }
+        start = detail::paragraphEnd(text, start);
+    }
 }
 
 void LayoutManager::invalidateLayoutForCharacterRange(core::Range range, core::Range* actual)
@@ -680,6 +716,7 @@ bool LayoutManager::layOutNextLine()
     m_state.y = lineBottom;
     ++m_state.linesInContainer;
     ++m_state.lineCount;
+    ++m_linesLaidOut;
     return true;
 }
 

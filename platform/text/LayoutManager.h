@@ -121,7 +121,10 @@ public:
     std::optional<gfx::Color> linkForegroundColor() const { return m_linkColor; }
     void setLinkForegroundColor(std::optional<gfx::Color> color) { m_linkColor = color; }
 
-    // For the storage: an edit to process, and the storage going away.
+    // For the storage: an edit to process, and the storage going away. An
+    // edit of attributes alone keeps the lines of every paragraph whose
+    // glyphs and line breaks it cannot change (colours, underlines, links):
+    // only what is drawn changes.
     void processEditing(TextStorage& storage, unsigned mask, core::Range newRange, long changeInLength);
     void setTextStorage(TextStorage* storage);
     // For containers: their size or exclusions changed.
@@ -155,6 +158,9 @@ public:
         std::vector<std::pair<std::uint32_t, float>> tabs; // tab characters' advances on this line
     };
     std::vector<Fragment> const& fragmentsForTesting() const { return m_fragments; }
+    // Lines laid out since the manager was made, again or not: an edit that
+    // only recolours lays none out.
+    std::size_t linesLaidOutForTesting() const { return m_linesLaidOut; }
     // Lays out everything and answers the fragments (the Core Text facade).
     std::vector<Fragment> const& layOutAll();
     // Empties this thread's cache of shaped words.
@@ -171,6 +177,7 @@ private:
     };
 
     void invalidateFrom(std::size_t characterIndex, bool dropShapes);
+    void attributesEdited(core::Range range);
     void notifyInvalidated();
     // Lays out lines until pred answers true or everything is laid out.
     void layOutUntil(std::function<bool()> const& pred);
@@ -201,6 +208,7 @@ private:
     gfx::Rect m_extraUsedRect;
     bool m_inLayout = false;
     bool m_invalidatedDuringLayout = false;
+    std::size_t m_linesLaidOut = 0;
 };
 
 }

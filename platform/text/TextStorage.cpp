@@ -3,6 +3,7 @@
 #include "platform/text/LayoutManager.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace text {
 
@@ -43,20 +44,63 @@ void TextStorage::setAttributes(Attributes attributes, core::Range range)
     edited(EditedAttributes, range, 0);
 }
 
+bool TextStorage::usesOwnContents() const { return typeid(*this) == typeid(TextStorage); }
+
 void TextStorage::replaceCharacters(core::Range range, AttributedString const& string)
 {
+    std::size_t before = length();
+    range.location = std::min(range.location, before);
+    range.length = std::min(range.length, before - range.location);
+    if (usesOwnContents()) {
+        // One splice of text and runs, rather than one edit per run.
+        m_contents.replaceCharacters(range, string);
+        unsigned mask = string.length() > 0 ? EditedCharacters | EditedAttributes : EditedCharacters;
+        edited(mask, range, long(string.length()) - long(range.length));
+        return;
+    }
     beginEditing();
-    std::size_t location = std::min(range.location, length());
     replaceCharacters(range, std::u16string_view(string.string()));
     string.enumerateAttributes({ 0, string.length() }, [&](Attributes const& attributes, core::Range run, bool&) {
-        setAttributes(attributes, { location + run.location, run.length });
+        setAttributes(attributes, { range.location + run.location, run.length });
     });
     endEditing();
 }
 
 void TextStorage::insert(AttributedString const& string, std::size_t index) { replaceCharacters({ index, 0 }, string); }
 void TextStorage::append(AttributedString const& string) { replaceCharacters({ length(), 0 }, string); }
-void TextStorage::setAttributedString(AttributedString const& string) { replaceCharacters({ 0, length() }, string); }
+void TextStorage::setAttributedString(AttributedString const& string)
+{
+    if (string.string() != this->string()) {
+        replaceCharacters({ 0, length() }, string);
+        return;
+    }
+    // The same characters: only the span whose attributes differ is edited,
+    // and as attributes, so layout managers keep what it cannot move.
+    auto differ = [&](std::size_t i, core::Range& mine, core::Range& theirs) {
+        auto const& a = attributesAtIndex(i, &mine);
+        auto const& b = string.attributes(i, &theirs);
+        return &a != &b && !(a == b);
+    };
+    std::size_t total = length();
+    std::size_t first = 0;
+    for (core::Range mine, theirs; first < total && !differ(first, mine, theirs);)
+        first = std::min(mine.end(), theirs.end());
+    if (first == total)
+        return;
+    std::size_t last = total;
+    for (core::Range mine, theirs; last > first && !differ(last - 1, mine, theirs);)
+        last = std::max(mine.location, theirs.location);
+    core::Range changed { first, last - first };
+    if (usesOwnContents()) {
+        m_contents.replaceCharacters(changed, string.attributedSubstring(changed));
+        edited(EditedAttributes, changed, 0);
+        return;
+    }
+    beginEditing();
+    string.enumerateAttributes(
+        changed, [&](Attributes const& attributes, core::Range run, bool&) { setAttributes(attributes, run); });
+    endEditing();
+}
 
 void TextStorage::addAttribute(std::string_view name, AttributeValue value, core::Range range)
 {

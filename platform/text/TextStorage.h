@@ -39,6 +39,7 @@ public:
     void insert(AttributedString const& string, std::size_t index);
     void append(AttributedString const& string);
     void deleteCharacters(core::Range range) { replaceCharacters(range, std::u16string_view {}); }
+    // A string of the same characters edits only the attributes that differ.
     void setAttributedString(AttributedString const& string);
     void addAttribute(std::string_view name, AttributeValue value, core::Range range);
     void addAttributes(Attributes const& attributes, core::Range range);
@@ -66,6 +67,11 @@ protected:
     AttributedString m_contents; // the default backing store
 
 private:
+    // This class's own backing store takes a whole string in one step; a
+    // subclass keeps its characters its own way and is edited through its
+    // primitives.
+    bool usesOwnContents() const;
+
     std::vector<std::shared_ptr<LayoutManager>> m_layoutManagers;
     int m_editingDepth = 0;
     unsigned m_editedMask = 0;

@@ -139,8 +139,7 @@ namespace {
     };
 
     // Appends a shaped word to the paragraph, mapping its fonts.
-    void appendWord(
-        ShapedParagraph& p, Word const& word, std::size_t at, std::uint16_t style, double kern, FontIndexer& indexer)
+    void appendWord(ShapedParagraph& p, Word const& word, std::size_t at, double kern, FontIndexer& indexer)
     {
         std::uint16_t map[16];
         std::size_t mapped = std::min<std::size_t>(word.fonts.size(), 16);
@@ -156,7 +155,6 @@ namespace {
             Slot s = word.slots[u];
             s.glyph += glyphBase;
             s.font = s.font < mapped ? map[s.font] : map[0];
-            s.style = style;
             if (kern != 0 && !(s.flags & SlotNull))
                 s.advance += float(kern);
             target[u] = s;
@@ -234,6 +232,97 @@ std::size_t paragraphEnd(std::u16string const& text, std::size_t start, std::siz
     return i + 1;
 }
 
+namespace {
+
+    ParagraphStyle paragraphStyleAt(TextStorage const& storage, std::size_t start, std::size_t length)
+    {
+        if (length > 0)
+            if (auto const* value = findAttribute(storage.attributesAtIndex(start), attr::ParagraphStyle))
+                if (auto style = value->paragraphStyle())
+                    return *style;
+        return {};
+    }
+
+    // The attribute runs of [start, end): what drawing reads of each, and
+    // the longer runs of what shaping and line breaking read.
+    void readRuns(TextStorage const& storage, std::size_t start, std::size_t end, Keys keys, std::vector<Style>& styles,
+        std::vector<LayoutRun>& layoutRuns)
+    {
+        for (std::size_t i = start; i < end;) {
+            core::Range run;
+            Attributes const& attributes = storage.attributesAtIndex(i, &run);
+            std::size_t runEnd = std::min(end, std::max(run.end(), i + 1));
+            Style style;
+            style.start = i - start;
+            style.end = runEnd - start;
+            style.font = defaultFont();
+            if (auto const* v = findAttribute(attributes, attr::Font))
+                if (auto f = v->font())
+                    style.font = f;
+            if (auto const* v
+                = findAttribute(attributes, keys == Keys::TextKit ? attr::ForegroundColor : ct::ForegroundColor))
+                if (auto c = v->color())
+                    style.color = *c;
+            if (auto const* v = findAttribute(attributes, attr::BackgroundColor))
+                style.background = v->color();
+            if (auto const* v = findAttribute(attributes, attr::UnderlineStyle))
+                style.underline = v->integer().value_or(0);
+            if (auto const* v = findAttribute(attributes, attr::StrikethroughStyle))
+                style.strikethrough = v->integer().value_or(0);
+            if (auto const* v = findAttribute(attributes, attr::BaselineOffset))
+                style.baselineOffset = v->number().value_or(0);
+            if (auto const* v = findAttribute(attributes, ct::Superscript)) {
+                auto s = v->integer().value_or(0);
+                if (s > 0)
+                    style.baselineOffset += style.font->superscriptOffset();
+                else if (s < 0)
+                    style.baselineOffset -= style.font->subscriptOffset();
+            }
+            if (auto const* v = findAttribute(attributes, attr::Attachment))
+                style.attachment = v->attachment();
+            if (auto const* v = findAttribute(attributes, attr::Link))
+                style.link = !v->isNull();
+
+            LayoutRun layout { style.start, style.end, style.font, 1, 0, style.baselineOffset, style.attachment };
+            if (auto const* v = findAttribute(attributes, attr::Ligature))
+                layout.ligatures = int(std::clamp<std::int64_t>(v->integer().value_or(1), 0, 2));
+            if (auto const* v = findAttribute(attributes, attr::Kern))
+                layout.kern = v->number().value_or(0);
+            if (!layoutRuns.empty() && layoutRuns.back().shapesLike(layout))
+                layoutRuns.back().end = layout.end;
+            else
+                layoutRuns.push_back(layout);
+            styles.push_back(std::move(style));
+            i = runEnd;
+        }
+    }
+
+    // Points each slot at its run's style.
+    void assignStyles(ShapedParagraph& p)
+    {
+        for (std::size_t k = 0; k < p.styles.size(); ++k) {
+            auto index = std::uint16_t(std::min<std::size_t>(k, 0xFFFF));
+            for (std::size_t u = p.styles[k].start; u < p.styles[k].end; ++u)
+                p.slots[u].style = index;
+        }
+    }
+
+}
+
+bool restyleParagraph(ShapedParagraph& p, TextStorage const& storage, Keys keys)
+{
+    if (!(paragraphStyleAt(storage, p.start, p.length) == p.style))
+        return false;
+    std::vector<Style> styles;
+    std::vector<LayoutRun> layoutRuns;
+    readRuns(storage, p.start, p.end(), keys, styles, layoutRuns);
+    if (layoutRuns != p.layoutRuns)
+        return false;
+    p.styles = std::move(styles);
+    assignStyles(p);
+    return true;
+}
+
 std::shared_ptr<ShapedParagraph> shapeParagraph(
     TextStorage const& storage, std::size_t start, std::size_t end, std::size_t contentEnd, Keys keys)
 {
@@ -244,12 +333,8 @@ std::shared_ptr<ShapedParagraph> shapeParagraph(
     p->contentLength = contentEnd - start;
     p->slots.assign(p->length, Slot {});
     std::u16string_view para(text.data() + start, p->length);
-
-    if (p->length > 0) {
-        if (auto const* value = findAttribute(storage.attributesAtIndex(start), attr::ParagraphStyle))
-            if (auto style = value->paragraphStyle())
-                p->style = *style;
-    }
+    p->style = paragraphStyleAt(storage, start, p->length);
+    readRuns(storage, start, end, keys, p->styles, p->layoutRuns);
 
     p->glyphs.reserve(p->length);
     FontIndexer indexer;
@@ -257,53 +342,12 @@ std::shared_ptr<ShapedParagraph> shapeParagraph(
     if (cache.words.size() > maxCachedWords)
         cache.words.clear();
 
-    for (std::size_t i = start; i < end;) {
-        core::Range run;
-        Attributes const& attributes = storage.attributesAtIndex(i, &run);
-        std::size_t runEnd = std::min(end, std::max(run.end(), i + 1));
-        Style style;
-        style.start = i - start;
-        style.end = runEnd - start;
-        style.font = defaultFont();
-        if (auto const* v = findAttribute(attributes, attr::Font))
-            if (auto f = v->font())
-                style.font = f;
-        if (auto const* v
-            = findAttribute(attributes, keys == Keys::TextKit ? attr::ForegroundColor : ct::ForegroundColor))
-            if (auto c = v->color())
-                style.color = *c;
-        if (auto const* v = findAttribute(attributes, attr::BackgroundColor))
-            style.background = v->color();
-        if (auto const* v = findAttribute(attributes, attr::UnderlineStyle))
-            style.underline = v->integer().value_or(0);
-        if (auto const* v = findAttribute(attributes, attr::StrikethroughStyle))
-            style.strikethrough = v->integer().value_or(0);
-        if (auto const* v = findAttribute(attributes, attr::BaselineOffset))
-            style.baselineOffset = v->number().value_or(0);
-        if (auto const* v = findAttribute(attributes, ct::Superscript)) {
-            auto s = v->integer().value_or(0);
-            if (s > 0)
-                style.baselineOffset += style.font->superscriptOffset();
-            else if (s < 0)
-                style.baselineOffset -= style.font->subscriptOffset();
-        }
-        if (auto const* v = findAttribute(attributes, attr::Attachment))
-            style.attachment = v->attachment();
-        if (auto const* v = findAttribute(attributes, attr::Link))
-            style.link = !v->isNull();
-        int ligatures = 1;
-        if (auto const* v = findAttribute(attributes, attr::Ligature))
-            ligatures = int(std::clamp<std::int64_t>(v->integer().value_or(1), 0, 2));
-        double kern = 0;
-        if (auto const* v = findAttribute(attributes, attr::Kern))
-            kern = v->number().value_or(0);
-
-        std::uint16_t styleIndex = std::uint16_t(std::min<std::size_t>(p->styles.size(), 0xFFFF));
-        p->styles.push_back(style);
-        auto const& font = style.font;
-
+    for (auto const& run : p->layoutRuns) {
+        std::size_t runEnd = start + run.end;
+        auto const& font = run.font;
+        auto const& attachment = run.attachment;
         // Split the run into words at spaces and controls.
-        for (std::size_t k = i; k < runEnd;) {
+        for (std::size_t k = start + run.start; k < runEnd;) {
             char16_t c = text[k];
             std::size_t rel = k - start;
             if (isControl(c)) {
@@ -313,21 +357,18 @@ std::shared_ptr<ShapedParagraph> shapeParagraph(
                     s.flags |= SlotTab;
                 if (c == u'\u2028' || isParagraphSeparator(c))
                     s.flags |= SlotLineBreak;
-                s.style = styleIndex;
                 // Metrics of the run's font, so an empty line is that font's height.
                 s.font = indexer(*p, font);
                 ++k;
                 continue;
             }
-            if (c == TextAttachment::Character && style.attachment) {
-                auto const& a = *style.attachment;
-                TextAttachment::Bounds b = a.bounds();
-                if (b.isEmpty() && a.image())
-                    b = { 0, 0, a.image()->size().width, a.image()->size().height };
+            if (c == TextAttachment::Character && attachment) {
+                TextAttachment::Bounds b = attachment->bounds();
+                if (b.isEmpty() && attachment->image())
+                    b = { 0, 0, attachment->image()->size().width, attachment->image()->size().height };
                 Slot& s = p->slots[rel];
                 s.flags = SlotAttachment;
                 s.advance = float(std::max(0.0, b.width));
-                s.style = styleIndex;
                 s.font = std::uint16_t(p->fonts.size());
                 p->fonts.push_back(nullptr);
                 p->metrics.push_back({ std::max(0.0, b.y + b.height), std::max(0.0, -b.y), 0 });
@@ -339,28 +380,28 @@ std::shared_ptr<ShapedParagraph> shapeParagraph(
                 w = k + 1;
             } else {
                 while (w < runEnd && !isSpace(text[w]) && !isControl(text[w])
-                    && !(text[w] == TextAttachment::Character && style.attachment))
+                    && !(text[w] == TextAttachment::Character && attachment))
                     ++w;
             }
             std::u16string_view piece(text.data() + k, w - k);
             if (piece.size() <= maxCachedWordLength) {
-                WordKeyView key { font.get(), ligatures, piece };
+                WordKeyView key { font.get(), run.ligatures, piece };
                 auto found = cache.words.find(key);
                 if (found == cache.words.end())
                     found = cache.words
-                                .emplace(WordKey { font.get(), ligatures, std::u16string(piece) },
-                                    shapeWord(font, piece, ligatures))
+                                .emplace(WordKey { font.get(), run.ligatures, std::u16string(piece) },
+                                    shapeWord(font, piece, run.ligatures))
                                 .first;
-                appendWord(*p, found->second, rel, styleIndex, kern, indexer);
+                appendWord(*p, found->second, rel, run.kern, indexer);
             } else {
-                appendWord(*p, shapeWord(font, piece, ligatures), rel, styleIndex, kern, indexer);
+                appendWord(*p, shapeWord(font, piece, run.ligatures), rel, run.kern, indexer);
             }
             if (isSpace(c))
                 p->slots[rel].flags |= SlotSpace;
             k = w;
         }
-        i = runEnd;
     }
+    assignStyles(*p);
     if (p->fonts.empty()) {
         auto f = fontAt(storage, start > 0 ? start - 1 : start);
         p->fonts.push_back(f);

@@ -70,6 +70,26 @@ namespace detail {
         bool link = false; // carries a link attribute (text views colour it)
     };
 
+    // What shaping and line breaking read of a run of attributes. Words are
+    // shaped within these runs, so attributes outside them (colours,
+    // underlines, links) never change a glyph or a line break.
+    struct LayoutRun {
+        std::size_t start = 0; // relative to the paragraph
+        std::size_t end = 0;
+        std::shared_ptr<Font const> font;
+        int ligatures = 1;
+        double kern = 0;
+        double baselineOffset = 0;
+        std::shared_ptr<TextAttachment const> attachment;
+        // Fonts and attachments by identity: a new object is shaped afresh.
+        bool shapesLike(LayoutRun const& other) const
+        {
+            return font == other.font && ligatures == other.ligatures && kern == other.kern
+                && baselineOffset == other.baselineOffset && attachment == other.attachment;
+        }
+        bool operator==(LayoutRun const&) const = default;
+    };
+
     struct ShapedParagraph {
         std::size_t start = 0; // in the storage
         std::size_t length = 0; // with its terminator
@@ -79,7 +99,8 @@ namespace detail {
         std::vector<GlyphRec> glyphs;
         std::vector<std::shared_ptr<Font const>> fonts; // null for an attachment's entry
         std::vector<Metrics> metrics;
-        std::vector<Style> styles;
+        std::vector<Style> styles; // one per attribute run; slots index them
+        std::vector<LayoutRun> layoutRuns;
         std::size_t end() const { return start + length; }
     };
 
@@ -90,6 +111,12 @@ namespace detail {
     enum class Keys { TextKit, CoreText };
     std::shared_ptr<ShapedParagraph> shapeParagraph(
         TextStorage const& storage, std::size_t start, std::size_t end, std::size_t contentEnd, Keys keys);
+
+    // After an edit of attributes alone: when the storage's attributes still
+    // give the paragraph the same layout runs and paragraph style, the
+    // paragraph takes their new drawing styles and answers true; otherwise
+    // it is left as it was and answers false (it must be shaped again).
+    bool restyleParagraph(ShapedParagraph& paragraph, TextStorage const& storage, Keys keys);
 
     // The font text without a font attribute has (the platform's Helvetica 12).
     std::shared_ptr<Font const> defaultFont();

@@ -30,12 +30,15 @@ std::shared_ptr<core::OperationQueue> callersQueue()
 }
 
 // The overall result of one batch fetch, filled by operations of the
-// caller's completion queue: that queue may run several at once, so the
-// result has its own lock.
+// caller's completion queue. That queue may run several at once, so the
+// result has its own lock, and the final completion is delivered by
+// whichever finishes last of the items' batch completions and the end of
+// the chain of requests.
 struct BatchResult {
     std::mutex mutex;
     HVQAssetFetcher::Assets assets;
     std::optional<core::Error> firstError;
+    std::size_t unfinished = 0;
 };
 
 std::optional<core::Error> optionalError(core::Error const* error)
@@ -201,23 +204,39 @@ void HVQAssetFetcher::batchFetchAssets(std::size_t count, BatchRequestItemCreati
             begin = index + 1;
         }
         auto result = std::make_shared<BatchResult>();
-        auto batchBlock = [batchCompletion, queue, result](Assets const& assets, core::Error const* error) {
-            safelyRunMultipleAssetCompletionBlock(batchCompletion, queue, assets, optionalError(error));
-            std::lock_guard lock(result->mutex);
-            result->assets.insert(result->assets.end(), assets.begin(), assets.end());
-            if (error && !result->firstError)
-                result->firstError = *error;
-        };
-        auto finalBlock = [completion, queue, result] {
+        result->unfinished = items.size() + 1;
+        auto finishOne = [completion, queue, result] {
             HVQAssetFetcher::Assets assets;
             std::optional<core::Error> firstError;
             {
                 std::lock_guard lock(result->mutex);
-                assets = result->assets;
-                firstError = result->firstError;
+                if (--result->unfinished > 0)
+                    return;
+                assets = std::move(result->assets);
+                firstError = std::move(result->firstError);
             }
             safelyRunMultipleAssetCompletionBlock(completion, queue, std::move(assets), std::move(firstError));
         };
+        auto batchBlock = [batchCompletion, queue, result, finishOne](Assets const& assets, core::Error const* error) {
+            // Recorded before the batch completion can run and finish.
+            {
+                std::lock_guard lock(result->mutex);
+                result->assets.insert(result->assets.end(), assets.begin(), assets.end());
+                if (error && !result->firstError)
+                    result->firstError = *error;
+            }
+            if (!batchCompletion) {
+                finishOne();
+                return;
+            }
+            safelyRunMultipleAssetCompletionBlock(
+                [batchCompletion, finishOne](Assets const& delivered, core::Error const* deliveredError) {
+                    batchCompletion(delivered, deliveredError);
+                    finishOne();
+                },
+                queue, assets, optionalError(error));
+        };
+        auto finalBlock = finishOne;
         self->fetchAssetsWithRequestItems(items, 0, std::nullopt, queue, std::move(batchBlock), std::move(finalBlock));
     });
 }

@@ -44,7 +44,9 @@ inline constexpr std::string_view HVQAssetFetcherParsingQueueName = "com.hovaqui
 // Threads: splitting and reading run on the fetcher's own serial parsing
 // queue; network answers only hand over to it. Every completion runs as an
 // operation of the queue the call was made on (the main queue when the call
-// was made on no operation queue), which must run one operation at a time.
+// was made on no operation queue). That queue may run several at once: a
+// batch fetch's final completion still starts only after every batch
+// completion of that fetch has returned.
 // A started fetch holds the fetcher until its final completion has run.
 class HVQAssetFetcher : public std::enable_shared_from_this<HVQAssetFetcher> {
 public:

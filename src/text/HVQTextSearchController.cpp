@@ -127,6 +127,9 @@ void HVQTextSearchController::setHighlightedRanges(std::vector<core::Range> rang
         m_currentIndex = indexOfRange(m_currentRange);
     }
     updateTextViewResults();
+    // The same characters with other background colours: the text view's
+    // storage edits only those attributes, so it redraws without laying the
+    // text out again (and so do the original text put back and each move).
     if (!m_highlightedRanges.empty() && m_textView)
         m_textView->setAttributedText(highlightedAttributedStringFromAttributedString(
             m_originalAttributedString, m_highlightedRanges, m_currentIndex));

@@ -15,8 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -442,6 +445,50 @@ TEST_F(HVQAssetFetcherTest, CompletionsRunOnTheCallersOperationQueueElseOnTheMai
         EXPECT_TRUE(call.onMainThread);
     EXPECT_TRUE(fromDispatch.finalCall()->onMainThread);
     EXPECT_EQ(fromDispatch.finalCall()->ids, ids);
+}
+
+}
+
+namespace {
+
+// A caller's queue that runs several operations at once: the final
+// completion still waits until every batch completion has returned, and
+// has every batch's assets in request order.
+TEST_F(HVQAssetFetcherTest, OnAQueueRunningSeveralAtOnceTheFinalCompletionWaitsForEveryBatchCompletion)
+{
+    auto ids = articleIDs(25);
+    auto concurrent = core::OperationQueue::make("caller");
+    ASSERT_NE(concurrent->maxConcurrentOperationCount(), 1);
+    std::atomic<int> started { 0 };
+    std::atomic<int> returned { 0 };
+    std::atomic<bool> finalRanBesideABatch { false };
+    std::atomic<int> returnedBeforeFinal { -1 };
+    Recorder recorder;
+    auto batch = [&](Assets const&, core::Error const* error) {
+        EXPECT_EQ(error, nullptr);
+        // The last batch completion holds on until nothing else of its queue
+        // runs or waits: a final completion delivered beside it has run by then.
+        if (++started == 3) {
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (concurrent->operationCount() > 1 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+        }
+        if (recorder.finished())
+            finalRanBesideABatch = true;
+        ++returned;
+    };
+    auto final = [&, record = recorder.final()](Assets const& assets, core::Error const* error) {
+        returnedBeforeFinal = returned.load();
+        record(assets, error);
+    };
+    concurrent->addOperation([&] { fetcher->batchFetchAssetsWithIDs(ids, batch, final); });
+    ASSERT_TRUE(waitFor(recorder));
+
+    EXPECT_FALSE(finalRanBesideABatch);
+    EXPECT_EQ(returnedBeforeFinal, 3);
+    EXPECT_EQ(recorder.finalCall()->ids, ids);
+    EXPECT_FALSE(recorder.finalCall()->error);
+    EXPECT_EQ(recorder.finalCall()->queue, concurrent);
 }
 
 }

@@ -9,6 +9,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Strings.h"
 #include "platform/text/Font.h"
+#include "platform/text/LayoutManager.h"
 #include "platform/text/ParagraphStyle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
@@ -515,11 +516,14 @@ TEST_F(FindTest, ArticleBodyWithHeaderAttachmentRuleAndHighlightsToAPNG)
     textView->setNeedsLayout();
     h.runUntilIdle();
 
+    // Highlighting and moving only recolour the text: no line is laid out again.
+    auto linesBefore = textView->layoutManager().linesLaidOutForTesting();
     auto c = start();
     c->searchForText("the");
     c->didRequestNextMatchInTextSearchView(*bar);
     bar->setSearchResultsLabelHidden(false, false);
     h.runUntilIdle();
+    EXPECT_EQ(textView->layoutManager().linesLaidOutForTesting(), linesBefore);
     EXPECT_EQ(c->highlightedRanges().size(), 12u);
     EXPECT_FALSE(attachment->isHidden());
     EXPECT_EQ(rule->frame().minX(), 32);

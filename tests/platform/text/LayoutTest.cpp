@@ -383,6 +383,131 @@ TEST_F(LayoutTest, EditsRelayOutFromTheEditedParagraph)
     EXPECT_EQ(s.manager->lineFragmentRectForGlyphAtIndex(20), gfx::Rect(0, 40, 100, 10));
 }
 
+namespace {
+struct InvalidationCounter final : LayoutManagerDelegate {
+    int invalidations = 0;
+    void layoutManagerDidInvalidateLayout(LayoutManager&) override { ++invalidations; }
+};
+
+gfx::DisplayList drawAll(LayoutManager& manager)
+{
+    gfx::RecordingCanvas canvas;
+    core::Range all { 0, manager.numberOfGlyphs() };
+    manager.drawBackgroundForGlyphRange(all, { 0, 0 }, canvas);
+    manager.drawGlyphsForGlyphRange(all, { 0, 0 }, canvas);
+    return canvas.takeDisplayList();
+}
+}
+
+// Attribute edits that can move a glyph or a line break lay the text out
+// again; those drawn without measuring only change what is drawn, which is
+// then what a fresh layout of the edited text draws.
+TEST_F(LayoutTest, OnlyEditsThatCanMoveGlyphsLayTheTextOutAgain)
+{
+    auto red = gfx::Color::rgba(1, 0, 0, 1);
+    ParagraphStyle centred;
+    centred.setAlignment(TextAlignment::Center);
+    auto attachment = std::make_shared<TextAttachment>();
+    attachment->setBounds({ 0, 0, 20, 10 });
+    struct Case {
+        char const* name;
+        std::function<void(TextStorage&)> edit;
+        bool laysOut;
+    };
+    auto add = [](std::string_view key, AttributeValue value, core::Range range) {
+        return [key, value, range](TextStorage& s) { s.addAttribute(key, value, range); };
+    };
+    auto boxFont = AttributeValue(box);
+    std::vector<Case> const cases {
+        { "foreground colour inside a word", add(attr::ForegroundColor, red, { 6, 2 }), false },
+        { "background colour", add(attr::BackgroundColor, red, { 5, 9 }), false },
+        { "Core Text colour", add(ct::ForegroundColor, red, { 0, 4 }), false },
+        { "underline", add(attr::UnderlineStyle, 1, { 0, 9 }), false },
+        { "strike-through", add(attr::StrikethroughStyle, 1, { 10, 4 }), false },
+        { "link", add(attr::Link, "https://example.com", { 15, 4 }), false },
+        { "custom key", add("HVQTestTag", 7, { 0, 20 }), false },
+        { "the same font again", add(attr::Font, boxFont, { 0, 26 }), false },
+        { "a paragraph style after the paragraph's first character",
+            add(attr::ParagraphStyle, AttributeValue(centred), { 2, 3 }), false },
+        { "a colour added and removed",
+            [&](TextStorage& s) {
+                s.addAttribute(attr::ForegroundColor, red, { 0, 20 });
+                s.removeAttribute(attr::ForegroundColor, { 3, 5 });
+            },
+            false },
+        { "the same characters with other colours",
+            [&](TextStorage& s) {
+                auto recoloured = s.attributedString();
+                recoloured.addAttribute(attr::BackgroundColor, red, { 16, 3 });
+                s.setAttributedString(recoloured);
+            },
+            false },
+        { "font size", add(attr::Font, AttributeValue(box->fontWithSize(20)), { 6, 2 }), true },
+        { "kern", add(attr::Kern, 2.0, { 0, 4 }), true },
+        { "ligatures off", add(attr::Ligature, 0, { 0, 4 }), true },
+        { "baseline offset", add(attr::BaselineOffset, 3.0, { 15, 4 }), true },
+        { "superscript", add(ct::Superscript, 1, { 15, 4 }), true },
+        { "a paragraph style at the paragraph's start", add(attr::ParagraphStyle, AttributeValue(centred), { 0, 1 }),
+            true },
+        { "an attachment", add(attr::Attachment, AttributeValue(attachment), { 20, 1 }), true },
+        { "other characters",
+            [&](TextStorage& s) {
+                s.setAttributedString(AttributedString("aaaa bbbb cccc\ndddd xeeee", boxAttributes()));
+            },
+            true },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        InvalidationCounter delegate;
+        // Lines "aaaa ", "bbbb ", "cccc", "dddd ", U+FFFC and "eeee".
+        auto s = stack("aaaa bbbb cccc\ndddd \xEF\xBF\xBC eeee", { 50, TextContainer::Unlimited });
+        s.manager->setDelegate(&delegate);
+        s.manager->layOutAll();
+        auto before = s.manager->linesLaidOutForTesting();
+        c.edit(*s.storage);
+        s.manager->layOutAll();
+        EXPECT_EQ(s.manager->linesLaidOutForTesting() > before, c.laysOut);
+        EXPECT_EQ(delegate.invalidations > 0, c.laysOut);
+
+        auto fresh = stack(s.storage->attributedString(), { 50, TextContainer::Unlimited });
+        EXPECT_EQ(fragmentRects(s), fragmentRects(fresh));
+        EXPECT_EQ(drawAll(*s.manager).ops(), drawAll(*fresh.manager).ops());
+    }
+}
+
+namespace {
+// What reaches the layout managers, through the primitives of the base.
+struct RecordingStorage final : TextStorage {
+    using TextStorage::TextStorage;
+    std::vector<std::pair<unsigned, core::Range>> edits;
+    void processEditing() override
+    {
+        edits.emplace_back(editedMask(), editedRange());
+        TextStorage::processEditing();
+    }
+};
+}
+
+TEST_F(LayoutTest, AStringOfTheSameCharactersEditsOnlyTheAttributesThatDiffer)
+{
+    auto red = gfx::Color::rgba(1, 0, 0, 1);
+    AttributedString text("aaaa bbbb cccc", boxAttributes());
+    auto recoloured = text;
+    recoloured.addAttribute(attr::BackgroundColor, red, { 5, 4 });
+    recoloured.addAttribute(attr::ForegroundColor, red, { 6, 1 });
+    RecordingStorage storage(text);
+    storage.setAttributedString(recoloured);
+    EXPECT_TRUE(storage.attributedString() == recoloured);
+    using Edit = std::pair<unsigned, core::Range>;
+    EXPECT_EQ(storage.edits, (std::vector<Edit> { { TextStorage::EditedAttributes, { 5, 4 } } }));
+    storage.setAttributedString(recoloured); // nothing differs: nothing to edit
+    EXPECT_EQ(storage.edits.size(), 1u);
+    AttributedString shorter("aaaa", boxAttributes());
+    storage.setAttributedString(shorter);
+    EXPECT_TRUE(storage.attributedString() == shorter);
+    EXPECT_EQ(storage.edits.back(), Edit(TextStorage::EditedCharacters | TextStorage::EditedAttributes, { 0, 4 }));
+}
+
 TEST_F(LayoutTest, MeasuredIsDrawn)
 {
     AttributedString text("Measured text is drawn where it was measured", boxAttributes());

@@ -2,12 +2,14 @@
 
 #include "platform/core/Bundle.h"
 #include "platform/core/Make.h"
+#include "platform/gfx/Image.h"
 #include "platform/text/Font.h"
 #include "platform/text/FontRegistry.h"
 #include "platform/text/LayoutManager.h"
 #include "platform/text/TextContainer.h"
 #include "platform/text/TextStorage.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 
@@ -263,6 +265,65 @@ TEST_F(TextViewTest, DrawsTextAndLinksToAPNG)
     EXPECT_FALSE(view->displayList().isEmpty());
     auto png = h.writePNG("text-view");
     ASSERT_TRUE(png.ok());
+}
+
+}
+
+namespace {
+
+// Find's highlights on a laid-out text view only recolour it: no line is laid
+// out again, and the view draws, pixel for pixel, what a text view given the
+// highlighted text afresh draws.
+TEST_F(TextViewTest, RecolouringDrawsWhatAFreshLayoutDraws)
+{
+    text::Attributes a;
+    a[std::string(text::attr::Font)] = text::AttributeValue(text::Font::systemFont(17));
+    text::AttributedString plain("The office staff found the waffles fluffy, and the offer of coffee stood. Then the "
+                                 "others left the theatre together.",
+        a);
+    plain.addAttribute(text::attr::Link, text::AttributeValue("https://example.com"), { 27, 7 });
+    auto highlighted = plain;
+    auto yellow = gfx::Color::rgba(1, 0.85, 0.2, 1);
+    for (std::size_t at : { 0, 23, 47, 74, 79, 84, 95, 99, 111 }) // every "the"
+        highlighted.addAttribute(text::attr::BackgroundColor, yellow, { at, 3 });
+    // Inside a ligature and a word: "ff" of office's "ffi", "uff" of fluffy.
+    highlighted.addAttribute(text::attr::BackgroundColor, gfx::Color::rgba(1, 0.5, 0, 1), { 5, 2 });
+    highlighted.addAttribute(text::attr::ForegroundColor, gfx::Color::rgba(0.8, 0, 0, 1), { 37, 3 });
+    highlighted.addAttribute(text::attr::UnderlineStyle, 1, { 51, 5 }); // "offer"
+
+    gfx::Rect frame { 0, 0, 320, 160 };
+    view->setFrame(frame);
+    view->setBackgroundColor(gfx::Color::whiteColor());
+    view->setAttributedText(plain);
+    h.runUntilIdle();
+    auto linesBefore = view->layoutManager().linesLaidOutForTesting();
+    view->setAttributedText(highlighted);
+    h.runUntilIdle();
+    EXPECT_EQ(view->layoutManager().linesLaidOutForTesting(), linesBefore);
+
+    auto fresh = core::make<TextView>(frame.offset(0, 200));
+    fresh->setBackgroundColor(gfx::Color::whiteColor());
+    h.window().addSubview(fresh);
+    fresh->setAttributedText(highlighted);
+    h.runUntilIdle();
+    EXPECT_GT(fresh->layoutManager().linesLaidOutForTesting(), 0u);
+
+    auto recoloured = Renderer::renderView(*view);
+    auto laidOut = Renderer::renderView(*fresh);
+    ASSERT_TRUE(recoloured.ok() && laidOut.ok());
+    ASSERT_TRUE(Renderer::writePNG(*recoloured.value(), h.artifactsDirectory() + "/recoloured.png"));
+    ASSERT_TRUE(Renderer::writePNG(*laidOut.value(), h.artifactsDirectory() + "/laid-out-afresh.png"));
+    auto size = recoloured.value()->pixelSize();
+    ASSERT_EQ(size, laidOut.value()->pixelSize());
+    int differing = 0, highlightedPixels = 0;
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x) {
+            auto p = recoloured.value()->pixel(x, y);
+            differing += p == laidOut.value()->pixel(x, y) ? 0 : 1;
+            highlightedPixels += p.red > 250 && p.green > 205 && p.green < 225 && p.blue < 60 ? 1 : 0;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(highlightedPixels, 100); // the highlights are drawn at all
 }
 
 }
