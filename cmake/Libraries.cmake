@@ -72,7 +72,7 @@ hvq_library(hvq_parsing src/parsing DEPS
   hvq_model hvq_network hvq_config hvq_text hvq_foundation hvq_platform_core hvq_platform_net hvq_platform_ui PkgConfig::dep_xml)
 hvq_library(hvq_data src/data DEPS hvq_parsing hvq_model hvq_network hvq_config hvq_text hvq_foundation
   hvq_platform_core hvq_platform_gfx hvq_platform_net hvq_platform_security hvq_platform_system)
-hvq_library(hvq_text src/text DEPS hvq_model hvq_foundation hvq_config hvq_platform_core hvq_platform_gfx hvq_platform_text PkgConfig::dep_xml)
+hvq_library(hvq_text src/text DEPS hvq_model hvq_foundation hvq_config hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui PkgConfig::dep_xml)
 # The HTML standard's named character references, written from Debian's python3.
 find_program(HVQ_PYTHON3 python3 HINTS /usr/bin REQUIRED)
 set(HVQ_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
@@ -101,8 +101,10 @@ hvq_library(hvq_alerts src/alerts DEPS hvq_data hvq_model hvq_foundation hvq_pla
 hvq_library(hvq_extensions src/extensions DEPS hvq_data hvq_platform_system)
 hvq_library(hvq_markets src/markets DEPS hvq_network hvq_config hvq_foundation
   hvq_platform_core hvq_platform_gfx hvq_platform_net hvq_platform_text hvq_platform_ui)
-hvq_library(hvq_fronts src/fronts DEPS hvq_data hvq_text hvq_media hvq_video hvq_web hvq_ads hvq_analytics hvq_markets hvq_saved)
-hvq_library(hvq_articles src/articles DEPS hvq_data hvq_text hvq_media hvq_video hvq_web hvq_ads hvq_analytics hvq_saved hvq_comments)
+hvq_library(hvq_fronts src/fronts DEPS hvq_data hvq_text hvq_media hvq_video hvq_web hvq_ads hvq_analytics hvq_markets hvq_saved
+  hvq_model hvq_foundation hvq_config hvq_network hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui)
+hvq_library(hvq_articles src/articles DEPS hvq_fronts hvq_data hvq_text hvq_media hvq_video hvq_web hvq_ads hvq_analytics hvq_saved hvq_comments
+  hvq_network hvq_model hvq_config hvq_foundation hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui)
 hvq_library(hvq_settings src/settings DEPS hvq_data hvq_text hvq_accounts hvq_analytics hvq_foundation hvq_model
   hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk)
 hvq_library(hvq_debug src/debug DEPS hvq_data hvq_settings hvq_alerts)

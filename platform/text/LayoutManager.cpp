@@ -1162,6 +1162,7 @@ void LayoutManager::drawGlyphsForGlyphRange(core::Range range, gfx::Point origin
     Font const* batchFont = nullptr;
     std::shared_ptr<Font const> batchFontHandle;
     gfx::Color batchColor;
+    auto colorOf = [&](detail::Style const& style) { return style.link && m_linkColor ? *m_linkColor : style.color; };
     auto flush = [&] {
         if (!batch.empty() && batchFontHandle)
             canvas.drawGlyphs(batchFontHandle->face().glyphFace(), batchFontHandle->pointSize(), batch, batchColor);
@@ -1205,11 +1206,12 @@ void LayoutManager::drawGlyphsForGlyphRange(core::Range range, gfx::Point origin
             for (std::uint32_t g = s.glyph; g < s.glyph + s.glyphCount; ++g) {
                 auto const& glyph = p.glyphs[g];
                 auto const& font = p.fonts[glyph.font];
-                if (font.get() != batchFont || !(style.color == batchColor)) {
+                gfx::Color color = colorOf(style);
+                if (font.get() != batchFont || !(color == batchColor)) {
                     flush();
                     batchFont = font.get();
                     batchFontHandle = font;
-                    batchColor = style.color;
+                    batchColor = color;
                 }
                 if (!(s.flags & detail::SlotSpace))
                     batch.push_back({ glyph.id, { gx + glyph.xOffset, y + glyph.yOffset } });
@@ -1221,7 +1223,7 @@ void LayoutManager::drawGlyphsForGlyphRange(core::Range range, gfx::Point origin
             std::size_t at = std::max(std::min(f.visibleEnd, fEnd), f.start + 1) - 1 - p.start;
             auto const& style = p.styles[p.slots[std::min(at, p.slots.size() - 1)].style];
             canvas.drawGlyphs(f.ellipsisFont->face().glyphFace(), f.ellipsisFont->pointSize(),
-                { gfx::Glyph { f.ellipsisGlyph, { origin.x + f.ellipsisX, baseline } } }, style.color);
+                { gfx::Glyph { f.ellipsisGlyph, { origin.x + f.ellipsisX, baseline } } }, colorOf(style));
         }
         flush();
         // Underlines and strike-throughs, per run, under the visible glyphs.
@@ -1240,9 +1242,9 @@ void LayoutManager::drawGlyphsForGlyphRange(core::Range range, gfx::Point origin
             double thickness = std::max(font->underlineThickness(), font->pointSize() / 18);
             if (style.underline != 0) {
                 double y = baseline - style.baselineOffset - font->underlinePosition();
-                canvas.fill(gfx::Rect(x0, y - thickness / 2, x1 - x0, thickness), style.color);
+                canvas.fill(gfx::Rect(x0, y - thickness / 2, x1 - x0, thickness), colorOf(style));
                 if (style.underline == std::int64_t(UnderlineStyle::Double))
-                    canvas.fill(gfx::Rect(x0, y + thickness * 1.5, x1 - x0, thickness), style.color);
+                    canvas.fill(gfx::Rect(x0, y + thickness * 1.5, x1 - x0, thickness), colorOf(style));
             }
             if (style.strikethrough != 0) {
                 double y = baseline - style.baselineOffset - font->xHeight() / 2;

@@ -116,6 +116,10 @@ public:
 
     void drawBackgroundForGlyphRange(core::Range range, gfx::Point origin, gfx::Canvas& canvas);
     void drawGlyphsForGlyphRange(core::Range range, gfx::Point origin, gfx::Canvas& canvas);
+    // Text views draw links in their link colour over the run's own; none
+    // (the default) draws every run in its own colour.
+    std::optional<gfx::Color> linkForegroundColor() const { return m_linkColor; }
+    void setLinkForegroundColor(std::optional<gfx::Color> color) { m_linkColor = color; }
 
     // For the storage: an edit to process, and the storage going away.
     void processEditing(TextStorage& storage, unsigned mask, core::Range newRange, long changeInLength);
@@ -186,6 +190,7 @@ private:
     std::vector<std::shared_ptr<TextContainer>> m_containers;
     LayoutManagerDelegate* m_delegate = nullptr;
     bool m_usesFontLeading = true;
+    std::optional<gfx::Color> m_linkColor;
 
     std::map<std::size_t, std::shared_ptr<detail::ShapedParagraph>> m_paragraphs; // by start
     std::vector<Fragment> m_fragments;

@@ -289,6 +289,8 @@ std::shared_ptr<ShapedParagraph> shapeParagraph(
         }
         if (auto const* v = findAttribute(attributes, attr::Attachment))
             style.attachment = v->attachment();
+        if (auto const* v = findAttribute(attributes, attr::Link))
+            style.link = !v->isNull();
         int ligatures = 1;
         if (auto const* v = findAttribute(attributes, attr::Ligature))
             ligatures = int(std::clamp<std::int64_t>(v->integer().value_or(1), 0, 2));

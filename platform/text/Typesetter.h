@@ -67,6 +67,7 @@ namespace detail {
         std::int64_t strikethrough = 0;
         double baselineOffset = 0;
         std::shared_ptr<TextAttachment const> attachment;
+        bool link = false; // carries a link attribute (text views colour it)
     };
 
     struct ShapedParagraph {

@@ -31,6 +31,9 @@ public:
     void setName(std::string name) { m_name = std::move(name); }
     void setHardwareIdentifier(std::string identifier) { m_hardwareIdentifier = std::move(identifier); }
     void setOrientation(DeviceOrientation orientation) { m_orientation = orientation; }
+    // The keyboard's click, for input views that want it; counted here.
+    void playInputClick() { ++m_inputClicks; }
+    int inputClicksForTesting() const { return m_inputClicks; }
 
     static void resetForTesting();
 
@@ -44,6 +47,7 @@ private:
     std::string m_hardwareIdentifier = "iPad5,3";
     mutable std::string m_identifierForVendor;
     DeviceOrientation m_orientation = DeviceOrientation::LandscapeRight;
+    int m_inputClicks = 0;
 };
 
 }

@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Make.h"
 #include "platform/ui/MainThread.h"
+#include "platform/ui/RefreshControl.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -58,6 +59,8 @@ void ScrollView::setBounds(gfx::Rect bounds)
     if (View::bounds().origin == old)
         return;
     contentOffsetDidChange();
+    if (auto refresh = m_refreshControl.lock())
+        refresh->scrollViewDidScroll(*this);
     if (auto d = delegate())
         d->scrollViewDidScroll(*this);
 }
@@ -212,6 +215,8 @@ void ScrollView::handlePan(PanGestureRecognizer& pan)
         break;
     }
     case GestureRecognizerState::Ended: {
+        if (auto refresh = m_refreshControl.lock())
+            refresh->scrollViewWillEndDragging(*this);
         auto v = pan.velocityInView(this);
         endDrag({ canScrollHorizontally() ? -v.x : 0, canScrollVertically() ? -v.y : 0 });
         break;

@@ -8,6 +8,7 @@
 
 namespace ui {
 
+class RefreshControl;
 class ScrollView;
 
 // All optional. Velocities are in points per millisecond, as the platform
@@ -127,6 +128,9 @@ public:
     // when none did.
     static bool scrollWheelInWindow(Window& window, gfx::Point point, double dx, double dy);
 
+    // A refresh control among the subviews hears the offsets and the ends of drags.
+    void setRefreshControl(std::weak_ptr<RefreshControl> control) { m_refreshControl = std::move(control); }
+
     void setBounds(gfx::Rect bounds) override;
     bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
 
@@ -188,6 +192,7 @@ private:
     std::shared_ptr<ScrollViewPanGestureRecognizer> m_pan;
     std::shared_ptr<PinchGestureRecognizer> m_pinch;
     std::weak_ptr<ScrollViewDelegate> m_delegate;
+    std::weak_ptr<RefreshControl> m_refreshControl;
 };
 
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ClassName.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/MainThread.h"
@@ -289,6 +290,7 @@ void resetControllersForTesting()
     LayoutEngine::resetForTesting();
     ActivityViewController::resetForTesting();
     Pasteboard::resetForTesting();
+    Keyboard::resetForTesting();
     Application::resetForTesting();
 }
 

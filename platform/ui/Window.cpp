@@ -4,6 +4,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
@@ -211,7 +212,10 @@ Responder* Window::firstResponder() const { return m_firstResponder.lock().get()
 
 void Window::setFirstResponder(Responder* responder)
 {
+    if (responder == firstResponder())
+        return;
     m_firstResponder = responder ? responder->weak_from_this() : std::weak_ptr<Responder> {};
+    Keyboard::shared().firstResponderDidChange(*this);
 }
 
 // --- Commit

@@ -1,0 +1,203 @@
+#include "platform/ui/Keyboard.h"
+
+#include "platform/core/Make.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Strings.h"
+#include "platform/ui/MainThread.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+#include <utility>
+
+namespace ui {
+
+namespace {
+    core::Value rectValue(gfx::Rect r)
+    {
+        return core::Value::dictionary(
+            { { "x", r.origin.x }, { "y", r.origin.y }, { "width", r.size.width }, { "height", r.size.height } });
+    }
+
+    // The keys themselves: a plain panel, so pictures show where they are.
+    class KeyboardKeysView : public View {
+    public:
+        using View::View;
+        std::string className() const override { return "KeyboardKeysView"; }
+    };
+}
+
+Keyboard& Keyboard::shared()
+{
+    static Keyboard keyboard;
+    return keyboard;
+}
+
+double Keyboard::keyboardHeight()
+{
+    // The tablet's keys without the suggestion bar.
+    return isLandscape(Screen::main().interfaceOrientation()) ? 352 : 264;
+}
+
+KeyInput* Keyboard::input() const
+{
+    auto* window = Window::keyWindow();
+    if (!window || !m_visible)
+        return nullptr;
+    return dynamic_cast<KeyInput*>(window->firstResponder());
+}
+
+bool Keyboard::type(std::string_view utf8)
+{
+    UI_MAIN_THREAD();
+    auto text = core::toU16(utf8);
+    for (std::size_t i = 0; i < text.size();) {
+        auto* target = input();
+        if (!target)
+            return false;
+        // A key gives a whole character: both halves of a surrogate pair.
+        std::size_t n = (text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size()) ? 2 : 1;
+        target->insertText(text.substr(i, n));
+        i += n;
+    }
+    return text.empty() ? input() != nullptr : true;
+}
+
+bool Keyboard::pressReturn()
+{
+    auto* target = input();
+    if (!target)
+        return false;
+    target->insertText(u"\n");
+    return true;
+}
+
+bool Keyboard::pressBackspace()
+{
+    auto* target = input();
+    if (!target)
+        return false;
+    target->deleteBackward();
+    return true;
+}
+
+std::optional<gfx::Rect> Keyboard::rectFromUserInfo(core::Value const& userInfo, std::string_view key)
+{
+    auto const& v = userInfo[key];
+    auto get = [&](std::string_view name) -> std::optional<double> { return v[name].asDouble(); };
+    auto x = get("x"), y = get("y"), w = get("width"), h = get("height");
+    if (!x || !y || !w || !h)
+        return std::nullopt;
+    return gfx::Rect { *x, *y, *w, *h };
+}
+
+void Keyboard::post(std::string_view name, gfx::Rect begin, gfx::Rect end) const
+{
+    auto info = core::Value::dictionary({ { KeyboardFrameBeginUserInfoKey, rectValue(begin) },
+        { KeyboardFrameEndUserInfoKey, rectValue(end) }, { KeyboardAnimationDurationUserInfoKey, AnimationDuration },
+        { KeyboardAnimationCurveUserInfoKey, AnimationCurve } });
+    core::NotificationCenter::defaultCenter().post(name, nullptr, std::move(info));
+}
+
+Keyboard::Hold::Hold() { ++Keyboard::shared().m_holds; }
+
+Keyboard::Hold::~Hold()
+{
+    auto& keyboard = Keyboard::shared();
+    if (--keyboard.m_holds > 0)
+        return;
+    auto window = std::exchange(keyboard.m_pending, {}).lock();
+    if (window)
+        keyboard.apply(*window);
+}
+
+void Keyboard::firstResponderDidChange(Window& window)
+{
+    if (m_holds > 0) {
+        m_pending = std::static_pointer_cast<Window>(window.shared_from_this());
+        return;
+    }
+    apply(window);
+}
+
+void Keyboard::apply(Window& window)
+{
+    auto* responder = window.firstResponder();
+    double keys = 0;
+    std::shared_ptr<View> accessory;
+    if (responder) {
+        accessory = responder->inputAccessoryView();
+        if (dynamic_cast<KeyInput*>(responder))
+            keys = keyboardHeight();
+    }
+    show(window, keys, std::move(accessory));
+}
+
+void Keyboard::show(Window& window, double keys, std::shared_ptr<View> accessory)
+{
+    auto screen = Screen::main().bounds();
+    double total = keys + (accessory ? accessory->frame().height() : 0);
+    bool visible = total > 0;
+    gfx::Rect frame { 0, screen.height() - total, screen.width(), total };
+    if (visible == m_visible && (!visible || frame == m_frame) && accessory == m_accessory)
+        return;
+    auto below = [&](gfx::Rect r) { return gfx::Rect { r.origin.x, screen.height(), r.width(), r.height() }; };
+    gfx::Rect begin = m_visible ? m_frame : below(frame);
+    gfx::Rect end = visible ? frame : below(m_frame);
+    m_visible = visible;
+    m_frame = visible ? frame : gfx::Rect {};
+    placeViews(window, keys, accessory);
+    auto will = visible ? KeyboardWillShowNotification : KeyboardWillHideNotification;
+    auto did = visible ? KeyboardDidShowNotification : KeyboardDidHideNotification;
+    post(KeyboardWillChangeFrameNotification, begin, end);
+    post(will, begin, end);
+    core::RunLoop::main().postAfter(AnimationDuration, [did, begin, end] {
+        auto& keyboard = Keyboard::shared();
+        keyboard.post(did, begin, end);
+        keyboard.post(KeyboardDidChangeFrameNotification, begin, end);
+    });
+}
+
+void Keyboard::placeViews(Window& window, double keys, std::shared_ptr<View> const& accessory)
+{
+    auto screen = Screen::main().bounds();
+    if (m_accessory && m_accessory != accessory)
+        m_accessory->removeFromSuperview();
+    m_accessory = accessory;
+    if (keys > 0) {
+        if (!m_keysView) {
+            m_keysView = core::make<KeyboardKeysView>();
+            m_keysView->setBackgroundColor(gfx::Color::rgba255(209, 213, 219));
+            m_keysView->setUserInteractionEnabled(false);
+        }
+        m_keysView->setFrame({ 0, screen.height() - keys, screen.width(), keys });
+        m_keysView->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleTopMargin);
+        if (m_keysView->superview() != &window.overlayView())
+            window.overlayView().addSubview(m_keysView);
+    } else if (m_keysView) {
+        m_keysView->removeFromSuperview();
+    }
+    if (accessory) {
+        double h = accessory->frame().height();
+        accessory->setFrame({ 0, screen.height() - keys - h, screen.width(), h });
+        accessory->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleTopMargin);
+        if (accessory->superview() != &window.overlayView())
+            window.overlayView().addSubview(accessory);
+    }
+}
+
+void Keyboard::resetForTesting()
+{
+    auto& keyboard = shared();
+    if (keyboard.m_keysView)
+        keyboard.m_keysView->removeFromSuperview();
+    if (keyboard.m_accessory)
+        keyboard.m_accessory->removeFromSuperview();
+    keyboard.m_keysView.reset();
+    keyboard.m_accessory.reset();
+    keyboard.m_visible = false;
+    keyboard.m_frame = {};
+    keyboard.m_pending.reset();
+}
+
+}

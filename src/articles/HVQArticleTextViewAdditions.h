@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+
+namespace ui {
+class TextView;
+}
+
+// UITextView(HVQAdditions), as the article page keeps the reader's place.
+// The glyph at the top of the visible text.
+std::size_t glyphIndexAtTopOfTextView(ui::TextView& textView);
+// Scrolls so that the glyph's line is at the top, within the content's edges.
+void scrollToGlyphAtIndex(ui::TextView& textView, std::size_t glyph, bool animated);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/gfx/Color.h"
+#include "platform/text/AttributedString.h"
+#include "platform/text/Font.h"
+#include "platform/text/ParagraphStyle.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// Text attributes per field key ("kicker", "headline", ...), as templates
+// hand them to the cells under "textKitCustomAttributes". A key may carry
+// empty attributes when only its presence matters (the multimedia lede flag).
+using HVQCustomAttributes = std::map<std::string, text::Attributes, std::less<>>;
+
+// NSAttributedString(HVQAdditions): font, colour and a fresh paragraph
+// style with the line-height multiple, first-line indent, alignment and
+// paragraph spacing.
+text::Attributes attributeDictionaryWithFont(std::shared_ptr<text::Font const> font, gfx::Color color,
+    double lineHeightMultiple, double tabIndent, text::TextAlignment alignment, double paragraphSpacing);
+
+// A copy in which every case-insensitive match of the literal text gets the
+// font; a null font or an empty text returns the string unchanged.
+text::AttributedString stringByReplacingFontOfString(
+    text::AttributedString const& string, std::string_view match, std::shared_ptr<text::Font const> font);

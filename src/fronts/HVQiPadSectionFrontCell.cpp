@@ -1,0 +1,422 @@
+#include "fronts/HVQiPadSectionFrontCell.h"
+
+#include "fronts/HVQFrontConstants.h"
+
+#include "foundation/ColorAdditions.h"
+#include "foundation/HVQNamedImages.h"
+#include "foundation/StringAdditions.h"
+#include "fronts/HVQFrontFonts.h"
+#include "model/HVQArticle.h"
+#include "model/HVQPackage.h"
+#include "model/HVQSection.h"
+#include "network/HVQNetworkReachability.h"
+#include "text/HVQBrandFonts.h"
+
+#include "platform/core/Make.h"
+#include "platform/text/TextAttachment.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double numberGutter = 32;
+constexpr std::string_view fromTheMagazine = "FROM THE MAGAZINE";
+
+bool isMagazine(HVQSection const* section) { return section && section->isMagazineSection(); }
+
+// Read state greys nothing in the recently viewed section, where every article is read.
+bool showsAsRead(HVQArticle const& article, HVQSection const* section)
+{
+    if (section && section->isRecentlyViewedSection())
+        return false;
+    return article.isRead();
+}
+
+bool contains(HVQFieldList const& fields, std::string_view key)
+{
+    return std::find(fields.begin(), fields.end(), key) != fields.end();
+}
+
+// One attachment for every interactive headline, so equal articles build equal strings.
+std::shared_ptr<text::TextAttachment const> const& interactiveArrowAttachment()
+{
+    static auto const attachment = [] {
+        auto made = std::make_shared<text::TextAttachment>();
+        made->setImage(HVQNamedImages::interactiveArrowImage());
+        return std::shared_ptr<text::TextAttachment const>(made);
+    }();
+    return attachment;
+}
+
+text::Attributes fontOnly(std::shared_ptr<text::Font> font)
+{
+    text::Attributes attributes;
+    attributes.emplace(text::attr::Font, text::AttributeValue(std::move(font)));
+    return attributes;
+}
+
+}
+
+// --- Class methods
+
+gfx::Color HVQiPadSectionFrontCell::kickerColorForArticle(HVQArticle const& article, HVQSection const* section)
+{
+    if (article.isLiveBlog() && HVQNetworkReachability::isOnline())
+        return hvqcolor::liveKickerColor();
+    if (showsAsRead(article, section))
+        return hvqcolor::defaultHeadlineReadColor();
+    if (isMagazine(section))
+        return hvqcolor::gray51Color();
+    return gfx::Color::black();
+}
+
+gfx::Color HVQiPadSectionFrontCell::headlineColorForArticle(HVQArticle const& article, HVQSection const* section)
+{
+    return showsAsRead(article, section) ? hvqcolor::defaultHeadlineReadColor() : gfx::Color::black();
+}
+
+gfx::Color HVQiPadSectionFrontCell::bylineColorForArticle(HVQArticle const& article, HVQSection const* section)
+{
+    if (showsAsRead(article, section))
+        return hvqcolor::defaultHeadlineReadColor();
+    return isMagazine(section) ? hvqcolor::gray165Color() : hvqcolor::gray144Color();
+}
+
+double HVQiPadSectionFrontCell::sizeForHeadlineWithStyle(long headlineStyle)
+{
+    switch (headlineStyle) {
+    case 1:
+        return 32;
+    case 2:
+        return 28;
+    default:
+        return 22;
+    }
+}
+
+bool HVQiPadSectionFrontCell::articleIsLedeStory(HVQArticle const& article)
+{
+    auto own = article.section();
+    if (!own)
+        return false;
+    if (auto package = own->package(); package && package->isLedePackage()) {
+        auto const& items = package->packageItems();
+        return !items.empty() && items.front().get() == &article;
+    }
+    auto articles = own->articles();
+    return !articles.empty() && articles.front().get() == &article;
+}
+
+std::shared_ptr<text::Font> HVQiPadSectionFrontCell::headlineFontNameForArticle(
+    HVQArticle const& article, double size, HVQSection const* section)
+{
+    unsigned style = section ? section->sectionStyle() : 0;
+    if (section && section->isRecentlyViewedSection()) {
+        style = 0;
+        size = 22;
+    } else if (isMagazine(section)) {
+        style = 1;
+    } else if (style == 2 && !articleIsLedeStory(article)) {
+        style = 0;
+    }
+    return HVQFrontFonts::headlineFontForSectionStyle(style, size);
+}
+
+text::Attributes HVQiPadSectionFrontCell::headlineAttributesWithStyle(
+    long headlineStyle, text::TextAlignment alignment, HVQArticle const& article, HVQSection const* section)
+{
+    double multiple = headlineStyle == 2 ? 0.85 : isMagazine(section) ? 1.11 : 0.9;
+    return attributeDictionaryWithFont(
+        headlineFontNameForArticle(article, sizeForHeadlineWithStyle(headlineStyle), section),
+        headlineColorForArticle(article, section), multiple, 0, alignment, 6);
+}
+
+text::Attributes HVQiPadSectionFrontCell::summaryAttributesWithSize(double size, HVQSection const* section)
+{
+    bool magazine = isMagazine(section);
+    return attributeDictionaryWithFont(magazine ? magazineSansMediumFontOfSize(size) : orvaneRegularFontOfSize(size),
+        hvqcolor::gray51Color(), magazine ? 1.2 : 1.3, 0, text::TextAlignment::Left, 0);
+}
+
+text::Attributes HVQiPadSectionFrontCell::bylineAttributesWithSize(
+    double size, text::TextAlignment alignment, HVQArticle const& article, HVQSection const* section)
+{
+    bool magazine = isMagazine(section);
+    return attributeDictionaryWithFont(magazine ? magazineSansBoldFontOfSize(size) : quelmontShortFontOfSize(size),
+        bylineColorForArticle(article, section), magazine ? 1.25 : 1.05, 0, alignment, 3);
+}
+
+text::Attributes HVQiPadSectionFrontCell::kickerAttributesWithColor(
+    gfx::Color color, double size, HVQSection const* section)
+{
+    return attributeDictionaryWithFont(
+        isMagazine(section) ? magazineSansBoldFontOfSize(size) : brasselMediumFontOfSize(size), color, 1.0, 0,
+        text::TextAlignment::Left, 5.5);
+}
+
+text::Attributes HVQiPadSectionFrontCell::timestampAttributesWithColor(gfx::Color color, double size)
+{
+    return attributeDictionaryWithFont(brasselMediumFontOfSize(size), color, 0, 0, text::TextAlignment::Left, 0);
+}
+
+std::optional<text::Attributes> HVQiPadSectionFrontCell::defaultAttributesForFieldWithName(
+    std::string_view key, HVQArticle const& article, HVQSection const* section)
+{
+    bool magazine = isMagazine(section);
+    if (key == "kicker")
+        return kickerAttributesWithColor(kickerColorForArticle(article, section), magazine ? 11 : 12.75, section);
+    if (key == "headline" || key == "subHeadline")
+        return headlineAttributesWithStyle(0, text::TextAlignment::Left, article, section);
+    if (key == "byline")
+        return bylineAttributesWithSize(magazine ? 10 : 12.25, text::TextAlignment::Left, article, section);
+    if (key == "timestamp")
+        return timestampAttributesWithColor(hvqcolor::redTimeStampColor(), 11);
+    if (key == "summary")
+        return summaryAttributesWithSize(14.5, section);
+    return std::nullopt;
+}
+
+std::optional<std::string> HVQiPadSectionFrontCell::fieldFromArticle(
+    HVQArticle const& article, std::string_view key, HVQSection const* section)
+{
+    if (key == "kicker") {
+        if (article.isLiveBlog())
+            return article.liveKicker();
+        std::string kicker = article.kickerForSection();
+        bool ownKicker = section && (section->isMagazineSection() || section->isTopNews());
+        if (article.isMagazineArticle() && !ownKicker) {
+            // The model keeps no difference between a missing and an empty
+            // kicker; both read as missing, so no bare " | " is shown.
+            std::string value(fromTheMagazine);
+            if (!kicker.empty())
+                value += " | " + kicker;
+            return value;
+        }
+        return kicker;
+    }
+    if (key == "byline") {
+        if (article.isLiveBlog() || article.isColumn())
+            return std::nullopt;
+        return article.byline();
+    }
+    if (key == "headline")
+        return article.headline();
+    if (key == "summary")
+        return article.summary();
+    if (key == "subHeadline")
+        return article.subHeadline();
+    if (key == "timestamp") {
+        std::string stamp = article.shortTimestamp();
+        std::string twice = std::string(HVQNarrowNoBreakSpace) + std::string(HVQNarrowNoBreakSpace);
+        replaceAllOccurrencesOfString(stamp, " ", twice);
+        return stamp;
+    }
+    return std::nullopt;
+}
+
+HVQFieldList const& HVQiPadSectionFrontCell::defaultFields()
+{
+    static HVQFieldList const fields { "kicker", "headline", "byline", "timestamp", "summary" };
+    return fields;
+}
+
+text::Attributes HVQiPadSectionFrontCell::refreshedCustomAttributes(
+    text::Attributes const& attributes, HVQArticle const& article, HVQSection const* section)
+{
+    text::Attributes refreshed = attributes;
+    refreshed.insert_or_assign(
+        std::string(text::attr::ForegroundColor), text::AttributeValue(headlineColorForArticle(article, section)));
+    return refreshed;
+}
+
+text::AttributedString HVQiPadSectionFrontCell::attributedStringForArticle(HVQArticle const& article,
+    HVQSection const* section, HVQFieldList const* fields, HVQCustomAttributes const* customAttributes)
+{
+    HVQFieldList keys = fields ? *fields : defaultFields();
+    text::AttributedString result;
+    if (article.isInteractive() && contains(keys, "headline")) {
+        result.append(text::AttributedString::withAttachment(interactiveArrowAttachment()));
+        result.append(text::AttributedString("  ", fontOnly(text::Font::systemFont(9))));
+    }
+    bool showTimestamp = contains(keys, "timestamp") && article.shouldShowTimestampOnSectionFronts();
+    if (!showTimestamp)
+        keys.erase(std::remove(keys.begin(), keys.end(), "timestamp"), keys.end());
+    for (std::size_t index = 0; index < keys.size(); ++index) {
+        std::string const& key = keys[index];
+        auto value = fieldFromArticle(article, key, section);
+        if (!value || value->empty())
+            continue;
+        std::string separator = "\n";
+        if (key == "byline" && showTimestamp)
+            separator = "  ";
+        else if (key == "headline" && index + 1 == keys.size())
+            separator.clear();
+        text::Attributes attributes;
+        auto custom = customAttributes ? customAttributes->find(key) : HVQCustomAttributes::const_iterator();
+        if (customAttributes && custom != customAttributes->end())
+            attributes
+                = key == "headline" ? refreshedCustomAttributes(custom->second, article, section) : custom->second;
+        else if (auto defaults = defaultAttributesForFieldWithName(key, article, section))
+            attributes = std::move(*defaults);
+        text::AttributedString piece(*value + separator, std::move(attributes));
+        if (key == "timestamp")
+            piece = stringByReplacingFontOfString(piece, HVQNarrowNoBreakSpace, text::Font::systemFont(7));
+        result.append(piece);
+    }
+    return result;
+}
+
+gfx::Size HVQiPadSectionFrontCell::sizeWithArticle(HVQArticle const& article, HVQSection const* section,
+    HVQFieldList const* fields, HVQCustomAttributes const* attributes, gfx::EdgeInsets insets, double width, int type)
+{
+    if (type == 1)
+        insets.left += numberGutter;
+    auto string = attributedStringForArticle(article, section, fields, attributes);
+    return HVQTextKitLabelView::sizeWithAttributedString(string, insets, {}, width);
+}
+
+std::string HVQiPadSectionFrontCell::accessibilityLabelForArticle(HVQArticle const& article)
+{
+    std::string label;
+    bool first = true;
+    for (auto const& key : defaultFields()) {
+        // The model keeps missing values as empty ones: both are skipped.
+        auto value = fieldFromArticle(article, key, nullptr);
+        if (!value || value->empty())
+            continue;
+        if (!first)
+            label += ": ";
+        label += *value;
+        first = false;
+    }
+    std::replace(label.begin(), label.end(), '|', ':');
+    return label;
+}
+
+// --- The cell
+
+void HVQiPadSectionFrontCell::didInit()
+{
+    HVQCollectionViewCell::didInit();
+    setBackgroundColor(gfx::Color::whiteColor());
+    m_insets = HVQSectionFrontDefaultInsets;
+    m_labelView = core::make<HVQTextKitLabelHostView>();
+    m_labelView->setBackgroundColor(gfx::Color::whiteColor());
+    contentView().addSubview(m_labelView);
+    setIsAccessibilityElement(true);
+    setAccessibilityTraits(ui::AccessibilityTraitStaticText);
+    setAccessibilityHint("Read this article");
+}
+
+std::shared_ptr<HVQModelObject> HVQiPadSectionFrontCell::representedObject() const { return m_article; }
+
+void HVQiPadSectionFrontCell::setInsets(gfx::EdgeInsets insets)
+{
+    m_insets = insets;
+    setNeedsLayout();
+}
+
+gfx::EdgeInsets HVQiPadSectionFrontCell::treatmentLayoutInsets() const
+{
+    gfx::EdgeInsets insets = m_insets;
+    if (!m_numberText.empty())
+        insets.left += numberGutter;
+    return insets;
+}
+
+void HVQiPadSectionFrontCell::setArticle(std::shared_ptr<HVQArticle> article)
+{
+    if (article == m_article)
+        return;
+    m_article = std::move(article);
+    setAccessibilityLabel(m_article ? accessibilityLabelForArticle(*m_article) : std::string());
+    reloadAttributedString();
+}
+
+void HVQiPadSectionFrontCell::reloadAttributedString() { reloadAttributedString(std::nullopt); }
+
+void HVQiPadSectionFrontCell::reloadAttributedString(std::optional<text::AttributedString> const& string)
+{
+    if (string)
+        m_attributedString = string;
+    else if (m_article)
+        m_attributedString = attributedStringForArticle(*m_article, section(), fieldList(), customAttributeList());
+    else
+        m_attributedString.reset();
+    m_labelView->setAttributedText(m_attributedString);
+    setNumberLabelAttributedString();
+}
+
+void HVQiPadSectionFrontCell::setNumberText(std::string text)
+{
+    if (text == m_numberText)
+        return;
+    m_numberText = std::move(text);
+    setNumberLabelAttributedString();
+    setNeedsLayout();
+}
+
+void HVQiPadSectionFrontCell::setNumberLabelAttributedString()
+{
+    if (!m_numberLabel) {
+        if (m_numberText.empty())
+            return;
+        m_numberLabel = core::make<ui::Label>();
+        m_numberLabel->setBackgroundColor(gfx::Color::whiteColor());
+        addSubview(m_numberLabel);
+    }
+    if (m_numberText.empty()) {
+        m_numberLabel->setAttributedText({});
+        return;
+    }
+    bool customHeadline = m_customAttributes && m_customAttributes->count("headline");
+    gfx::Color color = m_article ? headlineColorForArticle(*m_article, section()) : gfx::Color::black();
+    m_numberLabel->setAttributedText(text::AttributedString(m_numberText,
+        { { std::string(text::attr::Font), quelmontLightCondensedFontOfSize(customHeadline ? 30 : 21) },
+            { std::string(text::attr::ForegroundColor), color } }));
+}
+
+void HVQiPadSectionFrontCell::prepareForReuse()
+{
+    HVQCollectionViewCell::prepareForReuse();
+    setNumberText({});
+}
+
+void HVQiPadSectionFrontCell::layoutSubviews()
+{
+    HVQCollectionViewCell::layoutSubviews();
+    layoutMedia();
+    layoutText();
+    layoutNumberLabel();
+    m_labelView->setNeedsDisplay();
+}
+
+void HVQiPadSectionFrontCell::layoutText()
+{
+    m_labelView->setInsets(treatmentLayoutInsets());
+    m_labelView->setFrame(bounds());
+    m_labelView->setNeedsDisplay();
+}
+
+void HVQiPadSectionFrontCell::layoutNumberLabel()
+{
+    if (!m_numberLabel)
+        return;
+    gfx::Size size = m_numberLabel->sizeThatFits({ numberGutter, 1e9 });
+    auto treatment = treatmentLayoutInsets();
+    bool hasKicker = m_article && m_article->kickerForArticle().has_value();
+    double y = treatment.top + m_labelView->frame().minY() + (hasKicker ? 2 : 3);
+    m_numberLabel->setFrame({ treatment.left - numberGutter, y, std::ceil(size.width), std::ceil(size.height) });
+    setNumberLabelAttributedString();
+}
+
+void HVQiPadSectionFrontCell::setHighlighted(bool highlighted)
+{
+    HVQCollectionViewCell::setHighlighted(highlighted);
+    if (highlighted)
+        setAlpha(HVQSectionFrontTextHighlightedAlpha);
+    else
+        ui::View::animate(
+            HVQSectionFrontHighlightAnimationDuration, [this] { setAlpha(HVQSectionFrontUnhighlightedAlpha); });
+}
