@@ -1,4 +1,5 @@
 #include "articles/HVQiPadArticleViewController.h"
+#include "articles/HVQiPadMoreArticlesViewController.h"
 
 #include "articles/HVQArticleContentDownloader.h"
 #include "articles/HVQArticleTextViewAdditions.h"
@@ -258,6 +259,7 @@ void HVQiPadArticleViewController::configureViews()
         fetchArticleContent();
     }
     setupPageControl();
+    configureSupplementalViews(*this);
 }
 
 void HVQiPadArticleViewController::configureText()

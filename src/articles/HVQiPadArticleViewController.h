@@ -58,6 +58,10 @@ public:
     virtual bool hasArticles() const = 0;
     virtual std::shared_ptr<HVQSection> moduleSection() const = 0;
     virtual std::shared_ptr<ui::View> moduleView() = 0;
+    // Header, grid and spacing for a module view of that width.
+    virtual double moduleHeightForWidth(double width) const = 0;
+    // After each placement: the grid follows the new width and orientation.
+    virtual void reloadModule() = 0;
 };
 
 // Fetches a missing body; the result arrives as HVQArticleDownloadedNotification
