@@ -226,6 +226,18 @@ public:
     // How many layout passes ran since the page was made (for the bench).
     std::size_t layoutPassCount() const { return m_layoutPassCount; }
 
+    // --- Links, media taps and logging
+    bool textViewShouldInteractWithURL(ui::TextView& textView, core::URL const& url, core::Range range) override;
+    void openURL(core::URL const& url);
+    void mediaViewWasTapped(ui::GestureRecognizer& sender) override;
+    void beginSlideshowWithMediaView(HVQMediaView& mediaView) override;
+    void finishVideoPlaybackWithMediaView(HVQMediaView& mediaView, unsigned percentagePlayed) override;
+    bool mediaViewShouldRespondToTap(HVQMediaView const&) const { return true; }
+    static std::string screenName() { return "Article View"; }
+    void tagScreen();
+    void logArticleView();
+    void logImageEnlarged(std::shared_ptr<HVQMultimedia> const& multimedia);
+
     // --- Scrolling and accessibility paging
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     void scrollViewDidScrollToTop(ui::ScrollView& scrollView) override;

@@ -14,6 +14,7 @@
 #include "platform/core/OperationQueue.h"
 #include "platform/text/ParagraphStyle.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -53,10 +54,7 @@ HVQiPadMoreArticlesLayout::HVQiPadMoreArticlesLayout(unsigned rowCount, std::siz
 
 unsigned HVQiPadMoreArticlesLayout::numberOfColumnsForCurrentOrientation()
 {
-    auto const orientation = ui::Application::shared().statusBarOrientation();
-    bool const landscape = orientation == ui::InterfaceOrientation::LandscapeLeft
-        || orientation == ui::InterfaceOrientation::LandscapeRight;
-    return landscape ? 3 : 2;
+    return ui::isLandscape(ui::Application::shared().statusBarOrientation()) ? 3 : 2;
 }
 
 double HVQiPadMoreArticlesLayout::columnWidthForWidth(double width)

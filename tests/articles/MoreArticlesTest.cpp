@@ -2,10 +2,12 @@
 #include "DemoArticles.h"
 
 #include "analytics/HVQAnalyticsReferringData.h"
+#include "articles/HVQArticleLinks.h"
 #include "articles/HVQiPadArticleViewController.h"
 #include "articles/HVQiPadMoreArticlesViewController.h"
 #include "data/HVQDataManager.h"
 #include "foundation/DeviceAdditions.h"
+#include "web/HVQArticlePagerPresentation.h"
 
 #include "platform/core/Make.h"
 #include "platform/ui/Window.h"
@@ -370,4 +372,57 @@ TEST_F(MoreArticlesPageTest, EndOfArticleWithItsModulesIsDrawn)
     textView->setContentOffset({ 0, std::max(0.0, bottom - textView->bounds().size.height) });
     harness->runUntilIdle();
     EXPECT_TRUE(harness->writePNG("more-articles-end-of-article").ok());
+}
+
+class ArticleLinksTest : public MoreArticlesPageTest {
+protected:
+    void TearDown() override
+    {
+        HVQArticleLinkHooks::resetForTesting();
+        MoreArticlesPageTest::TearDown();
+    }
+};
+
+TEST_F(ArticleLinksTest, LinksGoThroughTheDeepLinkRoutineWithAPagerForTheArticle)
+{
+    start(ui::InterfaceOrientation::Portrait);
+    struct Call {
+        std::string url;
+        bool modal;
+        std::shared_ptr<HVQSection> section;
+        std::shared_ptr<ui::ViewController> pager;
+    };
+    std::vector<Call> calls;
+    auto const resolved = articlesOf(*demo.longestSection, 2).at(1);
+    HVQArticleLinkHooks::install([&](HVQArticleLinkHooks& hooks) {
+        hooks.openURL
+            = [&](ui::ViewController&, core::URL const& url, bool modal, std::shared_ptr<HVQSection> const& section,
+                  HVQArticleLinkHooks::PagerForArticle const& make) {
+                  calls.push_back({ url.absoluteString(), modal, section, make(resolved) });
+              };
+    });
+    auto page = show(demo.longest, demo.longestSection);
+    auto textView = page->articleTextView();
+    ASSERT_TRUE(textView);
+
+    // A link tapped away from any touch is ignored, whatever its scheme.
+    struct Case {
+        std::string_view url;
+    } const ignored[] = { { "https://www.example.com/a.html" }, { "mailto:desk@example.com" } };
+    for (auto const& c : ignored)
+        EXPECT_FALSE(page->textViewShouldInteractWithURL(*textView, *core::URL::parse(c.url), { 0, 4 })) << c.url;
+    EXPECT_TRUE(calls.empty());
+
+    page->openURL(*core::URL::parse("https://www.example.com/2026/12/27/world/story.html"));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].url, "https://www.example.com/2026/12/27/world/story.html");
+    EXPECT_FALSE(calls[0].modal);
+    EXPECT_EQ(calls[0].section, demo.longestSection);
+    auto pager = std::dynamic_pointer_cast<HVQStandInArticlePagerViewController>(calls[0].pager);
+    ASSERT_TRUE(pager);
+    ASSERT_EQ(pager->request().assets.size(), 1u);
+    EXPECT_EQ(pager->request().assets[0], resolved);
+    EXPECT_FALSE(pager->request().targetAsset);
+    EXPECT_FALSE(pager->request().referringData);
+    EXPECT_EQ(page->screenName(), "Article View");
 }
