@@ -29,6 +29,7 @@ class HVQArticle;
 class HVQMultimedia;
 class HVQReusableAdView;
 class HVQSection;
+class HVQiPadArticleTextSearch;
 
 inline constexpr std::string_view HVQArticleDownloadedNotification = "HVQArticleDownloadedNotification";
 inline constexpr std::string_view HVQArticleNotFoundNotification = "HVQArticleNotFoundNotification";
@@ -238,6 +239,13 @@ public:
     void logArticleView();
     void logImageEnlarged(std::shared_ptr<HVQMultimedia> const& multimedia);
 
+    // --- Find in article
+    static bool isTextSearchEnabled();
+    // A share sheet as sender logs "Find in Article", anything else "Find All Text in Article".
+    void findAllSelectedTextWithSender(ui::ViewController const* sender);
+    HVQiPadArticleTextSearch& textSearch();
+    std::shared_ptr<HVQiPadArticleTextSearch> textSearchHandle();
+
     // --- Scrolling and accessibility paging
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     void scrollViewDidScrollToTop(ui::ScrollView& scrollView) override;
@@ -277,6 +285,7 @@ private:
     std::vector<core::ObserverToken> m_observers;
     std::vector<core::ObserverToken> m_downloadObservers;
     std::size_t m_layoutPassCount = 0;
+    std::shared_ptr<HVQiPadArticleTextSearch> m_textSearch;
     HVQAdFetcher* m_adFetcher = nullptr; // the shared fetcher, for pages made with referring data
     std::map<std::size_t, std::shared_ptr<HVQAdViewController>> m_adViewControllers;
 };

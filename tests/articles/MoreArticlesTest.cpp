@@ -3,6 +3,7 @@
 
 #include "analytics/HVQAnalyticsReferringData.h"
 #include "articles/HVQArticleLinks.h"
+#include "articles/HVQiPadArticleTextSearch.h"
 #include "articles/HVQiPadArticleViewController.h"
 #include "articles/HVQiPadMoreArticlesViewController.h"
 #include "data/HVQDataManager.h"
@@ -425,4 +426,59 @@ TEST_F(ArticleLinksTest, LinksGoThroughTheDeepLinkRoutineWithAPagerForTheArticle
     EXPECT_FALSE(pager->request().targetAsset);
     EXPECT_FALSE(pager->request().referringData);
     EXPECT_EQ(page->screenName(), "Article View");
+}
+
+TEST_F(MoreArticlesPageTest, FindAllHighlightsEveryMatchOfTheSelectedWord)
+{
+    start(ui::InterfaceOrientation::Portrait);
+    auto page = show(demo.longest, demo.longestSection);
+    auto textView = page->articleTextView();
+    ASSERT_TRUE(textView);
+    auto const& text = textView->textStorage().string();
+    // The first word of five letters or more in the body.
+    std::size_t start = 0;
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size() && length < 5; ++i) {
+        bool const letter = (text[i] >= u'a' && text[i] <= u'z');
+        if (letter) {
+            if (length == 0)
+                start = i;
+            ++length;
+        } else {
+            length = 0;
+        }
+    }
+    ASSERT_GE(length, 5u);
+    while (start + length < text.size() && text[start + length] >= u'a' && text[start + length] <= u'z')
+        ++length;
+    std::u16string const word = text.substr(start, length);
+    textView->setSelectedRange({ start, length });
+
+    page->findAllSelectedTextWithSender(nullptr);
+    auto& search = page->textSearch();
+    ASSERT_TRUE(search.textSearchController());
+    EXPECT_EQ(search.textSearchAnalyticsEvent(), "Find All Text in Article");
+    EXPECT_EQ(page->articleView().inputAccessoryView(), search.textSearchView());
+    EXPECT_DOUBLE_EQ(search.textSearchView()->frame().size.height, 64);
+    auto const& ranges = search.textSearchController()->highlightedRanges();
+    ASSERT_FALSE(ranges.empty());
+    bool foundSelection = false;
+    for (auto const& range : ranges) {
+        ASSERT_LE(range.location + range.length, text.size());
+        std::u16string match = text.substr(range.location, range.length);
+        for (auto& c : match)
+            if (c >= u'A' && c <= u'Z')
+                c = static_cast<char16_t>(c - u'A' + u'a');
+        EXPECT_EQ(match, word);
+        foundSelection = foundSelection || range.location == start;
+    }
+    EXPECT_TRUE(foundSelection);
+    harness->runUntilIdle();
+    EXPECT_TRUE(harness->writePNG("find-in-article").ok());
+
+    search.didFinishSearchingForTextWithTextSearchController(*search.textSearchController());
+    EXPECT_FALSE(search.textSearchController());
+    EXPECT_FALSE(page->articleView().inputAccessoryView());
+    EXPECT_FALSE(search.textSearchViewKeyboardIsDisplayed());
+    harness->runUntilIdle();
 }
