@@ -80,6 +80,7 @@ void HVQiPadMoreArticlesLayout::invalidateLayout()
 {
     ui::CollectionViewFlowLayout::invalidateLayout();
     m_layoutAttributes.reset();
+    m_rowAttributes.reset();
 }
 
 // The flow layout's own pass is skipped: with its line spacing it would
@@ -89,7 +90,7 @@ void HVQiPadMoreArticlesLayout::prepareLayout()
 {
     ui::CollectionViewLayout::prepareLayout(); // NOLINT(bugprone-parent-virtual-call)
     auto* view = collectionView();
-    if (!view || m_layoutAttributes)
+    if (!view || m_layoutAttributes || m_rowAttributes)
         return;
     long const count = itemCount();
     unsigned const columns = numberOfColumnsForCurrentOrientation();
@@ -118,7 +119,8 @@ void HVQiPadMoreArticlesLayout::prepareLayout()
             column = 0;
         }
     }
-    m_layoutAttributes = std::make_shared<ui::LayoutAttributesList const>(std::move(attributes));
+    auto stored = std::make_shared<ui::LayoutAttributesList const>(std::move(attributes));
+    (m_rowCount < 2 ? m_rowAttributes : m_layoutAttributes) = std::move(stored);
 }
 
 gfx::Size HVQiPadMoreArticlesLayout::collectionViewContentSize() const
@@ -134,12 +136,13 @@ gfx::Size HVQiPadMoreArticlesLayout::collectionViewContentSize() const
 std::shared_ptr<ui::CollectionViewLayoutAttributes> HVQiPadMoreArticlesLayout::layoutAttributesForItemAtIndexPath(
     ui::IndexPath indexPath) const
 {
-    if (!m_layoutAttributes || indexPath.section != 0 || indexPath.item < 0)
+    auto const& list = m_rowCount < 2 ? m_rowAttributes : m_layoutAttributes;
+    if (!list || indexPath.section != 0 || indexPath.item < 0)
         return nullptr;
     auto const index = static_cast<std::size_t>(indexPath.item);
-    if (index >= m_layoutAttributes->size())
+    if (index >= list->size())
         return nullptr;
-    auto const& stored = *(*m_layoutAttributes)[index];
+    auto const& stored = *(*list)[index];
     if (m_rowCount < 2)
         return stored.copy();
     unsigned const columns = numberOfColumnsForCurrentOrientation();
@@ -151,9 +154,10 @@ ui::LayoutAttributesList HVQiPadMoreArticlesLayout::layoutAttributesForElementsI
 {
     ui::LayoutAttributesList result;
     result.push_back(headerAttributesWithWidth(rect.size.width));
-    if (!m_layoutAttributes)
+    auto const& list = m_rowCount < 2 ? m_rowAttributes : m_layoutAttributes;
+    if (!list)
         return result;
-    auto const& stored = *m_layoutAttributes;
+    auto const& stored = *list;
     unsigned const columns = numberOfColumnsForCurrentOrientation();
     if (m_rowCount < 2) {
         for (std::size_t k = 0; k < stored.size(); ++k) {

@@ -75,6 +75,8 @@ private:
     unsigned m_rowCount;
     double m_maximumHeightForArticle = 0;
     std::shared_ptr<ui::LayoutAttributesList const> m_layoutAttributes;
+    // The one row, side by side.
+    std::shared_ptr<ui::LayoutAttributesList const> m_rowAttributes;
 };
 
 // A hairline rule above the module title.

@@ -164,7 +164,7 @@ TEST_F(MoreArticlesTest, OneRowHoldsEachItemOnceSideBySide)
         start(c.orientation);
         auto module = grid(0, 3, c.width);
         auto& layout = *module->layout();
-        EXPECT_EQ(layout.layoutAttributes() ? 1 : 0, 1);
+        EXPECT_FALSE(layout.layoutAttributes()); // the stored two-row placement only
         double const rowHeight = layout.maximumHeightForArticle();
         EXPECT_GT(rowHeight, 40);
         auto const elements = elementsOf(layout, module->collectionView()->bounds());
@@ -410,8 +410,9 @@ TEST_F(ArticleLinksTest, LinksGoThroughTheDeepLinkRoutineWithAPagerForTheArticle
     struct Case {
         std::string_view url;
     } const ignored[] = { { "https://www.example.com/a.html" }, { "mailto:desk@example.com" } };
+    core::Range const middle { textView->textStorage().length() / 2, 4 };
     for (auto const& c : ignored)
-        EXPECT_FALSE(page->textViewShouldInteractWithURL(*textView, *core::URL::parse(c.url), { 0, 4 })) << c.url;
+        EXPECT_FALSE(page->textViewShouldInteractWithURL(*textView, *core::URL::parse(c.url), middle)) << c.url;
     EXPECT_TRUE(calls.empty());
 
     page->openURL(*core::URL::parse("https://www.example.com/2026/12/27/world/story.html"));
