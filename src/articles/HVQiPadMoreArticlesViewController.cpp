@@ -92,6 +92,7 @@ void HVQiPadMoreArticlesLayout::prepareLayout()
     auto* view = collectionView();
     if (!view || m_layoutAttributes || m_rowAttributes)
         return;
+    m_preparedSize = view->bounds().size;
     long const count = itemCount();
     unsigned const columns = numberOfColumnsForCurrentOrientation();
     auto* flowDelegate = dynamic_cast<ui::CollectionViewDelegateFlowLayout*>(view->collectionDelegate().get());

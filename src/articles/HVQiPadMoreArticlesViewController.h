@@ -60,6 +60,10 @@ public:
     void invalidateLayout() override;
     void prepareLayout() override;
     gfx::Size collectionViewContentSize() const override;
+    bool shouldInvalidateLayoutForBoundsChange(gfx::Rect newBounds) const override
+    {
+        return newBounds.size != m_preparedSize;
+    }
     std::shared_ptr<ui::CollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(
         ui::IndexPath indexPath) const override;
     ui::LayoutAttributesList layoutAttributesForElementsInRect(gfx::Rect rect) const override;
@@ -77,6 +81,7 @@ private:
     std::shared_ptr<ui::LayoutAttributesList const> m_layoutAttributes;
     // The one row, side by side.
     std::shared_ptr<ui::LayoutAttributesList const> m_rowAttributes;
+    gfx::Size m_preparedSize;
 };
 
 // A hairline rule above the module title.
