@@ -22,14 +22,9 @@ namespace {
 HVQArticleLinkHooks makeDefaults()
 {
     HVQArticleLinkHooks hooks;
-    hooks.openURL = [](ui::ViewController& from, core::URL const& url, bool modal, std::shared_ptr<HVQSection> const&,
+    hooks.openURL = [](ui::ViewController& from, core::URL const& url, bool, std::shared_ptr<HVQSection> const&,
                         HVQArticleLinkHooks::PagerForArticle const&) {
-        auto browser = HVQWebViewController::modalWebViewNavigationControllerWithURL(url.absoluteString());
-        if (!browser)
-            return;
-        if (auto* navigation = from.navigationController(); navigation && !modal)
-            navigation->pushViewController(browser->viewControllers().front(), true);
-        else
+        if (auto browser = HVQWebViewController::modalWebViewNavigationControllerWithURL(url.absoluteString()))
             from.presentViewController(browser, true);
     };
     return hooks;
