@@ -1,4 +1,6 @@
 #include "articles/HVQiPadArticleViewController.h"
+#include "articles/HVQiPadArticleTextSearch.h"
+#include "articles/HVQiPadMoreArticlesViewController.h"
 
 #include "articles/HVQArticleContentDownloader.h"
 #include "articles/HVQArticleTextViewAdditions.h"
@@ -226,7 +228,12 @@ void HVQiPadArticleViewController::viewDidAppear(bool animated)
     syncAdViewControllers();
 }
 
-void HVQiPadArticleViewController::viewWillDisappear(bool animated) { ui::ViewController::viewWillDisappear(animated); }
+void HVQiPadArticleViewController::viewWillDisappear(bool animated)
+{
+    ui::ViewController::viewWillDisappear(animated);
+    if (m_textSearch)
+        m_textSearch->endWithoutLogging();
+}
 
 void HVQiPadArticleViewController::viewDidLayoutSubviews()
 {
@@ -258,6 +265,7 @@ void HVQiPadArticleViewController::configureViews()
         fetchArticleContent();
     }
     setupPageControl();
+    configureSupplementalViews(*this);
 }
 
 void HVQiPadArticleViewController::configureText()

@@ -29,6 +29,7 @@ class HVQArticle;
 class HVQMultimedia;
 class HVQReusableAdView;
 class HVQSection;
+class HVQiPadArticleTextSearch;
 
 inline constexpr std::string_view HVQArticleDownloadedNotification = "HVQArticleDownloadedNotification";
 inline constexpr std::string_view HVQArticleNotFoundNotification = "HVQArticleNotFoundNotification";
@@ -58,6 +59,10 @@ public:
     virtual bool hasArticles() const = 0;
     virtual std::shared_ptr<HVQSection> moduleSection() const = 0;
     virtual std::shared_ptr<ui::View> moduleView() = 0;
+    // Header, grid and spacing for a module view of that width.
+    virtual double moduleHeightForWidth(double width) const = 0;
+    // After each placement: the grid follows the new width and orientation.
+    virtual void reloadModule() = 0;
 };
 
 // Fetches a missing body; the result arrives as HVQArticleDownloadedNotification
@@ -222,6 +227,25 @@ public:
     // How many layout passes ran since the page was made (for the bench).
     std::size_t layoutPassCount() const { return m_layoutPassCount; }
 
+    // --- Links, media taps and logging
+    bool textViewShouldInteractWithURL(ui::TextView& textView, core::URL const& url, core::Range range) override;
+    void openURL(core::URL const& url);
+    void mediaViewWasTapped(ui::GestureRecognizer& sender) override;
+    void beginSlideshowWithMediaView(HVQMediaView& mediaView) override;
+    void finishVideoPlaybackWithMediaView(HVQMediaView& mediaView, unsigned percentagePlayed) override;
+    bool mediaViewShouldRespondToTap(HVQMediaView const&) const { return true; }
+    static std::string screenName() { return "Article View"; }
+    void tagScreen();
+    void logArticleView();
+    void logImageEnlarged(std::shared_ptr<HVQMultimedia> const& multimedia);
+
+    // --- Find in article
+    static bool isTextSearchEnabled();
+    // A share sheet as sender logs "Find in Article", anything else "Find All Text in Article".
+    void findAllSelectedTextWithSender(ui::ViewController const* sender);
+    HVQiPadArticleTextSearch& textSearch();
+    std::shared_ptr<HVQiPadArticleTextSearch> textSearchHandle();
+
     // --- Scrolling and accessibility paging
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     void scrollViewDidScrollToTop(ui::ScrollView& scrollView) override;
@@ -261,6 +285,7 @@ private:
     std::vector<core::ObserverToken> m_observers;
     std::vector<core::ObserverToken> m_downloadObservers;
     std::size_t m_layoutPassCount = 0;
+    std::shared_ptr<HVQiPadArticleTextSearch> m_textSearch;
     HVQAdFetcher* m_adFetcher = nullptr; // the shared fetcher, for pages made with referring data
     std::map<std::size_t, std::shared_ptr<HVQAdViewController>> m_adViewControllers;
 };
