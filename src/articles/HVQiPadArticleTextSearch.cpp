@@ -1,5 +1,6 @@
 #include "articles/HVQiPadArticleTextSearch.h"
 
+#include "articles/HVQArticleTextViewAdditions.h"
 #include "articles/HVQiPadArticleViewController.h"
 
 #include "analytics/HVQAnalytics.h"
@@ -51,15 +52,7 @@ void HVQiPadArticleTextSearch::findAllSelectedText(bool fromShareSheet)
 {
     setupTextSearchInputAccessory();
     auto textView = m_page.articleTextView();
-    std::string searchText;
-    if (textView) {
-        // The selection clamped to the text, so a stale range never reads past it.
-        auto const& text = textView->textStorage().string();
-        auto const range = textView->selectedRange();
-        auto const start = std::min(range.location, text.size());
-        auto const length = std::min(range.length, text.size() - start);
-        searchText = core::fromU16(std::u16string_view(text).substr(start, length));
-    }
+    std::string const searchText = textView ? selectedTextOfTextView(*textView) : std::string();
     if (auto field = std::dynamic_pointer_cast<ui::TextField>(textSearchView()->textSearchBar()))
         field->setText(searchText);
     m_event = std::string(fromShareSheet ? HVQFindInArticleEvent : HVQFindAllTextInArticleEvent);

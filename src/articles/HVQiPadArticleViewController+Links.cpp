@@ -2,17 +2,25 @@
 #include "articles/HVQiPadArticleViewController.h"
 
 #include "analytics/HVQAnalytics.h"
+#include "analytics/HVQAnalyticsReferringData.h"
+#include "analytics/HVQKruxEventTracker.h"
+#include "foundation/HVQAlertView.h"
 #include "foundation/ViewControllerAdditions.h"
 #include "media/HVQImageMediaView.h"
 #include "media/HVQSlideshowImageViewController.h"
 #include "model/HVQArticle.h"
+#include "model/HVQArticleInteractive.h"
 #include "model/HVQMultimedia.h"
+#include "model/HVQNewsVideo.h"
 #include "model/HVQSection.h"
+#include "network/HVQNetworkReachability.h"
 #include "text/HVQTextView.h"
+#include "video/HVQInlineVideoPlayback.h"
 #include "web/HVQArticlePagerPresentation.h"
 #include "web/HVQWebViewController.h"
 
 #include "platform/core/Value.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -99,6 +107,42 @@ void HVQiPadArticleViewController::beginSlideshowWithMediaView(HVQMediaView& med
         presentViewController(slideshow, true);
 }
 
+void HVQiPadArticleViewController::beginVideoPlaybackWithMediaView(HVQMediaView& mediaView)
+{
+    auto video = std::dynamic_pointer_cast<HVQNewsVideo>(mediaView.multimedia());
+    if (!video || !canPlayVideo(*this, *video))
+        return;
+    mediaView.loadMoviePlayer();
+    mediaView.playMoviePlayer();
+    HVQAnalytics::logEventForMultimedia(video, m_section ? m_section->analyticsTitle() : std::string(),
+        ui::isLandscape(interfaceOrientationBasedOnTraitCollection()) ? "Landscape" : "Portrait", true);
+}
+
+void HVQiPadArticleViewController::interactiveMediaViewWasTapped(HVQMediaView& mediaView)
+{
+    auto const& item = mediaView.multimedia();
+    if (!item)
+        return;
+    HVQAnalytics::logInteractiveWentFullscreenWithName(item->headline(),
+        std::string(HVQArticleInteractive().analyticsType()), item->url(),
+        m_section ? m_section->analyticsTitle() : std::string());
+    HVQKruxEventTracker::sharedEventTracker().trackEvent(HVQKruxEventTracker::Interactive, item->kruxProperties());
+    std::shared_ptr<ui::NavigationController> browser;
+    if (!item->tinyShareURL().empty()) {
+        if (!HVQNetworkReachability::isOnline()) {
+            if (auto alert = HVQAlertView::offlineInternetRequiredAlertView())
+                alert->show();
+            return;
+        }
+        browser = HVQWebViewController::modalWebViewNavigationControllerWithURL(
+            item->url(), item->tinyShareURL(), item->article());
+    } else {
+        browser = HVQWebViewController::modalWebViewNavigationControllerWithURL(item->url());
+    }
+    if (browser)
+        presentViewController(browser, true);
+}
+
 void HVQiPadArticleViewController::finishVideoPlaybackWithMediaView(HVQMediaView& mediaView, unsigned percentagePlayed)
 {
     auto const& multimedia = mediaView.multimedia();
@@ -114,9 +158,10 @@ void HVQiPadArticleViewController::logArticleView()
 {
     if (!m_article)
         return;
-    // The page keeps its referring data untyped, so none is passed on.
-    HVQAnalytics::logArticleView(
-        m_article, m_section, nullptr, static_cast<long>(interfaceOrientationBasedOnTraitCollection()));
+    // The pager and the modules hand pages the analytics' referring data only.
+    HVQAnalytics::logArticleView(m_article, m_section,
+        std::static_pointer_cast<HVQAnalyticsReferringData>(m_referringData),
+        static_cast<long>(interfaceOrientationBasedOnTraitCollection()));
 }
 
 void HVQiPadArticleViewController::logImageEnlarged(std::shared_ptr<HVQMultimedia> const& multimedia)

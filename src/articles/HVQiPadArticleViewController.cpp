@@ -19,6 +19,7 @@
 #include "platform/core/Make.h"
 #include "platform/core/Strings.h"
 #include "platform/text/LayoutManager.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Nib.h"
@@ -206,6 +207,10 @@ void HVQiPadArticleViewController::viewDidLoad()
         textView->setLayoutDelegate(self());
         textView->setDelegate(self());
     }
+    std::vector<ui::MenuItem> items;
+    if (isTextSearchEnabled())
+        items.push_back({ core::Bundle::main().localizedString("Find All", ""), "findAllSelectedTextWithSender:" });
+    ui::MenuController::shared().setMenuItems(std::move(items));
 }
 
 void HVQiPadArticleViewController::viewWillAppear(bool animated)
@@ -215,10 +220,12 @@ void HVQiPadArticleViewController::viewWillAppear(bool animated)
         configureViews();
         setupTextViewInsets();
     }
+    tagScreen();
     if (m_article && !m_article->hasActiveBreakingNewsAlert())
         updatePromoViews();
     if (m_article)
         m_article->setRead(true);
+    logArticleView();
 }
 
 void HVQiPadArticleViewController::viewDidAppear(bool animated)

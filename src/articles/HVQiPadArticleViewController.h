@@ -109,6 +109,8 @@ public:
     HVQSectionStyle sectionStyle() const;
     HVQSectionStyle sectionStyleForArticle() const;
     std::shared_ptr<void> const& referringData() const { return m_referringData; }
+    // How the page would be reached again (the pager, after a swipe away from it).
+    void setReferringData(std::shared_ptr<void> referringData) { m_referringData = std::move(referringData); }
     std::shared_ptr<HVQiPadArticleViewControllerDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<HVQiPadArticleViewControllerDelegate> delegate) { m_delegate = std::move(delegate); }
 
@@ -232,12 +234,27 @@ public:
     void openURL(core::URL const& url);
     void mediaViewWasTapped(ui::GestureRecognizer& sender) override;
     void beginSlideshowWithMediaView(HVQMediaView& mediaView) override;
+    void beginVideoPlaybackWithMediaView(HVQMediaView& mediaView) override;
     void finishVideoPlaybackWithMediaView(HVQMediaView& mediaView, unsigned percentagePlayed) override;
+    // Opens the interactive in the in-app browser (offline, one with a share
+    // address only shows the offline alert).
+    void interactiveMediaViewWasTapped(HVQMediaView& mediaView) override;
     bool mediaViewShouldRespondToTap(HVQMediaView const&) const { return true; }
     static std::string screenName() { return "Article View"; }
     void tagScreen();
     void logArticleView();
     void logImageEnlarged(std::shared_ptr<HVQMultimedia> const& multimedia);
+    // "shareQuote:" and "findAllSelectedTextWithSender:", while text is selected.
+    bool canPerformAction(std::string_view action, void const* sender) const override;
+    void performAction(std::string_view action, void const* sender) override;
+
+    // --- Page services
+    // Light over an overlay screen, else the default.
+    ui::StatusBarStyle preferredStatusBarStyle() const override;
+    // The selected passage of the text view's own text, clamped to it.
+    std::string selectedQuote() const;
+    // Shares the selected passage with the article's address.
+    void shareQuote();
 
     // --- Find in article
     static bool isTextSearchEnabled();

@@ -8,6 +8,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/PageViewController.h"
+#include "platform/ui/PopoverController.h"
 
 #include <cstddef>
 #include <limits>
@@ -143,10 +144,17 @@ public:
     std::shared_ptr<ui::BarButtonItem> const& actionBarButtonItem() const { return m_actionBarButtonItem; }
     std::shared_ptr<HVQSavedForLaterBarButtonItem> const& savedForLaterButton() const { return m_savedForLaterButton; }
     std::shared_ptr<HVQCommentsBarButtonItem> const& commentsBarButtonItem() const { return m_commentsBarButtonItem; }
+    // The share or comments popover last opened.
+    std::shared_ptr<ui::PopoverController> const& popoverViewController() const { return m_popoverViewController; }
+    gfx::Rect commentButtonRectForPopover() const;
+    gfx::Size commentsPopoverContentSize() const;
+    // Rotation: the comments popover follows its button.
+    void popoverWillReposition(ui::PopoverController& popover, gfx::Rect& rect, ui::View*& view);
 
     // --- Life cycle
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewWillLayoutSubviews() override;
 
 private:
@@ -171,6 +179,9 @@ private:
     std::shared_ptr<ui::BarButtonItem> m_actionBarButtonItem;
     std::shared_ptr<HVQSavedForLaterBarButtonItem> m_savedForLaterButton;
     std::shared_ptr<HVQCommentsBarButtonItem> m_commentsBarButtonItem;
+    std::shared_ptr<ui::PopoverController> m_popoverViewController;
+    std::shared_ptr<ui::PopoverControllerDelegate> m_popoverDelegate;
+    bool dismissVisiblePopover();
 
     std::vector<core::ObserverToken> m_observers;
 };

@@ -3,20 +3,28 @@
 
 #include "analytics/HVQAnalyticsReferringData.h"
 #include "articles/HVQArticleLinks.h"
+#include "articles/HVQArticleTextViewAdditions.h"
 #include "articles/HVQiPadArticleTextSearch.h"
 #include "articles/HVQiPadArticleViewController.h"
 #include "articles/HVQiPadMoreArticlesViewController.h"
 #include "data/HVQDataManager.h"
+#include "data/HVQQueueManager.h"
 #include "foundation/DeviceAdditions.h"
 #include "web/HVQArticlePagerPresentation.h"
 
 #include "platform/core/Make.h"
+#include "platform/core/Strings.h"
+#include "platform/text/TextStorage.h"
+#include "platform/ui/ActivityViewController.h"
+#include "platform/ui/PopoverController.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 
 #include <fmt/format.h>
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -261,24 +269,45 @@ TEST_F(MoreArticlesTest, ATappedCellNamesItsArticleAndTheModulesSection)
 
 class MoreArticlesPageTest : public MoreArticlesTest {
 protected:
+    void TearDown() override
+    {
+        HVQQueueManager::feedsReadQueue()->sync([] {});
+        MoreArticlesTest::TearDown();
+        HVQDataManager::resetForTesting();
+    }
     std::shared_ptr<HVQiPadArticleViewController> show(
         std::shared_ptr<HVQArticle> const& article, std::shared_ptr<HVQSection> const& section)
     {
         demo.storeImagesOf(*article);
-        auto page = core::make<HVQiPadArticleViewController>(article, section, std::make_shared<int>(0));
+        auto page = core::make<HVQiPadArticleViewController>(
+            article, section, HVQAnalyticsReferringData::referringDataWithReferringSource("Article"));
         page->setDelegate(pager);
         harness->window().setRootViewController(page);
         harness->runUntilIdle();
         return page;
     }
+    // The store as the launch leaves it (nothing on disk), then the demo's
+    // sections; articles are read as the recently viewed section would record.
     void loadSectionsIntoDataManager(bool withMostEmailed)
     {
+        HVQModelHooks::install([this](HVQModelHooks& hooks) {
+            hooks.articleIsRead = [this](HVQArticle const& article) { return read.contains(article.url()); };
+            hooks.setArticleRead = [this](HVQArticle const& article, bool value) {
+                if (value)
+                    read.insert(article.url());
+                else
+                    read.erase(article.url());
+            };
+        });
         auto manager = HVQDataManager::sharedDataManager();
+        manager->loadLocalFiles();
+        HVQQueueManager::feedsReadQueue()->sync([] {});
         for (auto const& section : demo.sections)
             if (withMostEmailed || !section->isMostEmailed())
                 manager->addSectionToInternalSections(section);
     }
     std::shared_ptr<RecordingPager> pager = std::make_shared<RecordingPager>();
+    std::set<std::string> read;
 };
 
 TEST_F(MoreArticlesPageTest, ModulesChosenBySectionAndArticle)
@@ -482,4 +511,67 @@ TEST_F(MoreArticlesPageTest, FindAllHighlightsEveryMatchOfTheSelectedWord)
     EXPECT_FALSE(page->articleView().inputAccessoryView());
     EXPECT_FALSE(search.textSearchViewKeyboardIsDisplayed());
     harness->runUntilIdle();
+}
+
+TEST_F(MoreArticlesPageTest, TheMenuSharesOrFindsOnlyASelection)
+{
+    start(ui::InterfaceOrientation::Portrait);
+    auto page = show(demo.longest, demo.longestSection);
+    auto textView = page->articleTextView();
+    ASSERT_TRUE(textView);
+    textView->setSelectedRange({ 10, 0 });
+    for (auto action : { "shareQuote:", "findAllSelectedTextWithSender:", "copy:" })
+        EXPECT_FALSE(page->canPerformAction(action, nullptr)) << action;
+    textView->setSelectedRange({ 10, 5 });
+    EXPECT_TRUE(page->canPerformAction("shareQuote:", nullptr));
+    EXPECT_TRUE(page->canPerformAction("findAllSelectedTextWithSender:", nullptr));
+    EXPECT_FALSE(page->canPerformAction("copy:", nullptr));
+}
+
+// The quote is what the reader selected in the text view, which shows more
+// than the body: a selection reaching past the body's end still quotes it.
+TEST_F(MoreArticlesPageTest, AQuoteIsSharedFromTheSelectedText)
+{
+    start(ui::InterfaceOrientation::Portrait);
+    auto page = show(demo.longest, demo.longestSection);
+    auto textView = page->articleTextView();
+    ASSERT_TRUE(textView);
+    auto const& shown = textView->textStorage().string();
+    ASSERT_GT(shown.size(), 40u);
+    core::Range const tail { shown.size() - 30, 30 };
+    textView->setSelectedRange(tail);
+    page->shareQuote();
+    harness->runUntilIdle();
+    EXPECT_EQ(demo.longest->selectedQuoteToShare(), core::fromU16(shown.substr(tail.location, tail.length)));
+    auto sheet = std::dynamic_pointer_cast<ui::ActivityViewController>(page->presentedViewController());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->excludedActivityTypes(), demo.longest->excludedActivityTypes());
+    // The quote for every activity, the address for all but AirDrop.
+    auto const mailed = sheet->itemsForActivityType(ui::ActivityTypeMail);
+    ASSERT_EQ(mailed.size(), 2u);
+    EXPECT_EQ(mailed[0], ui::ActivityValue(demo.longest->selectedQuoteToShare()));
+    EXPECT_EQ(mailed[1], ui::ActivityValue(ui::ActivityURL { demo.longest->shareURL() }));
+    EXPECT_EQ(sheet->itemsForActivityType(ui::ActivityTypeAirDrop).size(), 1u);
+    // Anchored on the selection's last line.
+    auto* popover = sheet->popoverPresentationController();
+    ASSERT_TRUE(popover);
+    EXPECT_EQ(popover->sourceView(), textView.get());
+    auto const range = textView->textRange({ tail.location }, { tail.location + tail.length });
+    ASSERT_TRUE(range);
+    EXPECT_EQ(popover->sourceRect(), textView->selectionRects(*range).back().rect);
+    EXPECT_TRUE(harness->writePNG("share-quote-sheet").ok());
+}
+
+TEST(ArticleTextViewSelection, TheSelectedTextIsClampedToTheText)
+{
+    auto textView = core::make<ui::TextView>();
+    textView->setText("Harbour lights");
+    textView->setSelectedRange({ 8, 6 });
+    EXPECT_EQ(selectedTextOfTextView(*textView), "lights");
+    // The text shrinks under the selection.
+    textView->textStorage().deleteCharacters({ 4, 10 });
+    EXPECT_EQ(selectedTextOfTextView(*textView), "");
+    textView->setText("Harbour lights");
+    textView->setSelectedRange({ 0, 0 });
+    EXPECT_EQ(selectedTextOfTextView(*textView), "");
 }
