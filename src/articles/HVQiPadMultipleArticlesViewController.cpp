@@ -158,6 +158,7 @@ std::shared_ptr<ui::ViewController> HVQiPadMultipleArticlesViewController::viewC
         page->setDelegate(self());
         return page;
     }
+    // The entry is its own page, so an entry always has one.
     if (asset.interstitial)
         return asset.interstitial;
     auto page = core::make<HVQiPadArticleViewController>(nullptr, nullptr, m_referringData);
@@ -239,6 +240,8 @@ std::shared_ptr<ui::ViewController> HVQiPadMultipleArticlesViewController::viewC
 std::shared_ptr<ui::ViewController> HVQiPadMultipleArticlesViewController::viewControllerAfterViewController(
     ui::PageViewController&, ui::ViewController&)
 {
+    if (shouldInsertInterstitial() && m_interstitialPresenter)
+        insertInterstitialAfterCurrentIndex(m_interstitialPresenter);
     auto i = currentAssetIndex();
     if (i == notFound || i + 1 >= m_assets.size())
         return nullptr;
@@ -290,6 +293,9 @@ void HVQiPadMultipleArticlesViewController::didFinishAnimating(
         m_referringData = nullptr;
     }
     HVQSession::incrementNumberOfArticlesSwiped();
+    if (currentAssetIsAd())
+        logInterstitialControllerShown();
+    removeShownInterstitials();
     HVQMediaView::pauseAnyPlayingMovies();
 }
 
@@ -796,6 +802,11 @@ void HVQiPadMultipleArticlesViewController::observeNotifications()
             if (auto pager = weak.lock())
                 pager->toggleInterfaceHiddenForAsset(pager->currentAsset(), false);
         }));
+    m_observers.push_back(
+        center.addObserver(HVQReachabilityChangedNotification, nullptr, [weak](core::Notification const&) {
+            if (auto pager = weak.lock())
+                pager->handleReachabilityChanged();
+        }));
     m_observers.push_back(center.addObserver(
         HVQBreakingNewsAlertArticleUpdateNotification, nullptr, [weak](core::Notification const& notification) {
             auto pager = weak.lock();
@@ -824,6 +835,8 @@ void HVQiPadMultipleArticlesViewController::viewDidLoad()
     });
     view()->addGestureRecognizer(m_pinchGestureRecognizer);
     observeNotifications();
+    if (shouldLoadAds())
+        requestInterstitialForOrientation(interfaceOrientationBasedOnTraitCollection());
 
     m_headerView = core::make<HVQiPadArticleHeaderView>(gfx::Rect { 0, 0, view()->bounds().width(), headerViewHeight });
     m_headerView->setSection(m_section);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ads/HVQAdViewController.h"
+#include "articles/HVQArticleTransitions.h"
 #include "articles/HVQiPadArticleHeaderView.h"
 #include "articles/HVQiPadArticleViewController.h"
 #include "web/HVQArticlePagerPresentation.h"
@@ -15,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+class HVQAdFetcher;
+class HVQAdRequest;
 class HVQAnalyticsReferringData;
 class HVQArticle;
 class HVQCommentsBarButtonItem;
@@ -38,6 +42,8 @@ class HVQiPadMultipleArticlesViewController : public ui::PageViewController,
                                               public ui::PageViewControllerDataSource,
                                               public ui::PageViewControllerDelegate,
                                               public HVQiPadArticleViewControllerDelegate,
+                                              public HVQInterstitialPresenterDelegate,
+                                              public HVQiPadArticleInteractivePinchTransitionDelegate,
                                               public ui::GestureRecognizerDelegate {
 public:
     static constexpr std::size_t notFound = std::numeric_limits<std::size_t>::max();
@@ -84,6 +90,29 @@ public:
     std::size_t indexOfAsset(HVQArticlePagerAsset const& asset) const;
     bool assetIsInterstitial(HVQArticlePagerAsset const& asset) const { return asset.interstitial != nullptr; }
 
+    // --- Interstitials (HVQiPadMultipleArticlesViewController+Interstitials.cpp)
+    static constexpr unsigned interstitialSwipeInterval = 6;
+    // The shared fetcher, looked up on each use.
+    static HVQAdFetcher& adFetcher();
+    std::shared_ptr<ui::ViewController> const& interstitialPresenter() const { return m_interstitialPresenter; }
+    // Clearing or replacing the presenter drops every interstitial entry
+    // but the one on screen.
+    void setInterstitialPresenter(std::shared_ptr<ui::ViewController> presenter);
+    static bool shouldLoadAds();
+    std::shared_ptr<HVQAdRequest> interstitialAdRequestForOrientation(ui::InterfaceOrientation orientation);
+    void requestInterstitialForOrientation(ui::InterfaceOrientation orientation);
+    bool currentAssetIsAd() const;
+    bool shouldInsertInterstitial() const;
+    void insertInterstitialAfterCurrentIndex(std::shared_ptr<ui::ViewController> const& presenter);
+    void logInterstitialControllerShown();
+    bool isSafeToRemoveAssetAtIndex(std::size_t index) const;
+    void removeShownInterstitials();
+    void removeAllOffscreenInterstitials();
+    void handleReachabilityChanged();
+    void viewWillTransitionToSize(gfx::Size size, ui::TransitionCoordinator& coordinator) override;
+    bool interstitialPresenterShouldOpenURL(
+        HVQInterstitialPresenter& presenter, std::string const& url, int type) override;
+
     // --- Page view data source and delegate
     std::shared_ptr<ui::ViewController> viewControllerBeforeViewController(
         ui::PageViewController&, ui::ViewController&) override;
@@ -109,8 +138,12 @@ public:
     void backButtonTapped();
     void doneButtonTapped();
     void handlePinchGesture(ui::GestureRecognizerState state, double scale);
-    void interactivePinchDidBegin();
-    void interactivePinchDidComplete();
+    void interactivePinchDidBegin() override;
+    void interactivePinchDidComplete() override;
+    std::shared_ptr<ui::PinchGestureRecognizer> const& pinchGestureRecognizer() const
+    {
+        return m_pinchGestureRecognizer;
+    }
 
     // --- Bars and header
     std::shared_ptr<HVQiPadArticleHeaderView> const& headerView() const { return m_headerView; }
@@ -161,6 +194,7 @@ private:
     std::shared_ptr<HVQiPadMultipleArticlesViewController> self();
     std::shared_ptr<HVQAnalyticsReferringData> swipeReferringData(unsigned direction) const;
     void observeNotifications();
+    void dropOffscreenInterstitialEntries();
 
     std::vector<HVQArticlePagerAsset> m_assets;
     std::shared_ptr<HVQSection> m_section;
@@ -182,6 +216,8 @@ private:
     std::shared_ptr<ui::PopoverController> m_popoverViewController;
     std::shared_ptr<ui::PopoverControllerDelegate> m_popoverDelegate;
     bool dismissVisiblePopover();
+
+    std::shared_ptr<ui::ViewController> m_interstitialPresenter;
 
     std::vector<core::ObserverToken> m_observers;
 };

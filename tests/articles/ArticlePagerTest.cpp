@@ -1,6 +1,7 @@
 #include "ArticleTestSupport.h"
 #include "DemoArticles.h"
 
+#include "ads/HVQAdFetcher.h"
 #include "analytics/HVQAnalyticsReferringData.h"
 #include "analytics/HVQSession.h"
 #include "articles/HVQiPadArticleTextSearch.h"
@@ -85,6 +86,8 @@ protected:
         HVQCommentsManager::resetForTesting();
         HVQSavedArticleManager::resetForTesting();
         HVQSession::startNewSession();
+        // Paging without ads between the articles (the interstitial tests have theirs).
+        HVQAdFetcher::sharedFetcher().setDisabled(true);
         demo = DemoArticles::load();
         for (auto const& candidate : demo.sections)
             if (candidate->articlesForSwiping().size() >= 3 && !candidate->sectionIsBlog()) {
@@ -100,6 +103,7 @@ protected:
     void TearDown() override
     {
         harness.reset();
+        HVQAdFetcher::resetForTesting();
         HVQCommentsManager::resetForTesting();
         HVQSavedArticleManager::resetForTesting();
         ArticleTextTest::TearDown();
