@@ -123,6 +123,10 @@ void HVQiPadMultipleArticlesViewController::updateCurrentArticleViewControllerWi
 {
     setCurrentArticle({ article, nullptr }, section, {}, nullptr);
     auto page = currentArticleViewController();
+    // An ad on screen is no longer in the list: the article takes its place,
+    // or the reader would be left on a page that leads nowhere.
+    if (!page && currentAssetIsAd())
+        presentAsset({ article, nullptr }, ui::PageViewControllerNavigationDirection::Forward);
     if (!page)
         return;
     std::weak_ptr<HVQiPadMultipleArticlesViewController> weak = self();
@@ -197,6 +201,11 @@ HVQArticlePagerAsset HVQiPadMultipleArticlesViewController::assetForViewControll
     for (auto const& asset : m_assets)
         if (asset.interstitial && asset.interstitial.get() == controller)
             return asset;
+    // An ad page counts as an ad even once its entry has left the list.
+    if (dynamic_cast<HVQInterstitialPresenter const*>(controller))
+        return { nullptr,
+            std::const_pointer_cast<ui::ViewController>(
+                std::static_pointer_cast<ui::ViewController const>(controller->shared_from_this())) };
     return {};
 }
 

@@ -298,6 +298,18 @@ TEST_F(PagerInterstitialsTest, OfflineOnTheAdKeepsItsPageButNotThePresenter)
     EXPECT_EQ(interstitialRequests(), before + 1);
 }
 
+TEST_F(PagerInterstitialsTest, AnArticleHandedToThePagerReplacesTheAdOnScreen)
+{
+    show(0);
+    swipe(SwipeDirection::Left);
+    ASSERT_EQ(current(), "ad");
+    pager->updateCurrentArticleViewControllerWithArticle(articles[2], section);
+    harness->runUntilIdle();
+    EXPECT_EQ(current(), "A3");
+    EXPECT_EQ(list(), "A3");
+    EXPECT_TRUE(pager->view()->isUserInteractionEnabled());
+}
+
 TEST_F(PagerInterstitialsTest, TurningTheDeviceRerequestsTheAdUnlessItIsOnScreen)
 {
     show(0);
