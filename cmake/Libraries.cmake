@@ -67,7 +67,7 @@ hvq_library(hvq_foundation src/foundation DEPS hvq_platform_core hvq_platform_gf
 hvq_library(hvq_config src/config DEPS hvq_foundation hvq_platform_core hvq_platform_net)
 hvq_library(hvq_network src/network DEPS
   hvq_config hvq_platform_core hvq_platform_net hvq_platform_security hvq_platform_gfx PkgConfig::dep_zlib)
-hvq_library(hvq_model src/model DEPS hvq_foundation hvq_config hvq_platform_core hvq_platform_gfx hvq_platform_text)
+hvq_library(hvq_model src/model DEPS hvq_foundation hvq_config hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui)
 hvq_library(hvq_parsing src/parsing DEPS
   hvq_model hvq_network hvq_config hvq_text hvq_foundation hvq_platform_core hvq_platform_net hvq_platform_ui PkgConfig::dep_xml)
 hvq_library(hvq_data src/data DEPS hvq_parsing hvq_model hvq_network hvq_config hvq_text hvq_foundation
@@ -94,8 +94,8 @@ hvq_library(hvq_video src/video DEPS hvq_data hvq_ads hvq_media hvq_analytics hv
   hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk hvq_platform_media hvq_platform_web)
 hvq_library(hvq_web src/web DEPS hvq_data hvq_text hvq_model hvq_foundation hvq_analytics
   hvq_platform_core hvq_platform_text hvq_platform_ui hvq_platform_sdk hvq_platform_web)
-hvq_library(hvq_comments src/comments DEPS hvq_data hvq_accounts hvq_text hvq_network hvq_foundation
-  hvq_platform_core hvq_platform_gfx hvq_platform_ui hvq_platform_sdk)
+hvq_library(hvq_comments src/comments DEPS hvq_data hvq_accounts hvq_text hvq_network hvq_model hvq_foundation
+  hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk)
 hvq_library(hvq_search src/search DEPS hvq_data hvq_text hvq_model hvq_network hvq_foundation hvq_platform_core hvq_platform_text hvq_platform_ui)
 hvq_library(hvq_alerts src/alerts DEPS hvq_data hvq_model hvq_foundation hvq_platform_core hvq_platform_system)
 hvq_library(hvq_extensions src/extensions DEPS hvq_data hvq_platform_system)

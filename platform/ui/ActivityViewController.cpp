@@ -87,9 +87,12 @@ std::vector<ActivityValue> ActivityViewController::itemsForActivityType(std::str
 std::vector<std::string> ActivityViewController::availableActivityTypes() const
 {
     std::vector<std::string> types;
+    // Exclusion applies to the app's own activities as well.
     for (auto const& activity : m_activities) {
-        if (activity->canPerformWithActivityItems(itemsForActivityType(activity->activityType())))
-            types.push_back(activity->activityType());
+        auto type = activity->activityType();
+        if (std::find(m_excluded.begin(), m_excluded.end(), type) == m_excluded.end()
+            && activity->canPerformWithActivityItems(itemsForActivityType(type)))
+            types.push_back(std::move(type));
     }
     for (auto const& system : SystemActivities) {
         if (std::find(m_excluded.begin(), m_excluded.end(), system.type) == m_excluded.end())

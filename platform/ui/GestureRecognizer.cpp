@@ -452,9 +452,12 @@ void PanGestureRecognizer::touchesBegan(TouchSet const&, Event*)
                                                              : GestureRecognizerState::Cancelled);
         return;
     }
-    if (state() == GestureRecognizerState::Possible && touches().size() == 1) {
+    // A finger added before the pan began moves the centroid, not the pan:
+    // two fingers pinching in place never begin one.
+    if (state() == GestureRecognizerState::Possible) {
         m_origin = centroid(touches());
-        m_offset = {};
+        if (touches().size() == 1)
+            m_offset = {};
     }
     m_lastLocation = centroid(touches());
     m_lastTime = core::Clock::nowSeconds();

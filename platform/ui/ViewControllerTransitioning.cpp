@@ -131,6 +131,11 @@ void TransitionContext::completeTransition(bool didComplete)
     m_completed = true;
     if (auto finish = std::move(m_finish))
         finish(didComplete);
+    // The list of running transitions lets go of a finished context only
+    // when the next one starts; the screens must not wait for that.
+    m_setup.from.reset();
+    m_setup.to.reset();
+    m_setup.container.reset();
 }
 
 void runTransition(std::shared_ptr<TransitionContext> const& context,

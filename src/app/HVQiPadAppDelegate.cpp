@@ -133,6 +133,8 @@ bool HVQiPadAppDelegate::didFinishLaunchingWithOptions(ui::Application& applicat
     m_sidePanel->setAllowRightOverpan(false);
     m_sidePanel->setShouldUnloadLeftPanel(false);
     m_frontNavigation = core::make<ui::NavigationController>(m_main);
+    m_frontTransitions = std::make_shared<HVQiPadSectionFrontTransitionController>();
+    m_frontNavigation->setDelegate(m_frontTransitions);
     m_sidePanel->setCenterPanel(m_frontNavigation);
     window->setRootViewController(m_sidePanel);
     window->makeKeyAndVisible();

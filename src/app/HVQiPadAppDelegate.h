@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/HVQAppDelegate.h"
+#include "articles/HVQArticleTransitions.h"
 #include "fronts/HVQiPadSectionFrontViewController.h"
 
 #include "platform/sdk/SidePanelController.h"
@@ -92,4 +93,6 @@ private:
     std::shared_ptr<ui::NavigationController> m_listNavigation;
     std::shared_ptr<HVQSidePanelViewController> m_sidePanel;
     std::shared_ptr<HVQLaunchSectionListViewController> m_list;
+    // The zoom and pinch between the front and the article pager.
+    std::shared_ptr<HVQiPadSectionFrontTransitionController> m_frontTransitions;
 };

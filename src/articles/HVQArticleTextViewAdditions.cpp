@@ -1,6 +1,8 @@
 #include "articles/HVQArticleTextViewAdditions.h"
 
+#include "platform/core/Strings.h"
 #include "platform/text/LayoutManager.h"
+#include "platform/text/TextStorage.h"
 #include "platform/ui/TextView.h"
 
 #include <algorithm>
@@ -24,4 +26,13 @@ void scrollToGlyphAtIndex(ui::TextView& textView, std::size_t glyph, bool animat
     y = std::clamp(y, textView.minimumContentOffset().y,
         std::max(textView.minimumContentOffset().y, textView.maximumContentOffset().y));
     textView.setContentOffset({ textView.contentOffset().x, y }, animated);
+}
+
+std::string selectedTextOfTextView(ui::TextView const& textView)
+{
+    auto const& text = textView.textStorage().string();
+    auto const range = textView.selectedRange();
+    auto const start = std::min(range.location, text.size());
+    auto const length = std::min(range.length, text.size() - start);
+    return core::fromU16(std::u16string_view(text).substr(start, length));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace ui {
 class TextView;
@@ -11,3 +12,6 @@ class TextView;
 std::size_t glyphIndexAtTopOfTextView(ui::TextView& textView);
 // Scrolls so that the glyph's line is at the top, within the content's edges.
 void scrollToGlyphAtIndex(ui::TextView& textView, std::size_t glyph, bool animated);
+// The text view's own text at its selected range, clamped to the text, so a
+// stale range never reads past it; empty with nothing selected.
+std::string selectedTextOfTextView(ui::TextView const& textView);

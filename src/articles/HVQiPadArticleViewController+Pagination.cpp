@@ -100,7 +100,12 @@ std::shared_ptr<HVQiPadArticleSupplementalModule> HVQiPadArticleViewController::
 bool HVQiPadArticleViewController::shouldDisplayMoreArticlesViewControllerForSection(
     std::shared_ptr<HVQSection> const& section) const
 {
-    return section != nullptr;
+    if (!section || section->isSearchSection())
+        return false;
+    std::vector<std::shared_ptr<HVQArticle>> excluded;
+    if (m_article)
+        excluded.push_back(m_article);
+    return !section->unreadArticlesInSection(3, excluded, true).empty();
 }
 
 void HVQiPadArticleViewController::layoutMoreArticlesViewController(
@@ -120,9 +125,10 @@ void HVQiPadArticleViewController::layoutMoreArticlesViewController(
     double y = offset + b + (textView ? textView->trustworthyContentSize().height : 0);
     if (HVQDefaults::isPaginated() && b == 0)
         y -= HVQiPadArticleModuleSpacing;
-    auto frame = view->frame();
-    frame.origin.y = y;
-    view->setFrame(frame);
+    auto const* page = articleViewIfLoaded();
+    double const width = (page ? page->frame().size.width : 0) - 2 * HVQiPadArticleModuleSideInset;
+    view->setFrame({ { HVQiPadArticleModuleSideInset, y }, { width, module.moduleHeightForWidth(width) } });
+    module.reloadModule();
 }
 
 bool HVQiPadArticleViewController::paginatedLayoutNeedsAdditionalPage()

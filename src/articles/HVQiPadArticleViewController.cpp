@@ -1,4 +1,6 @@
 #include "articles/HVQiPadArticleViewController.h"
+#include "articles/HVQiPadArticleTextSearch.h"
+#include "articles/HVQiPadMoreArticlesViewController.h"
 
 #include "articles/HVQArticleContentDownloader.h"
 #include "articles/HVQArticleTextViewAdditions.h"
@@ -17,6 +19,7 @@
 #include "platform/core/Make.h"
 #include "platform/core/Strings.h"
 #include "platform/text/LayoutManager.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Nib.h"
@@ -204,6 +207,10 @@ void HVQiPadArticleViewController::viewDidLoad()
         textView->setLayoutDelegate(self());
         textView->setDelegate(self());
     }
+    std::vector<ui::MenuItem> items;
+    if (isTextSearchEnabled())
+        items.push_back({ core::Bundle::main().localizedString("Find All", ""), "findAllSelectedTextWithSender:" });
+    ui::MenuController::shared().setMenuItems(std::move(items));
 }
 
 void HVQiPadArticleViewController::viewWillAppear(bool animated)
@@ -213,10 +220,12 @@ void HVQiPadArticleViewController::viewWillAppear(bool animated)
         configureViews();
         setupTextViewInsets();
     }
+    tagScreen();
     if (m_article && !m_article->hasActiveBreakingNewsAlert())
         updatePromoViews();
     if (m_article)
         m_article->setRead(true);
+    logArticleView();
 }
 
 void HVQiPadArticleViewController::viewDidAppear(bool animated)
@@ -226,7 +235,12 @@ void HVQiPadArticleViewController::viewDidAppear(bool animated)
     syncAdViewControllers();
 }
 
-void HVQiPadArticleViewController::viewWillDisappear(bool animated) { ui::ViewController::viewWillDisappear(animated); }
+void HVQiPadArticleViewController::viewWillDisappear(bool animated)
+{
+    ui::ViewController::viewWillDisappear(animated);
+    if (m_textSearch)
+        m_textSearch->endWithoutLogging();
+}
 
 void HVQiPadArticleViewController::viewDidLayoutSubviews()
 {
@@ -258,6 +272,7 @@ void HVQiPadArticleViewController::configureViews()
         fetchArticleContent();
     }
     setupPageControl();
+    configureSupplementalViews(*this);
 }
 
 void HVQiPadArticleViewController::configureText()

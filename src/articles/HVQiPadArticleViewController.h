@@ -29,6 +29,7 @@ class HVQArticle;
 class HVQMultimedia;
 class HVQReusableAdView;
 class HVQSection;
+class HVQiPadArticleTextSearch;
 
 inline constexpr std::string_view HVQArticleDownloadedNotification = "HVQArticleDownloadedNotification";
 inline constexpr std::string_view HVQArticleNotFoundNotification = "HVQArticleNotFoundNotification";
@@ -58,6 +59,10 @@ public:
     virtual bool hasArticles() const = 0;
     virtual std::shared_ptr<HVQSection> moduleSection() const = 0;
     virtual std::shared_ptr<ui::View> moduleView() = 0;
+    // Header, grid and spacing for a module view of that width.
+    virtual double moduleHeightForWidth(double width) const = 0;
+    // After each placement: the grid follows the new width and orientation.
+    virtual void reloadModule() = 0;
 };
 
 // Fetches a missing body; the result arrives as HVQArticleDownloadedNotification
@@ -104,6 +109,8 @@ public:
     HVQSectionStyle sectionStyle() const;
     HVQSectionStyle sectionStyleForArticle() const;
     std::shared_ptr<void> const& referringData() const { return m_referringData; }
+    // How the page would be reached again (the pager, after a swipe away from it).
+    void setReferringData(std::shared_ptr<void> referringData) { m_referringData = std::move(referringData); }
     std::shared_ptr<HVQiPadArticleViewControllerDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<HVQiPadArticleViewControllerDelegate> delegate) { m_delegate = std::move(delegate); }
 
@@ -222,6 +229,40 @@ public:
     // How many layout passes ran since the page was made (for the bench).
     std::size_t layoutPassCount() const { return m_layoutPassCount; }
 
+    // --- Links, media taps and logging
+    bool textViewShouldInteractWithURL(ui::TextView& textView, core::URL const& url, core::Range range) override;
+    void openURL(core::URL const& url);
+    void mediaViewWasTapped(ui::GestureRecognizer& sender) override;
+    void beginSlideshowWithMediaView(HVQMediaView& mediaView) override;
+    void beginVideoPlaybackWithMediaView(HVQMediaView& mediaView) override;
+    void finishVideoPlaybackWithMediaView(HVQMediaView& mediaView, unsigned percentagePlayed) override;
+    // Opens the interactive in the in-app browser (offline, one with a share
+    // address only shows the offline alert).
+    void interactiveMediaViewWasTapped(HVQMediaView& mediaView) override;
+    bool mediaViewShouldRespondToTap(HVQMediaView const&) const { return true; }
+    static std::string screenName() { return "Article View"; }
+    void tagScreen();
+    void logArticleView();
+    void logImageEnlarged(std::shared_ptr<HVQMultimedia> const& multimedia);
+    // "shareQuote:" and "findAllSelectedTextWithSender:", while text is selected.
+    bool canPerformAction(std::string_view action, void const* sender) const override;
+    void performAction(std::string_view action, void const* sender) override;
+
+    // --- Page services
+    // Light over an overlay screen, else the default.
+    ui::StatusBarStyle preferredStatusBarStyle() const override;
+    // The selected passage of the text view's own text, clamped to it.
+    std::string selectedQuote() const;
+    // Shares the selected passage with the article's address.
+    void shareQuote();
+
+    // --- Find in article
+    static bool isTextSearchEnabled();
+    // A share sheet as sender logs "Find in Article", anything else "Find All Text in Article".
+    void findAllSelectedTextWithSender(ui::ViewController const* sender);
+    HVQiPadArticleTextSearch& textSearch();
+    std::shared_ptr<HVQiPadArticleTextSearch> textSearchHandle();
+
     // --- Scrolling and accessibility paging
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     void scrollViewDidScrollToTop(ui::ScrollView& scrollView) override;
@@ -261,6 +302,7 @@ private:
     std::vector<core::ObserverToken> m_observers;
     std::vector<core::ObserverToken> m_downloadObservers;
     std::size_t m_layoutPassCount = 0;
+    std::shared_ptr<HVQiPadArticleTextSearch> m_textSearch;
     HVQAdFetcher* m_adFetcher = nullptr; // the shared fetcher, for pages made with referring data
     std::map<std::size_t, std::shared_ptr<HVQAdViewController>> m_adViewControllers;
 };

@@ -6,12 +6,14 @@
 #include "analytics/HVQSession.h"
 #include "comments/HVQCommentsBarButtonItem.h"
 #include "comments/HVQCommentsManager.h"
+#include "comments/HVQiPadCommentsContainerViewController.h"
 #include "config/HVQConfiguration.h"
 #include "config/HVQDefaults.h"
 #include "config/HVQFeatureFlagManager.h"
 #include "foundation/ColorAdditions.h"
 #include "foundation/HVQAlertView.h"
 #include "foundation/HVQHUD.h"
+#include "foundation/HVQShareActivities.h"
 #include "foundation/ImageAdditions.h"
 #include "foundation/ViewControllerAdditions.h"
 #include "media/HVQMediaView.h"
@@ -21,17 +23,41 @@
 #include "network/HVQNetworkReachability.h"
 #include "saved/HVQSavedArticleManager.h"
 #include "saved/HVQSavedForLaterBarButtonItem.h"
+#include "text/ActivityViewControllerAdditions.h"
 #include "text/HVQBrandFonts.h"
 #include "web/HVQLiveBlogViewController.h"
 
 #include "platform/core/Make.h"
 #include "platform/core/OperationQueue.h"
+#include "platform/ui/ActivityViewController.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// The pager as its popovers' delegate, without holding it.
+class HVQPagerPopoverDelegate : public ui::PopoverControllerDelegate {
+public:
+    explicit HVQPagerPopoverDelegate(std::weak_ptr<HVQiPadMultipleArticlesViewController> pager)
+        : m_pager(std::move(pager))
+    {
+    }
+    void willRepositionPopoverToRect(ui::PopoverController& popover, gfx::Rect& rect, ui::View*& view) override
+    {
+        if (auto pager = m_pager.lock())
+            pager->popoverWillReposition(popover, rect, view);
+    }
+
+private:
+    std::weak_ptr<HVQiPadMultipleArticlesViewController> m_pager;
+};
+
+}
 
 bool HVQArticlePagerAsset::operator==(HVQArticlePagerAsset const& other) const
 {
@@ -97,6 +123,10 @@ void HVQiPadMultipleArticlesViewController::updateCurrentArticleViewControllerWi
 {
     setCurrentArticle({ article, nullptr }, section, {}, nullptr);
     auto page = currentArticleViewController();
+    // An ad on screen is no longer in the list: the article takes its place,
+    // or the reader would be left on a page that leads nowhere.
+    if (!page && currentAssetIsAd())
+        presentAsset({ article, nullptr }, ui::PageViewControllerNavigationDirection::Forward);
     if (!page)
         return;
     std::weak_ptr<HVQiPadMultipleArticlesViewController> weak = self();
@@ -132,6 +162,7 @@ std::shared_ptr<ui::ViewController> HVQiPadMultipleArticlesViewController::viewC
         page->setDelegate(self());
         return page;
     }
+    // The entry is its own page, so an entry always has one.
     if (asset.interstitial)
         return asset.interstitial;
     auto page = core::make<HVQiPadArticleViewController>(nullptr, nullptr, m_referringData);
@@ -170,6 +201,11 @@ HVQArticlePagerAsset HVQiPadMultipleArticlesViewController::assetForViewControll
     for (auto const& asset : m_assets)
         if (asset.interstitial && asset.interstitial.get() == controller)
             return asset;
+    // An ad page counts as an ad even once its entry has left the list.
+    if (dynamic_cast<HVQInterstitialPresenter const*>(controller))
+        return { nullptr,
+            std::const_pointer_cast<ui::ViewController>(
+                std::static_pointer_cast<ui::ViewController const>(controller->shared_from_this())) };
     return {};
 }
 
@@ -213,6 +249,8 @@ std::shared_ptr<ui::ViewController> HVQiPadMultipleArticlesViewController::viewC
 std::shared_ptr<ui::ViewController> HVQiPadMultipleArticlesViewController::viewControllerAfterViewController(
     ui::PageViewController&, ui::ViewController&)
 {
+    if (shouldInsertInterstitial() && m_interstitialPresenter)
+        insertInterstitialAfterCurrentIndex(m_interstitialPresenter);
     auto i = currentAssetIndex();
     if (i == notFound || i + 1 >= m_assets.size())
         return nullptr;
@@ -249,13 +287,24 @@ void HVQiPadMultipleArticlesViewController::didFinishAnimating(
         return;
     auto previousPage
         = previous.empty() ? nullptr : std::dynamic_pointer_cast<HVQiPadArticleViewController>(previous.front());
-    if (previousPage && currentArticleViewController()) {
-        // The page left behind is given how it would be reached again; the
-        // article page keeps its referring data from its making on, so this
-        // only clears the pager's (see the report on the page's setter).
+    if (auto currentPage = currentArticleViewController(); previousPage && currentPage) {
+        // The page left behind learns how it would be reached again.
+        auto const swipeList
+            = m_section ? m_section->articlesForSwiping() : std::vector<std::shared_ptr<HVQArticle>> {};
+        auto indexIn = [&](std::shared_ptr<HVQArticle> const& article) {
+            auto found = std::ranges::find_if(
+                swipeList, [&](auto const& other) { return isEqualObjects(other.get(), article.get()); });
+            return found == swipeList.end() ? notFound : static_cast<std::size_t>(found - swipeList.begin());
+        };
+        bool const before = indexIn(previousPage->article()) < indexIn(currentPage->article());
+        previousPage->setReferringData(
+            swipeReferringData(before ? HVQAnalyticsReferringData::Backwards : HVQAnalyticsReferringData::Forwards));
         m_referringData = nullptr;
     }
     HVQSession::incrementNumberOfArticlesSwiped();
+    if (currentAssetIsAd())
+        logInterstitialControllerShown();
+    removeShownInterstitials();
     HVQMediaView::pauseAnyPlayingMovies();
 }
 
@@ -632,17 +681,59 @@ void HVQiPadMultipleArticlesViewController::updateCommentButtonWithCurrentAsset(
     });
 }
 
+bool HVQiPadMultipleArticlesViewController::dismissVisiblePopover()
+{
+    if (!m_popoverViewController || !m_popoverViewController->isPopoverVisible())
+        return false;
+    m_popoverViewController->dismissPopover(true);
+    return true;
+}
+
 void HVQiPadMultipleArticlesViewController::actionButtonTapped()
 {
     if (HVQConfiguration::isAppleDemoConfiguration()) {
-        HVQAlertView::alertAppleDemoWithOKButton();
+        if (auto alert = HVQAlertView::alertAppleDemoWithOKButton())
+            alert->show();
         return;
     }
-    // The share sheet comes with the article page services.
+    if (dismissVisiblePopover())
+        return;
+    // Of the pager's pages only articles can be shared.
+    auto article = currentAsset().article;
+    if (!article || !m_actionBarButtonItem)
+        return;
+    auto sheet = activityViewControllerForItemProvider(*article, m_section.get());
+    if (article->isBlog()) {
+        auto excluded = sheet->excludedActivityTypes();
+        excluded.emplace_back(HVQActivityTypeFindTextInArticleTextView);
+        sheet->setExcludedActivityTypes(std::move(excluded));
+    }
+    if (HVQFeatureFlagManager::sharedManager()->flagIsEnabledForKey(HVQFeatureFlagArticleTextSearchPad)) {
+        std::weak_ptr<ui::ActivityViewController> weakSheet = sheet;
+        std::weak_ptr<HVQiPadArticleViewController> weakPage = currentArticleViewController();
+        auto analytics = sheet->completionWithItemsHandler();
+        sheet->setCompletionWithItemsHandler(
+            [weakSheet, weakPage, analytics](std::optional<std::string> type, bool completed,
+                std::vector<ui::ActivityValue> const& items, std::optional<core::Error> const& error) {
+                if (analytics)
+                    analytics(type, completed, items, error);
+                if (!completed || error || type != HVQActivityTypeFindTextInArticleTextView)
+                    return;
+                auto page = weakPage.lock();
+                auto sheet = weakSheet.lock();
+                if (page)
+                    page->findAllSelectedTextWithSender(sheet.get());
+            });
+    }
+    m_popoverViewController = std::make_shared<ui::PopoverController>(sheet);
+    m_popoverViewController->presentPopoverFromBarButtonItem(
+        *m_actionBarButtonItem, ui::PopoverArrowDirectionAny, true);
 }
 
 void HVQiPadMultipleArticlesViewController::savedForLaterButtonTapped()
 {
+    if (dismissVisiblePopover())
+        return;
     auto article = currentAsset().article;
     if (article)
         article->setSavedFrom(1);
@@ -659,12 +750,49 @@ void HVQiPadMultipleArticlesViewController::commentsButtonTapped()
         HVQHUD::showWithMessage(HVQComment::commentsUnavailableOfflineMessage(), 0);
         return;
     }
+    if (dismissVisiblePopover())
+        return;
     auto article = currentAsset().article;
     if (!article)
         return;
     HVQAnalytics::logEvent("Comments Button Tapped", {}, article->url(), m_section ? m_section->title() : "", "",
         static_cast<long>(interfaceOrientationBasedOnTraitCollection()));
-    // The comments popover comes with the comments screens.
+    bool const writeAtOnce = HVQCommentsManager::sharedManager().commentCountForURL(article->url()) == 0;
+    auto comments = core::make<HVQiPadCommentsContainerViewController>(article, writeAtOnce);
+    m_popoverViewController = std::make_shared<ui::PopoverController>(comments);
+    m_popoverViewController->setBackgroundColor(gfx::Color::whiteColor());
+    if (!m_popoverDelegate)
+        m_popoverDelegate = std::make_shared<HVQPagerPopoverDelegate>(self());
+    m_popoverViewController->setDelegate(m_popoverDelegate);
+    m_popoverViewController->setPopoverContentSize(commentsPopoverContentSize(), false);
+    m_popoverViewController->presentPopoverFromRect(
+        commentButtonRectForPopover(), *view(), ui::PopoverArrowDirectionUp, true);
+}
+
+gfx::Rect HVQiPadMultipleArticlesViewController::commentButtonRectForPopover() const
+{
+    auto custom = m_commentsBarButtonItem ? m_commentsBarButtonItem->customView() : nullptr;
+    if (!custom)
+        return {};
+    auto frame = custom->frame();
+    frame.origin.x += 13;
+    frame.origin.y += statusBarHeight();
+    return frame;
+}
+
+gfx::Size HVQiPadMultipleArticlesViewController::commentsPopoverContentSize() const
+{
+    bool const landscape = ui::isLandscape(interfaceOrientationBasedOnTraitCollection());
+    return { landscape ? 450.0 : 402.0, viewIfLoaded() ? viewIfLoaded()->bounds().height() : 0 };
+}
+
+void HVQiPadMultipleArticlesViewController::popoverWillReposition(
+    ui::PopoverController& popover, gfx::Rect& rect, ui::View*&)
+{
+    if (!dynamic_cast<HVQiPadCommentsContainerViewController*>(popover.contentViewController().get()))
+        return;
+    rect = commentButtonRectForPopover();
+    popover.setPopoverContentSize(commentsPopoverContentSize(), false);
 }
 
 // --- Life cycle
@@ -682,6 +810,11 @@ void HVQiPadMultipleArticlesViewController::observeNotifications()
         center.addObserver("UIApplicationWillEnterForegroundNotification", nullptr, [weak](core::Notification const&) {
             if (auto pager = weak.lock())
                 pager->toggleInterfaceHiddenForAsset(pager->currentAsset(), false);
+        }));
+    m_observers.push_back(
+        center.addObserver(HVQReachabilityChangedNotification, nullptr, [weak](core::Notification const&) {
+            if (auto pager = weak.lock())
+                pager->handleReachabilityChanged();
         }));
     m_observers.push_back(center.addObserver(
         HVQBreakingNewsAlertArticleUpdateNotification, nullptr, [weak](core::Notification const& notification) {
@@ -711,6 +844,8 @@ void HVQiPadMultipleArticlesViewController::viewDidLoad()
     });
     view()->addGestureRecognizer(m_pinchGestureRecognizer);
     observeNotifications();
+    if (shouldLoadAds())
+        requestInterstitialForOrientation(interfaceOrientationBasedOnTraitCollection());
 
     m_headerView = core::make<HVQiPadArticleHeaderView>(gfx::Rect { 0, 0, view()->bounds().width(), headerViewHeight });
     m_headerView->setSection(m_section);
@@ -740,6 +875,13 @@ void HVQiPadMultipleArticlesViewController::viewDidAppear(bool animated)
         m_shouldPresentShareViewController = false;
         actionButtonTapped();
     }
+}
+
+void HVQiPadMultipleArticlesViewController::viewWillDisappear(bool animated)
+{
+    ui::PageViewController::viewWillDisappear(animated);
+    if (m_popoverViewController && m_popoverViewController->isPopoverVisible())
+        m_popoverViewController->dismissPopover(false);
 }
 
 void HVQiPadMultipleArticlesViewController::viewWillLayoutSubviews()

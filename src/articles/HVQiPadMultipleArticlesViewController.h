@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ads/HVQAdViewController.h"
+#include "articles/HVQArticleTransitions.h"
 #include "articles/HVQiPadArticleHeaderView.h"
 #include "articles/HVQiPadArticleViewController.h"
 #include "web/HVQArticlePagerPresentation.h"
@@ -8,12 +10,15 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/PageViewController.h"
+#include "platform/ui/PopoverController.h"
 
 #include <cstddef>
 #include <limits>
 #include <memory>
 #include <vector>
 
+class HVQAdFetcher;
+class HVQAdRequest;
 class HVQAnalyticsReferringData;
 class HVQArticle;
 class HVQCommentsBarButtonItem;
@@ -37,6 +42,8 @@ class HVQiPadMultipleArticlesViewController : public ui::PageViewController,
                                               public ui::PageViewControllerDataSource,
                                               public ui::PageViewControllerDelegate,
                                               public HVQiPadArticleViewControllerDelegate,
+                                              public HVQInterstitialPresenterDelegate,
+                                              public HVQiPadArticleInteractivePinchTransitionDelegate,
                                               public ui::GestureRecognizerDelegate {
 public:
     static constexpr std::size_t notFound = std::numeric_limits<std::size_t>::max();
@@ -83,6 +90,29 @@ public:
     std::size_t indexOfAsset(HVQArticlePagerAsset const& asset) const;
     bool assetIsInterstitial(HVQArticlePagerAsset const& asset) const { return asset.interstitial != nullptr; }
 
+    // --- Interstitials (HVQiPadMultipleArticlesViewController+Interstitials.cpp)
+    static constexpr unsigned interstitialSwipeInterval = 6;
+    // The shared fetcher, looked up on each use.
+    static HVQAdFetcher& adFetcher();
+    std::shared_ptr<ui::ViewController> const& interstitialPresenter() const { return m_interstitialPresenter; }
+    // Clearing or replacing the presenter drops every interstitial entry
+    // but the one on screen.
+    void setInterstitialPresenter(std::shared_ptr<ui::ViewController> presenter);
+    static bool shouldLoadAds();
+    std::shared_ptr<HVQAdRequest> interstitialAdRequestForOrientation(ui::InterfaceOrientation orientation);
+    void requestInterstitialForOrientation(ui::InterfaceOrientation orientation);
+    bool currentAssetIsAd() const;
+    bool shouldInsertInterstitial() const;
+    void insertInterstitialAfterCurrentIndex(std::shared_ptr<ui::ViewController> const& presenter);
+    void logInterstitialControllerShown();
+    bool isSafeToRemoveAssetAtIndex(std::size_t index) const;
+    void removeShownInterstitials();
+    void removeAllOffscreenInterstitials();
+    void handleReachabilityChanged();
+    void viewWillTransitionToSize(gfx::Size size, ui::TransitionCoordinator& coordinator) override;
+    bool interstitialPresenterShouldOpenURL(
+        HVQInterstitialPresenter& presenter, std::string const& url, int type) override;
+
     // --- Page view data source and delegate
     std::shared_ptr<ui::ViewController> viewControllerBeforeViewController(
         ui::PageViewController&, ui::ViewController&) override;
@@ -108,8 +138,12 @@ public:
     void backButtonTapped();
     void doneButtonTapped();
     void handlePinchGesture(ui::GestureRecognizerState state, double scale);
-    void interactivePinchDidBegin();
-    void interactivePinchDidComplete();
+    void interactivePinchDidBegin() override;
+    void interactivePinchDidComplete() override;
+    std::shared_ptr<ui::PinchGestureRecognizer> const& pinchGestureRecognizer() const
+    {
+        return m_pinchGestureRecognizer;
+    }
 
     // --- Bars and header
     std::shared_ptr<HVQiPadArticleHeaderView> const& headerView() const { return m_headerView; }
@@ -143,16 +177,24 @@ public:
     std::shared_ptr<ui::BarButtonItem> const& actionBarButtonItem() const { return m_actionBarButtonItem; }
     std::shared_ptr<HVQSavedForLaterBarButtonItem> const& savedForLaterButton() const { return m_savedForLaterButton; }
     std::shared_ptr<HVQCommentsBarButtonItem> const& commentsBarButtonItem() const { return m_commentsBarButtonItem; }
+    // The share or comments popover last opened.
+    std::shared_ptr<ui::PopoverController> const& popoverViewController() const { return m_popoverViewController; }
+    gfx::Rect commentButtonRectForPopover() const;
+    gfx::Size commentsPopoverContentSize() const;
+    // Rotation: the comments popover follows its button.
+    void popoverWillReposition(ui::PopoverController& popover, gfx::Rect& rect, ui::View*& view);
 
     // --- Life cycle
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewWillLayoutSubviews() override;
 
 private:
     std::shared_ptr<HVQiPadMultipleArticlesViewController> self();
     std::shared_ptr<HVQAnalyticsReferringData> swipeReferringData(unsigned direction) const;
     void observeNotifications();
+    void dropOffscreenInterstitialEntries();
 
     std::vector<HVQArticlePagerAsset> m_assets;
     std::shared_ptr<HVQSection> m_section;
@@ -171,6 +213,11 @@ private:
     std::shared_ptr<ui::BarButtonItem> m_actionBarButtonItem;
     std::shared_ptr<HVQSavedForLaterBarButtonItem> m_savedForLaterButton;
     std::shared_ptr<HVQCommentsBarButtonItem> m_commentsBarButtonItem;
+    std::shared_ptr<ui::PopoverController> m_popoverViewController;
+    std::shared_ptr<ui::PopoverControllerDelegate> m_popoverDelegate;
+    bool dismissVisiblePopover();
+
+    std::shared_ptr<ui::ViewController> m_interstitialPresenter;
 
     std::vector<core::ObserverToken> m_observers;
 };

@@ -60,6 +60,8 @@ void chevron(gfx::Canvas& c, gfx::Size s, bool left, gfx::Color color, double wi
     c.stroke(polyline({ { x0, s.height * 0.15 }, { x1, s.height * 0.5 }, { x0, s.height * 0.85 } }), color, width);
 }
 
+gfx::Path ribbon() { return polyline({ { 2, 1.5 }, { 14, 1.5 }, { 14, 20.5 }, { 8, 15 }, { 2, 20.5 } }, true); }
+
 std::vector<Artwork> const& artworks()
 {
     static std::vector<Artwork> const list {
@@ -168,6 +170,13 @@ std::vector<Artwork> const& artworks()
         { "HVQBrowserRightArrowLandscape", { 12, 20 }, false,
             [](gfx::Canvas& c) {
                 chevron(c, { 12, 20 }, false, ink, 2);
+            } },
+        // The article bars' save button: a ribbon, drawn in outline until saved.
+        { "HVQSaveButton", { 16, 22 }, false, [](gfx::Canvas& c) { c.stroke(ribbon(), ink, 1.5); } },
+        { "HVQSaveButtonSaved", { 16, 22 }, false,
+            [](gfx::Canvas& c) {
+                c.fill(ribbon(), ink);
+                c.stroke(ribbon(), ink, 1.5);
             } },
         { "HVQLoginMasthead", { 240, 40 }, false,
             [](gfx::Canvas& c) {

@@ -1,10 +1,12 @@
 #include "foundation/ViewAdditions.h"
 
+#include "platform/core/Make.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 
 #include <cmath>
@@ -44,6 +46,14 @@ std::shared_ptr<ui::View> subviewWithAccessibilityLabel(
             return found;
     }
     return nullptr;
+}
+
+std::shared_ptr<ui::View> snapshotView(ui::View& view)
+{
+    auto snapshot = core::make<ui::ImageView>(view.frame());
+    if (auto image = ui::Renderer::renderView(view); image.ok())
+        snapshot->setImage(image.value());
+    return snapshot;
 }
 
 bool isFrameTall(ui::View const& view) { return view.frame().height() > view.frame().width(); }

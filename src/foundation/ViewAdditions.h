@@ -27,6 +27,9 @@ void adjustFrameToPixelBoundaries(ui::View& view);
 // candidate counts when className is empty or names its class.
 std::shared_ptr<ui::View> subviewWithAccessibilityLabel(
     ui::View const& view, std::string_view label, std::string_view className = {});
+// A picture of the view as it is drawn now, in a view of its own at the
+// view's frame (snapshotViewAfterScreenUpdates: NO).
+std::shared_ptr<ui::View> snapshotView(ui::View& view);
 // Taller than wide.
 bool isFrameTall(ui::View const& view);
 // The class name, which names the view's interface file.

@@ -1,5 +1,8 @@
 #include "model/HVQArticle.h"
 
+#include "foundation/HVQShareActivities.h"
+#include "model/HVQShareItemProviders.h"
+
 #include "model/HVQImage.h"
 #include "model/HVQInteractive.h"
 #include "model/HVQModelHooks.h"
@@ -339,6 +342,32 @@ HVQArticle::ShareCompletionHandler HVQArticle::analyticsHandlerForSectionTitle(
                std::string const& activityType, bool completed) {
         HVQModelHooks::current().logArticleShare(activityType, shareURL, sectionTitle, source, completed);
     };
+}
+
+std::vector<ui::ActivityItem> HVQArticle::activityItems() const
+{
+    auto title = std::make_shared<HVQTitleItemProvider>(std::string());
+    title->setTitle(headline());
+    return { std::shared_ptr<ui::ActivityItemSource>(std::move(title)), ui::ActivityURL { shareURL() } };
+}
+
+std::vector<std::string> HVQArticle::excludedActivityTypes() const
+{
+    std::vector<std::string> types { std::string(HVQActivityTypeAssignToContact),
+        std::string(HVQActivityTypeSaveToCameraRoll), std::string(ui::ActivityTypePrint),
+        std::string(ui::ActivityTypeAddToReadingList) };
+    // A device receiving an article by AirDrop opens it by its address; an
+    // alert's article without one has nothing to send.
+    if (m_hasActiveBreakingNewsAlert && url().empty())
+        types.emplace_back(ui::ActivityTypeAirDrop);
+    return types;
+}
+
+std::vector<ui::ActivityItem> HVQArticle::shareQuoteActivityItems() const
+{
+    return { std::shared_ptr<ui::ActivityItemSource>(std::make_shared<HVQQuoteItemProvider>(m_selectedQuoteToShare)),
+        std::shared_ptr<ui::ActivityItemSource>(
+            std::make_shared<HVQURLItemProvider>(shareURL(), promotionalMediaSquareThumbnail())) };
 }
 
 bool HVQArticle::isRead() const { return HVQModelHooks::current().articleIsRead(*this); }

@@ -36,7 +36,7 @@ struct HVQTaglineAttribute {
 };
 
 // A story or blog post. Articles are equal when their URLs are.
-class HVQArticle : public HVQAsset {
+class HVQArticle : public HVQAsset, public HVQActivityItemProvider {
 public:
     static constexpr std::string_view archiveName = "HVQArticle";
 
@@ -188,11 +188,18 @@ public:
 
     // The breaking-news alert showing this article, if any.
     std::shared_ptr<void> alertForArticle() const;
+    // Sharing: the headline as text and the share URL.
+    std::vector<ui::ActivityItem> activityItems() const override;
+    // Assign to contact, save to camera roll, print and add to reading list;
+    // AirDrop too while an alert shows an article without an address.
+    std::vector<std::string> excludedActivityTypes() const override;
     // The share sheet's completion: logs the chosen activity, the share URL,
     // the section title, the source and whether the share went through.
-    using ShareCompletionHandler = std::function<void(std::string const& activityType, bool completed)>;
     ShareCompletionHandler analyticsHandlerForSectionTitle(
-        std::string sectionTitle, std::optional<std::string> source) const;
+        std::string sectionTitle, std::optional<std::string> source) const override;
+    // The selected quote, then the share URL (not for AirDrop) with the
+    // square thumbnail.
+    std::vector<ui::ActivityItem> shareQuoteActivityItems() const;
 
     bool isRead() const;
     void setRead(bool value) const;

@@ -1,5 +1,8 @@
 #include "model/HVQMultimedia.h"
 
+#include "foundation/HVQShareActivities.h"
+#include "model/HVQShareItemProviders.h"
+
 #include "model/HVQArticle.h"
 #include "model/HVQImage.h"
 #include "model/HVQModelHooks.h"
@@ -110,6 +113,28 @@ double HVQMultimedia::aspectRatio() const
 {
     HVQLayoutSize size = layoutSize();
     return size.height == 0 ? 0 : size.width / size.height;
+}
+
+std::vector<ui::ActivityItem> HVQMultimedia::activityItems() const
+{
+    auto title = std::make_shared<HVQTitleItemProvider>(std::string());
+    title->setTitle(headline());
+    return { std::shared_ptr<ui::ActivityItemSource>(std::move(title)), ui::ActivityURL { shareURL() } };
+}
+
+std::vector<std::string> HVQMultimedia::excludedActivityTypes() const
+{
+    return { std::string(HVQActivityTypeAssignToContact), std::string(ui::ActivityTypePrint),
+        std::string(ui::ActivityTypeAddToReadingList) };
+}
+
+HVQActivityItemProvider::ShareCompletionHandler HVQMultimedia::analyticsHandlerForSectionTitle(
+    std::string sectionTitle, std::optional<std::string> source) const
+{
+    return [shareURL = shareURL(), sectionTitle = std::move(sectionTitle), source = std::move(source)](
+               std::string const& activityType, bool completed) {
+        HVQModelHooks::current().logArticleShare(activityType, shareURL, sectionTitle, source, completed);
+    };
 }
 
 std::string HVQMultimedia::displayCredit() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/HVQActivityItemProvider.h"
 #include "model/HVQAsset.h"
 #include "platform/text/AttributedString.h"
 
@@ -18,7 +19,7 @@ struct HVQLayoutSize {
 enum class HVQDisplaySize : unsigned { Standard = 0, Large = 1, Jumbo = 2, FullBleed = 3 };
 
 // A media item of a feed. Media items are equal only to themselves.
-class HVQMultimedia : public HVQAsset {
+class HVQMultimedia : public HVQAsset, public HVQActivityItemProvider {
 public:
     static constexpr std::string_view archiveName = "HVQMultimedia";
 
@@ -86,6 +87,13 @@ public:
         return textsOrNone().tinyShareURL.empty() ? url() : textsOrNone().tinyShareURL;
     }
     std::string const& analyticsURL() const { return canonicalURLString().empty() ? url() : canonicalURLString(); }
+
+    // Sharing: the headline as text and the share URL.
+    std::vector<ui::ActivityItem> activityItems() const override;
+    std::vector<std::string> excludedActivityTypes() const override;
+    // Logs the share like an article's, with the item's share URL.
+    ShareCompletionHandler analyticsHandlerForSectionTitle(
+        std::string sectionTitle, std::optional<std::string> source) const override;
 
     // The still image that pictures the item.
     virtual std::shared_ptr<HVQImage> multimediaImage() const { return nullptr; }

@@ -2,11 +2,15 @@
 
 #include "foundation/HVQNamedImages.h"
 
+#include "platform/gfx/Image.h"
+
 namespace {
 
 std::shared_ptr<gfx::Image const> imageFor(bool saved)
 {
-    return HVQNamedImages::imageNamed(saved ? "HVQSaveButtonSaved" : "HVQSaveButton");
+    // Tinted like the bar's other buttons.
+    auto image = HVQNamedImages::imageNamed(saved ? "HVQSaveButtonSaved" : "HVQSaveButton");
+    return image ? image->withRenderingMode(gfx::RenderingMode::AlwaysTemplate) : nullptr;
 }
 
 }

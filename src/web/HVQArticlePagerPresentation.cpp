@@ -33,7 +33,8 @@ void HVQArticlePagerHooks::resetForTesting() { HVQHookStore<HVQArticlePagerHooks
 
 std::shared_ptr<ui::ViewController> articlePagerWithRequest(HVQArticlePagerRequest const& request)
 {
-    if (!request.targetAsset)
+    // Without a target the pager opens at the first article of the list.
+    if (!request.targetAsset && request.assets.empty())
         return nullptr;
     return HVQArticlePagerHooks::current().makeArticlePager(request);
 }
@@ -41,8 +42,10 @@ std::shared_ptr<ui::ViewController> articlePagerWithRequest(HVQArticlePagerReque
 HVQStandInArticlePagerViewController::HVQStandInArticlePagerViewController(HVQArticlePagerRequest request)
     : m_request(std::move(request))
 {
-    // A target outside the list opens alone.
-    auto found = std::find(m_request.assets.begin(), m_request.assets.end(), m_request.targetAsset);
+    // A target outside the list opens alone; without one, the first opens.
+    auto found = m_request.targetAsset
+        ? std::find(m_request.assets.begin(), m_request.assets.end(), m_request.targetAsset)
+        : m_request.assets.begin();
     if (found == m_request.assets.end() && m_request.targetAsset) {
         m_request.assets = { m_request.targetAsset };
         found = m_request.assets.begin();

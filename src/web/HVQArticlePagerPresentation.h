@@ -47,7 +47,7 @@ struct HVQArticlePagerHooks {
 };
 
 // The pager for the request through the installed maker; null without a
-// target article.
+// target article or a list.
 std::shared_ptr<ui::ViewController> articlePagerWithRequest(HVQArticlePagerRequest const& request);
 
 // Stands in for the article pager: the current article's headline and

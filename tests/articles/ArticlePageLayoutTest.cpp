@@ -1,6 +1,7 @@
 #include "ArticleTestSupport.h"
 #include "DemoArticles.h"
 
+#include "analytics/HVQAnalyticsReferringData.h"
 #include "articles/HVQiPadArticleViewController.h"
 #include "model/HVQImage.h"
 
@@ -85,7 +86,8 @@ protected:
     {
         demo.storeImagesOf(*article);
         // Made as the pager makes it: with referring data, so its ad slots ask for ads.
-        auto page = core::make<HVQiPadArticleViewController>(article, section, std::make_shared<int>(0));
+        auto page = core::make<HVQiPadArticleViewController>(
+            article, section, HVQAnalyticsReferringData::referringDataWithReferringSource("Article"));
         harness->window().setRootViewController(page);
         harness->runUntilIdle();
         return page;
@@ -123,10 +125,26 @@ protected:
             EXPECT_FALSE(page.pageControl()->isHidden());
             EXPECT_DOUBLE_EQ(page.pageControl()->frame().size.height, 16.0 * pages + 20);
             EXPECT_DOUBLE_EQ(page.pageControl()->frame().maxX(), page.view()->bounds().size.width);
-            // The content ends on a page boundary.
-            EXPECT_DOUBLE_EQ(textView->trustworthyContentSize().height + textView->contentInset().top
-                    + textView->contentInset().bottom,
-                pages * H);
+            // The content ends on a page boundary, or at the bottom of a
+            // more-articles module that hangs below the last page of text;
+            // the page control then counts that extra page, which shows the
+            // module at the screen's bottom.
+            double const end = textView->trustworthyContentSize().height + textView->contentInset().top
+                + textView->contentInset().bottom;
+            if (page.paginatedLayoutNeedsAdditionalPage()) {
+                double lowest = 0;
+                for (auto const& [key, module] : page.supplementalViews())
+                    if (auto view = module->moduleView(); view && !view->isHidden())
+                        lowest = std::max(lowest, view->frame().maxY());
+                EXPECT_NEAR(end, lowest, 0.01) << prefix;
+                EXPECT_GT(end, (pages - 1) * H) << prefix;
+                EXPECT_LE(end, pages * H) << prefix;
+                page.pageControl()->setCurrentPage(pages - 1);
+                EXPECT_DOUBLE_EQ(page.offsetForCurrentPage().y + H, end) << prefix;
+                page.pageControl()->setCurrentPage(0);
+            } else {
+                EXPECT_DOUBLE_EQ(end, pages * H);
+            }
             // No line runs across a page's end: lines in the bottom margin moved on.
             for (auto const& line : lines) {
                 auto const top = std::floor(line.minY() / H);
@@ -159,8 +177,12 @@ protected:
         long const pages
             = GetParam().paginated ? page.pageControl()->numberOfPages() : std::lround(std::ceil(total / H));
         for (long i = 0; i < pages; ++i) {
+            // Paginated: where the page control puts page i (the extra page of a
+            // module shows the module's end).
+            if (GetParam().paginated)
+                page.pageControl()->setCurrentPage(i);
             double const y = GetParam().paginated
-                ? i * H
+                ? page.offsetForCurrentPage().y
                 : std::min(i * H - textView->contentInset().top, total - H - textView->contentInset().top);
             textView->setContentOffset({ 0, y });
             page.scrollViewDidEndDecelerating(*textView); // as a swipe to the page ends

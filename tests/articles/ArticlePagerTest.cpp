@@ -1,21 +1,32 @@
 #include "ArticleTestSupport.h"
 #include "DemoArticles.h"
 
+#include "ads/HVQAdFetcher.h"
 #include "analytics/HVQAnalyticsReferringData.h"
 #include "analytics/HVQSession.h"
+#include "articles/HVQiPadArticleTextSearch.h"
 #include "articles/HVQiPadMultipleArticlesViewController.h"
 #include "comments/HVQCommentsBarButtonItem.h"
 #include "comments/HVQCommentsManager.h"
+#include "comments/HVQiPadCommentsContainerViewController.h"
+#include "config/HVQFeatureFlagManager.h"
+#include "foundation/HVQHUD.h"
+#include "foundation/HVQShareActivities.h"
+#include "foundation/ViewControllerAdditions.h"
 #include "saved/HVQSavedArticleManager.h"
 #include "saved/HVQSavedForLaterBarButtonItem.h"
 
 #include "platform/core/Make.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/ActivityViewController.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/PopoverController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,6 +86,8 @@ protected:
         HVQCommentsManager::resetForTesting();
         HVQSavedArticleManager::resetForTesting();
         HVQSession::startNewSession();
+        // Paging without ads between the articles (the interstitial tests have theirs).
+        HVQAdFetcher::sharedFetcher().setDisabled(true);
         demo = DemoArticles::load();
         for (auto const& candidate : demo.sections)
             if (candidate->articlesForSwiping().size() >= 3 && !candidate->sectionIsBlog()) {
@@ -90,6 +103,7 @@ protected:
     void TearDown() override
     {
         harness.reset();
+        HVQAdFetcher::resetForTesting();
         HVQCommentsManager::resetForTesting();
         HVQSavedArticleManager::resetForTesting();
         ArticleTextTest::TearDown();
@@ -359,4 +373,160 @@ TEST_F(ArticlePagerTest, TheHeaderShowsTheHeadlineOrNothing)
     EXPECT_EQ(pager->headerView()->articleHeaderLabel()->attributedText().length(), 0u);
 }
 
+}
+
+// The page swiped away from learns how it would be reached again.
+TEST_F(ArticlePagerTest, APageSweptAwayIsGivenTheWayBackAsReferringData)
+{
+    show(1);
+    auto middle = pager->currentArticleViewController();
+    ASSERT_TRUE(middle);
+    swipe(ui::testing::SwipeDirection::Left);
+    ASSERT_EQ(current(), articles[2]->headline());
+    auto data = std::static_pointer_cast<HVQAnalyticsReferringData>(middle->referringData());
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->referringSource(), std::optional<std::string>("Article"));
+    EXPECT_EQ(data->navigationMethod(), HVQAnalyticsReferringData::Swipe);
+    EXPECT_EQ(data->navigationDirection(), HVQAnalyticsReferringData::Backwards);
+    EXPECT_FALSE(pager->referringData());
+
+    auto last = pager->currentArticleViewController();
+    swipe(ui::testing::SwipeDirection::Right);
+    ASSERT_EQ(current(), articles[1]->headline());
+    data = std::static_pointer_cast<HVQAnalyticsReferringData>(last->referringData());
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->navigationDirection(), HVQAnalyticsReferringData::Forwards);
+}
+
+TEST_F(ArticlePagerTest, TheSaveButtonIsDrawnSavedOrNot)
+{
+    show(0);
+    auto save = pager->savedForLaterButton();
+    ASSERT_TRUE(save);
+    auto unsaved = save->image();
+    ASSERT_TRUE(unsaved);
+    EXPECT_EQ(unsaved->renderingMode(), gfx::RenderingMode::AlwaysTemplate);
+    EXPECT_GT(unsaved->size().width, 0);
+    // The ribbon's middle: empty until saved, filled once saved.
+    auto const middle = [](gfx::Image const& image) {
+        return image.pixel(image.pixelSize().width / 2, image.pixelSize().height / 2).alpha;
+    };
+    EXPECT_EQ(middle(*unsaved), 0);
+    save->toggleButtonState();
+    ASSERT_TRUE(save->image());
+    EXPECT_GT(middle(*save->image()), 200);
+    save->toggleButtonState();
+    harness->runUntilIdle();
+    ASSERT_TRUE(harness->writePNG("pager-bar-buttons").ok());
+}
+
+TEST_F(ArticlePagerTest, ShareOpensTheSheetOfTheArticleAndFindsFromIt)
+{
+    HVQFeatureFlagManager::sharedManager()->setDefaultsFlagForKey(HVQFeatureFlagArticleTextSearchPad, true);
+    show(0);
+    pager->actionButtonTapped();
+    harness->runUntilIdle();
+    auto popover = pager->popoverViewController();
+    ASSERT_TRUE(popover);
+    ASSERT_TRUE(popover->isPopoverVisible());
+    auto sheet = std::dynamic_pointer_cast<ui::ActivityViewController>(popover->contentViewController());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->excludedActivityTypes(), articles[0]->excludedActivityTypes());
+    auto const offered = sheet->availableActivityTypes();
+    EXPECT_NE(std::ranges::find(offered, std::string(HVQActivityTypeFindTextInArticleTextView)), offered.end());
+    auto const mailed = sheet->itemsForActivityType(ui::ActivityTypeMail);
+    EXPECT_NE(std::ranges::find(mailed, ui::ActivityValue(ui::ActivityURL { articles[0]->shareURL() })), mailed.end());
+    ASSERT_TRUE(harness->writePNG("pager-share-sheet").ok());
+
+    // Any button while it is open only closes it.
+    bool const saved = pager->savedForLaterButton()->savedState();
+    pager->savedForLaterButtonTapped();
+    harness->runUntilIdle();
+    EXPECT_FALSE(popover->isPopoverVisible());
+    EXPECT_EQ(pager->savedForLaterButton()->savedState(), saved);
+
+    // Find in article from the sheet searches the page that was on screen.
+    auto page = pager->currentArticleViewController();
+    ASSERT_TRUE(page);
+    page->articleTextView()->setSelectedRange({ 0, 4 });
+    pager->actionButtonTapped();
+    sheet = std::dynamic_pointer_cast<ui::ActivityViewController>(
+        pager->popoverViewController()->contentViewController());
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->chooseActivity(HVQActivityTypeFindTextInArticleTextView));
+    ASSERT_TRUE(harness->runUntil([&] { return page->textSearch().textSearchController() != nullptr; }));
+    EXPECT_EQ(page->textSearch().textSearchAnalyticsEvent(), "Find in Article");
+    HVQFeatureFlagManager::resetForTesting();
+}
+
+TEST_F(ArticlePagerTest, ABlogPostIsSharedWithoutFindInArticle)
+{
+    HVQFeatureFlagManager::sharedManager()->setDefaultsFlagForKey(HVQFeatureFlagArticleTextSearchPad, true);
+    articles[0]->setType(1);
+    show(0);
+    pager->actionButtonTapped();
+    auto sheet = std::dynamic_pointer_cast<ui::ActivityViewController>(
+        pager->popoverViewController()->contentViewController());
+    ASSERT_TRUE(sheet);
+    auto const& excluded = sheet->excludedActivityTypes();
+    EXPECT_NE(std::ranges::find(excluded, std::string(HVQActivityTypeFindTextInArticleTextView)), excluded.end());
+    for (auto const& kept : articles[0]->excludedActivityTypes())
+        EXPECT_NE(std::ranges::find(excluded, kept), excluded.end()) << kept;
+    auto const offered = sheet->availableActivityTypes();
+    EXPECT_EQ(std::ranges::find(offered, std::string(HVQActivityTypeFindTextInArticleTextView)), offered.end());
+    HVQFeatureFlagManager::resetForTesting();
+}
+
+TEST_F(ArticlePagerTest, CommentsOpenInAPopoverUnderTheirButton)
+{
+    HVQCommentsManager::sharedManager().setCommentMetadata(articles[0]->url(), { 12, true });
+    show(0);
+    ASSERT_TRUE(pager->commentsBarButtonItem());
+    pager->commentsButtonTapped();
+    harness->runUntilIdle();
+    auto popover = pager->popoverViewController();
+    ASSERT_TRUE(popover);
+    ASSERT_TRUE(popover->isPopoverVisible());
+    auto comments = std::dynamic_pointer_cast<HVQiPadCommentsContainerViewController>(popover->contentViewController());
+    ASSERT_TRUE(comments);
+    EXPECT_EQ(comments->article(), articles[0]);
+    EXPECT_FALSE(comments->showWriteCommentFormOnLoad());
+    EXPECT_EQ(popover->popoverContentSize(), (gfx::Size { 402, pager->view()->bounds().height() }));
+    EXPECT_EQ(popover->backgroundColor(), std::optional<gfx::Color>(gfx::Color::whiteColor()));
+    auto const button = pager->commentsBarButtonItem()->customView()->frame();
+    EXPECT_EQ(pager->commentButtonRectForPopover(),
+        (gfx::Rect {
+            button.origin.x + 13, button.origin.y + statusBarHeight(), button.size.width, button.size.height }));
+    ASSERT_TRUE(harness->writePNG("pager-comments-popover").ok());
+
+    // A rotation keeps the popover at the button.
+    gfx::Rect rect { 1, 2, 3, 4 };
+    ui::View* inView = nullptr;
+    pager->popoverWillReposition(*popover, rect, inView);
+    EXPECT_EQ(rect, pager->commentButtonRectForPopover());
+
+    pager->commentsButtonTapped();
+    EXPECT_FALSE(popover->isPopoverVisible());
+    EXPECT_EQ(pager->popoverViewController(), popover);
+
+    // Offline: only the toast.
+    net::Reachability::shared().setStatusForTesting(net::NetworkStatus::NotReachable);
+    pager->commentsButtonTapped();
+    ASSERT_TRUE(HVQHUD::current());
+    EXPECT_EQ(pager->popoverViewController(), popover);
+    EXPECT_FALSE(popover->isPopoverVisible());
+}
+
+TEST_F(ArticlePagerTest, WithoutCommentsTheWriteFormOpensAtOnce)
+{
+    HVQFeatureFlagManager::sharedManager()->setDefaultsFlagForKey("HVQFeatureFlagCommentWriting", true);
+    articles[0]->setCommentsEnabled(true);
+    show(0);
+    ASSERT_TRUE(pager->commentsBarButtonItem());
+    pager->commentsButtonTapped();
+    auto comments = std::dynamic_pointer_cast<HVQiPadCommentsContainerViewController>(
+        pager->popoverViewController()->contentViewController());
+    ASSERT_TRUE(comments);
+    EXPECT_TRUE(comments->showWriteCommentFormOnLoad());
+    HVQFeatureFlagManager::resetForTesting();
 }

@@ -1,5 +1,7 @@
 #include "ModelTestSupport.h"
 
+#include "model/HVQShareItemProviders.h"
+
 #include "platform/core/Calendar.h"
 #include "platform/core/Clock.h"
 
@@ -286,6 +288,74 @@ TEST_F(ArticleTest, AlertAndShareLoggingGoThroughTheHooks)
     EXPECT_EQ(logged,
         (std::vector<std::string> {
             "mail https://t.example/a World - true", "print https://t.example/a World - false" }));
+}
+
+// Articles and media items are the share sheet's item providers.
+TEST_F(ArticleTest, ArticlesAndMediaShareTheirHeadlineAndAddress)
+{
+    auto a = article("https://news.example/a");
+    a->setHeadline("  Harbour reopens  ");
+    a->setTinyShareURLString("https://t.example/a");
+    HVQActivityItemProvider const& provider = *a;
+    auto const items = provider.activityItems();
+    ASSERT_EQ(items.size(), 2u);
+    auto const title = std::get<std::shared_ptr<ui::ActivityItemSource>>(items[0]);
+    EXPECT_EQ(title->itemForActivityType(ui::ActivityTypeMessage), std::optional<ui::ActivityValue>("Harbour reopens"));
+    EXPECT_EQ(title->subjectForActivityType(ui::ActivityTypeMail), "  Harbour reopens  ");
+    EXPECT_EQ(items[1], ui::ActivityItem(ui::ActivityURL { "https://t.example/a" }));
+
+    std::vector<std::string> const usual { std::string(HVQActivityTypeAssignToContact),
+        std::string(HVQActivityTypeSaveToCameraRoll), std::string(ui::ActivityTypePrint),
+        std::string(ui::ActivityTypeAddToReadingList) };
+    EXPECT_EQ(a->excludedActivityTypes(), usual);
+    // An alert's article without an address cannot go by AirDrop.
+    a->setHasActiveBreakingNewsAlert(true);
+    EXPECT_EQ(a->excludedActivityTypes(), usual);
+    auto unlinked = article("");
+    unlinked->setHasActiveBreakingNewsAlert(true);
+    auto withAirDrop = usual;
+    withAirDrop.emplace_back(ui::ActivityTypeAirDrop);
+    EXPECT_EQ(unlinked->excludedActivityTypes(), withAirDrop);
+
+    auto picture = item(7, 1);
+    picture->setTitle("The harbour at dawn");
+    picture->setUrl("https://img.example/7.jpg");
+    picture->setTinyShareURL("https://t.example/7");
+    HVQActivityItemProvider const& media = *picture;
+    auto const mediaItems = media.activityItems();
+    ASSERT_EQ(mediaItems.size(), 2u);
+    EXPECT_EQ(mediaItems[1], ui::ActivityItem(ui::ActivityURL { "https://t.example/7" }));
+    std::vector<std::string> logged;
+    HVQModelHooks::install([&](HVQModelHooks& model) {
+        model.logArticleShare = [&](std::string const& type, std::string const& url, std::string const& title,
+                                    std::optional<std::string> const& source, bool completed) {
+            logged.push_back(fmt::format("{} {} {} {} {}", type, url, title, source.value_or("-"), completed));
+        };
+    });
+    media.analyticsHandlerForSectionTitle("Photos", "Front")("mail", true);
+    EXPECT_EQ(logged, (std::vector<std::string> { "mail https://t.example/7 Photos Front true" }));
+}
+
+TEST_F(ArticleTest, AQuoteIsSharedWithTheAddressButNotByAirDrop)
+{
+    auto a = article("https://news.example/a");
+    auto thumbnail = item(3, 1);
+    a->setPromotionalMediaSquareThumbnail(thumbnail);
+    a->setSelectedQuoteToShare("The tide turned at noon.");
+    auto const items = a->shareQuoteActivityItems();
+    ASSERT_EQ(items.size(), 2u);
+    auto quote
+        = std::dynamic_pointer_cast<HVQQuoteItemProvider>(std::get<std::shared_ptr<ui::ActivityItemSource>>(items[0]));
+    ASSERT_TRUE(quote);
+    EXPECT_EQ(quote->itemForActivityType(ui::ActivityTypeAirDrop),
+        std::optional<ui::ActivityValue>("The tide turned at noon."));
+    auto link
+        = std::dynamic_pointer_cast<HVQURLItemProvider>(std::get<std::shared_ptr<ui::ActivityItemSource>>(items[1]));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->thumbnail(), thumbnail);
+    EXPECT_EQ(link->itemForActivityType(ui::ActivityTypeMail),
+        std::optional<ui::ActivityValue>(ui::ActivityURL { "https://news.example/a" }));
+    EXPECT_FALSE(link->itemForActivityType(ui::ActivityTypeAirDrop));
 }
 
 }

@@ -1,0 +1,39 @@
+#!/bin/sh
+# Stores the demo newspaper, then plays the article run headless: the front,
+# a tapped article, the interstitial after it, swipes on and back (the ad
+# leaves the list once passed), and a pinch back to the front, with a PNG
+# and the tree of views at each step.
+set -eu
+app="$1"
+script="$2"
+home="$3"
+rm -rf "$home"
+mkdir -p "$home/shots"
+export HVQ_HOME="$home"
+first=$("$app" --headless) || { printf '%s\n' "$first"; echo "the first run failed"; exit 1; }
+out=$("$app" --headless --script "$script" --screenshots "$home/shots") || { printf '%s\n' "$out"; echo "the scripted run failed"; exit 1; }
+printf '%s\n' "$out"
+shots="$home/shots"
+for shot in 01-front 02-article 03-interstitial 04-past-the-ad 05-back-on-the-ad 06-forward 07-back-without-the-ad 08-pinched-to-the-front; do
+    f="$shots/$shot.png"
+    [ -s "$f" ] || { echo "$shot.png missing"; exit 1; }
+    [ "$(od -An -tx1 -N8 "$f" | tr -d ' \n')" = "89504e470d0a1a0a" ] || { echo "$shot.png is no PNG"; exit 1; }
+done
+has() { grep -q "$2" "$shots/$1" || { echo "$1: no \"$2\""; exit 1; }; }
+hasnt() { ! grep -q "$2" "$shots/$1" || { echo "$1: \"$2\" still there"; exit 1; }; }
+headline='The African Union Signals Shift on the Reform Package'
+interstitial='Ad 3 · 1024×768'
+has 02-article.txt HVQiPadArticleView
+has 02-article.txt "$headline"
+has 03-interstitial.txt "$interstitial"
+has 04-past-the-ad.txt "After Weeks of Protest, Bogotá Braces for a Decision"
+# (The trees hold the pages either side of the one shown.) One page back
+# the ad is still there; two pages past it, it has left the list.
+has 05-back-on-the-ad.txt "$interstitial"
+hasnt 06-forward.txt "$interstitial"
+has 07-back-without-the-ad.txt "$headline"
+hasnt 07-back-without-the-ad.txt "$interstitial"
+# The pinch closed the pager: the front alone again.
+hasnt 08-front.txt HVQiPadArticleView
+has 08-front.txt 'How Tulsa Rebuilt After the Flood'
+! cmp -s "$shots/07-back-without-the-ad.png" "$shots/08-pinched-to-the-front.png" || { echo "the pinch left the article on screen"; exit 1; }
