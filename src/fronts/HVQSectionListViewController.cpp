@@ -47,11 +47,11 @@ std::shared_ptr<ui::BarButtonItem> HVQSectionListViewController::editButtonItem(
     if (!m_editButtonItem) {
         std::weak_ptr<HVQSectionListViewController> weak
             = std::static_pointer_cast<HVQSectionListViewController>(shared_from_this());
-        m_editButtonItem = std::make_shared<ui::BarButtonItem>("Edit", ui::BarButtonItemStyle::Plain,
-            [weak](ui::BarButtonItem&) {
-                if (auto list = weak.lock())
-                    list->setEditing(!list->isEditing(), true);
-            });
+        m_editButtonItem
+            = std::make_shared<ui::BarButtonItem>("Edit", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
+                  if (auto list = weak.lock())
+                      list->setEditing(!list->isEditing(), true);
+              });
     }
     m_editButtonItem->setTitle(isEditing() ? "Done" : "Edit");
     m_editButtonItem->setStyle(isEditing() ? ui::BarButtonItemStyle::Done : ui::BarButtonItemStyle::Plain);

@@ -7,9 +7,9 @@
 #include "fronts/HVQFrontNeighbours.h"
 #include "fronts/HVQiPadSectionFrontFooterView.h"
 
+#include "ads/HVQAdRequest.h"
 #include "analytics/HVQAnalytics.h"
 #include "analytics/HVQAnalyticsReferringData.h"
-#include "ads/HVQAdRequest.h"
 #include "foundation/ObjectAdditions.h"
 #include "foundation/ViewControllerAdditions.h"
 #include "model/HVQSection.h"
@@ -192,12 +192,13 @@ std::shared_ptr<HVQiPadSectionFrontExpandedFooter> HVQiPadSectionFrontViewContro
             std::static_pointer_cast<HVQSection const>(section.shared_from_this())));
         std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
         std::weak_ptr<HVQiPadSectionFrontExpandedFooter> weakFooter = footer;
-        footer->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak, weakFooter](ui::GestureRecognizer&) {
-            auto front = weak.lock();
-            auto tapped = weakFooter.lock();
-            if (front && tapped)
-                front->handleExpandedFooterTap(*tapped);
-        }));
+        footer->addGestureRecognizer(
+            std::make_shared<ui::TapGestureRecognizer>([weak, weakFooter](ui::GestureRecognizer&) {
+                auto front = weak.lock();
+                auto tapped = weakFooter.lock();
+                if (front && tapped)
+                    front->handleExpandedFooterTap(*tapped);
+            }));
     }
     footer->setFrame(footerFrame());
     return footer;
@@ -269,8 +270,8 @@ void HVQiPadSectionFrontViewController::handleExpandedFooterTap(HVQiPadSectionFr
     });
 }
 
-void HVQiPadSectionFrontViewController::doContractAnimation(std::shared_ptr<ui::View> const& cover,
-    std::shared_ptr<gfx::Image> const& beginning, double origin, bool fade)
+void HVQiPadSectionFrontViewController::doContractAnimation(
+    std::shared_ptr<ui::View> const& cover, std::shared_ptr<gfx::Image> const& beginning, double origin, bool fade)
 {
     auto const bounds = view()->bounds();
     gfx::Rect const rect { 0, origin, bounds.width(), bounds.height() - origin };

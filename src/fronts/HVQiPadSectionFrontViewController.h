@@ -281,8 +281,8 @@ private:
     std::shared_ptr<HVQiPadSectionFrontViewController> self();
     void registerCollectionViewClasses();
     void postHighlight(ui::IndexPath indexPath, bool highlight);
-    void doContractAnimation(std::shared_ptr<ui::View> const& cover, std::shared_ptr<gfx::Image> const& beginning,
-        double origin, bool fade);
+    void doContractAnimation(
+        std::shared_ptr<ui::View> const& cover, std::shared_ptr<gfx::Image> const& beginning, double origin, bool fade);
     void pushArticlePager(std::shared_ptr<ui::ViewController> pager);
 
     std::shared_ptr<ui::CollectionViewCell> cellForArticle(

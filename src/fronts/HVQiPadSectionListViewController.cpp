@@ -18,13 +18,13 @@
 
 #include "platform/core/OperationQueue.h"
 #include "platform/sdk/SidePanelController.h"
+#include "platform/text/Font.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Window.h"
-#include "platform/text/Font.h"
 
 #include <algorithm>
 #include <cctype>
@@ -175,7 +175,8 @@ std::shared_ptr<ui::View> HVQiPadSectionListViewController::viewForHeaderInSecti
 {
     if (group != Blogs)
         return nullptr;
-    auto header = core::make<HVQiPadSectionListHeaderView>(gfx::Rect { 0, 0, table.bounds().width(), blogsHeaderHeight });
+    auto header
+        = core::make<HVQiPadSectionListHeaderView>(gfx::Rect { 0, 0, table.bounds().width(), blogsHeaderHeight });
     header->headerLabel()->setText(upper(titleForHeaderInSection(table, group).value_or("")));
     header->headerButton()->setTitle(blogHeaderButtonTitle(), ui::ControlStateNormal);
     std::weak_ptr<HVQiPadSectionListViewController> weak
@@ -223,8 +224,9 @@ void HVQiPadSectionListViewController::goToSection(std::shared_ptr<HVQSection> c
     if (isViewLoaded() && !tableView().indexPathForSelectedRow()) {
         auto found = std::find(m_topSections.begin(), m_topSections.end(), section);
         if (found != m_topSections.end()) {
-            tableView().selectRowAtIndexPath(ui::IndexPath { TopSections, static_cast<long>(found - m_topSections.begin()) },
-                false, ui::TableViewScrollPosition::None);
+            tableView().selectRowAtIndexPath(
+                ui::IndexPath { TopSections, static_cast<long>(found - m_topSections.begin()) }, false,
+                ui::TableViewScrollPosition::None);
         }
     }
     if (auto target = delegate())
@@ -460,6 +462,5 @@ void HVQiPadSectionListHeaderView::layoutSubviews()
     ui::View::layoutSubviews();
     m_headerButton->sizeToFit();
     auto const fitted = m_headerButton->frame().size;
-    m_headerButton->setFrame(
-        gfx::Rect { bounds().width() - fitted.width - 30, 10, fitted.width + 20, fitted.height });
+    m_headerButton->setFrame(gfx::Rect { bounds().width() - fitted.width - 30, 10, fitted.width + 20, fitted.height });
 }

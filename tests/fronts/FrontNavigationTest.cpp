@@ -169,8 +169,8 @@ TEST_F(FrontNavigationTest, ADragComesToRestOnAHeaderLessThan300PointsBelowItsTa
         double below; // the header's distance below the target
         bool moves;
     };
-    for (auto const& c : { Case { 100, true }, Case { 299, true }, Case { 300, false }, Case { 0, false },
-             Case { -50, false } }) {
+    for (auto const& c :
+        { Case { 100, true }, Case { 299, true }, Case { 300, false }, Case { 0, false }, Case { -50, false } }) {
         gfx::Point target { 0, second - c.below };
         front->scrollViewWillEndDragging(*view, gfx::Point {}, target);
         EXPECT_EQ(target.y, c.moves ? second : second - c.below) << c.below;
@@ -294,7 +294,8 @@ TEST_F(FrontNavigationTest, TopNewsStaysExpandedAndSmallSavedSectionsDoNotExpand
     saved->setArticleSet(fronttest::articles(7, "saved"));
     EXPECT_TRUE(front->sectionShouldExpand(*saved));
     EXPECT_TRUE(front->sectionShouldExpand(*sections[2]));
-    EXPECT_FALSE(front->shouldShowHalfPageAdForSection(*fronttest::section(std::string(HVQRecentlyViewedSectionFeedName))));
+    EXPECT_FALSE(
+        front->shouldShowHalfPageAdForSection(*fronttest::section(std::string(HVQRecentlyViewedSectionFeedName))));
 
     // The expanded saved section that lost its last article is collapsed at the next reload.
     auto list = sections;
@@ -338,7 +339,8 @@ TEST_F(FrontNavigationTest, TheBrowserIsThePublishersOwnOnlyForItsDomainAndSubdo
         bool own;
     };
     for (auto const& c : { Case { "https://hovaquin.example/2016/03/05/world/story.html", true },
-             Case { "http://WWW.Hovaquin.Example/interactive", true }, Case { "https://graphics.hovaquin.example/x", true },
+             Case { "http://WWW.Hovaquin.Example/interactive", true },
+             Case { "https://graphics.hovaquin.example/x", true },
              Case { "https://hovaquin.example.other.test/phish", false },
              Case { "https://nothovaquin.example/", false }, Case { "https://hovaquin-example.test/", false },
              Case { "https://example.test/?u=hovaquin.example", false }, Case { "not a url", false } }) {

@@ -121,8 +121,8 @@ TEST_F(SectionListTest, RemovingAndAddingMoveSectionsBetweenTheGroups)
     EXPECT_EQ(list->topSections().back(), added) << "last among the top sections";
     EXPECT_TRUE(added->isInTopSections());
     EXPECT_TRUE(added->userSelected());
-    EXPECT_TRUE(std::find(list->otherSections().begin(), list->otherSections().end(), added)
-        == list->otherSections().end());
+    EXPECT_TRUE(
+        std::find(list->otherSections().begin(), list->otherSections().end(), added) == list->otherSections().end());
     EXPECT_EQ(table().numberOfRowsInSection(Group::TopSections), static_cast<long>(tops));
 }
 
