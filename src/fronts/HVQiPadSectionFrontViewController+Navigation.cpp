@@ -372,12 +372,19 @@ void HVQiPadSectionFrontViewController::viewWillTransitionToSize(gfx::Size size,
             auto front = weak.lock();
             if (!front)
                 return;
+            // The new bounds reach the front's views before it lays out again.
+            if (auto* window = front->view()->window())
+                window->layoutIfNeeded();
             front->reloadCollectionView();
             if (auto const& top = front->m_preRotationTopMostSection) {
                 long const index = indexOfSection(front->m_sections, *top);
                 if (index >= 0)
                     front->scrollToSectionAtIndex(index, false);
             }
+            // A front hidden behind another screen gets this place back on
+            // reappearing, not the offset it saved in the old layout.
+            if (front->m_collectionView)
+                front->m_contentOffset = front->m_collectionView->contentOffset();
         },
         [weak](ui::TransitionCoordinator&) {
             auto front = weak.lock();
