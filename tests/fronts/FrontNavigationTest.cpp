@@ -158,6 +158,23 @@ TEST_F(FrontNavigationTest, ASectionTheFrontDoesNotShowIsPushedAloneUnlessOfflin
     EXPECT_EQ(ui::testing::Alerts::count(), alertsBefore + 1);
 }
 
+TEST_F(FrontNavigationTest, ThePagerMovingToAnotherSectionScrollsTheFrontBehindIt)
+{
+    show(newspaper());
+    auto const sections = front->sections();
+    front->didSelectArticleInSection(sections[4]);
+    EXPECT_EQ(offsetY(), headerTop(4));
+    EXPECT_EQ(front->lastLoggedAnalyticsSectionTitle(), sections[4]->analyticsTitle());
+    // The section already at the top: no scroll.
+    front->collectionView()->setContentOffset(gfx::Point { 0, headerTop(4) + 40 });
+    ASSERT_EQ(front->currentlyDisplayedSection(), sections[4]);
+    front->didSelectArticleInSection(sections[4]);
+    EXPECT_EQ(offsetY(), headerTop(4) + 40);
+    // A section the front does not show: no scroll either.
+    front->didSelectArticleInSection(fronttest::section("science"));
+    EXPECT_EQ(offsetY(), headerTop(4) + 40);
+}
+
 TEST_F(FrontNavigationTest, ADragComesToRestOnAHeaderLessThan300PointsBelowItsTarget)
 {
     show(newspaper());
