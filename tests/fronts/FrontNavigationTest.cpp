@@ -74,6 +74,14 @@ protected:
         return front->layout()->headerAttributes().at(static_cast<std::size_t>(index))->frame.minY();
     }
     double offsetY() const { return front->collectionView()->contentOffset().y; }
+    // Lets the delayed steps and animations of about a second run, in small steps.
+    void settle(double seconds = 1.2)
+    {
+        for (double t = 0; t < seconds; t += 0.05) {
+            harness->advance(0.05);
+            harness->runUntilIdle();
+        }
+    }
     long itemsIn(long section) const { return front->layout()->numberOfItemsInSection(section); }
 
     std::unique_ptr<ui::testing::Harness> harness;
@@ -263,8 +271,7 @@ TEST_F(FrontNavigationTest, TheMoreInFooterExpandsASectionAndTheMinusContractsIt
     EXPECT_GT(itemsIn(1), collapsed);
     EXPECT_TRUE(front->isAnimatingExpansion()) << "pictures cover the reloaded front";
     EXPECT_TRUE(front->expandedFooterViews().empty()) << "the minus waits for the animation";
-    harness->advance(1);
-    harness->runUntilIdle();
+    settle();
     EXPECT_FALSE(front->isAnimatingExpansion());
     ASSERT_EQ(front->expandedFooterViews().count("us"), 0u);
     auto minus = front->expandedFooterViews().find("world");
@@ -286,8 +293,7 @@ TEST_F(FrontNavigationTest, TheMoreInFooterExpandsASectionAndTheMinusContractsIt
     harness->runUntilIdle();
     auto tapped = front->expandedFooterViews().at("world");
     front->handleExpandedFooterTap(*tapped);
-    harness->advance(1);
-    harness->runUntilIdle();
+    settle();
     EXPECT_FALSE(front->sectionIsExpanded(*sections[1]));
     EXPECT_EQ(itemsIn(1), collapsed);
     double const contractedEnd = front->layout()->maxYForSection(1);

@@ -159,7 +159,11 @@ TEST_F(SectionListTest, EditingShowsTheBlogsAndLeavingItReranksTheStoreAndReload
     for (auto const& section : list->topSections())
         order.push_back(section->uniqueFeedName());
 
+    auto const updates = recorder.statusCount();
     list->setEditing(false, false);
+    EXPECT_TRUE(core::RunLoop::main().runUntil([&] { return recorder.statusCount() > updates; }, 600, 120))
+        << "leaving editing updates all sections";
+    drain();
     EXPECT_FALSE(list->isShowingBlogs());
     EXPECT_EQ(front->endedEditing, 1);
     ASSERT_TRUE(navigation->topViewController()->navigationItem().rightBarButtonItem());
