@@ -332,6 +332,18 @@ void HVQiPadSectionFrontViewController::closeSharePopover()
 
 void HVQiPadSectionFrontViewController::appearanceWillBegin()
 {
+    // The navigation controller frames a reappearing front only after this
+    // call: a front that missed a rotation takes its container's size first,
+    // so it lays out once, for the new width.
+    if (auto* navigation = navigationController(); navigation && navigation->isViewLoaded()) {
+        auto const size = navigation->view()->bounds().size;
+        auto frame = view()->frame();
+        if (frame.width() != size.width) {
+            frame.size = size;
+            view()->setFrame(frame);
+            view()->layoutIfNeeded();
+        }
+    }
     reloadCollectionViewIfOrientationChanged();
     if (dynamic_cast<HVQOverlayViewController*>(presentedViewController().get()))
         return;
@@ -372,6 +384,12 @@ void HVQiPadSectionFrontViewController::viewWillTransitionToSize(gfx::Size size,
             auto front = weak.lock();
             if (!front)
                 return;
+            // Behind another screen the front keeps its old bounds until it
+            // comes back: it reloads then, for the section it showed.
+            if (!front->view()->window()) {
+                front->m_shouldForceReload = true;
+                return;
+            }
             // The new bounds reach the front's views before it lays out again.
             if (auto* window = front->view()->window())
                 window->layoutIfNeeded();
@@ -381,8 +399,6 @@ void HVQiPadSectionFrontViewController::viewWillTransitionToSize(gfx::Size size,
                 if (index >= 0)
                     front->scrollToSectionAtIndex(index, false);
             }
-            // A front hidden behind another screen gets this place back on
-            // reappearing, not the offset it saved in the old layout.
             if (front->m_collectionView)
                 front->m_contentOffset = front->m_collectionView->contentOffset();
         },

@@ -16,6 +16,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/sdk/SidePanelController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewControllerTransitioning.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Alerts.h"
 #include "platform/ui/testing/Harness.h"
@@ -74,6 +75,24 @@ protected:
         return front->layout()->headerAttributes().at(static_cast<std::size_t>(index))->frame.minY();
     }
     double offsetY() const { return front->collectionView()->contentOffset().y; }
+    // As the device turns: every controller hears the new size, then the
+    // screen and the windows take it inside the transition's animation.
+    void rotateTo(ui::InterfaceOrientation orientation)
+    {
+        auto upright = ui::Screen::main().fixedCoordinateSpaceBounds().size;
+        double const longSide = std::max(upright.width, upright.height);
+        double const shortSide = std::min(upright.width, upright.height);
+        bool const portrait = orientation == ui::InterfaceOrientation::Portrait;
+        gfx::Size size = portrait ? gfx::Size { shortSide, longSide } : gfx::Size { longSide, shortSide };
+        ui::TransitionCoordinator coordinator(0.4, true);
+        harness->window().rootViewController()->viewWillTransitionToSize(size, coordinator);
+        coordinator.run([orientation] {
+            ui::Screen::main().setInterfaceOrientation(orientation);
+            for (auto* window : ui::Window::allWindows())
+                window->setFrame(ui::Screen::main().bounds());
+        });
+        settle();
+    }
     // Lets the delayed steps and animations of about a second run, in small steps.
     void settle(double seconds = 1.2)
     {
@@ -82,7 +101,8 @@ protected:
             harness->runUntilIdle();
         }
     }
-    long itemsIn(long section) const { return front->layout()->numberOfItemsInSection(section); }
+    // A collapsed section shows only its template's items: its band is shorter.
+    double heightOf(long section) const { return front->layout()->maxYForSection(section) - headerTop(section); }
 
     std::unique_ptr<ui::testing::Harness> harness;
     std::shared_ptr<HVQiPadSectionFrontViewController> front;
@@ -94,12 +114,12 @@ TEST_F(FrontNavigationTest, SwitchingScrollsToTheSectionsHeaderUnderAFadingPictu
     show(newspaper());
     auto const sections = front->sections();
     ASSERT_EQ(front->layout()->headerAttributes().size(), sections.size());
-    long const collapsed = itemsIn(3);
+    double const collapsed = heightOf(3);
 
     front->switchToSection(sections[3]);
     EXPECT_EQ(offsetY(), headerTop(3));
     EXPECT_TRUE(front->sectionIsExpanded(*sections[3])) << "a section the list jumps to opens";
-    EXPECT_GT(itemsIn(3), collapsed);
+    EXPECT_GT(heightOf(3), collapsed);
     EXPECT_EQ(front->lastLoggedAnalyticsSectionTitle(), sections[3]->analyticsTitle())
         << "the jump is not reported again as a platter view";
     // The picture of the old place covers the front, then fades and goes.
@@ -200,12 +220,14 @@ TEST_F(FrontNavigationTest, ADragComesToRestOnAHeaderLessThan300PointsBelowItsTa
         front->scrollViewWillEndDragging(*view, gfx::Point {}, target);
         EXPECT_EQ(target.y, c.moves ? second : second - c.below) << c.below;
     }
-    // One band on screen (deep inside a long section): the target stays even with a header 50 points below.
+    // One band on screen (deep inside a long expanded section): the target stays even with a header 50 points below.
+    front->toggleExpandedForSection(*front->sections()[1]);
+    double const next = headerTop(2);
     view->setContentOffset(gfx::Point { 0, headerTop(1) + 20 });
-    ASSERT_LT(headerTop(1) + 20 + view->bounds().height(), second) << "section 1 is taller than the screen";
-    gfx::Point target { 0, second - 50 };
+    ASSERT_LT(headerTop(1) + 20 + view->bounds().height(), next) << "section 1 is taller than the screen";
+    gfx::Point target { 0, next - 50 };
     front->scrollViewWillEndDragging(*view, gfx::Point {}, target);
-    EXPECT_EQ(target.y, second - 50);
+    EXPECT_EQ(target.y, next - 50);
 }
 
 TEST_F(FrontNavigationTest, RotatingKeepsTheTopSectionAtTheTopShownOrHidden)
@@ -217,7 +239,7 @@ TEST_F(FrontNavigationTest, RotatingKeepsTheTopSectionAtTheTopShownOrHidden)
     ASSERT_EQ(front->topOnScreenHeaderView()->section(), sections[3]);
     ASSERT_TRUE(harness->writePNG("before-rotation").ok());
 
-    ASSERT_TRUE(harness->runScript("rotate portrait\nwait 1").ok());
+    rotateTo(ui::InterfaceOrientation::Portrait);
     EXPECT_EQ(front->layout()->contentSize().width, 768);
     EXPECT_EQ(offsetY(), headerTop(3)) << "the section's header at the top after the rotation";
     EXPECT_EQ(front->topOnScreenHeaderView()->section(), sections[3]);
@@ -229,7 +251,7 @@ TEST_F(FrontNavigationTest, RotatingKeepsTheTopSectionAtTheTopShownOrHidden)
     harness->runUntilIdle();
     navigation->pushViewController(core::make<ui::ViewController>(), false);
     harness->runUntilIdle();
-    ASSERT_TRUE(harness->runScript("rotate landscape-left\nwait 1").ok());
+    rotateTo(ui::InterfaceOrientation::LandscapeLeft);
     navigation->popViewController(false);
     harness->runUntilIdle();
     EXPECT_EQ(front->layout()->contentSize().width, 1024);
@@ -256,7 +278,7 @@ TEST_F(FrontNavigationTest, TheMoreInFooterExpandsASectionAndTheMinusContractsIt
     show(newspaper());
     auto const sections = front->sections();
     auto const& view = front->collectionView();
-    long const collapsed = itemsIn(1);
+    double const collapsed = heightOf(1);
     view->setContentOffset(gfx::Point { 0, front->layout()->maxYForSection(1) - 500 });
     harness->runUntilIdle();
     auto footer = harness->find<HVQiPadSectionFrontFooterView>(
@@ -268,7 +290,7 @@ TEST_F(FrontNavigationTest, TheMoreInFooterExpandsASectionAndTheMinusContractsIt
     harness->finishTouches();
     harness->runUntilIdle();
     EXPECT_TRUE(front->sectionIsExpanded(*sections[1]));
-    EXPECT_GT(itemsIn(1), collapsed);
+    EXPECT_GT(heightOf(1), collapsed);
     EXPECT_TRUE(front->isAnimatingExpansion()) << "pictures cover the reloaded front";
     EXPECT_TRUE(front->expandedFooterViews().empty()) << "the minus waits for the animation";
     settle();
@@ -295,7 +317,7 @@ TEST_F(FrontNavigationTest, TheMoreInFooterExpandsASectionAndTheMinusContractsIt
     front->handleExpandedFooterTap(*tapped);
     settle();
     EXPECT_FALSE(front->sectionIsExpanded(*sections[1]));
-    EXPECT_EQ(itemsIn(1), collapsed);
+    EXPECT_EQ(heightOf(1), collapsed);
     double const contractedEnd = front->layout()->maxYForSection(1);
     EXPECT_EQ(offsetY(), contractedEnd - view->bounds().height() / 2);
     EXPECT_EQ(front->expandedFooterViews().count("world"), 0u);

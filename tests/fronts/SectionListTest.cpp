@@ -140,6 +140,8 @@ TEST_F(SectionListTest, MovingRowsReordersAndMovesBetweenGroups)
     EXPECT_EQ(list->otherSections().front(), second);
     EXPECT_FALSE(second->isInTopSections());
     EXPECT_TRUE(second->userSelected());
+    harness->runUntilIdle();
+    table().layoutIfNeeded();
     EXPECT_EQ(table().numberOfRowsInSection(Group::OtherSections), static_cast<long>(list->otherSections().size()))
         << "the table reloaded for the move across groups";
 }
