@@ -12,6 +12,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 
 HVQSectionListViewController::HVQSectionListViewController()
@@ -38,6 +39,26 @@ void HVQSectionListViewController::viewDidLoad()
             if (auto list = weak.lock())
                 list->reloadTableViewDataSource();
         }));
+}
+
+void HVQSectionListViewController::viewWillLayoutSubviews()
+{
+    ui::TableViewController::viewWillLayoutSubviews();
+    // The rows start below the translucent bar, which lies over the table.
+    auto* navigation = navigationController();
+    double const top = navigation ? navigation->navigationBarMaxY() : 0;
+    auto& table = tableView();
+    auto inset = table.contentInset();
+    if (inset.top == top)
+        return;
+    bool const atRest = table.contentOffset().y == -inset.top;
+    inset.top = top;
+    table.setContentInset(inset);
+    auto indicators = table.scrollIndicatorInsets();
+    indicators.top = top;
+    table.setScrollIndicatorInsets(indicators);
+    if (atRest)
+        table.setContentOffset(gfx::Point { 0, -top });
 }
 
 void HVQSectionListViewController::sectionUpdated(core::Notification const&) { reloadTableViewDataSource(); }

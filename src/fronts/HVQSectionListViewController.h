@@ -40,6 +40,7 @@ public:
     void configureCell(ui::TableViewCell& cell, HVQSection const& section) const;
 
     void viewDidLoad() override;
+    void viewWillLayoutSubviews() override;
     void setEditing(bool editing, bool animated) override;
 
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&, ui::IndexPath) override;

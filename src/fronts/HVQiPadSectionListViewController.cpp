@@ -410,8 +410,12 @@ void HVQiPadSectionListViewController::sectionUpdated(core::Notification const& 
 void HVQiPadSectionListViewController::viewDidLoad()
 {
     HVQSectionListViewController::viewDidLoad();
-    if (auto* navigation = navigationController())
+    // White buttons on the panel's dark bar.
+    if (auto* navigation = navigationController()) {
+        navigation->navigationBar().setBarStyle(ui::BarStyle::Black);
         navigation->navigationBar().setTintColor(gfx::Color::whiteColor());
+        navigation->navigationBar().setTitleColor(gfx::Color::whiteColor());
+    }
     tableView().setBackgroundColor(hvqcolor::gray246Color());
     setTitle("Sections");
     m_allowSelection = true;
