@@ -11,6 +11,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ViewController.h"
 
@@ -34,6 +35,7 @@ class HVQiPadSectionFrontHeaderView;
 class HVQiPadSectionFrontFooterView;
 class HVQiPadSectionFrontExpandedFooter;
 class HVQMediaView;
+class HVQNewsAdViewControllerDelegate;
 
 namespace ui {
 class PopoverController;
@@ -71,7 +73,8 @@ class HVQiPadSectionFrontViewController : public ui::ViewController,
                                           public HVQTappableViewDelegate,
                                           public HVQiPadSectionFrontRichMultimediaDelegate,
                                           public HVQArticleSelectionDelegate,
-                                          public HVQSectionListDelegate {
+                                          public HVQSectionListDelegate,
+                                          public ui::GestureRecognizerDelegate {
 public:
     using Sections = std::vector<std::shared_ptr<HVQSection>>;
 
@@ -155,6 +158,13 @@ public:
     void scrollViewDidScroll(ui::ScrollView&) override;
 
     // --- Opening items
+    // The delegate of the media views' touch-down recognizers: they share
+    // touches with the scrolling and the side panel's swipe.
+    bool gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) override;
+    bool gestureRecognizerShouldRecognizeSimultaneously(ui::GestureRecognizer&, ui::GestureRecognizer&) override
+    {
+        return true;
+    }
     void tappableViewDidModifyState(HVQTouchDownView& view, unsigned state) override;
     void tappableViewWasTapped(HVQTouchDownView& view) override;
     void richMediaViewWasTapped(HVQMediaView& mediaView) override;
@@ -204,6 +214,8 @@ public:
     // Ad requests asked of the fetcher so far, by request key; a failed one
     // is forgotten so the slot asks again the next time it shows.
     std::set<std::string> const& requestedAdKeys() const { return m_requestedAdKeys; }
+    // Handed to every ad controller the front embeds: link taps open over the front.
+    std::shared_ptr<HVQNewsAdViewControllerDelegate> const& newsAdViewControllerDelegate();
 
     // --- The view's life
     void viewDidLoad() override;
@@ -315,6 +327,7 @@ private:
 
     std::map<std::string, std::weak_ptr<HVQReusableAdView>> m_reusableAdViewDictionary;
     std::set<std::string> m_requestedAdKeys;
+    std::shared_ptr<HVQNewsAdViewControllerDelegate> m_newsAdViewControllerDelegate;
 
     bool m_transitionWasInteractive = false;
     bool m_preventAutopause = false;
