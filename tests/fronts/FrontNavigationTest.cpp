@@ -154,7 +154,7 @@ TEST_F(FrontNavigationTest, ASectionTheFrontDoesNotShowIsPushedAloneUnlessOfflin
 {
     show(newspaper());
     auto science = fronttest::section("science", fronttest::articles(10, "science"));
-    science->setPaidPostAd(std::make_shared<int>(7));
+    science->setPaidPostAd(fronttest::article("paid post"));
     navigation->pushViewController(core::make<ui::ViewController>(), false);
     harness->runUntilIdle();
 
