@@ -16,7 +16,6 @@
 namespace {
 
 constexpr double sectionsPanelWidth = 320;
-constexpr double listRowHeight = 44;
 
 }
 
@@ -85,35 +84,6 @@ void HVQSidePanelViewController::panelsDidClose()
         target->sidePanelControllerDidClosePanels(*this);
 }
 
-// --- The section list's place
-
-void HVQLaunchSectionListViewController::viewDidLoad()
-{
-    setTitle("Sections");
-    view()->setBackgroundColor(gfx::Color::white(0.96));
-    reloadSections();
-}
-
-void HVQLaunchSectionListViewController::reloadSections()
-{
-    m_titles.clear();
-    for (auto const& section : HVQDataManager::sharedDataManager()->sections().value_or(HVQDataManager::Sections {}))
-        m_titles.push_back(section->title().empty() ? section->uniqueFeedName() : section->title());
-    if (!isViewLoaded())
-        return;
-    auto const& root = view();
-    for (auto const& subview : std::vector(root->subviews()))
-        subview->removeFromSuperview();
-    double y = 64;
-    for (auto const& title : m_titles) {
-        auto label = core::make<ui::Label>(gfx::Rect { { 16, y }, { sectionsPanelWidth - 32, listRowHeight } });
-        label->setText(title);
-        label->setFont(text::Font::systemFont(17));
-        root->addSubview(label);
-        y += listRowHeight;
-    }
-}
-
 // --- The tablet delegate
 
 bool HVQiPadAppDelegate::didFinishLaunchingWithOptions(ui::Application& application, core::Value const& options)
@@ -124,7 +94,8 @@ bool HVQiPadAppDelegate::didFinishLaunchingWithOptions(ui::Application& applicat
     m_main = core::make<HVQiPadSectionFrontViewController>();
     m_sidePanel = core::make<HVQSidePanelViewController>();
     m_sidePanel->delegate = std::static_pointer_cast<HVQiPadAppDelegate>(shared_from_this());
-    m_list = core::make<HVQLaunchSectionListViewController>();
+    m_list = core::make<HVQiPadSectionListViewController>();
+    m_list->sectionListDelegate = m_main;
     m_listNavigation = core::make<ui::NavigationController>(m_list);
     m_sidePanel->setShouldResizeLeftPanel(true);
     m_sidePanel->setLeftFixedWidth(sectionsPanelWidth);
@@ -196,7 +167,7 @@ void HVQiPadAppDelegate::loadSections()
     if (m_main)
         m_main->loadSections();
     if (m_list)
-        m_list->reloadSections();
+        m_list->reloadTableViewDataSource();
 }
 
 void HVQiPadAppDelegate::sectionsUpdated()

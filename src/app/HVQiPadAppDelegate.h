@@ -3,6 +3,7 @@
 #include "app/HVQAppDelegate.h"
 #include "articles/HVQArticleTransitions.h"
 #include "fronts/HVQiPadSectionFrontViewController.h"
+#include "fronts/HVQiPadSectionListViewController.h"
 
 #include "platform/sdk/SidePanelController.h"
 #include "platform/ui/NavigationController.h"
@@ -36,19 +37,6 @@ public:
     static bool childViewControllersAllowRotation(std::vector<std::shared_ptr<ui::ViewController>> const& controllers);
 };
 
-// The section list's place until the section list is built: the titles of
-// the sections in the store, one per line.
-class HVQLaunchSectionListViewController : public ui::ViewController {
-public:
-    std::string className() const override { return "HVQLaunchSectionListViewController"; }
-    void viewDidLoad() override;
-    void reloadSections();
-    std::vector<std::string> const& titles() const { return m_titles; }
-
-private:
-    std::vector<std::string> m_titles;
-};
-
 // The delegate class the entry point names: the shared launch, then the
 // tablet's window with the side panel.
 class HVQiPadAppDelegate : public HVQAppDelegate, public HVQSidePanelViewControllerDelegate {
@@ -80,7 +68,7 @@ public:
         return m_frontNavigation;
     }
     std::shared_ptr<HVQSidePanelViewController> const& sidePanelViewController() const { return m_sidePanel; }
-    std::shared_ptr<HVQLaunchSectionListViewController> const& sectionsListController() const { return m_list; }
+    std::shared_ptr<HVQiPadSectionListViewController> const& sectionsListController() const { return m_list; }
 
 protected:
     void registerForApplicationEventNotifications() override;
@@ -92,7 +80,7 @@ private:
     std::shared_ptr<ui::NavigationController> m_frontNavigation;
     std::shared_ptr<ui::NavigationController> m_listNavigation;
     std::shared_ptr<HVQSidePanelViewController> m_sidePanel;
-    std::shared_ptr<HVQLaunchSectionListViewController> m_list;
+    std::shared_ptr<HVQiPadSectionListViewController> m_list;
     // The zoom and pinch between the front and the article pager.
     std::shared_ptr<HVQiPadSectionFrontTransitionController> m_frontTransitions;
 };

@@ -183,15 +183,12 @@ std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::v
         footer->setBackgroundColor(gfx::Color::whiteColor());
         if (!footer->tapRecognizer()) {
             std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
-            std::weak_ptr<HVQSection> weakSection = section;
             auto tap = std::make_shared<ui::TapGestureRecognizer>(
                 [weak, footer = std::weak_ptr(footer)](ui::GestureRecognizer&) {
                     auto front = weak.lock();
                     auto shown = footer.lock();
-                    if (!front || !shown || !shown->indexPath())
-                        return;
-                    if (auto tapped = front->m_layout->sectionAtIndex(shown->indexPath()->section))
-                        front->toggleExpandedForSection(*tapped);
+                    if (front && shown)
+                        front->handleFooterTap(*shown);
                 });
             footer->setTapRecognizer(tap);
         }

@@ -112,6 +112,7 @@ void HVQiPadSectionFrontViewController::syncOnscreenHeadersAndFooters()
             }
         });
     updateTopOnScreenHeaderView();
+    syncExpandedFooters();
 }
 
 void HVQiPadSectionFrontViewController::updateTopOnScreenHeaderView()

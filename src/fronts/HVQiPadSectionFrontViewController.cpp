@@ -75,15 +75,13 @@ void HVQiPadSectionFrontViewController::viewDidLoad()
     root->addSubview(m_collectionView);
     registerForNotifications();
     setupRefreshControl();
+    setupNavButtons();
 }
 
 void HVQiPadSectionFrontViewController::viewWillAppear(bool animated)
 {
     ui::ViewController::viewWillAppear(animated);
-    if (m_shouldForceReload) {
-        m_shouldForceReload = false;
-        reloadCollectionView();
-    }
+    appearanceWillBegin();
     if (m_sections.empty())
         showInitialLoadingIndicator();
     if (m_contentOffset.y != 0 && m_collectionView)
@@ -158,35 +156,9 @@ void HVQiPadSectionFrontViewController::setSections(Sections sections)
     });
 }
 
-bool HVQiPadSectionFrontViewController::homepageNeedsToBeMovedToFrontOfSections(Sections const& sections) const
-{
-    return !sections.empty() && !sections.front()->isTopNews();
-}
-
-HVQiPadSectionFrontViewController::Sections
-HVQiPadSectionFrontViewController::sectionsByMovingHomepageToFrontOfSections(Sections const& sections) const
-{
-    Sections moved = sections;
-    long removedIndex = -1;
-    long hvqRank = -1;
-    long userRank = -1;
-    auto top = std::find_if(moved.begin(), moved.end(), [](auto const& section) { return section->isTopNews(); });
-    if (top != moved.end()) {
-        removedIndex = static_cast<long>(top - moved.begin());
-        hvqRank = static_cast<long>((*top)->hvqRank().value_or(-1));
-        userRank = static_cast<long>((*top)->userRank().value_or(-1));
-        moved.erase(top);
-    }
-    if (auto homepage = HVQDataManager::sharedDataManager()->sectionByFeedName("homepage"))
-        moved.insert(moved.begin(), homepage);
-    hvqfronts::logEvent("Top News Out Of Order",
-        { { "Index", std::to_string(removedIndex) }, { "hvq-rank", std::to_string(hvqRank) },
-            { "user-rank", std::to_string(userRank) } });
-    return moved;
-}
-
 void HVQiPadSectionFrontViewController::reloadCollectionView()
 {
+    ensureSavedSectionHasArticlesIfExpanded();
     removeAllHeaders();
     if (!m_collectionView)
         return;
@@ -196,6 +168,7 @@ void HVQiPadSectionFrontViewController::reloadCollectionView()
     m_collectionView->layoutIfNeeded();
     syncOnscreenHeadersAndFooters();
     preparePlatterTopMultimediaForDisplay();
+    closeSharePopover();
 }
 
 void HVQiPadSectionFrontViewController::sectionFrontInitialization()
@@ -225,27 +198,6 @@ void HVQiPadSectionFrontViewController::preparePlatterTopMultimediaForDisplay()
         double width = std::floor(record->frame.width() - insets.left - insets.right);
         hvqfrontimages::prepareImageForDisplay(image, width);
     }
-}
-
-std::shared_ptr<HVQSection> HVQiPadSectionFrontViewController::currentlyDisplayedSection() const
-{
-    if (!m_collectionView)
-        return nullptr;
-    gfx::Rect visible { 0, m_collectionView->contentOffset().y, m_collectionView->bounds().width(),
-        m_collectionView->bounds().height() };
-    for (auto const& record : m_layout->layoutAttributesForElementsInRect(visible)) {
-        if (record->category == ui::CollectionElementCategory::Cell)
-            return m_layout->sectionAtIndex(record->indexPath.section);
-    }
-    return nullptr;
-}
-
-void HVQiPadSectionFrontViewController::scrollToSectionAtIndex(long index, bool)
-{
-    auto const& headers = m_layout->headerAttributes();
-    if (index < 0 || index >= static_cast<long>(headers.size()) || !m_collectionView)
-        return;
-    m_collectionView->setContentOffset(gfx::Point { 0, headers[static_cast<std::size_t>(index)]->frame.minY() });
 }
 
 // --- Spinner

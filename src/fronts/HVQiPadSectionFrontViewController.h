@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fronts/HVQSectionListViewController.h"
 #include "fronts/HVQTappableView.h"
 #include "fronts/HVQiPadMultimediaSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontCell.h"
@@ -31,8 +32,15 @@ class HVQReusableAdView;
 class HVQSection;
 class HVQSlideshow;
 class HVQiPadSectionFrontHeaderView;
+class HVQiPadSectionFrontFooterView;
+class HVQiPadSectionFrontExpandedFooter;
 class HVQMediaView;
 class HVQNewsAdViewControllerDelegate;
+
+namespace ui {
+class PopoverController;
+class TransitionCoordinator;
+}
 
 inline constexpr std::string_view HVQReloadCurrentSectionNotification = "HVQReloadCurrentSectionNotification";
 inline constexpr std::string_view HVQReloadRecentlyViewedSectionNotification
@@ -65,6 +73,7 @@ class HVQiPadSectionFrontViewController : public ui::ViewController,
                                           public HVQTappableViewDelegate,
                                           public HVQiPadSectionFrontRichMultimediaDelegate,
                                           public HVQArticleSelectionDelegate,
+                                          public HVQSectionListDelegate,
                                           public ui::GestureRecognizerDelegate {
 public:
     using Sections = std::vector<std::shared_ptr<HVQSection>>;
@@ -80,17 +89,17 @@ public:
     std::shared_ptr<ui::CollectionView> const& collectionView() const { return m_collectionView; }
 
     // --- Sections
-    void loadSections();
+    virtual void loadSections();
     virtual void setSections(Sections sections);
     Sections const& sections() const { return m_sections; }
     virtual bool homepageNeedsToBeMovedToFrontOfSections(Sections const& sections) const;
     Sections sectionsByMovingHomepageToFrontOfSections(Sections const& sections) const;
     void reloadCollectionView();
     void sectionFrontInitialization();
-    void logPlatterEventIfNecessaryForSection(HVQSection const& section);
+    virtual void logPlatterEventIfNecessaryForSection(HVQSection const& section);
     std::string const& lastLoggedAnalyticsSectionTitle() const { return m_lastLoggedAnalyticsSectionTitle; }
     void preparePlatterTopMultimediaForDisplay();
-    std::shared_ptr<HVQSection> currentlyDisplayedSection() const;
+    std::shared_ptr<HVQSection> currentlyDisplayedSection() const override;
     void scrollToSectionAtIndex(long index, bool animated);
 
     // --- The spinner shown until the first sections arrive
@@ -102,7 +111,7 @@ public:
     // --- Refresh
     void setupRefreshControl();
     std::shared_ptr<ui::RefreshControl> const& refreshControl() const { return m_refreshControl; }
-    void handleRefresh();
+    virtual void handleRefresh();
     bool isRefreshing() const { return m_refreshControl && m_refreshControl->isRefreshing(); }
     void endRefreshing();
 
@@ -111,11 +120,11 @@ public:
     void allSectionsParsed(core::Notification const&);
     void allSectionsDownloaded(core::Notification const&);
     void handleRefreshFailed(core::Notification const&);
-    void handleSectionUpdated(core::Notification const&);
+    virtual void handleSectionUpdated(core::Notification const&);
     void handleSavedSectionUpdated(core::Notification const&);
     void handleRecentlyViewedUpdated(core::Notification const&);
     void handleApplicationDidEnterBackground(core::Notification const&);
-    void savedSectionDidUpdate() { m_shouldForceReload = true; }
+    virtual void savedSectionDidUpdate() { m_shouldForceReload = true; }
     bool shouldForceReload() const { return m_shouldForceReload; }
 
     // --- Expansion
@@ -182,7 +191,7 @@ public:
     std::shared_ptr<HVQiPadSectionFrontHeaderView> headerViewForSection(HVQSection const& section);
     void removeHeaderForSection(HVQSection const& section);
     void removeAllHeaders();
-    void syncOnscreenHeadersAndFooters();
+    virtual void syncOnscreenHeadersAndFooters();
     void updateTopOnScreenHeaderView();
     using SectionRectBlock = std::function<void(std::shared_ptr<HVQSection> const&, long,
         HVQCollectionViewAttributes const& header, gfx::Rect sectionRect, gfx::Rect visibleRect)>;
@@ -217,10 +226,75 @@ public:
 
     static void resetInitializationForTesting();
 
+    // --- Moving between sections, and the pager's news (+Navigation.cpp)
+    void switchToSection(std::shared_ptr<HVQSection> const& section) override;
+    void pushModalSection(std::shared_ptr<HVQSection> const& section);
+    void styleNavigationBarForSection(HVQSection const& section);
+    void sectionListDidEndEditing() override { loadSections(); }
+    void didSelectArticleInSection(std::shared_ptr<HVQSection> const& section) override;
+    void didFinishInteractiveTransition(std::shared_ptr<HVQArticle> const& article) override;
+    bool transitionWasInteractive() const { return m_transitionWasInteractive; }
+    void setTransitionWasInteractive(bool value) { m_transitionWasInteractive = value; }
+
+    // --- Where a drag comes to rest
+    void scrollViewWillEndDragging(ui::ScrollView&, gfx::Point velocity, gfx::Point& targetContentOffset) override;
+    void scrollViewDidEndDragging(ui::ScrollView&, bool willDecelerate) override;
+    void scrollViewDidEndDecelerating(ui::ScrollView&) override;
+    void performScreenUpdatedActivities();
+
+    // --- The bar, the orientation and the reader's place
+    void setupNavButtons();
+    virtual void setupLeftBarButtonItems();
+    bool hasNavigationItemButtons() const;
+    virtual void setNavigationBarTransparent(bool transparent);
+    void customizeBackButton();
+    void toggleSectionsPanel();
+    // The part of viewWillAppear that looks after the bar and the orientation.
+    virtual void appearanceWillBegin();
+    void reloadCollectionViewIfOrientationChanged();
+    std::shared_ptr<HVQCollectionViewAttributes> topMostOnscreenAttributes() const;
+    void viewWillTransitionToSize(gfx::Size size, ui::TransitionCoordinator& coordinator) override;
+    std::shared_ptr<HVQSection> const& preRotationTopMostSection() const { return m_preRotationTopMostSection; }
+    bool isPreventingAutopause() const { return m_preventAutopause; }
+    std::shared_ptr<ui::PopoverController> const& popoverViewController() const { return m_popoverViewController; }
+    void setPopoverViewController(std::shared_ptr<ui::PopoverController> popover);
+    void dismissPopover(bool animated);
+    // A share sheet in the popover does not outlive a reload.
+    void closeSharePopover();
+
+    // --- Expanding and contracting (+Expanding.cpp)
+    bool sectionShouldExpand(HVQSection const& section) const;
+    std::shared_ptr<HVQSection> savedSection() const;
+    void ensureSavedSectionHasArticlesIfExpanded();
+    void handleFooterTap(HVQiPadSectionFrontFooterView& footer);
+    void handleExpandedFooterTap(HVQiPadSectionFrontExpandedFooter& footer);
+    std::shared_ptr<HVQiPadSectionFrontExpandedFooter> expandedFooterForSection(HVQSection const& section);
+    void addFooterForSection(HVQSection const& section);
+    // Shows the minus footer of the expanded section in view, hides the rest.
+    void syncExpandedFooters();
+    gfx::Rect footerFrame() const;
+    std::unordered_map<std::string, std::shared_ptr<HVQiPadSectionFrontExpandedFooter>> const&
+    expandedFooterViews() const
+    {
+        return m_expandedFooterViews;
+    }
+    // True while an expand or contract animation covers the front.
+    bool isAnimatingExpansion() const { return m_expansionAnimations > 0; }
+
+    // --- Presentations (+Presentations.cpp)
+    // Full screen with a cross-dissolve for the publisher's own site, a page
+    // sheet otherwise; a browser's navigation controller styles its browser too.
+    static void setupStyleForWebViewController(ui::ViewController& controller, std::string const& url);
+    static bool isPublisherHost(std::string_view host);
+    void presentFullscreenInteractiveWithURL(std::string const& url, std::string const& shareURL = {},
+        std::shared_ptr<HVQArticle> const& articleToSave = nullptr);
+
 private:
     std::shared_ptr<HVQiPadSectionFrontViewController> self();
     void registerCollectionViewClasses();
     void postHighlight(ui::IndexPath indexPath, bool highlight);
+    void doContractAnimation(
+        std::shared_ptr<ui::View> const& cover, std::shared_ptr<gfx::Image> const& beginning, double origin, bool fade);
     void pushArticlePager(std::shared_ptr<ui::ViewController> pager);
 
     std::shared_ptr<ui::CollectionViewCell> cellForArticle(
@@ -254,6 +328,13 @@ private:
     std::map<std::string, std::weak_ptr<HVQReusableAdView>> m_reusableAdViewDictionary;
     std::set<std::string> m_requestedAdKeys;
     std::shared_ptr<HVQNewsAdViewControllerDelegate> m_newsAdViewControllerDelegate;
+
+    bool m_transitionWasInteractive = false;
+    bool m_preventAutopause = false;
+    std::shared_ptr<HVQSection> m_preRotationTopMostSection;
+    std::shared_ptr<ui::PopoverController> m_popoverViewController;
+    std::unordered_map<std::string, std::shared_ptr<HVQiPadSectionFrontExpandedFooter>> m_expandedFooterViews;
+    int m_expansionAnimations = 0;
 
     // The article pagers this front pushed, to tell whether one lies over it.
     std::vector<std::weak_ptr<ui::ViewController>> m_pushedPagers;

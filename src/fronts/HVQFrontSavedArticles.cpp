@@ -1,0 +1,9 @@
+#include "fronts/HVQFrontSavedArticles.h"
+
+#include "saved/HVQSavedArticleManager.h"
+
+namespace hvqfronts {
+
+bool hasNewlySavedArticles() { return HVQSavedArticleManager::sharedManager().savedArticleNewCount().has_value(); }
+
+}

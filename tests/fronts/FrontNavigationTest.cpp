@@ -1,0 +1,408 @@
+// Moving about the front: switching sections from the list, the single-
+// section push, where drags come to rest, rotations that keep the reader's
+// section at the top, expanding and contracting sections, and the browser's
+// style by host.
+#include "FrontTestSupport.h"
+
+#include "fronts/HVQiPadSectionFrontFooterView.h"
+#include "fronts/HVQiPadSectionFrontHeaderView.h"
+#include "fronts/HVQiPadSectionFrontViewController.h"
+#include "fronts/HVQiPadSingleSectionFrontViewController.h"
+
+#include "data/HVQDataManager.h"
+#include "data/HVQMediaLoader.h"
+#include "web/HVQWebViewController.h"
+
+#include "platform/net/Reachability.h"
+#include "platform/sdk/SidePanelController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewControllerTransitioning.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/Alerts.h"
+#include "platform/ui/testing/Harness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Sections = HVQiPadSectionFrontViewController::Sections;
+
+class FrontNavigationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
+        HVQiPadSectionFrontViewController::resetInitializationForTesting();
+    }
+    void TearDown() override
+    {
+        front.reset();
+        navigation.reset();
+        harness.reset();
+        net::Reachability::resetForTesting();
+        HVQMediaLoader::resetForTesting();
+    }
+
+    // As in the app: the front under its navigation bar in the side panel's centre.
+    void show(Sections sections, ui::InterfaceOrientation orientation = ui::InterfaceOrientation::LandscapeLeft)
+    {
+        ui::testing::HarnessOptions options;
+        options.orientation = orientation;
+        harness = std::make_unique<ui::testing::Harness>(options);
+        front = core::make<HVQiPadSectionFrontViewController>();
+        navigation = core::make<ui::NavigationController>(front);
+        auto panel = core::make<sdk::SidePanelController>();
+        panel->setLeftFixedWidth(320);
+        panel->setLeftPanel(core::make<ui::NavigationController>(core::make<ui::ViewController>()));
+        panel->setCenterPanel(navigation);
+        harness->window().setRootViewController(panel);
+        harness->window().makeKeyAndVisible();
+        front->setSections(std::move(sections));
+        harness->runUntilIdle();
+    }
+
+    // Top news and five long sections.
+    static Sections newspaper()
+    {
+        Sections list { fronttest::section(std::string(HVQTopNewsFeedName), fronttest::articles(12, "top")) };
+        for (auto name : { "world", "us", "business", "arts", "sports" })
+            list.push_back(fronttest::section(name, fronttest::articles(24, name)));
+        return list;
+    }
+
+    double headerTop(long index) const
+    {
+        return front->layout()->headerAttributes().at(static_cast<std::size_t>(index))->frame.minY();
+    }
+    double offsetY() const { return front->collectionView()->contentOffset().y; }
+    // As the device turns: every controller hears the new size, then the
+    // screen and the windows take it inside the transition's animation.
+    void rotateTo(ui::InterfaceOrientation orientation)
+    {
+        auto upright = ui::Screen::main().fixedCoordinateSpaceBounds().size;
+        double const longSide = std::max(upright.width, upright.height);
+        double const shortSide = std::min(upright.width, upright.height);
+        bool const portrait = orientation == ui::InterfaceOrientation::Portrait;
+        gfx::Size size = portrait ? gfx::Size { shortSide, longSide } : gfx::Size { longSide, shortSide };
+        ui::TransitionCoordinator coordinator(0.4, true);
+        harness->window().rootViewController()->viewWillTransitionToSize(size, coordinator);
+        coordinator.run([orientation] {
+            ui::Screen::main().setInterfaceOrientation(orientation);
+            for (auto* window : ui::Window::allWindows())
+                window->setFrame(ui::Screen::main().bounds());
+        });
+        settle();
+    }
+    // Lets the delayed steps and animations of about a second run, in small steps.
+    void settle(double seconds = 1.2)
+    {
+        for (double t = 0; t < seconds; t += 0.05) {
+            harness->advance(0.05);
+            harness->runUntilIdle();
+        }
+    }
+    // A collapsed section shows only its template's items: its band is shorter.
+    double heightOf(long section) const { return front->layout()->maxYForSection(section) - headerTop(section); }
+
+    std::unique_ptr<ui::testing::Harness> harness;
+    std::shared_ptr<HVQiPadSectionFrontViewController> front;
+    std::shared_ptr<ui::NavigationController> navigation;
+};
+
+TEST_F(FrontNavigationTest, SwitchingScrollsToTheSectionsHeaderUnderAFadingPictureAndExpandsIt)
+{
+    show(newspaper());
+    auto const sections = front->sections();
+    ASSERT_EQ(front->layout()->headerAttributes().size(), sections.size());
+    double const collapsed = heightOf(3);
+
+    front->switchToSection(sections[3]);
+    EXPECT_EQ(offsetY(), headerTop(3));
+    EXPECT_TRUE(front->sectionIsExpanded(*sections[3])) << "a section the list jumps to opens";
+    EXPECT_GT(heightOf(3), collapsed);
+    EXPECT_EQ(front->lastLoggedAnalyticsSectionTitle(), sections[3]->analyticsTitle())
+        << "the jump is not reported again as a platter view";
+    // The picture of the old place covers the front, then fades and goes.
+    auto cover = std::dynamic_pointer_cast<ui::ImageView>(front->view()->subviews().back());
+    ASSERT_TRUE(cover);
+    harness->advance(0.3);
+    harness->runUntilIdle();
+    EXPECT_FALSE(cover->superview());
+
+    // The section already at the top: the offset is its header's top all the same.
+    front->collectionView()->setContentOffset(gfx::Point { 0, headerTop(3) + 40 });
+    front->switchToSection(sections[3]);
+    EXPECT_EQ(offsetY(), headerTop(3));
+}
+
+TEST_F(FrontNavigationTest, SwitchingWhileSomethingIsPushedPopsFirstAndScrollsHalfASecondLater)
+{
+    show(newspaper());
+    auto const sections = front->sections();
+    navigation->pushViewController(core::make<ui::ViewController>(), false);
+    harness->runUntilIdle();
+    front->switchToSection(sections[2]);
+    harness->runUntilIdle();
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_NE(offsetY(), headerTop(2));
+    harness->advance(0.5);
+    harness->runUntilIdle();
+    EXPECT_EQ(offsetY(), headerTop(2));
+}
+
+TEST_F(FrontNavigationTest, ASectionTheFrontDoesNotShowIsPushedAloneUnlessOfflineAndEmpty)
+{
+    show(newspaper());
+    auto science = fronttest::section("science", fronttest::articles(10, "science"));
+    science->setPaidPostAd(fronttest::article("paid post"));
+    navigation->pushViewController(core::make<ui::ViewController>(), false);
+    harness->runUntilIdle();
+
+    front->switchToSection(science);
+    harness->runUntilIdle();
+    ASSERT_EQ(navigation->viewControllers().size(), 2u) << "popped to the root, then pushed";
+    auto single = std::dynamic_pointer_cast<HVQiPadSingleSectionFrontViewController>(navigation->topViewController());
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->section(), science);
+    EXPECT_EQ(single->title(), science->titleForCurrentEdition());
+    EXPECT_TRUE(single->sectionIsExpanded(*science)) << "the whole section, no more-in footer";
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
+
+    // A refreshed copy of the section keeps the paid-post slot.
+    auto refreshed = fronttest::section("science", fronttest::articles(11, "science"));
+    single->setSection(refreshed);
+    EXPECT_EQ(refreshed->paidPostAd(), science->paidPostAd());
+    // Its list never gets top news moved in front of it.
+    EXPECT_FALSE(single->homepageNeedsToBeMovedToFrontOfSections(single->sections()));
+
+    navigation->popToRootViewController(false);
+    harness->runUntilIdle();
+    net::Reachability::shared().setStatusForTesting(net::NetworkStatus::NotReachable);
+    auto empty = fronttest::section("travel");
+    auto const alertsBefore = ui::testing::Alerts::count();
+    front->switchToSection(empty);
+    harness->runUntilIdle();
+    EXPECT_EQ(navigation->viewControllers().size(), 1u) << "nothing to show offline";
+    EXPECT_EQ(ui::testing::Alerts::count(), alertsBefore + 1);
+}
+
+TEST_F(FrontNavigationTest, ThePagerMovingToAnotherSectionScrollsTheFrontBehindIt)
+{
+    show(newspaper());
+    auto const sections = front->sections();
+    front->didSelectArticleInSection(sections[4]);
+    EXPECT_EQ(offsetY(), headerTop(4));
+    EXPECT_EQ(front->lastLoggedAnalyticsSectionTitle(), sections[4]->analyticsTitle());
+    // The section already at the top: no scroll.
+    front->collectionView()->setContentOffset(gfx::Point { 0, headerTop(4) + 40 });
+    ASSERT_EQ(front->currentlyDisplayedSection(), sections[4]);
+    front->didSelectArticleInSection(sections[4]);
+    EXPECT_EQ(offsetY(), headerTop(4) + 40);
+    // A section the front does not show: no scroll either.
+    front->didSelectArticleInSection(fronttest::section("science"));
+    EXPECT_EQ(offsetY(), headerTop(4) + 40);
+}
+
+TEST_F(FrontNavigationTest, ADragComesToRestOnAHeaderLessThan300PointsBelowItsTarget)
+{
+    show(newspaper());
+    auto const& view = front->collectionView();
+    double const second = headerTop(2);
+    // Two section bands on screen: the end of section 1 and the start of section 2.
+    view->setContentOffset(gfx::Point { 0, second - 200 });
+    struct Case {
+        double below; // the header's distance below the target
+        bool moves;
+    };
+    for (auto const& c :
+        { Case { 100, true }, Case { 299, true }, Case { 300, false }, Case { 0, false }, Case { -50, false } }) {
+        gfx::Point target { 0, second - c.below };
+        front->scrollViewWillEndDragging(*view, gfx::Point {}, target);
+        EXPECT_EQ(target.y, c.moves ? second : second - c.below) << c.below;
+    }
+    // One band on screen (deep inside a long expanded section): the target stays even with a header 50 points below.
+    front->toggleExpandedForSection(*front->sections()[1]);
+    double const next = headerTop(2);
+    view->setContentOffset(gfx::Point { 0, headerTop(1) + 20 });
+    ASSERT_LT(headerTop(1) + 20 + view->bounds().height(), next) << "section 1 is taller than the screen";
+    gfx::Point target { 0, next - 50 };
+    front->scrollViewWillEndDragging(*view, gfx::Point {}, target);
+    EXPECT_EQ(target.y, next - 50);
+}
+
+TEST_F(FrontNavigationTest, RotatingKeepsTheTopSectionAtTheTopShownOrHidden)
+{
+    show(newspaper());
+    auto const sections = front->sections();
+    front->collectionView()->setContentOffset(gfx::Point { 0, headerTop(3) + 120 });
+    harness->runUntilIdle();
+    ASSERT_EQ(front->topOnScreenHeaderView()->section(), sections[3]);
+    ASSERT_TRUE(harness->writePNG("before-rotation").ok());
+
+    rotateTo(ui::InterfaceOrientation::Portrait);
+    EXPECT_EQ(front->layout()->contentSize().width, 768);
+    EXPECT_EQ(offsetY(), headerTop(3)) << "the section's header at the top after the rotation";
+    EXPECT_EQ(front->topOnScreenHeaderView()->section(), sections[3]);
+    EXPECT_FALSE(front->isPreventingAutopause());
+    ASSERT_TRUE(harness->writePNG("after-rotation").ok());
+
+    // Rotated while something lies over it: the front reloads once it is back.
+    front->collectionView()->setContentOffset(gfx::Point { 0, headerTop(2) + 60 });
+    harness->runUntilIdle();
+    navigation->pushViewController(core::make<ui::ViewController>(), false);
+    harness->runUntilIdle();
+    rotateTo(ui::InterfaceOrientation::LandscapeLeft);
+    navigation->popViewController(false);
+    harness->runUntilIdle();
+    EXPECT_EQ(front->layout()->contentSize().width, 1024);
+    EXPECT_EQ(offsetY(), headerTop(2));
+
+    // Back in the same orientation nothing reloads, unless the app was in the background.
+    front->collectionView()->setContentOffset(gfx::Point { 0, headerTop(4) + 30 });
+    navigation->pushViewController(core::make<ui::ViewController>(), false);
+    harness->runUntilIdle();
+    navigation->popViewController(false);
+    harness->runUntilIdle();
+    EXPECT_EQ(offsetY(), headerTop(4) + 30);
+    front->handleApplicationDidEnterBackground(core::Notification {});
+    navigation->pushViewController(core::make<ui::ViewController>(), false);
+    harness->runUntilIdle();
+    navigation->popViewController(false);
+    harness->runUntilIdle();
+    EXPECT_EQ(offsetY(), headerTop(4)) << "the forced reload scrolls to the top section";
+    EXPECT_FALSE(front->shouldForceReload());
+}
+
+TEST_F(FrontNavigationTest, TheMoreInFooterExpandsASectionAndTheMinusContractsIt)
+{
+    show(newspaper());
+    auto const sections = front->sections();
+    auto const& view = front->collectionView();
+    double const collapsed = heightOf(1);
+    view->setContentOffset(gfx::Point { 0, front->layout()->maxYForSection(1) - 500 });
+    harness->runUntilIdle();
+    auto footer = harness->find<HVQiPadSectionFrontFooterView>(
+        [](auto& candidate) { return candidate.indexPath() && candidate.indexPath()->section == 1; });
+    ASSERT_TRUE(footer);
+    ASSERT_TRUE(harness->writePNG("collapsed").ok());
+
+    ASSERT_TRUE(harness->touches().tap(ui::testing::Harness::centerOf(*footer)).ok());
+    harness->finishTouches();
+    harness->runUntilIdle();
+    EXPECT_TRUE(front->sectionIsExpanded(*sections[1]));
+    EXPECT_GT(heightOf(1), collapsed);
+    EXPECT_TRUE(front->isAnimatingExpansion()) << "pictures cover the reloaded front";
+    EXPECT_TRUE(front->expandedFooterViews().empty()) << "the minus waits for the animation";
+    settle();
+    EXPECT_FALSE(front->isAnimatingExpansion());
+    ASSERT_EQ(front->expandedFooterViews().count("us"), 0u);
+    auto minus = front->expandedFooterViews().find("world");
+    ASSERT_NE(minus, front->expandedFooterViews().end());
+    EXPECT_EQ(minus->second->superview(), front->view().get());
+    EXPECT_EQ(minus->second->alpha(), 1);
+    ASSERT_TRUE(harness->writePNG("expanded").ok());
+
+    // Scrolled down to the end of the long expanded section: the minus rides up with it.
+    double const end = front->layout()->maxYForSection(1);
+    view->setContentOffset(gfx::Point { 0, end - view->bounds().height() + 200 });
+    harness->runUntilIdle();
+    ASSERT_EQ(front->expandedFooterViews().count("world"), 1u);
+    auto const& floating = front->expandedFooterViews().at("world");
+    EXPECT_LT(floating->frame().minY(), front->footerFrame().minY());
+
+    // Contracting from far below: the section's new end comes to the middle of the screen.
+    view->setContentOffset(gfx::Point { 0, end - view->bounds().height() + 50 });
+    harness->runUntilIdle();
+    auto tapped = front->expandedFooterViews().at("world");
+    front->handleExpandedFooterTap(*tapped);
+    settle();
+    EXPECT_FALSE(front->sectionIsExpanded(*sections[1]));
+    EXPECT_EQ(heightOf(1), collapsed);
+    double const contractedEnd = front->layout()->maxYForSection(1);
+    EXPECT_EQ(offsetY(), contractedEnd - view->bounds().height() / 2);
+    EXPECT_EQ(front->expandedFooterViews().count("world"), 0u);
+    EXPECT_FALSE(tapped->superview());
+    ASSERT_TRUE(harness->writePNG("contracted").ok());
+}
+
+TEST_F(FrontNavigationTest, TopNewsStaysExpandedAndSmallSavedSectionsDoNotExpand)
+{
+    show(newspaper());
+    auto const sections = front->sections();
+    front->toggleExpandedForSection(*sections[0]);
+    EXPECT_TRUE(front->sectionIsExpanded(*sections[0]));
+    front->toggleExpandedForSection(*sections[0]);
+    EXPECT_TRUE(front->sectionIsExpanded(*sections[0]));
+
+    auto saved = fronttest::section(std::string(HVQSavedSectionFeedName), fronttest::articles(6, "saved"));
+    EXPECT_FALSE(front->sectionShouldExpand(*saved));
+    saved->setArticleSet(fronttest::articles(7, "saved"));
+    EXPECT_TRUE(front->sectionShouldExpand(*saved));
+    EXPECT_TRUE(front->sectionShouldExpand(*sections[2]));
+    EXPECT_FALSE(
+        front->shouldShowHalfPageAdForSection(*fronttest::section(std::string(HVQRecentlyViewedSectionFeedName))));
+
+    // The expanded saved section that lost its last article is collapsed at the next reload.
+    auto list = sections;
+    list.push_back(saved);
+    front->setSections(list);
+    harness->runUntilIdle();
+    ASSERT_EQ(front->savedSection(), saved);
+    front->toggleExpandedForSection(*saved);
+    ASSERT_TRUE(front->sectionIsExpanded(*saved));
+    saved->setArticleSet({});
+    front->reloadCollectionView();
+    EXPECT_FALSE(front->sectionIsExpanded(*saved));
+}
+
+TEST_F(FrontNavigationTest, TopNewsMovedFirstIsTheSectionThatWasRemoved)
+{
+    show(newspaper());
+    auto world = fronttest::section("world");
+    auto international = fronttest::section(std::string(HVQInternationalTopNewsFeedName));
+    auto arts = fronttest::section("arts");
+    auto moved = front->sectionsByMovingHomepageToFrontOfSections({ world, international, arts });
+    ASSERT_EQ(moved.size(), 3u);
+    EXPECT_EQ(moved[0], international) << "the other edition's top news is never swapped in";
+    EXPECT_EQ(moved[1], world);
+    EXPECT_EQ(moved[2], arts);
+    EXPECT_TRUE(front->homepageNeedsToBeMovedToFrontOfSections({ world, international }));
+    EXPECT_FALSE(front->homepageNeedsToBeMovedToFrontOfSections({ international, world }));
+    EXPECT_FALSE(front->homepageNeedsToBeMovedToFrontOfSections({}));
+    // None found: the current edition's top news from the store, when it has one.
+    auto stored = HVQDataManager::sharedDataManager()->topNewsSectionForCurrentEdition();
+    Sections expected { world, arts };
+    if (stored)
+        expected.insert(expected.begin(), stored);
+    EXPECT_EQ(front->sectionsByMovingHomepageToFrontOfSections({ world, arts }), expected);
+}
+
+TEST_F(FrontNavigationTest, TheBrowserIsThePublishersOwnOnlyForItsDomainAndSubdomains)
+{
+    struct Case {
+        char const* url;
+        bool own;
+    };
+    for (auto const& c : { Case { "https://hovaquin.example/2016/03/05/world/story.html", true },
+             Case { "http://WWW.Hovaquin.Example/interactive", true },
+             Case { "https://graphics.hovaquin.example/x", true },
+             Case { "https://hovaquin.example.other.test/phish", false },
+             Case { "https://nothovaquin.example/", false }, Case { "https://hovaquin-example.test/", false },
+             Case { "https://example.test/?u=hovaquin.example", false }, Case { "not a url", false } }) {
+        auto browser = HVQWebViewController::modalWebViewNavigationControllerWithURL("https://example.test/");
+        ASSERT_TRUE(browser);
+        HVQiPadSectionFrontViewController::setupStyleForWebViewController(*browser, c.url);
+        auto const* page = dynamic_cast<HVQWebViewController*>(browser->topViewController().get());
+        ASSERT_TRUE(page);
+        if (c.own) {
+            EXPECT_EQ(browser->modalPresentationStyle(), ui::ModalPresentationStyle::FullScreen) << c.url;
+            EXPECT_EQ(browser->modalTransitionStyle(), ui::ModalTransitionStyle::CrossDissolve) << c.url;
+            EXPECT_EQ(page->overriddenTitle(), std::optional<std::string>("")) << c.url;
+        } else {
+            EXPECT_EQ(browser->modalPresentationStyle(), ui::ModalPresentationStyle::PageSheet) << c.url;
+            EXPECT_FALSE(page->overriddenTitle()) << c.url;
+        }
+    }
+}
+
+}
