@@ -4,9 +4,10 @@
 // Reported: items laid out per second, the template slots' measurements per
 // item and the text layouts per item (measurements no remembered size
 // answered). The plain runs lay out the front they laid out before, as every
-// pass after a reload or an expanded section does; "first" forgets the
-// remembered sizes and shaped paragraphs before each pass, as the first
-// layout of a newly loaded front (shaped words stay, as before).
+// pass after a reload, a section loaded or expanded does; "newWidths" forgets
+// the remembered sizes, as after a rotation; "first" forgets the shaped
+// paragraphs too, as the first layout of a newly loaded front (the shaped
+// words stay in every run).
 #include "frontlayout/FrontLayoutDemo.h"
 
 #include "fronts/HVQDataDrivenCollectionViewCompositor.h"
@@ -22,7 +23,13 @@
 
 namespace {
 
-void frontLayout(benchmark::State& state, ui::InterfaceOrientation orientation, bool firstPass)
+enum class Pass {
+    Again, // the sizes measured before are remembered
+    NewWidths, // only the shapes of the texts are (a rotation)
+    First, // nothing is
+};
+
+void frontLayout(benchmark::State& state, ui::InterfaceOrientation orientation, Pass pass)
 {
     net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
     auto sections = frontdemo::demoSections();
@@ -35,9 +42,12 @@ void frontLayout(benchmark::State& state, ui::InterfaceOrientation orientation, 
     auto measuredBefore = HVQDataDrivenCollectionViewCompositor::textMeasurementCount();
     auto laidOutBefore = HVQMeasuredSizes::measuredCount();
     for (auto _ : state) {
-        if (firstPass) {
+        if (pass != Pass::Again) {
+            state.PauseTiming();
             HVQMeasuredSizes::forgetAll();
-            text::LayoutManager::clearParagraphCacheForTesting();
+            if (pass == Pass::First)
+                text::LayoutManager::clearParagraphCacheForTesting();
+            state.ResumeTiming();
         }
         front.relayout();
         benchmark::DoNotOptimize(front.layout().layoutAttributes().data());
@@ -56,9 +66,15 @@ void frontLayout(benchmark::State& state, ui::InterfaceOrientation orientation, 
 
 }
 
-BENCHMARK_CAPTURE(frontLayout, portrait, ui::InterfaceOrientation::Portrait, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(frontLayout, landscape, ui::InterfaceOrientation::LandscapeLeft, false)
+BENCHMARK_CAPTURE(frontLayout, portrait, ui::InterfaceOrientation::Portrait, Pass::Again)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(frontLayout, portrait_first, ui::InterfaceOrientation::Portrait, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(frontLayout, landscape_first, ui::InterfaceOrientation::LandscapeLeft, true)
+BENCHMARK_CAPTURE(frontLayout, landscape, ui::InterfaceOrientation::LandscapeLeft, Pass::Again)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(frontLayout, portrait_newWidths, ui::InterfaceOrientation::Portrait, Pass::NewWidths)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(frontLayout, landscape_newWidths, ui::InterfaceOrientation::LandscapeLeft, Pass::NewWidths)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(frontLayout, portrait_first, ui::InterfaceOrientation::Portrait, Pass::First)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(frontLayout, landscape_first, ui::InterfaceOrientation::LandscapeLeft, Pass::First)
     ->Unit(benchmark::kMillisecond);

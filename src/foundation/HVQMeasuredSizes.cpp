@@ -11,15 +11,31 @@ namespace {
 std::atomic<std::uint64_t> epoch { 0 };
 std::atomic<std::uint64_t> measured { 0 };
 
+std::vector<HVQMeasuredSizes*>& storesOfThisThread()
+{
+    thread_local std::vector<HVQMeasuredSizes*> stores;
+    return stores;
+}
+
 }
 
 HVQMeasuredSizes::HVQMeasuredSizes(std::size_t generationSize)
     : m_generationSize(generationSize > 0 ? generationSize : 1)
     , m_epoch(epoch.load(std::memory_order_relaxed))
 {
+    storesOfThisThread().push_back(this);
 }
 
-void HVQMeasuredSizes::forgetAll() { epoch.fetch_add(1, std::memory_order_relaxed); }
+HVQMeasuredSizes::~HVQMeasuredSizes() { std::erase(storesOfThisThread(), this); }
+
+void HVQMeasuredSizes::forgetAll()
+{
+    auto now = epoch.fetch_add(1, std::memory_order_relaxed) + 1;
+    for (auto* store : storesOfThisThread()) {
+        store->clear();
+        store->m_epoch = now;
+    }
+}
 
 std::uint64_t HVQMeasuredSizes::measuredCount() { return measured.load(std::memory_order_relaxed); }
 

@@ -26,6 +26,9 @@ public:
     using Geometry = std::initializer_list<double>;
 
     explicit HVQMeasuredSizes(std::size_t generationSize = 2048);
+    ~HVQMeasuredSizes();
+    HVQMeasuredSizes(HVQMeasuredSizes const&) = delete;
+    HVQMeasuredSizes& operator=(HVQMeasuredSizes const&) = delete;
 
     // The stored size, or measure()'s, stored.
     template<typename Measure> gfx::Size size(Strings strings, Geometry geometry, Measure&& measure)
@@ -43,9 +46,9 @@ public:
     void clear();
     std::size_t count() const { return m_current.size() + m_previous.size(); }
 
-    // Every store on every thread empties itself before its next answer
-    // (benchmarks measuring a first pass; nothing in the app needs it, as
-    // keys hold everything a size depends on).
+    // Every store empties itself: those of this thread at once, the others
+    // before their next answer (benchmarks measuring a first pass; nothing in
+    // the app needs it, as keys hold everything a size depends on).
     static void forgetAll();
     // Measurements made, in every store: those no stored size answered.
     static std::uint64_t measuredCount();
