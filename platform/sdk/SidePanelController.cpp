@@ -12,6 +12,19 @@
 
 namespace sdk {
 
+namespace {
+    // The container's swipe: a drag that leans more sideways than up or down.
+    class HorizontalPanGestureRecognizer : public ui::PanGestureRecognizer {
+    public:
+        using ui::PanGestureRecognizer::PanGestureRecognizer;
+        bool shouldBegin() override
+        {
+            auto t = translationInView(view());
+            return t.x != 0 && std::abs(t.y) < std::abs(t.x);
+        }
+    };
+}
+
 SidePanelController::SidePanelController() = default;
 
 std::shared_ptr<ui::ViewController> SidePanelController::visiblePanel() const
@@ -139,7 +152,7 @@ void SidePanelController::loadView()
     view->addSubview(m_centerContainer);
     styleContainer(*m_centerContainer, false, 0);
 
-    auto pan = std::make_shared<ui::PanGestureRecognizer>();
+    auto pan = std::make_shared<HorizontalPanGestureRecognizer>();
     std::weak_ptr<ui::Responder> weak = weak_from_this();
     pan->addTarget([weak](ui::GestureRecognizer& recognizer) {
         auto self = std::dynamic_pointer_cast<SidePanelController>(weak.lock());
@@ -147,6 +160,7 @@ void SidePanelController::loadView()
             self->handlePan(*p);
     });
     m_centerContainer->addGestureRecognizer(pan);
+    m_pan = pan;
 
     m_tapView = core::make<ui::View>(bounds);
     m_tapView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);

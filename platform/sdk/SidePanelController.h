@@ -17,7 +17,9 @@ enum class SidePanelState : int { CenterVisible = 1, LeftVisible = 2 };
 // panel slides the centre aside by the left width (the fixed width, or 80 %
 // of the container); a swipe on the centre opens or closes it, a tap on the
 // centre while open closes it. Without over-panning the centre never moves
-// past the open or closed position.
+// past the open or closed position. The swipe is a pan that begins only on a
+// mostly horizontal drag, so a vertical drag stays with the content; content
+// that scrolls vertically makes its own pan wait for this one to fail.
 class SidePanelController : public ui::ViewController {
 public:
     static constexpr double AnimationDuration = 0.2;
@@ -66,6 +68,8 @@ public:
     std::vector<std::shared_ptr<ui::ViewController>> appearanceForwardingTargets() const override;
 
     ui::View* centerContainer() const { return m_centerContainer.get(); }
+    // The swipe on the centre; null until the view is loaded.
+    std::shared_ptr<ui::PanGestureRecognizer> const& panGestureRecognizer() const { return m_pan; }
     ui::View* leftContainer() const { return m_leftContainer.get(); }
 
 private:
@@ -86,6 +90,7 @@ private:
     std::shared_ptr<ui::View> m_leftContainer;
     std::shared_ptr<ui::View> m_centerContainer;
     std::shared_ptr<ui::View> m_tapView;
+    std::shared_ptr<ui::PanGestureRecognizer> m_pan;
     double m_panStart = 0;
 };
 

@@ -114,31 +114,6 @@ void HVQLaunchSectionListViewController::reloadSections()
     }
 }
 
-// --- The front's place
-
-void HVQLaunchFrontViewController::viewDidLoad()
-{
-    view()->setBackgroundColor(gfx::Color::whiteColor());
-    auto bounds = view()->bounds();
-    m_summary = core::make<ui::Label>(gfx::Rect { { 40, 100 }, { bounds.size.width - 80, 60 } });
-    m_summary->setFont(text::Font::systemFont(20));
-    m_summary->setNumberOfLines(0);
-    view()->addSubview(m_summary);
-    loadSections();
-}
-
-void HVQLaunchFrontViewController::loadSections()
-{
-    auto manager = HVQDataManager::sharedDataManager();
-    m_sections = manager->sections().value_or(HVQDataManager::Sections {});
-    auto top = manager->topNewsSectionForCurrentEdition();
-    setTitle(top ? top->title() : std::string("Hovaquin"));
-    if (m_summary) {
-        m_summary->setText(
-            m_sections.empty() ? std::string("No sections yet") : std::to_string(m_sections.size()) + " sections");
-    }
-}
-
 // --- The tablet delegate
 
 bool HVQiPadAppDelegate::didFinishLaunchingWithOptions(ui::Application& application, core::Value const& options)
@@ -146,7 +121,7 @@ bool HVQiPadAppDelegate::didFinishLaunchingWithOptions(ui::Application& applicat
     bool answer = HVQAppDelegate::didFinishLaunchingWithOptions(application, options);
     auto window = core::make<ui::Window>(ui::Screen::main().bounds());
     setWindow(window);
-    m_main = core::make<HVQLaunchFrontViewController>();
+    m_main = core::make<HVQiPadSectionFrontViewController>();
     m_sidePanel = core::make<HVQSidePanelViewController>();
     m_sidePanel->delegate = std::static_pointer_cast<HVQiPadAppDelegate>(shared_from_this());
     m_list = core::make<HVQLaunchSectionListViewController>();
@@ -162,8 +137,44 @@ bool HVQiPadAppDelegate::didFinishLaunchingWithOptions(ui::Application& applicat
     window->setRootViewController(m_sidePanel);
     window->makeKeyAndVisible();
     window->setTintColor(hvqcolor::applicationTintColor());
+    shareCentreDragsWithTheSidePanel();
+    installFrontPresentation();
     resumeUserInterfaceQueue();
     return answer;
+}
+
+void HVQiPadAppDelegate::shareCentreDragsWithTheSidePanel()
+{
+    // The front scrolls vertically and would take every drag; its pan waits
+    // for the side panel's horizontal swipe to fail, as the platform lets a
+    // pan give way to another.
+    m_main->loadViewIfNeeded();
+    auto const& swipe = m_sidePanel->panGestureRecognizer();
+    if (auto const& collection = m_main->collectionView(); collection && swipe)
+        collection->panGestureRecognizer().requireGestureRecognizerToFail(swipe);
+}
+
+void HVQiPadAppDelegate::installFrontPresentation()
+{
+    // Links, alerts and Handoff reach the front's article presentation here,
+    // unless a presentation was installed before the launch.
+    std::weak_ptr<HVQiPadSectionFrontViewController> weak = m_main;
+    HVQAppServices::install([weak](HVQAppServices& services) {
+        if (services.presentArticleInSection)
+            return;
+        services.presentArticleInSection
+            = [weak](std::shared_ptr<HVQArticle> const& article, std::shared_ptr<HVQSection> const& section,
+                  core::Value const& referringData, bool modal, bool share, std::function<void()> completion) {
+                  auto front = weak.lock();
+                  if (!front || !article)
+                      return;
+                  front->presentArticle(article, section, referringData, modal, share,
+                      [completion = std::move(completion)](std::shared_ptr<ui::ViewController> const&) {
+                          if (completion)
+                              completion();
+                      });
+              };
+    });
 }
 
 void HVQiPadAppDelegate::applicationWillEnterForeground(ui::Application& application)
@@ -215,16 +226,20 @@ void HVQiPadAppDelegate::handleSwitchToSectionNotification(core::Notification co
 }
 
 void HVQiPadAppDelegate::switchToSection(
-    std::shared_ptr<HVQSection> const& section, core::Value const& referringData, bool)
+    std::shared_ptr<HVQSection> const& section, core::Value const& referringData, bool shouldScrollToTop)
 {
     if (!m_frontNavigation)
         return;
     if (auto top = m_frontNavigation->topViewController(); top && top->presentedViewController())
         top->dismissViewController(false);
     m_frontNavigation->popToRootViewController(false);
-    // Until the section list is built, the front shows the store as a whole.
-    if (m_main)
-        m_main->loadSections();
+    if (m_main && section) {
+        auto const& shown = m_main->sections();
+        if (auto it = std::find(shown.begin(), shown.end(), section); it != shown.end())
+            m_main->scrollToSectionAtIndex(static_cast<long>(it - shown.begin()), false);
+    }
+    if (shouldScrollToTop && m_main && m_main->collectionView())
+        m_main->collectionView()->scrollRectToVisible({}, false);
     HVQAppServices::current().logSectionView(
         section, static_cast<int>(ui::Application::shared().statusBarOrientation()), referringData);
 }
@@ -243,4 +258,10 @@ void HVQiPadAppDelegate::openSectionsPanel(bool)
         toggleSectionsPanel();
 }
 
-void HVQiPadAppDelegate::sidePanelControllerDidClosePanels(HVQSidePanelViewController&) { }
+void HVQiPadAppDelegate::sidePanelControllerDidClosePanels(HVQSidePanelViewController&)
+{
+    // A refresh under way stays in view at the top of the front.
+    if (!m_main || !m_main->isRefreshing() || !m_main->collectionView())
+        return;
+    m_main->collectionView()->setContentOffset(gfx::Point { 0, -m_main->refreshControl()->frame().height() });
+}

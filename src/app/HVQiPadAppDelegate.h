@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/HVQAppDelegate.h"
+#include "fronts/HVQiPadSectionFrontViewController.h"
 
 #include "platform/sdk/SidePanelController.h"
 #include "platform/ui/NavigationController.h"
@@ -47,20 +48,6 @@ private:
     std::vector<std::string> m_titles;
 };
 
-// The front's place until the section fronts are built: the top section's
-// title and what the store holds.
-class HVQLaunchFrontViewController : public ui::ViewController {
-public:
-    std::string className() const override { return "HVQLaunchFrontViewController"; }
-    void viewDidLoad() override;
-    void loadSections();
-    HVQDataManager::Sections const& sections() const { return m_sections; }
-
-private:
-    HVQDataManager::Sections m_sections;
-    std::shared_ptr<ui::Label> m_summary;
-};
-
 // The delegate class the entry point names: the shared launch, then the
 // tablet's window with the side panel.
 class HVQiPadAppDelegate : public HVQAppDelegate, public HVQSidePanelViewControllerDelegate {
@@ -86,7 +73,7 @@ public:
     void toggleSectionsPanel();
     void openSectionsPanel(bool edit);
 
-    std::shared_ptr<HVQLaunchFrontViewController> const& mainViewController() const { return m_main; }
+    std::shared_ptr<HVQiPadSectionFrontViewController> const& mainViewController() const { return m_main; }
     std::shared_ptr<ui::NavigationController> const& sectionFrontNavigationController() const
     {
         return m_frontNavigation;
@@ -98,7 +85,9 @@ protected:
     void registerForApplicationEventNotifications() override;
 
 private:
-    std::shared_ptr<HVQLaunchFrontViewController> m_main;
+    void shareCentreDragsWithTheSidePanel();
+    void installFrontPresentation();
+    std::shared_ptr<HVQiPadSectionFrontViewController> m_main;
     std::shared_ptr<ui::NavigationController> m_frontNavigation;
     std::shared_ptr<ui::NavigationController> m_listNavigation;
     std::shared_ptr<HVQSidePanelViewController> m_sidePanel;

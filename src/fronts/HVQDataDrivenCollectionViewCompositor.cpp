@@ -313,11 +313,20 @@ HVQCollectionViewAttributesList HVQDataDrivenCollectionViewCompositor::layoutIte
                     removeObjects(
                         remaining, std::span(laidOutItems.begin() + static_cast<long>(before), laidOutItems.end()));
                     if (!attributes.empty()) {
-                        // Rules are no content: the row's own rules are
-                        // drawn between and above its cells only.
+                        // The nested template draws the rules between its own
+                        // cells; for this row it is one block, so no rule of
+                        // the row runs down through the cells above or below
+                        // its inner columns. Its rules are no content.
+                        auto block = gfx::Rect::null();
                         for (auto const& a : attributes) {
-                            if (!a->isSupplementaryView() || a->identifier() != HVQReusableRuleViewIdentifier)
-                                rowAttributes.push_back(a);
+                            if (a->isSupplementaryView() && a->identifier() == HVQReusableRuleViewIdentifier)
+                                continue;
+                            block = block.isNull() ? a->frame : block.unionWith(a->frame);
+                        }
+                        if (!block.isNull()) {
+                            auto blockAttributes = std::make_shared<HVQCollectionViewAttributes>();
+                            blockAttributes->frame = block;
+                            rowAttributes.push_back(std::move(blockAttributes));
                         }
                         result.insert(result.end(), attributes.begin(), attributes.end());
                         y = std::max(y, nestedMaxY);

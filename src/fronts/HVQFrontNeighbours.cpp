@@ -5,8 +5,10 @@
 #include "fronts/HVQiPadSectionFrontFullMediaCell.h"
 #include "fronts/HVQiPadSectionFrontThumbnailCell.h"
 
+#include "ads/HVQAdHelpers.h"
 #include "ads/HVQAdRequest.h"
 #include "ads/HVQAdResponse.h"
+#include "ads/HVQAdViewController.h"
 #include "ads/HVQCollectionViewPaidPostCell.h"
 #include "ads/HVQPaidPostAd.h"
 #include "ads/HVQReusableAdView.h"
@@ -176,12 +178,10 @@ double paidPostHeight(HVQModelObject const& paidPost, bool correctingOrphanRow)
     return insets.top + height + insets.bottom;
 }
 
-std::shared_ptr<HVQModelObject> paidPostItem(HVQSection const&)
+std::shared_ptr<HVQModelObject> paidPostItem(HVQSection const& section)
 {
-    // The section keeps its paid post as an untyped pointer, which cannot be
-    // told apart from other objects safely; the front places none until the
-    // model holds it typed.
-    return nullptr;
+    auto const& ad = section.paidPostAd();
+    return isPaidPostAd(ad.get()) ? ad : nullptr;
 }
 
 }
@@ -254,11 +254,26 @@ void registerNeighbourSupplementaryViews(ui::CollectionView& view)
         std::string(HVQCollectionElementKindAdView), std::string(HVQReusableAdViewIdentifier));
 }
 
-std::shared_ptr<ui::CollectionViewCell> neighbourCellForObject(ui::CollectionView&,
-    std::shared_ptr<HVQModelObject> const&, ui::IndexPath, HVQiPadSectionFrontLayout&,
-    std::shared_ptr<HVQiPadSectionFrontViewController> const&)
+std::shared_ptr<ui::CollectionViewCell> neighbourCellForObject(ui::CollectionView& view,
+    std::shared_ptr<HVQModelObject> const& object, ui::IndexPath indexPath, HVQiPadSectionFrontLayout&,
+    std::shared_ptr<HVQiPadSectionFrontViewController> const& front)
 {
-    return nullptr;
+    auto const* post = dynamic_cast<HVQPaidPostAd const*>(object.get());
+    if (!post)
+        return nullptr;
+    auto cell = std::dynamic_pointer_cast<HVQCollectionViewPaidPostCell>(
+        view.dequeueReusableCell(std::string(HVQFrontCellType::PaidPost), indexPath));
+    if (!cell)
+        return nullptr;
+    auto const& response = post->sectionFrontAdResponse();
+    cell->setAdIdentifier(response && response->originalRequest() ? response->originalRequest()->uniqueKey() : "");
+    cell->setParentViewController(front);
+    // A paid post whose ad has not loaded keeps an empty cell.
+    auto controller = response ? HVQAdViewController::adViewControllerForAdResponse(*response) : nullptr;
+    if (controller)
+        controller->setDelegate(front->newsAdViewControllerDelegate());
+    cell->setChildViewController(controller);
+    return cell;
 }
 
 std::shared_ptr<ui::CollectionReusableView> neighbourSupplementaryView(ui::CollectionView&, std::string const&,

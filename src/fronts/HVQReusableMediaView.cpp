@@ -10,6 +10,7 @@
 
 #include "platform/ui/ImageView.h"
 
+#include <algorithm>
 #include <limits>
 
 HVQReusableMediaView::~HVQReusableMediaView() { setAssociatedViewController(nullptr); }
@@ -50,7 +51,14 @@ gfx::Rect HVQReusableMediaView::insetFrame() const
 {
     auto b = bounds();
     auto i = insets();
-    return { i.left, i.top, b.width() - i.left - i.right, b.height() - i.top - i.bottom };
+    return { i.left, i.top, std::max(0.0, b.width() - i.left - i.right), std::max(0.0, b.height() - i.top - i.bottom) };
+}
+
+void HVQReusableMediaView::layoutSubviews()
+{
+    HVQSupplementaryView::layoutSubviews();
+    if (m_mediaView && m_mediaView->frame() != insetFrame())
+        m_mediaView->setFrame(insetFrame());
 }
 
 void HVQReusableMediaView::removeMediaView()

@@ -44,13 +44,20 @@ public:
     void setAssociatedViewController(std::shared_ptr<ui::ViewController> controller);
     // Virtual: the full-bleed subclass keeps zero insets whatever it is given.
     virtual gfx::EdgeInsets insets() const { return m_insets; }
-    void setInsets(gfx::EdgeInsets insets) { m_insets = insets; }
+    void setInsets(gfx::EdgeInsets insets)
+    {
+        m_insets = insets;
+        setNeedsLayout();
+    }
 
     void configureMediaViewWithMultimedia(std::shared_ptr<HVQMultimedia> multimedia);
     void configureVideoMediaViewWithVideo(
         std::shared_ptr<HVQNewsVideo> video, std::shared_ptr<ui::ViewController> videoViewController);
     void setMediaHighlighted(core::Notification const& notification);
     void prepareForReuse() override;
+    // The media view fills the bounds less the insets, whatever frame the
+    // view had when it was configured (a dequeued view may still have none).
+    void layoutSubviews() override;
 
 protected:
     static gfx::Size sizeWithMedia(HVQMultimedia const& media, gfx::EdgeInsets insets, double width, int context);

@@ -13,6 +13,7 @@
 #include "fronts/HVQiPadSectionFrontThumbnailCell.h"
 
 #include "ads/HVQAdFetcher.h"
+#include "ads/HVQAdHelpers.h"
 #include "ads/HVQAdRequest.h"
 #include "ads/HVQAdResponse.h"
 #include "ads/HVQAdViewController.h"
@@ -240,6 +241,8 @@ std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::s
         return dequeued;
     media->setInsets(attributes->insets());
     media->setIndexPath(indexPath);
+    if (auto const& touchDown = media->touchDownGestureRecognizer())
+        touchDown->setDelegate(self());
     media->configureMediaViewWithMultimedia(multimedia);
     media->setRepresentedObject(multimedia->isRich() ? std::static_pointer_cast<HVQModelObject>(multimedia)
                                                      : m_layout->objectAtIndexPath(indexPath));
@@ -307,7 +310,18 @@ void HVQiPadSectionFrontViewController::fetchAdWithRequest(
         auto controller = HVQAdViewController::adViewControllerForAdResponse(response);
         if (!controller)
             return;
+        controller->setDelegate(front->newsAdViewControllerDelegate());
         shown->setParentViewController(front);
         shown->setChildViewController(controller);
     });
+}
+
+std::shared_ptr<HVQNewsAdViewControllerDelegate> const&
+HVQiPadSectionFrontViewController::newsAdViewControllerDelegate()
+{
+    if (!m_newsAdViewControllerDelegate) {
+        m_newsAdViewControllerDelegate = std::make_shared<HVQNewsAdViewControllerDelegate>();
+        m_newsAdViewControllerDelegate->setPresentingViewController(self());
+    }
+    return m_newsAdViewControllerDelegate;
 }

@@ -7,12 +7,14 @@
 #include "fronts/HVQiPadSectionFrontCell.h"
 
 #include "data/HVQDataManager.h"
+#include "foundation/HVQTouchDownGestureRecognizer.h"
 #include "media/HVQMediaView.h"
 #include "model/HVQArticle.h"
 #include "model/HVQNewsVideo.h"
 #include "model/HVQSection.h"
 #include "model/HVQSlideshow.h"
 #include "network/HVQNetworkReachability.h"
+#include "video/HVQVideoViewController.h"
 
 #include "platform/core/Clock.h"
 #include "platform/ui/ImageView.h"
@@ -26,6 +28,16 @@ core::Value referringDataWithSource(std::string_view source)
     return core::Value::dictionary({ { "referringSource", core::Value(std::string(source)) } });
 }
 
+}
+
+bool HVQiPadSectionFrontViewController::gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer)
+{
+    // The inline player answers its own touches.
+    if (!dynamic_cast<HVQTouchDownGestureRecognizer*>(&recognizer))
+        return true;
+    auto const* media = dynamic_cast<HVQReusableMediaView const*>(recognizer.view());
+    bool video = media && std::dynamic_pointer_cast<HVQNewsVideo>(media->multimedia());
+    return !(video && HVQVideoViewController::isAvailable());
 }
 
 bool HVQiPadSectionFrontViewController::shouldHighlightItemAtIndexPath(ui::CollectionView&, ui::IndexPath indexPath)

@@ -10,6 +10,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ViewController.h"
 
@@ -31,6 +32,7 @@ class HVQSection;
 class HVQSlideshow;
 class HVQiPadSectionFrontHeaderView;
 class HVQMediaView;
+class HVQNewsAdViewControllerDelegate;
 
 inline constexpr std::string_view HVQReloadCurrentSectionNotification = "HVQReloadCurrentSectionNotification";
 inline constexpr std::string_view HVQReloadRecentlyViewedSectionNotification
@@ -62,7 +64,8 @@ class HVQiPadSectionFrontViewController : public ui::ViewController,
                                           public HVQiPadSectionFrontLayoutDelegate,
                                           public HVQTappableViewDelegate,
                                           public HVQiPadSectionFrontRichMultimediaDelegate,
-                                          public HVQArticleSelectionDelegate {
+                                          public HVQArticleSelectionDelegate,
+                                          public ui::GestureRecognizerDelegate {
 public:
     using Sections = std::vector<std::shared_ptr<HVQSection>>;
 
@@ -146,6 +149,13 @@ public:
     void scrollViewDidScroll(ui::ScrollView&) override;
 
     // --- Opening items
+    // The delegate of the media views' touch-down recognizers: they share
+    // touches with the scrolling and the side panel's swipe.
+    bool gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) override;
+    bool gestureRecognizerShouldRecognizeSimultaneously(ui::GestureRecognizer&, ui::GestureRecognizer&) override
+    {
+        return true;
+    }
     void tappableViewDidModifyState(HVQTouchDownView& view, unsigned state) override;
     void tappableViewWasTapped(HVQTouchDownView& view) override;
     void richMediaViewWasTapped(HVQMediaView& mediaView) override;
@@ -195,6 +205,8 @@ public:
     // Ad requests asked of the fetcher so far, by request key; a failed one
     // is forgotten so the slot asks again the next time it shows.
     std::set<std::string> const& requestedAdKeys() const { return m_requestedAdKeys; }
+    // Handed to every ad controller the front embeds: link taps open over the front.
+    std::shared_ptr<HVQNewsAdViewControllerDelegate> const& newsAdViewControllerDelegate();
 
     // --- The view's life
     void viewDidLoad() override;
@@ -241,6 +253,7 @@ private:
 
     std::map<std::string, std::weak_ptr<HVQReusableAdView>> m_reusableAdViewDictionary;
     std::set<std::string> m_requestedAdKeys;
+    std::shared_ptr<HVQNewsAdViewControllerDelegate> m_newsAdViewControllerDelegate;
 
     // The article pagers this front pushed, to tell whether one lies over it.
     std::vector<std::weak_ptr<ui::ViewController>> m_pushedPagers;

@@ -138,9 +138,10 @@ public:
         m_liveResultsInteractive = std::move(value);
     }
     std::shared_ptr<HVQLiveResultsInteractive> fakeInteractive() const;
-    // The ad subsystem's paid-post ad; kept in memory only.
-    std::shared_ptr<void> const& paidPostAd() const { return m_paidPostAd; }
-    void setPaidPostAd(std::shared_ptr<void> value) { m_paidPostAd = std::move(value); }
+    // The ad subsystem's paid-post ad (its HVQPaidPostAd), placed among the
+    // front's items; kept in memory only.
+    std::shared_ptr<HVQModelObject> const& paidPostAd() const { return m_paidPostAd; }
+    void setPaidPostAd(std::shared_ptr<HVQModelObject> value) { m_paidPostAd = std::move(value); }
 
     // Kind tests by feed name.
     static std::string_view topNewsFeedNameForCurrentEdition();
@@ -247,7 +248,7 @@ private:
     std::shared_ptr<HVQContentGroup> m_carouselGroup;
     std::shared_ptr<HVQContentWhatYouMissedGroup> m_whatYouMissedGroup;
     std::shared_ptr<HVQLiveResultsInteractive> m_liveResultsInteractive;
-    std::shared_ptr<void> m_paidPostAd;
+    std::shared_ptr<HVQModelObject> m_paidPostAd;
     // Not archived: made again when asked.
     mutable std::shared_ptr<HVQPackage> m_synthesizedPackage;
     core::ObserverToken m_synthesizedPackageObserver;

@@ -1,11 +1,15 @@
 #include "app/HVQAppServices.h"
+#include "app/HVQApplicationHooks.h"
 #include "app/HVQLaunchTracker.h"
 #include "app/HVQiPadAppDelegate.h"
+#include "articles/HVQiPadMultipleArticlesViewController.h"
 #include "config/HVQConfiguration.h"
 #include "config/HVQDefaults.h"
 #include "config/HVQRouter.h"
 #include "data/HVQDataHooks.h"
 #include "data/HVQDataManager.h"
+#include "model/HVQArticle.h"
+#include "model/HVQSection.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/Container.h"
@@ -18,6 +22,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/sdk/AudienceMeasurement.h"
 #include "platform/sdk/CallLog.h"
+#include "platform/sdk/SidePanelController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/AppDriver.h"
 #include "platform/ui/testing/Harness.h"
@@ -127,6 +132,7 @@ TEST_F(AppDelegateTest, LaunchWiresTheServicesInOrderThenBuildsTheSidePanel)
     EXPECT_FALSE(panel->shouldUnloadLeftPanel());
     EXPECT_EQ(panel->centerPanel(), delegate->sectionFrontNavigationController());
     EXPECT_EQ(delegate->sectionFrontNavigationController()->viewControllers().front(), delegate->mainViewController());
+    EXPECT_EQ(delegate->mainViewController()->className(), "HVQiPadSectionFrontViewController");
     EXPECT_FALSE(delegate->userInterfaceOperationQueue()->isSuspended());
     EXPECT_EQ(panel->centerPanelButton(), nullptr);
     ASSERT_TRUE(harness.writePNG("launch"));
@@ -373,6 +379,81 @@ TEST_F(AppDelegateTest, RepeatedEndsOfUpdatesLeaveOneSwitchSectionObserver)
     center.post(HVQShouldSwitchToSectionNotification);
     harness.runUntilIdle();
     EXPECT_EQ(switches, 1);
+}
+
+TEST_F(AppDelegateTest, ASidewaysDragOpensTheSidePanelOverTheFrontAndAnUpwardOneScrollsTheFront)
+{
+    launch();
+    // Touches on the app's own window.
+    ui::testing::TouchScript touches(delegate->window());
+    auto panel = delegate->sidePanelViewController();
+    auto const& front = delegate->mainViewController();
+    auto const& collection = front->collectionView();
+    ASSERT_TRUE(collection);
+    ASSERT_TRUE(collection->window()) << "the front is on screen";
+    auto start = collection->contentOffset();
+
+    // Whether a recognizer began since its history had `from` entries.
+    auto beganSince = [](ui::GestureRecognizer const& recognizer, std::size_t from) {
+        auto const& states = recognizer.stateHistory();
+        return std::find(
+                   states.begin() + static_cast<std::ptrdiff_t>(from), states.end(), ui::GestureRecognizerState::Began)
+            != states.end();
+    };
+    auto& scroll = collection->panGestureRecognizer();
+    auto& swipe = *panel->panGestureRecognizer();
+
+    // Mostly upward, a little sideways: the front follows, the panel stays shut.
+    auto scrollMark = scroll.stateHistory().size();
+    auto swipeMark = swipe.stateHistory().size();
+    ASSERT_TRUE(touches.drag({ 500, 600 }, { 530, 300 }, 0.4));
+    ASSERT_TRUE(touches.finish());
+    harness.runUntilIdle();
+    EXPECT_TRUE(beganSince(scroll, scrollMark)) << "the front's own pan took the upward drag";
+    EXPECT_FALSE(beganSince(swipe, swipeMark));
+    EXPECT_EQ(panel->state(), sdk::SidePanelState::CenterVisible);
+    harness.advance(5);
+    EXPECT_EQ(collection->contentOffset(), start) << "the empty front springs back";
+
+    // Sideways: the side panel opens, the front does not scroll.
+    scrollMark = scroll.stateHistory().size();
+    swipeMark = swipe.stateHistory().size();
+    ASSERT_TRUE(touches.drag({ 100, 400 }, { 600, 420 }, 0.4));
+    ASSERT_TRUE(touches.finish());
+    harness.advance(1);
+    EXPECT_TRUE(beganSince(swipe, swipeMark));
+    EXPECT_FALSE(beganSince(scroll, scrollMark)) << "the front's pan gave way";
+    EXPECT_EQ(panel->state(), sdk::SidePanelState::LeftVisible);
+    EXPECT_EQ(panel->centerContainer()->frame().origin.x, 320);
+    EXPECT_EQ(collection->contentOffset(), start);
+
+    // Sideways back: it closes again.
+    ASSERT_TRUE(touches.drag({ 700, 400 }, { 200, 410 }, 0.4));
+    ASSERT_TRUE(touches.finish());
+    harness.advance(1);
+    EXPECT_EQ(panel->state(), sdk::SidePanelState::CenterVisible);
+    EXPECT_EQ(panel->centerContainer()->frame().origin.x, 0);
+}
+
+TEST_F(AppDelegateTest, LinksReachTheFrontsArticlePresentation)
+{
+    installApplicationHooks();
+    launch();
+    auto section = std::make_shared<HVQSection>();
+    section->setUniqueFeedName("world");
+    auto article = std::make_shared<HVQArticle>();
+    article->setUrl("http://www.hovaquin.example/2026/12/27/world/story.html");
+    article->setHeadline("A story");
+    section->addArticle(article);
+    bool completed = false;
+    HVQAppServices::current().presentArticleInSection(
+        article, section, core::Value::dictionary({}), false, false, [&] { completed = true; });
+    harness.runUntilIdle();
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(sdk::CallLog::shared().count("fronts", "presentArticle"), 0u) << "the front, not the recorder";
+    auto const& stack = delegate->sectionFrontNavigationController()->viewControllers();
+    ASSERT_EQ(stack.size(), 2u) << "the front pushed the article pager";
+    EXPECT_TRUE(std::dynamic_pointer_cast<HVQiPadMultipleArticlesViewController>(stack.back()));
 }
 
 }

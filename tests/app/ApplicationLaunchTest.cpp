@@ -2,6 +2,7 @@
 // all sections from the demo content service.
 #include "data/UpdateTestSupport.h"
 
+#include "ads/HVQPaidPostAd.h"
 #include "app/HVQApplicationHooks.h"
 #include "data/HVQMediaLoader.h"
 #include "demo/ContentGenerator.h"
@@ -62,7 +63,7 @@ TEST_F(ApplicationLaunchTest, TheOlderFeedReaderFindsThePreviousSectionInTheStor
     EXPECT_EQ(stored->articles().front()->section(), stored) << "an article finds its section in the store";
 
     // The paid-post ad a section holds goes over to the section that replaces it.
-    auto ad = std::make_shared<int>(7);
+    auto ad = std::make_shared<HVQPaidPostAd>();
     stored->setPaidPostAd(ad);
     store()->feedLoaderDidDownloadSection(download, false);
     drain();

@@ -128,6 +128,19 @@ protected:
             s.logSectionView = [this](std::shared_ptr<HVQSection> const& section, int, core::Value const&) {
                 switchedTo.push_back(section ? section->uniqueFeedName() : std::string("(none)"));
             };
+            // What the shell asks of the front is read back from the log; the
+            // front's own presentation is tested with the front.
+            s.presentArticleInSection
+                = [](std::shared_ptr<HVQArticle> const& article, std::shared_ptr<HVQSection> const& section,
+                      core::Value const& referringData, bool modal, bool share, std::function<void()> completion) {
+                      sdk::CallLog::shared().record("fronts", "presentArticle",
+                          core::Value::dictionary({ { "url", core::Value(article ? article->url() : std::string()) },
+                              { "section", core::Value(section ? section->uniqueFeedName() : std::string()) },
+                              { "referringData", referringData }, { "modal", core::Value(modal) },
+                              { "share", core::Value(share) } }));
+                      if (completion)
+                          completion();
+                  };
         });
         delegate = core::make<HVQiPadAppDelegate>();
         delegate->setDeepLinkRouterForTesting(std::make_shared<DeviceRouter>());

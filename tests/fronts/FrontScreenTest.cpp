@@ -4,15 +4,25 @@
 #include "data/UpdateTestSupport.h"
 
 #include "FrontTestSupport.h"
+#include "frontlayout/FrontLayoutDemo.h"
 
 #include "fronts/HVQFrontImagePreparation.h"
+#include "fronts/HVQFrontNeighbours.h"
+#include "fronts/HVQSectionFrontViewCompositor.h"
+#include "fronts/HVQiPadMultimediaSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontHeaderView.h"
 #include "fronts/HVQiPadSectionFrontViewController.h"
 
 #include "ads/HVQAdFetcher.h"
+#include "ads/HVQAdRequest.h"
+#include "ads/HVQAdResponse.h"
+#include "ads/HVQCollectionViewPaidPostCell.h"
+#include "ads/HVQPaidPostAd.h"
 #include "ads/HVQReusableAdView.h"
 #include "data/HVQImageCache.h"
 #include "data/HVQMediaLoader.h"
+#include "media/HVQMediaView.h"
+#include "model/HVQImage.h"
 
 #include "platform/net/Reachability.h"
 #include "platform/sdk/SidePanelController.h"
@@ -153,6 +163,65 @@ TEST_F(FrontScreenTest, AFailedAdRequestLeavesTheSlotFreeToAskAgainAtItsNextDisp
     EXPECT_EQ(front->requestedAdKeys().size(), 1u);
 }
 
+TEST_F(FrontScreenTest, APaidPostIsPlacedAmongItsSectionsItemsAndShowsItsAd)
+{
+    show();
+    auto top = fronttest::section(std::string(HVQTopNewsFeedName), fronttest::articles(6, "top"));
+    auto world = fronttest::section("world", fronttest::articles(5, "world"));
+    auto request = HVQAdRequest::requestWithAdType(
+        HVQAdTypeHalfPage, world, nullptr, static_cast<long>(ui::InterfaceOrientation::LandscapeLeft));
+    std::optional<HVQAdResponse> response;
+    HVQAdFetcher::sharedFetcher().requestAdWithRequest(request, [&](HVQAdResponse const& r) { response = r; });
+    ASSERT_TRUE(harness->runUntil([&] { return response.has_value(); }));
+    auto post = std::make_shared<HVQPaidPostAd>();
+    post->setSectionFrontAdResponse(std::make_shared<HVQAdResponse>(*response));
+    world->setPaidPostAd(post);
+    front->setSections({ top, world });
+    harness->runUntilIdle();
+    // Template slots pass over a paid post: it joins the grid below the
+    // template, which an expanded section shows.
+    front->toggleExpandedForSection(*world);
+    harness->runUntilIdle();
+
+    // Placed once, in its own section only, as a paid-post cell of its ad's height.
+    auto const& items = front->layout()->layoutArray();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(std::count(items[0].begin(), items[0].end(), post), 0);
+    ASSERT_EQ(std::count(items[1].begin(), items[1].end(), post), 1);
+    ui::IndexPath path { 1, std::find(items[1].begin(), items[1].end(), post) - items[1].begin() };
+    auto record = front->layout()->attributesWithCategory(ui::CollectionElementCategory::Cell, path);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->object(), post);
+    double adHeight = request->adSize().height;
+    EXPECT_TRUE(record->frame.height() == 16 + adHeight + 16 || record->frame.height() == 262)
+        << record->frame.height() << " for an ad " << adHeight << " high";
+    for (auto const& other : front->layout()->nestedAttributes()[1]) {
+        if (other == record || other->category != ui::CollectionElementCategory::Cell)
+            continue;
+        auto overlap = other->frame.intersection(record->frame);
+        EXPECT_TRUE(overlap.isNull() || overlap.isEmpty()) << "an item over the paid post";
+    }
+
+    // On screen its cell hosts the paid post's ad, keyed by the ad's request.
+    front->collectionView()->setContentOffset(gfx::Point { 0, record->frame.minY() - 100 });
+    harness->runUntilIdle();
+    harness->window().commit();
+    auto cell = std::dynamic_pointer_cast<HVQCollectionViewPaidPostCell>(
+        front->collectionView()->cellForItemAtIndexPath(path));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->adIdentifier(), request->uniqueKey());
+    EXPECT_EQ(cell->childViewController() != nullptr, response->adView() != nullptr);
+    ASSERT_TRUE(harness->writePNG("front-paid-post").ok());
+
+    // A section without one places none.
+    world->setPaidPostAd(nullptr);
+    front->reloadCollectionView();
+    harness->runUntilIdle();
+    auto const& after = front->layout()->layoutArray()[1];
+    EXPECT_TRUE(
+        std::none_of(after.begin(), after.end(), [](auto const& item) { return hvqfronts::isPaidPostAd(item.get()); }));
+}
+
 TEST_F(FrontScreenTest, ARefreshEndingWithNewSectionsFillsTheEmptyFrontHomepageFirst)
 {
     startBackend();
@@ -289,7 +358,19 @@ TEST_F(FrontScreenTest, OfflineTheFrontShowsTheStoredSectionsAndTheirStoredPictu
         auto path = HVQMediaLoader::sharedLoader()->pathForImageWithURLString(image->url());
         EXPECT_TRUE(HVQImageCache::sharedImageCache().cachedImageForFilePath(path)) << image->url();
     }
-    harness->window().commit();
+    // Every picture view on screen whose picture is stored shows it, down to
+    // the thumbnails; none shows the no-network picture.
+    auto shown = [&] {
+        harness->window().commit();
+        auto views = harness->findAll<HVQMediaView>([](HVQMediaView& view) {
+            auto image = view.displayedMultimedia();
+            return view.window() && image && image->isDownloaded() && view.imageView();
+        });
+        return !views.empty() && std::all_of(views.begin(), views.end(), [](auto const& view) {
+            return view->imageView()->image() && view->imageView()->contentMode() != ui::ContentMode::Center;
+        });
+    };
+    EXPECT_TRUE(harness->runUntil(shown, 20)) << "a stored picture is missing offline";
     ASSERT_TRUE(harness->writePNG("front-offline").ok());
 }
 
@@ -333,6 +414,43 @@ TEST_F(FrontScreenTest, TwoTapsWithinHalfASecondOpenOneItemAndFurtherApartTwo)
         EXPECT_EQ(opened, c.opened) << c.gap << " s apart";
         EXPECT_EQ(navigation->viewControllers().size(), 1u + static_cast<std::size_t>(c.opened))
             << "each accepted tap pushes the article pager";
+    }
+}
+
+TEST_F(FrontScreenTest, ThePhotoAndVideoSectionsLayOutTheirMediaCells)
+{
+    show();
+    std::shared_ptr<HVQSection> video, photos;
+    for (auto const& section : frontdemo::demoSections()) {
+        if (section->isVideoSection())
+            video = section;
+        if (section->isPhotoSection())
+            photos = section;
+    }
+    ASSERT_TRUE(video && photos) << "the demo has both";
+    front->setSections({ video, photos });
+    harness->runUntilIdle();
+    ASSERT_EQ(front->sections().size(), 2u);
+    for (long index : { 0L, 1L }) {
+        auto const& section = *front->sections()[static_cast<std::size_t>(index)];
+        SCOPED_TRACE(section.uniqueFeedName());
+        EXPECT_FALSE(section.sectionFrontDisplayMultimedia().empty());
+        std::size_t cells = 0;
+        for (auto const& record : front->layout()->nestedAttributes()[static_cast<std::size_t>(index)]) {
+            if (record->category != ui::CollectionElementCategory::Cell)
+                continue;
+            ++cells;
+            EXPECT_GT(record->frame.height(), 0) << record->identifier();
+        }
+        EXPECT_GE(cells, 4u) << "the template's media cells";
+        front->scrollToSectionAtIndex(index, false);
+        harness->runUntil([&] { return false; }, 2);
+        harness->window().commit();
+        auto visible = front->collectionView()->visibleCells();
+        EXPECT_TRUE(std::any_of(visible.begin(), visible.end(), [](auto const& cell) {
+            return std::dynamic_pointer_cast<HVQiPadMultimediaSectionFrontCell>(cell) != nullptr;
+        }));
+        ASSERT_TRUE(harness->writePNG(index == 0 ? "front-video" : "front-photos").ok());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "HVQFeedParserTestSupport.h"
 
+#include "ads/HVQPaidPostAd.h"
 #include "config/HVQDefaults.h"
 #include "demo/Backend.h"
 #include "demo/ContentGenerator.h"
@@ -477,7 +478,7 @@ TEST_F(HVQFeedParserTest, SlideshowAndVideoSections)
 TEST_F(HVQFeedParserTest, SectionReading)
 {
     auto previous = std::make_shared<HVQSection>(sectionInfo("world"));
-    auto ad = std::make_shared<int>(5);
+    auto ad = std::make_shared<HVQPaidPostAd>();
     previous->setPaidPostAd(ad);
     HVQModelHooks::install([&](HVQModelHooks& model) {
         model.sectionByFeedName = [previous](std::string const& name) { return name == "world" ? previous : nullptr; };
