@@ -23,8 +23,12 @@ hvq_pkg(dep_gif libgif)
 hvq_pkg(dep_freetype freetype2)
 hvq_pkg(dep_harfbuzz harfbuzz harfbuzz-icu)
 hvq_pkg(dep_fontconfig fontconfig)
-# The desktop window host only; headless runs never open a display.
+# The desktop window host only; headless runs never open a display. Its
+# headers only: the host loads the library when it opens a window.
 hvq_pkg(dep_sdl2 sdl2)
+add_library(dep_sdl2_headers INTERFACE)
+target_include_directories(dep_sdl2_headers INTERFACE ${dep_sdl2_INCLUDE_DIRS})
+target_compile_options(dep_sdl2_headers INTERFACE ${dep_sdl2_CFLAGS_OTHER})
 
 # The reader's waits (feed parsing, archive loading) are mostly many small
 # allocations and frees, which mimalloc serves several times faster than

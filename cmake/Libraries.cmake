@@ -49,7 +49,7 @@ hvq_library(hvq_platform_gfx platform/gfx DEPS
   hvq_platform_core PkgConfig::dep_cairo PkgConfig::dep_png PkgConfig::dep_jpeg PkgConfig::dep_gif)
 hvq_library(hvq_platform_text platform/text DEPS
   hvq_platform_core hvq_platform_gfx PkgConfig::dep_freetype PkgConfig::dep_harfbuzz PkgConfig::dep_fontconfig PkgConfig::dep_icu)
-hvq_library(hvq_platform_ui platform/ui DEPS hvq_platform_core hvq_platform_gfx hvq_platform_text PkgConfig::dep_sdl2)
+hvq_library(hvq_platform_ui platform/ui DEPS hvq_platform_core hvq_platform_gfx hvq_platform_text dep_sdl2_headers)
 # ui::testing (the harness, the touch and text scripts) ships in the same
 # library, since the headless app runs scripts too.
 file(GLOB hvq_ui_testing_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/ui/testing/*.cpp)

@@ -171,6 +171,8 @@ LayoutManager::~LayoutManager()
 
 void LayoutManager::clearWordCacheForTesting() { detail::clearWordCache(); }
 
+void LayoutManager::clearParagraphCacheForTesting() { detail::clearParagraphCache(); }
+
 void LayoutManager::setTextStorage(TextStorage* storage)
 {
     m_storage = storage;

@@ -165,6 +165,8 @@ public:
     std::vector<Fragment> const& layOutAll();
     // Empties this thread's cache of shaped words.
     static void clearWordCacheForTesting();
+    // Empties this thread's cache of shaped paragraphs.
+    static void clearParagraphCacheForTesting();
 
 private:
     struct State {

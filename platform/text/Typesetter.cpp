@@ -161,6 +161,136 @@ namespace {
         }
     }
 
+    // Shaped paragraphs by their text and attribute runs, per thread: the
+    // same paragraph is laid out at many widths (a headline in a template and
+    // its alternates, in both orientations, measured and then drawn), and
+    // its shape does not depend on the width. Fonts must be the same objects
+    // (equal fonts of a registry reset in between may be other files), and
+    // paragraphs with attachments are shaped each time: an attachment
+    // changes without the attributes changing.
+    struct CachedParagraph {
+        Keys keys = Keys::TextKit;
+        std::u16string text;
+        std::vector<std::size_t> runEnds; // relative to the paragraph
+        std::vector<Attributes> runAttributes; // keep the fonts below alive
+        std::vector<Font const*> runFonts;
+        std::shared_ptr<ShapedParagraph const> shaped;
+    };
+    struct RunView {
+        std::size_t end = 0; // relative
+        Attributes const* attributes = nullptr;
+        Font const* font = nullptr;
+    };
+    // Two generations of up to this many text units each.
+    constexpr std::size_t paragraphCacheUnits = 128 * 1024;
+
+    struct ParagraphCache {
+        using Table = std::unordered_map<std::size_t, CachedParagraph>;
+        Table current;
+        Table previous;
+        std::size_t currentUnits = 0;
+
+        static std::size_t hashOf(Keys keys, std::u16string_view text, std::vector<RunView> const& runs)
+        {
+            std::size_t hash = std::hash<std::u16string_view>()(text) ^ (std::size_t(keys) << 1);
+            for (auto const& run : runs)
+                hash = hash * 31 + run.end;
+            return hash;
+        }
+        static bool matches(
+            CachedParagraph const& entry, Keys keys, std::u16string_view text, std::vector<RunView> const& runs)
+        {
+            if (entry.keys != keys || entry.text != text || entry.runEnds.size() != runs.size())
+                return false;
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                if (entry.runEnds[i] != runs[i].end || entry.runFonts[i] != runs[i].font
+                    || !(entry.runAttributes[i] == *runs[i].attributes))
+                    return false;
+            }
+            return true;
+        }
+        std::shared_ptr<ShapedParagraph const> find(
+            std::size_t hash, Keys keys, std::u16string_view text, std::vector<RunView> const& runs)
+        {
+            if (auto it = current.find(hash); it != current.end())
+                return matches(it->second, keys, text, runs) ? it->second.shaped : nullptr;
+            auto it = previous.find(hash);
+            if (it == previous.end() || !matches(it->second, keys, text, runs))
+                return nullptr;
+            auto node = previous.extract(it);
+            auto shaped = node.mapped().shaped;
+            makeRoom(node.mapped().text.size());
+            currentUnits += node.mapped().text.size();
+            current.insert(std::move(node));
+            return shaped;
+        }
+        void store(std::size_t hash, Keys keys, std::u16string_view text, std::vector<RunView> const& runs,
+            std::shared_ptr<ShapedParagraph const> shaped)
+        {
+            if (text.size() > paragraphCacheUnits / 4)
+                return;
+            CachedParagraph entry;
+            entry.keys = keys;
+            entry.text = std::u16string(text);
+            entry.runEnds.reserve(runs.size());
+            entry.runAttributes.reserve(runs.size());
+            entry.runFonts.reserve(runs.size());
+            for (auto const& run : runs) {
+                entry.runEnds.push_back(run.end);
+                entry.runAttributes.push_back(*run.attributes);
+                entry.runFonts.push_back(run.font);
+            }
+            entry.shaped = std::move(shaped);
+            previous.erase(hash);
+            if (auto it = current.find(hash); it != current.end()) {
+                currentUnits -= it->second.text.size();
+                current.erase(it);
+            }
+            makeRoom(text.size());
+            currentUnits += text.size();
+            current.insert_or_assign(hash, std::move(entry));
+        }
+        void makeRoom(std::size_t units)
+        {
+            if (currentUnits + units <= paragraphCacheUnits)
+                return;
+            previous = std::move(current);
+            current.clear();
+            currentUnits = 0;
+        }
+        void clear()
+        {
+            current.clear();
+            previous.clear();
+            currentUnits = 0;
+        }
+    };
+    ParagraphCache& paragraphCache()
+    {
+        thread_local ParagraphCache cache;
+        return cache;
+    }
+
+    // The runs of the paragraph, or false when it must not be cached.
+    bool runsOfParagraph(TextStorage const& storage, std::size_t start, std::size_t end, std::vector<RunView>& runs)
+    {
+        if (end <= start)
+            return false;
+        for (std::size_t i = start; i < end;) {
+            core::Range run;
+            Attributes const& attributes = storage.attributesAtIndex(i, &run);
+            if (findAttribute(attributes, attr::Attachment))
+                return false;
+            std::size_t runEnd = std::min(end, std::max(run.end(), i + 1));
+            Font const* font = nullptr;
+            if (auto const* value = findAttribute(attributes, attr::Font))
+                font = value->font().get();
+            runs.push_back({ runEnd - start, &attributes, font });
+            i = runEnd;
+        }
+        return true;
+    }
+
     struct BreakIterator {
         UBreakIterator* iterator = nullptr;
         BreakIterator()
@@ -216,6 +346,8 @@ std::shared_ptr<Font const> fontAt(TextStorage const& storage, std::size_t index
 }
 
 void clearWordCache() { wordCache().words.clear(); }
+
+void clearParagraphCache() { paragraphCache().clear(); }
 
 std::size_t paragraphEnd(std::u16string const& text, std::size_t start, std::size_t* contentEnd)
 {
@@ -323,7 +455,31 @@ bool restyleParagraph(ShapedParagraph& p, TextStorage const& storage, Keys keys)
     return true;
 }
 
+static std::shared_ptr<ShapedParagraph> shapeParagraphUncached(
+    TextStorage const& storage, std::size_t start, std::size_t end, std::size_t contentEnd, Keys keys);
+
 std::shared_ptr<ShapedParagraph> shapeParagraph(
+    TextStorage const& storage, std::size_t start, std::size_t end, std::size_t contentEnd, Keys keys)
+{
+    thread_local std::vector<RunView> runs;
+    runs.clear();
+    if (!runsOfParagraph(storage, start, end, runs))
+        return shapeParagraphUncached(storage, start, end, contentEnd, keys);
+    std::u16string_view text(storage.string().data() + start, end - start);
+    auto& cache = paragraphCache();
+    std::size_t hash = ParagraphCache::hashOf(keys, text, runs);
+    if (auto found = cache.find(hash, keys, text, runs)) {
+        // Each layout manager keeps its own copy, placed where its text has it.
+        auto copy = std::make_shared<ShapedParagraph>(*found);
+        copy->start = start;
+        return copy;
+    }
+    auto shaped = shapeParagraphUncached(storage, start, end, contentEnd, keys);
+    cache.store(hash, keys, text, runs, std::make_shared<ShapedParagraph const>(*shaped));
+    return shaped;
+}
+
+static std::shared_ptr<ShapedParagraph> shapeParagraphUncached(
     TextStorage const& storage, std::size_t start, std::size_t end, std::size_t contentEnd, Keys keys)
 {
     auto p = std::make_shared<ShapedParagraph>();

@@ -124,6 +124,7 @@ namespace detail {
     std::shared_ptr<Font const> fontAt(TextStorage const& storage, std::size_t index);
 
     void clearWordCache();
+    void clearParagraphCache();
 
 }
 

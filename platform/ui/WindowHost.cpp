@@ -20,6 +20,7 @@
 #include <cairo.h>
 #include <cmath>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fmt/format.h>
 
 namespace ui {
@@ -42,6 +43,61 @@ namespace {
 #endif
     };
 
+    // The window system's library is loaded when a window opens: a headless
+    // run (and every test) starts without it and the many libraries it
+    // brings, which cost a launch several milliseconds before main().
+    struct Sdl {
+        decltype(&::SDL_ConvertPixels) ConvertPixels = nullptr;
+        decltype(&::SDL_CreateWindow) CreateWindow = nullptr;
+        decltype(&::SDL_DestroyWindow) DestroyWindow = nullptr;
+        decltype(&::SDL_GetError) GetError = nullptr;
+        decltype(&::SDL_GetModState) GetModState = nullptr;
+        decltype(&::SDL_GetMouseState) GetMouseState = nullptr;
+        decltype(&::SDL_GetWindowSurface) GetWindowSurface = nullptr;
+        decltype(&::SDL_InitSubSystem) InitSubSystem = nullptr;
+        decltype(&::SDL_PollEvent) PollEvent = nullptr;
+        decltype(&::SDL_SetWindowSize) SetWindowSize = nullptr;
+        decltype(&::SDL_StartTextInput) StartTextInput = nullptr;
+        decltype(&::SDL_UpdateWindowSurface) UpdateWindowSurface = nullptr;
+        decltype(&::SDL_WaitEventTimeout) WaitEventTimeout = nullptr;
+        bool loaded = false;
+        std::string error; // why it did not load
+
+        template<typename F> static bool resolve(void* library, char const* name, F& function)
+        {
+            function = reinterpret_cast<F>(::dlsym(library, name));
+            return function != nullptr;
+        }
+    };
+
+    Sdl& sdl()
+    {
+        static Sdl functions = [] {
+            Sdl made;
+            // Kept for the life of the process, as SDL's own state is.
+            void* library = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+            if (!library)
+                made.error = ::dlerror();
+            made.loaded = library && Sdl::resolve(library, "SDL_ConvertPixels", made.ConvertPixels)
+                && Sdl::resolve(library, "SDL_CreateWindow", made.CreateWindow)
+                && Sdl::resolve(library, "SDL_DestroyWindow", made.DestroyWindow)
+                && Sdl::resolve(library, "SDL_GetError", made.GetError)
+                && Sdl::resolve(library, "SDL_GetModState", made.GetModState)
+                && Sdl::resolve(library, "SDL_GetMouseState", made.GetMouseState)
+                && Sdl::resolve(library, "SDL_GetWindowSurface", made.GetWindowSurface)
+                && Sdl::resolve(library, "SDL_InitSubSystem", made.InitSubSystem)
+                && Sdl::resolve(library, "SDL_PollEvent", made.PollEvent)
+                && Sdl::resolve(library, "SDL_SetWindowSize", made.SetWindowSize)
+                && Sdl::resolve(library, "SDL_StartTextInput", made.StartTextInput)
+                && Sdl::resolve(library, "SDL_UpdateWindowSurface", made.UpdateWindowSurface)
+                && Sdl::resolve(library, "SDL_WaitEventTimeout", made.WaitEventTimeout);
+            if (library && !made.loaded)
+                made.error = "a function of the library is missing";
+            return made;
+        }();
+        return functions;
+    }
+
     // Points the wheel scrolls per notch, and the span a Ctrl+wheel notch pinches.
     constexpr double wheelPoints = 40;
     constexpr double pinchStep = 0.1;
@@ -63,7 +119,7 @@ struct WindowHost::Impl {
     ~Impl()
     {
         if (window)
-            SDL_DestroyWindow(window);
+            sdl().DestroyWindow(window);
         // The video subsystem stays up: SDL cannot be started twice cleanly in
         // one process, and its libraries stay loaded for the leak checker.
     }
@@ -102,7 +158,7 @@ struct WindowHost::Impl {
         if (!target || finger)
             return;
         int mx = 0, my = 0;
-        SDL_GetMouseState(&mx, &my);
+        sdl().GetMouseState(&mx, &my);
         gfx::Point center = toPoints(mx, my);
         if (!pinch) {
             // Wheel down (dy > 0) shows what lies further down.
@@ -175,7 +231,7 @@ struct WindowHost::Impl {
                 sendFinger(TouchPhase::Ended, toPoints(e.button.x, e.button.y));
             break;
         case SDL_MOUSEWHEEL: {
-            bool pinch = (SDL_GetModState() & KMOD_CTRL) != 0;
+            bool pinch = (sdl().GetModState() & KMOD_CTRL) != 0;
             double dy = e.wheel.y, dx = e.wheel.x;
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
                 dy = -dy;
@@ -245,22 +301,22 @@ struct WindowHost::Impl {
         auto& img = *image.value();
         auto size = img.pixelSize();
         if (size.width != drawnWidth || size.height != drawnHeight) {
-            SDL_SetWindowSize(window, size.width, size.height);
+            sdl().SetWindowSize(window, size.width, size.height);
             drawnWidth = size.width;
             drawnHeight = size.height;
         }
         // The window's own framebuffer: plain X11 images, no GL.
-        SDL_Surface* target = SDL_GetWindowSurface(window);
+        SDL_Surface* target = sdl().GetWindowSurface(window);
         if (!target)
             return;
         cairo_surface_t* surface = img.surface();
         int w = std::min(size.width, target->w), h = std::min(size.height, target->h);
         // Cairo's ARGB32 is SDL's ARGB8888 (premultiplied; the window is opaque).
-        if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(surface),
+        if (sdl().ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(surface),
                 cairo_image_surface_get_stride(surface), target->format->format, target->pixels, target->pitch)
             != 0)
             return;
-        SDL_UpdateWindowSurface(window);
+        sdl().UpdateWindowSurface(window);
         drawnGeneration = key->drawGeneration();
         ++frames;
     }
@@ -280,8 +336,10 @@ core::Result<std::unique_ptr<WindowHost>> WindowHost::open(WindowHostOptions opt
     if ((!display || !*display) && (!wayland || !*wayland))
         return hostError(WindowHostErrorNoDisplay, "There is no display to open a window on (DISPLAY is not set).");
     [[maybe_unused]] LeakCheckPause pause;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return hostError(WindowHostErrorSDL, fmt::format("The window system could not start: {}", SDL_GetError()));
+    if (!sdl().loaded)
+        return hostError(WindowHostErrorSDL, fmt::format("The window system could not be loaded: {}", sdl().error));
+    if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return hostError(WindowHostErrorSDL, fmt::format("The window system could not start: {}", sdl().GetError()));
     std::unique_ptr<WindowHost> host(new WindowHost());
     auto& impl = *host->m_impl;
     impl.options = options;
@@ -289,13 +347,13 @@ core::Result<std::unique_ptr<WindowHost>> WindowHost::open(WindowHostOptions opt
         = options.scale > 0 && std::isfinite(options.scale) ? std::min(options.scale, 4.0) : Screen::main().scale();
     auto bounds = Screen::main().bounds();
     impl.window
-        = SDL_CreateWindow(options.title.c_str(), options.x, options.y, int(std::lround(bounds.width() * impl.scale)),
+        = sdl().CreateWindow(options.title.c_str(), options.x, options.y, int(std::lround(bounds.width() * impl.scale)),
             int(std::lround(bounds.height() * impl.scale)), SDL_WINDOW_SHOWN);
     if (!impl.window)
-        return hostError(WindowHostErrorSDL, fmt::format("The window could not be made: {}", SDL_GetError()));
-    if (!SDL_GetWindowSurface(impl.window))
-        return hostError(WindowHostErrorSDL, fmt::format("The window cannot be drawn into: {}", SDL_GetError()));
-    SDL_StartTextInput();
+        return hostError(WindowHostErrorSDL, fmt::format("The window could not be made: {}", sdl().GetError()));
+    if (!sdl().GetWindowSurface(impl.window))
+        return hostError(WindowHostErrorSDL, fmt::format("The window cannot be drawn into: {}", sdl().GetError()));
+    sdl().StartTextInput();
     impl.open = true;
     return host;
 }
@@ -304,9 +362,9 @@ bool WindowHost::pump(int waitMilliseconds)
 {
     auto& impl = *m_impl;
     SDL_Event event;
-    if (waitMilliseconds > 0 ? SDL_WaitEventTimeout(&event, waitMilliseconds) : SDL_PollEvent(&event)) {
+    if (waitMilliseconds > 0 ? sdl().WaitEventTimeout(&event, waitMilliseconds) : sdl().PollEvent(&event)) {
         impl.handle(event);
-        while (SDL_PollEvent(&event))
+        while (sdl().PollEvent(&event))
             impl.handle(event);
     }
     if (impl.open)

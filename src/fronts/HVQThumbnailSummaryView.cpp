@@ -2,6 +2,7 @@
 
 #include "fronts/HVQFrontConstants.h"
 
+#include "foundation/HVQMeasuredSizes.h"
 #include "foundation/LayoutManagerAdditions.h"
 
 #include <cfloat>
@@ -127,6 +128,17 @@ gfx::Size HVQThumbnailSummaryView::sizeWithUpperString(text::AttributedString co
     text::AttributedString const& lower, double separation, gfx::EdgeInsets insets, gfx::Size thumbnailSize,
     gfx::EdgeInsets thumbnailInsets, double width)
 {
+    thread_local HVQMeasuredSizes measured;
+    return measured.size({ &upper, &lower },
+        { separation, insets.top, insets.left, insets.bottom, insets.right, thumbnailSize.width, thumbnailSize.height,
+            thumbnailInsets.top, thumbnailInsets.left, thumbnailInsets.bottom, thumbnailInsets.right, width },
+        [&] { return measureUpperString(upper, lower, separation, insets, thumbnailSize, thumbnailInsets, width); });
+}
+
+gfx::Size HVQThumbnailSummaryView::measureUpperString(text::AttributedString const& upper,
+    text::AttributedString const& lower, double separation, gfx::EdgeInsets insets, gfx::Size thumbnailSize,
+    gfx::EdgeInsets thumbnailInsets, double width)
+{
     text::TextStorage upperStorage(upper);
     text::TextStorage lowerStorage(lower);
     auto upperManager = std::make_shared<text::LayoutManager>();
@@ -146,17 +158,20 @@ gfx::Size HVQThumbnailSummaryView::sizeWithUpperString(text::AttributedString co
     Attach lowerAttached(lowerStorage, lowerManager);
 
     gfx::Rect bounds { 0, 0, width, FLT_MAX };
-    double upperHeight = rectUsedByUpperLayoutManager(upperManager.get(), bounds, insets).height();
     gfx::Size containerSize = containerSizeWithBounds(bounds, insets);
     auto* upperContainer = textContainerForLayoutManager(upperManager.get(), containerSize);
     auto* lowerContainer = textContainerForLayoutManager(lowerManager.get(), containerSize);
-    if (thumbnailSize.height > 0) {
-        auto thumbnail = frameForThumbnailWithBounds(bounds, thumbnailSize, insets, thumbnailInsets);
+    // The thumbnail's exclusion goes in before the upper text is laid out,
+    // so that text is laid out once.
+    bool const hasThumbnail = thumbnailSize.height > 0;
+    auto thumbnail = hasThumbnail ? frameForThumbnailWithBounds(bounds, thumbnailSize, insets, thumbnailInsets)
+                                  : gfx::Rect::zero();
+    if (hasThumbnail)
         setExclusion(upperContainer, exclusionFromThumbnailRect(thumbnail, upperContainer, thumbnailInsets, 0));
-        upperHeight = rectUsedByUpperLayoutManager(upperManager.get(), bounds, insets).height();
+    double upperHeight = rectUsedByUpperLayoutManager(upperManager.get(), bounds, insets).height();
+    if (hasThumbnail)
         setExclusion(
             lowerContainer, exclusionFromThumbnailRect(thumbnail, lowerContainer, thumbnailInsets, -upperHeight));
-    }
     double lowerHeight = HVQLayoutManagerAdditions::layoutRectForTextContainer(*lowerManager, lowerContainer).height();
     double textColumn = insets.top + upperHeight + separation + lowerHeight + insets.bottom;
     double thumbnailColumn = insets.top + upperHeight + thumbnailInsets.top + thumbnailSize.height

@@ -56,6 +56,9 @@ public:
         gfx::EdgeInsets insets, gfx::Size thumbnailSize, double width);
 
 private:
+    static gfx::Size measureUpperString(text::AttributedString const& upper, text::AttributedString const& lower,
+        double separation, gfx::EdgeInsets insets, gfx::Size thumbnailSize, gfx::EdgeInsets thumbnailInsets,
+        double width);
     void drawUpperAttributedString(gfx::Canvas& canvas);
     void drawLowerAttributedString(gfx::Canvas& canvas);
     static void setExclusion(text::TextContainer* container, gfx::Rect exclusion);

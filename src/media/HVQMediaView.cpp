@@ -10,6 +10,7 @@
 #include "data/HVQMediaLoader.h"
 #include "data/HVQQueueManager.h"
 #include "foundation/DeviceAdditions.h"
+#include "foundation/HVQMeasuredSizes.h"
 #include "foundation/HVQNamedImages.h"
 #include "foundation/HVQRuleView.h"
 #include "foundation/ImageAdditions.h"
@@ -293,12 +294,15 @@ gfx::Size HVQMediaView::framesetterSizeOfAttributedString(text::AttributedString
 {
     if (string.length() == 0)
         return {};
-    gfx::Size size;
-    HVQQueueManager::runCoreTextBlock([&] {
-        text::ct::Framesetter framesetter(string);
-        size = framesetter.suggestFrameSize({ 0, 0 }, {}, { width, FLT_MAX });
+    thread_local HVQMeasuredSizes measured;
+    return measured.size({ &string }, { width }, [&] {
+        gfx::Size size;
+        HVQQueueManager::runCoreTextBlock([&] {
+            text::ct::Framesetter framesetter(string);
+            size = framesetter.suggestFrameSize({ 0, 0 }, {}, { width, FLT_MAX });
+        });
+        return size;
     });
-    return size;
 }
 
 void HVQMediaView::applyDefaultParagraphStyleToString(

@@ -1,5 +1,7 @@
 #include "text/HVQTextKitLabel.h"
 
+#include "foundation/HVQMeasuredSizes.h"
+
 #include <cmath>
 
 HVQTextStorage::HVQTextStorage(text::AttributedString const& string)
@@ -108,6 +110,16 @@ gfx::Size HVQTextKitLabelView::sizeThatFits(gfx::Size size) const
 }
 
 gfx::Size HVQTextKitLabelView::sizeWithAttributedString(
+    text::AttributedString const& string, gfx::EdgeInsets insets, gfx::Rect excludedRect, double width)
+{
+    thread_local HVQMeasuredSizes measured;
+    return measured.size({ &string },
+        { insets.top, insets.left, insets.bottom, insets.right, excludedRect.minX(), excludedRect.minY(),
+            excludedRect.width(), excludedRect.height(), width },
+        [&] { return measureAttributedString(string, insets, excludedRect, width); });
+}
+
+gfx::Size HVQTextKitLabelView::measureAttributedString(
     text::AttributedString const& string, gfx::EdgeInsets insets, gfx::Rect excludedRect, double width)
 {
     text::TextStorage storage(string);

@@ -70,6 +70,8 @@ public:
         text::AttributedString const& string, gfx::EdgeInsets insets, gfx::Rect excludedRect, double width);
 
 private:
+    static gfx::Size measureAttributedString(
+        text::AttributedString const& string, gfx::EdgeInsets insets, gfx::Rect excludedRect, double width);
     void applyFontToTextStorage();
 
     gfx::Rect m_bounds;

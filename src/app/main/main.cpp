@@ -309,8 +309,11 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
         // The first frame comes before anything the launch queued runs; in a
         // window the host draws it, headless it is drawn here.
         if (auto* window = ui::Window::keyWindow(); window && !host) {
-            if (auto frame = ui::Renderer::render(*window))
+            if (auto frame = ui::Renderer::render(*window)) {
                 std::printf("%7.3f  first frame: the side panel and the front\n", secondsSince(processStart));
+                // Whoever reads the output (a pipe is fully buffered) sees the frame when it is drawn.
+                std::fflush(stdout);
+            }
         }
     }
     auto manager = HVQDataManager::sharedDataManager();

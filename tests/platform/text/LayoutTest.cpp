@@ -632,3 +632,44 @@ TEST_F(LayoutTest, CoreTextFramesPlaceWholeLinesInYUpCoordinates)
     ASSERT_EQ(translations.size(), 2u);
     EXPECT_EQ(translations[0], (gfx::op::Translate { 10, 112 }));
 }
+
+TEST_F(LayoutTest, ReusesAShapedParagraphOnlyForTheSameTextAndAttributes)
+{
+    // The same text in other storages, at other widths and places: each layout
+    // must be what a layout from nothing gives.
+    auto big = Font::named("HVQTestBox-Regular", 20);
+    ASSERT_TRUE(big);
+    Attributes bigAttributes { { std::string(attr::Font), AttributeValue(big) } };
+    struct Case {
+        AttributedString string;
+        double width;
+    };
+    AttributedString prefixed("x\n", boxAttributes());
+    prefixed.append(AttributedString("aaa bbb ccc", boxAttributes()));
+    std::vector<Case> cases {
+        { AttributedString("aaa bbb ccc", boxAttributes()), 110 },
+        { AttributedString("aaa bbb ccc", boxAttributes()), 70 },
+        { AttributedString("aaa bbb ccc", bigAttributes), 220 },
+        { prefixed, 70 },
+        { AttributedString("aaa bbb ccc", boxAttributes()), 30 },
+    };
+    auto layOut = [&](Case const& c) {
+        auto s = stack(c.string, { c.width, TextContainer::Unlimited });
+        std::vector<std::pair<core::Range, gfx::Rect>> lines;
+        s.manager->enumerateLineFragmentsForGlyphRange(
+            { 0, s.storage->length() }, [&](gfx::Rect, gfx::Rect used, TextContainer*, core::Range range, bool&) {
+                lines.emplace_back(range, used);
+            });
+        return lines;
+    };
+    std::vector<std::vector<std::pair<core::Range, gfx::Rect>>> fresh;
+    for (auto const& c : cases) {
+        LayoutManager::clearParagraphCacheForTesting();
+        fresh.push_back(layOut(c));
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(layOut(cases[i]), fresh[i]) << "case " << i;
+    // The big font's lines are twice as wide as the small one's.
+    EXPECT_EQ(fresh[2].front().second.width(), 2 * fresh[0].front().second.width());
+    LayoutManager::clearParagraphCacheForTesting();
+}
