@@ -541,6 +541,7 @@ void NavigationController::transition(std::shared_ptr<ViewController> from, std:
                 to->didMoveToParentViewController(self.get());
             for (auto const& gone : removed)
                 gone->removeFromParentViewController();
+            self->keepBarsAboveContent();
             self->m_transitioning = false;
             if (auto delegate = self->m_delegate.lock())
                 delegate->didShowViewController(*self, *to, animated);
@@ -566,6 +567,7 @@ void NavigationController::transition(std::shared_ptr<ViewController> from, std:
                 self->m_children = self->m_stack;
             }
             self->syncBar();
+            self->keepBarsAboveContent();
             self->m_transitioning = false;
         }
         self->runNext();
@@ -589,6 +591,7 @@ void NavigationController::transition(std::shared_ptr<ViewController> from, std:
         if (delegate)
             interaction = delegate->interactionControllerForAnimationController(*this, *animator);
         runTransition(context, animator, interaction);
+        keepBarsAboveContent();
         return;
     }
     if (!animated) {
@@ -613,6 +616,18 @@ void NavigationController::transition(std::shared_ptr<ViewController> from, std:
             fromView->setFrame(fromEnd);
         },
         [finish](bool) { finish(true); });
+}
+
+// A custom animator adds its views to the container, which here is the
+// view holding the bars too; the bars stay above the content.
+void NavigationController::keepBarsAboveContent()
+{
+    auto* view = viewIfLoaded();
+    if (!view)
+        return;
+    view->bringSubviewToFront(&navigationBar());
+    if (m_toolbar)
+        view->bringSubviewToFront(m_toolbar.get());
 }
 
 void NavigationController::setNavigationBarHidden(bool hidden, bool animated)

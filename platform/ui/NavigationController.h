@@ -96,6 +96,7 @@ private:
         NavigationControllerOperation operation, bool animated, std::vector<std::shared_ptr<ViewController>> removed);
     void placeWithoutTransition(std::shared_ptr<ViewController> const& from, std::shared_ptr<ViewController> const& to);
     void syncBar();
+    void keepBarsAboveContent();
     void syncToolbar();
     gfx::Rect contentFrame() const;
     double statusBarOffset() const;
