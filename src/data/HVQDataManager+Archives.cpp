@@ -258,7 +258,12 @@ void HVQDataManager::saveSection(SectionPtr const& section) const { saveSection(
 void HVQDataManager::saveSection(SectionPtr const& section, RunPtr const& run) const
 {
     std::weak_ptr<HVQDataManager const> weakSelf = shared_from_this();
-    HVQQueueManager::feedsWriteQueue()->async([weakSelf, section, run] {
+    // The archive is taken now, on the caller's thread: the section may be
+    // changed there (a rank, a saved article) while the write waits.
+    std::shared_ptr<core::Result<std::string> const> bytes;
+    if (section && !section->uniqueFeedName().empty())
+        bytes = std::make_shared<core::Result<std::string> const>(core::KeyedArchiver::archivedData(section));
+    HVQQueueManager::feedsWriteQueue()->async([weakSelf, section, run, bytes] {
         auto self = weakSelf.lock();
         if (!self)
             return;
@@ -272,10 +277,10 @@ void HVQDataManager::saveSection(SectionPtr const& section, RunPtr const& run) c
                 core::log::warning(
                     "Could not create the sections folder {}: {}", folder, created.error().localizedDescription());
         }
-        if (!section || section->uniqueFeedName().empty())
+        if (!bytes)
             return;
         auto path = archivePathForFeedName(section->uniqueFeedName());
-        auto written = core::KeyedArchiver::archiveRootObject(section, path);
+        auto written = *bytes ? core::writeFileAtomically(path, **bytes) : core::Result<void>(bytes->error());
         if (!written) {
             core::log::warning(
                 "Could not archive section {}: {}", section->uniqueFeedName(), written.error().localizedDescription());
