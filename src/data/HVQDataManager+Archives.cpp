@@ -258,12 +258,13 @@ void HVQDataManager::saveSection(SectionPtr const& section) const { saveSection(
 void HVQDataManager::saveSection(SectionPtr const& section, RunPtr const& run) const
 {
     std::weak_ptr<HVQDataManager const> weakSelf = shared_from_this();
-    // The archive is taken now, on the caller's thread: the section may be
-    // changed there (a rank, a saved article) while the write waits.
-    std::shared_ptr<core::Result<std::string> const> bytes;
-    if (section && !section->uniqueFeedName().empty())
-        bytes = std::make_shared<core::Result<std::string> const>(core::KeyedArchiver::archivedData(section));
-    HVQQueueManager::feedsWriteQueue()->async([weakSelf, section, run, bytes] {
+    // A save outside an update (a rank, a saved article) is archived now, on
+    // the caller's thread, which may change the section again while the write
+    // waits. An update's freshly parsed sections are archived on the queue.
+    std::shared_ptr<core::Result<std::string> const> snapshot;
+    if (!run && section && !section->uniqueFeedName().empty())
+        snapshot = std::make_shared<core::Result<std::string> const>(core::KeyedArchiver::archivedData(section));
+    HVQQueueManager::feedsWriteQueue()->async([weakSelf, section, run, snapshot] {
         auto self = weakSelf.lock();
         if (!self)
             return;
@@ -277,10 +278,11 @@ void HVQDataManager::saveSection(SectionPtr const& section, RunPtr const& run) c
                 core::log::warning(
                     "Could not create the sections folder {}: {}", folder, created.error().localizedDescription());
         }
-        if (!bytes)
+        if (!section || section->uniqueFeedName().empty())
             return;
         auto path = archivePathForFeedName(section->uniqueFeedName());
-        auto written = *bytes ? core::writeFileAtomically(path, **bytes) : core::Result<void>(bytes->error());
+        auto bytes = snapshot ? *snapshot : core::KeyedArchiver::archivedData(section);
+        auto written = bytes ? core::writeFileAtomically(path, *bytes) : core::Result<void>(bytes.error());
         if (!written) {
             core::log::warning(
                 "Could not archive section {}: {}", section->uniqueFeedName(), written.error().localizedDescription());
