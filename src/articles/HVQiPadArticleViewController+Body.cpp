@@ -258,10 +258,7 @@ void HVQiPadArticleViewController::requestSponsoredByAd()
         if (!adView)
             return;
         adView->addSubview(response.adView()->viewHandle());
-        page->articleView().setIsSponsoredBy(true);
-        if (auto const& header = page->articleView().sponsoredByHeaderView())
-            header->setAlpha(1);
-        page->articleView().setNeedsLayout();
+        page->displaySponsorHeaderView();
     });
 }
 

@@ -1,11 +1,17 @@
 #include "articles/HVQArticleTextViewAdditions.h"
 #include "articles/HVQiPadArticleViewController.h"
 
+#include "alerts/HVQBreakingNewsAlertManager.h"
+#include "foundation/HVQAlertView.h"
 #include "foundation/HVQOverlayViewController.h"
+#include "foundation/ViewAdditions.h"
 #include "model/HVQArticle.h"
 #include "model/HVQSection.h"
+#include "network/HVQNetworkReachability.h"
 
+#include "platform/core/Bundle.h"
 #include "platform/core/Make.h"
+#include "platform/core/OperationQueue.h"
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/PopoverController.h"
 
@@ -79,4 +85,53 @@ void HVQiPadArticleViewController::shareQuote()
         popover->setSourceRect(anchor);
     }
     presentViewController(sheet, true);
+}
+
+void HVQiPadArticleViewController::displaySponsorHeaderView()
+{
+    auto& view = articleView();
+    view.setIsSponsoredBy(true);
+    view.setNeedsLayout();
+    if (auto const& header = view.sponsoredByHeaderView())
+        ui::View::animate(0.3, [header] { header->setAlpha(1); });
+}
+
+void HVQiPadArticleViewController::updateBreakingNewsIfNeeded()
+{
+    if (m_article && m_article->hasActiveBreakingNewsAlert())
+        checkForUpdatesWithBreakingNewsArticle(m_article);
+}
+
+void HVQiPadArticleViewController::checkForUpdatesWithBreakingNewsArticle(std::shared_ptr<HVQArticle> const&)
+{
+    if (HVQNetworkReachability::isOffline()) {
+        HVQAlertView::displayCompletedWithMessage(
+            core::Bundle::main().localizedString("No Internet Connection", ""), nullptr);
+        return;
+    }
+    std::weak_ptr<HVQiPadArticleViewController> weak = self();
+    // The manager may answer on any queue.
+    HVQBreakingNewsAlertManager::sharedManager().updateBreakingNewsArticle(
+        m_article, [weak](std::shared_ptr<HVQArticle> const& fresh) {
+            core::OperationQueue::mainQueue()->addOperation([weak, fresh] {
+                auto page = weak.lock();
+                if (!page)
+                    return;
+                if (!fresh) {
+                    page->configureBreakingNewsLabel();
+                    return;
+                }
+                page->setArticle(fresh);
+                auto pageView = page->view();
+                auto snapshot = snapshotView(*pageView);
+                if (snapshot)
+                    snapshot->setAlpha(0.4);
+                page->configureText();
+                if (!snapshot)
+                    return;
+                pageView->addSubview(snapshot);
+                ui::View::animate(
+                    0.3, [snapshot] { snapshot->setAlpha(0); }, [snapshot](bool) { snapshot->removeFromSuperview(); });
+            });
+        });
 }

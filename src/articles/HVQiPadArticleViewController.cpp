@@ -6,6 +6,7 @@
 #include "articles/HVQArticleTextViewAdditions.h"
 
 #include "ads/HVQAdFetcher.h"
+#include "alerts/HVQBreakingNewsAlertManager.h"
 #include "config/HVQDefaults.h"
 #include "foundation/ColorAdditions.h"
 #include "foundation/ViewAdditions.h"
@@ -134,6 +135,11 @@ void HVQiPadArticleViewController::didInit()
             if (auto page = weak.lock())
                 page->preferredTextSizeDidChange();
         }));
+    m_observers.push_back(core::NotificationCenter::defaultCenter().addObserver(
+        "UIApplicationDidBecomeActiveNotification", nullptr, [weak](core::Notification const&) {
+            if (auto page = weak.lock())
+                page->updateBreakingNewsIfNeeded();
+        }));
 }
 
 HVQiPadArticleViewController::~HVQiPadArticleViewController()
@@ -231,6 +237,7 @@ void HVQiPadArticleViewController::viewWillAppear(bool animated)
 void HVQiPadArticleViewController::viewDidAppear(bool animated)
 {
     ui::ViewController::viewDidAppear(animated);
+    updateBreakingNewsIfNeeded();
     setNeedsStatusBarAppearanceUpdate();
     syncAdViewControllers();
 }
@@ -238,6 +245,9 @@ void HVQiPadArticleViewController::viewDidAppear(bool animated)
 void HVQiPadArticleViewController::viewWillDisappear(bool animated)
 {
     ui::ViewController::viewWillDisappear(animated);
+    // The alert's article is fetched afresh for the next time it shows.
+    if (m_article && m_article->hasActiveBreakingNewsAlert())
+        HVQBreakingNewsAlertManager::sharedManager().updateBreakingNewsArticle(m_article, nullptr);
     if (m_textSearch)
         m_textSearch->endWithoutLogging();
 }

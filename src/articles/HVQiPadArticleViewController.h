@@ -255,6 +255,12 @@ public:
     std::string selectedQuote() const;
     // Shares the selected passage with the article's address.
     void shareQuote();
+    // Fades the sponsor header in once the sponsor's ad is in.
+    void displaySponsorHeaderView();
+    // An article under an active breaking-news alert is fetched afresh and
+    // shown, the old page fading out over the new one.
+    void updateBreakingNewsIfNeeded();
+    void checkForUpdatesWithBreakingNewsArticle(std::shared_ptr<HVQArticle> const& article);
 
     // --- Find in article
     static bool isTextSearchEnabled();

@@ -1,6 +1,8 @@
 #include "ArticleTestSupport.h"
 #include "DemoArticles.h"
 
+#include "alerts/HVQBreakingNewsAlert.h"
+#include "alerts/HVQBreakingNewsAlertManager.h"
 #include "analytics/HVQAnalyticsReferringData.h"
 #include "articles/HVQArticleLinks.h"
 #include "articles/HVQArticleTextViewAdditions.h"
@@ -533,16 +535,30 @@ TEST_F(MoreArticlesPageTest, TheMenuSharesOrFindsOnlyASelection)
 TEST_F(MoreArticlesPageTest, AQuoteIsSharedFromTheSelectedText)
 {
     start(ui::InterfaceOrientation::Portrait);
+    HVQDefaults::setIsPaginated(false);
     auto page = show(demo.longest, demo.longestSection);
     auto textView = page->articleTextView();
     ASSERT_TRUE(textView);
     auto const& shown = textView->textStorage().string();
-    ASSERT_GT(shown.size(), 40u);
+    ASSERT_GT(shown.size(), 400u);
+    // The text's end lies past the body the view shows.
     core::Range const tail { shown.size() - 30, 30 };
     textView->setSelectedRange(tail);
     page->shareQuote();
     harness->runUntilIdle();
     EXPECT_EQ(demo.longest->selectedQuoteToShare(), core::fromU16(shown.substr(tail.location, tail.length)));
+    ASSERT_TRUE(page->presentedViewController());
+    page->dismissViewController(false);
+    harness->runUntilIdle();
+
+    // A passage on screen: the sheet points at the selection's last line.
+    auto const start = shown.find(u"The ", 200);
+    ASSERT_NE(start, std::u16string::npos);
+    core::Range const passage { start, 120 };
+    textView->setSelectedRange(passage);
+    page->shareQuote();
+    harness->runUntilIdle();
+    EXPECT_EQ(demo.longest->selectedQuoteToShare(), core::fromU16(shown.substr(passage.location, passage.length)));
     auto sheet = std::dynamic_pointer_cast<ui::ActivityViewController>(page->presentedViewController());
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->excludedActivityTypes(), demo.longest->excludedActivityTypes());
@@ -552,11 +568,10 @@ TEST_F(MoreArticlesPageTest, AQuoteIsSharedFromTheSelectedText)
     EXPECT_EQ(mailed[0], ui::ActivityValue(demo.longest->selectedQuoteToShare()));
     EXPECT_EQ(mailed[1], ui::ActivityValue(ui::ActivityURL { demo.longest->shareURL() }));
     EXPECT_EQ(sheet->itemsForActivityType(ui::ActivityTypeAirDrop).size(), 1u);
-    // Anchored on the selection's last line.
     auto* popover = sheet->popoverPresentationController();
     ASSERT_TRUE(popover);
     EXPECT_EQ(popover->sourceView(), textView.get());
-    auto const range = textView->textRange({ tail.location }, { tail.location + tail.length });
+    auto const range = textView->textRange({ passage.location }, { passage.location + passage.length });
     ASSERT_TRUE(range);
     EXPECT_EQ(popover->sourceRect(), textView->selectionRects(*range).back().rect);
     EXPECT_TRUE(harness->writePNG("share-quote-sheet").ok());
@@ -574,4 +589,37 @@ TEST(ArticleTextViewSelection, TheSelectedTextIsClampedToTheText)
     textView->setText("Harbour lights");
     textView->setSelectedRange({ 0, 0 });
     EXPECT_EQ(selectedTextOfTextView(*textView), "");
+}
+
+// A page of an article under an active alert shows the alert's latest
+// article each time it appears.
+TEST_F(MoreArticlesPageTest, ABreakingNewsPageShowsTheLatestArticle)
+{
+    start(ui::InterfaceOrientation::Portrait);
+    auto stale = std::make_shared<HVQArticle>(*demo.longest);
+    stale->setHasActiveBreakingNewsAlert(true);
+    auto latest = std::make_shared<HVQArticle>(*demo.longest);
+    latest->setHeadline("Quake Hits the Coast; Ports Close");
+    latest->setHasActiveBreakingNewsAlert(true);
+    auto& alerts = HVQBreakingNewsAlertManager::sharedManager();
+    alerts.addActiveAlert(std::make_shared<HVQBreakingNewsAlert>("Quake hits the coast", stale->url()));
+    int fetches = 0;
+    alerts.setLatestArticleFetch([&](auto const&, auto done) {
+        ++fetches;
+        done(latest);
+    });
+    auto page = show(stale, demo.longestSection);
+    ASSERT_TRUE(harness->runUntil([&] { return page->article() == latest; }));
+    EXPECT_EQ(page->articleView().headlineLabel()->attributedText().utf8(), latest->headline());
+    harness->runUntilIdle();
+    EXPECT_TRUE(harness->writePNG("breaking-news-refreshed").ok());
+
+    // Offline: only the notice, the page keeps its article.
+    int const before = fetches;
+    net::Reachability::shared().setStatusForTesting(net::NetworkStatus::NotReachable);
+    page->updateBreakingNewsIfNeeded();
+    harness->runUntilIdle();
+    EXPECT_EQ(fetches, before);
+    EXPECT_EQ(page->article(), latest);
+    HVQBreakingNewsAlertManager::resetForTesting();
 }
