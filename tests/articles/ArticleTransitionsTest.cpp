@@ -62,16 +62,8 @@ protected:
         HVQAdFetcher::sharedFetcher().setDisabled(true);
         HVQSession::startNewSession();
         demo = DemoArticles::load();
-        for (auto const& candidate : demo.sections)
-            if (candidate->articlesForSwiping().size() >= 3 && !candidate->sectionIsBlog()) {
-                section = candidate;
-                break;
-            }
+        articles = demo.swipeArticles(3, section);
         ASSERT_TRUE(section);
-        auto swipeList = section->articlesForSwiping();
-        articles.assign(swipeList.begin(), swipeList.begin() + 3);
-        for (auto const& article : articles)
-            demo.storeImagesOf(*article);
     }
     void TearDown() override
     {

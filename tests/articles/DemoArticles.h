@@ -38,6 +38,12 @@ struct DemoArticles {
     // Draws the pictures of the article's media and author photo into the
     // media loader's folder, so they count as downloaded.
     void storeImagesOf(HVQArticle const& article) const;
+
+    // The first section (not a blog) with at least `count` articles to
+    // swipe: its first `count` of them, their pictures stored. Empty when
+    // no section has that many.
+    std::vector<std::shared_ptr<HVQArticle>> swipeArticles(
+        std::size_t count, std::shared_ptr<HVQSection>& section) const;
 };
 
 namespace demo_articles {
@@ -99,6 +105,24 @@ inline DemoArticles DemoArticles::load(std::uint64_t seed)
         }
     }
     return demo;
+}
+
+inline std::vector<std::shared_ptr<HVQArticle>> DemoArticles::swipeArticles(
+    std::size_t count, std::shared_ptr<HVQSection>& section) const
+{
+    section = nullptr;
+    for (auto const& candidate : sections)
+        if (candidate->articlesForSwiping().size() >= count && !candidate->sectionIsBlog()) {
+            section = candidate;
+            break;
+        }
+    if (!section)
+        return {};
+    auto swipeList = section->articlesForSwiping();
+    std::vector<std::shared_ptr<HVQArticle>> articles(swipeList.begin(), swipeList.begin() + std::ptrdiff_t(count));
+    for (auto const& article : articles)
+        storeImagesOf(*article);
+    return articles;
 }
 
 inline void DemoArticles::storeImagesOf(HVQArticle const& article) const

@@ -45,16 +45,8 @@ public:
         HVQSession::startNewSession();
         sdk::CallLog::shared().clear();
         demo = DemoArticles::load();
-        for (auto const& candidate : demo.sections)
-            if (candidate->articlesForSwiping().size() >= 4 && !candidate->sectionIsBlog()) {
-                section = candidate;
-                break;
-            }
+        articles = demo.swipeArticles(4, section);
         ASSERT_TRUE(section);
-        auto swipeList = section->articlesForSwiping();
-        articles.assign(swipeList.begin(), swipeList.begin() + 4);
-        for (auto const& article : articles)
-            demo.storeImagesOf(*article);
     }
     void TearDown() override
     {
