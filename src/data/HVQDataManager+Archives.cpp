@@ -258,18 +258,24 @@ void HVQDataManager::saveSection(SectionPtr const& section) const { saveSection(
 void HVQDataManager::saveSection(SectionPtr const& section, RunPtr const& run) const
 {
     std::weak_ptr<HVQDataManager const> weakSelf = shared_from_this();
-    // A save outside an update (a rank, a saved article) is archived now, on
-    // the caller's thread, which may change the section again while the write
-    // waits. An update's freshly parsed sections are archived on the queue.
-    std::shared_ptr<core::Result<std::string> const> snapshot;
-    if (!run && section && !section->uniqueFeedName().empty())
-        snapshot = std::make_shared<core::Result<std::string> const>(core::KeyedArchiver::archivedData(section));
-    HVQQueueManager::feedsWriteQueue()->async([weakSelf, section, run, snapshot] {
+    // The section is read here, on the caller's thread, and never by the
+    // write: the reader may change it (a rank, a saved article) while the
+    // write waits on the queue.
+    struct Snapshot {
+        std::string feedName;
+        core::Result<std::string> bytes;
+        core::Value hashEntry;
+    };
+    std::shared_ptr<Snapshot const> snapshot;
+    if (section && !section->uniqueFeedName().empty())
+        snapshot = std::make_shared<Snapshot const>(Snapshot {
+            section->uniqueFeedName(), core::KeyedArchiver::archivedData(section), section->metadataDictionary() });
+    HVQQueueManager::feedsWriteQueue()->async([weakSelf, run, snapshot] {
         auto self = weakSelf.lock();
         if (!self)
             return;
         auto& files = core::FileManager::defaultManager();
-        bool documents = section && isDocumentsFeedName(section->uniqueFeedName());
+        bool documents = snapshot && isDocumentsFeedName(snapshot->feedName);
         auto folder = documents ? documentsSectionsDirectoryPath() : cachesSectionsDirectoryPath();
         bool isDirectory = false;
         if (!files.fileExists(folder, &isDirectory) || !isDirectory) {
@@ -278,14 +284,14 @@ void HVQDataManager::saveSection(SectionPtr const& section, RunPtr const& run) c
                 core::log::warning(
                     "Could not create the sections folder {}: {}", folder, created.error().localizedDescription());
         }
-        if (!section || section->uniqueFeedName().empty())
+        if (!snapshot)
             return;
-        auto path = archivePathForFeedName(section->uniqueFeedName());
-        auto bytes = snapshot ? *snapshot : core::KeyedArchiver::archivedData(section);
+        auto path = archivePathForFeedName(snapshot->feedName);
+        auto const& bytes = snapshot->bytes;
         auto written = bytes ? core::writeFileAtomically(path, *bytes) : core::Result<void>(bytes.error());
         if (!written) {
             core::log::warning(
-                "Could not archive section {}: {}", section->uniqueFeedName(), written.error().localizedDescription());
+                "Could not archive section {}: {}", snapshot->feedName, written.error().localizedDescription());
             if (run) {
                 std::lock_guard lock(self->m_stateMutex);
                 ++run->unstored;
@@ -296,7 +302,9 @@ void HVQDataManager::saveSection(SectionPtr const& section, RunPtr const& run) c
             std::lock_guard lock(self->m_stateMutex);
             ++run->stored;
         }
-        self->updateHashForSingleSection(section);
+        if (auto updated = hashList().update({ snapshot->hashEntry }, {}); !updated)
+            core::log::warning("Could not update the section hash list for {}: {}", snapshot->feedName,
+                updated.error().localizedDescription());
     });
 }
 

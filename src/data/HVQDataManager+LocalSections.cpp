@@ -47,8 +47,9 @@ void HVQDataManager::setupSavedSection()
     std::int64_t rank = HVQModelHooks::current().isPhoneUserInterface() ? 31 : 2701;
     section->setUserRank(rank);
     section->setHvqRank(rank);
-    addSectionToInternalSections(section);
+    // Archived before it is published, as the reader may change it after.
     saveSection(section);
+    addSectionToInternalSections(section);
     postSectionOnMainQueue(HVQSectionLoadedNotification, section);
 }
 
@@ -63,15 +64,17 @@ void HVQDataManager::setupRecentlyViewedSection()
     section->setUserSelected(true);
     section->setUserRank(1751);
     section->setHvqRank(1751);
-    addSectionToInternalSections(section);
+    // Archived before it is published, as the reader may change it after.
     saveSection(section);
+    addSectionToInternalSections(section);
     postSectionOnMainQueue(HVQSectionLoadedNotification, section);
 }
 
 void HVQDataManager::updateSavedSectionTitle()
 {
-    if (auto saved = sectionByFeedName(HVQSavedSectionFeedName))
-        saved->setTitle(savedSectionTitle());
+    auto saved = sectionByFeedName(HVQSavedSectionFeedName);
+    if (auto title = savedSectionTitle(); saved && saved->title() != title)
+        saved->setTitle(std::move(title));
 }
 
 void HVQDataManager::mapKeyedUnarchiverLegacyClassNames()

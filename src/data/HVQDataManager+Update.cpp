@@ -335,15 +335,16 @@ void HVQDataManager::insertOrUpdateSection(SectionPtr const& section, RunPtr con
         }
     }
     logSectionWasParsed(section);
+    // Archived before it is published: once the main queue has it, the
+    // reader may change it.
+    if (section && !name.empty()) {
+        saveSection(section, run);
+        if (name == HVQTopNewsFeedName)
+            m_ICYMIArticleProvider->setArticles(whatYouMissedArticles(*section));
+    }
     if (section)
         addSectionToInternalSections(section);
     postSectionOnMainQueue(HVQSectionUpdatedNotification, section);
-    if (section && !name.empty()) {
-        saveSection(section, run);
-        if (name == HVQTopNewsFeedName) {
-            m_ICYMIArticleProvider->setArticles(whatYouMissedArticles(*section));
-        }
-    }
 
     bool end = false;
     {

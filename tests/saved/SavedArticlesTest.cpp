@@ -3,6 +3,7 @@
 #include "saved/HVQSavedForLaterBarButtonItem.h"
 
 #include "data/HVQDataManager.h"
+#include "data/HVQQueueManager.h"
 #include "model/HVQArticle.h"
 #include "model/HVQModelArchive.h"
 #include "model/HVQSection.h"
@@ -21,8 +22,9 @@ protected:
     {
         registerModelArchiveClasses();
         // An empty container: no archives, only the local sections.
+        // The load sets up the saved and recently viewed sections on its queue.
         HVQDataManager::sharedDataManager()->loadLocalFiles();
-        HVQDataManager::sharedDataManager()->setupSavedAndRecentlyViewed();
+        HVQQueueManager::feedsReadQueue()->sync([] {});
     }
     void TearDown() override
     {
