@@ -363,10 +363,16 @@ void HVQDataManager::insertOrUpdateSection(SectionPtr const& section, RunPtr con
             if (!self)
                 return;
             int status = HVQUpdateStatusCompleted;
+            bool stored = false;
             {
                 std::lock_guard lock(self->m_stateMutex);
                 status = statusOfFinishedRunLocked(*run);
+                stored = run->stored > 0;
             }
+            // The date moves before the status goes out, so whoever hears
+            // the status sees it.
+            if (stored)
+                HVQDefaults::setLastUpdatedDate(core::Clock::now());
             self->closeUpdate(status, run);
             if (self->feedsNeedsResetForCurrentEdition())
                 self->setupInternationalSections();
@@ -384,6 +390,7 @@ void HVQDataManager::testEndOfRunOnWriteQueue(RunPtr const& run)
         if (!self)
             return;
         bool failed = false;
+        bool stored = false;
         int status = HVQUpdateStatusCompleted;
         {
             std::lock_guard lock(self->m_stateMutex);
@@ -397,12 +404,15 @@ void HVQDataManager::testEndOfRunOnWriteQueue(RunPtr const& run)
                 self->m_state.allSectionsCurrentlyBeingParsed = false;
             }
             status = statusOfFinishedRunLocked(*run);
+            stored = run->stored > 0;
         }
         if (failed) {
             postFailure();
             self->finishContentUpdate(HVQUpdateStatusNetworkError);
             return;
         }
+        if (stored)
+            HVQDefaults::setLastUpdatedDate(core::Clock::now());
         self->closeUpdate(status, run);
         if (self->feedsNeedsResetForCurrentEdition())
             self->setupInternationalSections();
