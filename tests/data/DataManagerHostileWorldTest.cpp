@@ -83,10 +83,14 @@ protected:
         store()->setConsumerDelegate(consumer);
         int asked = hooks.updateAllSections;
         store()->loadSections();
-        EXPECT_TRUE(core::RunLoop::main().runUntil([&] {
-            std::lock_guard lock(hooks.mutex);
-            return consumer->didLoad || hooks.updateAllSections > asked;
-        }));
+        // Reading every stored section back is slow under a sanitizer on a
+        // busy machine: the cap only keeps a broken load from hanging.
+        EXPECT_TRUE(core::RunLoop::main().runUntil(
+            [&] {
+                std::lock_guard lock(hooks.mutex);
+                return consumer->didLoad || hooks.updateAllSections > asked;
+            },
+            600, 120));
         drain();
     }
 
