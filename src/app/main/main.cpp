@@ -44,6 +44,10 @@
 #include <string_view>
 #include <vector>
 
+#if HVQ_USES_MIMALLOC
+#    include <mimalloc.h>
+#endif
+
 namespace {
 
 // "Dev HVQFeed": the custom feed whose base URL is the editable setting.
@@ -489,6 +493,13 @@ std::vector<core::ObserverToken> observeUpdate(SteadyClock::time_point start)
 int main(int argc, char** argv)
 {
     auto start = SteadyClock::now();
+#if HVQ_USES_MIMALLOC
+    // The update frees each feed's document and each picture's pixels on
+    // worker threads while others are decoded; pages given back at once,
+    // rather than after the allocator's delay, keep the peak to what is
+    // live. The cost is a system call per freed run of pages.
+    mi_option_set(mi_option_decommit_delay, 0);
+#endif
     auto options = parseOptions(argc, argv);
     if (!options) {
         printUsage();
