@@ -233,6 +233,7 @@ void UserDefaults::readFileLocked(Dictionary& into) const
     std::string path = filePathLocked();
     m_stamp = stampOf(path);
     m_damaged = false;
+    m_onDisk.reset();
     into.clear();
     if (!m_stamp.exists)
         return;
@@ -254,6 +255,7 @@ void UserDefaults::readFileLocked(Dictionary& into) const
         return;
     }
     into = *plist->asDictionary();
+    m_onDisk = into;
     m_existedOnDisk = true;
 }
 
@@ -430,6 +432,7 @@ bool UserDefaults::writeLocked()
         return false;
     }
     m_stamp = stampOf(path);
+    m_onDisk = m_persistent;
     m_existedOnDisk = true;
     m_unsavedKeys.clear();
     return true;
@@ -456,6 +459,12 @@ bool UserDefaults::synchronize()
     }
     if (m_unsavedKeys.empty())
         return true;
+    // Changes that set back what the file holds (the same value set again,
+    // a key removed and set as it was) need no write, nor its disk flush.
+    if (!m_damaged && m_onDisk && *m_onDisk == m_persistent) {
+        m_unsavedKeys.clear();
+        return true;
+    }
     return writeLocked();
 }
 

@@ -101,6 +101,9 @@ private:
     mutable bool m_existedOnDisk = false;
     mutable FileStamp m_stamp;
     mutable Dictionary m_persistent;
+    // What the file held when last read or written (empty when there was no
+    // readable file): a synchronize that would write the same skips the write.
+    mutable std::optional<Dictionary> m_onDisk;
     Dictionary m_registration;
     bool m_everSet = false;
     bool m_flushQueued = false;

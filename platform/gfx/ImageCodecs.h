@@ -38,8 +38,11 @@ bool isPNG(std::span<std::uint8_t const> bytes);
 bool isJPEG(std::span<std::uint8_t const> bytes);
 bool isGIF(std::span<std::uint8_t const> bytes);
 
-core::Result<Decoded> decodePNG(std::span<std::uint8_t const> bytes);
-core::Result<Decoded> decodeJPEG(std::span<std::uint8_t const> bytes);
+// With the pixels dropped the data is read one row at a time and refused
+// exactly as a decode would refuse it; the result then holds no surface.
+enum class Pixels { Kept, Dropped };
+core::Result<Decoded> decodePNG(std::span<std::uint8_t const> bytes, Pixels pixels = Pixels::Kept);
+core::Result<Decoded> decodeJPEG(std::span<std::uint8_t const> bytes, Pixels pixels = Pixels::Kept);
 core::Result<Decoded> decodeGIF(std::span<std::uint8_t const> bytes);
 
 // Opaque writes RGB, else RGBA with straight alpha.

@@ -64,6 +64,8 @@ namespace {
         std::uint8_t const* data;
         std::size_t size;
         cairo_surface_t* surface;
+        // Set when the pixels are dropped: every scan line is read into one row.
+        bool rowOnly;
         bool tooLarge;
         JDIMENSION width;
         JDIMENSION height;
@@ -122,19 +124,27 @@ namespace {
             info.out_color_space = littleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
         jpeg_start_decompress(&info);
 
-        state->surface
-            = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(info.output_width), int(info.output_height));
-        if (cairo_surface_status(state->surface) != CAIRO_STATUS_SUCCESS) {
-            std::snprintf(errors.message, sizeof errors.message, "no memory for the image");
-            std::longjmp(errors.jump, 1);
+        unsigned char* pixels = nullptr;
+        int stride = 0;
+        JSAMPARRAY scratchRow = nullptr;
+        if (state->rowOnly) {
+            scratchRow = (*info.mem->alloc_sarray)(
+                reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, info.output_width * 4, 1);
+        } else {
+            state->surface
+                = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(info.output_width), int(info.output_height));
+            if (cairo_surface_status(state->surface) != CAIRO_STATUS_SUCCESS) {
+                std::snprintf(errors.message, sizeof errors.message, "no memory for the image");
+                std::longjmp(errors.jump, 1);
+            }
+            pixels = cairo_image_surface_get_data(state->surface);
+            stride = cairo_image_surface_get_stride(state->surface);
         }
-        unsigned char* pixels = cairo_image_surface_get_data(state->surface);
-        int stride = cairo_image_surface_get_stride(state->surface);
         JSAMPARRAY cmykRow = cmyk
             ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, info.output_width * 4, 1)
             : nullptr;
         while (info.output_scanline < info.output_height) {
-            unsigned char* row = pixels + std::size_t(info.output_scanline) * stride;
+            unsigned char* row = pixels ? pixels + std::size_t(info.output_scanline) * stride : scratchRow[0];
             if (cmyk) {
                 if (jpeg_read_scanlines(&info, cmykRow, 1) != 1)
                     break;
@@ -157,7 +167,8 @@ namespace {
             std::snprintf(state->message, sizeof state->message, "the data ends early");
             return false;
         }
-        cairo_surface_mark_dirty(state->surface);
+        if (state->surface)
+            cairo_surface_mark_dirty(state->surface);
         return true;
     }
 
@@ -206,11 +217,12 @@ namespace {
 
 }
 
-core::Result<Decoded> decodeJPEG(std::span<std::uint8_t const> bytes)
+core::Result<Decoded> decodeJPEG(std::span<std::uint8_t const> bytes, Pixels pixels)
 {
     JpegReadState state {};
     state.data = bytes.data();
     state.size = bytes.size();
+    state.rowOnly = pixels == Pixels::Dropped;
     bool ok = readJPEG(&state);
     SurfacePtr surface(state.surface);
     if (state.tooLarge) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace gfx::codecs {
@@ -21,6 +22,9 @@ namespace {
         std::size_t size;
         std::size_t position;
         cairo_surface_t* surface;
+        // Set when the pixels are dropped: every row is read into this one.
+        bool rowOnly;
+        unsigned char* scratchRow;
         bool hasAlpha;
         bool tooLarge;
         png_uint_32 width;
@@ -106,14 +110,22 @@ namespace {
         if (png_get_rowbytes(png, info) != std::size_t(state->width) * 4)
             png_error(png, "Unexpected row layout.");
 
-        state->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(state->width), int(state->height));
-        if (cairo_surface_status(state->surface) != CAIRO_STATUS_SUCCESS)
-            png_error(png, "No memory for the image.");
-        unsigned char* pixels = cairo_image_surface_get_data(state->surface);
-        int stride = cairo_image_surface_get_stride(state->surface);
+        unsigned char* pixels = nullptr;
+        int stride = 0;
+        if (state->rowOnly) {
+            state->scratchRow = static_cast<unsigned char*>(std::malloc(std::size_t(state->width) * 4));
+            if (!state->scratchRow)
+                png_error(png, "No memory for the image.");
+        } else {
+            state->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(state->width), int(state->height));
+            if (cairo_surface_status(state->surface) != CAIRO_STATUS_SUCCESS)
+                png_error(png, "No memory for the image.");
+            pixels = cairo_image_surface_get_data(state->surface);
+            stride = cairo_image_surface_get_stride(state->surface);
+        }
         for (int pass = 0; pass < passes; ++pass)
             for (png_uint_32 y = 0; y < state->height; ++y)
-                png_read_row(png, pixels + std::size_t(y) * stride, nullptr);
+                png_read_row(png, pixels ? pixels + std::size_t(y) * stride : state->scratchRow, nullptr);
         // Reading to the end catches a file cut short after the pixels.
         png_read_end(png, nullptr);
         png_destroy_read_struct(&png, &info, nullptr);
@@ -191,12 +203,14 @@ namespace {
 
 }
 
-core::Result<Decoded> decodePNG(std::span<std::uint8_t const> bytes)
+core::Result<Decoded> decodePNG(std::span<std::uint8_t const> bytes, Pixels pixels)
 {
     PngReadState state {};
     state.data = bytes.data();
     state.size = bytes.size();
+    state.rowOnly = pixels == Pixels::Dropped;
     bool ok = readPNG(&state);
+    std::free(state.scratchRow);
     SurfacePtr surface(state.surface);
     if (state.tooLarge) {
         if (auto error = checkDimensions(state.width, state.height))
@@ -204,7 +218,8 @@ core::Result<Decoded> decodePNG(std::span<std::uint8_t const> bytes)
     }
     if (!ok)
         return imageError(ImageErrorDamaged, fmt::format("The PNG data is damaged: {}", state.message));
-    premultiply(surface.get());
+    if (surface)
+        premultiply(surface.get());
     Decoded decoded;
     decoded.surface = std::move(surface);
     decoded.alphaInfo = state.hasAlpha ? AlphaInfo::Last : AlphaInfo::None;

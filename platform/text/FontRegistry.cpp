@@ -229,6 +229,15 @@ namespace {
 
 }
 
+void FontRegistry::preload()
+{
+    std::lock_guard lock(m_mutex);
+    loadMapLocked();
+    loadCatalogueLocked();
+    for (auto style : { SystemFontStyle::Regular, SystemFontStyle::Bold, SystemFontStyle::Italic })
+        (void)systemFace(style);
+}
+
 void FontRegistry::loadCatalogueLocked()
 {
     if (m_catalogue)

@@ -77,6 +77,11 @@ public:
     // A face under its own names at a size (fallback fonts), cached like the rest.
     std::shared_ptr<Font> fontForFace(std::shared_ptr<FontFace const> const& face, double pointSize);
 
+    // Reads the font map and fontconfig's catalogue and opens the system
+    // faces now, so the first text drawn need not: a launch starts it on a
+    // worker while its own thread reads and writes settings.
+    void preload();
+
     // The PostScript names the font map answers (brand and system aliases).
     std::vector<std::string> mappedPostScriptNames();
     // The bundle's folder searched for the map and for real brand files.

@@ -10,7 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/OperationQueue.h"
 #include "platform/core/URL.h"
-#include "platform/gfx/Image.h"
+#include "platform/gfx/ImageCheck.h"
 #include "platform/net/URLError.h"
 #include "platform/net/URLRequest.h"
 #include "platform/security/Digest.h"
@@ -127,13 +127,10 @@ core::Result<void> HVQMediaLoader::saveDataToFile(std::string_view data, std::st
 
 core::Result<void> HVQMediaLoader::saveImageData(std::string_view data, std::string_view URLString)
 {
-    auto image = gfx::Image::decode(data);
-    if (!image || !*image) {
-        auto error = loaderError(HVQMediaLoaderErrorNotAnImage);
-        if (!image)
-            error = hvqErrorFrom(error, image.error());
-        return error;
-    }
+    // Kept only when it decodes as an image; the check holds a row of the
+    // picture, not all of it, while several downloads finish at once.
+    if (auto decodes = gfx::checkImageData(data); !decodes)
+        return hvqErrorFrom(loaderError(HVQMediaLoaderErrorNotAnImage), decodes.error());
     return writeAsset(data, fileNameForURLString(URLString));
 }
 

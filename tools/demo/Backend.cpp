@@ -203,6 +203,7 @@ struct Backend::Impl {
     std::condition_variable heldChanged;
 
     std::mutex imageMutex; // guards the rendered-image cache
+    std::mutex renderMutex; // one picture drawn at a time
     std::map<std::string, std::string> images;
     std::size_t imageBytes = 0;
 
@@ -449,12 +450,20 @@ struct Backend::Impl {
         // Keyed by path and scene, so an edition change keeps the pictures
         // of the stories that stay.
         std::string key = req.path + "#" + std::to_string(it->second.scene);
-        {
+        auto cachedAnswer = [&]() -> std::optional<Answer> {
             std::lock_guard lock(imageMutex);
             if (auto cached = images.find(key); cached != images.end())
                 return Answer { 200, cached->second, it->second.contentType(), { { "Cache-Control", "max-age=86400" } },
                     false };
-        }
+            return std::nullopt;
+        };
+        if (auto cached = cachedAnswer())
+            return std::move(*cached);
+        // One picture drawn at a time: each draw holds a full surface, and the
+        // app's launch asks for a screenful at once in the same process.
+        std::lock_guard drawing(renderMutex);
+        if (auto cached = cachedAnswer())
+            return std::move(*cached);
         std::string bytes = renderImage(it->second);
         if (bytes.empty())
             return jsonError(500, "the image could not be drawn", req.path);

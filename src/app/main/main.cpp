@@ -19,12 +19,14 @@
 #include "network/HVQNetworkSettings.h"
 
 #include "platform/core/Container.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/security/Digest.h"
 #include "platform/security/SecureRandom.h"
+#include "platform/text/FontRegistry.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
@@ -43,6 +45,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if HVQ_USES_MIMALLOC
+#    include <mimalloc.h>
+#endif
 
 namespace {
 
@@ -316,6 +322,14 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
             }
         }
     }
+#if HVQ_USES_MIMALLOC
+    // From here the update frees each feed's document and each picture's
+    // pixels on worker threads while others are decoded: pages given back at
+    // once, rather than after the allocator's delay, keep the peak to what
+    // is live. That costs a system call per freed run of pages, which the
+    // launch before its first frame does not pay.
+    mi_option_set(mi_option_decommit_delay, 0);
+#endif
     auto manager = HVQDataManager::sharedDataManager();
     auto report = [&] {
         auto sections = manager->sections().value_or(HVQDataManager::Sections {});
@@ -502,6 +516,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "hovaquin: %s; this copy exits\n", locked.error().localizedDescription().c_str());
         return 3;
     }
+    // The first frame draws text; the fonts are found on a worker while the
+    // launch waits on the disk for its settings.
+    core::DispatchQueue::global().async([] { text::FontRegistry::shared().preload(); });
     // Whether this install ever stored anything, before this run stores its settings.
     HVQLaunchTracker::isFirstLaunch();
     // With the container ours alone, temporary files left by killed writes are stale.

@@ -12,7 +12,9 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <functional>
 #include <thread>
+#include <vector>
 
 using core::UserDefaults;
 using core::Value;
@@ -240,6 +242,61 @@ TEST_F(UserDefaultsTest, SynchronizeTakesInWhatAnotherProcessWrote)
     EXPECT_TRUE(defaults.objectForKey("mine").isNull());
     EXPECT_EQ(fileContents(defaults.filePath()),
         Value::dictionary({ { "both", "theirs" }, { "theirs", 2 }, { "later", 3 } }));
+}
+
+// A write replaces the file (a new inode) and flushes the disk; changes that
+// leave the values as the file holds them must not pay for that.
+TEST_F(UserDefaultsTest, SynchronizeWritesOnlyWhatDiffersFromTheFile)
+{
+    auto inode = [](std::string const& path) {
+        struct stat info { };
+        return ::stat(path.c_str(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    auto& defaults = UserDefaults::standard();
+    defaults.set("feed", "408");
+    defaults.set("count", 3);
+    ASSERT_TRUE(defaults.synchronize());
+    auto written = inode(defaults.filePath());
+    ASSERT_NE(written, ino_t(0));
+
+    struct Case {
+        char const* what;
+        std::function<void(UserDefaults&)> change;
+        bool rewrites;
+    };
+    std::vector<Case> cases {
+        { "the same value set again", [](UserDefaults& d) { d.set("count", 3); }, false },
+        { "removed, then set as it was",
+            [](UserDefaults& d) {
+                d.remove("feed");
+                d.set("feed", "408");
+            },
+            false },
+        { "set, then set back",
+            [](UserDefaults& d) {
+                d.set("count", 4);
+                d.set("count", 3);
+            },
+            false },
+        { "a new value", [](UserDefaults& d) { d.set("count", 4); }, true },
+        { "a key removed", [](UserDefaults& d) { d.remove("feed"); }, true },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(defaults);
+        ASSERT_TRUE(defaults.synchronize());
+        auto now = inode(defaults.filePath());
+        EXPECT_EQ(now != written, c.rewrites);
+        written = now;
+        // What the next process reads is what this one holds.
+        EXPECT_EQ(fileContents(defaults.filePath()), Value(*defaults.persistentDomain()));
+    }
+    // A value set back after another process changed the file is written.
+    auto theirs = core::PropertyList::write(Value::dictionary({ { "count", 9 } }), core::PropertyListFormat::Binary);
+    ASSERT_TRUE(core::writeFileAtomically(defaults.filePath(), theirs.value()));
+    defaults.set("count", 4);
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(fileContents(defaults.filePath()), Value::dictionary({ { "count", 4 } }));
 }
 
 TEST_F(UserDefaultsTest, ChangesAreAnnouncedAndFlushedOnTheMainRunLoop)

@@ -5,6 +5,7 @@
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/ImageCheck.h"
 #include "platform/gfx/ImageCoding.h"
 
 #include <gtest/gtest.h>
@@ -363,6 +364,51 @@ TEST(ImageNamed, PicksTheDoubleScaleFileAndCaches)
 
     core::Bundle::resetForTesting();
     std::filesystem::remove_all(folder);
+}
+
+// The media cache keeps a download only when it decodes; the check that
+// spares the pixels must take and refuse the very same data, cut anywhere.
+TEST(ImageCheck, TakesAndRefusesWhatDecodingDoes)
+{
+    std::vector<Rgba> palette = { { 0, 0, 0, 255 }, { 255, 0, 0, 255 } };
+    std::vector<Rgba> pixels(16 * 16, Rgba { 90, 120, 150, 255 });
+    auto png = fixtures::writePNG(3, 2, picture, PNG_COLOR_TYPE_RGBA);
+    core::Data flipped = png;
+    flipped[40] ^= 0x55;
+    std::vector<core::Data> whole = {
+        png,
+        fixtures::writePNG(3, 2, picture, PNG_COLOR_TYPE_RGB, 8, true),
+        fixtures::writePNG(3, 2, picture, PNG_COLOR_TYPE_GRAY, 16),
+        fixtures::writePalettePNGWithTransparency(),
+        fixtures::writeJPEG(16, 16, pixels),
+        fixtures::writeJPEG(16, 16, pixels, true),
+        fixtures::writeGIF(2, 2, palette, { { 0, 0, 2, 2, { 1, 0, 0, 1 }, 10, 0, 0 }, { 0, 0, 1, 1, { 1 } } }),
+    };
+    std::vector<core::Data> corpus = {
+        {},
+        { 'h', 'e', 'l', 'l', 'o' },
+        flipped,
+        { 0xff, 0xd8, 0xff, 0xe0, 0, 0 },
+        fixtures::writePNGHeaderOnly(100000, 100000),
+        fixtures::writePNGHeaderOnly(40000, 1),
+    };
+    for (auto const& bytes : whole) {
+        for (std::size_t length = 0; length <= bytes.size(); ++length)
+            corpus.emplace_back(bytes.begin(), bytes.begin() + std::ptrdiff_t(length));
+    }
+    int taken = 0;
+    for (std::size_t i = 0; i < corpus.size(); ++i) {
+        auto decoded = Image::decode(corpus[i]);
+        auto checked = checkImageData(corpus[i]);
+        ASSERT_EQ(checked.ok(), decoded.ok()) << "sample " << i << " of " << corpus[i].size() << " bytes";
+        if (decoded.ok()) {
+            ++taken;
+            continue;
+        }
+        EXPECT_EQ(checked.error().domain(), decoded.error().domain()) << "sample " << i;
+        EXPECT_EQ(checked.error().code(), decoded.error().code()) << "sample " << i;
+    }
+    EXPECT_EQ(taken, int(whole.size()));
 }
 
 TEST(ImageDecode, CMYKJPEGBecomesRGB)

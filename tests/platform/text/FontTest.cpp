@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace text;
 
@@ -341,6 +342,31 @@ TEST_F(FontTest, SystemFontsWithoutAMap)
     auto font = Font::systemFont(12);
     ASSERT_NE(font, nullptr);
     EXPECT_TRUE(font->hasGlyph(U'a'));
+}
+
+// The launch preloads on a worker while its own thread already asks for
+// faces: both must end with the answers a registry that never preloaded gives.
+TEST_F(FontTest, PreloadingOnAWorkerChangesNoAnswer)
+{
+    auto answers = [] {
+        std::vector<std::string> names;
+        for (auto style : { SystemFontStyle::Regular, SystemFontStyle::Bold, SystemFontStyle::Italic }) {
+            auto face = FontRegistry::shared().systemFace(style);
+            names.push_back(face ? face->postScriptName() : std::string());
+        }
+        auto mapped = FontRegistry::shared().face("HVQOrvane-Regular");
+        names.push_back(mapped ? mapped->postScriptName() : std::string());
+        return names;
+    };
+    auto expected = answers();
+    ASSERT_FALSE(expected.front().empty());
+
+    FontRegistry::resetForTesting();
+    std::thread worker([] { FontRegistry::shared().preload(); });
+    auto meanwhile = answers();
+    worker.join();
+    EXPECT_EQ(meanwhile, expected);
+    EXPECT_EQ(answers(), expected);
 }
 
 TEST_F(FontTest, InstalledFacesAnswerTheirOwnNames)
