@@ -136,9 +136,7 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellF
         return cell;
     auto player = videoViewControllerForVideo(video, HVQVideoOriginRegular);
     player->setVideoSource(section ? section->uniqueFeedName() : std::string());
-    m_videoViewControllerAtIndexPath[indexPath] = player;
-    if (player->parentViewController() != this)
-        addChildViewController(player);
+    containInlinePlayer(player, indexPath);
     full->setVideoViewController(player);
     player->didMoveToParentViewController(this);
     return cell;
@@ -182,6 +180,17 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellF
         });
     }
     return cell;
+}
+
+// The player of an inline video, kept by index path and contained by the
+// front (the active one may come back to a new cell while still contained).
+void HVQiPadSectionFrontViewController::containInlinePlayer(
+    std::shared_ptr<HVQVideoViewController> const& player, ui::IndexPath indexPath)
+{
+    std::erase_if(m_videoViewControllerAtIndexPath, [](auto const& entry) { return entry.second.expired(); });
+    m_videoViewControllerAtIndexPath[indexPath] = player;
+    if (player->parentViewController() != this)
+        addChildViewController(player);
 }
 
 // --- Supplementary views
@@ -320,9 +329,7 @@ std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::s
         // Server-side video ads are not handled here: a video without ads plays none.
         if (video->adsDisabled())
             player->setAdType(0);
-        m_videoViewControllerAtIndexPath[indexPath] = player;
-        if (player->parentViewController() != this)
-            addChildViewController(player);
+        containInlinePlayer(player, indexPath);
         media->configureVideoMediaViewWithVideo(video, player);
         player->didMoveToParentViewController(this);
     } else {

@@ -395,6 +395,7 @@ private:
     // A new popover for the controller, white, with the front as delegate.
     std::shared_ptr<ui::PopoverController> makePopover(std::shared_ptr<ui::ViewController> content);
     void autopauseActiveVideo();
+    void containInlinePlayer(std::shared_ptr<HVQVideoViewController> const& player, ui::IndexPath indexPath);
 
     std::shared_ptr<HVQiPadSectionFrontLayout> m_layout;
     std::shared_ptr<ui::CollectionView> m_collectionView;

@@ -14,7 +14,9 @@
 #include "alerts/HVQBreakingNewsAlert.h"
 #include "alerts/HVQBreakingNewsAlertManager.h"
 #include "alerts/HVQNotificationsTableViewController.h"
+#include "media/HVQMediaView.h"
 #include "model/HVQContentWhatYouMissedGroup.h"
+#include "model/HVQInteractive.h"
 #include "model/HVQNewsVideo.h"
 #include "settings/HVQInstructionalTapView.h"
 #include "video/HVQVideoViewController.h"
@@ -691,4 +693,43 @@ TEST_F(FrontNavigationTest, TheFrontTracksItsPlayingInlineVideoAndPausesItOutOfS
 
     player->finish();
     EXPECT_FALSE(front->currentlyActiveVideoViewController()) << "cleared when it stops";
+}
+
+TEST_F(FrontNavigationTest, ATappedInteractiveOpensInTheBrowserOnlineStyledByHostWithoutItsOwnShareLink)
+{
+    show(newspaper());
+    using Shown = std::pair<ui::ModalPresentationStyle, bool>; // the style, whether the title was replaced
+    auto tapped = [&](std::string url, std::string share) -> std::optional<Shown> {
+        auto interactive = std::make_shared<HVQInteractive>();
+        interactive->setUrl(std::move(url));
+        interactive->setTinyShareURL(std::move(share));
+        auto media = HVQMediaView::mediaViewWithMultimedia(interactive, gfx::Rect { 0, 0, 300, 200 }, 2);
+        EXPECT_TRUE(media);
+        if (media)
+            front->richMediaViewWasTapped(*media);
+        settle(0.5);
+        auto shown = std::dynamic_pointer_cast<ui::NavigationController>(front->presentedOverFront());
+        if (!shown)
+            return std::nullopt;
+        auto page = std::dynamic_pointer_cast<HVQWebViewController>(shown->topViewController());
+        EXPECT_TRUE(page);
+        Shown result { shown->modalPresentationStyle(), page && page->overriddenTitle().has_value() };
+        front->dismissViewController(false);
+        settle(0.5);
+        return result;
+    };
+    // No share link of its own: styled by host, the publisher's site full screen.
+    EXPECT_EQ(
+        tapped("https://hovaquin.example/interactive/vote", ""), Shown(ui::ModalPresentationStyle::FullScreen, true));
+    EXPECT_EQ(tapped("https://maps.example.test/vote", ""), Shown(ui::ModalPresentationStyle::PageSheet, false));
+    // With one, the browser comes as it is made, unstyled.
+    auto plain
+        = HVQWebViewController::modalWebViewNavigationControllerWithURL("https://hovaquin.example/interactive/vote");
+    EXPECT_EQ(tapped("https://hovaquin.example/interactive/vote", "https://hvq.example/s/1"),
+        Shown(plain->modalPresentationStyle(), false));
+    // Offline: the alert and nothing else.
+    net::Reachability::shared().setStatusForTesting(net::NetworkStatus::NotReachable);
+    auto const alerts = ui::testing::Alerts::count();
+    EXPECT_EQ(tapped("https://hovaquin.example/interactive/vote", ""), std::nullopt);
+    EXPECT_EQ(ui::testing::Alerts::count(), alerts + 1);
 }
