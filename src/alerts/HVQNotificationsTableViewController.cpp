@@ -8,6 +8,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableViewCell.h"
 
 namespace {
@@ -43,6 +44,14 @@ void HVQNotificationsTableViewController::viewDidLoad()
         [] { return core::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, std::string(alertCellIdentifier)); },
         std::string(alertCellIdentifier));
     tableView().setRowHeight(60);
+    // The bar's own title label measures nothing when centred: the title is
+    // measured left-aligned and then centred in its own frame.
+    auto title = core::make<ui::Label>();
+    title->setFont(text::Font::boldSystemFont(17));
+    title->setText(this->title());
+    title->sizeToFit();
+    title->setTextAlignment(text::TextAlignment::Center);
+    navigationItem().setTitleView(title);
     m_emptyLabel = core::make<ui::Label>();
     m_emptyLabel->setText("No breaking news right now.");
     m_emptyLabel->setFont(text::Font::systemFont(15));

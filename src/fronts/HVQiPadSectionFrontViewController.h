@@ -371,7 +371,7 @@ public:
         HVQWhatYouMissedCollectionViewController&, std::shared_ptr<HVQArticle> const& article) override;
 
     // --- The "+ Add More Sections" view at the front's end
-    virtual bool layoutShouldIncludeAddMoreSectionsFooter() const { return true; }
+    bool layoutShouldIncludeAddMoreSectionsFooter() const override { return true; }
     void handleAddSectionsTap(ui::GestureRecognizer& recognizer);
 
 private:

@@ -96,9 +96,6 @@ private:
     std::shared_ptr<ui::Button> m_headerButton;
 };
 
-inline constexpr std::string_view HVQCollectionElementKindAddSections = "HVQCollectionElementKindAddSections";
-inline constexpr std::string_view HVQAddSectionsViewIdentifier = "addSectionsView";
-
 // The front's last view, "+ Add More Sections": a tap opens this list.
 class HVQAddSectionsView : public ui::CollectionReusableView {
 public:

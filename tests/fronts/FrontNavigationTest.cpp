@@ -578,21 +578,30 @@ TEST_F(FrontNavigationTest, TheAddSectionsViewOpensTheSectionListAndPointsAtItsE
     ASSERT_TRUE(panel);
     panel->setLeftPanel(core::make<ui::NavigationController>(list));
     harness->runUntilIdle();
-    EXPECT_TRUE(front->layoutShouldIncludeAddMoreSectionsFooter());
-    EXPECT_FALSE(core::make<HVQiPadSingleSectionFrontViewController>()->layoutShouldIncludeAddMoreSectionsFooter());
-
+    // The layout ends the front with it, in the last section's band.
     long const last = static_cast<long>(front->sections().size()) - 1;
-    auto dequeued = front->viewForSupplementaryElementOfKind(
-        *front->collectionView(), std::string(HVQCollectionElementKindAddSections), ui::IndexPath { last, 0 });
-    auto add = std::dynamic_pointer_cast<HVQAddSectionsView>(dequeued);
-    ASSERT_TRUE(add);
+    auto addSectionsRecord = [](HVQiPadSectionFrontLayout const& layout) {
+        std::shared_ptr<HVQCollectionViewAttributes> found;
+        for (auto const& record : layout.layoutAttributes()) {
+            if (record->representedElementKind == HVQCollectionElementKindAddSections)
+                found = record;
+        }
+        return found;
+    };
+    auto slot = addSectionsRecord(*front->layout());
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->indexPath, (ui::IndexPath { last, 0 }));
+    EXPECT_EQ(slot->frame.height(), HVQAddSectionsViewHeight);
+    EXPECT_GT(slot->frame.minY(), headerTop(last));
+    EXPECT_LE(slot->frame.maxY(), front->layout()->contentSize().height);
+    front->collectionView()->setContentOffset(
+        gfx::Point { 0, slot->frame.maxY() - front->collectionView()->bounds().height() + 40 });
+    harness->runUntilIdle();
+    auto add = harness->find<HVQAddSectionsView>();
+    ASSERT_TRUE(add) << "on screen at the bottom of the front";
     EXPECT_EQ(add->addSectionsLabel()->text(), "+ Add More Sections");
     ASSERT_TRUE(add->tapRecognizer());
-    add->setFrame(gfx::Rect { 0, 768 - 120, 1024, 120 });
-    harness->window().addSubview(add);
-    harness->runUntilIdle();
     ASSERT_TRUE(harness->writePNG("add-sections").ok());
-    add->removeFromSuperview();
 
     // Only a tap that ends opens the panel.
     add->tapRecognizer()->setState(ui::GestureRecognizerState::Began);
@@ -607,6 +616,14 @@ TEST_F(FrontNavigationTest, TheAddSectionsViewOpensTheSectionListAndPointsAtItsE
     harness->advance(0.6);
     harness->runUntilIdle();
     EXPECT_TRUE(harness->find<HVQInstructionalTapView>());
+
+    // A section pushed alone ends without it.
+    ui::Animator::shared().setMode(ui::AnimationMode::Immediate);
+    front->pushModalSection(fronttest::section("science", fronttest::articles(10, "science")));
+    settle();
+    auto single = std::dynamic_pointer_cast<HVQiPadSingleSectionFrontViewController>(navigation->topViewController());
+    ASSERT_TRUE(single);
+    EXPECT_FALSE(addSectionsRecord(*single->layout()));
 }
 
 // --- Inline video
