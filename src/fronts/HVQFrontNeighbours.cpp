@@ -4,6 +4,7 @@
 #include "fronts/HVQiPadMultimediaSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontFullMediaCell.h"
 #include "fronts/HVQiPadSectionFrontThumbnailCell.h"
+#include "fronts/HVQiPadSectionListViewController.h"
 
 #include "ads/HVQAdHelpers.h"
 #include "ads/HVQAdRequest.h"
@@ -16,6 +17,7 @@
 #include "analytics/HVQAnalyticsReferringData.h"
 #include "media/HVQMediaView.h"
 #include "media/HVQSlideshowImageViewController.h"
+#include "video/HVQInlineVideoPlayback.h"
 #include "web/HVQArticlePagerPresentation.h"
 
 #include "fronts/HVQMultimediaSectionFrontItem.h"
@@ -29,6 +31,7 @@
 
 #include "data/HVQDataManager.h"
 #include "foundation/HVQAlertView.h"
+#include "foundation/ObjectAdditions.h"
 #include "model/HVQSection.h"
 
 #include "platform/core/NotificationCenter.h"
@@ -75,6 +78,25 @@ void closeLeftPanelIfOpen()
 {
     if (auto* panel = sidePanel(); panel && panel->state() == sdk::SidePanelState::LeftVisible)
         panel->toggleLeftPanel();
+}
+
+void openSectionsPanel(bool edit)
+{
+    auto* panel = sidePanel();
+    if (!panel)
+        return;
+    if (panel->state() != sdk::SidePanelState::LeftVisible)
+        panel->toggleLeftPanel();
+    if (!edit)
+        return;
+    auto* navigation = dynamic_cast<ui::NavigationController*>(panel->leftPanel().get());
+    auto root = navigation && !navigation->viewControllers().empty() ? navigation->viewControllers().front() : nullptr;
+    std::weak_ptr<HVQiPadSectionListViewController> list
+        = std::dynamic_pointer_cast<HVQiPadSectionListViewController>(root);
+    dispatchAfter(1.0, [list] {
+        if (auto shown = list.lock())
+            shown->fakeTapEditButton();
+    });
 }
 
 void switchToSection(std::shared_ptr<HVQSection> const& section)
@@ -239,8 +261,6 @@ void playVideo(std::shared_ptr<HVQNewsVideo> const&, std::shared_ptr<HVQSection>
 
 void stopAnyPlayingMovies() { HVQMediaView::stopAnyPlayingMovies(); }
 
-bool whatYouMissedStripIsAvailable() { return false; }
-
 // --- Cells and views of the neighbours
 
 void registerNeighbourCells(ui::CollectionView& view)
@@ -282,7 +302,14 @@ std::shared_ptr<ui::CollectionReusableView> neighbourSupplementaryView(ui::Colle
     return nullptr;
 }
 
-void cleanupInlineVideoPlayer(ui::CollectionViewCell&, HVQiPadSectionFrontViewController&) { }
+void cleanupInlineVideoPlayer(ui::CollectionViewCell& cell, HVQiPadSectionFrontViewController& front)
+{
+    auto* host = dynamic_cast<HVQInlineVideoPlayerView*>(&cell);
+    auto player = host ? host->videoViewController() : nullptr;
+    // A player another cell took over meanwhile stays.
+    if (player && player->isViewLoaded() && player->view()->isDescendantOfView(&cell))
+        cleanupVideoViewControllerContainmentForInlineVideoPlayerView(front, *host);
+}
 
 void endDisplayingNeighbourView(ui::CollectionReusableView&) { }
 

@@ -70,6 +70,9 @@ void showOfflineSlideshowAlert();
 double leftPanelNavigationBarHeight();
 void closeLeftPanelIfOpen();
 void switchToSection(std::shared_ptr<HVQSection> const& section);
+// Opens the side panel's section list; with edit, a second later its
+// instructional tap points at the Edit button.
+void openSectionsPanel(bool edit);
 
 // --- Screens the front opens
 std::shared_ptr<ui::ViewController> makeArticlePager(std::vector<std::shared_ptr<HVQArticle>> const& assets,
@@ -82,7 +85,6 @@ std::shared_ptr<ui::ViewController> slideshowController(
     std::shared_ptr<HVQSlideshow> const& slideshow, std::shared_ptr<HVQSection> const& section);
 void playVideo(std::shared_ptr<HVQNewsVideo> const& video, std::shared_ptr<HVQSection> const& section);
 void stopAnyPlayingMovies();
-bool whatYouMissedStripIsAvailable();
 
 // --- Cells and views of the neighbours
 void registerNeighbourCells(ui::CollectionView& view);

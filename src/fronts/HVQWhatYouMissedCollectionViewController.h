@@ -1,6 +1,10 @@
 #pragma once
 
 #include "fronts/HVQWhatYouMissedView.h"
+// The slot the front's layout gives the strip (HVQWhatYouMissedStripHeight).
+#include "fronts/HVQiPadSectionFrontLayout.h"
+
+#include "foundation/HVQChildViewControllerCollectionCell.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
@@ -16,8 +20,6 @@ class HVQWhatYouMissedCollectionViewController;
 
 inline constexpr std::string_view HVQWhatYouMissedCollectionViewCellIdentifier
     = "HVQWhatYouMissedCollectionViewCellIdentifier";
-// The slot the front's layout gives the strip.
-inline constexpr double HVQWhatYouMissedStripHeight = 360;
 
 class HVQWhatYouMissedCollectionViewControllerDelegate {
 public:
@@ -116,4 +118,11 @@ private:
     std::weak_ptr<HVQWhatYouMissedCollectionViewControllerDelegate> m_delegate;
     std::shared_ptr<HVQContentWhatYouMissedGroup> m_group;
     std::shared_ptr<ui::Label> m_titleLabel;
+};
+
+// The front's slot for the strip: it embeds the strip controller's view.
+class HVQiPadWhatYouMissedSupplementaryView : public HVQChildViewControllerCollectionCell {
+public:
+    using HVQChildViewControllerCollectionCell::HVQChildViewControllerCollectionCell;
+    std::string className() const override { return "HVQiPadWhatYouMissedSupplementaryView"; }
 };

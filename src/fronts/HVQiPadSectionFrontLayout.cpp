@@ -184,6 +184,15 @@ void HVQiPadSectionFrontLayout::prepareLayout()
         lastSectionEnd = y;
     }
 
+    if (!m_sections.empty() && owner->layoutShouldIncludeAddMoreSectionsFooter()) {
+        // The front ends with the add-sections view, part of the last section's band.
+        auto add = HVQCollectionViewAttributes::forSupplementaryView(std::string(HVQCollectionElementKindAddSections),
+            ui::IndexPath { static_cast<long>(m_sections.size()) - 1, 0 });
+        add->setIdentifier(std::string(HVQAddSectionsViewIdentifier));
+        add->frame = gfx::Rect { 0, y, width, HVQAddSectionsViewHeight };
+        y += HVQAddSectionsViewHeight;
+        all.push_back(add);
+    }
     if (!m_sections.empty()) {
         // A single section counts from 0, not from its header above the origin.
         double const lastHeight = y - (m_sections.size() > 1 ? previousSectionEnd : 0);

@@ -31,6 +31,10 @@ inline constexpr double HVQSectionBannerHeight = 30;
 inline constexpr double HVQMarketsBannerHeight = 90;
 inline constexpr double HVQWhatYouMissedStripHeight = 360;
 inline constexpr double HVQSectionFooterHeight = 80;
+// The "+ Add More Sections" view that ends the front.
+inline constexpr std::string_view HVQCollectionElementKindAddSections = "HVQCollectionElementKindAddSections";
+inline constexpr std::string_view HVQAddSectionsViewIdentifier = "addSectionsView";
+inline constexpr double HVQAddSectionsViewHeight = 88;
 
 // What the front layout asks of its owner.
 class HVQiPadSectionFrontLayoutDelegate : public ui::CollectionViewDelegate {
@@ -41,6 +45,7 @@ public:
     virtual bool sectionIsPermanentlyExpanded(HVQSection const& section) const = 0;
     virtual bool shouldShowWhatYouMissedContent() const = 0;
     virtual bool shouldShowHalfPageAdForSection(HVQSection const&) const { return true; }
+    virtual bool layoutShouldIncludeAddMoreSectionsFooter() const { return false; }
     // Whether the article pager lies over the front: the layout then keeps the orientation it had.
     virtual bool isArticleOpened() const { return false; }
 };

@@ -6,11 +6,13 @@
 #include "fronts/HVQReusableImageView.h"
 #include "fronts/HVQReusableMediaView.h"
 #include "fronts/HVQSectionBannerSupplementaryView.h"
+#include "fronts/HVQWhatYouMissedCollectionViewController.h"
 #include "fronts/HVQiPadMultimediaSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontFooterView.h"
 #include "fronts/HVQiPadSectionFrontFullMediaCell.h"
 #include "fronts/HVQiPadSectionFrontThumbnailCell.h"
+#include "fronts/HVQiPadSectionListViewController.h"
 
 #include "ads/HVQAdFetcher.h"
 #include "ads/HVQAdHelpers.h"
@@ -20,6 +22,7 @@
 #include "ads/HVQReusableAdView.h"
 #include "data/HVQDataManager.h"
 #include "foundation/ColorAdditions.h"
+#include "foundation/ViewControllerAdditions.h"
 #include "model/HVQArticle.h"
 #include "model/HVQMultimedia.h"
 #include "model/HVQNewsVideo.h"
@@ -59,9 +62,13 @@ void HVQiPadSectionFrontViewController::registerCollectionViewClasses()
         str(HVQCollectionElementKindImageView), str(HVQReusableImageViewIdentifier));
     view.registerSupplementaryViewClass<HVQReusableRuleView>(
         str(HVQCollectionElementKindRuleView), str(HVQReusableRuleViewIdentifier));
+    view.registerSupplementaryViewClass<HVQAddSectionsView>(
+        str(HVQCollectionElementKindAddSections), str(HVQAddSectionsViewIdentifier));
     view.registerSupplementaryViewClass<HVQiPadSectionFrontBackgroundSupplementaryView>(
         str(HVQiPadSectionFrontBackgroundDecorationViewKind),
         str(HVQiPadSectionFrontBackgroundDecorationViewReuseIdentifier));
+    view.registerSupplementaryViewClass<HVQiPadWhatYouMissedSupplementaryView>(
+        str(HVQCollectionElementKindWhatYouMissedView), str(HVQReusableWhatYouMissedViewIdentifier));
     hvqfronts::registerNeighbourSupplementaryViews(view);
 }
 
@@ -122,6 +129,16 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellF
     auto const* fields = attributes ? attributes->userInfoValue<HVQFieldList>(HVQFieldsKey) : nullptr;
     cell->setFields(fields ? std::optional(*fields) : std::nullopt);
     cell->setArticle(article);
+    // A full-media cell's news video plays inline, in a player the front contains.
+    auto* full = dynamic_cast<HVQiPadSectionFrontFullMediaCell*>(cell.get());
+    auto video = full ? std::dynamic_pointer_cast<HVQNewsVideo>(full->multimedia()) : nullptr;
+    if (!video || !HVQVideoViewController::isAvailable())
+        return cell;
+    auto player = videoViewControllerForVideo(video, HVQVideoOriginRegular);
+    player->setVideoSource(section ? section->uniqueFeedName() : std::string());
+    containInlinePlayer(player, indexPath);
+    full->setVideoViewController(player);
+    player->didMoveToParentViewController(this);
     return cell;
 }
 
@@ -143,6 +160,15 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellF
                                   : nullptr;
     cell->setSectionFrontItem(item ? *item : nullptr);
     cell->setShareOverlayHidden(true);
+    if (!cell->longPressGestureRecognizer()) {
+        std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
+        auto press = std::make_shared<ui::LongPressGestureRecognizer>([weak](ui::GestureRecognizer& recognizer) {
+            if (auto front = weak.lock())
+                front->longPressDidRecognize(recognizer);
+        });
+        cell->addGestureRecognizer(press);
+        cell->setLongPressGestureRecognizer(press);
+    }
     if (auto video = std::dynamic_pointer_cast<HVQNewsVideo>(multimedia)) {
         cell->setShowText(video->show());
         if (m_viewedVideo && m_viewedVideo->url() == video->url())
@@ -154,6 +180,17 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellF
         });
     }
     return cell;
+}
+
+// The player of an inline video, kept by index path and contained by the
+// front (the active one may come back to a new cell while still contained).
+void HVQiPadSectionFrontViewController::containInlinePlayer(
+    std::shared_ptr<HVQVideoViewController> const& player, ui::IndexPath indexPath)
+{
+    std::erase_if(m_videoViewControllerAtIndexPath, [](auto const& entry) { return entry.second.expired(); });
+    m_videoViewControllerAtIndexPath[indexPath] = player;
+    if (player->parentViewController() != this)
+        addChildViewController(player);
 }
 
 // --- Supplementary views
@@ -199,6 +236,8 @@ std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::v
         return supplementaryMediaViewAtIndexPath(indexPath, kind, HVQFrontCellType::Media);
     if (kind == HVQCollectionElementKindFullBleedMediaView)
         return supplementaryMediaViewAtIndexPath(indexPath, kind, HVQFrontCellType::FullBleedMedia);
+    if (kind == HVQCollectionElementKindAddSections)
+        return supplementaryAddSectionsViewAtIndexPath(indexPath);
     if (kind == HVQiPadSectionFrontBackgroundDecorationViewKind) {
         auto background = view.dequeueReusableSupplementaryView(
             kind, str(HVQiPadSectionFrontBackgroundDecorationViewReuseIdentifier), indexPath);
@@ -221,7 +260,49 @@ std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::v
             picture->imageView()->setImage(gfx::Image::named(*name));
         return dequeued;
     }
+    if (kind == HVQCollectionElementKindWhatYouMissedView)
+        return supplementaryWhatYouMissedViewAtIndexPath(indexPath);
     return hvqfronts::neighbourSupplementaryView(view, kind, indexPath, *m_layout, self());
+}
+
+std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::supplementaryAddSectionsViewAtIndexPath(
+    ui::IndexPath indexPath)
+{
+    auto dequeued = m_collectionView->dequeueReusableSupplementaryView(
+        str(HVQCollectionElementKindAddSections), str(HVQAddSectionsViewIdentifier), indexPath);
+    auto view = std::dynamic_pointer_cast<HVQAddSectionsView>(dequeued);
+    if (view && !view->tapRecognizer()) {
+        std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
+        view->setTapRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer& tap) {
+            if (auto front = weak.lock())
+                front->handleAddSectionsTap(tap);
+        }));
+    }
+    return dequeued;
+}
+
+std::shared_ptr<ui::CollectionReusableView>
+HVQiPadSectionFrontViewController::supplementaryWhatYouMissedViewAtIndexPath(ui::IndexPath indexPath)
+{
+    auto dequeued = m_collectionView->dequeueReusableSupplementaryView(
+        str(HVQCollectionElementKindWhatYouMissedView), str(HVQReusableWhatYouMissedViewIdentifier), indexPath);
+    auto strip = std::dynamic_pointer_cast<HVQiPadWhatYouMissedSupplementaryView>(dequeued);
+    if (!strip)
+        return dequeued;
+    strip->setBackgroundColor(gfx::Color::whiteColor());
+    if (!m_whatYouMissedCollectionViewController) {
+        auto layout
+            = std::make_shared<HVQWhatYouMissedCollectionViewLayout>(interfaceOrientationBasedOnTraitCollection());
+        m_whatYouMissedCollectionViewController = core::make<HVQWhatYouMissedCollectionViewController>(
+            layout, std::static_pointer_cast<HVQWhatYouMissedCollectionViewControllerDelegate>(self()));
+    }
+    // The layout places the strip only in top news, which the front lists first.
+    if (!m_sections.empty() && m_sections.front()->isTopNews())
+        m_whatYouMissedCollectionViewController->updateDataSourceWithGroup(m_sections.front()->whatYouMissedGroup());
+    strip->setParentViewController(self());
+    strip->setChildViewController(m_whatYouMissedCollectionViewController);
+    m_whatYouMissedSupplementaryView = strip;
+    return strip;
 }
 
 std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::supplementaryMediaViewAtIndexPath(
@@ -240,7 +321,20 @@ std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::s
     media->setIndexPath(indexPath);
     if (auto const& touchDown = media->touchDownGestureRecognizer())
         touchDown->setDelegate(self());
-    media->configureMediaViewWithMultimedia(multimedia);
+    auto video = std::dynamic_pointer_cast<HVQNewsVideo>(multimedia);
+    if (video && HVQVideoViewController::isAvailable()) {
+        auto player = videoViewControllerForVideo(video, HVQVideoOriginFullBleed);
+        auto section = m_layout->sectionAtIndex(indexPath.section);
+        player->setVideoSource(section ? section->uniqueFeedName() : std::string());
+        // Server-side video ads are not handled here: a video without ads plays none.
+        if (video->adsDisabled())
+            player->setAdType(0);
+        containInlinePlayer(player, indexPath);
+        media->configureVideoMediaViewWithVideo(video, player);
+        player->didMoveToParentViewController(this);
+    } else {
+        media->configureMediaViewWithMultimedia(multimedia);
+    }
     media->setRepresentedObject(multimedia->isRich() ? std::static_pointer_cast<HVQModelObject>(multimedia)
                                                      : m_layout->objectAtIndexPath(indexPath));
     media->setDelegate(self());

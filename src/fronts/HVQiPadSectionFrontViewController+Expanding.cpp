@@ -10,8 +10,10 @@
 #include "ads/HVQAdRequest.h"
 #include "analytics/HVQAnalytics.h"
 #include "analytics/HVQAnalyticsReferringData.h"
+#include "data/HVQDataManager.h"
 #include "foundation/ObjectAdditions.h"
 #include "foundation/ViewControllerAdditions.h"
+#include "model/HVQArticle.h"
 #include "model/HVQSection.h"
 
 #include "platform/core/Make.h"
@@ -350,4 +352,56 @@ void HVQiPadSectionFrontViewController::syncExpandedFooters()
         if (!footer->superview())
             view()->insertSubviewAbove(footer, m_collectionView.get());
     });
+}
+
+// --- The missed-stories strip's last card
+
+void HVQiPadSectionFrontViewController::whatYouMissedControllerDidDismissArticle(
+    HVQWhatYouMissedCollectionViewController& controller, std::shared_ptr<HVQArticle> const& article)
+{
+    if (!article)
+        return;
+    auto manager = HVQDataManager::sharedDataManager();
+    auto topNews = manager->topNewsSectionForCurrentEdition();
+    auto own = article->section();
+    HVQAnalytics::logEvent("Dismiss",
+        core::Value::dictionary({ { "Referring Source", core::Value(std::string(HVQWhatYouMissedReferringSource)) } }),
+        article->url(), topNews ? std::optional(topNews->title()) : std::nullopt,
+        own ? std::optional(own->titleForCurrentEdition()) : std::nullopt, static_cast<long>(interfaceOrientation()));
+    // The strip removes the card itself while it has others.
+    if (shouldShowWhatYouMissedContent() || !m_collectionView)
+        return;
+
+    auto beginning = pictureOf(*m_collectionView);
+    auto cover = snapshotView(beginning, static_cast<ui::View const&>(*m_collectionView).frame());
+    view()->addSubview(cover);
+    long index = -1;
+    for (std::size_t i = 0; i < m_sections.size(); ++i) {
+        if (m_sections[i]->isTopNews())
+            index = static_cast<long>(i);
+    }
+    double const bottom = index >= 0 ? m_layout->maxYForSection(index) : 0;
+    double const stripHeight = controller.isViewLoaded() ? controller.view()->frame().height() : 0;
+    double const offsetY = m_collectionView->contentOffset().y;
+
+    // The strip leaves the front; the front closes the gap it leaves.
+    auto keep = m_whatYouMissedCollectionViewController;
+    if (m_whatYouMissedSupplementaryView) {
+        m_whatYouMissedSupplementaryView->setParentViewController({});
+        m_whatYouMissedSupplementaryView->setChildViewController(nullptr);
+    }
+    removeAllHeaders();
+    m_layout->invalidateLayout();
+    m_collectionView->reloadData();
+    m_collectionView->layoutIfNeeded();
+    syncOnscreenHeadersAndFooters();
+    if (keep && keep->parentViewController()) {
+        keep->willMoveToParentViewController(nullptr);
+        if (keep->isViewLoaded())
+            keep->view()->removeFromSuperview();
+        keep->removeFromParentViewController();
+    }
+    m_whatYouMissedCollectionViewController = nullptr;
+    m_whatYouMissedSupplementaryView = nullptr;
+    doContractAnimation(cover, beginning, bottom - stripHeight - offsetY, false);
 }

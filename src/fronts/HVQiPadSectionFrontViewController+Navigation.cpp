@@ -8,16 +8,21 @@
 #include "fronts/HVQiPadSectionFrontHeaderView.h"
 #include "fronts/HVQiPadSingleSectionFrontViewController.h"
 
+#include "alerts/HVQNotificationsTableViewController.h"
+#include "analytics/HVQAnalytics.h"
 #include "data/HVQDataManager.h"
 #include "foundation/HVQAlertView.h"
 #include "foundation/HVQNamedImages.h"
 #include "foundation/HVQOverlayViewController.h"
 #include "foundation/ObjectAdditions.h"
 #include "foundation/ViewControllerAdditions.h"
+#include "model/HVQNewsVideo.h"
 #include "model/HVQSection.h"
 #include "network/HVQNetworkReachability.h"
 #include "text/HVQFontAdditions.h"
+#include "video/HVQInlineVideoPlayback.h"
 
+#include "platform/core/Bundle.h"
 #include "platform/core/Make.h"
 #include "platform/gfx/ImageContext.h"
 #include "platform/sdk/SidePanelController.h"
@@ -267,6 +272,52 @@ void HVQiPadSectionFrontViewController::setupNavButtons()
 {
     // The side panel opens with a swipe on its own.
     setupLeftBarButtonItems();
+    setupRightBarButtonItems();
+}
+
+void HVQiPadSectionFrontViewController::setupRightBarButtonItems()
+{
+    std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
+    m_searchBarButtonItem = std::make_shared<ui::BarButtonItem>(
+        HVQNamedImages::iPadSearchImage(), ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
+            if (auto front = weak.lock())
+                front->searchButtonTapped();
+        });
+    m_searchBarButtonItem->setAccessibilityLabel("Search");
+    m_hovaquinAlertBarButtonItem = std::make_shared<ui::BarButtonItem>(
+        HVQNamedImages::notificationBellImage(), ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
+            if (auto front = weak.lock())
+                front->hovaquinAlertBellTapped();
+        });
+    m_hovaquinAlertBarButtonItem->setAccessibilityLabel(core::Bundle::main().localizedString("Notifications", ""));
+    navigationItem().setRightBarButtonItems({ m_searchBarButtonItem, m_hovaquinAlertBarButtonItem }, true);
+}
+
+void HVQiPadSectionFrontViewController::searchButtonTapped()
+{
+    dismissPopover(false);
+    presentSearchControllerAnimated(true);
+}
+
+void HVQiPadSectionFrontViewController::hovaquinAlertBellTapped()
+{
+    if (m_popoverViewController && m_popoverViewController->isPopoverVisible()) {
+        m_popoverViewController->dismissPopover(true);
+        return;
+    }
+    displayPopoverNotificationsSettings();
+}
+
+void HVQiPadSectionFrontViewController::displayPopoverNotificationsSettings()
+{
+    if (!m_hovaquinAlertBarButtonItem)
+        return;
+    m_popoverViewController
+        = makePopover(HVQNotificationsTableViewController::presentableNavigationControllerForNotifications());
+    m_popoverViewController->presentPopoverFromBarButtonItem(
+        *m_hovaquinAlertBarButtonItem, ui::PopoverArrowDirectionUp, true);
+    autopauseActiveVideo();
+    HVQAnalytics::logAlertBellTappedForSection(currentlyDisplayedSection());
 }
 
 void HVQiPadSectionFrontViewController::setupLeftBarButtonItems()
@@ -285,7 +336,8 @@ void HVQiPadSectionFrontViewController::setupLeftBarButtonItems()
 
 bool HVQiPadSectionFrontViewController::hasNavigationItemButtons() const
 {
-    return const_cast<HVQiPadSectionFrontViewController*>(this)->navigationItem().leftBarButtonItem() != nullptr;
+    auto& item = const_cast<HVQiPadSectionFrontViewController*>(this)->navigationItem();
+    return item.leftBarButtonItem() != nullptr && !item.rightBarButtonItems().empty();
 }
 
 void HVQiPadSectionFrontViewController::setNavigationBarTransparent(bool transparent)
@@ -408,6 +460,88 @@ void HVQiPadSectionFrontViewController::viewWillTransitionToSize(gfx::Size size,
                 return;
             front->removeAllHeaders();
             front->syncOnscreenHeadersAndFooters();
+            front->updateWhatYouMissedCollectionViewLayout();
+            front->scrollToCurrentlyPlayingVideoController();
             front->m_preventAutopause = false;
         });
+}
+
+// --- The active inline video
+
+void HVQiPadSectionFrontViewController::videoPlaybackBegan(core::Notification const& notification)
+{
+    auto const& children = childViewControllers();
+    auto found = std::find_if(
+        children.begin(), children.end(), [&](auto const& child) { return child.get() == notification.object; });
+    if (found == children.end() || isPresentingFullScreenVideoViewController())
+        return;
+    auto player = std::dynamic_pointer_cast<HVQVideoViewController>(*found);
+    if (!player)
+        return;
+    auto* navigation = navigationController();
+    if (!presentedOverFront() && navigation && navigation->topViewController().get() == this)
+        m_currentlyActiveVideoViewController = player;
+    else if (m_currentlyActiveVideoViewController != player)
+        m_currentlyActiveVideoViewController = nullptr;
+}
+
+void HVQiPadSectionFrontViewController::videoPlaybackStopped(core::Notification const& notification)
+{
+    if (m_currentlyActiveVideoViewController && notification.object == m_currentlyActiveVideoViewController.get())
+        m_currentlyActiveVideoViewController = nullptr;
+}
+
+// What the front's presentations show: a contained front presents from its
+// outermost container, as the platform does.
+std::shared_ptr<ui::ViewController> HVQiPadSectionFrontViewController::presentedOverFront() const
+{
+    ui::ViewController const* host = this;
+    while (auto* parent = host->parentViewController())
+        host = parent;
+    return host->presentedViewController();
+}
+
+bool HVQiPadSectionFrontViewController::isPresentingFullScreenVideoViewController() const
+{
+    return dynamic_cast<HVQVideoViewController*>(presentedOverFront().get()) != nullptr;
+}
+
+// The platform's full-screen player is the app's own player presented full
+// screen: there is no other player class to look up by name.
+bool HVQiPadSectionFrontViewController::isShowingFullScreenVideo() const
+{
+    auto* player = dynamic_cast<HVQVideoViewController*>(presentedOverFront().get());
+    return player && player->modalPresentationStyle() == ui::ModalPresentationStyle::FullScreen;
+}
+
+void HVQiPadSectionFrontViewController::scrollToCurrentlyPlayingVideoController()
+{
+    if (!isShowingFullScreenVideo() || !m_currentlyActiveVideoViewController || !m_collectionView)
+        return;
+    auto const& asset = m_currentlyActiveVideoViewController->currentVideoAsset();
+    if (!asset)
+        return;
+    for (auto const& record : m_layout->layoutAttributes()) {
+        if (dynamic_cast<HVQVideoAsset const*>(record->object().get()) != asset.get())
+            continue;
+        double const y = record->frame.midY() - m_collectionView->bounds().height() / 2;
+        m_collectionView->setContentOffset(gfx::Point { 0, y });
+        return;
+    }
+    if (!m_currentlyActiveVideoViewController->parentViewController())
+        addChildViewController(m_currentlyActiveVideoViewController);
+}
+
+void HVQiPadSectionFrontViewController::adjustVolumeForCurrentlyActiveVideoViewController()
+{
+    auto const& player = m_currentlyActiveVideoViewController;
+    if (!player || m_preventAutopause || !player->isViewLoaded() || !player->view()->window())
+        return;
+    toggleAutopauseOrAdjustVolumeForVideoViewController(*this, *player);
+}
+
+void HVQiPadSectionFrontViewController::autopauseActiveVideo()
+{
+    if (m_currentlyActiveVideoViewController)
+        m_currentlyActiveVideoViewController->autopausePlayback();
 }

@@ -10,6 +10,7 @@
 #include "foundation/HVQTouchDownGestureRecognizer.h"
 #include "media/HVQMediaView.h"
 #include "model/HVQArticle.h"
+#include "model/HVQInteractive.h"
 #include "model/HVQNewsVideo.h"
 #include "model/HVQSection.h"
 #include "model/HVQSlideshow.h"
@@ -78,7 +79,11 @@ void HVQiPadSectionFrontViewController::didEndDisplayingSupplementaryView(
     hvqfronts::endDisplayingNeighbourView(view);
 }
 
-void HVQiPadSectionFrontViewController::scrollViewDidScroll(ui::ScrollView&) { syncOnscreenHeadersAndFooters(); }
+void HVQiPadSectionFrontViewController::scrollViewDidScroll(ui::ScrollView&)
+{
+    syncOnscreenHeadersAndFooters();
+    adjustVolumeForCurrentlyActiveVideoViewController();
+}
 
 // --- Taps
 
@@ -271,6 +276,11 @@ void HVQiPadSectionFrontViewController::dismissPresentedViewControllerFromViewCo
 void HVQiPadSectionFrontViewController::richMediaViewWasTapped(HVQMediaView& mediaView)
 {
     auto const& multimedia = mediaView.multimedia();
-    if (std::dynamic_pointer_cast<HVQSlideshow>(multimedia) || std::dynamic_pointer_cast<HVQNewsVideo>(multimedia))
-        presentDetailForObject(multimedia, std::nullopt);
+    if (auto slideshow = std::dynamic_pointer_cast<HVQSlideshow>(multimedia)) {
+        presentSlideshow(slideshow, nullptr);
+    } else if (auto video = std::dynamic_pointer_cast<HVQNewsVideo>(multimedia)) {
+        presentMoviePlayerForVideo(video);
+    } else if (auto interactive = std::dynamic_pointer_cast<HVQInteractive>(multimedia)) {
+        presentFullscreenInteractiveWithURL(interactive->url(), interactive->tinyShareURL());
+    }
 }

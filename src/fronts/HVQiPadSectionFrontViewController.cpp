@@ -88,10 +88,19 @@ void HVQiPadSectionFrontViewController::viewWillAppear(bool animated)
         m_collectionView->setContentOffset(m_contentOffset);
 }
 
+void HVQiPadSectionFrontViewController::viewDidAppear(bool animated)
+{
+    ui::ViewController::viewDidAppear(animated);
+    m_transitionWasInteractive = false;
+    if (m_searchViewController && m_presentSearchViewControllerOnAppear)
+        presentSearchControllerAnimated(true);
+}
+
 void HVQiPadSectionFrontViewController::viewWillDisappear(bool animated)
 {
     ui::ViewController::viewWillDisappear(animated);
     m_contentOffset = m_collectionView ? m_collectionView->contentOffset() : gfx::Point {};
+    dismissPopover(animated);
 }
 
 void HVQiPadSectionFrontViewController::viewWillLayoutSubviews()
@@ -288,6 +297,9 @@ void HVQiPadSectionFrontViewController::registerForNotifications()
         HVQReloadRecentlyViewedSectionNotification, &HVQiPadSectionFrontViewController::handleRecentlyViewedUpdated);
     observe(ui::ApplicationDidEnterBackgroundNotification,
         &HVQiPadSectionFrontViewController::handleApplicationDidEnterBackground);
+    observe(HVQVideoViewControllerPlaybackDidBeginNotification, &HVQiPadSectionFrontViewController::videoPlaybackBegan);
+    observe(
+        HVQVideoViewControllerPlaybackDidFinishNotification, &HVQiPadSectionFrontViewController::videoPlaybackStopped);
     m_observers.push_back(core::NotificationCenter::defaultCenter().addObserver(
         HVQReloadCurrentSectionNotification, nullptr, [weak](core::Notification const&) {
             if (auto front = weak.lock())
@@ -381,7 +393,7 @@ bool HVQiPadSectionFrontViewController::shouldShowWhatYouMissedContent() const
 {
     auto top = HVQDataManager::sharedDataManager()->topNewsSectionForCurrentEdition();
     auto const& group = top ? top->whatYouMissedGroup() : nullptr;
-    return group && !group->articles().empty() && hvqfronts::whatYouMissedStripIsAvailable();
+    return group && !group->articles().empty();
 }
 
 bool HVQiPadSectionFrontViewController::shouldShowHalfPageAdForSection(HVQSection const& section) const

@@ -2,9 +2,12 @@
 
 #include "fronts/HVQSectionListViewController.h"
 #include "fronts/HVQTappableView.h"
+#include "fronts/HVQWhatYouMissedCollectionViewController.h"
 #include "fronts/HVQiPadMultimediaSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontLayout.h"
+#include "search/HVQiPadSearchContainerViewController.h"
+#include "video/HVQVideoViewController.h"
 #include "web/HVQArticlePagerPresentation.h"
 
 #include "platform/core/Date.h"
@@ -12,6 +15,7 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/PopoverController.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ViewController.h"
 
@@ -37,8 +41,10 @@ class HVQiPadSectionFrontExpandedFooter;
 class HVQMediaView;
 class HVQNewsAdViewControllerDelegate;
 
+class HVQiPadWhatYouMissedSupplementaryView;
+
 namespace ui {
-class PopoverController;
+class BarButtonItem;
 class TransitionCoordinator;
 }
 
@@ -54,6 +60,10 @@ inline constexpr std::string_view HVQSavedSectionArchivedURLsKey = "HVQSavedSect
 inline constexpr std::string_view HVQSavedSectionUpdatedKey = "HVQSavedSectionUpdatedKey";
 inline constexpr std::string_view HVQSectionFrontReferringSource = "Section Front";
 inline constexpr std::string_view HVQInteractiveReferringSource = "Interactive";
+inline constexpr std::string_view HVQSearchReferringSource = "Search";
+inline constexpr std::string_view HVQWhatYouMissedReferringSource = "In Case You Missed It Module";
+// The action of the long-press menu's one item.
+inline constexpr std::string_view HVQShareItemMenuAction = "shareItemMenuButtonWasPressed";
 inline constexpr std::string_view HVQiPadSectionFrontFooterViewIdentifier = "HVQiPadSectionFrontFooterViewIdentifier";
 inline constexpr std::string_view HVQiPadSectionFrontBackgroundDecorationViewReuseIdentifier
     = "HVQiPadSectionFrontBackgroundDecorationViewReuseIdentifier";
@@ -74,7 +84,11 @@ class HVQiPadSectionFrontViewController : public ui::ViewController,
                                           public HVQiPadSectionFrontRichMultimediaDelegate,
                                           public HVQArticleSelectionDelegate,
                                           public HVQSectionListDelegate,
-                                          public ui::GestureRecognizerDelegate {
+                                          public ui::GestureRecognizerDelegate,
+                                          public ui::PopoverControllerDelegate,
+                                          public HVQiPadSearchContainerViewControllerDelegate,
+                                          public HVQWhatYouMissedCollectionViewControllerDelegate,
+                                          public HVQVideoViewControllerDelegate {
 public:
     using Sections = std::vector<std::shared_ptr<HVQSection>>;
 
@@ -220,6 +234,7 @@ public:
     // --- The view's life
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewWillLayoutSubviews() override;
     void viewDidLayoutSubviews() override;
@@ -245,6 +260,15 @@ public:
     // --- The bar, the orientation and the reader's place
     void setupNavButtons();
     virtual void setupLeftBarButtonItems();
+    virtual void setupRightBarButtonItems();
+    std::shared_ptr<ui::BarButtonItem> const& searchBarButtonItem() const { return m_searchBarButtonItem; }
+    std::shared_ptr<ui::BarButtonItem> const& hovaquinAlertBarButtonItem() const
+    {
+        return m_hovaquinAlertBarButtonItem;
+    }
+    void searchButtonTapped();
+    void hovaquinAlertBellTapped();
+    void displayPopoverNotificationsSettings();
     bool hasNavigationItemButtons() const;
     virtual void setNavigationBarTransparent(bool transparent);
     void customizeBackButton();
@@ -261,6 +285,29 @@ public:
     void dismissPopover(bool animated);
     // A share sheet in the popover does not outlive a reload.
     void closeSharePopover();
+
+    // --- The active inline video
+    void videoPlaybackBegan(core::Notification const& notification);
+    void videoPlaybackStopped(core::Notification const& notification);
+    bool isPresentingFullScreenVideoViewController() const;
+    std::shared_ptr<ui::ViewController> presentedOverFront() const;
+    // Whether the presented controller is the platform's full-screen player.
+    bool isShowingFullScreenVideo() const;
+    void scrollToCurrentlyPlayingVideoController();
+    void adjustVolumeForCurrentlyActiveVideoViewController();
+    std::shared_ptr<HVQVideoViewController> const& currentlyActiveVideoViewController() const
+    {
+        return m_currentlyActiveVideoViewController;
+    }
+    // Index path -> inline player, neither kept alive by the map.
+    std::map<ui::IndexPath, std::weak_ptr<HVQVideoViewController>>& videoViewControllerAtIndexPath()
+    {
+        return m_videoViewControllerAtIndexPath;
+    }
+    std::shared_ptr<HVQVideoViewController> videoViewControllerForVideo(
+        std::shared_ptr<HVQNewsVideo> const& video, unsigned origin);
+    void videoViewControllerDidTapShare(HVQVideoViewController& player) override;
+    void presentMultimediaShareOverlayForVideoController(HVQVideoViewController& player);
 
     // --- Expanding and contracting (+Expanding.cpp)
     bool sectionShouldExpand(HVQSection const& section) const;
@@ -289,6 +336,44 @@ public:
     void presentFullscreenInteractiveWithURL(std::string const& url, std::string const& shareURL = {},
         std::shared_ptr<HVQArticle> const& articleToSave = nullptr);
 
+    // --- Search
+    void presentSearchControllerAnimated(bool animated);
+    std::shared_ptr<HVQiPadSearchContainerViewController> const& searchViewController() const
+    {
+        return m_searchViewController;
+    }
+    bool presentSearchViewControllerOnAppear() const { return m_presentSearchViewControllerOnAppear; }
+    void presentArticleFromSearchController(std::shared_ptr<HVQArticle> const& article,
+        std::shared_ptr<HVQSection> const& section, HVQiPadSearchContainerViewController& controller) override;
+    void popoverControllerDidDismissPopover(ui::PopoverController& popover) override;
+
+    // --- The share menu of a long-pressed multimedia cell
+    void longPressDidRecognize(ui::GestureRecognizer& recognizer);
+    void shareItemMenuButtonWasPressed();
+    std::optional<ui::IndexPath> const& pressedIndexPath() const { return m_pressedIndexPath; }
+    bool canPerformAction(std::string_view action, void const* sender) const override;
+    void performAction(std::string_view action, void const* sender) override;
+
+    // --- The "In Case You Missed It" strip
+    std::shared_ptr<HVQWhatYouMissedCollectionViewController> const& whatYouMissedCollectionViewController() const
+    {
+        return m_whatYouMissedCollectionViewController;
+    }
+    std::shared_ptr<HVQiPadWhatYouMissedSupplementaryView> const& whatYouMissedSupplementaryView() const
+    {
+        return m_whatYouMissedSupplementaryView;
+    }
+    void updateWhatYouMissedCollectionViewLayout();
+    void willReturnToSectionFrontFromArticle(std::shared_ptr<HVQArticle> const& article) override;
+    void whatYouMissedControllerDidSelectArticle(
+        HVQWhatYouMissedCollectionViewController&, std::shared_ptr<HVQArticle> const& article) override;
+    void whatYouMissedControllerDidDismissArticle(
+        HVQWhatYouMissedCollectionViewController&, std::shared_ptr<HVQArticle> const& article) override;
+
+    // --- The "+ Add More Sections" view at the front's end
+    bool layoutShouldIncludeAddMoreSectionsFooter() const override { return true; }
+    void handleAddSectionsTap(ui::GestureRecognizer& recognizer);
+
 private:
     std::shared_ptr<HVQiPadSectionFrontViewController> self();
     void registerCollectionViewClasses();
@@ -305,6 +390,12 @@ private:
         std::shared_ptr<HVQMultimedia> const& multimedia, ui::IndexPath indexPath);
     std::shared_ptr<ui::CollectionReusableView> supplementaryMediaViewAtIndexPath(
         ui::IndexPath indexPath, std::string const& kind, std::string_view identifier);
+    std::shared_ptr<ui::CollectionReusableView> supplementaryWhatYouMissedViewAtIndexPath(ui::IndexPath indexPath);
+    std::shared_ptr<ui::CollectionReusableView> supplementaryAddSectionsViewAtIndexPath(ui::IndexPath indexPath);
+    // A new popover for the controller, white, with the front as delegate.
+    std::shared_ptr<ui::PopoverController> makePopover(std::shared_ptr<ui::ViewController> content);
+    void autopauseActiveVideo();
+    void containInlinePlayer(std::shared_ptr<HVQVideoViewController> const& player, ui::IndexPath indexPath);
 
     std::shared_ptr<HVQiPadSectionFrontLayout> m_layout;
     std::shared_ptr<ui::CollectionView> m_collectionView;
@@ -333,6 +424,15 @@ private:
     bool m_preventAutopause = false;
     std::shared_ptr<HVQSection> m_preRotationTopMostSection;
     std::shared_ptr<ui::PopoverController> m_popoverViewController;
+    std::shared_ptr<ui::BarButtonItem> m_searchBarButtonItem;
+    std::shared_ptr<ui::BarButtonItem> m_hovaquinAlertBarButtonItem;
+    std::shared_ptr<HVQiPadSearchContainerViewController> m_searchViewController;
+    bool m_presentSearchViewControllerOnAppear = false;
+    std::optional<ui::IndexPath> m_pressedIndexPath;
+    std::shared_ptr<HVQVideoViewController> m_currentlyActiveVideoViewController;
+    std::map<ui::IndexPath, std::weak_ptr<HVQVideoViewController>> m_videoViewControllerAtIndexPath;
+    std::shared_ptr<HVQWhatYouMissedCollectionViewController> m_whatYouMissedCollectionViewController;
+    std::shared_ptr<HVQiPadWhatYouMissedSupplementaryView> m_whatYouMissedSupplementaryView;
     std::unordered_map<std::string, std::shared_ptr<HVQiPadSectionFrontExpandedFooter>> m_expandedFooterViews;
     int m_expansionAnimations = 0;
 

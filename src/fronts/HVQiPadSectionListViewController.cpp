@@ -15,7 +15,10 @@
 #include "model/HVQSection.h"
 #include "settings/HVQInstructionalTapView.h"
 #include "settings/HVQSettingsTableViewController.h"
+#include "text/HVQFontAdditions.h"
 
+#include "platform/core/Bundle.h"
+#include "platform/core/Make.h"
 #include "platform/core/OperationQueue.h"
 #include "platform/sdk/SidePanelController.h"
 #include "platform/text/Font.h"
@@ -467,4 +470,27 @@ void HVQiPadSectionListHeaderView::layoutSubviews()
     m_headerButton->sizeToFit();
     auto const fitted = m_headerButton->frame().size;
     m_headerButton->setFrame(gfx::Rect { bounds().width() - fitted.width - 30, 10, fitted.width + 20, fitted.height });
+}
+
+// --- "+ Add More Sections"
+
+void HVQAddSectionsView::didInit()
+{
+    setBackgroundColor(hvqcolor::gray51Color());
+    m_addSectionsLabel = core::make<ui::Label>(gfx::Rect { 0, 0, bounds().width(), labelHeight });
+    m_addSectionsLabel->setFont(kickerFontOfSize(18));
+    m_addSectionsLabel->setTextColor(hvqcolor::gray165Color());
+    m_addSectionsLabel->setTextAlignment(text::TextAlignment::Center);
+    m_addSectionsLabel->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleBottomMargin);
+    m_addSectionsLabel->setText(core::Bundle::main().localizedString("+ Add More Sections"));
+    addSubview(m_addSectionsLabel);
+}
+
+void HVQAddSectionsView::setTapRecognizer(std::shared_ptr<ui::TapGestureRecognizer> recognizer)
+{
+    if (m_tapRecognizer)
+        removeGestureRecognizer(m_tapRecognizer.get());
+    m_tapRecognizer = std::move(recognizer);
+    if (m_tapRecognizer)
+        addGestureRecognizer(m_tapRecognizer);
 }

@@ -3,6 +3,8 @@
 #include "fronts/HVQSectionListViewController.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
 
 #include <memory>
@@ -92,4 +94,21 @@ public:
 private:
     std::shared_ptr<ui::Label> m_headerLabel;
     std::shared_ptr<ui::Button> m_headerButton;
+};
+
+// The front's last view, "+ Add More Sections": a tap opens this list.
+class HVQAddSectionsView : public ui::CollectionReusableView {
+public:
+    static constexpr double labelHeight = 88;
+
+    using ui::CollectionReusableView::CollectionReusableView;
+    std::string className() const override { return "HVQAddSectionsView"; }
+    void didInit();
+    std::shared_ptr<ui::Label> const& addSectionsLabel() const { return m_addSectionsLabel; }
+    std::shared_ptr<ui::TapGestureRecognizer> const& tapRecognizer() const { return m_tapRecognizer; }
+    void setTapRecognizer(std::shared_ptr<ui::TapGestureRecognizer> recognizer);
+
+private:
+    std::shared_ptr<ui::Label> m_addSectionsLabel;
+    std::shared_ptr<ui::TapGestureRecognizer> m_tapRecognizer;
 };

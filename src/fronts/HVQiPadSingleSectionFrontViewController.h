@@ -22,6 +22,7 @@ public:
 
     bool homepageNeedsToBeMovedToFrontOfSections(Sections const&) const override { return false; }
     bool sectionIsExpanded(HVQSection const&) const override { return true; }
+    bool layoutShouldIncludeAddMoreSectionsFooter() const override { return false; }
     void setNavigationBarTransparent(bool) override { }
     void setupLeftBarButtonItems() override { }
     void syncOnscreenHeadersAndFooters() override { }

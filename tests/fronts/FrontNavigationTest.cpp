@@ -1,21 +1,38 @@
 // Moving about the front: switching sections from the list, the single-
 // section push, where drags come to rest, rotations that keep the reader's
-// section at the top, expanding and contracting sections, and the browser's
-// style by host.
+// section at the top, expanding and contracting sections, the browser's
+// style by host, the bar's search and bell popovers, the missed-stories
+// strip and the "+ Add More Sections" view.
 #include "FrontTestSupport.h"
 
 #include "fronts/HVQiPadSectionFrontFooterView.h"
 #include "fronts/HVQiPadSectionFrontHeaderView.h"
 #include "fronts/HVQiPadSectionFrontViewController.h"
+#include "fronts/HVQiPadSectionListViewController.h"
 #include "fronts/HVQiPadSingleSectionFrontViewController.h"
+
+#include "alerts/HVQBreakingNewsAlert.h"
+#include "alerts/HVQBreakingNewsAlertManager.h"
+#include "alerts/HVQNotificationsTableViewController.h"
+#include "media/HVQMediaView.h"
+#include "model/HVQContentWhatYouMissedGroup.h"
+#include "model/HVQInteractive.h"
+#include "model/HVQNewsVideo.h"
+#include "settings/HVQInstructionalTapView.h"
+#include "video/HVQVideoViewController.h"
 
 #include "data/HVQDataManager.h"
 #include "data/HVQMediaLoader.h"
+#include "data/HVQQueueManager.h"
 #include "web/HVQWebViewController.h"
 
 #include "platform/net/Reachability.h"
 #include "platform/sdk/SidePanelController.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/PopoverController.h"
 #include "platform/ui/ViewControllerTransitioning.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Alerts.h"
@@ -405,4 +422,331 @@ TEST_F(FrontNavigationTest, TheBrowserIsThePublishersOwnOnlyForItsDomainAndSubdo
     }
 }
 
+}
+
+// --- The bar's search and bell buttons
+
+TEST_F(FrontNavigationTest, SearchAndTheBellShareOnePopoverThatEachButtonOpensOrCloses)
+{
+    show(newspaper());
+    auto const& right = front->navigationItem().rightBarButtonItems();
+    ASSERT_EQ(right.size(), 2u);
+    EXPECT_EQ(right[0], front->searchBarButtonItem()) << "search right-most";
+    EXPECT_EQ(right[1], front->hovaquinAlertBarButtonItem());
+    EXPECT_EQ(right[0]->accessibilityLabel(), "Search");
+    EXPECT_TRUE(front->hasNavigationItemButtons());
+
+    front->searchButtonTapped();
+    auto first = front->popoverViewController();
+    ASSERT_TRUE(first && first->isPopoverVisible());
+    auto search = front->searchViewController();
+    ASSERT_TRUE(search);
+    EXPECT_EQ(first->contentViewController(), search);
+    EXPECT_EQ(first->backgroundColor(), gfx::Color::whiteColor());
+    settle(0.5);
+    ASSERT_TRUE(harness->writePNG("search-popover").ok());
+    // Search again: the open popover closes at once and a new one opens on the same screen.
+    front->searchButtonTapped();
+    EXPECT_FALSE(first->isPopoverVisible());
+    ASSERT_NE(front->popoverViewController(), first);
+    EXPECT_TRUE(front->popoverViewController()->isPopoverVisible());
+    EXPECT_EQ(front->searchViewController(), search);
+
+    // The bell closes whatever is open; the next tap opens the alerts, arrow up.
+    front->hovaquinAlertBellTapped();
+    settle(0.5);
+    EXPECT_TRUE(ui::PopoverController::visiblePopovers().empty());
+    HVQBreakingNewsAlertManager::sharedManager().addActiveAlert(
+        std::make_shared<HVQBreakingNewsAlert>("Quake hits the coast", "http://127.0.0.1/quake.html"));
+    front->hovaquinAlertBellTapped();
+    auto bell = front->popoverViewController();
+    ASSERT_TRUE(bell && bell->isPopoverVisible());
+    auto list = std::dynamic_pointer_cast<ui::NavigationController>(bell->contentViewController());
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(std::dynamic_pointer_cast<HVQNotificationsTableViewController>(list->topViewController()));
+    EXPECT_EQ(bell->popoverArrowDirection(), ui::PopoverArrowDirectionUp);
+    settle(0.5);
+    ASSERT_TRUE(harness->writePNG("bell-popover").ok());
+    front->hovaquinAlertBellTapped();
+    settle(0.5);
+    EXPECT_FALSE(bell->isPopoverVisible());
+
+    // Closed by a tap outside, search starts afresh next time.
+    front->searchButtonTapped();
+    front->popoverViewController()->tapOutside();
+    settle(0.5);
+    EXPECT_FALSE(front->searchViewController());
+    HVQBreakingNewsAlertManager::resetForTesting();
+}
+
+TEST_F(FrontNavigationTest, AnArticleFromSearchOpensOverTheFrontAndSearchOpensAgainOnTheFirstReturnOnly)
+{
+    show(newspaper());
+    front->searchButtonTapped();
+    auto search = front->searchViewController();
+    ASSERT_TRUE(search);
+    auto const story = front->sections()[2]->articleSet()[3];
+    front->presentArticleFromSearchController(story, front->sections()[2], *search);
+    settle();
+    ASSERT_EQ(navigation->viewControllers().size(), 2u) << "the pager pushed over the front";
+    EXPECT_TRUE(front->isArticleOpened());
+    EXPECT_TRUE(ui::PopoverController::visiblePopovers().empty()) << "the popover closes as the front goes";
+    EXPECT_TRUE(front->presentSearchViewControllerOnAppear());
+
+    navigation->popViewController(false);
+    settle();
+    ASSERT_TRUE(front->popoverViewController() && front->popoverViewController()->isPopoverVisible());
+    EXPECT_EQ(front->popoverViewController()->contentViewController(), search) << "the kept search screen";
+    EXPECT_FALSE(front->presentSearchViewControllerOnAppear());
+
+    navigation->pushViewController(core::make<ui::ViewController>(), false);
+    settle();
+    navigation->popViewController(false);
+    settle();
+    EXPECT_TRUE(ui::PopoverController::visiblePopovers().empty()) << "the second return does not reopen it";
+}
+
+// --- The missed-stories strip
+
+TEST_F(FrontNavigationTest, TheStripOpensItsArticlesAndLeavesTheFrontWithItsLastCard)
+{
+    auto sections = newspaper();
+    auto group = std::make_shared<HVQContentWhatYouMissedGroup>();
+    auto missedOne = fronttest::article("missed1");
+    auto missedTwo = fronttest::article("missed2");
+    group->setWhatYouMissedArticles({ missedOne, missedTwo });
+    sections.front()->setWhatYouMissedGroup(group);
+    show({});
+    // The store as after a launch that found nothing on disk, holding this top news.
+    auto manager = HVQDataManager::sharedDataManager();
+    manager->loadLocalFiles();
+    HVQQueueManager::feedsReadQueue()->sync([] {});
+    harness->runUntilIdle();
+    manager->addSectionsToInternalSections({ sections.front() });
+    front->setSections(sections);
+    harness->runUntilIdle();
+    ASSERT_TRUE(front->shouldShowWhatYouMissedContent());
+    // The strip follows top news's items: scroll it into view.
+    std::shared_ptr<HVQCollectionViewAttributes> slot;
+    for (auto const& record : front->layout()->layoutAttributes()) {
+        if (record->representedElementKind == HVQCollectionElementKindWhatYouMissedView)
+            slot = record;
+    }
+    ASSERT_TRUE(slot) << "the layout places the strip";
+    front->collectionView()->setContentOffset(gfx::Point { 0, slot->frame.minY() - 200 });
+    harness->runUntilIdle();
+    auto strip = front->whatYouMissedCollectionViewController();
+    ASSERT_TRUE(strip) << "made with the strip's first view";
+    ASSERT_TRUE(front->whatYouMissedSupplementaryView());
+    EXPECT_EQ(strip->whatYouMissedGroup(), group);
+    EXPECT_EQ(strip->parentViewController(), front.get());
+    settle(0.5);
+    ASSERT_TRUE(harness->writePNG("front-with-strip").ok());
+
+    // A card picked opens its article over the front, as from top news.
+    front->whatYouMissedControllerDidSelectArticle(*strip, missedOne);
+    settle();
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    navigation->popViewController(false);
+    settle();
+
+    // One card dismissed of two: the strip stays and the front keeps its layout.
+    auto const subviews = front->view()->subviews().size();
+    double const height = front->layout()->contentSize().height;
+    group->dismissArticle(missedOne);
+    front->whatYouMissedControllerDidDismissArticle(*strip, missedOne);
+    EXPECT_EQ(front->whatYouMissedCollectionViewController(), strip);
+    EXPECT_EQ(front->layout()->contentSize().height, height);
+    // The last one: the strip leaves and the front closes the gap.
+    group->dismissArticle(missedTwo);
+    front->whatYouMissedControllerDidDismissArticle(*strip, missedTwo);
+    EXPECT_FALSE(front->whatYouMissedCollectionViewController());
+    EXPECT_FALSE(front->whatYouMissedSupplementaryView());
+    EXPECT_FALSE(strip->parentViewController());
+    EXPECT_EQ(front->layout()->contentSize().height, height - HVQWhatYouMissedStripHeight);
+    settle();
+    EXPECT_EQ(front->view()->subviews().size(), subviews) << "the contract animation's pictures are gone";
+}
+
+// --- "+ Add More Sections"
+
+TEST_F(FrontNavigationTest, TheAddSectionsViewOpensTheSectionListAndPointsAtItsEditButton)
+{
+    show(newspaper());
+    auto list = core::make<HVQiPadSectionListViewController>();
+    auto panel = std::dynamic_pointer_cast<sdk::SidePanelController>(harness->window().rootViewController());
+    ASSERT_TRUE(panel);
+    panel->setLeftPanel(core::make<ui::NavigationController>(list));
+    harness->runUntilIdle();
+    // The layout ends the front with it, in the last section's band.
+    long const last = static_cast<long>(front->sections().size()) - 1;
+    auto addSectionsRecord = [](HVQiPadSectionFrontLayout const& layout) {
+        std::shared_ptr<HVQCollectionViewAttributes> found;
+        for (auto const& record : layout.layoutAttributes()) {
+            if (record->representedElementKind == HVQCollectionElementKindAddSections)
+                found = record;
+        }
+        return found;
+    };
+    auto slot = addSectionsRecord(*front->layout());
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->indexPath, (ui::IndexPath { last, 0 }));
+    EXPECT_EQ(slot->frame.height(), HVQAddSectionsViewHeight);
+    EXPECT_GT(slot->frame.minY(), headerTop(last));
+    EXPECT_LE(slot->frame.maxY(), front->layout()->contentSize().height);
+    front->collectionView()->setContentOffset(
+        gfx::Point { 0, slot->frame.maxY() - front->collectionView()->bounds().height() + 40 });
+    harness->runUntilIdle();
+    auto add = harness->find<HVQAddSectionsView>();
+    ASSERT_TRUE(add) << "on screen at the bottom of the front";
+    EXPECT_EQ(add->addSectionsLabel()->text(), "+ Add More Sections");
+    ASSERT_TRUE(add->tapRecognizer());
+    ASSERT_TRUE(harness->writePNG("add-sections").ok());
+
+    // Only a tap that ends opens the panel.
+    add->tapRecognizer()->setState(ui::GestureRecognizerState::Began);
+    harness->runUntilIdle();
+    EXPECT_NE(panel->state(), sdk::SidePanelState::LeftVisible);
+    add->tapRecognizer()->setState(ui::GestureRecognizerState::Ended);
+    settle(0.5);
+    EXPECT_EQ(panel->state(), sdk::SidePanelState::LeftVisible);
+    EXPECT_FALSE(harness->find<HVQInstructionalTapView>()) << "the pointer comes a second later";
+    // Timed, so the pointer's animation is still on screen to be seen.
+    ui::Animator::shared().setMode(ui::AnimationMode::Timed);
+    harness->advance(0.6);
+    harness->runUntilIdle();
+    EXPECT_TRUE(harness->find<HVQInstructionalTapView>());
+
+    // A section pushed alone ends without it.
+    ui::Animator::shared().setMode(ui::AnimationMode::Immediate);
+    front->pushModalSection(fronttest::section("science", fronttest::articles(10, "science")));
+    settle();
+    auto single = std::dynamic_pointer_cast<HVQiPadSingleSectionFrontViewController>(navigation->topViewController());
+    ASSERT_TRUE(single);
+    EXPECT_FALSE(addSectionsRecord(*single->layout()));
+}
+
+// --- Inline video
+
+TEST_F(FrontNavigationTest, TheFrontTracksItsPlayingInlineVideoAndPausesItOutOfSightExceptWhileTurning)
+{
+    auto video = [](std::int64_t id) {
+        auto clip = std::make_shared<HVQNewsVideo>();
+        clip->setAssetID(id);
+        clip->setUrl("http://127.0.0.1/clip" + std::to_string(id));
+        clip->setStills({ fronttest::image(1600, 900) });
+        return clip;
+    };
+    auto clip = video(77);
+    auto sections = newspaper();
+    auto stories = sections.front()->articleSet();
+    stories.insert(stories.begin(), fronttest::article("lede", clip));
+    sections.front()->setArticleSet(stories);
+    show(sections);
+    std::shared_ptr<HVQVideoViewController> player;
+    for (auto const& [path, weak] : front->videoViewControllerAtIndexPath()) {
+        if (auto shown = weak.lock(); shown && shown->currentVideoAsset().get() == clip.get())
+            player = shown;
+    }
+    ASSERT_TRUE(player) << "the lede's video plays inline";
+    EXPECT_EQ(player->parentViewController(), front.get());
+    EXPECT_FALSE(front->currentlyActiveVideoViewController());
+
+    player->play();
+    ASSERT_EQ(front->currentlyActiveVideoViewController(), player);
+    // A cell asking again for the playing video gets its player; another video a new one.
+    EXPECT_EQ(front->videoViewControllerForVideo(clip, HVQVideoOriginRegular), player);
+    EXPECT_NE(front->videoViewControllerForVideo(video(78), HVQVideoOriginRegular), player);
+
+    // A popover pauses it; closing the popover by a tap outside resumes it.
+    front->searchButtonTapped();
+    EXPECT_TRUE(player->isAutopaused());
+    front->popoverViewController()->tapOutside();
+    settle(0.5);
+    EXPECT_TRUE(player->isPlaying());
+
+    // Out of sight it pauses; back in full sight it plays again.
+    double const top = front->collectionView()->contentOffset().y;
+    front->collectionView()->setContentOffset(gfx::Point { 0, headerTop(3) });
+    EXPECT_TRUE(player->isAutopaused());
+    front->collectionView()->setContentOffset(gfx::Point { 0, top + 1 });
+    harness->runUntilIdle();
+    front->collectionView()->setContentOffset(gfx::Point { 0, top });
+    EXPECT_TRUE(player->isPlaying());
+
+    // While the front turns the scrolling leaves it alone.
+    {
+        ui::TransitionCoordinator coordinator(0.4, true);
+        front->viewWillTransitionToSize(front->view()->bounds().size, coordinator);
+        ASSERT_TRUE(front->isPreventingAutopause());
+        front->collectionView()->setContentOffset(gfx::Point { 0, headerTop(3) });
+        EXPECT_TRUE(player->isPlaying());
+        coordinator.run([] {});
+        settle();
+        EXPECT_FALSE(front->isPreventingAutopause());
+    }
+
+    // Shown full screen, the playing video's item is put in the middle after a turn.
+    front->collectionView()->setContentOffset(gfx::Point { 0, headerTop(3) });
+    auto full = HVQVideoViewController::videoViewControllerForVideoAsset(video(79), HVQVideoContextSectionFront, 0);
+    full->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+    front->presentViewController(full, false);
+    settle(0.5);
+    ASSERT_TRUE(front->isShowingFullScreenVideo());
+    front->scrollToCurrentlyPlayingVideoController();
+    std::shared_ptr<HVQCollectionViewAttributes> item;
+    for (auto const& record : front->layout()->layoutAttributes()) {
+        if (!item && record->object().get() == static_cast<HVQModelObject const*>(clip.get()))
+            item = record;
+    }
+    if (item) {
+        double const middle = item->frame.midY() - front->collectionView()->bounds().height() / 2;
+        EXPECT_EQ(offsetY(), middle);
+    } else {
+        EXPECT_EQ(player->parentViewController(), front.get()) << "kept as the front's child";
+    }
+    front->dismissViewController(false);
+    settle(0.5);
+
+    player->finish();
+    EXPECT_FALSE(front->currentlyActiveVideoViewController()) << "cleared when it stops";
+}
+
+TEST_F(FrontNavigationTest, ATappedInteractiveOpensInTheBrowserOnlineStyledByHostWithoutItsOwnShareLink)
+{
+    show(newspaper());
+    using Shown = std::pair<ui::ModalPresentationStyle, bool>; // the style, whether the title was replaced
+    auto tapped = [&](std::string url, std::string share) -> std::optional<Shown> {
+        auto interactive = std::make_shared<HVQInteractive>();
+        interactive->setUrl(std::move(url));
+        interactive->setTinyShareURL(std::move(share));
+        auto media = HVQMediaView::mediaViewWithMultimedia(interactive, gfx::Rect { 0, 0, 300, 200 }, 2);
+        EXPECT_TRUE(media);
+        if (media)
+            front->richMediaViewWasTapped(*media);
+        settle(0.5);
+        auto shown = std::dynamic_pointer_cast<ui::NavigationController>(front->presentedOverFront());
+        if (!shown)
+            return std::nullopt;
+        auto page = std::dynamic_pointer_cast<HVQWebViewController>(shown->topViewController());
+        EXPECT_TRUE(page);
+        Shown result { shown->modalPresentationStyle(), page && page->overriddenTitle().has_value() };
+        front->dismissViewController(false);
+        settle(0.5);
+        return result;
+    };
+    // No share link of its own: styled by host, the publisher's site full screen.
+    EXPECT_EQ(
+        tapped("https://hovaquin.example/interactive/vote", ""), Shown(ui::ModalPresentationStyle::FullScreen, true));
+    EXPECT_EQ(tapped("https://maps.example.test/vote", ""), Shown(ui::ModalPresentationStyle::PageSheet, false));
+    // With one, the browser comes as it is made, unstyled.
+    auto plain
+        = HVQWebViewController::modalWebViewNavigationControllerWithURL("https://hovaquin.example/interactive/vote");
+    EXPECT_EQ(tapped("https://hovaquin.example/interactive/vote", "https://hvq.example/s/1"),
+        Shown(plain->modalPresentationStyle(), false));
+    // Offline: the alert and nothing else.
+    net::Reachability::shared().setStatusForTesting(net::NetworkStatus::NotReachable);
+    auto const alerts = ui::testing::Alerts::count();
+    EXPECT_EQ(tapped("https://hovaquin.example/interactive/vote", ""), std::nullopt);
+    EXPECT_EQ(ui::testing::Alerts::count(), alerts + 1);
 }

@@ -26,7 +26,10 @@
 
 #include "platform/net/Reachability.h"
 #include "platform/sdk/SidePanelController.h"
+#include "platform/ui/ActivityViewController.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PopoverController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 
@@ -480,4 +483,58 @@ TEST_F(FrontScreenTest, TheDemoFrontInPortraitAndLandscape)
     }
 }
 
+}
+
+TEST_F(FrontScreenTest, ALongPressOnAMediaCellOffersShareWhichOpensTheShareSheetInAPopover)
+{
+    show();
+    std::shared_ptr<HVQSection> photos;
+    for (auto const& section : frontdemo::demoSections()) {
+        if (section->isPhotoSection())
+            photos = section;
+    }
+    ASSERT_TRUE(photos);
+    front->setSections({ photos });
+    harness->runUntilIdle();
+    harness->window().commit();
+    std::shared_ptr<HVQiPadMultimediaSectionFrontCell> cell;
+    for (auto const& visible : front->collectionView()->visibleCells()) {
+        if (!cell)
+            cell = std::dynamic_pointer_cast<HVQiPadMultimediaSectionFrontCell>(visible);
+    }
+    ASSERT_TRUE(cell);
+    auto press = cell->longPressGestureRecognizer();
+    ASSERT_TRUE(press) << "installed once with the cell";
+    auto& menu = ui::MenuController::shared();
+
+    // Only the press's beginning opens the menu; its changes and end do nothing.
+    press->setState(ui::GestureRecognizerState::Began);
+    harness->runUntilIdle();
+    EXPECT_EQ(front->pressedIndexPath(), front->collectionView()->indexPathForCell(*cell));
+    EXPECT_TRUE(menu.isMenuVisible());
+    menu.setMenuVisible(false);
+    press->setState(ui::GestureRecognizerState::Changed);
+    press->setState(ui::GestureRecognizerState::Ended);
+    harness->runUntilIdle();
+    EXPECT_FALSE(menu.isMenuVisible());
+    press->setState(ui::GestureRecognizerState::Began);
+    harness->runUntilIdle();
+    ASSERT_TRUE(menu.isMenuVisible());
+    auto const items = menu.visibleItems();
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.back().title, "Share");
+    ASSERT_TRUE(harness->writePNG("share-menu").ok());
+
+    ASSERT_TRUE(menu.tap("Share"));
+    auto popover = front->popoverViewController();
+    ASSERT_TRUE(popover && popover->isPopoverVisible());
+    EXPECT_TRUE(std::dynamic_pointer_cast<ui::ActivityViewController>(popover->contentViewController()));
+    harness->runUntil([&] { return false; }, 0.5);
+    ASSERT_TRUE(harness->writePNG("share-popover").ok());
+
+    // Asked again while a popover shows: that popover only closes.
+    front->shareItemMenuButtonWasPressed();
+    EXPECT_FALSE(popover->isPopoverVisible());
+    EXPECT_EQ(front->popoverViewController(), popover);
+    ui::MenuController::resetForTesting();
 }
