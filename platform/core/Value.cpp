@@ -127,10 +127,13 @@ namespace detail {
         {
         }
         // References to a node of its own; unused in an arena, which counts them.
-        std::atomic<size_t> refs { 1 };
+        // Each is a Value of 16 bytes, so 32 bits count more than memory holds,
+        // and the header of every string and container takes 16 bytes, not 24.
+        std::atomic<std::uint32_t> refs { 1 };
         Value::Type type;
         ValueArena* arena;
     };
+    static_assert(sizeof(ValueNode) <= 16);
 
     template<typename T> struct PayloadNode : ValueNode {
         PayloadNode(Value::Type nodeType, ValueArena* owner, T&& value)
