@@ -68,26 +68,36 @@ namespace {
         return std::uint64_t(1) << ((key.size() * 7 + (key.empty() ? 0 : static_cast<unsigned char>(key.back()))) & 63);
     }
 
-    // Most keys of equal length differ in their first byte.
+    // Most keys of equal length differ in their first byte; the rest are
+    // compared a word at a time (the tail as one overlapping word), since
+    // field names are mostly 4 to 24 bytes, where a byte loop or a call to
+    // memcmp costs more than the two or three loads.
     inline bool keyEquals(String const& stored, std::string_view key)
     {
-        size_t size = key.size();
+        size_t const size = key.size();
         if (stored.size() != size)
             return false;
         if (size == 0)
             return true;
         char const* data = stored.data();
-        if (data[0] != key[0])
+        char const* wanted = key.data();
+        if (data[0] != wanted[0])
             return false;
-        // Field names are short: a byte loop costs less than calling memcmp.
-        if (size <= 24) {
-            for (size_t i = 1; i < size; ++i) {
-                if (data[i] != key[i])
+        if (size >= 8) {
+            size_t at = 0;
+            for (; at + 8 < size; at += 8) {
+                if (loadWord(data + at) != loadWord(wanted + at))
                     return false;
             }
-            return true;
+            return loadWord(data + size - 8) == loadWord(wanted + size - 8);
         }
-        return std::memcmp(data + 1, key.data() + 1, size - 1) == 0;
+        if (size >= 4)
+            return loadHalf(data) == loadHalf(wanted) && loadHalf(data + size - 4) == loadHalf(wanted + size - 4);
+        for (size_t i = 1; i < size; ++i) {
+            if (data[i] != wanted[i])
+                return false;
+        }
+        return true;
     }
 
 }
@@ -117,10 +127,13 @@ namespace detail {
         {
         }
         // References to a node of its own; unused in an arena, which counts them.
-        std::atomic<size_t> refs { 1 };
+        // Each is a Value of 16 bytes, so 32 bits count more than memory holds,
+        // and the header of every string and container takes 16 bytes, not 24.
+        std::atomic<std::uint32_t> refs { 1 };
         Value::Type type;
         ValueArena* arena;
     };
+    static_assert(sizeof(ValueNode) <= 16);
 
     template<typename T> struct PayloadNode : ValueNode {
         PayloadNode(Value::Type nodeType, ValueArena* owner, T&& value)

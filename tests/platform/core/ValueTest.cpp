@@ -74,6 +74,37 @@ TEST(ValueTest, LargeDictionaryFindsKeysOfEveryLength)
     }
 }
 
+TEST(ValueTest, SmallDictionaryTellsApartKeysDifferingInAnyOneByte)
+{
+    // Below the index, keys of one length are compared a word at a time: a
+    // difference in any single byte must tell them apart, and the look-up
+    // (from a buffer of exactly the key's size) must read nothing past it.
+    auto lookUp = [](core::Dictionary const& d, std::string const& key) {
+        auto exact = std::make_unique<char[]>(key.size());
+        std::copy(key.begin(), key.end(), exact.get());
+        Value const* found = d.find(std::string_view(exact.get(), key.size()));
+        return found ? found->integerValue() : -2;
+    };
+    for (size_t length = 1; length <= 40; ++length) {
+        std::string base(length, ' ');
+        for (size_t i = 0; i < length; ++i)
+            base[i] = static_cast<char>('a' + i % 26);
+        for (size_t position = 0; position < length; ++position) {
+            std::string changed = base;
+            changed[position] = '#';
+            std::string absent = base;
+            absent[position] = '%';
+            core::Dictionary d;
+            d.set(base, -1);
+            d.set(changed, static_cast<int>(position));
+            ASSERT_EQ(d.size(), 2u);
+            EXPECT_EQ(lookUp(d, base), -1) << length << " " << position;
+            EXPECT_EQ(lookUp(d, changed), static_cast<std::int64_t>(position)) << length << " " << position;
+            EXPECT_EQ(lookUp(d, absent), -2) << length << " " << position;
+        }
+    }
+}
+
 TEST(ValueTest, CopiesShareUntilWritten)
 {
     Value a = Value::array({ 1, 2 });
