@@ -9,6 +9,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -329,33 +330,44 @@ namespace {
     // The line breaking classes of the text the quick path takes.
     enum class Breaking : std::uint8_t { Letter, Digit, Space, Infix, Quote, Exclamation, Hyphen, Other };
 
+    constexpr Breaking asciiBreakingClass(char16_t c)
+    {
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
+            return Breaking::Letter;
+        if (c >= u'0' && c <= u'9')
+            return Breaking::Digit;
+        switch (c) {
+        case u' ':
+            return Breaking::Space;
+        case u',':
+        case u'.':
+        case u':':
+        case u';':
+            return Breaking::Infix;
+        case u'\'':
+        case u'"':
+            return Breaking::Quote;
+        case u'!':
+        case u'?':
+            return Breaking::Exclamation;
+        case u'-':
+            return Breaking::Hyphen;
+        default:
+            return Breaking::Other;
+        }
+    }
+
+    constexpr auto asciiBreakingClasses = [] {
+        std::array<Breaking, 0x80> classes {};
+        for (char16_t c = 0; c < 0x80; ++c)
+            classes[c] = asciiBreakingClass(c);
+        return classes;
+    }();
+
     Breaking breakingClass(char16_t c)
     {
-        if (c < 0x80) {
-            if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
-                return Breaking::Letter;
-            if (c >= u'0' && c <= u'9')
-                return Breaking::Digit;
-            switch (c) {
-            case u' ':
-                return Breaking::Space;
-            case u',':
-            case u'.':
-            case u':':
-            case u';':
-                return Breaking::Infix;
-            case u'\'':
-            case u'"':
-                return Breaking::Quote;
-            case u'!':
-            case u'?':
-                return Breaking::Exclamation;
-            case u'-':
-                return Breaking::Hyphen;
-            default:
-                return Breaking::Other;
-            }
-        }
+        if (c < 0x80)
+            return asciiBreakingClasses[c];
         if (c == u'\u2018' || c == u'\u2019' || c == u'\u201C' || c == u'\u201D')
             return Breaking::Quote;
         // Latin letters, as ICU classes them (not every code point there is one).
@@ -454,7 +466,8 @@ std::size_t paragraphEnd(std::u16string const& text, std::size_t start, std::siz
 {
     std::size_t i = start;
     std::size_t n = text.size();
-    while (i < n && !isParagraphSeparator(text[i]))
+    // Most units are above CR and below U+2029: one test each.
+    while (i < n && ((text[i] > u'\r' && text[i] < u'\u2029') || !isParagraphSeparator(text[i])))
         ++i;
     if (contentEnd)
         *contentEnd = i;
