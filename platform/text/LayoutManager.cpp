@@ -54,13 +54,65 @@ namespace {
             || mode == LineBreakMode::TruncatingMiddle;
     }
 
+    // The hyphen a word broken inside ends its line with.
+    struct Hyphen {
+        std::shared_ptr<Font const> font;
+        std::uint32_t glyph = 0;
+        double width = 0;
+    };
+
     struct Fill {
         std::size_t end = 0; // relative to the paragraph
-        double used = 0;
+        double used = 0; // the hyphen's width included
         bool endsLine = false;
         bool endsParagraph = false;
         std::size_t spaces = 0; // white space inside the used width
+        std::optional<Hyphen> hyphen;
     };
+
+    // The start of the cluster before unit i.
+    std::size_t clusterBefore(ShapedParagraph const& p, std::size_t i)
+    {
+        std::size_t k = i - 1;
+        while (k > 0 && (p.shape->slots[k].flags & detail::SlotNull))
+            --k;
+        return k;
+    }
+
+    // A word wider than its line breaks between two letters with a hyphen
+    // after the part that stays, as much of the word as fits beside it. The
+    // line [s, e) holds width units of the word up to e, which did not fit;
+    // nullopt where no hyphen fits between letters (the word then breaks at
+    // e without one).
+    std::optional<std::pair<std::size_t, double>> hyphenBreak(
+        ShapedParagraph const& p, std::size_t s, std::size_t e, double width, double available, Hyphen& hyphen)
+    {
+        if (e <= s + 1 || e >= p.shape->contentLength)
+            return std::nullopt;
+        std::size_t before = clusterBefore(p, e);
+        auto const& style = p.shape->styles[p.shape->slots[before].style];
+        auto font = style.font ? style.font : detail::defaultFont();
+        hyphen.font = font->fontForCharacter(U'-');
+        hyphen.glyph = hyphen.font->glyph(U'-');
+        hyphen.width = hyphen.font->advance(hyphen.glyph);
+        for (std::size_t cut = e; cut > s;) {
+            before = clusterBefore(p, cut);
+            if (before <= s)
+                break; // two letters at least stay before it
+            std::size_t after = cut + 1;
+            while (after < p.shape->contentLength && (p.shape->slots[after].flags & detail::SlotNull))
+                ++after;
+            // and two go after it
+            bool letters = (p.shape->slots[before].flags & detail::SlotLetter)
+                && (p.shape->slots[cut].flags & detail::SlotLetter) && after < p.shape->contentLength
+                && (p.shape->slots[after].flags & detail::SlotLetter);
+            if (letters && width + hyphen.width <= available + epsilon)
+                return std::pair { cut, width + hyphen.width };
+            width -= p.shape->slots[before].advance;
+            cut = before;
+        }
+        return std::nullopt;
+    }
 
     double tabAdvance(ParagraphStyle const& style, double position, Font const* font)
     {
@@ -87,9 +139,10 @@ namespace {
         std::size_t lastBreak = core::NotFound;
         double usedAtBreak = 0;
         std::size_t spacesAtBreak = 0;
-        std::size_t n = p.contentLength;
+        std::size_t n = p.shape->contentLength;
+        Slot const* slots = p.shape->slots.data();
         for (std::size_t i = s; i < n; ++i) {
-            Slot const& slot = p.slots[i];
+            Slot const& slot = slots[i];
             if (slot.flags & detail::SlotLineBreak) {
                 result.end = i + 1;
                 result.used = used;
@@ -104,8 +157,8 @@ namespace {
             }
             double advance = slot.advance;
             if (slot.flags & detail::SlotTab) {
-                auto const& font = p.fonts[slot.font];
-                advance = tabAdvance(p.style, tabOrigin + x, font.get());
+                auto const& font = p.shape->fonts[slot.font];
+                advance = tabAdvance(p.shape->style, tabOrigin + x, font.get());
             }
             bool space = slot.flags & detail::SlotSpace;
             if (!space && !noWrap && x + advance > available + epsilon && i > s) {
@@ -121,16 +174,24 @@ namespace {
                     return result;
                 }
                 std::size_t e = i;
-                while (e > s && (p.slots[e].flags & detail::SlotNull))
+                while (e > s && (slots[e].flags & detail::SlotNull))
                     --e;
                 if (e == s) {
                     e = s + 1;
-                    while (e < n && (p.slots[e].flags & detail::SlotNull))
+                    while (e < n && (slots[e].flags & detail::SlotNull))
                         ++e;
                 }
                 result.end = e;
                 result.used = used;
                 result.spaces = spacesUsed;
+                Hyphen hyphen;
+                if (!charWrap && tabs.empty() && spacesSeen == 0 && e == i) {
+                    if (auto cut = hyphenBreak(p, s, e, x, available, hyphen)) {
+                        result.end = e = cut->first;
+                        result.used = cut->second;
+                        result.hyphen = std::move(hyphen);
+                    }
+                }
                 std::erase_if(tabs, [&](auto const& t) { return t.first >= p.start + e; });
                 return result;
             }
@@ -148,7 +209,7 @@ namespace {
                 spacesUsed = spacesSeen;
             }
         }
-        result.end = p.length;
+        result.end = p.shape->length;
         result.used = used;
         result.endsLine = true;
         result.endsParagraph = true;
@@ -283,8 +344,8 @@ void LayoutManager::processEditing(TextStorage&, unsigned mask, core::Range newR
         if (p->end() < newRange.location)
             kept.emplace(start, p);
         else if (start > oldEnd + 1) {
-            auto moved = std::make_shared<ShapedParagraph>(*p);
-            moved->start = std::size_t(long(start) + delta);
+            auto moved
+                = std::make_shared<ShapedParagraph>(ShapedParagraph { std::size_t(long(start) + delta), p->shape });
             kept.emplace(moved->start, moved);
         }
     }
@@ -396,7 +457,7 @@ ShapedParagraph const* LayoutManager::paragraphAt(std::size_t index)
     auto it = m_paragraphs.upper_bound(index);
     if (it != m_paragraphs.begin()) {
         auto const& p = std::prev(it)->second;
-        if (index < p->end() || (p->length == 0 && index == p->start))
+        if (index < p->end() || (p->shape->length == 0 && index == p->start))
             return p.get();
     }
     auto const& text = m_storage->string();
@@ -407,8 +468,8 @@ ShapedParagraph const* LayoutManager::paragraphAt(std::size_t index)
         ++start; // never inside CR LF
     std::size_t contentEnd = 0;
     std::size_t end = detail::paragraphEnd(text, start, &contentEnd);
-    auto shaped = detail::shapeParagraph(
-        *m_storage, start, end, contentEnd, m_mode == Mode::TextKit ? detail::Keys::TextKit : detail::Keys::CoreText);
+    auto shaped = std::make_shared<ShapedParagraph>(detail::shapeParagraph(
+        *m_storage, start, end, contentEnd, m_mode == Mode::TextKit ? detail::Keys::TextKit : detail::Keys::CoreText));
     auto* raw = shaped.get();
     m_paragraphs[start] = std::move(shaped);
     return raw;
@@ -484,7 +545,7 @@ bool LayoutManager::layOutNextLine()
     }
     ShapedParagraph const& p = *paragraphAt(m_state.next);
     TextContainer& c = *m_containers[m_state.container];
-    ParagraphStyle const& ps = p.style;
+    ParagraphStyle const& ps = p.shape->style;
     bool ct = m_mode == Mode::CoreText;
     bool leading = ct || m_usesFontLeading;
     double pad = ct ? 0 : c.lineFragmentPadding();
@@ -508,20 +569,28 @@ bool LayoutManager::layOutNextLine()
     // Metrics of [from, to): the tallest face, raised or lowered runs included.
     auto metricsOf = [&](std::size_t from, std::size_t to, double& ascent, double& descent, double& lead) {
         ascent = descent = lead = 0;
+        if (p.shape->uniformMetrics) {
+            auto const& m = p.shape->metrics.front();
+            bool any = from < p.shape->slots.size();
+            ascent = any ? std::max(0.0, m.ascent) : m.ascent;
+            descent = any ? std::max(0.0, m.descent) : m.descent;
+            lead = any ? std::max(0.0, m.leading) : m.leading;
+            return;
+        }
         bool any = false;
-        for (std::size_t i = from; i < std::max(to, from + 1) && i < p.slots.size(); ++i) {
-            Slot const& s = p.slots[i];
+        for (std::size_t i = from; i < std::max(to, from + 1) && i < p.shape->slots.size(); ++i) {
+            Slot const& s = p.shape->slots[i];
             if ((s.flags & detail::SlotNull) && i != from)
                 continue;
-            auto const& m = p.metrics[s.font];
-            double shift = p.styles.empty() ? 0 : p.styles[s.style].baselineOffset;
+            auto const& m = p.shape->metrics[s.font];
+            double shift = p.shape->styles.empty() ? 0 : p.shape->styles[s.style].baselineOffset;
             ascent = std::max(ascent, m.ascent + shift);
             descent = std::max(descent, m.descent - shift);
             lead = std::max(lead, m.leading);
             any = true;
         }
         if (!any) {
-            auto const& m = p.metrics.front();
+            auto const& m = p.shape->metrics.front();
             ascent = m.ascent;
             descent = m.descent;
             lead = m.leading;
@@ -589,7 +658,7 @@ bool LayoutManager::layOutNextLine()
             double available = seg.width - 2 * pad;
             bool mustPlace = si + 1 == segments.size() && placed.empty();
             Fill f = fill(p, pos, available, mustPlace, charWrap, oneLine, seg.x + pad, tabs);
-            if (f.end == pos && !(f.endsLine && pos >= p.contentLength))
+            if (f.end == pos && !(f.endsLine && pos >= p.shape->contentLength))
                 continue;
             placed.push_back({ seg, f, tabs });
             pos = f.end;
@@ -599,16 +668,16 @@ bool LayoutManager::layOutNextLine()
         if (placed.empty()) {
             // The paragraph's end alone (an empty paragraph).
             Fill f;
-            f.end = p.length;
+            f.end = p.shape->length;
             f.endsLine = f.endsParagraph = true;
             placed.push_back({ segments.front(), f, {} });
-            pos = p.length;
+            pos = p.shape->length;
         }
-        if (oneLine && pos < p.contentLength) {
+        if (oneLine && pos < p.shape->contentLength) {
             // One line per paragraph: the rest of it stays on this line, hidden.
-            placed.back().fill.end = p.length;
+            placed.back().fill.end = p.shape->length;
             placed.back().fill.endsParagraph = true;
-            pos = p.length;
+            pos = p.shape->length;
         }
         end = pos;
         double a2 = 0, d2 = 0, l2 = 0;
@@ -640,7 +709,8 @@ bool LayoutManager::layOutNextLine()
             if (lastFragment.container == m_state.container) {
                 auto const* lp = paragraphAt(lastFragment.start);
                 TextContainer& lc = *m_containers[lastFragment.container];
-                LineBreakMode mode = truncating(lc.lineBreakMode()) ? lc.lineBreakMode() : lp->style.lineBreakMode();
+                LineBreakMode mode
+                    = truncating(lc.lineBreakMode()) ? lc.lineBreakMode() : lp->shape->style.lineBreakMode();
                 if (truncating(mode) && !lastFragment.ellipsis)
                     truncate(lastFragment, *lp, lastFragment.rect.width() - 2 * lc.lineFragmentPadding(), mode);
             }
@@ -649,7 +719,7 @@ bool LayoutManager::layOutNextLine()
         return false;
     }
 
-    bool endsParagraph = end >= p.length || placed.back().fill.endsParagraph;
+    bool endsParagraph = end >= p.shape->length || placed.back().fill.endsParagraph;
     std::size_t lastGlyph = p.start + (end > 0 ? end - 1 : 0);
     double spacing = ps.lineSpacing();
     if (m_delegate)
@@ -710,6 +780,10 @@ bool LayoutManager::layOutNextLine()
         f.lineBottom = lineBottom;
         f.visibleEnd = f.resumeAt = f.start + f.length;
         f.tabs = std::move(pl.tabs);
+        if (pl.fill.hyphen) {
+            f.hyphenFont = std::move(pl.fill.hyphen->font);
+            f.hyphenGlyph = pl.fill.hyphen->glyph;
+        }
         m_fragments.push_back(std::move(f));
         if (oneLine && truncating(ps.lineBreakMode()) && pl.fill.used > available + epsilon)
             truncate(m_fragments.back(), p, available, ps.lineBreakMode());
@@ -728,12 +802,13 @@ void LayoutManager::truncate(Fragment& f, ShapedParagraph const& p, double avail
     // fits beside an ellipsis and hides the rest: the end, the start or the middle.
     std::size_t rel = f.start - p.start;
     std::size_t contentEnd = rel;
-    while (contentEnd < p.contentLength && !(p.slots[contentEnd].flags & detail::SlotLineBreak))
+    while (contentEnd < p.shape->contentLength && !(p.shape->slots[contentEnd].flags & detail::SlotLineBreak))
         ++contentEnd;
-    if (contentEnd == p.contentLength)
-        f.length = p.length - rel;
-    auto const& firstSlot = p.slots[std::min(rel, p.slots.size() - 1)];
-    std::shared_ptr<Font const> font = p.styles.empty() ? detail::defaultFont() : p.styles[firstSlot.style].font;
+    if (contentEnd == p.shape->contentLength)
+        f.length = p.shape->length - rel;
+    auto const& firstSlot = p.shape->slots[std::min(rel, p.shape->slots.size() - 1)];
+    std::shared_ptr<Font const> font
+        = p.shape->styles.empty() ? detail::defaultFont() : p.shape->styles[firstSlot.style].font;
     if (!font)
         font = detail::defaultFont();
     auto ellipsisFont = font->fontForCharacter(U'\u2026');
@@ -745,7 +820,7 @@ void LayoutManager::truncate(Fragment& f, ShapedParagraph const& p, double avail
                                                                 : budget;
     auto clusterEnd = [&](std::size_t i) {
         std::size_t next = i + 1;
-        while (next < contentEnd && (p.slots[next].flags & detail::SlotNull))
+        while (next < contentEnd && (p.shape->slots[next].flags & detail::SlotNull))
             ++next;
         return next;
     };
@@ -753,7 +828,7 @@ void LayoutManager::truncate(Fragment& f, ShapedParagraph const& p, double avail
     double x = 0, used = 0;
     std::size_t visible = rel;
     for (std::size_t i = rel; i < contentEnd; i = clusterEnd(i)) {
-        Slot const& s = p.slots[i];
+        Slot const& s = p.shape->slots[i];
         if (x + s.advance > prefixBudget + epsilon)
             break;
         x += s.advance;
@@ -770,9 +845,9 @@ void LayoutManager::truncate(Fragment& f, ShapedParagraph const& p, double avail
         std::size_t i = contentEnd;
         while (i > visible) {
             std::size_t startOfCluster = i - 1;
-            while (startOfCluster > visible && (p.slots[startOfCluster].flags & detail::SlotNull))
+            while (startOfCluster > visible && (p.shape->slots[startOfCluster].flags & detail::SlotNull))
                 --startOfCluster;
-            Slot const& s = p.slots[startOfCluster];
+            Slot const& s = p.shape->slots[startOfCluster];
             if (used + width + s.advance > budget + epsilon)
                 break;
             width += s.advance;
@@ -789,13 +864,14 @@ void LayoutManager::truncate(Fragment& f, ShapedParagraph const& p, double avail
     f.ellipsisFont = ellipsisFont;
     f.ellipsisGlyph = glyph;
     f.ellipsisWidth = ellipsisWidth;
+    f.hyphenFont = nullptr;
     f.justify = 0;
     f.tabs.clear();
     double total = used + ellipsisWidth + suffix;
     double slack = std::max(0.0, available - total);
-    double offset = p.style.alignment() == TextAlignment::Center ? slack / 2
-        : p.style.alignment() == TextAlignment::Right            ? slack
-                                                                 : 0;
+    double offset = p.shape->style.alignment() == TextAlignment::Center ? slack / 2
+        : p.shape->style.alignment() == TextAlignment::Right            ? slack
+                                                                        : 0;
     double pad = (f.rect.width() - available) / 2;
     f.glyphX = f.rect.minX() + pad + offset;
     f.ellipsisX = f.glyphX + used;
@@ -820,7 +896,7 @@ void LayoutManager::caretPositions(Fragment const& f, ShapedParagraph const& p, 
             x = f.ellipsisX + f.ellipsisWidth;
             continue;
         }
-        Slot const& s = p.slots[i];
+        Slot const& s = p.shape->slots[i];
         double advance = s.advance;
         if (s.flags & detail::SlotTab) {
             while (tab < f.tabs.size() && f.tabs[tab].first < p.start + i)
@@ -831,7 +907,7 @@ void LayoutManager::caretPositions(Fragment const& f, ShapedParagraph const& p, 
             advance += f.justify;
         // Carets inside a cluster (a ligature) split its advance evenly.
         std::size_t units = 1;
-        while (k + units < f.length && (p.slots[i + units].flags & detail::SlotNull)
+        while (k + units < f.length && (p.shape->slots[i + units].flags & detail::SlotNull)
             && (i + units < visibleRel || i + units >= resumeRel))
             ++units;
         for (std::size_t u = 0; u < units; ++u)
@@ -1103,7 +1179,7 @@ std::size_t LayoutManager::glyphIndexForPoint(gfx::Point point, TextContainer co
     std::vector<double> carets;
     caretPositions(f, p, carets);
     // Characters that can be hit: the visible ones, without the paragraph's end.
-    std::size_t count = std::min(f.start + f.length, p.start + p.contentLength);
+    std::size_t count = std::min(f.start + f.length, p.start + p.shape->contentLength);
     count = count > f.start ? count - f.start : 0;
     if (count == 0)
         return f.start;
@@ -1113,7 +1189,7 @@ std::size_t LayoutManager::glyphIndexForPoint(gfx::Point point, TextContainer co
         if (point.x < carets[k + 1]) {
             // A cluster's continuation units are hit as the cluster.
             std::size_t hit = k;
-            while (hit > 0 && (p.slots[f.start - p.start + hit].flags & detail::SlotNull)
+            while (hit > 0 && (p.shape->slots[f.start - p.start + hit].flags & detail::SlotNull)
                 && carets[hit] == carets[hit - 1])
                 --hit;
             double w = carets[k + 1] - carets[k];
@@ -1172,13 +1248,13 @@ void LayoutManager::drawBackgroundForGlyphRange(core::Range range, gfx::Point or
             break;
         auto const& p = *paragraphAt(f.start);
         bool any = false;
-        for (auto const& s : p.styles)
+        for (auto const& s : p.shape->styles)
             if (s.background && p.start + s.end > f.start && p.start + s.start < fEnd)
                 any = true;
         if (!any)
             continue;
         caretPositions(f, p, carets);
-        for (auto const& s : p.styles) {
+        for (auto const& s : p.shape->styles) {
             if (!s.background)
                 continue;
             std::size_t a = std::max({ p.start + s.start, f.start, range.location });
@@ -1223,8 +1299,8 @@ void LayoutManager::drawGlyphsForGlyphRange(core::Range range, gfx::Point origin
                 i = f.resumeAt - 1; // hidden behind the ellipsis
                 continue;
             }
-            Slot const& s = p.slots[i - p.start];
-            auto const& style = p.styles[s.style];
+            Slot const& s = p.shape->slots[i - p.start];
+            auto const& style = p.shape->styles[s.style];
             double x = origin.x + carets[i - f.start];
             double y = baseline - style.baselineOffset;
             if (s.flags & detail::SlotAttachment) {
@@ -1243,8 +1319,8 @@ void LayoutManager::drawGlyphsForGlyphRange(core::Range range, gfx::Point origin
                 continue;
             double gx = x;
             for (std::uint32_t g = s.glyph; g < s.glyph + s.glyphCount; ++g) {
-                auto const& glyph = p.glyphs[g];
-                auto const& font = p.fonts[glyph.font];
+                auto const& glyph = p.shape->glyphs[g];
+                auto const& font = p.shape->fonts[glyph.font];
                 gfx::Color color = colorOf(style);
                 if (font.get() != batchFont || !(color == batchColor)) {
                     flush();
@@ -1257,22 +1333,29 @@ void LayoutManager::drawGlyphsForGlyphRange(core::Range range, gfx::Point origin
                 gx += glyph.advance;
             }
         }
+        if (f.hyphenFont && b == fEnd && fEnd > f.start) {
+            flush();
+            auto const& style = p.shape->styles[p.shape->slots[fEnd - 1 - p.start].style];
+            canvas.drawGlyphs(f.hyphenFont->face().glyphFace(), f.hyphenFont->pointSize(),
+                { gfx::Glyph { f.hyphenGlyph, { origin.x + carets[f.length], baseline - style.baselineOffset } } },
+                colorOf(style));
+        }
         if (f.ellipsis && f.ellipsisFont && f.visibleEnd >= a && f.visibleEnd <= b) {
             flush();
             std::size_t at = std::max(std::min(f.visibleEnd, fEnd), f.start + 1) - 1 - p.start;
-            auto const& style = p.styles[p.slots[std::min(at, p.slots.size() - 1)].style];
+            auto const& style = p.shape->styles[p.shape->slots[std::min(at, p.shape->slots.size() - 1)].style];
             canvas.drawGlyphs(f.ellipsisFont->face().glyphFace(), f.ellipsisFont->pointSize(),
                 { gfx::Glyph { f.ellipsisGlyph, { origin.x + f.ellipsisX, baseline } } }, colorOf(style));
         }
         flush();
         // Underlines and strike-throughs, per run, under the visible glyphs.
-        for (auto const& style : p.styles) {
+        for (auto const& style : p.shape->styles) {
             if (style.underline == 0 && style.strikethrough == 0)
                 continue;
             std::size_t s0 = std::max({ p.start + style.start, a });
             std::size_t s1 = std::min(p.start + style.end, b);
             // Trailing white space is not underlined.
-            while (s1 > s0 && (p.slots[s1 - 1 - p.start].flags & detail::SlotSpace))
+            while (s1 > s0 && (p.shape->slots[s1 - 1 - p.start].flags & detail::SlotSpace))
                 --s1;
             if (s0 >= s1)
                 continue;

@@ -153,6 +153,10 @@ public:
         std::uint32_t ellipsisGlyph = 0;
         double ellipsisX = 0; // in the container
         std::shared_ptr<Font const> ellipsisFont;
+        // A word broken inside ends the fragment in a hyphen, after its last
+        // glyph (the used width holds it).
+        std::shared_ptr<Font const> hyphenFont;
+        std::uint32_t hyphenGlyph = 0;
         double lineBottom = 0; // where the next line starts
         std::size_t lineInContainer = 0;
         std::vector<std::pair<std::uint32_t, float>> tabs; // tab characters' advances on this line

@@ -6,8 +6,10 @@
 #include "platform/text/TextStorage.h"
 
 #include <unicode/ubrk.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -76,6 +78,15 @@ namespace {
         return cache;
     }
 
+    // A letter of a script that spaces its words, where a word too wide for
+    // its line may break with a hyphen.
+    bool isLetter(char32_t c)
+    {
+        if (c < 0x80)
+            return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+        return u_isalpha(UChar32(c)) && u_getIntPropertyValue(UChar32(c), UCHAR_LINE_BREAK) == U_LB_ALPHABETIC;
+    }
+
     Word shapeWord(std::shared_ptr<Font const> const& font, std::u16string_view text, int ligatures)
     {
         Word word;
@@ -112,6 +123,13 @@ namespace {
         }
         // A cluster's glyphs must be contiguous for the slot to point at them;
         // HarfBuzz gives them in visual order, which is logical order here.
+        for (std::size_t u = 0; u < text.size(); ++u) {
+            char32_t c = text[u];
+            if (c >= 0xD800 && c <= 0xDBFF && u + 1 < text.size() && text[u + 1] >= 0xDC00 && text[u + 1] <= 0xDFFF)
+                c = 0x10000 + ((c - 0xD800) << 10) + (text[u + 1] - 0xDC00);
+            if (isLetter(c))
+                word.slots[u].flags |= SlotLetter;
+        }
         return word;
     }
 
@@ -120,7 +138,7 @@ namespace {
     struct FontIndexer {
         Font const* lastFont = nullptr;
         std::uint16_t lastIndex = 0;
-        std::uint16_t operator()(ShapedParagraph& p, std::shared_ptr<Font const> const& f)
+        std::uint16_t operator()(Shape& p, std::shared_ptr<Font const> const& f)
         {
             if (f.get() == lastFont)
                 return lastIndex;
@@ -139,22 +157,30 @@ namespace {
     };
 
     // Appends a shaped word to the paragraph, mapping its fonts.
-    void appendWord(ShapedParagraph& p, Word const& word, std::size_t at, double kern, FontIndexer& indexer)
+    void appendWord(Shape& p, Word const& word, std::size_t at, double kern, FontIndexer& indexer)
     {
         std::uint16_t map[16];
         std::size_t mapped = std::min<std::size_t>(word.fonts.size(), 16);
         for (std::size_t i = 0; i < mapped; ++i)
             map[i] = indexer(p, word.fonts[i]);
+        bool sameFonts = word.fonts.size() <= 16;
+        for (std::size_t i = 0; i < mapped; ++i)
+            sameFonts = sameFonts && map[i] == i;
         std::uint32_t glyphBase = std::uint32_t(p.glyphs.size());
-        for (auto g : word.glyphs) {
-            g.font = g.font < mapped ? map[g.font] : map[0];
-            p.glyphs.push_back(g);
+        if (sameFonts) {
+            p.glyphs.insert(p.glyphs.end(), word.glyphs.begin(), word.glyphs.end());
+        } else {
+            for (auto g : word.glyphs) {
+                g.font = g.font < mapped ? map[g.font] : map[0];
+                p.glyphs.push_back(g);
+            }
         }
         Slot* target = p.slots.data() + at;
         for (std::size_t u = 0; u < word.slots.size(); ++u) {
             Slot s = word.slots[u];
             s.glyph += glyphBase;
-            s.font = s.font < mapped ? map[s.font] : map[0];
+            if (!sameFonts)
+                s.font = s.font < mapped ? map[s.font] : map[0];
             if (kern != 0 && !(s.flags & SlotNull))
                 s.advance += float(kern);
             target[u] = s;
@@ -174,7 +200,7 @@ namespace {
         std::vector<std::size_t> runEnds; // relative to the paragraph
         std::vector<Attributes> runAttributes; // keep the fonts below alive
         std::vector<Font const*> runFonts;
-        std::shared_ptr<ShapedParagraph const> shaped;
+        std::shared_ptr<Shape const> shaped;
     };
     struct RunView {
         std::size_t end = 0; // relative
@@ -209,7 +235,7 @@ namespace {
             }
             return true;
         }
-        std::shared_ptr<ShapedParagraph const> find(
+        std::shared_ptr<Shape const> find(
             std::size_t hash, Keys keys, std::u16string_view text, std::vector<RunView> const& runs)
         {
             if (auto it = current.find(hash); it != current.end())
@@ -225,7 +251,7 @@ namespace {
             return shaped;
         }
         void store(std::size_t hash, Keys keys, std::u16string_view text, std::vector<RunView> const& runs,
-            std::shared_ptr<ShapedParagraph const> shaped)
+            std::shared_ptr<Shape const> shaped)
         {
             if (text.size() > paragraphCacheUnits / 4)
                 return;
@@ -291,38 +317,125 @@ namespace {
         return true;
     }
 
-    struct BreakIterator {
+    void markBreaks(Shape& p, std::u16string_view text)
+    {
+        thread_local std::vector<std::size_t> breaks;
+        breaks.clear();
+        if (!plainLineBreaks(text, breaks))
+            lineBreaks(text, breaks);
+        for (auto b : breaks)
+            p.slots[b].flags |= SlotBreakBefore;
+    }
+
+    // The line breaking classes of the text the quick path takes.
+    enum class Breaking : std::uint8_t { Letter, Digit, Space, Infix, Quote, Exclamation, Hyphen, Other };
+
+    constexpr Breaking asciiBreakingClass(char16_t c)
+    {
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
+            return Breaking::Letter;
+        if (c >= u'0' && c <= u'9')
+            return Breaking::Digit;
+        switch (c) {
+        case u' ':
+            return Breaking::Space;
+        case u',':
+        case u'.':
+        case u':':
+        case u';':
+            return Breaking::Infix;
+        case u'\'':
+        case u'"':
+            return Breaking::Quote;
+        case u'!':
+        case u'?':
+            return Breaking::Exclamation;
+        case u'-':
+            return Breaking::Hyphen;
+        default:
+            return Breaking::Other;
+        }
+    }
+
+    constexpr auto asciiBreakingClasses = [] {
+        std::array<Breaking, 0x80> classes {};
+        for (char16_t c = 0; c < 0x80; ++c)
+            classes[c] = asciiBreakingClass(c);
+        return classes;
+    }();
+
+    Breaking breakingClass(char16_t c)
+    {
+        if (c < 0x80)
+            return asciiBreakingClasses[c];
+        if (c == u'\u2018' || c == u'\u2019' || c == u'\u201C' || c == u'\u201D')
+            return Breaking::Quote;
+        // Latin letters, as ICU classes them (not every code point there is one).
+        if ((c >= 0xC0 && c <= 0x24F) || (c >= 0x1E00 && c <= 0x1EFF))
+            return u_getIntPropertyValue(c, UCHAR_LINE_BREAK) == U_LB_ALPHABETIC ? Breaking::Letter : Breaking::Other;
+        return Breaking::Other;
+    }
+
+}
+
+void lineBreaks(std::u16string_view text, std::vector<std::size_t>& out)
+{
+    struct Iterator {
         UBreakIterator* iterator = nullptr;
-        BreakIterator()
+        Iterator()
         {
             UErrorCode status = U_ZERO_ERROR;
             iterator = ubrk_open(UBRK_LINE, "en_US", nullptr, 0, &status);
             if (U_FAILURE(status))
                 iterator = nullptr;
         }
-        ~BreakIterator()
+        ~Iterator()
         {
             if (iterator)
                 ubrk_close(iterator);
         }
     };
-
-    void markBreaks(ShapedParagraph& p, std::u16string_view text)
-    {
-        thread_local BreakIterator breaks;
-        if (!breaks.iterator || text.empty())
-            return;
-        UErrorCode status = U_ZERO_ERROR;
-        ubrk_setText(breaks.iterator, reinterpret_cast<UChar const*>(text.data()), std::int32_t(text.size()), &status);
-        if (U_FAILURE(status))
-            return;
-        for (std::int32_t b = ubrk_next(breaks.iterator); b != UBRK_DONE; b = ubrk_next(breaks.iterator)) {
-            if (std::size_t(b) < p.slots.size())
-                p.slots[std::size_t(b)].flags |= SlotBreakBefore;
-        }
-        ubrk_setText(breaks.iterator, nullptr, 0, &status);
+    thread_local Iterator breaks;
+    if (!breaks.iterator || text.empty())
+        return;
+    UErrorCode status = U_ZERO_ERROR;
+    ubrk_setText(breaks.iterator, reinterpret_cast<UChar const*>(text.data()), std::int32_t(text.size()), &status);
+    if (U_FAILURE(status))
+        return;
+    for (std::int32_t b = ubrk_next(breaks.iterator); b != UBRK_DONE; b = ubrk_next(breaks.iterator)) {
+        if (std::size_t(b) < text.size())
+            out.push_back(std::size_t(b));
     }
+    ubrk_setText(breaks.iterator, nullptr, 0, &status);
+}
 
+bool plainLineBreaks(std::u16string_view text, std::vector<std::size_t>& out)
+{
+    // Text of Latin letters, digits, spaces and plain punctuation breaks by
+    // a few pair rules: before anything but spaces, infix punctuation and
+    // '!' '?' after spaces, after '!' '?' before a letter or digit, after a
+    // hyphen before a letter. ICU's rules for those classes come down to
+    // these (a test compares them over every short string); punctuation
+    // that opens a line or follows a space brings number and hyphen rules
+    // in, so such text, and any other character, is left to ICU.
+    std::size_t first = out.size();
+    Breaking before = Breaking::Space;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        Breaking c = breakingClass(text[i]);
+        bool afterSpace = before == Breaking::Space;
+        if (c == Breaking::Other
+            || (afterSpace && (c == Breaking::Infix || c == Breaking::Exclamation || c == Breaking::Hyphen))) {
+            out.resize(first);
+            return false;
+        }
+        bool breaks = i > 0 && c != Breaking::Space && c != Breaking::Infix && c != Breaking::Exclamation
+            && (afterSpace || (before == Breaking::Exclamation && (c == Breaking::Letter || c == Breaking::Digit))
+                || (before == Breaking::Hyphen && c == Breaking::Letter));
+        if (breaks)
+            out.push_back(i);
+        before = c;
+    }
+    return true;
 }
 
 std::shared_ptr<Font const> defaultFont()
@@ -353,7 +466,8 @@ std::size_t paragraphEnd(std::u16string const& text, std::size_t start, std::siz
 {
     std::size_t i = start;
     std::size_t n = text.size();
-    while (i < n && !isParagraphSeparator(text[i]))
+    // Most units are above CR and below U+2029: one test each.
+    while (i < n && ((text[i] > u'\r' && text[i] < u'\u2029') || !isParagraphSeparator(text[i])))
         ++i;
     if (contentEnd)
         *contentEnd = i;
@@ -430,7 +544,7 @@ namespace {
     }
 
     // Points each slot at its run's style.
-    void assignStyles(ShapedParagraph& p)
+    void assignStyles(Shape& p)
     {
         for (std::size_t k = 0; k < p.styles.size(); ++k) {
             auto index = std::uint16_t(std::min<std::size_t>(k, 0xFFFF));
@@ -443,48 +557,46 @@ namespace {
 
 bool restyleParagraph(ShapedParagraph& p, TextStorage const& storage, Keys keys)
 {
-    if (!(paragraphStyleAt(storage, p.start, p.length) == p.style))
+    if (!(paragraphStyleAt(storage, p.start, p.shape->length) == p.shape->style))
         return false;
     std::vector<Style> styles;
     std::vector<LayoutRun> layoutRuns;
     readRuns(storage, p.start, p.end(), keys, styles, layoutRuns);
-    if (layoutRuns != p.layoutRuns)
+    if (layoutRuns != p.shape->layoutRuns)
         return false;
-    p.styles = std::move(styles);
-    assignStyles(p);
+    // Others may share the shape: the new styles go in a copy.
+    auto restyled = std::make_shared<Shape>(*p.shape);
+    restyled->styles = std::move(styles);
+    assignStyles(*restyled);
+    p.shape = std::move(restyled);
     return true;
 }
 
-static std::shared_ptr<ShapedParagraph> shapeParagraphUncached(
+static std::shared_ptr<Shape const> shapeParagraphUncached(
     TextStorage const& storage, std::size_t start, std::size_t end, std::size_t contentEnd, Keys keys);
 
-std::shared_ptr<ShapedParagraph> shapeParagraph(
+ShapedParagraph shapeParagraph(
     TextStorage const& storage, std::size_t start, std::size_t end, std::size_t contentEnd, Keys keys)
 {
     thread_local std::vector<RunView> runs;
     runs.clear();
     if (!runsOfParagraph(storage, start, end, runs))
-        return shapeParagraphUncached(storage, start, end, contentEnd, keys);
+        return { start, shapeParagraphUncached(storage, start, end, contentEnd, keys) };
     std::u16string_view text(storage.string().data() + start, end - start);
     auto& cache = paragraphCache();
     std::size_t hash = ParagraphCache::hashOf(keys, text, runs);
-    if (auto found = cache.find(hash, keys, text, runs)) {
-        // Each layout manager keeps its own copy, placed where its text has it.
-        auto copy = std::make_shared<ShapedParagraph>(*found);
-        copy->start = start;
-        return copy;
-    }
+    if (auto found = cache.find(hash, keys, text, runs))
+        return { start, std::move(found) };
     auto shaped = shapeParagraphUncached(storage, start, end, contentEnd, keys);
-    cache.store(hash, keys, text, runs, std::make_shared<ShapedParagraph const>(*shaped));
-    return shaped;
+    cache.store(hash, keys, text, runs, shaped);
+    return { start, std::move(shaped) };
 }
 
-static std::shared_ptr<ShapedParagraph> shapeParagraphUncached(
+static std::shared_ptr<Shape const> shapeParagraphUncached(
     TextStorage const& storage, std::size_t start, std::size_t end, std::size_t contentEnd, Keys keys)
 {
-    auto p = std::make_shared<ShapedParagraph>();
+    auto p = std::make_shared<Shape>();
     auto const& text = storage.string();
-    p->start = start;
     p->length = end - start;
     p->contentLength = contentEnd - start;
     p->slots.assign(p->length, Slot {});
@@ -502,6 +614,7 @@ static std::shared_ptr<ShapedParagraph> shapeParagraphUncached(
         std::size_t runEnd = start + run.end;
         auto const& font = run.font;
         auto const& attachment = run.attachment;
+        Word const* space = nullptr;
         // Split the run into words at spaces and controls.
         for (std::size_t k = start + run.start; k < runEnd;) {
             char16_t c = text[k];
@@ -535,12 +648,28 @@ static std::shared_ptr<ShapedParagraph> shapeParagraphUncached(
             if (isSpace(c)) {
                 w = k + 1;
             } else {
-                while (w < runEnd && !isSpace(text[w]) && !isControl(text[w])
-                    && !(text[w] == TextAttachment::Character && attachment))
+                auto plain = [](char16_t d) { return d > u' ' && d < 0x7F; };
+                while (w < runEnd
+                    && (plain(text[w])
+                        || (!isSpace(text[w]) && !isControl(text[w])
+                            && !(text[w] == TextAttachment::Character && attachment))))
                     ++w;
             }
             std::u16string_view piece(text.data() + k, w - k);
-            if (piece.size() <= maxCachedWordLength) {
+            if (c == u' ') {
+                // The run's spaces are all one word.
+                if (!space) {
+                    WordKeyView key { font.get(), run.ligatures, piece };
+                    auto found = cache.words.find(key);
+                    if (found == cache.words.end())
+                        found = cache.words
+                                    .emplace(WordKey { font.get(), run.ligatures, std::u16string(piece) },
+                                        shapeWord(font, piece, run.ligatures))
+                                    .first;
+                    space = &found->second;
+                }
+                appendWord(*p, *space, rel, run.kern, indexer);
+            } else if (piece.size() <= maxCachedWordLength) {
                 WordKeyView key { font.get(), run.ligatures, piece };
                 auto found = cache.words.find(key);
                 if (found == cache.words.end())
@@ -564,6 +693,8 @@ static std::shared_ptr<ShapedParagraph> shapeParagraphUncached(
         p->metrics.push_back({ f->ascender(), -f->descender(), f->leading() });
     }
     markBreaks(*p, para.substr(0, p->contentLength));
+    p->uniformMetrics = p->metrics.size() == 1
+        && std::all_of(p->styles.begin(), p->styles.end(), [](Style const& s) { return s.baselineOffset == 0; });
     return p;
 }
 

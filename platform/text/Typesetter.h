@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace text {
@@ -31,6 +32,7 @@ namespace detail {
         SlotTab = 16,
         SlotLineBreak = 32, // ends a line (U+2028) or the paragraph
         SlotBreakBefore = 64, // a line may start here
+        SlotLetter = 128, // of a word a hyphen may break
     };
 
     struct GlyphRec {
@@ -90,8 +92,9 @@ namespace detail {
         bool operator==(LayoutRun const&) const = default;
     };
 
-    struct ShapedParagraph {
-        std::size_t start = 0; // in the storage
+    // What shaping gives a paragraph wherever it stands: never changed once
+    // made, so every layout of the same text and attributes shares one.
+    struct Shape {
         std::size_t length = 0; // with its terminator
         std::size_t contentLength = 0; // without it
         ParagraphStyle style;
@@ -101,7 +104,14 @@ namespace detail {
         std::vector<Metrics> metrics;
         std::vector<Style> styles; // one per attribute run; slots index them
         std::vector<LayoutRun> layoutRuns;
-        std::size_t end() const { return start + length; }
+        bool uniformMetrics = false; // one face's, nothing raised or lowered
+    };
+
+    // A shape where its paragraph starts in a storage.
+    struct ShapedParagraph {
+        std::size_t start = 0;
+        std::shared_ptr<Shape const> shape;
+        std::size_t end() const { return start + shape->length; }
     };
 
     // The end of the paragraph that starts at start: past its terminator
@@ -109,19 +119,28 @@ namespace detail {
     std::size_t paragraphEnd(std::u16string const& text, std::size_t start, std::size_t* contentEnd = nullptr);
 
     enum class Keys { TextKit, CoreText };
-    std::shared_ptr<ShapedParagraph> shapeParagraph(
+    ShapedParagraph shapeParagraph(
         TextStorage const& storage, std::size_t start, std::size_t end, std::size_t contentEnd, Keys keys);
 
     // After an edit of attributes alone: when the storage's attributes still
     // give the paragraph the same layout runs and paragraph style, the
-    // paragraph takes their new drawing styles and answers true; otherwise
-    // it is left as it was and answers false (it must be shaped again).
+    // paragraph takes a shape with their new drawing styles and answers
+    // true; otherwise it is left as it was and answers false (it must be
+    // shaped again).
     bool restyleParagraph(ShapedParagraph& paragraph, TextStorage const& storage, Keys keys);
 
     // The font text without a font attribute has (the platform's Helvetica 12).
     std::shared_ptr<Font const> defaultFont();
     // The font at an index (default when none), for empty paragraphs and the extra line.
     std::shared_ptr<Font const> fontAt(TextStorage const& storage, std::size_t index);
+
+    // Where lines may break in text (a paragraph without its terminator):
+    // the indexes, past 0 and before the end, a line may start at, appended
+    // to out, as ICU's line breaking (en_US) gives them.
+    void lineBreaks(std::u16string_view text, std::vector<std::size_t>& out);
+    // The same for plain Latin text without asking ICU; false (out as it
+    // was) for text it does not take.
+    bool plainLineBreaks(std::u16string_view text, std::vector<std::size_t>& out);
 
     void clearWordCache();
     void clearParagraphCache();

@@ -9,10 +9,12 @@
 #include "platform/text/TextAttachment.h"
 #include "platform/text/TextContainer.h"
 #include "platform/text/TextStorage.h"
+#include "platform/text/Typesetter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 
 using namespace text;
@@ -106,6 +108,93 @@ TEST_F(LayoutTest, BreaksLinesAtWordsForTheWidth)
             { 0, 11 }, [&](gfx::Rect, gfx::Rect, TextContainer*, core::Range range, bool&) { lines.push_back(range); });
         EXPECT_EQ(lines, c.lines) << "width " << c.width;
         EXPECT_EQ(s.manager->usedRectForTextContainer(*s.container), c.used) << "width " << c.width;
+    }
+}
+
+TEST_F(LayoutTest, AWordWiderThanItsLineBreaksBetweenLettersWithAHyphen)
+{
+    struct Case {
+        std::string text;
+        double width;
+        std::vector<core::Range> lines;
+        std::vector<double> hyphens; // x of each hyphen drawn
+    };
+    // Box glyphs are 10 wide, the hyphen too; two letters at least stay on
+    // each side of it, and text that is not letters breaks without one.
+    std::vector<Case> cases {
+        { "Candidates", 100, { { 0, 10 } }, {} },
+        { "Candidates", 60, { { 0, 5 }, { 5, 5 } }, { 50 } },
+        { "Candidates", 35, { { 0, 2 }, { 2, 2 }, { 4, 2 }, { 6, 2 }, { 8, 2 } }, { 20, 20, 20, 20 } },
+        { "Candidates Court", 60, { { 0, 5 }, { 5, 6 }, { 11, 5 } }, { 50 } },
+        { "aaa", 20, { { 0, 2 }, { 2, 1 } }, {} },
+        { "a1b2c3d4", 35, { { 0, 3 }, { 3, 3 }, { 6, 2 } }, {} },
+    };
+    for (auto const& c : cases) {
+        auto s = stack(c.text, { c.width, TextContainer::Unlimited });
+        std::vector<core::Range> lines;
+        s.manager->enumerateLineFragmentsForGlyphRange({ 0, s.storage->length() },
+            [&](gfx::Rect, gfx::Rect, TextContainer*, core::Range range, bool&) { lines.push_back(range); });
+        EXPECT_EQ(lines, c.lines) << c.text << " in " << c.width;
+        EXPECT_LE(s.manager->usedRectForTextContainer(*s.container).width(), c.width) << c.text << " in " << c.width;
+        gfx::RecordingCanvas canvas;
+        s.manager->drawGlyphsForGlyphRange({ 0, s.storage->length() }, {}, canvas);
+        std::vector<double> hyphens;
+        auto hyphen = box->glyph(U'-');
+        for (auto const& op : canvas.displayList().opsOfType<gfx::op::DrawGlyphs>())
+            for (auto const& g : op.glyphs)
+                if (g.index == hyphen)
+                    hyphens.push_back(g.position.x);
+        EXPECT_EQ(hyphens, c.hyphens) << c.text << " in " << c.width;
+    }
+}
+
+TEST(LineBreaks, PlainTextBreaksWhereICUBreaksIt)
+{
+    // Every string of up to four characters of the classes the quick path
+    // takes, and longer random ones: its breaks are ICU's, or it declines.
+    std::u16string const alphabet = u"a\u00E9\u0142Z1 ,.;'\u2019\u201C\"!?-";
+    std::size_t taken = 0;
+    auto compare = [&](std::u16string const& text) {
+        std::vector<std::size_t> quick, icu;
+        detail::lineBreaks(text, icu);
+        if (!detail::plainLineBreaks(text, quick)) {
+            EXPECT_TRUE(quick.empty());
+            return;
+        }
+        ++taken;
+        std::string shown(text.begin(), text.end());
+        ASSERT_EQ(quick, icu) << shown;
+    };
+    for (std::size_t length = 1; length <= 4; ++length) {
+        std::vector<std::size_t> digits(length, 0);
+        while (true) {
+            std::u16string text;
+            for (auto d : digits)
+                text += alphabet[d];
+            compare(text);
+            std::size_t k = length;
+            while (k > 0 && ++digits[k - 1] == alphabet.size())
+                digits[--k] = 0;
+            if (k == 0)
+                break;
+        }
+    }
+    std::mt19937 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        std::u16string text;
+        for (std::size_t n = 5 + random() % 20; n > 0; --n)
+            text += alphabet[random() % alphabet.size()];
+        compare(text);
+    }
+    EXPECT_GT(taken, 10000u);
+    // A headline is taken; other characters (a tab, a dash, an ideograph) are left to ICU.
+    std::vector<std::size_t> breaks;
+    EXPECT_TRUE(detail::plainLineBreaks(u"Candidates Court Voters in Phoenix, \u201CAhead\u201D!", breaks));
+    EXPECT_EQ(breaks, (std::vector<std::size_t> { 11, 17, 24, 27, 36 }));
+    for (auto const* text : { u"a\tb", u"a\u2014b", u"\u6F22\u5B57", u"-a", u"a .b" }) {
+        breaks.clear();
+        EXPECT_FALSE(detail::plainLineBreaks(text, breaks));
+        EXPECT_TRUE(breaks.empty());
     }
 }
 
@@ -511,7 +600,8 @@ TEST_F(LayoutTest, AStringOfTheSameCharactersEditsOnlyTheAttributesThatDiffer)
 TEST_F(LayoutTest, MeasuredIsDrawn)
 {
     AttributedString text("Measured text is drawn where it was measured", boxAttributes());
-    for (double width : { 500.0, 120.0, 75.0 }) {
+    // At 75 "Measured" and "measured" break with a hyphen.
+    for (auto [width, hyphens] : { std::pair { 500.0, 0u }, { 120.0, 0u }, { 75.0, 2u } }) {
         gfx::Rect bounds = StringDrawing::boundingRect(
             text, { width, TextContainer::Unlimited }, StringDrawing::UsesLineFragmentOrigin);
         gfx::RecordingCanvas canvas;
@@ -526,7 +616,7 @@ TEST_F(LayoutTest, MeasuredIsDrawn)
                 EXPECT_GE(g.position.y - 8, bounds.minY());
                 EXPECT_LE(g.position.y + 2, bounds.maxY() + 1e-9);
             }
-        EXPECT_EQ(glyphs, 37u) << width; // the non-space characters
+        EXPECT_EQ(glyphs, 37u + hyphens) << width; // the non-space characters
     }
     // One line without the origin option: the rect starts at -ascender.
     EXPECT_EQ(StringDrawing::boundingRect(AttributedString("abc", boxAttributes()), { 1000, 1000 }, 0),
@@ -578,7 +668,8 @@ TEST_F(LayoutTest, BadInputGivesAClearResult)
             text[i] = filler;
         auto s = stack(AttributedString(text, boxAttributes()), { 800, TextContainer::Unlimited });
         gfx::Rect used = s.manager->usedRectForTextContainer(*s.container);
-        EXPECT_EQ(used.height(), filler == u' ' ? 12500 * 10 : 12500 * 10);
+        // Without spaces every line holds 79 letters and a hyphen.
+        EXPECT_EQ(used.height(), filler == u' ' ? 12500 * 10 : 12659 * 10);
         EXPECT_EQ(s.manager->lineFragmentRectForGlyphAtIndex(999999).maxY(), used.maxY());
     }
     // Ranges past the end answer empty.
