@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Canvas.h"
 
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -93,8 +94,22 @@ class DisplayList {
 public:
     std::vector<DisplayOp> const& ops() const { return m_ops; }
     bool isEmpty() const { return m_ops.empty(); }
-    void clear() { m_ops.clear(); }
-    void append(DisplayOp op) { m_ops.push_back(std::move(op)); }
+    void clear()
+    {
+        m_ops.clear();
+        m_paintBounds.reset();
+    }
+    void append(DisplayOp op)
+    {
+        m_ops.push_back(std::move(op));
+        m_paintBounds.reset();
+    }
+    // Where in user space the calls can change pixels, with room for
+    // antialiasing and glyph ink; unboundedRect() when a call reaches its
+    // whole clip (an extended gradient, a blend mode that clears outside
+    // its shape). The null rect when nothing is drawn.
+    Rect paintBounds() const;
+    static Rect unboundedRect() { return { -1e7, -1e7, 2e7, 2e7 }; }
     // The calls again, in order; saves left open are closed so the target
     // ends as it began.
     void replay(Canvas& canvas) const;
@@ -111,6 +126,7 @@ public:
 
 private:
     std::vector<DisplayOp> m_ops;
+    mutable std::optional<Rect> m_paintBounds;
 };
 
 class RecordingCanvas final : public Canvas {

@@ -93,6 +93,15 @@ void ShapeLayer::drawInContext(gfx::Canvas& canvas) const
         canvas.stroke(*m_path, *m_strokeColor, m_lineWidth);
 }
 
+gfx::Rect ShapeLayer::drawingBounds() const
+{
+    if (!m_path)
+        return gfx::Rect::null();
+    // Miter joins reach up to five line widths out.
+    double reach = m_strokeColor ? 5 * m_lineWidth + 1 : 1;
+    return m_path->bounds().inset(-reach, -reach);
+}
+
 void GradientLayer::drawInContext(gfx::Canvas& canvas) const
 {
     if (m_colors.empty())

@@ -94,6 +94,8 @@ public:
 
     // Draws what this layer itself holds (a shape, a gradient) in its bounds.
     virtual void drawInContext(gfx::Canvas&) const { }
+    // Where drawInContext can paint, in the layer's space (null: nowhere).
+    virtual gfx::Rect drawingBounds() const { return gfx::Rect::null(); }
 
 private:
     double m_cornerRadius = 0;
@@ -134,6 +136,7 @@ public:
 
     gfx::Path maskPath() const override;
     void drawInContext(gfx::Canvas& canvas) const override;
+    gfx::Rect drawingBounds() const override;
 
 private:
     std::optional<gfx::Path> m_path;
@@ -158,6 +161,7 @@ public:
     void setEndPoint(gfx::Point p) { m_endPoint = p; }
 
     void drawInContext(gfx::Canvas& canvas) const override;
+    gfx::Rect drawingBounds() const override { return bounds(); }
 
 private:
     std::vector<gfx::Color> m_colors;

@@ -17,6 +17,7 @@
 #include <fmt/format.h>
 #include <functional>
 #include <map>
+#include <unordered_map>
 
 namespace ui {
 
@@ -171,15 +172,6 @@ namespace {
             }
     }
 
-    void drawLayerTree(Layer const& layer, gfx::Canvas& canvas);
-
-    void drawSublayers(Layer const& layer, gfx::Canvas& canvas)
-    {
-        for (auto const& sub : layer.sublayers())
-            if (sub && !sub->isHidden() && sub->opacity() > 0)
-                drawLayerTree(*sub, canvas);
-    }
-
     void drawBorder(Layer const& layer, gfx::Rect bounds, gfx::Canvas& canvas)
     {
         double w = layer.borderWidth();
@@ -192,10 +184,187 @@ namespace {
         canvas.stroke(boundsPath(inner, std::max(0.0, layer.cornerRadius() - w / 2)), layer.borderColor(), w);
     }
 
-    // A sublayer: in its parent's space at its frame.
-    void drawLayerTree(Layer const& layer, gfx::Canvas& canvas)
+    // --- Where things paint, for clipping groups to what they hold and for
+    // leaving out what lies outside the region redrawn. Each is in the
+    // space of the thing itself, conservative, with a point for antialiasing.
+
+    // A sublayer's place in its parent: its frame, turned about its centre.
+    gfx::AffineTransform sublayerToParent(Layer const& layer)
     {
-        cairo_t* cr = cairoOf(canvas);
+        auto origin = gfx::AffineTransform::makeTranslation(layer.frame().minX(), layer.frame().minY());
+        if (layer.transform3D().isIdentity())
+            return origin;
+        auto b = layer.bounds();
+        return gfx::AffineTransform::makeTranslation(-b.width() / 2, -b.height() / 2)
+            .concat(layer.transform3D().affinePart())
+            .concat(gfx::AffineTransform::makeTranslation(b.width() / 2, b.height() / 2))
+            .concat(origin);
+    }
+
+    gfx::Rect sublayersBounds(Layer const& layer);
+
+    // A sublayer's paint in its own space.
+    gfx::Rect layerBounds(Layer const& layer)
+    {
+        auto b = layer.bounds();
+        auto r = layer.drawingBounds().unionWith(sublayersBounds(layer));
+        if ((layer.backgroundColor() && layer.backgroundColor()->alpha() > 0) || layer.contents()
+            || layer.borderWidth() > 0)
+            r = r.unionWith(b);
+        if (layer.masksToBounds())
+            r = r.intersection(b);
+        return r;
+    }
+
+    gfx::Rect sublayersBounds(Layer const& layer)
+    {
+        auto r = gfx::Rect::null();
+        for (auto const& sub : layer.sublayers())
+            if (sub && !sub->isHidden() && sub->opacity() > 0)
+                if (auto inner = layerBounds(*sub); !inner.isNull())
+                    r = r.unionWith(sublayerToParent(*sub).apply(inner).inset(-1, -1));
+        return r;
+    }
+
+    // A subview's space into its superview's, with presentation values.
+    gfx::AffineTransform presentationToSuperview(View const& view)
+    {
+        auto bounds = view.presentationBounds();
+        auto center = view.presentationCenter();
+        auto t = view.presentationTransform();
+        if (!view.layer().transform3D().isIdentity())
+            t = view.layer().transform3D().affinePart().concat(t);
+        return gfx::AffineTransform::makeTranslation(
+            -bounds.size.width / 2 - bounds.origin.x, -bounds.size.height / 2 - bounds.origin.y)
+            .concat(t)
+            .concat(gfx::AffineTransform::makeTranslation(center.x, center.y));
+    }
+
+    gfx::Path shadowShape(View const& view, gfx::Rect local)
+    {
+        auto const& layer = view.layer();
+        return layer.shadowPath()
+            ? layer.shadowPath()->transformed(gfx::AffineTransform::makeTranslation(local.minX(), local.minY()))
+            : boundsPath(local, layer.cornerRadius());
+    }
+
+    bool hasShadow(Layer const& layer)
+    {
+        return layer.shadowOpacity() > 0 && layer.shadowColor() && layer.shadowColor()->alpha() > 0;
+    }
+
+    class Painter {
+    public:
+        explicit Painter(gfx::Canvas& canvas)
+            : m_canvas(canvas)
+            , m_cairo(cairoOf(canvas))
+        {
+            if (m_cairo) {
+                cairo_matrix_t matrix;
+                cairo_get_matrix(m_cairo, &matrix);
+                cairo_identity_matrix(m_cairo);
+                double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                cairo_clip_extents(m_cairo, &x1, &y1, &x2, &y2);
+                cairo_set_matrix(m_cairo, &matrix);
+                m_deviceClip = { x1, y1, x2 - x1, y2 - y1 };
+            }
+        }
+
+        // Everything painted before this view's background is left out: the
+        // background covers all that is drawn (see findCover).
+        void setCover(View const* cover) { m_cover = cover; }
+
+        void draw(View& view, bool applyPosition, bool skipBackground = false);
+
+        // What a view and its subviews paint, in its space (bounds origin
+        // applied), its shadow included or not.
+        gfx::Rect subtreeBounds(View& view)
+        {
+            if (auto it = m_bounds.find(&view); it != m_bounds.end())
+                return it->second;
+            auto r = contentBounds(view);
+            auto local = localRect(view);
+            if (hasShadow(view.layer())) {
+                auto const& layer = view.layer();
+                double reach = layer.shadowRadius() * 3 + 3;
+                auto shape = shadowShape(view, local).bounds();
+                r = r.unionWith(shape.offset(layer.shadowOffset().width, layer.shadowOffset().height)
+                                    .unionWith(shape)
+                                    .inset(-reach, -reach));
+            }
+            m_bounds.emplace(&view, r);
+            return r;
+        }
+
+        gfx::Rect contentBounds(View& view)
+        {
+            if (view.isHidden() || view.presentationAlpha() <= 0)
+                return gfx::Rect::null();
+            auto local = localRect(view);
+            auto const& layer = view.layer();
+            // The background and border lie in the bounds; contents may spill out.
+            auto r = local;
+            if (auto const& image = layer.contents())
+                r = r.unionWith(Renderer::contentRect(view.contentMode(), image->size(), local));
+            r = r.unionWith(view.displayList().paintBounds());
+            if (auto sub = sublayersBounds(layer); !sub.isNull())
+                r = r.unionWith(sub.offset(local.minX(), local.minY()));
+            for (auto const& child : view.subviews())
+                if (auto inner = subtreeBounds(*child); !inner.isNull())
+                    r = r.unionWith(presentationToSuperview(*child).apply(inner));
+            if (layer.masksToBounds())
+                r = r.intersection(local);
+            if (auto const& mask = layer.mask())
+                r = r.intersection(mask->maskPath().bounds().offset(local.minX(), local.minY()));
+            return r.isNull() ? r : r.inset(-1, -1);
+        }
+
+    private:
+        static gfx::Rect localRect(View const& view)
+        {
+            auto bounds = view.presentationBounds();
+            return { bounds.origin, bounds.size };
+        }
+
+        // Whether rect (user space) misses the region drawn.
+        bool outsideClip(gfx::Rect rect) const
+        {
+            if (!m_cairo || rect.isNull())
+                return m_cairo != nullptr;
+            double xs[] = { rect.minX(), rect.maxX() }, ys[] = { rect.minY(), rect.maxY() };
+            double x1 = INFINITY, y1 = INFINITY, x2 = -INFINITY, y2 = -INFINITY;
+            for (double x : xs)
+                for (double y : ys) {
+                    double dx = x, dy = y;
+                    cairo_user_to_device(m_cairo, &dx, &dy);
+                    x1 = std::min(x1, dx);
+                    y1 = std::min(y1, dy);
+                    x2 = std::max(x2, dx);
+                    y2 = std::max(y2, dy);
+                }
+            return x2 <= m_deviceClip.minX() || y2 <= m_deviceClip.minY() || x1 >= m_deviceClip.maxX()
+                || y1 >= m_deviceClip.maxY();
+        }
+
+        void drawLayerTree(Layer const& layer);
+        void drawSublayers(Layer const& layer)
+        {
+            for (auto const& sub : layer.sublayers())
+                if (sub && !sub->isHidden() && sub->opacity() > 0)
+                    drawLayerTree(*sub);
+        }
+
+        gfx::Canvas& m_canvas;
+        cairo_t* m_cairo;
+        gfx::Rect m_deviceClip;
+        View const* m_cover = nullptr;
+        std::unordered_map<View const*, gfx::Rect> m_bounds;
+    };
+
+    // A sublayer: in its parent's space at its frame.
+    void Painter::drawLayerTree(Layer const& layer)
+    {
+        auto& canvas = m_canvas;
         canvas.save();
         canvas.translate(layer.frame().minX(), layer.frame().minY());
         if (!layer.transform3D().isIdentity()) {
@@ -204,9 +373,12 @@ namespace {
             canvas.concat(layer.transform3D().affinePart());
             canvas.translate(-b.width() / 2, -b.height() / 2);
         }
-        bool group = layer.opacity() < 1 && cr;
-        if (group)
-            cairo_push_group(cr);
+        bool group = layer.opacity() < 1 && m_cairo;
+        if (group) {
+            // A group is as large as the clip: what the layer paints bounds it.
+            gfx::clipToDeviceBox(m_cairo, layerBounds(layer).inset(-1, -1));
+            cairo_push_group(m_cairo);
+        }
         auto b = layer.bounds();
         if (layer.masksToBounds())
             canvas.clip(boundsPath(b, layer.cornerRadius()));
@@ -215,22 +387,27 @@ namespace {
         if (layer.contents())
             canvas.drawImage(layer.contents(), b);
         layer.drawInContext(canvas);
-        drawSublayers(layer, canvas);
+        drawSublayers(layer);
         drawBorder(layer, b, canvas);
         if (group) {
-            cairo_pop_group_to_source(cr);
-            cairo_paint_with_alpha(cr, layer.opacity());
+            cairo_pop_group_to_source(m_cairo);
+            cairo_paint_with_alpha(m_cairo, layer.opacity());
         }
         canvas.restore();
     }
 
-    void drawTree(View& view, gfx::Canvas& canvas, bool applyPosition, bool skipBackground = false)
+    void Painter::draw(View& view, bool applyPosition, bool skipBackground)
     {
         double alpha = view.presentationAlpha();
         if (view.isHidden() || alpha <= 0)
             return;
+        // Before the cover, only the views on the way to it are entered.
+        bool beforeCover = m_cover != nullptr;
+        if (beforeCover && m_cover != &view && !m_cover->isDescendantOfView(&view))
+            return;
+        auto& canvas = m_canvas;
         Layer const& layer = view.layer();
-        cairo_t* cr = cairoOf(canvas);
+        cairo_t* cr = m_cairo;
         auto bounds = view.presentationBounds();
         gfx::Rect local { { bounds.origin }, bounds.size };
 
@@ -248,21 +425,27 @@ namespace {
         } else {
             canvas.translate(-bounds.origin.x, -bounds.origin.y);
         }
+        if (!beforeCover && outsideClip(subtreeBounds(view))) {
+            canvas.restore();
+            return;
+        }
 
         // 2. The shadow, beneath: only what falls outside the shape shows,
         // since the view itself covers the rest.
-        if (layer.shadowOpacity() > 0 && layer.shadowColor() && layer.shadowColor()->alpha() > 0) {
-            auto shape = layer.shadowPath() ? layer.shadowPath()->transformed(
-                             gfx::AffineTransform::makeTranslation(bounds.origin.x, bounds.origin.y))
-                                            : boundsPath(local, layer.cornerRadius());
+        if (!beforeCover && hasShadow(layer)) {
             auto color = layer.shadowColor()->withAlpha(layer.shadowColor()->alpha() * layer.shadowOpacity());
-            drawShadow(canvas, shape, layer, color, scaleOf(canvas));
+            drawShadow(canvas, shadowShape(view, local), layer, color, scaleOf(canvas));
         }
+        if (m_cover == &view)
+            m_cover = nullptr;
+        bool skipping = m_cover != nullptr;
 
-        // 3. An alpha group.
+        // 3. An alpha group, no larger than what it holds.
         bool group = alpha < 1 && cr;
-        if (group)
+        if (group) {
+            gfx::clipToDeviceBox(cr, contentBounds(view));
             cairo_push_group(cr);
+        }
 
         // 4. The clip: rounded bounds, or the mask's shape.
         if (layer.masksToBounds())
@@ -271,32 +454,34 @@ namespace {
             canvas.clip(
                 mask->maskPath().transformed(gfx::AffineTransform::makeTranslation(bounds.origin.x, bounds.origin.y)));
 
-        // 5. The background.
-        if (auto bg = view.presentationBackgroundColor(); bg && bg->alpha() > 0 && !skipBackground)
-            canvas.fill(boundsPath(local, layer.cornerRadius()), *bg);
+        if (!skipping) {
+            // 5. The background.
+            if (auto bg = view.presentationBackgroundColor(); bg && bg->alpha() > 0 && !skipBackground)
+                canvas.fill(boundsPath(local, layer.cornerRadius()), *bg);
 
-        // 6. Layer contents by content mode.
-        if (auto const& image = layer.contents()) {
-            auto rect = Renderer::contentRect(view.contentMode(), image->size(), local);
-            std::optional<gfx::Color> tint;
-            if (image->renderingMode() == gfx::RenderingMode::AlwaysTemplate)
-                tint = view.tintColor();
-            // Unclipped, an image larger than the bounds spills out, as on the device.
-            drawImage(canvas, image, rect, tint);
+            // 6. Layer contents by content mode.
+            if (auto const& image = layer.contents()) {
+                auto rect = Renderer::contentRect(view.contentMode(), image->size(), local);
+                std::optional<gfx::Color> tint;
+                if (image->renderingMode() == gfx::RenderingMode::AlwaysTemplate)
+                    tint = view.tintColor();
+                // Unclipped, an image larger than the bounds spills out, as on the device.
+                drawImage(canvas, image, rect, tint);
+            }
+
+            // 7. What the view drew.
+            view.displayList().replay(canvas);
+
+            // 8. Sublayers.
+            drawSublayers(layer);
+
+            // 9. The border.
+            drawBorder(layer, local, canvas);
         }
-
-        // 7. What the view drew.
-        view.displayList().replay(canvas);
-
-        // 8. Sublayers.
-        drawSublayers(layer, canvas);
-
-        // 9. The border.
-        drawBorder(layer, local, canvas);
 
         // 10. Subviews.
         for (auto const& child : view.subviews())
-            drawTree(*child, canvas, true);
+            draw(*child, true);
 
         if (group) {
             cairo_pop_group_to_source(cr);
@@ -305,12 +490,55 @@ namespace {
         canvas.restore();
     }
 
-    // clear: the colour the surface starts as (transparent when none).
-    core::Result<std::shared_ptr<gfx::Image>> renderInto(gfx::Size size, double scale,
-        std::function<void(gfx::Canvas&)> const& draw, std::optional<gfx::Color> clear = std::nullopt)
+    // The last view, in painting order, whose opaque background alone
+    // covers every pixel of target (device pixels): what is painted before
+    // it cannot show. Null when there is none.
+    struct CoverSearch {
+        gfx::Rect target;
+        View const* found = nullptr;
+
+        // The pixels r (device space) covers whole.
+        static gfx::Rect innerPixels(gfx::Rect r)
+        {
+            double x1 = std::ceil(r.minX()), y1 = std::ceil(r.minY());
+            double x2 = std::floor(r.maxX()), y2 = std::floor(r.maxY());
+            if (x2 <= x1 || y2 <= y1)
+                return gfx::Rect::null();
+            return { x1, y1, x2 - x1, y2 - y1 };
+        }
+
+        void visit(View const& view, gfx::AffineTransform const& toDevice, bool applyPosition, gfx::Rect clip)
+        {
+            // Under an alpha group what lies beneath shows through.
+            if (view.isHidden() || view.presentationAlpha() < 1 || clip.isNull())
+                return;
+            auto bounds = view.presentationBounds();
+            auto m = (applyPosition ? presentationToSuperview(view)
+                                    : gfx::AffineTransform::makeTranslation(-bounds.origin.x, -bounds.origin.y))
+                         .concat(toDevice);
+            bool axisAligned = m.b == 0 && m.c == 0;
+            auto const& layer = view.layer();
+            if (!axisAligned || layer.mask())
+                return;
+            gfx::Rect local { bounds.origin, bounds.size };
+            auto bg = view.presentationBackgroundColor();
+            if (bg && bg->alpha() >= 1 && layer.cornerRadius() <= 0) {
+                auto covered = innerPixels(m.apply(local)).intersection(clip);
+                if (!covered.isNull() && covered.contains(target))
+                    found = &view;
+            }
+            if (layer.masksToBounds()) {
+                double r = layer.cornerRadius();
+                clip = clip.intersection(innerPixels(m.apply(local.inset(r, r))));
+            }
+            for (auto const& child : view.subviews())
+                visit(*child, m, true, clip);
+        }
+    };
+
+    // The surface of a size in points at a scale, its pixels not yet written.
+    core::Result<cairo_surface_t*> makeSurface(gfx::Size size, double scale)
     {
-        if (!(scale > 0) || !std::isfinite(scale))
-            scale = Screen::main().scale();
         double w = std::ceil(size.width * scale - 1e-9), h = std::ceil(size.height * scale - 1e-9);
         if (!std::isfinite(w) || !std::isfinite(h) || w < 1 || h < 1)
             return core::Error(std::string(RendererErrorDomain), RendererErrorEmpty,
@@ -319,8 +547,8 @@ namespace {
             return core::Error(std::string(RendererErrorDomain), RendererErrorTooLarge,
                 fmt::format("A {}x{} pixel image is too large to render (at most {} pixels a side, {} in all).", w, h,
                     gfx::MaximumImageSide, gfx::MaximumImagePixels));
-        // The pixels are written once, by the clear below, rather than zeroed
-        // by Cairo and then painted over by an opaque window's background.
+        // The pixels are written once, by the clear or the covering
+        // background, rather than zeroed by Cairo and then painted over.
         int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, int(w));
         auto* pixels = static_cast<unsigned char*>(std::malloc(std::size_t(stride) * std::size_t(h)));
         cairo_surface_t* surface = pixels
@@ -335,22 +563,64 @@ namespace {
             return core::Error(
                 std::string(RendererErrorDomain), RendererErrorTooLarge, "The image surface could not be allocated.");
         }
-        cairo_t* cr = cairo_create(surface);
-        auto c = clear.value_or(gfx::Color::clear());
+        return surface;
+    }
+
+    void clearTo(cairo_t* cr, gfx::Color c)
+    {
+        cairo_save(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha());
         cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        cairo_scale(cr, scale, scale);
-        {
-            gfx::CairoCanvas canvas(cr, scale);
-            draw(canvas);
-        }
-        cairo_destroy(cr);
+        cairo_restore(cr);
+    }
+
+    std::shared_ptr<gfx::Image> finish(cairo_surface_t* surface, double scale)
+    {
         cairo_surface_flush(surface);
         auto image = gfx::Image::fromSurface(surface, scale, gfx::AlphaInfo::PremultipliedFirst);
         cairo_surface_destroy(surface);
         return image;
+    }
+
+    // Draws what the window shows over the pixels of region (whole device
+    // pixels) of surface, whose origin is the window's, leaving the rest as
+    // it was. Every pixel of region is written.
+    void paintWindow(
+        Window& window, cairo_surface_t* surface, double scale, gfx::Rect region, RenderOptions const& options)
+    {
+        if (region.isNull() || region.isEmpty())
+            return;
+        CoverSearch search { region };
+        auto toDevice = gfx::AffineTransform::makeScale(scale, scale);
+        search.visit(window, toDevice, false, region);
+        if (window.hasOverlayView())
+            search.visit(window.overlayView(), toDevice, true, region);
+
+        cairo_t* cr = cairo_create(surface);
+        cairo_rectangle(cr, region.minX(), region.minY(), region.width(), region.height());
+        cairo_clip(cr);
+        // Without a cover, an opaque square-cornered window background is
+        // the region's first paint.
+        bool cleared = false;
+        if (!search.found) {
+            auto bg = window.presentationBackgroundColor();
+            cleared = bg && bg->alpha() >= 1 && window.layer().cornerRadius() <= 0 && window.presentationAlpha() >= 1;
+            clearTo(cr, cleared ? *bg : gfx::Color::clear());
+        }
+        cairo_scale(cr, scale, scale);
+        {
+            gfx::CairoCanvas canvas(cr, scale);
+            Painter painter(canvas);
+            painter.setCover(search.found);
+            // The window's own place is the screen's origin.
+            painter.draw(window, false, cleared);
+            if (window.hasOverlayView())
+                painter.draw(window.overlayView(), true);
+            if (options.statusBar)
+                canvas.fill(gfx::Rect { 0, 0, window.bounds().width(), 20 }, gfx::Color::white(0.97, 0.9));
+        }
+        cairo_destroy(cr);
     }
 
 }
@@ -393,27 +663,27 @@ gfx::Rect Renderer::contentRect(ContentMode mode, gfx::Size image, gfx::Rect b)
     return b;
 }
 
-void Renderer::drawView(View& view, gfx::Canvas& canvas) { drawTree(view, canvas, true); }
+void Renderer::drawView(View& view, gfx::Canvas& canvas)
+{
+    Painter painter(canvas);
+    painter.draw(view, true);
+}
+
+namespace {
+    double scaleOr(double scale) { return scale > 0 && std::isfinite(scale) ? scale : Screen::main().scale(); }
+}
 
 core::Result<std::shared_ptr<gfx::Image>> Renderer::render(Window& window, RenderOptions options)
 {
     window.commit();
-    // An opaque, square-cornered window background is the surface's first paint.
-    std::optional<gfx::Color> clear;
-    if (auto bg = window.presentationBackgroundColor();
-        bg && bg->alpha() >= 1 && window.layer().cornerRadius() <= 0 && window.presentationAlpha() >= 1)
-        clear = bg;
-    return renderInto(
-        window.bounds().size, options.scale,
-        [&](gfx::Canvas& canvas) {
-            // The window's own place is the screen's origin.
-            drawTree(window, canvas, false, clear.has_value());
-            if (window.hasOverlayView())
-                drawTree(window.overlayView(), canvas, true);
-            if (options.statusBar)
-                canvas.fill(gfx::Rect { 0, 0, window.bounds().width(), 20 }, gfx::Color::white(0.97, 0.9));
-        },
-        clear);
+    double scale = scaleOr(options.scale);
+    auto surface = makeSurface(window.bounds().size, scale);
+    if (!surface)
+        return surface.error();
+    cairo_surface_t* s = surface.value();
+    paintWindow(window, s, scale,
+        { 0, 0, double(cairo_image_surface_get_width(s)), double(cairo_image_surface_get_height(s)) }, options);
+    return finish(s, scale);
 }
 
 core::Result<std::shared_ptr<gfx::Image>> Renderer::renderView(View& view, RenderOptions options)
@@ -428,7 +698,21 @@ core::Result<std::shared_ptr<gfx::Image>> Renderer::renderView(View& view, Rende
             display(*child);
     };
     display(view);
-    return renderInto(view.bounds().size, options.scale, [&](gfx::Canvas& canvas) { drawTree(view, canvas, false); });
+    double scale = scaleOr(options.scale);
+    auto surface = makeSurface(view.bounds().size, scale);
+    if (!surface)
+        return surface.error();
+    cairo_surface_t* s = surface.value();
+    cairo_t* cr = cairo_create(s);
+    clearTo(cr, gfx::Color::clear());
+    cairo_scale(cr, scale, scale);
+    {
+        gfx::CairoCanvas canvas(cr, scale);
+        Painter painter(canvas);
+        painter.draw(view, false);
+    }
+    cairo_destroy(cr);
+    return finish(s, scale);
 }
 
 core::Result<void> Renderer::writePNG(gfx::Image const& image, std::string const& path)
