@@ -1,6 +1,7 @@
 #include "platform/gfx/DisplayList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace gfx {
@@ -10,6 +11,12 @@ namespace {
         using Ts::operator()...;
     };
     template<class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
+}
+
+std::uint64_t DisplayList::nextVersion()
+{
+    static std::atomic<std::uint64_t> counter { 0 };
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 Rect DisplayList::paintBounds() const

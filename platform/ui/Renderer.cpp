@@ -253,6 +253,51 @@ namespace {
         return layer.shadowOpacity() > 0 && layer.shadowColor() && layer.shadowColor()->alpha() > 0;
     }
 
+    gfx::Rect localRectOf(View const& view)
+    {
+        auto bounds = view.presentationBounds();
+        return { bounds.origin, bounds.size };
+    }
+
+    // What a view paints itself, without subviews, shadow and clips.
+    gfx::Rect ownContentBounds(View const& view)
+    {
+        auto local = localRectOf(view);
+        auto const& layer = view.layer();
+        // The background and border lie in the bounds; contents may spill out.
+        auto r = local;
+        if (auto const& image = layer.contents())
+            r = r.unionWith(Renderer::contentRect(view.contentMode(), image->size(), local));
+        r = r.unionWith(view.displayList().paintBounds());
+        if (auto sub = sublayersBounds(layer); !sub.isNull())
+            r = r.unionWith(sub.offset(local.minX(), local.minY()));
+        return r;
+    }
+
+    // r cut to the view's clip and mask, with a point for antialiasing.
+    gfx::Rect clippedBounds(View const& view, gfx::Rect r)
+    {
+        auto local = localRectOf(view);
+        auto const& layer = view.layer();
+        if (layer.masksToBounds())
+            r = r.intersection(local);
+        if (auto const& mask = layer.mask())
+            r = r.intersection(mask->maskPath().bounds().offset(local.minX(), local.minY()));
+        return r.isNull() ? r : r.inset(-1, -1);
+    }
+
+    gfx::Rect shadowBounds(View const& view)
+    {
+        auto const& layer = view.layer();
+        if (!hasShadow(layer))
+            return gfx::Rect::null();
+        double reach = layer.shadowRadius() * 3 + 3;
+        auto shape = shadowShape(view, localRectOf(view)).bounds();
+        return shape.offset(layer.shadowOffset().width, layer.shadowOffset().height)
+            .unionWith(shape)
+            .inset(-reach, -reach);
+    }
+
     class Painter {
     public:
         explicit Painter(gfx::Canvas& canvas)
@@ -282,16 +327,7 @@ namespace {
         {
             if (auto it = m_bounds.find(&view); it != m_bounds.end())
                 return it->second;
-            auto r = contentBounds(view);
-            auto local = localRect(view);
-            if (hasShadow(view.layer())) {
-                auto const& layer = view.layer();
-                double reach = layer.shadowRadius() * 3 + 3;
-                auto shape = shadowShape(view, local).bounds();
-                r = r.unionWith(shape.offset(layer.shadowOffset().width, layer.shadowOffset().height)
-                                    .unionWith(shape)
-                                    .inset(-reach, -reach));
-            }
+            auto r = contentBounds(view).unionWith(shadowBounds(view));
             m_bounds.emplace(&view, r);
             return r;
         }
@@ -300,32 +336,14 @@ namespace {
         {
             if (view.isHidden() || view.presentationAlpha() <= 0)
                 return gfx::Rect::null();
-            auto local = localRect(view);
-            auto const& layer = view.layer();
-            // The background and border lie in the bounds; contents may spill out.
-            auto r = local;
-            if (auto const& image = layer.contents())
-                r = r.unionWith(Renderer::contentRect(view.contentMode(), image->size(), local));
-            r = r.unionWith(view.displayList().paintBounds());
-            if (auto sub = sublayersBounds(layer); !sub.isNull())
-                r = r.unionWith(sub.offset(local.minX(), local.minY()));
+            auto r = ownContentBounds(view);
             for (auto const& child : view.subviews())
                 if (auto inner = subtreeBounds(*child); !inner.isNull())
                     r = r.unionWith(presentationToSuperview(*child).apply(inner));
-            if (layer.masksToBounds())
-                r = r.intersection(local);
-            if (auto const& mask = layer.mask())
-                r = r.intersection(mask->maskPath().bounds().offset(local.minX(), local.minY()));
-            return r.isNull() ? r : r.inset(-1, -1);
+            return clippedBounds(view, r);
         }
 
     private:
-        static gfx::Rect localRect(View const& view)
-        {
-            auto bounds = view.presentationBounds();
-            return { bounds.origin, bounds.size };
-        }
-
         // Whether rect (user space) misses the region drawn.
         bool outsideClip(gfx::Rect rect) const
         {
@@ -734,6 +752,348 @@ core::Result<void> Renderer::writePNG(Window& window, std::string const& path, R
     if (!image)
         return image.error();
     return writePNG(*image.value(), path);
+}
+
+namespace {
+
+    // The whole device pixels around a rect.
+    gfx::Rect outerPixels(gfx::Rect r)
+    {
+        if (r.isNull())
+            return r;
+        double x1 = std::floor(r.minX()), y1 = std::floor(r.minY());
+        double x2 = std::ceil(r.maxX()), y2 = std::ceil(r.maxY());
+        return { x1, y1, x2 - x1, y2 - y1 };
+    }
+
+    void appendColor(std::vector<double>& key, std::optional<gfx::Color> c)
+    {
+        if (!c) {
+            key.push_back(-1);
+            return;
+        }
+        key.insert(key.end(), { c->red(), c->green(), c->blue(), c->alpha() });
+    }
+
+    void appendTransform(std::vector<double>& key, gfx::AffineTransform const& t)
+    {
+        key.insert(key.end(), { t.a, t.b, t.c, t.d, t.tx, t.ty });
+    }
+
+    void appendRect(std::vector<double>& key, gfx::Rect r)
+    {
+        key.insert(key.end(), { r.origin.x, r.origin.y, r.size.width, r.size.height });
+    }
+
+    // Pointers stand for what they point at while a record holds them.
+    double identity(void const* p) { return double(reinterpret_cast<std::uintptr_t>(p)); }
+
+    // A view's paint on the surface, as one frame drew it.
+    struct PaintRecord {
+        std::weak_ptr<Responder const> handle;
+        std::size_t rank = 0; // in painting order
+        gfx::Rect rect; // device pixels it can change
+        std::vector<double> key; // everything its paint depends on
+        // Held so that no other image takes their addresses in the key.
+        std::vector<std::shared_ptr<gfx::Image const>> images;
+        // It blurs a shadow of what it draws, which reads around the region drawn.
+        bool blurs = false;
+    };
+    using PaintRecords = std::unordered_map<View const*, PaintRecord>;
+
+    class RecordWalk {
+    public:
+        explicit RecordWalk(PaintRecords& records)
+            : m_records(records)
+        {
+        }
+
+        // inherited: the keys of the clips and alpha groups above.
+        void visit(View const& view, gfx::AffineTransform const& parentToDevice, bool applyPosition, gfx::Rect clip,
+            std::vector<double> const& inherited)
+        {
+            double alpha = view.presentationAlpha();
+            if (view.isHidden() || alpha <= 0)
+                return;
+            auto local = localRectOf(view);
+            auto m = (applyPosition ? presentationToSuperview(view)
+                                    : gfx::AffineTransform::makeTranslation(-local.minX(), -local.minY()))
+                         .concat(parentToDevice);
+            auto const& layer = view.layer();
+            PaintRecord record;
+            record.handle = view.weak_from_this();
+            record.rank = m_rank++;
+            auto paint = clippedBounds(view, ownContentBounds(view)).unionWith(shadowBounds(view));
+            record.rect = outerPixels(m.apply(paint)).intersection(clip);
+
+            // Alpha groups and clips reach every subview.
+            std::vector<double> below = inherited;
+            if (alpha < 1)
+                below.insert(below.end(), { -2, identity(&view), alpha });
+            if (layer.masksToBounds() || layer.mask()) {
+                below.insert(below.end(), { -3, identity(&view), layer.cornerRadius() });
+                appendTransform(below, m);
+                appendRect(below, local);
+                if (layer.masksToBounds())
+                    clip = clip.intersection(outerPixels(m.apply(local)));
+                if (auto const& mask = layer.mask()) {
+                    auto maskPath = mask->maskPath();
+                    appendPathKey(below, maskPath);
+                    clip
+                        = clip.intersection(outerPixels(m.apply(maskPath.bounds().offset(local.minX(), local.minY()))));
+                }
+            }
+
+            auto& key = record.key;
+            key = below;
+            appendTransform(key, m);
+            appendRect(key, local);
+            appendColor(key, view.presentationBackgroundColor());
+            key.insert(key.end(), { layer.cornerRadius(), layer.borderWidth() });
+            appendColor(key, layer.borderColor());
+            if (hasShadow(layer)) {
+                key.insert(key.end(),
+                    { layer.shadowOpacity(), layer.shadowRadius(), layer.shadowOffset().width,
+                        layer.shadowOffset().height });
+                appendColor(key, layer.shadowColor());
+                if (layer.shadowPath())
+                    appendPathKey(key, *layer.shadowPath());
+            }
+            key.push_back(-4);
+            if (auto const& image = layer.contents()) {
+                record.images.push_back(image);
+                key.insert(key.end(), { identity(image.get()), double(int(view.contentMode())) });
+                if (image->renderingMode() == gfx::RenderingMode::AlwaysTemplate)
+                    appendColor(key, view.tintColor());
+            }
+            key.push_back(double(view.displayList().version()));
+            for (auto const& op : view.displayList().ops())
+                if (auto const* shadow = std::get_if<gfx::op::SetShadow>(&op); shadow && shadow->shadow)
+                    record.blurs = true;
+            appendSublayers(layer, record);
+            m_records.emplace(&view, std::move(record));
+
+            for (auto const& child : view.subviews())
+                visit(*child, m, true, clip, below);
+        }
+
+    private:
+        void appendSublayers(Layer const& layer, PaintRecord& record)
+        {
+            auto& key = record.key;
+            key.push_back(-5);
+            for (auto const& sub : layer.sublayers()) {
+                if (!sub || sub->isHidden() || sub->opacity() <= 0)
+                    continue;
+                appendRect(key, sub->frame());
+                appendTransform(key, sub->transform3D().affinePart());
+                key.insert(key.end(),
+                    { sub->opacity(), sub->cornerRadius(), double(sub->masksToBounds()), sub->borderWidth() });
+                appendColor(key, sub->borderColor());
+                appendColor(key, sub->backgroundColor());
+                if (auto const& image = sub->contents()) {
+                    record.images.push_back(image);
+                    key.push_back(identity(image.get()));
+                }
+                sub->appendDrawingKey(key);
+                appendSublayers(*sub, record);
+            }
+            key.push_back(-6);
+        }
+
+        PaintRecords& m_records;
+        std::size_t m_rank = 0;
+    };
+
+    // Overlapping rects into a few, whole pixels within the surface.
+    std::vector<gfx::Rect> mergeRects(std::vector<gfx::Rect> rects, gfx::Rect surface)
+    {
+        std::vector<gfx::Rect> out;
+        for (auto const& r : rects)
+            if (auto p = outerPixels(r).intersection(surface); !p.isNull() && !p.isEmpty())
+                out.push_back(p);
+        auto area = [](gfx::Rect r) { return r.width() * r.height(); };
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (std::size_t i = 0; i < out.size() && !merged; ++i)
+                for (std::size_t j = i + 1; j < out.size() && !merged; ++j) {
+                    auto u = out[i].unionWith(out[j]);
+                    // Apart, two regions cost a walk of the tree each.
+                    if (out[i].intersects(out[j]) || area(u) <= 1.25 * (area(out[i]) + area(out[j])) + 4096) {
+                        out[i] = u;
+                        out.erase(out.begin() + std::ptrdiff_t(j));
+                        merged = true;
+                    }
+                }
+        }
+        if (out.size() > 8) {
+            auto all = gfx::Rect::null();
+            for (auto const& r : out)
+                all = all.unionWith(r);
+            out = { all };
+        }
+        return out;
+    }
+
+    // The pixels that differ between two frames' records.
+    std::vector<gfx::Rect> damageBetween(PaintRecords const& before, PaintRecords const& after, gfx::Rect surface)
+    {
+        std::vector<gfx::Rect> damage;
+        struct Kept {
+            std::size_t before, after;
+            gfx::Rect rect;
+        };
+        std::vector<Kept> kept;
+        auto same = [](PaintRecord const& old, View const* view) {
+            auto alive = old.handle.lock();
+            return alive && alive.get() == view;
+        };
+        bool blurred = false;
+        for (auto const& [view, record] : after) {
+            auto it = before.find(view);
+            if (it == before.end() || !same(it->second, view)) {
+                damage.push_back(record.rect);
+                if (it != before.end())
+                    damage.push_back(it->second.rect);
+            } else if (it->second.key != record.key) {
+                damage.push_back(record.rect);
+                damage.push_back(it->second.rect);
+            } else {
+                kept.push_back({ it->second.rank, record.rank, record.rect });
+                continue;
+            }
+            blurred = blurred || record.blurs || (it != before.end() && it->second.blurs);
+        }
+        for (auto const& [view, record] : before) {
+            auto it = after.find(view);
+            if (it == after.end() || !same(record, view)) {
+                damage.push_back(record.rect);
+                blurred = blurred || record.blurs;
+            }
+        }
+        // Views that stayed but changed places in the painting order show
+        // differently where they overlap.
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            for (std::size_t j = i + 1; j < kept.size(); ++j)
+                if ((kept[i].before < kept[j].before) != (kept[i].after < kept[j].after))
+                    if (auto overlap = kept[i].rect.intersection(kept[j].rect); !overlap.isNull())
+                        damage.push_back(overlap);
+        auto merged = mergeRects(std::move(damage), surface);
+        // A blurred shadow drawn in part would lack what lies around the
+        // part: an unchanged one under the damage takes the damage whole.
+        if (!merged.empty() && !blurred)
+            for (auto const& [view, record] : after)
+                if (record.blurs)
+                    for (auto const& r : merged)
+                        if (r.intersects(record.rect))
+                            blurred = true;
+        if (blurred && !merged.empty())
+            return { surface };
+        return merged;
+    }
+
+}
+
+struct FrameRenderer::Impl {
+    double scale = 0;
+    double drawnScale = 1;
+    cairo_surface_t* surface = nullptr;
+    PaintRecords records;
+    bool whole = true;
+    bool statusBar = false;
+
+    ~Impl()
+    {
+        if (surface)
+            cairo_surface_destroy(surface);
+    }
+
+    gfx::Rect surfaceRect() const
+    {
+        return { 0, 0, double(cairo_image_surface_get_width(surface)),
+            double(cairo_image_surface_get_height(surface)) };
+    }
+};
+
+FrameRenderer::FrameRenderer(double scale)
+    : m_impl(std::make_unique<Impl>())
+{
+    m_impl->scale = scale;
+}
+
+FrameRenderer::~FrameRenderer() = default;
+
+void FrameRenderer::invalidate() { m_impl->whole = true; }
+
+core::Result<std::vector<gfx::Rect>> FrameRenderer::draw(Window& window, RenderOptions options)
+{
+    auto& impl = *m_impl;
+    window.commit();
+    double scale = scaleOr(options.scale > 0 ? options.scale : impl.scale);
+    auto size = window.bounds().size;
+    int width = int(std::ceil(size.width * scale - 1e-9)), height = int(std::ceil(size.height * scale - 1e-9));
+    if (!impl.surface || width != cairo_image_surface_get_width(impl.surface)
+        || height != cairo_image_surface_get_height(impl.surface)) {
+        auto made = makeSurface(size, scale);
+        if (!made)
+            return made.error();
+        if (impl.surface)
+            cairo_surface_destroy(impl.surface);
+        impl.surface = made.value();
+        impl.whole = true;
+    }
+    if (scale != impl.drawnScale) {
+        impl.drawnScale = scale;
+        impl.whole = true;
+    }
+    if (options.statusBar != impl.statusBar) {
+        impl.statusBar = options.statusBar;
+        impl.whole = true;
+    }
+    auto surface = impl.surfaceRect();
+    PaintRecords records;
+    RecordWalk walk(records);
+    auto toDevice = gfx::AffineTransform::makeScale(scale, scale);
+    walk.visit(window, toDevice, false, surface, {});
+    if (window.hasOverlayView())
+        walk.visit(window.overlayView(), toDevice, true, surface, {});
+    std::vector<gfx::Rect> rects;
+    if (impl.whole)
+        rects = { surface };
+    else
+        rects = damageBetween(impl.records, records, surface);
+    impl.records = std::move(records);
+    impl.whole = false;
+    for (auto const& r : rects)
+        paintWindow(window, impl.surface, scale, r, options);
+    cairo_surface_flush(impl.surface);
+    return rects;
+}
+
+unsigned char const* FrameRenderer::pixels() const
+{
+    return m_impl->surface ? cairo_image_surface_get_data(m_impl->surface) : nullptr;
+}
+
+int FrameRenderer::stride() const { return m_impl->surface ? cairo_image_surface_get_stride(m_impl->surface) : 0; }
+
+int FrameRenderer::pixelWidth() const { return m_impl->surface ? cairo_image_surface_get_width(m_impl->surface) : 0; }
+
+int FrameRenderer::pixelHeight() const { return m_impl->surface ? cairo_image_surface_get_height(m_impl->surface) : 0; }
+
+std::shared_ptr<gfx::Image> FrameRenderer::image() const
+{
+    auto& impl = *m_impl;
+    if (!impl.surface)
+        return nullptr;
+    double scale = impl.drawnScale;
+    auto copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth(), pixelHeight());
+    cairo_t* cr = cairo_create(copy);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, impl.surface, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return finish(copy, scale);
 }
 
 }
