@@ -13,6 +13,7 @@
 #include <cairo.h>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fmt/format.h>
 #include <functional>
@@ -788,12 +789,29 @@ namespace {
     // Pointers stand for what they point at while a record holds them.
     double identity(void const* p) { return double(reinterpret_cast<std::uintptr_t>(p)); }
 
+    // A view that clips to its rectangular bounds: a scroll of its bounds
+    // moves the pixels of everything inside it alike.
+    struct ScrollInfo {
+        gfx::Point contentOnDevice; // where its content's origin lands
+        gfx::Rect clip; // the device pixels it shows its content in
+        // Its own paint looks the same moved (an opaque colour and nothing
+        // else, no group above), and it sits on whole pixels.
+        bool movable = false;
+    };
+
     // A view's paint on the surface, as one frame drew it.
     struct PaintRecord {
         std::weak_ptr<Responder const> handle;
         std::size_t rank = 0; // in painting order
         gfx::Rect rect; // device pixels it can change
-        std::vector<double> key; // everything its paint depends on
+        // Everything its paint depends on but its bounds' origin. Inside a
+        // clipping view, places are relative to that view's content, so a
+        // scroll leaves the keys of its subviews as they were.
+        std::vector<double> key;
+        gfx::Point origin;
+        std::optional<ScrollInfo> scroll;
+        // The clipping views above it, nearest last.
+        std::vector<View const*> scrollers;
         // Held so that no other image takes their addresses in the key.
         std::vector<std::shared_ptr<gfx::Image const>> images;
         // It blurs a shadow of what it draws, which reads around the region drawn.
@@ -803,14 +821,21 @@ namespace {
 
     class RecordWalk {
     public:
+        struct Context {
+            gfx::AffineTransform toDevice; // the superview's space to the surface's
+            gfx::AffineTransform toKeySpace = gfx::AffineTransform::identity(); // the surface's to the keys'
+            gfx::Rect clip;
+            std::vector<double> inherited; // the keys of the clips and alpha groups above
+            std::vector<View const*> scrollers;
+            bool grouped = false;
+        };
+
         explicit RecordWalk(PaintRecords& records)
             : m_records(records)
         {
         }
 
-        // inherited: the keys of the clips and alpha groups above.
-        void visit(View const& view, gfx::AffineTransform const& parentToDevice, bool applyPosition, gfx::Rect clip,
-            std::vector<double> const& inherited)
+        void visit(View const& view, bool applyPosition, Context const& context)
         {
             double alpha = view.presentationAlpha();
             if (view.isHidden() || alpha <= 0)
@@ -818,39 +843,66 @@ namespace {
             auto local = localRectOf(view);
             auto m = (applyPosition ? presentationToSuperview(view)
                                     : gfx::AffineTransform::makeTranslation(-local.minX(), -local.minY()))
-                         .concat(parentToDevice);
+                         .concat(context.toDevice);
             auto const& layer = view.layer();
             PaintRecord record;
             record.handle = view.weak_from_this();
             record.rank = m_rank++;
+            record.origin = local.origin;
+            record.scrollers = context.scrollers;
             auto paint = clippedBounds(view, ownContentBounds(view)).unionWith(shadowBounds(view));
-            record.rect = outerPixels(m.apply(paint)).intersection(clip);
+            record.rect = outerPixels(m.apply(paint)).intersection(context.clip);
 
+            Context inner { m, context.toKeySpace, context.clip, context.inherited, context.scrollers,
+                context.grouped || alpha < 1 };
             // Alpha groups and clips reach every subview.
-            std::vector<double> below = inherited;
+            auto& below = inner.inherited;
             if (alpha < 1)
                 below.insert(below.end(), { -2, identity(&view), alpha });
-            if (layer.masksToBounds() || layer.mask()) {
+            // Where the bounds' origin is left out: the frame's place.
+            auto frameToKeys = gfx::AffineTransform::makeTranslation(local.minX(), local.minY())
+                                   .concat(m)
+                                   .concat(context.toKeySpace);
+            bool scroller = layer.masksToBounds() && !layer.mask() && layer.cornerRadius() <= 0 && m.b == 0 && m.c == 0;
+            if (scroller) {
+                below.insert(below.end(), { -3, identity(&view), local.width(), local.height() });
+                auto shown = m.apply(local);
+                inner.clip = inner.clip.intersection(outerPixels(shown));
+                inner.toKeySpace = m.invert();
+                inner.scrollers.push_back(&view);
+                auto bg = view.presentationBackgroundColor();
+                ScrollInfo info;
+                info.contentOnDevice = m.apply(gfx::Point { 0, 0 });
+                info.clip = CoverSearch::innerPixels(shown).intersection(context.clip);
+                info.movable = !inner.grouped && bg && bg->alpha() >= 1 && layer.borderWidth() <= 0 && !layer.contents()
+                    && view.displayList().isEmpty() && layer.sublayers().empty() && !hasShadow(layer)
+                    && outerPixels(shown) == CoverSearch::innerPixels(shown);
+                record.scroll = info;
+            } else if (layer.masksToBounds() || layer.mask()) {
                 below.insert(below.end(), { -3, identity(&view), layer.cornerRadius() });
-                appendTransform(below, m);
+                appendTransform(below, frameToKeys);
                 appendRect(below, local);
                 if (layer.masksToBounds())
-                    clip = clip.intersection(outerPixels(m.apply(local)));
+                    inner.clip = inner.clip.intersection(outerPixels(m.apply(local)));
                 if (auto const& mask = layer.mask()) {
                     auto maskPath = mask->maskPath();
                     appendPathKey(below, maskPath);
-                    clip
-                        = clip.intersection(outerPixels(m.apply(maskPath.bounds().offset(local.minX(), local.minY()))));
+                    inner.clip = inner.clip.intersection(
+                        outerPixels(m.apply(maskPath.bounds().offset(local.minX(), local.minY()))));
                 }
             }
 
             auto& key = record.key;
-            key = below;
-            appendTransform(key, m);
-            appendRect(key, local);
+            key = context.inherited;
+            if (alpha < 1)
+                key.insert(key.end(), { -2, alpha });
+            appendTransform(key, frameToKeys);
+            key.insert(key.end(), { local.width(), local.height(), double(scroller) });
             appendColor(key, view.presentationBackgroundColor());
-            key.insert(key.end(), { layer.cornerRadius(), layer.borderWidth() });
+            key.insert(key.end(), { layer.cornerRadius(), double(layer.masksToBounds()), layer.borderWidth() });
             appendColor(key, layer.borderColor());
+            if (auto const& mask = layer.mask())
+                appendPathKey(key, mask->maskPath());
             if (hasShadow(layer)) {
                 key.insert(key.end(),
                     { layer.shadowOpacity(), layer.shadowRadius(), layer.shadowOffset().width,
@@ -874,7 +926,7 @@ namespace {
             m_records.emplace(&view, std::move(record));
 
             for (auto const& child : view.subviews())
-                visit(*child, m, true, clip, below);
+                visit(*child, true, inner);
         }
 
     private:
@@ -935,8 +987,99 @@ namespace {
         return out;
     }
 
-    // The pixels that differ between two frames' records.
-    std::vector<gfx::Rect> damageBetween(PaintRecords const& before, PaintRecords const& after, gfx::Rect surface)
+    // The pixels of a clipping view's content moved on the surface: the
+    // scroll of a frame.
+    struct Blit {
+        View const* view = nullptr;
+        gfx::Rect clip;
+        double dx = 0, dy = 0;
+
+        bool moves(PaintRecord const& record) const
+        {
+            return std::find(record.scrollers.begin(), record.scrollers.end(), view) != record.scrollers.end();
+        }
+        // Where the blit put the pixels of a rect of the last frame.
+        gfx::Rect moved(gfx::Rect r) const { return r.offset(dx, dy).intersection(clip); }
+        // What the blit had no pixels for.
+        std::vector<gfx::Rect> exposed() const
+        {
+            if (std::abs(dx) >= clip.width() || std::abs(dy) >= clip.height())
+                return { clip };
+            std::vector<gfx::Rect> strips;
+            if (dy > 0)
+                strips.push_back({ clip.minX(), clip.minY(), clip.width(), dy });
+            if (dy < 0)
+                strips.push_back({ clip.minX(), clip.maxY() + dy, clip.width(), -dy });
+            if (dx > 0)
+                strips.push_back({ clip.minX(), clip.minY(), dx, clip.height() });
+            if (dx < 0)
+                strips.push_back({ clip.maxX() + dx, clip.minY(), -dx, clip.height() });
+            return strips;
+        }
+    };
+
+    bool sameView(PaintRecord const& old, View const* view)
+    {
+        auto alive = old.handle.lock();
+        return alive && alive.get() == view;
+    }
+
+    // A view whose bounds' origin alone moved by whole pixels, whose content
+    // can move on the surface as it is; the largest such.
+    std::optional<Blit> findBlit(PaintRecords const& before, PaintRecords const& after)
+    {
+        std::optional<Blit> best;
+        for (auto const& [view, record] : after) {
+            if (!record.scroll || !record.scroll->movable || record.scroll->clip.isNull())
+                continue;
+            auto it = before.find(view);
+            if (it == before.end() || !sameView(it->second, view))
+                continue;
+            auto const& old = it->second;
+            if (!old.scroll || !old.scroll->movable || old.key != record.key || old.origin == record.origin
+                || old.scroll->clip != record.scroll->clip)
+                continue;
+            double dx = record.scroll->contentOnDevice.x - old.scroll->contentOnDevice.x;
+            double dy = record.scroll->contentOnDevice.y - old.scroll->contentOnDevice.y;
+            if (std::abs(dx - std::round(dx)) > 1e-6 || std::abs(dy - std::round(dy)) > 1e-6)
+                continue;
+            auto clip = record.scroll->clip;
+            if (!best || clip.width() * clip.height() > best->clip.width() * best->clip.height())
+                best = Blit { view, clip, std::round(dx), std::round(dy) };
+        }
+        return best;
+    }
+
+    // Moves the pixels of blit.clip by its offset; those moved in from
+    // outside are left as they were.
+    void applyBlit(cairo_surface_t* surface, Blit const& blit)
+    {
+        cairo_surface_flush(surface);
+        auto to = blit.clip.intersection(blit.clip.offset(blit.dx, blit.dy));
+        if (to.isNull() || to.isEmpty())
+            return;
+        unsigned char* data = cairo_image_surface_get_data(surface);
+        auto stride = std::size_t(cairo_image_surface_get_stride(surface));
+        int x = int(to.minX()), y = int(to.minY()), w = int(to.width()), h = int(to.height());
+        int sx = x - int(blit.dx), sy = y - int(blit.dy);
+        auto row = [&](int i) {
+            std::memmove(data + std::size_t(y + i) * stride + std::size_t(x) * 4,
+                data + std::size_t(sy + i) * stride + std::size_t(sx) * 4, std::size_t(w) * 4);
+        };
+        // Rows moving down are copied from the bottom up, so none is read after it was written.
+        if (blit.dy > 0)
+            for (int i = h - 1; i >= 0; --i)
+                row(i);
+        else
+            for (int i = 0; i < h; ++i)
+                row(i);
+        cairo_surface_mark_dirty_rectangle(surface, x, y, w, h);
+    }
+
+    // The pixels that differ between two frames' records, once blit (if
+    // any) moved the scrolled content.
+    std::vector<gfx::Rect> damageBetween(
+        PaintRecords const& before, PaintRecords const& after, std::optional<Blit> const& blit, gfx::Rect surface)
     {
         std::vector<gfx::Rect> damage;
         struct Kept {
@@ -944,20 +1087,35 @@ namespace {
             gfx::Rect rect;
         };
         std::vector<Kept> kept;
-        auto same = [](PaintRecord const& old, View const* view) {
-            auto alive = old.handle.lock();
-            return alive && alive.get() == view;
+        // Where a record of the last frame now has its pixels.
+        auto oldRect = [&](PaintRecord const& record) {
+            return blit && blit->moves(record) ? blit->moved(record.rect) : record.rect;
         };
+        std::size_t scrolledBefore = 0, scrolledAfter = 0;
+        if (blit) {
+            for (auto const& r : blit->exposed())
+                damage.push_back(r);
+            scrolledBefore = before.at(blit->view).rank;
+            scrolledAfter = after.at(blit->view).rank;
+        }
         bool blurred = false;
         for (auto const& [view, record] : after) {
             auto it = before.find(view);
-            if (it == before.end() || !same(it->second, view)) {
+            bool known = it != before.end() && sameView(it->second, view);
+            if (known && blit && view == blit->view) {
+                kept.push_back({ it->second.rank, record.rank, record.rect });
+                continue;
+            }
+            // What lies over the scrolled content was moved with it.
+            if (blit && !blit->moves(record) && record.rank > scrolledAfter)
+                damage.push_back(record.rect.intersection(blit->clip));
+            if (!known) {
                 damage.push_back(record.rect);
                 if (it != before.end())
-                    damage.push_back(it->second.rect);
-            } else if (it->second.key != record.key) {
+                    damage.push_back(oldRect(it->second));
+            } else if (it->second.key != record.key || it->second.origin != record.origin) {
                 damage.push_back(record.rect);
-                damage.push_back(it->second.rect);
+                damage.push_back(oldRect(it->second));
             } else {
                 kept.push_back({ it->second.rank, record.rank, record.rect });
                 continue;
@@ -965,9 +1123,11 @@ namespace {
             blurred = blurred || record.blurs || (it != before.end() && it->second.blurs);
         }
         for (auto const& [view, record] : before) {
+            if (blit && !blit->moves(record) && record.rank > scrolledBefore)
+                damage.push_back(blit->moved(record.rect));
             auto it = after.find(view);
-            if (it == after.end() || !same(record, view)) {
-                damage.push_back(record.rect);
+            if (it == after.end() || !sameView(record, view)) {
+                damage.push_back(oldRect(record));
                 blurred = blurred || record.blurs;
             }
         }
@@ -1053,15 +1213,22 @@ core::Result<std::vector<gfx::Rect>> FrameRenderer::draw(Window& window, RenderO
     auto surface = impl.surfaceRect();
     PaintRecords records;
     RecordWalk walk(records);
-    auto toDevice = gfx::AffineTransform::makeScale(scale, scale);
-    walk.visit(window, toDevice, false, surface, {});
+    RecordWalk::Context root;
+    root.toDevice = gfx::AffineTransform::makeScale(scale, scale);
+    root.clip = surface;
+    walk.visit(window, false, root);
     if (window.hasOverlayView())
-        walk.visit(window.overlayView(), toDevice, true, surface, {});
+        walk.visit(window.overlayView(), true, root);
     std::vector<gfx::Rect> rects;
-    if (impl.whole)
+    if (impl.whole) {
         rects = { surface };
-    else
-        rects = damageBetween(impl.records, records, surface);
+    } else {
+        auto blit = findBlit(impl.records, records);
+        rects = damageBetween(impl.records, records, blit, surface);
+        // A frame that redraws everything has no use for the move.
+        if (blit && !(rects.size() == 1 && rects.front() == surface))
+            applyBlit(impl.surface, *blit);
+    }
     impl.records = std::move(records);
     impl.whole = false;
     for (auto const& r : rects)

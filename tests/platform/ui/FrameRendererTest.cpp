@@ -125,44 +125,45 @@ TEST(FrameRenderer, ARedrawOfTheDamageGivesThePixelsOfAWholeRedraw)
     struct Case {
         char const* name;
         std::function<void(Scene&)> change;
-        bool local; // touches a small part of the window
+        double most; // the share of the window's pixels it may redraw
     };
     Case cases[] = {
         { "move",
             [](Scene& s) {
                 s.badge->setCenter({ 760, 600 });
             },
-            true },
-        { "hide", [](Scene& s) { s.picture->setHidden(true); }, true },
-        { "alpha", [](Scene& s) { s.card->setAlpha(0.5); }, true },
-        { "text", [](Scene& s) { s.titles[2]->setText("Row 2: the council has met"); }, true },
-        { "colour", [](Scene& s) { s.badge->setBackgroundColor(gfx::Color::rgba255(200, 30, 30)); }, true },
-        { "border", [](Scene& s) { s.badge->layer().setBorderColor(gfx::Color::rgba255(0, 160, 0)); }, true },
+            0.25 },
+        { "hide", [](Scene& s) { s.picture->setHidden(true); }, 0.25 },
+        { "alpha", [](Scene& s) { s.card->setAlpha(0.5); }, 0.25 },
+        { "text", [](Scene& s) { s.titles[2]->setText("Row 2: the council has met"); }, 0.25 },
+        { "colour", [](Scene& s) { s.badge->setBackgroundColor(gfx::Color::rgba255(200, 30, 30)); }, 0.25 },
+        { "border", [](Scene& s) { s.badge->layer().setBorderColor(gfx::Color::rgba255(0, 160, 0)); }, 0.25 },
         { "contents",
             [](Scene& s) {
                 s.picture->layer().setContents(gfx::Image::filled({ 90, 60 }, gfx::Color::black()));
             },
-            true },
-        { "sublayer", [](Scene& s) { s.dot->setFillColor(gfx::Color::rgba255(20, 140, 40)); }, true },
-        { "shadow", [](Scene& s) { s.card->layer().setShadowRadius(12); }, true },
+            0.25 },
+        { "sublayer", [](Scene& s) { s.dot->setFillColor(gfx::Color::rgba255(20, 140, 40)); }, 0.25 },
+        { "shadow", [](Scene& s) { s.card->layer().setShadowRadius(12); }, 0.25 },
+        // The pixels that stay move: only the strip shown and the bar over the list are drawn.
         { "scroll a little",
             [](Scene& s) {
                 s.list->setContentOffset({ 0, 6 });
             },
-            false },
+            0.25 },
         { "scroll past a screen",
             [](Scene& s) {
                 s.list->setContentOffset({ 0, 1900 });
             },
-            false },
-        { "remove", [](Scene& s) { s.rows[1]->removeFromSuperview(); }, false },
-        { "transform", [](Scene& s) { s.badge->setTransform(gfx::AffineTransform::makeRotation(0.3)); }, true },
-        { "order", [](Scene& s) { s.bar->superview()->sendSubviewToBack(s.bar.get()); }, true },
+            1 },
+        { "remove", [](Scene& s) { s.rows[1]->removeFromSuperview(); }, 0.25 },
+        { "transform", [](Scene& s) { s.badge->setTransform(gfx::AffineTransform::makeRotation(0.3)); }, 0.25 },
+        { "order", [](Scene& s) { s.bar->superview()->sendSubviewToBack(s.bar.get()); }, 0.25 },
         { "add",
             [](Scene& s) {
                 s.card->addSubview(box({ 40, 90, 60, 20 }, gfx::Color::black()));
             },
-            true },
+            0.25 },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,9 +179,7 @@ TEST(FrameRenderer, ARedrawOfTheDamageGivesThePixelsOfAWholeRedraw)
         auto damage = frames.draw(w);
         ASSERT_TRUE(damage);
         EXPECT_FALSE(damage.value().empty());
-        if (c.local) {
-            EXPECT_LT(area(damage.value()), 2048.0 * 1536 / 4);
-        }
+        EXPECT_LE(area(damage.value()), 2048.0 * 1536 * c.most);
         auto whole = Renderer::render(w, { .scale = 2 });
         ASSERT_TRUE(whole);
         EXPECT_EQ(firstDifference(*frames.image(), *whole.value()), "");
