@@ -816,6 +816,10 @@ namespace {
         std::vector<std::shared_ptr<gfx::Image const>> images;
         // It blurs a shadow of what it draws, which reads around the region drawn.
         bool blurs = false;
+        // It draws a scaled picture (contents, an image, a stretched shadow),
+        // whose filtering Cairo lines up with the region drawn: its pixels
+        // come out the same only when it is drawn whole and unmoved.
+        bool filtered = false;
     };
     using PaintRecords = std::unordered_map<View const*, PaintRecord>;
 
@@ -912,16 +916,22 @@ namespace {
                     appendPathKey(key, *layer.shadowPath());
             }
             key.push_back(-4);
+            record.filtered = hasShadow(layer);
             if (auto const& image = layer.contents()) {
+                record.filtered = true;
                 record.images.push_back(image);
                 key.insert(key.end(), { identity(image.get()), double(int(view.contentMode())) });
                 if (image->renderingMode() == gfx::RenderingMode::AlwaysTemplate)
                     appendColor(key, view.tintColor());
             }
             key.push_back(double(view.displayList().version()));
-            for (auto const& op : view.displayList().ops())
+            for (auto const& op : view.displayList().ops()) {
                 if (auto const* shadow = std::get_if<gfx::op::SetShadow>(&op); shadow && shadow->shadow)
                     record.blurs = true;
+                if (std::holds_alternative<gfx::op::DrawImage>(op)
+                    || std::holds_alternative<gfx::op::DrawLinearGradient>(op))
+                    record.filtered = true;
+            }
             appendSublayers(layer, record);
             m_records.emplace(&view, std::move(record));
 
@@ -946,7 +956,10 @@ namespace {
                 if (auto const& image = sub->contents()) {
                     record.images.push_back(image);
                     key.push_back(identity(image.get()));
+                    record.filtered = true;
                 }
+                if (!sub->drawingBounds().isNull())
+                    record.filtered = true;
                 sub->appendDrawingKey(key);
                 appendSublayers(*sub, record);
             }
@@ -1118,6 +1131,8 @@ namespace {
                 damage.push_back(oldRect(it->second));
             } else {
                 kept.push_back({ it->second.rank, record.rank, record.rect });
+                if (record.filtered && blit && blit->moves(record))
+                    damage.push_back(record.rect);
                 continue;
             }
             blurred = blurred || record.blurs || (it != before.end() && it->second.blurs);
@@ -1139,6 +1154,20 @@ namespace {
                     if (auto overlap = kept[i].rect.intersection(kept[j].rect); !overlap.isNull())
                         damage.push_back(overlap);
         auto merged = mergeRects(std::move(damage), surface);
+        // A scaled picture partly in the damage is drawn whole.
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (auto const& [view, record] : after)
+                if (record.filtered)
+                    for (auto const& r : merged)
+                        if (r.intersects(record.rect) && !r.contains(record.rect)) {
+                            merged.push_back(record.rect);
+                            grown = true;
+                            break;
+                        }
+            if (grown)
+                merged = mergeRects(std::move(merged), surface);
+        }
         // A blurred shadow drawn in part would lack what lies around the
         // part: an unchanged one under the damage takes the damage whole.
         if (!merged.empty() && !blurred)

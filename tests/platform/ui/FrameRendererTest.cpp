@@ -1,5 +1,6 @@
 #include "platform/core/Make.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/ImageContext.h"
 #include "platform/text/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
@@ -16,6 +17,19 @@
 using namespace ui;
 
 namespace {
+
+// A small picture of stripes and a gradient, drawn scaled up: its pixels
+// depend on where the scaling lands, unlike a plain colour's.
+std::shared_ptr<gfx::Image const> stripes(int seed)
+{
+    gfx::ImageContext context({ 37, 29 }, true, 1);
+    auto& c = context.canvas();
+    c.drawLinearGradient({ { 0, gfx::Color::rgba255(200, 40 + seed, 60) }, { 1, gfx::Color::rgba255(20, 90, 230) } },
+        { 0, 0 }, { 37, 29 }, true, true);
+    for (int x = 0; x < 37; x += 6)
+        c.fill(gfx::Rect { double(x), 0, 2, 29 }, gfx::Color::white(1, 0.6));
+    return context.image();
+}
 
 std::shared_ptr<View> box(gfx::Rect frame, gfx::Color color)
 {
@@ -51,7 +65,7 @@ struct Scene {
             title->setText("Row " + std::to_string(i) + ": the council meets tonight");
             row->addSubview(title);
             auto thumb = core::make<View>(gfx::Rect { 470, 12, 110, 96 });
-            thumb->layer().setContents(gfx::Image::filled({ 110, 96 }, gfx::Color::rgba255(40 + i * 3, 90, 160)));
+            thumb->layer().setContents(stripes(i));
             row->addSubview(thumb);
             row->addSubview(box({ 20, 119, 560, 0.5 }, gfx::Color::black()));
             list->addSubview(row);
