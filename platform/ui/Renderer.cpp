@@ -820,6 +820,8 @@ namespace {
         // whose filtering Cairo lines up with the region drawn: its pixels
         // come out the same only when it is drawn whole and unmoved.
         bool filtered = false;
+        // Where (device pixels): a picture's rect, a shadow's bands.
+        std::vector<gfx::Rect> filteredRects;
     };
     using PaintRecords = std::unordered_map<View const*, PaintRecord>;
 
@@ -933,6 +935,8 @@ namespace {
                     record.filtered = true;
             }
             appendSublayers(layer, record);
+            if (record.filtered)
+                record.filteredRects = filteredRects(view, m, context.clip, record);
             m_records.emplace(&view, std::move(record));
 
             for (auto const& child : view.subviews())
@@ -940,6 +944,45 @@ namespace {
         }
 
     private:
+        static std::vector<gfx::Rect> filteredRects(
+            View const& view, gfx::AffineTransform const& m, gfx::Rect clip, PaintRecord const& record)
+        {
+            auto const& layer = view.layer();
+            auto local = localRectOf(view);
+            auto onSurface = [&](gfx::Rect r) { return outerPixels(m.apply(r.inset(-1, -1))).intersection(clip); };
+            bool drawsOwn = !view.displayList().isEmpty() || !layer.sublayers().empty();
+            if (drawsOwn)
+                return { record.rect };
+            std::vector<gfx::Rect> rects;
+            if (auto const& image = layer.contents()) {
+                auto r = Renderer::contentRect(view.contentMode(), image->size(), local);
+                if (layer.masksToBounds())
+                    r = r.intersection(local);
+                rects.push_back(onSurface(r));
+            }
+            if (hasShadow(layer)) {
+                auto b = shadowShape(view, local).bounds();
+                double offset = std::max(std::abs(layer.shadowOffset().width), std::abs(layer.shadowOffset().height));
+                double reach = layer.shadowRadius() * 3 + 3 + offset;
+                gfx::Rect shape;
+                if (shadowShape(view, local).isRect(&shape) && b.width() > 8 * reach && b.height() > 8 * reach) {
+                    // A large rectangle's shadow is drawn in bands along its edges.
+                    rects.push_back(
+                        onSurface({ b.minX() - reach, b.minY() - reach, b.width() + 2 * reach, 2 * reach }));
+                    rects.push_back(
+                        onSurface({ b.minX() - reach, b.maxY() - reach, b.width() + 2 * reach, 2 * reach }));
+                    rects.push_back(
+                        onSurface({ b.minX() - reach, b.minY() - reach, 2 * reach, b.height() + 2 * reach }));
+                    rects.push_back(
+                        onSurface({ b.maxX() - reach, b.minY() - reach, 2 * reach, b.height() + 2 * reach }));
+                } else {
+                    rects.push_back(onSurface(shadowBounds(view)));
+                }
+            }
+            std::erase_if(rects, [](gfx::Rect const& r) { return r.isNull() || r.isEmpty(); });
+            return rects;
+        }
+
         void appendSublayers(Layer const& layer, PaintRecord& record)
         {
             auto& key = record.key;
@@ -1131,8 +1174,9 @@ namespace {
                 damage.push_back(oldRect(it->second));
             } else {
                 kept.push_back({ it->second.rank, record.rank, record.rect });
-                if (record.filtered && blit && blit->moves(record))
-                    damage.push_back(record.rect);
+                if (blit && blit->moves(record))
+                    for (auto const& f : record.filteredRects)
+                        damage.push_back(f);
                 continue;
             }
             blurred = blurred || record.blurs || (it != before.end() && it->second.blurs);
@@ -1158,10 +1202,10 @@ namespace {
         for (bool grown = true; grown;) {
             grown = false;
             for (auto const& [view, record] : after)
-                if (record.filtered)
+                for (auto const& f : record.filteredRects)
                     for (auto const& r : merged)
-                        if (r.intersects(record.rect) && !r.contains(record.rect)) {
-                            merged.push_back(record.rect);
+                        if (r.intersects(f) && !r.contains(f)) {
+                            merged.push_back(f);
                             grown = true;
                             break;
                         }

@@ -99,6 +99,13 @@ struct Scene {
         picture->layer().setContents(gfx::Image::filled({ 90, 60 }, gfx::Color::rgba255(230, 160, 40)));
         card->addSubview(picture);
 
+        // A square panel's shadow is drawn in stretched bands.
+        auto panel = box({ 620, 560, 360, 180 }, gfx::Color::whiteColor());
+        panel->layer().setShadowOpacity(0.5);
+        panel->layer().setShadowRadius(4);
+        panel->layer().setShadowOffset({ 0, 3 });
+        w.addSubview(panel);
+
         badge = box({ 700, 450, 160, 90 }, gfx::Color::rgba255(31, 116, 210));
         badge->layer().setBorderWidth(3);
         badge->layer().setBorderColor(gfx::Color::black());
