@@ -789,16 +789,6 @@ namespace {
     // Pointers stand for what they point at while a record holds them.
     double identity(void const* p) { return double(reinterpret_cast<std::uintptr_t>(p)); }
 
-    // A view that clips to its rectangular bounds: a scroll of its bounds
-    // moves the pixels of everything inside it alike.
-    struct ScrollInfo {
-        gfx::Point contentOnDevice; // where its content's origin lands
-        gfx::Rect clip; // the device pixels it shows its content in
-        // Its own paint looks the same moved (an opaque colour and nothing
-        // else, no group above), and it sits on whole pixels.
-        bool movable = false;
-    };
-
     // A view's paint on the surface, as one frame drew it.
     struct PaintRecord {
         std::weak_ptr<Responder const> handle;
@@ -809,9 +799,6 @@ namespace {
         // scroll leaves the keys of its subviews as they were.
         std::vector<double> key;
         gfx::Point origin;
-        std::optional<ScrollInfo> scroll;
-        // The clipping views above it, nearest last.
-        std::vector<View const*> scrollers;
         // Held so that no other image takes their addresses in the key.
         std::vector<std::shared_ptr<gfx::Image const>> images;
         // It blurs a shadow of what it draws, which reads around the region drawn.
@@ -832,8 +819,6 @@ namespace {
             gfx::AffineTransform toKeySpace = gfx::AffineTransform::identity(); // the surface's to the keys'
             gfx::Rect clip;
             std::vector<double> inherited; // the keys of the clips and alpha groups above
-            std::vector<View const*> scrollers;
-            bool grouped = false;
         };
 
         explicit RecordWalk(PaintRecords& records)
@@ -855,12 +840,10 @@ namespace {
             record.handle = view.weak_from_this();
             record.rank = m_rank++;
             record.origin = local.origin;
-            record.scrollers = context.scrollers;
             auto paint = clippedBounds(view, ownContentBounds(view)).unionWith(shadowBounds(view));
             record.rect = outerPixels(m.apply(paint)).intersection(context.clip);
 
-            Context inner { m, context.toKeySpace, context.clip, context.inherited, context.scrollers,
-                context.grouped || alpha < 1 };
+            Context inner { m, context.toKeySpace, context.clip, context.inherited };
             // Alpha groups and clips reach every subview.
             auto& below = inner.inherited;
             if (alpha < 1)
@@ -875,15 +858,6 @@ namespace {
                 auto shown = m.apply(local);
                 inner.clip = inner.clip.intersection(outerPixels(shown));
                 inner.toKeySpace = m.invert();
-                inner.scrollers.push_back(&view);
-                auto bg = view.presentationBackgroundColor();
-                ScrollInfo info;
-                info.contentOnDevice = m.apply(gfx::Point { 0, 0 });
-                info.clip = CoverSearch::innerPixels(shown).intersection(context.clip);
-                info.movable = !inner.grouped && bg && bg->alpha() >= 1 && layer.borderWidth() <= 0 && !layer.contents()
-                    && view.displayList().isEmpty() && layer.sublayers().empty() && !hasShadow(layer)
-                    && outerPixels(shown) == CoverSearch::innerPixels(shown);
-                record.scroll = info;
             } else if (layer.masksToBounds() || layer.mask()) {
                 below.insert(below.end(), { -3, identity(&view), layer.cornerRadius() });
                 appendTransform(below, frameToKeys);
@@ -966,15 +940,13 @@ namespace {
                 double reach = layer.shadowRadius() * 3 + 3 + offset;
                 gfx::Rect shape;
                 if (shadowShape(view, local).isRect(&shape) && b.width() > 8 * reach && b.height() > 8 * reach) {
-                    // A large rectangle's shadow is drawn in bands along its edges.
-                    rects.push_back(
-                        onSurface({ b.minX() - reach, b.minY() - reach, b.width() + 2 * reach, 2 * reach }));
-                    rects.push_back(
-                        onSurface({ b.minX() - reach, b.maxY() - reach, b.width() + 2 * reach, 2 * reach }));
-                    rects.push_back(
-                        onSurface({ b.minX() - reach, b.minY() - reach, 2 * reach, b.height() + 2 * reach }));
-                    rects.push_back(
-                        onSurface({ b.maxX() - reach, b.minY() - reach, 2 * reach, b.height() + 2 * reach }));
+                    // A large rectangle's shadow is drawn in bands along its edges,
+                    // stretched only along them: under the rectangle they are clear.
+                    auto band = [&](gfx::Rect r) { return outerPixels(m.apply(r)).intersection(clip); };
+                    rects.push_back(band({ b.minX() - reach, b.minY() - reach, b.width() + 2 * reach, reach }));
+                    rects.push_back(band({ b.minX() - reach, b.maxY(), b.width() + 2 * reach, reach }));
+                    rects.push_back(band({ b.minX() - reach, b.minY(), reach, b.height() }));
+                    rects.push_back(band({ b.maxX(), b.minY(), reach, b.height() }));
                 } else {
                     rects.push_back(onSurface(shadowBounds(view)));
                 }
@@ -1034,45 +1006,22 @@ namespace {
                     }
                 }
         }
-        if (out.size() > 8) {
-            auto all = gfx::Rect::null();
-            for (auto const& r : out)
-                all = all.unionWith(r);
-            out = { all };
+        // Past a few, the two that waste least together become one.
+        while (out.size() > 8) {
+            std::size_t bi = 0, bj = 1;
+            double best = INFINITY;
+            for (std::size_t i = 0; i < out.size(); ++i)
+                for (std::size_t j = i + 1; j < out.size(); ++j)
+                    if (double waste = area(out[i].unionWith(out[j])) - area(out[i]) - area(out[j]); waste < best) {
+                        best = waste;
+                        bi = i;
+                        bj = j;
+                    }
+            out[bi] = out[bi].unionWith(out[bj]);
+            out.erase(out.begin() + std::ptrdiff_t(bj));
         }
         return out;
     }
-
-    // The pixels of a clipping view's content moved on the surface: the
-    // scroll of a frame.
-    struct Blit {
-        View const* view = nullptr;
-        gfx::Rect clip;
-        double dx = 0, dy = 0;
-
-        bool moves(PaintRecord const& record) const
-        {
-            return std::find(record.scrollers.begin(), record.scrollers.end(), view) != record.scrollers.end();
-        }
-        // Where the blit put the pixels of a rect of the last frame.
-        gfx::Rect moved(gfx::Rect r) const { return r.offset(dx, dy).intersection(clip); }
-        // What the blit had no pixels for.
-        std::vector<gfx::Rect> exposed() const
-        {
-            if (std::abs(dx) >= clip.width() || std::abs(dy) >= clip.height())
-                return { clip };
-            std::vector<gfx::Rect> strips;
-            if (dy > 0)
-                strips.push_back({ clip.minX(), clip.minY(), clip.width(), dy });
-            if (dy < 0)
-                strips.push_back({ clip.minX(), clip.maxY() + dy, clip.width(), -dy });
-            if (dx > 0)
-                strips.push_back({ clip.minX(), clip.minY(), dx, clip.height() });
-            if (dx < 0)
-                strips.push_back({ clip.maxX() + dx, clip.minY(), -dx, clip.height() });
-            return strips;
-        }
-    };
 
     bool sameView(PaintRecord const& old, View const* view)
     {
@@ -1080,62 +1029,8 @@ namespace {
         return alive && alive.get() == view;
     }
 
-    // A view whose bounds' origin alone moved by whole pixels, whose content
-    // can move on the surface as it is; the largest such.
-    std::optional<Blit> findBlit(PaintRecords const& before, PaintRecords const& after)
-    {
-        std::optional<Blit> best;
-        for (auto const& [view, record] : after) {
-            if (!record.scroll || !record.scroll->movable || record.scroll->clip.isNull())
-                continue;
-            auto it = before.find(view);
-            if (it == before.end() || !sameView(it->second, view))
-                continue;
-            auto const& old = it->second;
-            if (!old.scroll || !old.scroll->movable || old.key != record.key || old.origin == record.origin
-                || old.scroll->clip != record.scroll->clip)
-                continue;
-            double dx = record.scroll->contentOnDevice.x - old.scroll->contentOnDevice.x;
-            double dy = record.scroll->contentOnDevice.y - old.scroll->contentOnDevice.y;
-            if (std::abs(dx - std::round(dx)) > 1e-6 || std::abs(dy - std::round(dy)) > 1e-6)
-                continue;
-            auto clip = record.scroll->clip;
-            if (!best || clip.width() * clip.height() > best->clip.width() * best->clip.height())
-                best = Blit { view, clip, std::round(dx), std::round(dy) };
-        }
-        return best;
-    }
-
-    // Moves the pixels of blit.clip by its offset; those moved in from
-    // outside are left as they were.
-    void applyBlit(cairo_surface_t* surface, Blit const& blit)
-    {
-        cairo_surface_flush(surface);
-        auto to = blit.clip.intersection(blit.clip.offset(blit.dx, blit.dy));
-        if (to.isNull() || to.isEmpty())
-            return;
-        unsigned char* data = cairo_image_surface_get_data(surface);
-        auto stride = std::size_t(cairo_image_surface_get_stride(surface));
-        int x = int(to.minX()), y = int(to.minY()), w = int(to.width()), h = int(to.height());
-        int sx = x - int(blit.dx), sy = y - int(blit.dy);
-        auto row = [&](int i) {
-            std::memmove(data + std::size_t(y + i) * stride + std::size_t(x) * 4,
-                data + std::size_t(sy + i) * stride + std::size_t(sx) * 4, std::size_t(w) * 4);
-        };
-        // Rows moving down are copied from the bottom up, so none is read after it was written.
-        if (blit.dy > 0)
-            for (int i = h - 1; i >= 0; --i)
-                row(i);
-        else
-            for (int i = 0; i < h; ++i)
-                row(i);
-        cairo_surface_mark_dirty_rectangle(surface, x, y, w, h);
-    }
-
-    // The pixels that differ between two frames' records, once blit (if
-    // any) moved the scrolled content.
-    std::vector<gfx::Rect> damageBetween(
-        PaintRecords const& before, PaintRecords const& after, std::optional<Blit> const& blit, gfx::Rect surface)
+    // The pixels that differ between two frames' records.
+    std::vector<gfx::Rect> damageBetween(PaintRecords const& before, PaintRecords const& after, gfx::Rect surface)
     {
         std::vector<gfx::Rect> damage;
         struct Kept {
@@ -1143,50 +1038,27 @@ namespace {
             gfx::Rect rect;
         };
         std::vector<Kept> kept;
-        // Where a record of the last frame now has its pixels.
-        auto oldRect = [&](PaintRecord const& record) {
-            return blit && blit->moves(record) ? blit->moved(record.rect) : record.rect;
-        };
-        std::size_t scrolledBefore = 0, scrolledAfter = 0;
-        if (blit) {
-            for (auto const& r : blit->exposed())
-                damage.push_back(r);
-            scrolledBefore = before.at(blit->view).rank;
-            scrolledAfter = after.at(blit->view).rank;
-        }
         bool blurred = false;
         for (auto const& [view, record] : after) {
             auto it = before.find(view);
             bool known = it != before.end() && sameView(it->second, view);
-            if (known && blit && view == blit->view) {
-                kept.push_back({ it->second.rank, record.rank, record.rect });
-                continue;
-            }
-            // What lies over the scrolled content was moved with it.
-            if (blit && !blit->moves(record) && record.rank > scrolledAfter)
-                damage.push_back(record.rect.intersection(blit->clip));
             if (!known) {
                 damage.push_back(record.rect);
                 if (it != before.end())
-                    damage.push_back(oldRect(it->second));
+                    damage.push_back(it->second.rect);
             } else if (it->second.key != record.key || it->second.origin != record.origin) {
                 damage.push_back(record.rect);
-                damage.push_back(oldRect(it->second));
+                damage.push_back(it->second.rect);
             } else {
                 kept.push_back({ it->second.rank, record.rank, record.rect });
-                if (blit && blit->moves(record))
-                    for (auto const& f : record.filteredRects)
-                        damage.push_back(f);
                 continue;
             }
             blurred = blurred || record.blurs || (it != before.end() && it->second.blurs);
         }
         for (auto const& [view, record] : before) {
-            if (blit && !blit->moves(record) && record.rank > scrolledBefore)
-                damage.push_back(blit->moved(record.rect));
             auto it = after.find(view);
             if (it == after.end() || !sameView(record, view)) {
-                damage.push_back(oldRect(record));
+                damage.push_back(record.rect);
                 blurred = blurred || record.blurs;
             }
         }
@@ -1296,11 +1168,7 @@ core::Result<std::vector<gfx::Rect>> FrameRenderer::draw(Window& window, RenderO
     if (impl.whole) {
         rects = { surface };
     } else {
-        auto blit = findBlit(impl.records, records);
-        rects = damageBetween(impl.records, records, blit, surface);
-        // A frame that redraws everything has no use for the move.
-        if (blit && !(rects.size() == 1 && rects.front() == surface))
-            applyBlit(impl.surface, *blit);
+        rects = damageBetween(impl.records, records, surface);
     }
     impl.records = std::move(records);
     impl.whole = false;

@@ -166,12 +166,12 @@ TEST(FrameRenderer, ARedrawOfTheDamageGivesThePixelsOfAWholeRedraw)
             0.25 },
         { "sublayer", [](Scene& s) { s.dot->setFillColor(gfx::Color::rgba255(20, 140, 40)); }, 0.25 },
         { "shadow", [](Scene& s) { s.card->layer().setShadowRadius(12); }, 0.25 },
-        // The pixels that stay move: only the strip shown and the bar over the list are drawn.
+        // The list's area is drawn again, and nothing beside it.
         { "scroll a little",
             [](Scene& s) {
                 s.list->setContentOffset({ 0, 6 });
             },
-            0.25 },
+            0.6 },
         { "scroll past a screen",
             [](Scene& s) {
                 s.list->setContentOffset({ 0, 1900 });
