@@ -92,15 +92,15 @@ public:
     }
 
     // What the window host does for a frame: the commit, then the drawing
-    // of the window at the screen's scale.
+    // of what changed in the window's kept pixels at the screen's scale.
     void frame()
     {
         m_harness->window().commit();
         auto start = std::chrono::steady_clock::now();
-        auto image = ui::Renderer::render(m_harness->window());
-        if (!image)
+        auto drawn = m_frames.draw(m_harness->window());
+        if (!drawn)
             std::abort();
-        benchmark::DoNotOptimize(image.value());
+        benchmark::DoNotOptimize(drawn.value());
         m_drawing += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
 
@@ -110,6 +110,7 @@ public:
 private:
     std::unique_ptr<ui::testing::Harness> m_harness;
     std::unique_ptr<demo::Backend> m_backend;
+    ui::FrameRenderer m_frames;
     double m_drawing = 0;
 };
 

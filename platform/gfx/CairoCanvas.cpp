@@ -230,6 +230,35 @@ void CairoCanvas::clip(Path const& path)
     cairo_clip(m_cairo);
 }
 
+void clipToDeviceBox(cairo_t* cairo, Rect const& rect, double margin)
+{
+    Rect b = rect.standardized();
+    double xs[] = { b.minX(), b.maxX() }, ys[] = { b.minY(), b.maxY() };
+    double x1 = INFINITY, y1 = INFINITY, x2 = -INFINITY, y2 = -INFINITY;
+    for (double x : xs)
+        for (double y : ys) {
+            double dx = x, dy = y;
+            cairo_user_to_device(cairo, &dx, &dy);
+            x1 = std::min(x1, dx);
+            y1 = std::min(y1, dy);
+            x2 = std::max(x2, dx);
+            y2 = std::max(y2, dy);
+        }
+    // Far outside any surface: the clip there is the surface's own.
+    constexpr double limit = 1 << 24;
+    x1 = std::clamp(x1 - margin, -limit, limit);
+    y1 = std::clamp(y1 - margin, -limit, limit);
+    x2 = std::clamp(x2 + margin, -limit, limit);
+    y2 = std::clamp(y2 + margin, -limit, limit);
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cairo, &matrix);
+    cairo_identity_matrix(cairo);
+    cairo_new_path(cairo);
+    cairo_rectangle(cairo, std::floor(x1), std::floor(y1), std::ceil(x2 - x1) + 1, std::ceil(y2 - y1) + 1);
+    cairo_clip(cairo);
+    cairo_set_matrix(cairo, &matrix);
+}
+
 template<typename Draw> void CairoCanvas::withShadow(std::optional<Rect> bounds, Draw const& draw)
 {
     if (m_state.shadow && m_state.shadow->color.alpha() > 0) {
@@ -240,29 +269,8 @@ template<typename Draw> void CairoCanvas::withShadow(std::optional<Rect> bounds,
         // shape and the blur's reach (the clip's size when the shape's
         // bounds are unknown).
         cairo_save(m_cairo);
-        if (bounds && !bounds->isNull()) {
-            Rect b = bounds->standardized();
-            double xs[] = { b.minX(), b.maxX() }, ys[] = { b.minY(), b.maxY() };
-            double x1 = INFINITY, y1 = INFINITY, x2 = -INFINITY, y2 = -INFINITY;
-            for (double x : xs)
-                for (double y : ys) {
-                    double dx = x, dy = y;
-                    cairo_user_to_device(m_cairo, &dx, &dy);
-                    x1 = std::min(x1, dx);
-                    y1 = std::min(y1, dy);
-                    x2 = std::max(x2, dx);
-                    y2 = std::max(y2, dy);
-                }
-            double margin = 3.0 * radius + 2;
-            cairo_matrix_t matrix;
-            cairo_get_matrix(m_cairo, &matrix);
-            cairo_identity_matrix(m_cairo);
-            cairo_new_path(m_cairo);
-            cairo_rectangle(m_cairo, std::floor(x1 - margin), std::floor(y1 - margin),
-                std::ceil(x2 - x1 + 2 * margin) + 1, std::ceil(y2 - y1 + 2 * margin) + 1);
-            cairo_clip(m_cairo);
-            cairo_set_matrix(m_cairo, &matrix);
-        }
+        if (bounds && !bounds->isNull())
+            clipToDeviceBox(m_cairo, *bounds, 3.0 * radius + 2);
         cairo_push_group_with_content(m_cairo, CAIRO_CONTENT_ALPHA);
         cairo_set_operator(m_cairo, CAIRO_OPERATOR_OVER);
         draw();
@@ -412,8 +420,11 @@ void CairoCanvas::drawImage(std::shared_ptr<Image const> image, Rect const& rect
     withShadow(rect, [&] {
         cairo_save(m_cairo);
         cairo_set_operator(m_cairo, cairoOperator(blendMode));
-        if (alpha < 1)
+        if (alpha < 1) {
+            // The group is as large as the clip: the image's pixels bound it.
+            clipToDeviceBox(m_cairo, rect);
             cairo_push_group(m_cairo);
+        }
         drawImageInto(*image, rect);
         if (alpha < 1) {
             cairo_pop_group_to_source(m_cairo);

@@ -8,6 +8,10 @@ typedef struct _cairo cairo_t;
 
 namespace gfx {
 
+// Clips to the whole device pixels around rect (user space) grown by margin
+// device pixels: a box clip, so what lies inside is drawn as without it.
+void clipToDeviceBox(cairo_t* cairo, Rect const& rect, double margin = 0);
+
 // A canvas over a Cairo context (which it references, not owns alone).
 // baseScale is device pixels per point of the untransformed canvas: shadow
 // offsets and blur are measured in it.

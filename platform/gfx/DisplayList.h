@@ -2,6 +2,8 @@
 
 #include "platform/gfx/Canvas.h"
 
+#include <cstdint>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -93,8 +95,27 @@ class DisplayList {
 public:
     std::vector<DisplayOp> const& ops() const { return m_ops; }
     bool isEmpty() const { return m_ops.empty(); }
-    void clear() { m_ops.clear(); }
-    void append(DisplayOp op) { m_ops.push_back(std::move(op)); }
+    void clear()
+    {
+        m_ops.clear();
+        m_paintBounds.reset();
+        m_version = nextVersion();
+    }
+    void append(DisplayOp op)
+    {
+        m_ops.push_back(std::move(op));
+        m_paintBounds.reset();
+        m_version = nextVersion();
+    }
+    // Unique to these calls in this process: a list recorded or changed
+    // anew never has the version of another, so drawings compare by it.
+    std::uint64_t version() const { return m_version; }
+    // Where in user space the calls can change pixels, with room for
+    // antialiasing and glyph ink; unboundedRect() when a call reaches its
+    // whole clip (an extended gradient, a blend mode that clears outside
+    // its shape). The null rect when nothing is drawn.
+    Rect paintBounds() const;
+    static Rect unboundedRect() { return { -1e7, -1e7, 2e7, 2e7 }; }
     // The calls again, in order; saves left open are closed so the target
     // ends as it began.
     void replay(Canvas& canvas) const;
@@ -111,6 +132,10 @@ public:
 
 private:
     std::vector<DisplayOp> m_ops;
+    static std::uint64_t nextVersion();
+
+    mutable std::optional<Rect> m_paintBounds;
+    std::uint64_t m_version = 0;
 };
 
 class RecordingCanvas final : public Canvas {

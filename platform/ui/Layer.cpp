@@ -93,6 +93,59 @@ void ShapeLayer::drawInContext(gfx::Canvas& canvas) const
         canvas.stroke(*m_path, *m_strokeColor, m_lineWidth);
 }
 
+gfx::Rect ShapeLayer::drawingBounds() const
+{
+    if (!m_path)
+        return gfx::Rect::null();
+    // Miter joins reach up to five line widths out.
+    double reach = m_strokeColor ? 5 * m_lineWidth + 1 : 1;
+    return m_path->bounds().inset(-reach, -reach);
+}
+
+namespace {
+    void appendColor(std::vector<double>& key, std::optional<gfx::Color> c)
+    {
+        if (!c) {
+            key.push_back(-1);
+            return;
+        }
+        key.insert(key.end(), { c->red(), c->green(), c->blue(), c->alpha() });
+    }
+}
+
+void appendPathKey(std::vector<double>& key, gfx::Path const& path)
+{
+    key.push_back(double(path.elements().size()));
+    key.push_back(double(path.usesEvenOddFillRule()));
+    for (auto const& e : path.elements()) {
+        key.push_back(double(int(e.type)));
+        for (auto const& p : e.points) {
+            key.push_back(p.x);
+            key.push_back(p.y);
+        }
+    }
+}
+
+void ShapeLayer::appendDrawingKey(std::vector<double>& key) const
+{
+    key.push_back(m_path ? 1 : 0);
+    if (m_path)
+        appendPathKey(key, *m_path);
+    appendColor(key, m_fillColor);
+    appendColor(key, m_strokeColor);
+    key.insert(key.end(), { m_lineWidth, m_strokeStart, m_strokeEnd });
+}
+
+void GradientLayer::appendDrawingKey(std::vector<double>& key) const
+{
+    key.push_back(double(m_colors.size()));
+    for (auto const& c : m_colors)
+        appendColor(key, c);
+    key.push_back(double(m_locations.size()));
+    key.insert(key.end(), m_locations.begin(), m_locations.end());
+    key.insert(key.end(), { m_startPoint.x, m_startPoint.y, m_endPoint.x, m_endPoint.y });
+}
+
 void GradientLayer::drawInContext(gfx::Canvas& canvas) const
 {
     if (m_colors.empty())

@@ -94,6 +94,11 @@ public:
 
     // Draws what this layer itself holds (a shape, a gradient) in its bounds.
     virtual void drawInContext(gfx::Canvas&) const { }
+    // Where drawInContext can paint, in the layer's space (null: nowhere).
+    virtual gfx::Rect drawingBounds() const { return gfx::Rect::null(); }
+    // Appends every value drawInContext depends on, so two drawings
+    // compare by their keys.
+    virtual void appendDrawingKey(std::vector<double>&) const { }
 
 private:
     double m_cornerRadius = 0;
@@ -117,6 +122,9 @@ private:
     std::vector<std::pair<std::string, LayerAnimation>> m_animations;
 };
 
+// The path's every element, for drawing keys.
+void appendPathKey(std::vector<double>& key, gfx::Path const& path);
+
 class ShapeLayer : public Layer {
 public:
     std::optional<gfx::Path> const& path() const { return m_path; }
@@ -134,6 +142,8 @@ public:
 
     gfx::Path maskPath() const override;
     void drawInContext(gfx::Canvas& canvas) const override;
+    gfx::Rect drawingBounds() const override;
+    void appendDrawingKey(std::vector<double>& key) const override;
 
 private:
     std::optional<gfx::Path> m_path;
@@ -158,6 +168,8 @@ public:
     void setEndPoint(gfx::Point p) { m_endPoint = p; }
 
     void drawInContext(gfx::Canvas& canvas) const override;
+    gfx::Rect drawingBounds() const override { return bounds(); }
+    void appendDrawingKey(std::vector<double>& key) const override;
 
 private:
     std::vector<gfx::Color> m_colors;

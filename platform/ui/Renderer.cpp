@@ -13,10 +13,12 @@
 #include <cairo.h>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fmt/format.h>
 #include <functional>
 #include <map>
+#include <unordered_map>
 
 namespace ui {
 
@@ -171,15 +173,6 @@ namespace {
             }
     }
 
-    void drawLayerTree(Layer const& layer, gfx::Canvas& canvas);
-
-    void drawSublayers(Layer const& layer, gfx::Canvas& canvas)
-    {
-        for (auto const& sub : layer.sublayers())
-            if (sub && !sub->isHidden() && sub->opacity() > 0)
-                drawLayerTree(*sub, canvas);
-    }
-
     void drawBorder(Layer const& layer, gfx::Rect bounds, gfx::Canvas& canvas)
     {
         double w = layer.borderWidth();
@@ -192,10 +185,205 @@ namespace {
         canvas.stroke(boundsPath(inner, std::max(0.0, layer.cornerRadius() - w / 2)), layer.borderColor(), w);
     }
 
-    // A sublayer: in its parent's space at its frame.
-    void drawLayerTree(Layer const& layer, gfx::Canvas& canvas)
+    // --- Where things paint, for clipping groups to what they hold and for
+    // leaving out what lies outside the region redrawn. Each is in the
+    // space of the thing itself, conservative, with a point for antialiasing.
+
+    // A sublayer's place in its parent: its frame, turned about its centre.
+    gfx::AffineTransform sublayerToParent(Layer const& layer)
     {
-        cairo_t* cr = cairoOf(canvas);
+        auto origin = gfx::AffineTransform::makeTranslation(layer.frame().minX(), layer.frame().minY());
+        if (layer.transform3D().isIdentity())
+            return origin;
+        auto b = layer.bounds();
+        return gfx::AffineTransform::makeTranslation(-b.width() / 2, -b.height() / 2)
+            .concat(layer.transform3D().affinePart())
+            .concat(gfx::AffineTransform::makeTranslation(b.width() / 2, b.height() / 2))
+            .concat(origin);
+    }
+
+    gfx::Rect sublayersBounds(Layer const& layer);
+
+    // A sublayer's paint in its own space.
+    gfx::Rect layerBounds(Layer const& layer)
+    {
+        auto b = layer.bounds();
+        auto r = layer.drawingBounds().unionWith(sublayersBounds(layer));
+        if ((layer.backgroundColor() && layer.backgroundColor()->alpha() > 0) || layer.contents()
+            || layer.borderWidth() > 0)
+            r = r.unionWith(b);
+        if (layer.masksToBounds())
+            r = r.intersection(b);
+        return r;
+    }
+
+    gfx::Rect sublayersBounds(Layer const& layer)
+    {
+        auto r = gfx::Rect::null();
+        for (auto const& sub : layer.sublayers())
+            if (sub && !sub->isHidden() && sub->opacity() > 0)
+                if (auto inner = layerBounds(*sub); !inner.isNull())
+                    r = r.unionWith(sublayerToParent(*sub).apply(inner).inset(-1, -1));
+        return r;
+    }
+
+    // A subview's space into its superview's, with presentation values.
+    gfx::AffineTransform presentationToSuperview(View const& view)
+    {
+        auto bounds = view.presentationBounds();
+        auto center = view.presentationCenter();
+        auto t = view.presentationTransform();
+        if (!view.layer().transform3D().isIdentity())
+            t = view.layer().transform3D().affinePart().concat(t);
+        return gfx::AffineTransform::makeTranslation(
+            -bounds.size.width / 2 - bounds.origin.x, -bounds.size.height / 2 - bounds.origin.y)
+            .concat(t)
+            .concat(gfx::AffineTransform::makeTranslation(center.x, center.y));
+    }
+
+    gfx::Path shadowShape(View const& view, gfx::Rect local)
+    {
+        auto const& layer = view.layer();
+        return layer.shadowPath()
+            ? layer.shadowPath()->transformed(gfx::AffineTransform::makeTranslation(local.minX(), local.minY()))
+            : boundsPath(local, layer.cornerRadius());
+    }
+
+    bool hasShadow(Layer const& layer)
+    {
+        return layer.shadowOpacity() > 0 && layer.shadowColor() && layer.shadowColor()->alpha() > 0;
+    }
+
+    gfx::Rect localRectOf(View const& view)
+    {
+        auto bounds = view.presentationBounds();
+        return { bounds.origin, bounds.size };
+    }
+
+    // What a view paints itself, without subviews, shadow and clips.
+    gfx::Rect ownContentBounds(View const& view)
+    {
+        auto local = localRectOf(view);
+        auto const& layer = view.layer();
+        // The background and border lie in the bounds; contents may spill out.
+        auto r = local;
+        if (auto const& image = layer.contents())
+            r = r.unionWith(Renderer::contentRect(view.contentMode(), image->size(), local));
+        r = r.unionWith(view.displayList().paintBounds());
+        if (auto sub = sublayersBounds(layer); !sub.isNull())
+            r = r.unionWith(sub.offset(local.minX(), local.minY()));
+        return r;
+    }
+
+    // r cut to the view's clip and mask, with a point for antialiasing.
+    gfx::Rect clippedBounds(View const& view, gfx::Rect r)
+    {
+        auto local = localRectOf(view);
+        auto const& layer = view.layer();
+        if (layer.masksToBounds())
+            r = r.intersection(local);
+        if (auto const& mask = layer.mask())
+            r = r.intersection(mask->maskPath().bounds().offset(local.minX(), local.minY()));
+        return r.isNull() ? r : r.inset(-1, -1);
+    }
+
+    gfx::Rect shadowBounds(View const& view)
+    {
+        auto const& layer = view.layer();
+        if (!hasShadow(layer))
+            return gfx::Rect::null();
+        double reach = layer.shadowRadius() * 3 + 3;
+        auto shape = shadowShape(view, localRectOf(view)).bounds();
+        return shape.offset(layer.shadowOffset().width, layer.shadowOffset().height)
+            .unionWith(shape)
+            .inset(-reach, -reach);
+    }
+
+    class Painter {
+    public:
+        explicit Painter(gfx::Canvas& canvas)
+            : m_canvas(canvas)
+            , m_cairo(cairoOf(canvas))
+        {
+            if (m_cairo) {
+                cairo_matrix_t matrix;
+                cairo_get_matrix(m_cairo, &matrix);
+                cairo_identity_matrix(m_cairo);
+                double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                cairo_clip_extents(m_cairo, &x1, &y1, &x2, &y2);
+                cairo_set_matrix(m_cairo, &matrix);
+                m_deviceClip = { x1, y1, x2 - x1, y2 - y1 };
+            }
+        }
+
+        // Everything painted before this view's background is left out: the
+        // background covers all that is drawn (see findCover).
+        void setCover(View const* cover) { m_cover = cover; }
+
+        void draw(View& view, bool applyPosition, bool skipBackground = false);
+
+        // What a view and its subviews paint, in its space (bounds origin
+        // applied), its shadow included or not.
+        gfx::Rect subtreeBounds(View& view)
+        {
+            if (auto it = m_bounds.find(&view); it != m_bounds.end())
+                return it->second;
+            auto r = contentBounds(view).unionWith(shadowBounds(view));
+            m_bounds.emplace(&view, r);
+            return r;
+        }
+
+        gfx::Rect contentBounds(View& view)
+        {
+            if (view.isHidden() || view.presentationAlpha() <= 0)
+                return gfx::Rect::null();
+            auto r = ownContentBounds(view);
+            for (auto const& child : view.subviews())
+                if (auto inner = subtreeBounds(*child); !inner.isNull())
+                    r = r.unionWith(presentationToSuperview(*child).apply(inner));
+            return clippedBounds(view, r);
+        }
+
+    private:
+        // Whether rect (user space) misses the region drawn.
+        bool outsideClip(gfx::Rect rect) const
+        {
+            if (!m_cairo || rect.isNull())
+                return m_cairo != nullptr;
+            double xs[] = { rect.minX(), rect.maxX() }, ys[] = { rect.minY(), rect.maxY() };
+            double x1 = INFINITY, y1 = INFINITY, x2 = -INFINITY, y2 = -INFINITY;
+            for (double x : xs)
+                for (double y : ys) {
+                    double dx = x, dy = y;
+                    cairo_user_to_device(m_cairo, &dx, &dy);
+                    x1 = std::min(x1, dx);
+                    y1 = std::min(y1, dy);
+                    x2 = std::max(x2, dx);
+                    y2 = std::max(y2, dy);
+                }
+            return x2 <= m_deviceClip.minX() || y2 <= m_deviceClip.minY() || x1 >= m_deviceClip.maxX()
+                || y1 >= m_deviceClip.maxY();
+        }
+
+        void drawLayerTree(Layer const& layer);
+        void drawSublayers(Layer const& layer)
+        {
+            for (auto const& sub : layer.sublayers())
+                if (sub && !sub->isHidden() && sub->opacity() > 0)
+                    drawLayerTree(*sub);
+        }
+
+        gfx::Canvas& m_canvas;
+        cairo_t* m_cairo;
+        gfx::Rect m_deviceClip;
+        View const* m_cover = nullptr;
+        std::unordered_map<View const*, gfx::Rect> m_bounds;
+    };
+
+    // A sublayer: in its parent's space at its frame.
+    void Painter::drawLayerTree(Layer const& layer)
+    {
+        auto& canvas = m_canvas;
         canvas.save();
         canvas.translate(layer.frame().minX(), layer.frame().minY());
         if (!layer.transform3D().isIdentity()) {
@@ -204,9 +392,12 @@ namespace {
             canvas.concat(layer.transform3D().affinePart());
             canvas.translate(-b.width() / 2, -b.height() / 2);
         }
-        bool group = layer.opacity() < 1 && cr;
-        if (group)
-            cairo_push_group(cr);
+        bool group = layer.opacity() < 1 && m_cairo;
+        if (group) {
+            // A group is as large as the clip: what the layer paints bounds it.
+            gfx::clipToDeviceBox(m_cairo, layerBounds(layer).inset(-1, -1));
+            cairo_push_group(m_cairo);
+        }
         auto b = layer.bounds();
         if (layer.masksToBounds())
             canvas.clip(boundsPath(b, layer.cornerRadius()));
@@ -215,22 +406,27 @@ namespace {
         if (layer.contents())
             canvas.drawImage(layer.contents(), b);
         layer.drawInContext(canvas);
-        drawSublayers(layer, canvas);
+        drawSublayers(layer);
         drawBorder(layer, b, canvas);
         if (group) {
-            cairo_pop_group_to_source(cr);
-            cairo_paint_with_alpha(cr, layer.opacity());
+            cairo_pop_group_to_source(m_cairo);
+            cairo_paint_with_alpha(m_cairo, layer.opacity());
         }
         canvas.restore();
     }
 
-    void drawTree(View& view, gfx::Canvas& canvas, bool applyPosition, bool skipBackground = false)
+    void Painter::draw(View& view, bool applyPosition, bool skipBackground)
     {
         double alpha = view.presentationAlpha();
         if (view.isHidden() || alpha <= 0)
             return;
+        // Before the cover, only the views on the way to it are entered.
+        bool beforeCover = m_cover != nullptr;
+        if (beforeCover && m_cover != &view && !m_cover->isDescendantOfView(&view))
+            return;
+        auto& canvas = m_canvas;
         Layer const& layer = view.layer();
-        cairo_t* cr = cairoOf(canvas);
+        cairo_t* cr = m_cairo;
         auto bounds = view.presentationBounds();
         gfx::Rect local { { bounds.origin }, bounds.size };
 
@@ -248,21 +444,27 @@ namespace {
         } else {
             canvas.translate(-bounds.origin.x, -bounds.origin.y);
         }
+        if (!beforeCover && outsideClip(subtreeBounds(view))) {
+            canvas.restore();
+            return;
+        }
 
         // 2. The shadow, beneath: only what falls outside the shape shows,
         // since the view itself covers the rest.
-        if (layer.shadowOpacity() > 0 && layer.shadowColor() && layer.shadowColor()->alpha() > 0) {
-            auto shape = layer.shadowPath() ? layer.shadowPath()->transformed(
-                             gfx::AffineTransform::makeTranslation(bounds.origin.x, bounds.origin.y))
-                                            : boundsPath(local, layer.cornerRadius());
+        if (!beforeCover && hasShadow(layer)) {
             auto color = layer.shadowColor()->withAlpha(layer.shadowColor()->alpha() * layer.shadowOpacity());
-            drawShadow(canvas, shape, layer, color, scaleOf(canvas));
+            drawShadow(canvas, shadowShape(view, local), layer, color, scaleOf(canvas));
         }
+        if (m_cover == &view)
+            m_cover = nullptr;
+        bool skipping = m_cover != nullptr;
 
-        // 3. An alpha group.
+        // 3. An alpha group, no larger than what it holds.
         bool group = alpha < 1 && cr;
-        if (group)
+        if (group) {
+            gfx::clipToDeviceBox(cr, contentBounds(view));
             cairo_push_group(cr);
+        }
 
         // 4. The clip: rounded bounds, or the mask's shape.
         if (layer.masksToBounds())
@@ -271,32 +473,34 @@ namespace {
             canvas.clip(
                 mask->maskPath().transformed(gfx::AffineTransform::makeTranslation(bounds.origin.x, bounds.origin.y)));
 
-        // 5. The background.
-        if (auto bg = view.presentationBackgroundColor(); bg && bg->alpha() > 0 && !skipBackground)
-            canvas.fill(boundsPath(local, layer.cornerRadius()), *bg);
+        if (!skipping) {
+            // 5. The background.
+            if (auto bg = view.presentationBackgroundColor(); bg && bg->alpha() > 0 && !skipBackground)
+                canvas.fill(boundsPath(local, layer.cornerRadius()), *bg);
 
-        // 6. Layer contents by content mode.
-        if (auto const& image = layer.contents()) {
-            auto rect = Renderer::contentRect(view.contentMode(), image->size(), local);
-            std::optional<gfx::Color> tint;
-            if (image->renderingMode() == gfx::RenderingMode::AlwaysTemplate)
-                tint = view.tintColor();
-            // Unclipped, an image larger than the bounds spills out, as on the device.
-            drawImage(canvas, image, rect, tint);
+            // 6. Layer contents by content mode.
+            if (auto const& image = layer.contents()) {
+                auto rect = Renderer::contentRect(view.contentMode(), image->size(), local);
+                std::optional<gfx::Color> tint;
+                if (image->renderingMode() == gfx::RenderingMode::AlwaysTemplate)
+                    tint = view.tintColor();
+                // Unclipped, an image larger than the bounds spills out, as on the device.
+                drawImage(canvas, image, rect, tint);
+            }
+
+            // 7. What the view drew.
+            view.displayList().replay(canvas);
+
+            // 8. Sublayers.
+            drawSublayers(layer);
+
+            // 9. The border.
+            drawBorder(layer, local, canvas);
         }
-
-        // 7. What the view drew.
-        view.displayList().replay(canvas);
-
-        // 8. Sublayers.
-        drawSublayers(layer, canvas);
-
-        // 9. The border.
-        drawBorder(layer, local, canvas);
 
         // 10. Subviews.
         for (auto const& child : view.subviews())
-            drawTree(*child, canvas, true);
+            draw(*child, true);
 
         if (group) {
             cairo_pop_group_to_source(cr);
@@ -305,12 +509,55 @@ namespace {
         canvas.restore();
     }
 
-    // clear: the colour the surface starts as (transparent when none).
-    core::Result<std::shared_ptr<gfx::Image>> renderInto(gfx::Size size, double scale,
-        std::function<void(gfx::Canvas&)> const& draw, std::optional<gfx::Color> clear = std::nullopt)
+    // The last view, in painting order, whose opaque background alone
+    // covers every pixel of target (device pixels): what is painted before
+    // it cannot show. Null when there is none.
+    struct CoverSearch {
+        gfx::Rect target;
+        View const* found = nullptr;
+
+        // The pixels r (device space) covers whole.
+        static gfx::Rect innerPixels(gfx::Rect r)
+        {
+            double x1 = std::ceil(r.minX()), y1 = std::ceil(r.minY());
+            double x2 = std::floor(r.maxX()), y2 = std::floor(r.maxY());
+            if (x2 <= x1 || y2 <= y1)
+                return gfx::Rect::null();
+            return { x1, y1, x2 - x1, y2 - y1 };
+        }
+
+        void visit(View const& view, gfx::AffineTransform const& toDevice, bool applyPosition, gfx::Rect clip)
+        {
+            // Under an alpha group what lies beneath shows through.
+            if (view.isHidden() || view.presentationAlpha() < 1 || clip.isNull())
+                return;
+            auto bounds = view.presentationBounds();
+            auto m = (applyPosition ? presentationToSuperview(view)
+                                    : gfx::AffineTransform::makeTranslation(-bounds.origin.x, -bounds.origin.y))
+                         .concat(toDevice);
+            bool axisAligned = m.b == 0 && m.c == 0;
+            auto const& layer = view.layer();
+            if (!axisAligned || layer.mask())
+                return;
+            gfx::Rect local { bounds.origin, bounds.size };
+            auto bg = view.presentationBackgroundColor();
+            if (bg && bg->alpha() >= 1 && layer.cornerRadius() <= 0) {
+                auto covered = innerPixels(m.apply(local)).intersection(clip);
+                if (!covered.isNull() && covered.contains(target))
+                    found = &view;
+            }
+            if (layer.masksToBounds()) {
+                double r = layer.cornerRadius();
+                clip = clip.intersection(innerPixels(m.apply(local.inset(r, r))));
+            }
+            for (auto const& child : view.subviews())
+                visit(*child, m, true, clip);
+        }
+    };
+
+    // The surface of a size in points at a scale, its pixels not yet written.
+    core::Result<cairo_surface_t*> makeSurface(gfx::Size size, double scale)
     {
-        if (!(scale > 0) || !std::isfinite(scale))
-            scale = Screen::main().scale();
         double w = std::ceil(size.width * scale - 1e-9), h = std::ceil(size.height * scale - 1e-9);
         if (!std::isfinite(w) || !std::isfinite(h) || w < 1 || h < 1)
             return core::Error(std::string(RendererErrorDomain), RendererErrorEmpty,
@@ -319,8 +566,8 @@ namespace {
             return core::Error(std::string(RendererErrorDomain), RendererErrorTooLarge,
                 fmt::format("A {}x{} pixel image is too large to render (at most {} pixels a side, {} in all).", w, h,
                     gfx::MaximumImageSide, gfx::MaximumImagePixels));
-        // The pixels are written once, by the clear below, rather than zeroed
-        // by Cairo and then painted over by an opaque window's background.
+        // The pixels are written once, by the clear or the covering
+        // background, rather than zeroed by Cairo and then painted over.
         int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, int(w));
         auto* pixels = static_cast<unsigned char*>(std::malloc(std::size_t(stride) * std::size_t(h)));
         cairo_surface_t* surface = pixels
@@ -335,22 +582,64 @@ namespace {
             return core::Error(
                 std::string(RendererErrorDomain), RendererErrorTooLarge, "The image surface could not be allocated.");
         }
-        cairo_t* cr = cairo_create(surface);
-        auto c = clear.value_or(gfx::Color::clear());
+        return surface;
+    }
+
+    void clearTo(cairo_t* cr, gfx::Color c)
+    {
+        cairo_save(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha());
         cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        cairo_scale(cr, scale, scale);
-        {
-            gfx::CairoCanvas canvas(cr, scale);
-            draw(canvas);
-        }
-        cairo_destroy(cr);
+        cairo_restore(cr);
+    }
+
+    std::shared_ptr<gfx::Image> finish(cairo_surface_t* surface, double scale)
+    {
         cairo_surface_flush(surface);
         auto image = gfx::Image::fromSurface(surface, scale, gfx::AlphaInfo::PremultipliedFirst);
         cairo_surface_destroy(surface);
         return image;
+    }
+
+    // Draws what the window shows over the pixels of region (whole device
+    // pixels) of surface, whose origin is the window's, leaving the rest as
+    // it was. Every pixel of region is written.
+    void paintWindow(
+        Window& window, cairo_surface_t* surface, double scale, gfx::Rect region, RenderOptions const& options)
+    {
+        if (region.isNull() || region.isEmpty())
+            return;
+        CoverSearch search { region };
+        auto toDevice = gfx::AffineTransform::makeScale(scale, scale);
+        search.visit(window, toDevice, false, region);
+        if (window.hasOverlayView())
+            search.visit(window.overlayView(), toDevice, true, region);
+
+        cairo_t* cr = cairo_create(surface);
+        cairo_rectangle(cr, region.minX(), region.minY(), region.width(), region.height());
+        cairo_clip(cr);
+        // Without a cover, an opaque square-cornered window background is
+        // the region's first paint.
+        bool cleared = false;
+        if (!search.found) {
+            auto bg = window.presentationBackgroundColor();
+            cleared = bg && bg->alpha() >= 1 && window.layer().cornerRadius() <= 0 && window.presentationAlpha() >= 1;
+            clearTo(cr, cleared ? *bg : gfx::Color::clear());
+        }
+        cairo_scale(cr, scale, scale);
+        {
+            gfx::CairoCanvas canvas(cr, scale);
+            Painter painter(canvas);
+            painter.setCover(search.found);
+            // The window's own place is the screen's origin.
+            painter.draw(window, false, cleared);
+            if (window.hasOverlayView())
+                painter.draw(window.overlayView(), true);
+            if (options.statusBar)
+                canvas.fill(gfx::Rect { 0, 0, window.bounds().width(), 20 }, gfx::Color::white(0.97, 0.9));
+        }
+        cairo_destroy(cr);
     }
 
 }
@@ -393,27 +682,27 @@ gfx::Rect Renderer::contentRect(ContentMode mode, gfx::Size image, gfx::Rect b)
     return b;
 }
 
-void Renderer::drawView(View& view, gfx::Canvas& canvas) { drawTree(view, canvas, true); }
+void Renderer::drawView(View& view, gfx::Canvas& canvas)
+{
+    Painter painter(canvas);
+    painter.draw(view, true);
+}
+
+namespace {
+    double scaleOr(double scale) { return scale > 0 && std::isfinite(scale) ? scale : Screen::main().scale(); }
+}
 
 core::Result<std::shared_ptr<gfx::Image>> Renderer::render(Window& window, RenderOptions options)
 {
     window.commit();
-    // An opaque, square-cornered window background is the surface's first paint.
-    std::optional<gfx::Color> clear;
-    if (auto bg = window.presentationBackgroundColor();
-        bg && bg->alpha() >= 1 && window.layer().cornerRadius() <= 0 && window.presentationAlpha() >= 1)
-        clear = bg;
-    return renderInto(
-        window.bounds().size, options.scale,
-        [&](gfx::Canvas& canvas) {
-            // The window's own place is the screen's origin.
-            drawTree(window, canvas, false, clear.has_value());
-            if (window.hasOverlayView())
-                drawTree(window.overlayView(), canvas, true);
-            if (options.statusBar)
-                canvas.fill(gfx::Rect { 0, 0, window.bounds().width(), 20 }, gfx::Color::white(0.97, 0.9));
-        },
-        clear);
+    double scale = scaleOr(options.scale);
+    auto surface = makeSurface(window.bounds().size, scale);
+    if (!surface)
+        return surface.error();
+    cairo_surface_t* s = surface.value();
+    paintWindow(window, s, scale,
+        { 0, 0, double(cairo_image_surface_get_width(s)), double(cairo_image_surface_get_height(s)) }, options);
+    return finish(s, scale);
 }
 
 core::Result<std::shared_ptr<gfx::Image>> Renderer::renderView(View& view, RenderOptions options)
@@ -428,7 +717,21 @@ core::Result<std::shared_ptr<gfx::Image>> Renderer::renderView(View& view, Rende
             display(*child);
     };
     display(view);
-    return renderInto(view.bounds().size, options.scale, [&](gfx::Canvas& canvas) { drawTree(view, canvas, false); });
+    double scale = scaleOr(options.scale);
+    auto surface = makeSurface(view.bounds().size, scale);
+    if (!surface)
+        return surface.error();
+    cairo_surface_t* s = surface.value();
+    cairo_t* cr = cairo_create(s);
+    clearTo(cr, gfx::Color::clear());
+    cairo_scale(cr, scale, scale);
+    {
+        gfx::CairoCanvas canvas(cr, scale);
+        Painter painter(canvas);
+        painter.draw(view, false);
+    }
+    cairo_destroy(cr);
+    return finish(s, scale);
 }
 
 core::Result<void> Renderer::writePNG(gfx::Image const& image, std::string const& path)
@@ -450,6 +753,455 @@ core::Result<void> Renderer::writePNG(Window& window, std::string const& path, R
     if (!image)
         return image.error();
     return writePNG(*image.value(), path);
+}
+
+namespace {
+
+    // The whole device pixels around a rect.
+    gfx::Rect outerPixels(gfx::Rect r)
+    {
+        if (r.isNull())
+            return r;
+        double x1 = std::floor(r.minX()), y1 = std::floor(r.minY());
+        double x2 = std::ceil(r.maxX()), y2 = std::ceil(r.maxY());
+        return { x1, y1, x2 - x1, y2 - y1 };
+    }
+
+    void appendColor(std::vector<double>& key, std::optional<gfx::Color> c)
+    {
+        if (!c) {
+            key.push_back(-1);
+            return;
+        }
+        key.insert(key.end(), { c->red(), c->green(), c->blue(), c->alpha() });
+    }
+
+    void appendTransform(std::vector<double>& key, gfx::AffineTransform const& t)
+    {
+        key.insert(key.end(), { t.a, t.b, t.c, t.d, t.tx, t.ty });
+    }
+
+    void appendRect(std::vector<double>& key, gfx::Rect r)
+    {
+        key.insert(key.end(), { r.origin.x, r.origin.y, r.size.width, r.size.height });
+    }
+
+    // Pointers stand for what they point at while a record holds them.
+    double identity(void const* p) { return double(reinterpret_cast<std::uintptr_t>(p)); }
+
+    // A view's paint on the surface, as one frame drew it.
+    struct PaintRecord {
+        std::weak_ptr<Responder const> handle;
+        std::size_t rank = 0; // in painting order
+        gfx::Rect rect; // device pixels it can change
+        // Everything its paint depends on but its bounds' origin. Inside a
+        // clipping view, places are relative to that view's content, so a
+        // scroll leaves the keys of its subviews as they were.
+        std::vector<double> key;
+        gfx::Point origin;
+        // Held so that no other image takes their addresses in the key.
+        std::vector<std::shared_ptr<gfx::Image const>> images;
+        // It blurs a shadow of what it draws, which reads around the region drawn.
+        bool blurs = false;
+        // It draws a scaled picture (contents, an image, a stretched shadow),
+        // whose filtering Cairo lines up with the region drawn: its pixels
+        // come out the same only when it is drawn whole and unmoved.
+        bool filtered = false;
+        // Where (device pixels): a picture's rect, a shadow's bands.
+        std::vector<gfx::Rect> filteredRects;
+    };
+    using PaintRecords = std::unordered_map<View const*, PaintRecord>;
+
+    class RecordWalk {
+    public:
+        struct Context {
+            gfx::AffineTransform toDevice; // the superview's space to the surface's
+            gfx::AffineTransform toKeySpace = gfx::AffineTransform::identity(); // the surface's to the keys'
+            gfx::Rect clip;
+            std::vector<double> inherited; // the keys of the clips and alpha groups above
+        };
+
+        explicit RecordWalk(PaintRecords& records)
+            : m_records(records)
+        {
+        }
+
+        void visit(View const& view, bool applyPosition, Context const& context)
+        {
+            double alpha = view.presentationAlpha();
+            if (view.isHidden() || alpha <= 0)
+                return;
+            auto local = localRectOf(view);
+            auto m = (applyPosition ? presentationToSuperview(view)
+                                    : gfx::AffineTransform::makeTranslation(-local.minX(), -local.minY()))
+                         .concat(context.toDevice);
+            auto const& layer = view.layer();
+            PaintRecord record;
+            record.handle = view.weak_from_this();
+            record.rank = m_rank++;
+            record.origin = local.origin;
+            auto paint = clippedBounds(view, ownContentBounds(view)).unionWith(shadowBounds(view));
+            record.rect = outerPixels(m.apply(paint)).intersection(context.clip);
+
+            Context inner { m, context.toKeySpace, context.clip, context.inherited };
+            // Alpha groups and clips reach every subview.
+            auto& below = inner.inherited;
+            if (alpha < 1)
+                below.insert(below.end(), { -2, identity(&view), alpha });
+            // Where the bounds' origin is left out: the frame's place.
+            auto frameToKeys = gfx::AffineTransform::makeTranslation(local.minX(), local.minY())
+                                   .concat(m)
+                                   .concat(context.toKeySpace);
+            bool scroller = layer.masksToBounds() && !layer.mask() && layer.cornerRadius() <= 0 && m.b == 0 && m.c == 0;
+            if (scroller) {
+                below.insert(below.end(), { -3, identity(&view), local.width(), local.height() });
+                auto shown = m.apply(local);
+                inner.clip = inner.clip.intersection(outerPixels(shown));
+                inner.toKeySpace = m.invert();
+            } else if (layer.masksToBounds() || layer.mask()) {
+                below.insert(below.end(), { -3, identity(&view), layer.cornerRadius() });
+                appendTransform(below, frameToKeys);
+                appendRect(below, local);
+                if (layer.masksToBounds())
+                    inner.clip = inner.clip.intersection(outerPixels(m.apply(local)));
+                if (auto const& mask = layer.mask()) {
+                    auto maskPath = mask->maskPath();
+                    appendPathKey(below, maskPath);
+                    inner.clip = inner.clip.intersection(
+                        outerPixels(m.apply(maskPath.bounds().offset(local.minX(), local.minY()))));
+                }
+            }
+
+            auto& key = record.key;
+            key = context.inherited;
+            if (alpha < 1)
+                key.insert(key.end(), { -2, alpha });
+            appendTransform(key, frameToKeys);
+            key.insert(key.end(), { local.width(), local.height(), double(scroller) });
+            appendColor(key, view.presentationBackgroundColor());
+            key.insert(key.end(), { layer.cornerRadius(), double(layer.masksToBounds()), layer.borderWidth() });
+            appendColor(key, layer.borderColor());
+            if (auto const& mask = layer.mask())
+                appendPathKey(key, mask->maskPath());
+            if (hasShadow(layer)) {
+                key.insert(key.end(),
+                    { layer.shadowOpacity(), layer.shadowRadius(), layer.shadowOffset().width,
+                        layer.shadowOffset().height });
+                appendColor(key, layer.shadowColor());
+                if (layer.shadowPath())
+                    appendPathKey(key, *layer.shadowPath());
+            }
+            key.push_back(-4);
+            record.filtered = hasShadow(layer);
+            if (auto const& image = layer.contents()) {
+                record.filtered = true;
+                record.images.push_back(image);
+                key.insert(key.end(), { identity(image.get()), double(int(view.contentMode())) });
+                if (image->renderingMode() == gfx::RenderingMode::AlwaysTemplate)
+                    appendColor(key, view.tintColor());
+            }
+            key.push_back(double(view.displayList().version()));
+            for (auto const& op : view.displayList().ops()) {
+                if (auto const* shadow = std::get_if<gfx::op::SetShadow>(&op); shadow && shadow->shadow)
+                    record.blurs = true;
+                if (std::holds_alternative<gfx::op::DrawImage>(op)
+                    || std::holds_alternative<gfx::op::DrawLinearGradient>(op))
+                    record.filtered = true;
+            }
+            appendSublayers(layer, record);
+            if (record.filtered)
+                record.filteredRects = filteredRects(view, m, context.clip, record);
+            m_records.emplace(&view, std::move(record));
+
+            for (auto const& child : view.subviews())
+                visit(*child, true, inner);
+        }
+
+    private:
+        static std::vector<gfx::Rect> filteredRects(
+            View const& view, gfx::AffineTransform const& m, gfx::Rect clip, PaintRecord const& record)
+        {
+            auto const& layer = view.layer();
+            auto local = localRectOf(view);
+            auto onSurface = [&](gfx::Rect r) { return outerPixels(m.apply(r.inset(-1, -1))).intersection(clip); };
+            bool drawsOwn = !view.displayList().isEmpty() || !layer.sublayers().empty();
+            if (drawsOwn)
+                return { record.rect };
+            std::vector<gfx::Rect> rects;
+            if (auto const& image = layer.contents()) {
+                auto r = Renderer::contentRect(view.contentMode(), image->size(), local);
+                if (layer.masksToBounds())
+                    r = r.intersection(local);
+                rects.push_back(onSurface(r));
+            }
+            if (hasShadow(layer)) {
+                auto b = shadowShape(view, local).bounds();
+                double offset = std::max(std::abs(layer.shadowOffset().width), std::abs(layer.shadowOffset().height));
+                double reach = layer.shadowRadius() * 3 + 3 + offset;
+                gfx::Rect shape;
+                if (shadowShape(view, local).isRect(&shape) && b.width() > 8 * reach && b.height() > 8 * reach) {
+                    // A large rectangle's shadow is drawn in bands along its edges,
+                    // stretched only along them: under the rectangle they are clear.
+                    auto band = [&](gfx::Rect r) { return outerPixels(m.apply(r)).intersection(clip); };
+                    rects.push_back(band({ b.minX() - reach, b.minY() - reach, b.width() + 2 * reach, reach }));
+                    rects.push_back(band({ b.minX() - reach, b.maxY(), b.width() + 2 * reach, reach }));
+                    rects.push_back(band({ b.minX() - reach, b.minY(), reach, b.height() }));
+                    rects.push_back(band({ b.maxX(), b.minY(), reach, b.height() }));
+                } else {
+                    rects.push_back(onSurface(shadowBounds(view)));
+                }
+            }
+            std::erase_if(rects, [](gfx::Rect const& r) { return r.isNull() || r.isEmpty(); });
+            return rects;
+        }
+
+        void appendSublayers(Layer const& layer, PaintRecord& record)
+        {
+            auto& key = record.key;
+            key.push_back(-5);
+            for (auto const& sub : layer.sublayers()) {
+                if (!sub || sub->isHidden() || sub->opacity() <= 0)
+                    continue;
+                appendRect(key, sub->frame());
+                appendTransform(key, sub->transform3D().affinePart());
+                key.insert(key.end(),
+                    { sub->opacity(), sub->cornerRadius(), double(sub->masksToBounds()), sub->borderWidth() });
+                appendColor(key, sub->borderColor());
+                appendColor(key, sub->backgroundColor());
+                if (auto const& image = sub->contents()) {
+                    record.images.push_back(image);
+                    key.push_back(identity(image.get()));
+                    record.filtered = true;
+                }
+                if (!sub->drawingBounds().isNull())
+                    record.filtered = true;
+                sub->appendDrawingKey(key);
+                appendSublayers(*sub, record);
+            }
+            key.push_back(-6);
+        }
+
+        PaintRecords& m_records;
+        std::size_t m_rank = 0;
+    };
+
+    // Overlapping rects into a few, whole pixels within the surface.
+    std::vector<gfx::Rect> mergeRects(std::vector<gfx::Rect> rects, gfx::Rect surface)
+    {
+        std::vector<gfx::Rect> out;
+        for (auto const& r : rects)
+            if (auto p = outerPixels(r).intersection(surface); !p.isNull() && !p.isEmpty())
+                out.push_back(p);
+        auto area = [](gfx::Rect r) { return r.width() * r.height(); };
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (std::size_t i = 0; i < out.size() && !merged; ++i)
+                for (std::size_t j = i + 1; j < out.size() && !merged; ++j) {
+                    auto u = out[i].unionWith(out[j]);
+                    // Apart, two regions cost a walk of the tree each.
+                    if (out[i].intersects(out[j]) || area(u) <= 1.25 * (area(out[i]) + area(out[j])) + 4096) {
+                        out[i] = u;
+                        out.erase(out.begin() + std::ptrdiff_t(j));
+                        merged = true;
+                    }
+                }
+        }
+        // Past a few, the two that waste least together become one.
+        while (out.size() > 8) {
+            std::size_t bi = 0, bj = 1;
+            double best = INFINITY;
+            for (std::size_t i = 0; i < out.size(); ++i)
+                for (std::size_t j = i + 1; j < out.size(); ++j)
+                    if (double waste = area(out[i].unionWith(out[j])) - area(out[i]) - area(out[j]); waste < best) {
+                        best = waste;
+                        bi = i;
+                        bj = j;
+                    }
+            out[bi] = out[bi].unionWith(out[bj]);
+            out.erase(out.begin() + std::ptrdiff_t(bj));
+        }
+        return out;
+    }
+
+    bool sameView(PaintRecord const& old, View const* view)
+    {
+        auto alive = old.handle.lock();
+        return alive && alive.get() == view;
+    }
+
+    // The pixels that differ between two frames' records.
+    std::vector<gfx::Rect> damageBetween(PaintRecords const& before, PaintRecords const& after, gfx::Rect surface)
+    {
+        std::vector<gfx::Rect> damage;
+        struct Kept {
+            std::size_t before, after;
+            gfx::Rect rect;
+        };
+        std::vector<Kept> kept;
+        bool blurred = false;
+        for (auto const& [view, record] : after) {
+            auto it = before.find(view);
+            bool known = it != before.end() && sameView(it->second, view);
+            if (!known) {
+                damage.push_back(record.rect);
+                if (it != before.end())
+                    damage.push_back(it->second.rect);
+            } else if (it->second.key != record.key || it->second.origin != record.origin) {
+                damage.push_back(record.rect);
+                damage.push_back(it->second.rect);
+            } else {
+                kept.push_back({ it->second.rank, record.rank, record.rect });
+                continue;
+            }
+            blurred = blurred || record.blurs || (it != before.end() && it->second.blurs);
+        }
+        for (auto const& [view, record] : before) {
+            auto it = after.find(view);
+            if (it == after.end() || !sameView(record, view)) {
+                damage.push_back(record.rect);
+                blurred = blurred || record.blurs;
+            }
+        }
+        // Views that stayed but changed places in the painting order show
+        // differently where they overlap.
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            for (std::size_t j = i + 1; j < kept.size(); ++j)
+                if ((kept[i].before < kept[j].before) != (kept[i].after < kept[j].after))
+                    if (auto overlap = kept[i].rect.intersection(kept[j].rect); !overlap.isNull())
+                        damage.push_back(overlap);
+        auto merged = mergeRects(std::move(damage), surface);
+        // A scaled picture partly in the damage is drawn whole.
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (auto const& [view, record] : after)
+                for (auto const& f : record.filteredRects)
+                    for (auto const& r : merged)
+                        if (r.intersects(f) && !r.contains(f)) {
+                            merged.push_back(f);
+                            grown = true;
+                            break;
+                        }
+            if (grown)
+                merged = mergeRects(std::move(merged), surface);
+        }
+        // A blurred shadow drawn in part would lack what lies around the
+        // part: an unchanged one under the damage takes the damage whole.
+        if (!merged.empty() && !blurred)
+            for (auto const& [view, record] : after)
+                if (record.blurs)
+                    for (auto const& r : merged)
+                        if (r.intersects(record.rect))
+                            blurred = true;
+        if (blurred && !merged.empty())
+            return { surface };
+        return merged;
+    }
+
+}
+
+struct FrameRenderer::Impl {
+    double scale = 0;
+    double drawnScale = 1;
+    cairo_surface_t* surface = nullptr;
+    PaintRecords records;
+    bool whole = true;
+    bool statusBar = false;
+
+    ~Impl()
+    {
+        if (surface)
+            cairo_surface_destroy(surface);
+    }
+
+    gfx::Rect surfaceRect() const
+    {
+        return { 0, 0, double(cairo_image_surface_get_width(surface)),
+            double(cairo_image_surface_get_height(surface)) };
+    }
+};
+
+FrameRenderer::FrameRenderer(double scale)
+    : m_impl(std::make_unique<Impl>())
+{
+    m_impl->scale = scale;
+}
+
+FrameRenderer::~FrameRenderer() = default;
+
+void FrameRenderer::invalidate() { m_impl->whole = true; }
+
+core::Result<std::vector<gfx::Rect>> FrameRenderer::draw(Window& window, RenderOptions options)
+{
+    auto& impl = *m_impl;
+    window.commit();
+    double scale = scaleOr(options.scale > 0 ? options.scale : impl.scale);
+    auto size = window.bounds().size;
+    int width = int(std::ceil(size.width * scale - 1e-9)), height = int(std::ceil(size.height * scale - 1e-9));
+    if (!impl.surface || width != cairo_image_surface_get_width(impl.surface)
+        || height != cairo_image_surface_get_height(impl.surface)) {
+        auto made = makeSurface(size, scale);
+        if (!made)
+            return made.error();
+        if (impl.surface)
+            cairo_surface_destroy(impl.surface);
+        impl.surface = made.value();
+        impl.whole = true;
+    }
+    if (scale != impl.drawnScale) {
+        impl.drawnScale = scale;
+        impl.whole = true;
+    }
+    if (options.statusBar != impl.statusBar) {
+        impl.statusBar = options.statusBar;
+        impl.whole = true;
+    }
+    auto surface = impl.surfaceRect();
+    PaintRecords records;
+    RecordWalk walk(records);
+    RecordWalk::Context root;
+    root.toDevice = gfx::AffineTransform::makeScale(scale, scale);
+    root.clip = surface;
+    walk.visit(window, false, root);
+    if (window.hasOverlayView())
+        walk.visit(window.overlayView(), true, root);
+    std::vector<gfx::Rect> rects;
+    if (impl.whole) {
+        rects = { surface };
+    } else {
+        rects = damageBetween(impl.records, records, surface);
+    }
+    impl.records = std::move(records);
+    impl.whole = false;
+    for (auto const& r : rects)
+        paintWindow(window, impl.surface, scale, r, options);
+    cairo_surface_flush(impl.surface);
+    return rects;
+}
+
+unsigned char const* FrameRenderer::pixels() const
+{
+    return m_impl->surface ? cairo_image_surface_get_data(m_impl->surface) : nullptr;
+}
+
+int FrameRenderer::stride() const { return m_impl->surface ? cairo_image_surface_get_stride(m_impl->surface) : 0; }
+
+int FrameRenderer::pixelWidth() const { return m_impl->surface ? cairo_image_surface_get_width(m_impl->surface) : 0; }
+
+int FrameRenderer::pixelHeight() const { return m_impl->surface ? cairo_image_surface_get_height(m_impl->surface) : 0; }
+
+std::shared_ptr<gfx::Image> FrameRenderer::image() const
+{
+    auto& impl = *m_impl;
+    if (!impl.surface)
+        return nullptr;
+    double scale = impl.drawnScale;
+    auto copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth(), pixelHeight());
+    cairo_t* cr = cairo_create(copy);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, impl.surface, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return finish(copy, scale);
 }
 
 }

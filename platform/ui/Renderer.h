@@ -5,8 +5,10 @@
 #include "platform/ui/Forward.h"
 #include "platform/ui/View.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace gfx {
 class Image;
@@ -48,6 +50,42 @@ public:
 
     // Where an image of imageSize goes in bounds for a content mode.
     static gfx::Rect contentRect(ContentMode mode, gfx::Size imageSize, gfx::Rect bounds);
+};
+
+// A window's pixels kept from one frame to the next, so that a frame
+// redraws only what changed. Each frame notes, for every view drawn, where
+// it paints on the surface and everything its paint depends on (geometry,
+// clips and alpha groups above it, colours, contents, the version of its
+// drawing, its sublayers, its place in the painting order); the pixels of
+// views that appeared, went or differ from the last frame are redrawn,
+// each region drawn as a whole frame would draw it there. Main thread only.
+class FrameRenderer {
+public:
+    // 0 takes the main screen's scale.
+    explicit FrameRenderer(double scale = 0);
+    ~FrameRenderer();
+    FrameRenderer(FrameRenderer const&) = delete;
+    FrameRenderer& operator=(FrameRenderer const&) = delete;
+
+    // Commits the window and brings the kept pixels up to date; answers the
+    // rects (device pixels) redrawn: none when nothing changed, the whole
+    // surface for the first frame and after a resize or invalidate().
+    core::Result<std::vector<gfx::Rect>> draw(Window& window, RenderOptions options = {});
+    // The next frame is drawn whole.
+    void invalidate();
+
+    // The kept pixels: premultiplied ARGB, 32 bits a pixel, rows of stride
+    // bytes; null before the first frame.
+    unsigned char const* pixels() const;
+    int stride() const;
+    int pixelWidth() const;
+    int pixelHeight() const;
+    // A copy of the kept pixels.
+    std::shared_ptr<gfx::Image> image() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 }

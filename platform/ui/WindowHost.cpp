@@ -3,7 +3,6 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
-#include "platform/gfx/Image.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Keyboard.h"
@@ -17,11 +16,11 @@
 #if defined(__SANITIZE_ADDRESS__)
 #    include <sanitizer/lsan_interface.h>
 #endif
-#include <cairo.h>
 #include <cmath>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fmt/format.h>
+#include <vector>
 
 namespace ui {
 
@@ -59,6 +58,7 @@ namespace {
         decltype(&::SDL_SetWindowSize) SetWindowSize = nullptr;
         decltype(&::SDL_StartTextInput) StartTextInput = nullptr;
         decltype(&::SDL_UpdateWindowSurface) UpdateWindowSurface = nullptr;
+        decltype(&::SDL_UpdateWindowSurfaceRects) UpdateWindowSurfaceRects = nullptr;
         decltype(&::SDL_WaitEventTimeout) WaitEventTimeout = nullptr;
         bool loaded = false;
         std::string error; // why it did not load
@@ -90,6 +90,7 @@ namespace {
                 && Sdl::resolve(library, "SDL_SetWindowSize", made.SetWindowSize)
                 && Sdl::resolve(library, "SDL_StartTextInput", made.StartTextInput)
                 && Sdl::resolve(library, "SDL_UpdateWindowSurface", made.UpdateWindowSurface)
+                && Sdl::resolve(library, "SDL_UpdateWindowSurfaceRects", made.UpdateWindowSurfaceRects)
                 && Sdl::resolve(library, "SDL_WaitEventTimeout", made.WaitEventTimeout);
             if (library && !made.loaded)
                 made.error = "a function of the library is missing";
@@ -111,6 +112,10 @@ struct WindowHost::Impl {
     std::uint64_t drawnGeneration = 0;
     int drawnWidth = 0;
     int drawnHeight = 0;
+    // The window's pixels, redrawn where they changed.
+    std::unique_ptr<FrameRenderer> renderer;
+    // The desktop lost what was shown (exposed, resized): all of it goes out again.
+    bool presentWhole = true;
     std::function<void(DeviceKey)> keyHandler;
     SDL_Window* window = nullptr;
     std::shared_ptr<Touch> finger; // the left button held down
@@ -215,8 +220,10 @@ struct WindowHost::Impl {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE)
                 open = false;
-            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
+            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 drawnGeneration = 0;
+                presentWhole = true;
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT)
@@ -293,30 +300,51 @@ struct WindowHost::Impl {
         bool animating = Animator::shared().hasRunningAnimations();
         if (!animating && key->drawGeneration() == drawnGeneration)
             return;
-        auto image = Renderer::render(*key, { .scale = scale });
-        if (!image) {
-            core::log::error("ui: the window could not be drawn: {}", image.error().localizedDescription());
+        if (!renderer)
+            renderer = std::make_unique<FrameRenderer>(scale);
+        auto drawn = renderer->draw(*key, { .scale = scale });
+        if (!drawn) {
+            core::log::error("ui: the window could not be drawn: {}", drawn.error().localizedDescription());
             return;
         }
-        auto& img = *image.value();
-        auto size = img.pixelSize();
-        if (size.width != drawnWidth || size.height != drawnHeight) {
-            sdl().SetWindowSize(window, size.width, size.height);
-            drawnWidth = size.width;
-            drawnHeight = size.height;
+        int width = renderer->pixelWidth(), height = renderer->pixelHeight();
+        if (width != drawnWidth || height != drawnHeight) {
+            sdl().SetWindowSize(window, width, height);
+            drawnWidth = width;
+            drawnHeight = height;
+            presentWhole = true;
         }
         // The window's own framebuffer: plain X11 images, no GL.
         SDL_Surface* target = sdl().GetWindowSurface(window);
         if (!target)
             return;
-        cairo_surface_t* surface = img.surface();
-        int w = std::min(size.width, target->w), h = std::min(size.height, target->h);
+        std::vector<SDL_Rect> rects;
+        auto clampTo = [&](int x, int y, int w, int h) {
+            int x2 = std::min(x + w, std::min(width, target->w)), y2 = std::min(y + h, std::min(height, target->h));
+            x = std::max(x, 0);
+            y = std::max(y, 0);
+            if (x2 > x && y2 > y)
+                rects.push_back({ x, y, x2 - x, y2 - y });
+        };
+        if (presentWhole)
+            clampTo(0, 0, width, height);
+        else
+            for (auto const& r : drawn.value())
+                clampTo(int(r.minX()), int(r.minY()), int(r.width()), int(r.height()));
         // Cairo's ARGB32 is SDL's ARGB8888 (premultiplied; the window is opaque).
-        if (sdl().ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(surface),
-                cairo_image_surface_get_stride(surface), target->format->format, target->pixels, target->pitch)
-            != 0)
-            return;
-        sdl().UpdateWindowSurface(window);
+        int bytes = SDL_BYTESPERPIXEL(target->format->format);
+        for (auto const& r : rects)
+            if (sdl().ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888,
+                    renderer->pixels() + std::size_t(r.y) * std::size_t(renderer->stride()) + std::size_t(r.x) * 4,
+                    renderer->stride(), target->format->format,
+                    static_cast<unsigned char*>(target->pixels) + std::size_t(r.y) * std::size_t(target->pitch)
+                        + std::size_t(r.x) * std::size_t(bytes),
+                    target->pitch)
+                != 0)
+                return;
+        if (!rects.empty())
+            sdl().UpdateWindowSurfaceRects(window, rects.data(), int(rects.size()));
+        presentWhole = false;
         drawnGeneration = key->drawGeneration();
         ++frames;
     }

@@ -1,0 +1,255 @@
+#include "platform/core/Make.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/ImageContext.h"
+#include "platform/text/Font.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/Harness.h"
+
+#include <cairo.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace ui;
+
+namespace {
+
+// A small picture of stripes and a gradient, drawn scaled up: its pixels
+// depend on where the scaling lands, unlike a plain colour's.
+std::shared_ptr<gfx::Image const> stripes(int seed)
+{
+    gfx::ImageContext context({ 37, 29 }, true, 1);
+    auto& c = context.canvas();
+    c.drawLinearGradient({ { 0, gfx::Color::rgba255(200, 40 + seed, 60) }, { 1, gfx::Color::rgba255(20, 90, 230) } },
+        { 0, 0 }, { 37, 29 }, true, true);
+    for (int x = 0; x < 37; x += 6)
+        c.fill(gfx::Rect { double(x), 0, 2, 29 }, gfx::Color::white(1, 0.6));
+    return context.image();
+}
+
+std::shared_ptr<View> box(gfx::Rect frame, gfx::Color color)
+{
+    auto v = core::make<View>(frame);
+    v->setBackgroundColor(color);
+    return v;
+}
+
+// A page of the kinds of things a front shows: a scrolling list of rows with
+// text, pictures and rules; a translucent bar over it; a card with a
+// shadow, a rounded clip and sublayers; a rotated badge.
+struct Scene {
+    std::shared_ptr<ScrollView> list;
+    std::vector<std::shared_ptr<View>> rows;
+    std::vector<std::shared_ptr<Label>> titles;
+    std::shared_ptr<View> bar;
+    std::shared_ptr<View> card;
+    std::shared_ptr<ShapeLayer> dot;
+    std::shared_ptr<View> badge;
+    std::shared_ptr<View> picture;
+
+    explicit Scene(Window& w)
+    {
+        w.setBackgroundColor(gfx::Color::white(0.93));
+        list = core::make<ScrollView>(gfx::Rect { 0, 0, 600, 768 });
+        list->setBackgroundColor(gfx::Color::whiteColor());
+        list->setContentSize({ 600, 60 * 120.0 });
+        w.addSubview(list);
+        for (int i = 0; i < 60; ++i) {
+            auto row = box({ 0, i * 120.0, 600, 120 }, i % 2 ? gfx::Color::whiteColor() : gfx::Color::white(0.97));
+            auto title = core::make<Label>(gfx::Rect { 20, 16, 420, 40 });
+            title->setFont(text::Font::systemFont(22));
+            title->setText("Row " + std::to_string(i) + ": the council meets tonight");
+            row->addSubview(title);
+            auto thumb = core::make<View>(gfx::Rect { 470, 12, 110, 96 });
+            thumb->layer().setContents(stripes(i));
+            row->addSubview(thumb);
+            row->addSubview(box({ 20, 119, 560, 0.5 }, gfx::Color::black()));
+            list->addSubview(row);
+            rows.push_back(row);
+            titles.push_back(title);
+        }
+        bar = box({ 0, 0, 600, 64 }, gfx::Color::white(1, 0.9));
+        bar->setAlpha(0.96);
+        auto barTitle = core::make<Label>(gfx::Rect { 20, 20, 300, 30 });
+        barTitle->setText("Today");
+        bar->addSubview(barTitle);
+        w.addSubview(bar);
+
+        card = box({ 650, 80, 300, 260 }, gfx::Color::whiteColor());
+        card->layer().setCornerRadius(14);
+        card->layer().setShadowOpacity(0.4);
+        card->layer().setShadowRadius(6);
+        card->layer().setShadowOffset({ 0, 4 });
+        w.addSubview(card);
+        auto inner = core::make<View>(gfx::Rect { 0, 0, 300, 260 });
+        inner->setClipsToBounds(true);
+        inner->layer().setCornerRadius(14);
+        inner->addSubview(box({ 0, 0, 300, 70 }, gfx::Color::rgba255(52, 132, 186)));
+        card->addSubview(inner);
+        dot = std::make_shared<ShapeLayer>();
+        dot->setFrame({ 20, 150, 40, 40 });
+        dot->setPath(gfx::Path::oval({ 0, 0, 40, 40 }));
+        dot->setFillColor(gfx::Color::rgba255(168, 24, 23));
+        card->layer().addSublayer(dot);
+        picture = core::make<View>(gfx::Rect { 100, 120, 180, 120 });
+        picture->layer().setContents(gfx::Image::filled({ 90, 60 }, gfx::Color::rgba255(230, 160, 40)));
+        card->addSubview(picture);
+
+        // A square panel's shadow is drawn in stretched bands.
+        auto panel = box({ 620, 560, 360, 180 }, gfx::Color::whiteColor());
+        panel->layer().setShadowOpacity(0.5);
+        panel->layer().setShadowRadius(4);
+        panel->layer().setShadowOffset({ 0, 3 });
+        w.addSubview(panel);
+
+        badge = box({ 700, 450, 160, 90 }, gfx::Color::rgba255(31, 116, 210));
+        badge->layer().setBorderWidth(3);
+        badge->layer().setBorderColor(gfx::Color::black());
+        w.addSubview(badge);
+    }
+};
+
+std::string firstDifference(gfx::Image const& a, gfx::Image const& b)
+{
+    if (a.pixelSize() != b.pixelSize())
+        return "the sizes differ";
+    for (int y = 0; y < a.pixelSize().height; ++y)
+        for (int x = 0; x < a.pixelSize().width; ++x) {
+            auto p = a.pixel(x, y), q = b.pixel(x, y);
+            if (p.red != q.red || p.green != q.green || p.blue != q.blue || p.alpha != q.alpha)
+                return "pixel " + std::to_string(x) + "," + std::to_string(y) + " is " + std::to_string(p.red) + ","
+                    + std::to_string(p.green) + "," + std::to_string(p.blue) + " instead of " + std::to_string(q.red)
+                    + "," + std::to_string(q.green) + "," + std::to_string(q.blue);
+        }
+    return {};
+}
+
+double area(std::vector<gfx::Rect> const& rects)
+{
+    double sum = 0;
+    for (auto const& r : rects)
+        sum += r.width() * r.height();
+    return sum;
+}
+
+}
+
+// After each change the kept pixels, with only the damage redrawn, are the
+// pixels of a whole redraw; a change the damage misses leaves old pixels
+// and fails here.
+TEST(FrameRenderer, ARedrawOfTheDamageGivesThePixelsOfAWholeRedraw)
+{
+    struct Case {
+        char const* name;
+        std::function<void(Scene&)> change;
+        double most; // the share of the window's pixels it may redraw
+    };
+    Case cases[] = {
+        { "move",
+            [](Scene& s) {
+                s.badge->setCenter({ 760, 600 });
+            },
+            0.25 },
+        { "hide", [](Scene& s) { s.picture->setHidden(true); }, 0.25 },
+        { "alpha", [](Scene& s) { s.card->setAlpha(0.5); }, 0.25 },
+        { "text", [](Scene& s) { s.titles[2]->setText("Row 2: the council has met"); }, 0.25 },
+        { "colour", [](Scene& s) { s.badge->setBackgroundColor(gfx::Color::rgba255(200, 30, 30)); }, 0.25 },
+        { "border", [](Scene& s) { s.badge->layer().setBorderColor(gfx::Color::rgba255(0, 160, 0)); }, 0.25 },
+        { "contents",
+            [](Scene& s) {
+                s.picture->layer().setContents(gfx::Image::filled({ 90, 60 }, gfx::Color::black()));
+            },
+            0.25 },
+        { "sublayer", [](Scene& s) { s.dot->setFillColor(gfx::Color::rgba255(20, 140, 40)); }, 0.25 },
+        { "shadow", [](Scene& s) { s.card->layer().setShadowRadius(12); }, 0.25 },
+        // The list's area is drawn again, and nothing beside it.
+        { "scroll a little",
+            [](Scene& s) {
+                s.list->setContentOffset({ 0, 6 });
+            },
+            0.6 },
+        { "scroll past a screen",
+            [](Scene& s) {
+                s.list->setContentOffset({ 0, 1900 });
+            },
+            1 },
+        { "remove", [](Scene& s) { s.rows[1]->removeFromSuperview(); }, 0.25 },
+        { "transform", [](Scene& s) { s.badge->setTransform(gfx::AffineTransform::makeRotation(0.3)); }, 0.25 },
+        { "order", [](Scene& s) { s.bar->superview()->sendSubviewToBack(s.bar.get()); }, 0.25 },
+        { "add",
+            [](Scene& s) {
+                s.card->addSubview(box({ 40, 90, 60, 20 }, gfx::Color::black()));
+            },
+            0.25 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::testing::Harness h;
+        auto& w = h.window();
+        Scene scene(w);
+        FrameRenderer frames(2);
+        auto first = frames.draw(w);
+        ASSERT_TRUE(first);
+        ASSERT_EQ(first.value().size(), 1u);
+        EXPECT_EQ(area(first.value()), 2048.0 * 1536);
+        c.change(scene);
+        auto damage = frames.draw(w);
+        ASSERT_TRUE(damage);
+        EXPECT_FALSE(damage.value().empty());
+        EXPECT_LE(area(damage.value()), 2048.0 * 1536 * c.most);
+        auto whole = Renderer::render(w, { .scale = 2 });
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(firstDifference(*frames.image(), *whole.value()), "");
+        // A second frame without changes draws nothing.
+        auto again = frames.draw(w);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again.value().empty());
+    }
+}
+
+TEST(FrameRenderer, ScrollingFramesStayEqualToWholeRedrawsAndArePictured)
+{
+    ui::testing::Harness h;
+    auto& w = h.window();
+    Scene scene(w);
+    FrameRenderer frames(2);
+    ASSERT_TRUE(frames.draw(w));
+    for (double y : { 40.0, 80.0, 83.5, 400.0, 2000.0, 1960.0 }) {
+        SCOPED_TRACE(y);
+        scene.list->setContentOffset({ 0, y });
+        scene.titles[17]->setText("Row 17 at " + std::to_string(int(y)));
+        ASSERT_TRUE(frames.draw(w));
+        auto whole = Renderer::render(w, { .scale = 2 });
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(firstDifference(*frames.image(), *whole.value()), "");
+    }
+    auto written = Renderer::writePNG(*frames.image(), h.artifactsDirectory() + "/scrolled-frame.png");
+    EXPECT_TRUE(written) << written.error().localizedDescription();
+}
+
+TEST(FrameRenderer, ANewSizeOrInvalidateDrawsTheWholeSurface)
+{
+    ui::testing::Harness h;
+    auto& w = h.window();
+    Scene scene(w);
+    FrameRenderer frames(1);
+    ASSERT_TRUE(frames.draw(w));
+    EXPECT_EQ(frames.pixelWidth(), 1024);
+    EXPECT_EQ(frames.pixelHeight(), 768);
+    frames.invalidate();
+    auto again = frames.draw(w);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(area(again.value()), 1024.0 * 768);
+    w.setFrame({ 0, 0, 768, 1024 });
+    auto rotated = frames.draw(w);
+    ASSERT_TRUE(rotated);
+    EXPECT_EQ(area(rotated.value()), 768.0 * 1024);
+    EXPECT_EQ(frames.pixelWidth(), 768);
+    auto whole = Renderer::render(w, { .scale = 1 });
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(firstDifference(*frames.image(), *whole.value()), "");
+}
