@@ -127,7 +127,7 @@ void Keyboard::apply(Window& window)
     std::shared_ptr<View> accessory;
     if (responder) {
         accessory = responder->inputAccessoryView();
-        if (dynamic_cast<KeyInput*>(responder))
+        if (auto* input = dynamic_cast<KeyInput*>(responder); input && input->acceptsKeys())
             keys = keyboardHeight();
     }
     show(window, keys, std::move(accessory));
