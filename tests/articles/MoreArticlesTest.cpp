@@ -500,6 +500,9 @@ TEST_F(MoreArticlesPageTest, FindAllHighlightsEveryMatchOfTheSelectedWord)
     EXPECT_EQ(search.textSearchAnalyticsEvent(), "Find All Text in Article");
     EXPECT_EQ(page->articleView().inputAccessoryView(), search.textSearchView());
     EXPECT_DOUBLE_EQ(search.textSearchView()->frame().size.height, 64);
+    // The bar shows the word, above the page where the keys would be.
+    EXPECT_EQ(search.textSearchView()->textSearchBar()->text(), core::fromU16(word));
+    EXPECT_TRUE(search.textSearchView()->window());
     auto const& ranges = search.textSearchController()->highlightedRanges();
     ASSERT_FALSE(ranges.empty());
     bool foundSelection = false;
@@ -516,8 +519,11 @@ TEST_F(MoreArticlesPageTest, FindAllHighlightsEveryMatchOfTheSelectedWord)
     harness->runUntilIdle();
     EXPECT_TRUE(harness->writePNG("find-in-article").ok());
 
+    auto const bar = search.textSearchView();
     search.didFinishSearchingForTextWithTextSearchController(*search.textSearchController());
     EXPECT_FALSE(search.textSearchController());
+    harness->runUntilIdle();
+    EXPECT_FALSE(bar->window()) << "the closed bar leaves the screen";
     EXPECT_FALSE(page->articleView().inputAccessoryView());
     EXPECT_FALSE(search.textSearchViewKeyboardIsDisplayed());
     harness->runUntilIdle();

@@ -323,7 +323,11 @@ core::Result<void> Script::runCommand(
         std::error_code ignored;
         if (auto parent = std::filesystem::path(path).parent_path(); !parent.empty())
             std::filesystem::create_directories(parent, ignored);
-        return core::writeFileAtomically(path, Harness::dumpTree(*window));
+        auto tree = Harness::dumpTree(*window);
+        // Then what shows above the views: the edit menu, the keys and their bar.
+        if (auto& overlay = window->overlayView(); !overlay.subviews().empty())
+            tree += Harness::dumpTree(overlay);
+        return core::writeFileAtomically(path, tree);
     }
     if (name == "rotate")
         return env.rotate(*orientationNamed(a[0]));

@@ -50,7 +50,7 @@ public:
 //   open-url URL | push JSON | push-tapped JSON | background | foreground | fetch | memory-warning
 //   handoff JSON (a user activity: activityType, webpageURL, userInfo) | alert-tap index-or-title
 //   wait seconds | wait-until visible ClassName [seconds]
-//   screenshot file.png | dump-tree file.txt
+//   screenshot file.png | dump-tree file.txt (the window's views, then those above them)
 // "#" at the start of a line or after white space begins a comment. An
 // unknown command fails the parse; a failing command stops the run.
 class Script {
