@@ -27,6 +27,20 @@ namespace {
 
     double mix(double a, double b, double t) { return a + (b - a) * t; }
 
+    void restore(View& view, std::string_view property, AnimatedValue const& value)
+    {
+        if (auto const* rect = std::get_if<gfx::Rect>(&value); rect && property == "bounds")
+            view.setBounds(*rect);
+        else if (auto const* point = std::get_if<gfx::Point>(&value); point && property == "center")
+            view.setCenter(*point);
+        else if (auto const* transform = std::get_if<gfx::AffineTransform>(&value))
+            view.setTransform(*transform);
+        else if (auto const* alpha = std::get_if<double>(&value))
+            view.setAlpha(*alpha);
+        else if (auto const* color = std::get_if<std::optional<gfx::Color>>(&value))
+            view.setBackgroundColor(*color);
+    }
+
     struct Interpolate {
         double t;
         AnimatedValue operator()(gfx::Rect const& a, gfx::Rect const& b) const
@@ -96,7 +110,7 @@ void Animator::end()
     auto& loop = core::RunLoop::main();
     bool animates
         = m_mode == AnimationMode::Timed && m_enabled && open.record.duration > 0 && !open.record.changes.empty();
-    if (!animates) {
+    if (!animates && !m_openDriven) {
         // Never inside the animate call, even for duration 0.
         if (open.completion)
             loop.post([completion = std::move(open.completion)] { completion(true); });
@@ -107,10 +121,69 @@ void Animator::end()
     running.end = running.begin + open.record.duration;
     running.order = m_order++;
     running.curve = (open.record.options >> 16) & 0xF;
+    running.driven = m_openDriven;
     running.record = std::move(open.record);
     running.completion = std::move(open.completion);
     m_running.push_back(std::move(running));
     installHook();
+}
+
+std::uint64_t Animator::beginDriven(double duration)
+{
+    m_openDriven = ++m_lastDriven;
+    m_driven[m_openDriven] = { core::Clock::nowSeconds(), std::isfinite(duration) && duration > 0 ? duration : 0, 0 };
+    return m_openDriven;
+}
+
+void Animator::endDriven() { m_openDriven = 0; }
+
+void Animator::setDrivenFraction(std::uint64_t driven, double fraction)
+{
+    auto it = m_driven.find(driven);
+    if (it != m_driven.end() && std::isfinite(fraction))
+        it->second.fraction = std::clamp(fraction, 0.0, 1.0);
+}
+
+void Animator::finishDriven(std::uint64_t driven, bool reverse)
+{
+    auto it = m_driven.find(driven);
+    if (it == m_driven.end())
+        return;
+    auto const group = it->second;
+    m_driven.erase(it);
+    double const now = core::Clock::nowSeconds();
+    double const held = group.start + group.fraction * group.duration;
+    bool const plays = m_mode == AnimationMode::Timed && m_enabled;
+    for (auto& running : m_running) {
+        if (running.driven != driven)
+            continue;
+        running.driven = 0;
+        double const length = plays ? running.end - running.begin : 0;
+        double const elapsed = std::clamp(held - running.begin, 0.0, length);
+        if (reverse) {
+            // Back from where it is held to its start.
+            running.reversed = true;
+            running.end = now + elapsed;
+        } else {
+            running.end = now + (length - elapsed);
+        }
+        running.begin = running.end - length;
+    }
+}
+
+double Animator::progress(Running const& running, double now) const
+{
+    double length = running.end - running.begin;
+    // Time into the group; a held one's from the transition's start, which
+    // keeps the clock's large values out of the sum.
+    double elapsed = now - running.begin;
+    if (running.driven) {
+        auto it = m_driven.find(running.driven);
+        if (it != m_driven.end())
+            elapsed = it->second.fraction * it->second.duration - (running.begin - it->second.start);
+    }
+    double t = length <= 0 ? (elapsed >= length ? 1 : 0) : std::clamp(elapsed / length, 0.0, 1.0);
+    return eased(running.reversed ? 1 - t : t, running.curve);
 }
 
 void Animator::installHook()
@@ -147,10 +220,9 @@ std::optional<AnimatedValue> Animator::presentationValue(View const& view, std::
         for (auto const& change : it->record.changes) {
             if (change.property != property || change.view.lock().get() != &view)
                 continue;
-            if (now >= it->end)
+            if (!it->driven && now >= it->end)
                 return std::nullopt;
-            double t = now <= it->begin ? 0 : (now - it->begin) / (it->end - it->begin);
-            return std::visit(Interpolate { eased(t, it->curve) }, change.from, change.to);
+            return std::visit(Interpolate { progress(*it, now) }, change.from, change.to);
         }
     }
     return std::nullopt;
@@ -176,16 +248,24 @@ bool Animator::tick(double now)
 {
     std::vector<Running> due;
     std::erase_if(m_running, [&](Running& running) {
-        if (running.end > now)
+        if (running.driven || running.end > now)
             return false;
         due.push_back(std::move(running));
         return true;
     });
     std::sort(due.begin(), due.end(),
         [](Running const& a, Running const& b) { return std::tie(a.end, a.order) < std::tie(b.end, b.order); });
-    for (auto& running : due)
+    for (auto& running : due) {
+        // A group played back leaves its views as they were before it.
+        if (running.reversed)
+            suppress([&] {
+                for (auto change = running.record.changes.rbegin(); change != running.record.changes.rend(); ++change)
+                    if (auto view = change->view.lock())
+                        restore(*view, change->property, change->from);
+            });
         if (running.completion)
             running.completion(true);
+    }
     return !due.empty();
 }
 
@@ -193,7 +273,7 @@ std::optional<double> Animator::nextDate() const
 {
     std::optional<double> next;
     for (auto const& running : m_running)
-        if (!next || running.end < *next)
+        if (!running.driven && (!next || running.end < *next))
             next = running.end;
     return next;
 }
@@ -210,6 +290,8 @@ void Animator::resetForTesting()
     animator.m_open.clear();
     animator.m_running.clear();
     animator.m_history.clear();
+    animator.m_driven.clear();
+    animator.m_openDriven = 0;
 }
 
 namespace {

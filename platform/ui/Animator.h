@@ -4,7 +4,9 @@
 #include "platform/gfx/Geometry.h"
 #include "platform/ui/Forward.h"
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +69,16 @@ public:
     // True while timed animations run.
     bool hasRunningAnimations() const { return !m_running.empty(); }
 
+    // Driven groups (an interactive transition's): the groups begun between
+    // beginDriven and endDriven hold still, in every mode, where a fraction
+    // of the transition's duration puts them, until finishDriven plays them
+    // on from there to their end values, or back to their start values,
+    // which the views then keep. Their completions run at the end either way.
+    std::uint64_t beginDriven(double duration);
+    void endDriven();
+    void setDrivenFraction(std::uint64_t driven, double fraction);
+    void finishDriven(std::uint64_t driven, bool reverse);
+
     // Completes a view's running animations with false on the next turn
     // (removeAllAnimations, leaving the window).
     void cancelAnimations(View const& view);
@@ -86,7 +98,15 @@ private:
         std::uint64_t order;
         std::function<void(bool)> completion;
         unsigned curve;
+        std::uint64_t driven = 0; // held still until finished
+        bool reversed = false; // plays from end back to begin
     };
+    struct Driven {
+        double start; // the transition's time 0
+        double duration;
+        double fraction = 0;
+    };
+    double progress(Running const& running, double now) const;
     struct Open {
         AnimationRecord record;
         std::function<void(bool)> completion;
@@ -100,6 +120,9 @@ private:
     std::vector<Running> m_running;
     std::vector<AnimationRecord> m_history;
     std::uint64_t m_order = 0;
+    std::map<std::uint64_t, Driven> m_driven;
+    std::uint64_t m_lastDriven = 0;
+    std::uint64_t m_openDriven = 0; // 0: groups begun now run on their own
     std::uint64_t m_hook = 0;
 };
 

@@ -127,7 +127,12 @@ void Keyboard::apply(Window& window)
     std::shared_ptr<View> accessory;
     if (responder) {
         accessory = responder->inputAccessoryView();
-        if (dynamic_cast<KeyInput*>(responder))
+        // A responder inside the accessory on screen (a find bar taking
+        // first responder, or its field) keeps that accessory up.
+        if (auto* view = dynamic_cast<View*>(responder);
+            !accessory && m_accessory && view && view->isDescendantOfView(m_accessory.get()))
+            accessory = m_accessory;
+        if (auto* input = dynamic_cast<KeyInput*>(responder); input && input->acceptsKeys())
             keys = keyboardHeight();
     }
     show(window, keys, std::move(accessory));

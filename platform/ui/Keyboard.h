@@ -34,6 +34,8 @@ public:
     // One key's text: a character, or "\n" for the return key.
     virtual void insertText(std::u16string const& text) = 0;
     virtual void deleteBackward() = 0;
+    // A responder that only selects (read-only text) brings up no keys.
+    virtual bool acceptsKeys() const { return true; }
 };
 
 // The on-screen keyboard. It shows while the key window's first responder

@@ -153,6 +153,17 @@ void MenuController::hide()
     core::RunLoop::main().post([] { post(MenuControllerDidHideMenuNotification); });
 }
 
+gfx::Rect MenuController::itemFrame(std::string_view titleOrAction) const
+{
+    if (!m_bar)
+        return gfx::Rect::null();
+    auto const& buttons = m_bar->subviews();
+    for (std::size_t i = 0; i < m_shown.size() && i < buttons.size(); ++i)
+        if (m_shown[i].title == titleOrAction || m_shown[i].action == titleOrAction)
+            return buttons[i]->convertRectToView(buttons[i]->bounds(), nullptr);
+    return gfx::Rect::null();
+}
+
 bool MenuController::tap(std::string_view titleOrAction)
 {
     for (auto const& item : m_shown)

@@ -43,6 +43,9 @@ public:
     std::vector<MenuItem> visibleItems() const;
     // The bar's frame in its window (the zero rect when hidden).
     gfx::Rect menuFrame() const;
+    // The frame in its window of the shown command with that title or
+    // action; the null rect when it is not shown.
+    gfx::Rect itemFrame(std::string_view titleOrAction) const;
     // Taps the command with that title or action; false when it is not shown.
     bool tap(std::string_view titleOrAction);
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Responder.h"
 
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -35,6 +36,8 @@ bool Responder::becomeFirstResponder()
         return false;
     if (window->firstResponder() == this)
         return true;
+    // The keyboard sees the hand-over as one change, not a gap with none.
+    Keyboard::Hold hold;
     if (auto* current = window->firstResponder(); current && !current->resignFirstResponder())
         return false;
     window->setFirstResponder(this);

@@ -2,12 +2,14 @@
 
 #include "platform/core/Make.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextBoundaries.h"
 #include "platform/text/Font.h"
 #include "platform/text/LayoutManager.h"
 #include "platform/text/TextContainer.h"
 #include "platform/text/TextStorage.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MainThread.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/Pasteboard.h"
 
 #include <algorithm>
@@ -49,6 +51,30 @@ namespace {
     private:
         std::weak_ptr<TextView> m_textView;
     };
+
+    // The selection's press begins away from links (theirs is above), and
+    // once held it keeps the scroll view's pan from taking the finger.
+    class SelectionRecognizer : public LongPressGestureRecognizer {
+    public:
+        SelectionRecognizer(std::weak_ptr<TextView> view, GestureRecognizer::Action action)
+            : LongPressGestureRecognizer(std::move(action))
+            , m_textView(std::move(view))
+        {
+        }
+        std::string className() const override { return "TextSelectionRecognizer"; }
+        bool shouldBegin() override
+        {
+            auto view = m_textView.lock();
+            return view && view->isSelectable() && view->hasText()
+                && !view->linkAtPoint(locationInView(view.get())).has_value();
+        }
+
+    private:
+        std::weak_ptr<TextView> m_textView;
+    };
+
+    // How far either side of a press the word is looked for.
+    constexpr std::size_t wordWindow = 64;
 }
 
 TextView::TextView()
@@ -100,6 +126,11 @@ void TextView::didInit()
             self->handleLinkLongPress(r);
     });
     addGestureRecognizer(m_linkLongPress);
+    m_selectionPress = core::make<SelectionRecognizer>(weak, [weak](GestureRecognizer& r) {
+        if (auto self = weak.lock())
+            self->handleSelectionPress(r);
+    });
+    addGestureRecognizer(m_selectionPress);
     updateContainerSize();
     updateLinkColor();
 }
@@ -418,8 +449,12 @@ void TextView::scrollRangeToVisible(core::Range range)
 
 bool TextView::becomeFirstResponder()
 {
-    if (!m_editable)
-        return false;
+    if (!m_editable) {
+        if (!m_selectable || !ScrollView::becomeFirstResponder())
+            return false;
+        setNeedsDisplay();
+        return true;
+    }
     auto d = textViewDelegate();
     if (d && !d->textViewShouldBeginEditing(*this))
         return false;
@@ -541,6 +576,40 @@ void TextView::handleLinkLongPress(GestureRecognizer& recognizer)
     if (recognizer.state() != GestureRecognizerState::Began)
         return;
     startLongInteractionWithLinkAtPoint(recognizer.locationInView(this));
+}
+
+void TextView::handleSelectionPress(GestureRecognizer& recognizer)
+{
+    if (recognizer.state() == GestureRecognizerState::Began)
+        selectWordAtPoint(recognizer.locationInView(this));
+}
+
+void TextView::selectWordAtPoint(gfx::Point point)
+{
+    if (!m_selectable || !hasText())
+        return;
+    layoutIfNeeded();
+    auto const at = closestPosition(point).offset;
+    auto const& all = string();
+    std::size_t const from = at > wordWindow ? at - wordWindow : 0;
+    std::size_t const to = std::min(all.size(), at + wordWindow);
+    std::optional<core::Range> word;
+    for (auto range : core::wordRanges(std::u16string_view(all).substr(from, to - from))) {
+        range.location += from;
+        // The word under the point, else the one the point ends.
+        if (range.location <= at && at < range.end())
+            word = range;
+        else if (!word && range.end() == at)
+            word = range;
+    }
+    if (!word)
+        return;
+    if (!isFirstResponder() && !becomeFirstResponder())
+        return;
+    setSelectedRange(*word);
+    auto& menu = MenuController::shared();
+    menu.setTargetRect(firstRect({ { word->location }, { word->end() } }), this);
+    menu.setMenuVisible(true, true);
 }
 
 void TextView::startLongInteractionWithLinkAtPoint(gfx::Point point)

@@ -132,7 +132,9 @@ public:
     // --- Editing (when editable and first responder)
     void insertText(std::u16string const& text) override;
     void deleteBackward() override;
-    bool canBecomeFirstResponder() const override { return m_editable; }
+    bool acceptsKeys() const override { return m_editable; }
+    // Read-only text becomes first responder to show a selection.
+    bool canBecomeFirstResponder() const override { return m_editable || m_selectable; }
     // The edit menu's "copy:" and "selectAll:" over the selection.
     bool canPerformAction(std::string_view action, void const* sender) const override;
     void performAction(std::string_view action, void const* sender) override;
@@ -153,6 +155,9 @@ public:
         core::Range range;
     };
     std::optional<Link> linkAtPoint(gfx::Point point);
+    // A press held still away from a link: the word under it becomes the
+    // selection and the edit menu shows over it.
+    void selectWordAtPoint(gfx::Point point);
 
     void layoutSubviews() override;
     void drawRect(gfx::Rect rect, gfx::Canvas& canvas) override;
@@ -169,6 +174,7 @@ private:
     void updateLinkColor();
     void handleLinkTap(GestureRecognizer& recognizer);
     void handleLinkLongPress(GestureRecognizer& recognizer);
+    void handleSelectionPress(GestureRecognizer& recognizer);
     core::Range visibleCharacterRange();
 
     std::shared_ptr<text::TextStorage> m_storage; // when the stack is our own
@@ -184,6 +190,7 @@ private:
     std::weak_ptr<TextViewDelegate> m_textDelegate;
     std::shared_ptr<GestureRecognizer> m_linkTap;
     std::shared_ptr<GestureRecognizer> m_linkLongPress;
+    std::shared_ptr<GestureRecognizer> m_selectionPress;
     std::optional<core::URL> m_linkSheetURL;
 };
 

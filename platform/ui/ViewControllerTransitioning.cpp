@@ -1,8 +1,12 @@
 #include "platform/ui/ViewControllerTransitioning.h"
 
 #include "platform/core/Log.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -14,13 +18,22 @@ void PercentDrivenInteractiveTransition::startInteractiveTransition(
     m_context = &context;
     m_animator = std::move(animator);
     m_percent = 0;
+    auto& animations = Animator::shared();
+    m_driven = animations.beginDriven(m_animator ? m_animator->transitionDuration(&context) : 0);
+    if (m_animator)
+        m_animator->animateTransition(context);
+    animations.endDriven();
 }
 
 void PercentDrivenInteractiveTransition::updateInteractiveTransition(double percentComplete)
 {
+    if (!std::isfinite(percentComplete))
+        return;
     m_percent = std::clamp(percentComplete, 0.0, 1.0);
-    if (m_context)
-        m_context->updateInteractiveTransition(m_percent);
+    if (!m_context)
+        return;
+    m_context->updateInteractiveTransition(m_percent);
+    Animator::shared().setDrivenFraction(m_driven, m_percent);
 }
 
 void PercentDrivenInteractiveTransition::finishInteractiveTransition() { end(true); }
@@ -29,10 +42,10 @@ void PercentDrivenInteractiveTransition::cancelInteractiveTransition() { end(fal
 
 void PercentDrivenInteractiveTransition::end(bool finished)
 {
-    if (!m_context || !m_animator)
+    if (!m_context)
         return;
     auto* context = std::exchange(m_context, nullptr);
-    auto animator = std::move(m_animator);
+    m_animator.reset();
     if (finished) {
         m_percent = 1;
         context->finishInteractiveTransition();
@@ -40,7 +53,8 @@ void PercentDrivenInteractiveTransition::end(bool finished)
         m_percent = 0;
         context->cancelInteractiveTransition();
     }
-    animator->animateTransition(*context);
+    // The held animations' completions (the animator's completeTransition) follow.
+    Animator::shared().finishDriven(std::exchange(m_driven, 0), !finished);
 }
 
 // --- TransitionCoordinator

@@ -3,6 +3,7 @@
 #include "platform/gfx/Geometry.h"
 #include "platform/ui/Forward.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -48,10 +49,11 @@ public:
         = 0;
 };
 
-// Drives an animator by percent from a gesture. Updates go to the context;
-// the animator's own animations run when the gesture finishes (to their end
-// values) or cancels (and the animator then completes with false), so the
-// end state is always one the animator itself produced.
+// Drives an animator by percent from a gesture. The animator's animations
+// are begun at the start and held (Animator's driven groups); each update
+// moves the picture to that share of the transition's duration. Finishing
+// plays them on to their end values; cancelling plays them back to their
+// start values, and the animator then completes with false.
 class PercentDrivenInteractiveTransition : public ViewControllerInteractiveTransitioning {
 public:
     void startInteractiveTransition(ViewControllerContextTransitioning& context,
@@ -65,6 +67,7 @@ public:
 private:
     void end(bool finished);
     ViewControllerContextTransitioning* m_context = nullptr;
+    std::uint64_t m_driven = 0;
     std::shared_ptr<ViewControllerAnimatedTransitioning> m_animator;
     double m_percent = 0;
 };

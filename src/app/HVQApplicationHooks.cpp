@@ -6,6 +6,8 @@
 #include "analytics/HVQAnalytics.h"
 #include "analytics/HVQAnalyticsReferringData.h"
 #include "app/HVQAppServices.h"
+#include "app/HVQDeepLinkArticlePresentation.h"
+#include "articles/HVQArticleLinks.h"
 #include "articles/HVQiPadMultipleArticlesViewController.h"
 #include "media/HVQMediaView.h"
 #include "web/HVQWebViewController.h"
@@ -43,6 +45,17 @@ void installApplicationHooks()
     });
     HVQArticlePagerHooks::install([](HVQArticlePagerHooks& hooks) {
         hooks.makeArticlePager = &HVQiPadMultipleArticlesViewController::pagerWithRequest;
+    });
+    // Links in article text resolve through the deep-link routine: an
+    // article of ours opens in a pager, anything else in the browser.
+    HVQArticleLinkHooks::install([](HVQArticleLinkHooks& hooks) {
+        hooks.openURL = [](ui::ViewController& from, core::URL const& url, bool modal,
+                            std::shared_ptr<HVQSection> const& sectionToLog,
+                            HVQArticleLinkHooks::PagerForArticle const& makePager) {
+            static auto const router = std::make_shared<HVQDeepLinkRouter>();
+            openURLWithDeepLinkRouter(std::static_pointer_cast<ui::ViewController>(from.shared_from_this()), url,
+                router, modal, sectionToLog, makePager);
+        };
     });
     HVQModelHooks::install([](HVQModelHooks& hooks) {
         hooks.isStoreConfiguration = [] { return HVQConfiguration::isAppStore(); };

@@ -5,6 +5,8 @@
 
 #include "platform/core/Make.h"
 
+#include <algorithm>
+
 void HVQiPadArticleHeaderView::didInit()
 {
     HVQiPadSectionFrontHeaderView::didInit();
@@ -37,22 +39,51 @@ std::shared_ptr<gfx::Image> HVQiPadArticleHeaderView::nameplateImage() const
     return nullptr;
 }
 
+double HVQiPadArticleHeaderView::layoutCenterX() const
+{
+    if (!m_layoutCenterX)
+        return bounds().midX();
+    if (auto const* parent = superview())
+        return parent->convertPointToView({ *m_layoutCenterX, 0 }, this).x;
+    return *m_layoutCenterX - frame().minX();
+}
+
 void HVQiPadArticleHeaderView::setLayoutCenterX(double x)
 {
-    if (x == m_layoutCenterX)
+    auto const* parent = superview();
+    double const anchored = parent ? convertPointToView({ x, 0 }, parent).x : x + frame().minX();
+    if (m_layoutCenterX == anchored)
         return;
-    m_layoutCenterX = x;
+    m_layoutCenterX = anchored;
     setNeedsLayout();
 }
 
-double HVQiPadArticleHeaderView::centredWidth() const { return (bounds().maxX() - m_layoutCenterX) * 2; }
+void HVQiPadArticleHeaderView::setFrame(gfx::Rect frame)
+{
+    HVQiPadSectionFrontHeaderView::setFrame(frame);
+    setNeedsLayout();
+}
+
+void HVQiPadArticleHeaderView::setCenter(gfx::Point center)
+{
+    HVQiPadSectionFrontHeaderView::setCenter(center);
+    setNeedsLayout();
+}
+
+// As wide as the room on the nearer side allows, so the name stays clear
+// of the bar's buttons on both sides.
+double HVQiPadArticleHeaderView::centredWidth() const
+{
+    double const x = layoutCenterX();
+    return std::max(0.0, std::min(x - bounds().minX(), bounds().maxX() - x)) * 2;
+}
 
 void HVQiPadArticleHeaderView::layoutNameplateImageView()
 {
     auto const& nameplate = nameplateImageView();
     auto frame = nameplate->frame();
     nameplate->setFrame({ frame.origin.x, 0, centredWidth(), frame.size.height });
-    nameplate->setCenter({ m_layoutCenterX, nameplate->center().y });
+    nameplate->setCenter({ layoutCenterX(), nameplate->center().y });
     nameplate->setContentMode(ui::ContentMode::Center);
 }
 
@@ -61,7 +92,7 @@ void HVQiPadArticleHeaderView::layoutSectionLabel()
     auto const& label = sectionLabel();
     auto frame = label->frame();
     label->setFrame({ frame.origin.x, frame.origin.y, centredWidth(), frame.size.height });
-    label->setCenter({ m_layoutCenterX, label->center().y });
+    label->setCenter({ layoutCenterX(), label->center().y });
 }
 
 void HVQiPadArticleHeaderView::layoutSubviews()

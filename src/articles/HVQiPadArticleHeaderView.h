@@ -5,6 +5,7 @@
 #include "platform/ui/Label.h"
 
 #include <memory>
+#include <optional>
 
 // The title band of the article pager's navigation bar: the section's name,
 // or the magazine's nameplate, centred on the bar whatever buttons stand at
@@ -18,8 +19,12 @@ public:
     void didInit();
 
     std::shared_ptr<ui::Label> const& articleHeaderLabel() const { return m_articleHeaderLabel; }
-    double layoutCenterX() const { return m_layoutCenterX; }
+    // Kept as a place in the superview (the bar), so that the bar moving
+    // the band keeps the name on its centre; the band's own centre until set.
+    double layoutCenterX() const;
     void setLayoutCenterX(double x);
+    void setFrame(gfx::Rect frame) override;
+    void setCenter(gfx::Point center) override;
 
     void layoutSubviews() override;
     void layoutNameplateImageView();
@@ -36,5 +41,5 @@ private:
     double centredWidth() const;
 
     std::shared_ptr<ui::Label> m_articleHeaderLabel;
-    double m_layoutCenterX = 0;
+    std::optional<double> m_layoutCenterX; // in the superview's coordinates
 };

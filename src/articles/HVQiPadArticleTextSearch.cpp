@@ -11,7 +11,8 @@
 #include "platform/core/Strings.h"
 #include "platform/text/TextStorage.h"
 #include "platform/ui/ActivityViewController.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 
@@ -41,9 +42,13 @@ void HVQiPadArticleTextSearch::tearDownTextSearchInputAccessory()
 {
     auto& articleView = m_page.articleView();
     articleView.setInputAccessoryView(nullptr);
-    // Taking first responder again makes the window ask for the input views anew.
-    if (articleView.isFirstResponder()) {
-        articleView.resignFirstResponder();
+    // Taking first responder again makes the window ask for the input views
+    // anew; the find bar itself may hold it (the search puts it there).
+    auto* window = articleView.window();
+    auto* responder = window ? window->firstResponder() : nullptr;
+    auto* inBar = dynamic_cast<ui::View*>(responder);
+    if (responder == &articleView || (inBar && m_view && inBar->isDescendantOfView(m_view.get()))) {
+        responder->resignFirstResponder();
         articleView.becomeFirstResponder();
     }
 }
@@ -53,8 +58,8 @@ void HVQiPadArticleTextSearch::findAllSelectedText(bool fromShareSheet)
     setupTextSearchInputAccessory();
     auto textView = m_page.articleTextView();
     std::string const searchText = textView ? selectedTextOfTextView(*textView) : std::string();
-    if (auto field = std::dynamic_pointer_cast<ui::TextField>(textSearchView()->textSearchBar()))
-        field->setText(searchText);
+    if (auto bar = textSearchView()->textSearchBar())
+        bar->setText(searchText);
     m_event = std::string(fromShareSheet ? HVQFindInArticleEvent : HVQFindAllTextInArticleEvent);
     if (textView) {
         m_controller = core::make<HVQTextSearchController>(textView, textSearchView(), m_event);

@@ -7,9 +7,11 @@
 #include "model/HVQArticleInteractive.h"
 #include "model/HVQImage.h"
 #include "model/HVQInteractive.h"
+#include "model/HVQNewsVideo.h"
 #include "model/HVQSection.h"
 #include "network/HVQNetworkReachability.h"
 #include "text/HVQBrandFonts.h"
+#include "video/HVQNewsVideoMediaView.h"
 
 #include "platform/core/Make.h"
 #include "platform/core/Strings.h"
@@ -147,6 +149,36 @@ std::shared_ptr<HVQMediaView> HVQiPadArticleViewController::mediaViewForMultimed
 {
     if (!multimedia)
         return nullptr;
+    if (auto video = std::dynamic_pointer_cast<HVQNewsVideo>(multimedia);
+        video && HVQVideoViewController::isAvailable()) {
+        unsigned const size = video->displaySize();
+        unsigned const origin = size <= 1 ? HVQVideoOriginRegular
+            : size <= 3                   ? HVQVideoOriginFullBleed
+                                          : HVQVideoOriginUnknown;
+        auto player = videoViewControllerForVideo(video, origin);
+        addChildViewController(player);
+        auto view = HVQNewsVideoMediaView::make(video, gfx::Rect {}, player->view(), HVQMediaViewContextArticle);
+        player->didMoveToParentViewController(this);
+        if (!player->posterImage())
+            if (auto still = video->multimediaImage()) {
+                std::weak_ptr<HVQVideoViewController> weakPlayer = player;
+                HVQMediaLoader::sharedLoader()->downloadImage(*still, [weakPlayer, still](core::Error const* error) {
+                    auto target = weakPlayer.lock();
+                    auto data = error ? std::nullopt : still->imageData();
+                    if (!target || !data)
+                        return;
+                    if (auto image = gfx::Image::decode(
+                            std::string_view(reinterpret_cast<char const*>(data->data()), data->size()));
+                        image.ok())
+                        target->updatePosterImage(image.value(), true);
+                });
+            }
+        if (view) {
+            view->setDelegate(std::static_pointer_cast<HVQMediaViewDelegate>(self()));
+            view->setAutoresizingMask(ui::AutoresizingNone);
+        }
+        return view;
+    }
     bool const withoutImage
         = std::dynamic_pointer_cast<HVQArticleInteractive>(multimedia) && !multimedia->multimediaImage();
     int const context = withoutImage ? HVQMediaViewContextArticleNoImage : HVQMediaViewContextArticle;

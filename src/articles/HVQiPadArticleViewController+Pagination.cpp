@@ -307,6 +307,7 @@ void HVQiPadArticleViewController::articleTextViewDidFinishLayout()
 
 void HVQiPadArticleViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
 {
+    adjustVolumeForCurrentlyActiveVideoViewController();
     if (auto delegate = m_delegate.lock())
         delegate->articleViewDidScroll(scrollView);
 }
@@ -324,6 +325,7 @@ void HVQiPadArticleViewController::scrollViewWillBeginDragging(ui::ScrollView&)
 
 void HVQiPadArticleViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView)
 {
+    adjustVolumeForCurrentlyActiveVideoViewController();
     if (m_pageControl)
         m_pageControl->setCurrentPage(static_cast<int>(
             HVQArticlePagination::pageIndexForOffset(scrollView.contentOffset().y, scrollView.bounds().size.height)));

@@ -2,12 +2,17 @@
 #include "articles/HVQiPadArticleViewController.h"
 
 #include "alerts/HVQBreakingNewsAlertManager.h"
+#include "config/HVQDefaults.h"
+#include "extensions/HVQHandoff.h"
 #include "foundation/HVQAlertView.h"
 #include "foundation/HVQOverlayViewController.h"
 #include "foundation/ViewAdditions.h"
 #include "model/HVQArticle.h"
+#include "model/HVQMultimedia.h"
 #include "model/HVQSection.h"
+#include "model/HVQVideoAsset.h"
 #include "network/HVQNetworkReachability.h"
+#include "video/HVQInlineVideoPlayback.h"
 
 #include "platform/core/Bundle.h"
 #include "platform/core/Make.h"
@@ -135,3 +140,89 @@ void HVQiPadArticleViewController::checkForUpdatesWithBreakingNewsArticle(std::s
             });
         });
 }
+
+// --- Inline video players
+
+std::shared_ptr<HVQVideoViewController> HVQiPadArticleViewController::videoViewControllerForVideo(
+    std::shared_ptr<HVQVideoAsset> const& video, unsigned origin)
+{
+    if (!video)
+        return nullptr;
+    if (auto const& active = m_currentlyActiveVideoViewController)
+        if (auto const& playing = active->currentVideoAsset(); playing && playing->videoID() == video->videoID())
+            return active;
+    std::erase_if(m_videoViewControllerForVideo,
+        [](auto const& entry) { return entry.first.expired() || entry.second.expired(); });
+    for (auto const& [key, value] : m_videoViewControllerForVideo)
+        if (key.lock() == video)
+            return value.lock();
+    auto player = HVQVideoViewController::videoViewControllerForVideoAsset(video, HVQVideoContextArticle, origin);
+    player->setDelegate(std::static_pointer_cast<HVQVideoViewControllerDelegate>(self()));
+    player->setVideoSource(m_section ? m_section->uniqueFeedName() : std::string());
+    player->setDisplayEndSlateWhenOtherVideoPlayerStartsPlaying(true);
+    if (!HVQDefaults::shouldHandleVideoAdsServerSide()) {
+        auto const* media = dynamic_cast<HVQMultimedia const*>(video.get());
+        bool const videoWithoutAds = media && media->adsDisabled();
+        bool const articleWithoutAds = m_article && m_article->adsDisabled().value_or(false);
+        if (videoWithoutAds || articleWithoutAds)
+            player->setAdType(0);
+    }
+    m_videoViewControllerForVideo.emplace_back(video, player);
+    return player;
+}
+
+std::vector<std::shared_ptr<HVQVideoViewController>> HVQiPadArticleViewController::inlineVideoViewControllers() const
+{
+    std::vector<std::shared_ptr<HVQVideoViewController>> players;
+    for (auto const& [key, value] : m_videoViewControllerForVideo)
+        if (auto player = value.lock(); player && !key.expired())
+            players.push_back(std::move(player));
+    return players;
+}
+
+void HVQiPadArticleViewController::videoPlaybackBegan(core::Notification const& notification)
+{
+    // Only the page's own players: those of other screens post too.
+    std::shared_ptr<HVQVideoViewController> player;
+    for (auto const& child : childViewControllers())
+        if (auto candidate = std::dynamic_pointer_cast<HVQVideoViewController>(child);
+            candidate && static_cast<void const*>(candidate.get()) == notification.object)
+            player = std::move(candidate);
+    if (!player)
+        return;
+    if (presentedViewController()) {
+        if (player != m_currentlyActiveVideoViewController)
+            m_currentlyActiveVideoViewController.reset();
+        return;
+    }
+    // The one that played before gives way (its end slate shows).
+    if (auto const& previous = m_currentlyActiveVideoViewController;
+        previous && previous != player && previous->displayEndSlateWhenOtherVideoPlayerStartsPlaying())
+        previous->pause();
+    m_currentlyActiveVideoViewController = player;
+}
+
+void HVQiPadArticleViewController::videoPlaybackStopped(core::Notification const& notification)
+{
+    if (m_currentlyActiveVideoViewController
+        && notification.object == static_cast<void const*>(m_currentlyActiveVideoViewController.get()))
+        m_currentlyActiveVideoViewController.reset();
+}
+
+void HVQiPadArticleViewController::adjustVolumeForCurrentlyActiveVideoViewController()
+{
+    auto player = m_currentlyActiveVideoViewController;
+    if (!player)
+        return;
+    if (auto const* playerView = player->viewIfLoaded(); playerView && playerView->superview())
+        toggleAutopauseOrAdjustVolumeForVideoViewController(*this, *player);
+}
+
+// --- Handoff
+
+void HVQiPadArticleViewController::updateActivity(sys::UserActivity& activity)
+{
+    HVQHandoff::updateArticleUserActivity(activity, m_article.get(), m_section.get());
+}
+
+void HVQiPadArticleViewController::userActivityWillSave(sys::UserActivity& activity) { updateActivity(activity); }

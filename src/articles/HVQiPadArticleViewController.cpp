@@ -8,6 +8,7 @@
 #include "ads/HVQAdFetcher.h"
 #include "alerts/HVQBreakingNewsAlertManager.h"
 #include "config/HVQDefaults.h"
+#include "extensions/HVQHandoff.h"
 #include "foundation/ColorAdditions.h"
 #include "foundation/ViewAdditions.h"
 #include "foundation/ViewControllerAdditions.h"
@@ -140,10 +141,14 @@ void HVQiPadArticleViewController::didInit()
             if (auto page = weak.lock())
                 page->updateBreakingNewsIfNeeded();
         }));
+    m_userActivity = HVQHandoff::newArticleViewingActivityWithDelegate(
+        std::static_pointer_cast<sys::UserActivityDelegate>(self()));
 }
 
 HVQiPadArticleViewController::~HVQiPadArticleViewController()
 {
+    if (m_userActivity)
+        m_userActivity->invalidate();
     if (auto textView = m_articleTextView.lock()) {
         if (textView->layoutManager().delegate() == this)
             textView->layoutManager().setDelegate(nullptr);
@@ -217,6 +222,18 @@ void HVQiPadArticleViewController::viewDidLoad()
     if (isTextSearchEnabled())
         items.push_back({ core::Bundle::main().localizedString("Find All", ""), "findAllSelectedTextWithSender:" });
     ui::MenuController::shared().setMenuItems(std::move(items));
+    std::weak_ptr<HVQiPadArticleViewController> weak = self();
+    auto& center = core::NotificationCenter::defaultCenter();
+    m_observers.push_back(center.addObserver(
+        HVQVideoViewControllerPlaybackDidBeginNotification, nullptr, [weak](core::Notification const& notification) {
+            if (auto page = weak.lock())
+                page->videoPlaybackBegan(notification);
+        }));
+    m_observers.push_back(center.addObserver(
+        HVQVideoViewControllerPlaybackDidFinishNotification, nullptr, [weak](core::Notification const& notification) {
+            if (auto page = weak.lock())
+                page->videoPlaybackStopped(notification);
+        }));
 }
 
 void HVQiPadArticleViewController::viewWillAppear(bool animated)
@@ -232,6 +249,8 @@ void HVQiPadArticleViewController::viewWillAppear(bool animated)
     if (m_article)
         m_article->setRead(true);
     logArticleView();
+    if (m_userActivity)
+        m_userActivity->becomeCurrent();
 }
 
 void HVQiPadArticleViewController::viewDidAppear(bool animated)
@@ -250,6 +269,14 @@ void HVQiPadArticleViewController::viewWillDisappear(bool animated)
         HVQBreakingNewsAlertManager::sharedManager().updateBreakingNewsArticle(m_article, nullptr);
     if (m_textSearch)
         m_textSearch->endWithoutLogging();
+}
+
+void HVQiPadArticleViewController::viewDidDisappear(bool animated)
+{
+    ui::ViewController::viewDidDisappear(animated);
+    // A page no longer shown stops offering its article; the next one shown takes over.
+    if (m_userActivity)
+        m_userActivity->resignCurrent();
 }
 
 void HVQiPadArticleViewController::viewDidLayoutSubviews()

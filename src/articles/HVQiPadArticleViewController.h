@@ -6,9 +6,11 @@
 #include "articles/HVQiPadArticleView.h"
 #include "media/HVQMediaView.h"
 #include "text/HVQFontAdditions.h"
+#include "video/HVQVideoViewController.h"
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/gfx/Geometry.h"
+#include "platform/system/UserActivity.h"
 #include "platform/text/LayoutManager.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/PageControl.h"
@@ -29,6 +31,7 @@ class HVQArticle;
 class HVQMultimedia;
 class HVQReusableAdView;
 class HVQSection;
+class HVQVideoAsset;
 class HVQiPadArticleTextSearch;
 
 inline constexpr std::string_view HVQArticleDownloadedNotification = "HVQArticleDownloadedNotification";
@@ -81,7 +84,9 @@ class HVQiPadArticleViewController : public ui::ViewController,
                                      public text::LayoutManagerDelegate,
                                      public ui::TextViewDelegate,
                                      public HVQiPadArticleTextViewLayoutDelegate,
-                                     public HVQMediaViewDelegate {
+                                     public HVQMediaViewDelegate,
+                                     public HVQVideoViewControllerDelegate,
+                                     public sys::UserActivityDelegate {
 public:
     static constexpr std::string_view nibName = "HVQiPadArticleViewController";
     static constexpr double swipeReminderHeight = 30;
@@ -146,6 +151,7 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
     void viewWillTransitionToSize(gfx::Size size, ui::TransitionCoordinator& coordinator) override;
 
@@ -262,6 +268,28 @@ public:
     void updateBreakingNewsIfNeeded();
     void checkForUpdatesWithBreakingNewsArticle(std::shared_ptr<HVQArticle> const& article);
 
+    // --- Inline video players
+    // The playing player when it plays that video (by id), else the page's
+    // player for that video object, else a new one kept for it.
+    std::shared_ptr<HVQVideoViewController> videoViewControllerForVideo(
+        std::shared_ptr<HVQVideoAsset> const& video, unsigned origin);
+    std::shared_ptr<HVQVideoViewController> const& currentlyActiveVideoViewController() const
+    {
+        return m_currentlyActiveVideoViewController;
+    }
+    // The players the page keeps, while their videos and they live.
+    std::vector<std::shared_ptr<HVQVideoViewController>> inlineVideoViewControllers() const;
+    void videoPlaybackBegan(core::Notification const& notification);
+    void videoPlaybackStopped(core::Notification const& notification);
+    // Pauses, resumes or quietens the playing player by how much of it shows.
+    void adjustVolumeForCurrentlyActiveVideoViewController();
+
+    // --- Handoff
+    // The article-viewing activity: current while the page shows.
+    std::shared_ptr<sys::UserActivity> const& userActivity() const { return m_userActivity; }
+    void updateActivity(sys::UserActivity& activity);
+    void userActivityWillSave(sys::UserActivity& activity) override;
+
     // --- Find in article
     static bool isTextSearchEnabled();
     // A share sheet as sender logs "Find in Article", anything else "Find All Text in Article".
@@ -311,4 +339,9 @@ private:
     std::shared_ptr<HVQiPadArticleTextSearch> m_textSearch;
     HVQAdFetcher* m_adFetcher = nullptr; // the shared fetcher, for pages made with referring data
     std::map<std::size_t, std::shared_ptr<HVQAdViewController>> m_adViewControllers;
+    std::shared_ptr<HVQVideoViewController> m_currentlyActiveVideoViewController;
+    // Video to player, both held weakly (the player by the page as a child).
+    std::vector<std::pair<std::weak_ptr<HVQVideoAsset>, std::weak_ptr<HVQVideoViewController>>>
+        m_videoViewControllerForVideo;
+    std::shared_ptr<sys::UserActivity> m_userActivity;
 };

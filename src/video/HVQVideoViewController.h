@@ -96,7 +96,7 @@ private:
     int m_context;
     unsigned m_origin;
     std::string m_videoSource;
-    unsigned m_adType = 0;
+    unsigned m_adType = 1; // a pre-roll unless told otherwise (0 plays none)
     std::weak_ptr<HVQVideoViewControllerDelegate> m_delegate;
     bool m_displayEndSlate = false;
     int m_state = Idle;

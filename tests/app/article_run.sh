@@ -1,8 +1,8 @@
 #!/bin/sh
 # Stores the demo newspaper, then plays the article run headless: the front,
 # a tapped article, the interstitial after it, swipes on and back (the ad
-# leaves the list once passed), and a pinch back to the front, with a PNG
-# and the tree of views at each step.
+# leaves the list once passed), a word held and found, a link followed, and
+# a pinch back to the front, with a PNG and the tree of views at each step.
 set -eu
 app="$1"
 script="$2"
@@ -14,7 +14,8 @@ first=$("$app" --headless) || { printf '%s\n' "$first"; echo "the first run fail
 out=$("$app" --headless --script "$script" --screenshots "$home/shots") || { printf '%s\n' "$out"; echo "the scripted run failed"; exit 1; }
 printf '%s\n' "$out"
 shots="$home/shots"
-for shot in 01-front 02-article 03-interstitial 04-past-the-ad 05-back-on-the-ad 06-forward 07-back-without-the-ad 08-pinched-to-the-front; do
+for shot in 01-front 02-article 03-interstitial 04-past-the-ad 05-back-on-the-ad 06-forward 07-back-without-the-ad \
+    08-word-selected 09-found 10-link-followed 11-pinched-to-the-front; do
     f="$shots/$shot.png"
     [ -s "$f" ] || { echo "$shot.png missing"; exit 1; }
     [ "$(od -An -tx1 -N8 "$f" | tr -d ' \n')" = "89504e470d0a1a0a" ] || { echo "$shot.png is no PNG"; exit 1; }
@@ -33,7 +34,18 @@ has 05-back-on-the-ad.txt "$interstitial"
 hasnt 06-forward.txt "$interstitial"
 has 07-back-without-the-ad.txt "$headline"
 hasnt 07-back-without-the-ad.txt "$interstitial"
+# The held word is selected (the page shows through) and the edit menu
+# offers Find All; the find bar then holds the word and the page is marked.
+has 08-word-selected.txt "After Weeks of Protest, Bogotá Braces for a Decision"
+has 08-word-selected.txt 'MenuBarView'
+has 08-word-selected.txt '"Find All"'
+has 09-found.txt 'HVQTextSearchView'
+has 09-found.txt '"Crowds"'
+! cmp -s "$shots/08-word-selected.png" "$shots/09-found.png" || { echo "Find All changed nothing"; exit 1; }
+# The link opened the story it names, and the find bar is gone.
+has 10-link-followed.txt 'talks-stall-in-reykjavik-over-the-trade-agreement.html'
+hasnt 10-link-followed.txt 'HVQTextSearchView'
 # The pinch closed the pager: the front alone again.
-hasnt 08-front.txt HVQiPadArticleView
-has 08-front.txt 'How Tulsa Rebuilt After the Flood'
-! cmp -s "$shots/07-back-without-the-ad.png" "$shots/08-pinched-to-the-front.png" || { echo "the pinch left the article on screen"; exit 1; }
+hasnt 11-front.txt HVQiPadArticleView
+has 11-front.txt 'How Tulsa Rebuilt After the Flood'
+! cmp -s "$shots/10-link-followed.png" "$shots/11-pinched-to-the-front.png" || { echo "the pinch left the article on screen"; exit 1; }

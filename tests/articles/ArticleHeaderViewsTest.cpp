@@ -171,11 +171,15 @@ TEST_F(ArticleHeaderViewsTest, PagerTitleBandCentresOnTheBarsCentre)
     world->setUniqueFeedName("world");
     world->setTitle("World");
     header->setSection(world);
+    // Unset, the band's own centre.
+    header->layoutSubviews();
+    EXPECT_EQ(header->sectionLabel()->frame(), (gfx::Rect { 0, 0, 400, 44 }));
     header->setLayoutCenterX(180); // 20 points left of the band's centre
     header->layoutSubviews();
     auto const label = header->sectionLabel()->frame();
     EXPECT_FALSE(header->sectionLabel()->isHidden());
-    EXPECT_DOUBLE_EQ(label.size.width, 440);
+    // As wide as the nearer side leaves room for, so never past the band.
+    EXPECT_DOUBLE_EQ(label.size.width, 360);
     EXPECT_DOUBLE_EQ(label.midX(), 180);
     EXPECT_EQ(header->articleHeaderLabel()->frame(), label);
     EXPECT_DOUBLE_EQ(header->articleHeaderLabel()->alpha(), 0);

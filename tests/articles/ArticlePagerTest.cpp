@@ -308,6 +308,46 @@ TEST_F(ArticlePagerTest, BarButtonsFollowTheArticle)
     EXPECT_EQ(pager->savedForLaterButton()->savedState(), saved);
 }
 
+// From the first picture on, the section's name stands on the bar's centre
+// with its label inside the room between the Back button and the buttons
+// on the right, wide buttons or long names alike.
+TEST_F(ArticlePagerTest, TheBarsTitleStandsClearOfItsButtons)
+{
+    HVQCommentsManager::sharedManager().setCommentMetadata(articles[0]->url(), { 1200, true });
+    section->setTitle("Top Stories From Around the World and at Home, All Day Long");
+    show(0);
+    auto& bar = navigation->navigationBar();
+    auto header = pager->headerView();
+    ASSERT_TRUE(header);
+    ASSERT_EQ(header->superview(), &bar);
+    auto extent = [&](std::vector<std::shared_ptr<ui::BarButtonItem>> const& items, bool left) {
+        double edge = left ? 0 : bar.bounds().width();
+        for (auto const& item : items)
+            if (auto const* view = item->customView() ? item->customView().get() : item->view()) {
+                auto frame = view->convertRectToView(view->bounds(), &bar);
+                edge = left ? std::max(edge, frame.maxX()) : std::min(edge, frame.minX());
+            }
+        return edge;
+    };
+    double const leftEdge = extent(pager->navigationItem().leftBarButtonItems(), true);
+    double const rightEdge = extent(pager->navigationItem().rightBarButtonItems(), false);
+    ASSERT_GT(leftEdge, 0);
+    ASSERT_LT(rightEdge, bar.bounds().width());
+    for (int step = 0; step < 2; ++step) {
+        SCOPED_TRACE(step == 0 ? "first shown" : "after a page turn");
+        auto const* label = header->sectionLabel().get();
+        auto const frame = label->convertRectToView(label->bounds(), &bar);
+        EXPECT_NEAR(frame.midX(), bar.bounds().midX(), 0.5);
+        EXPECT_GE(frame.minX(), leftEdge);
+        EXPECT_LE(frame.maxX(), rightEdge);
+        EXPECT_GT(frame.width(), 100);
+        if (step == 0) {
+            ASSERT_TRUE(harness->writePNG("pager-bar-title-clear-of-buttons").ok());
+            swipe(ui::testing::SwipeDirection::Left);
+        }
+    }
+}
+
 TEST_F(ArticlePagerTest, TheCommentCountArrivesOnTheMainQueue)
 {
     HVQCommentsManager::sharedManager().setCommentMetadata(articles[0]->url(), { 3, false });

@@ -364,6 +364,58 @@ TEST_F(ArticleTransitionsTest, ThePinchFinishesPastAQuarterAndOnlyWhenLifted)
     }
 }
 
+// While the fingers move, the picture of the pager shrinks and fades by as
+// much as they closed (the zoom's ease in and out); lifted short of a
+// quarter it grows back and the pager stays, lifted past it the pop ends.
+TEST_F(ArticleTransitionsTest, ThePictureFollowsThePinchingFingers)
+{
+    struct Step {
+        double scale;
+        double alpha; // 1 - eased(1 - scale)
+    };
+    std::vector<Step> const steps { { 0.9, 0.98 }, { 0.8, 0.92 }, { 0.6, 0.68 }, { 1.2, 1 }, { 0.75, 0.875 } };
+    show();
+    for (double lift : { 0.75, 0.6 }) {
+        SCOPED_TRACE(lift);
+        ui::Animator::shared().clearHistory();
+        pinch().setScale(1);
+        pinch().setState(State::Began);
+        harness->runUntilIdle();
+        std::optional<ui::AnimatedChange> fade;
+        for (auto const& record : ui::Animator::shared().history())
+            for (auto const& change : record.changes)
+                if (change.property == "alpha" && std::get<double>(change.to) == 0)
+                    fade = change;
+        ASSERT_TRUE(fade);
+        auto picture = fade->view.lock();
+        ASSERT_TRUE(picture);
+        gfx::Rect const full = picture->presentationBounds();
+        for (auto const& step : steps) {
+            pinch().setScale(step.scale);
+            pinch().setState(State::Changed);
+            harness->runUntilIdle();
+            EXPECT_NEAR(picture->presentationAlpha(), step.alpha, 1e-6) << step.scale;
+            EXPECT_LE(picture->presentationBounds().width(), full.width());
+            EXPECT_EQ(picture->presentationBounds().width() < full.width(), step.scale < 1) << step.scale;
+            EXPECT_TRUE(picture->superview());
+            if (step.scale == 0.6 && lift == 0.75) {
+                ASSERT_TRUE(harness->writePNG("pinch-followed-to-60-percent").ok());
+            }
+        }
+        pinch().setScale(lift);
+        pinch().setState(State::Changed);
+        pinch().setState(State::Ended);
+        harness->runUntilIdle();
+        EXPECT_FALSE(picture->superview());
+        bool const closes = lift < 0.75;
+        EXPECT_EQ(navigation->viewControllers().size(), closes ? 1u : 2u);
+        EXPECT_EQ(pager->view()->window() != nullptr, !closes);
+        if (!closes) {
+            EXPECT_EQ(pager->view()->presentationAlpha(), 1);
+        }
+    }
+}
+
 TEST_F(ArticleTransitionsTest, FingersPinchingThePagerCloseIt)
 {
     show();

@@ -9,15 +9,23 @@
 #include "articles/HVQiPadArticleTextSearch.h"
 #include "articles/HVQiPadArticleViewController.h"
 #include "articles/HVQiPadMoreArticlesViewController.h"
+#include "config/HVQDefaults.h"
 #include "data/HVQDataManager.h"
 #include "data/HVQQueueManager.h"
+#include "extensions/HVQHandoff.h"
 #include "foundation/DeviceAdditions.h"
+#include "model/HVQNewsVideo.h"
+#include "video/HVQNewsVideoMediaView.h"
+#include "video/HVQVideoViewController.h"
 #include "web/HVQArticlePagerPresentation.h"
 
 #include "platform/core/Make.h"
 #include "platform/core/Strings.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/system/UserActivity.h"
 #include "platform/text/TextStorage.h"
 #include "platform/ui/ActivityViewController.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
@@ -492,6 +500,9 @@ TEST_F(MoreArticlesPageTest, FindAllHighlightsEveryMatchOfTheSelectedWord)
     EXPECT_EQ(search.textSearchAnalyticsEvent(), "Find All Text in Article");
     EXPECT_EQ(page->articleView().inputAccessoryView(), search.textSearchView());
     EXPECT_DOUBLE_EQ(search.textSearchView()->frame().size.height, 64);
+    // The bar shows the word, above the page where the keys would be.
+    EXPECT_EQ(search.textSearchView()->textSearchBar()->text(), core::fromU16(word));
+    EXPECT_TRUE(search.textSearchView()->window());
     auto const& ranges = search.textSearchController()->highlightedRanges();
     ASSERT_FALSE(ranges.empty());
     bool foundSelection = false;
@@ -508,8 +519,11 @@ TEST_F(MoreArticlesPageTest, FindAllHighlightsEveryMatchOfTheSelectedWord)
     harness->runUntilIdle();
     EXPECT_TRUE(harness->writePNG("find-in-article").ok());
 
+    auto const bar = search.textSearchView();
     search.didFinishSearchingForTextWithTextSearchController(*search.textSearchController());
     EXPECT_FALSE(search.textSearchController());
+    harness->runUntilIdle();
+    EXPECT_FALSE(bar->window()) << "the closed bar leaves the screen";
     EXPECT_FALSE(page->articleView().inputAccessoryView());
     EXPECT_FALSE(search.textSearchViewKeyboardIsDisplayed());
     harness->runUntilIdle();
@@ -622,4 +636,196 @@ TEST_F(MoreArticlesPageTest, ABreakingNewsPageShowsTheLatestArticle)
     EXPECT_EQ(fetches, before);
     EXPECT_EQ(page->article(), latest);
     HVQBreakingNewsAlertManager::resetForTesting();
+}
+
+// The refreshed page shows at once, with a picture of the old one on top at
+// 40 per cent that fades out over 0.3 seconds and then goes.
+TEST_F(MoreArticlesPageTest, ARefreshedBreakingNewsPageFadesTheOldOneOut)
+{
+    start(ui::InterfaceOrientation::Portrait);
+    auto stale = std::make_shared<HVQArticle>(*demo.longest);
+    stale->setHasActiveBreakingNewsAlert(true);
+    auto latest = std::make_shared<HVQArticle>(*demo.longest);
+    latest->setHeadline("Quake Hits the Coast; Ports Close");
+    latest->setHasActiveBreakingNewsAlert(true);
+    auto& alerts = HVQBreakingNewsAlertManager::sharedManager();
+    alerts.addActiveAlert(std::make_shared<HVQBreakingNewsAlert>("Quake hits the coast", stale->url()));
+    HVQBreakingNewsAlertManager::ArticleCompletion answer;
+    alerts.setLatestArticleFetch([&](auto const&, auto done) { answer = done; });
+    auto page = show(stale, demo.longestSection);
+    ASSERT_TRUE(harness->runUntil([&] { return bool(answer); }));
+    auto const before = page->view()->subviews();
+
+    ui::Animator::shared().setMode(ui::AnimationMode::Timed);
+    ui::Animator::shared().clearHistory();
+    answer(latest);
+    ASSERT_TRUE(harness->runUntil([&] { return page->article() == latest; }));
+    auto const& after = page->view()->subviews();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    auto picture = after.back();
+    EXPECT_EQ(page->articleView().headlineLabel()->attributedText().utf8(), latest->headline());
+    EXPECT_DOUBLE_EQ(picture->alpha(), 0);
+    EXPECT_NEAR(picture->presentationAlpha(), 0.4, 1e-9);
+    std::optional<ui::AnimationRecord> fade;
+    for (auto const& record : ui::Animator::shared().history())
+        for (auto const& change : record.changes)
+            if (change.view.lock() == picture)
+                fade = record;
+    ASSERT_TRUE(fade);
+    EXPECT_DOUBLE_EQ(fade->duration, 0.3);
+    ASSERT_EQ(fade->changes.size(), 1u);
+    EXPECT_EQ(fade->changes[0].property, "alpha");
+
+    harness->advance(0.15);
+    EXPECT_NEAR(picture->presentationAlpha(), 0.2, 1e-5); // half way, eased in and out
+    EXPECT_TRUE(harness->writePNG("breaking-news-cross-fade-half-way").ok());
+    harness->advance(0.2);
+    harness->runUntilIdle();
+    EXPECT_FALSE(picture->superview());
+    EXPECT_EQ(page->view()->subviews().size(), before.size());
+    HVQBreakingNewsAlertManager::resetForTesting();
+}
+
+// The page's inline players: one per video object while both live, the
+// playing one for any copy of its video, the others giving way when one
+// plays, and none once the page is gone.
+TEST_F(MoreArticlesPageTest, InlinePlayersAreKeptPerVideoWhileThePageShows)
+{
+    start(ui::InterfaceOrientation::Portrait);
+    auto page = show(demo.longest, demo.longestSection);
+    auto video = [](std::int64_t id, unsigned size) {
+        auto made = std::make_shared<HVQNewsVideo>();
+        made->setAssetID(id);
+        made->setDisplaySize(size);
+        return made;
+    };
+    auto first = video(41, 1);
+    auto second = video(42, 3);
+    auto firstView = std::dynamic_pointer_cast<HVQNewsVideoMediaView>(page->mediaViewForMultimedia(first));
+    auto secondView = std::dynamic_pointer_cast<HVQNewsVideoMediaView>(page->mediaViewForMultimedia(second));
+    ASSERT_TRUE(firstView && secondView);
+    // The article's own inline videos have theirs too.
+    auto players = page->inlineVideoViewControllers();
+    auto playerOf = [&](std::shared_ptr<HVQNewsVideo> const& of) {
+        std::shared_ptr<HVQVideoViewController> found;
+        for (auto const& player : players)
+            if (player->currentVideoAsset() == of)
+                found = player;
+        return found;
+    };
+    auto a = playerOf(first);
+    auto b = playerOf(second);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(firstView->videoPlayerView().get(), a->view().get());
+    EXPECT_EQ(a->parentViewController(), page.get());
+    EXPECT_EQ(a->origin(), HVQVideoOriginRegular);
+    EXPECT_EQ(b->origin(), HVQVideoOriginFullBleed);
+    EXPECT_EQ(a->videoSource(), demo.longestSection->uniqueFeedName());
+    EXPECT_TRUE(a->displayEndSlateWhenOtherVideoPlayerStartsPlaying());
+    EXPECT_EQ(page->videoViewControllerForVideo(first, 1), a);
+    EXPECT_FALSE(page->currentlyActiveVideoViewController());
+
+    a->play();
+    EXPECT_EQ(page->currentlyActiveVideoViewController(), a);
+    // Another copy of the playing video gets the playing player.
+    EXPECT_EQ(page->videoViewControllerForVideo(video(41, 1), 3), a);
+    b->play();
+    EXPECT_EQ(page->currentlyActiveVideoViewController(), b);
+    EXPECT_FALSE(a->isPlaying());
+    // Players of other screens are none of the page's business.
+    auto elsewhere = HVQVideoViewController::videoViewControllerForVideo(video(43, 1), 0);
+    elsewhere->play();
+    EXPECT_EQ(page->currentlyActiveVideoViewController(), b);
+    b->finish();
+    EXPECT_FALSE(page->currentlyActiveVideoViewController());
+    // A copy of a video that is not playing is a video of its own.
+    EXPECT_NE(page->videoViewControllerForVideo(video(42, 3), 2), b);
+
+    std::weak_ptr<HVQVideoViewController> gone = a;
+    players.clear();
+    a.reset();
+    b.reset();
+    firstView.reset();
+    secondView.reset();
+    page.reset();
+    harness->window().setRootViewController(core::make<ui::ViewController>());
+    harness->runUntilIdle();
+    EXPECT_TRUE(gone.expired());
+}
+
+TEST_F(MoreArticlesPageTest, APlayerGoesWithoutAPreRollOnlyWhereTheAppDecidesTheAds)
+{
+    start(ui::InterfaceOrientation::Portrait);
+    struct Case {
+        bool videoWithoutAds;
+        std::optional<bool> articleWithoutAds;
+        bool serverSide;
+        bool withoutPreRoll;
+    };
+    std::vector<Case> const cases {
+        { false, std::nullopt, false, false },
+        { true, std::nullopt, false, true },
+        { false, true, false, true },
+        { false, false, false, false },
+        { true, true, true, false },
+    };
+    auto const standard = HVQVideoViewController::videoViewControllerForVideo(std::make_shared<HVQNewsVideo>(), 0);
+    for (auto const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.videoWithoutAds << c.articleWithoutAds.value_or(false) << c.serverSide);
+        core::UserDefaults::standard().set(HVQDefaultsHandleVideoAdsServerSideKey, core::Value(c.serverSide));
+        auto article = std::make_shared<HVQArticle>(*demo.longest);
+        article->setAdsDisabled(c.articleWithoutAds);
+        auto page = core::make<HVQiPadArticleViewController>(article, demo.longestSection);
+        auto video = std::make_shared<HVQNewsVideo>();
+        video->setAssetID(7);
+        video->setAdsDisabled(c.videoWithoutAds);
+        auto player = page->videoViewControllerForVideo(video, 3);
+        ASSERT_TRUE(player);
+        EXPECT_EQ(player->adType(), c.withoutPreRoll ? 0u : standard->adType());
+    }
+    EXPECT_NE(standard->adType(), 0u);
+}
+
+// The page advertises the article it shows (for the reader's other
+// devices) while it shows, and stops when it goes.
+TEST_F(MoreArticlesPageTest, ThePageOffersItsArticleToOtherDevicesWhileItShows)
+{
+    start(ui::InterfaceOrientation::Portrait);
+    sys::UserActivity::resetForTesting();
+    auto page = show(demo.longest, demo.longestSection);
+    ASSERT_TRUE(page->userActivity());
+    EXPECT_EQ(sys::UserActivity::current(), page->userActivity());
+    auto saved = sys::UserActivity::advertised();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->activityType, "com.hovaquin.viewing.article");
+    EXPECT_EQ(saved->title, "Viewing Article");
+    ASSERT_TRUE(saved->webpageURL);
+    auto const web = core::URL::parse(*saved->webpageURL);
+    ASSERT_TRUE(web);
+    auto const query = web->query().value_or("");
+    EXPECT_TRUE(saved->webpageURL->starts_with(demo.longest->url())) << *saved->webpageURL;
+    EXPECT_NE(query.find("hvqsrc=hvqcore-ipad-handoff"), std::string::npos) << query;
+    EXPECT_NE(query.find("hvqprod=hvqcore-ipad"), std::string::npos) << query;
+    EXPECT_EQ(saved->userInfo["url"].stringView(), demo.longest->url());
+    EXPECT_EQ(saved->userInfo["section"].stringView(), demo.longestSection->uniqueFeedName());
+    EXPECT_EQ(saved->userInfo["sourceType"].asInteger(), 2);
+
+    // The next page shown takes over; the first one's activity ends with it.
+    std::shared_ptr<HVQSection> otherSection;
+    auto swipe = demo.swipeArticles(2, otherSection);
+    auto other = swipe[0]->url() != demo.longest->url() ? swipe[0] : swipe[1];
+    std::weak_ptr<sys::UserActivity> first = page->userActivity();
+    page.reset();
+    auto next = show(other, otherSection);
+    EXPECT_TRUE(first.expired() || first.lock()->isInvalidated());
+    EXPECT_EQ(sys::UserActivity::current(), next->userActivity());
+    EXPECT_EQ(sys::UserActivity::advertised()->userInfo["url"].stringView(), other->url());
+
+    harness->window().setRootViewController(core::make<ui::ViewController>());
+    harness->runUntilIdle();
+    EXPECT_FALSE(sys::UserActivity::current());
+    EXPECT_FALSE(sys::UserActivity::advertised());
+    EXPECT_FALSE(next->userActivity()->isInvalidated());
+    next.reset();
+    sys::UserActivity::resetForTesting();
 }

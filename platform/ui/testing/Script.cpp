@@ -2,6 +2,7 @@
 
 #include "platform/core/FileManager.h"
 #include "platform/ui/EventQueue.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
@@ -32,6 +33,8 @@ namespace {
         static std::map<std::string, Shape, std::less<>> const table {
             { "launch", { 0, 0 } },
             { "tap", { 2, 2 } },
+            { "press", { 2, 3 } },
+            { "menu-tap", { -1, -1 } },
             { "drag", { 4, 5 } },
             { "pinch", { 4, 5 } },
             { "rotate", { 1, 1 } },
@@ -212,7 +215,8 @@ core::Result<Script> Script::parse(std::string_view text)
             return {};
         };
         core::Result<void> checked;
-        if (command.name == "tap" || command.name == "drag" || command.name == "pinch" || command.name == "wait")
+        if (command.name == "tap" || command.name == "press" || command.name == "drag" || command.name == "pinch"
+            || command.name == "wait")
             checked = numeric(0, command.arguments.size());
         else if (command.name == "wait-until") {
             if (command.arguments[0] != "visible")
@@ -275,6 +279,14 @@ core::Result<void> Script::runCommand(
     };
     if (name == "tap")
         return deliver(env.scriptTouches().tap({ num(0, 0), num(1, 0) }));
+    if (name == "press")
+        return deliver(env.scriptTouches().longPress({ num(0, 0), num(1, 0) }, num(2, 0.8)));
+    if (name == "menu-tap") {
+        auto frame = MenuController::shared().itemFrame(a[0]);
+        if (frame.isNull())
+            return scriptError(ScriptErrorFailed, command.line, fmt::format("the edit menu shows no \"{}\"", a[0]));
+        return deliver(env.scriptTouches().tap({ frame.midX(), frame.midY() }));
+    }
     if (name == "drag")
         return deliver(env.scriptTouches().drag({ num(0, 0), num(1, 0) }, { num(2, 0), num(3, 0) }, num(4, 0.3)));
     if (name == "pinch")
@@ -311,7 +323,11 @@ core::Result<void> Script::runCommand(
         std::error_code ignored;
         if (auto parent = std::filesystem::path(path).parent_path(); !parent.empty())
             std::filesystem::create_directories(parent, ignored);
-        return core::writeFileAtomically(path, Harness::dumpTree(*window));
+        auto tree = Harness::dumpTree(*window);
+        // Then what shows above the views: the edit menu, the keys and their bar.
+        if (auto& overlay = window->overlayView(); !overlay.subviews().empty())
+            tree += Harness::dumpTree(overlay);
+        return core::writeFileAtomically(path, tree);
     }
     if (name == "rotate")
         return env.rotate(*orientationNamed(a[0]));

@@ -44,12 +44,13 @@ public:
 
 // The text form of a touch script, one command per line, time advancing by
 // each command's duration:
-//   launch | tap x y | drag x1 y1 x2 y2 [seconds] | pinch x y startSpan endSpan [seconds]
+//   launch | tap x y | press x y [seconds] (held still) | drag x1 y1 x2 y2 [seconds]
+//   pinch x y startSpan endSpan [seconds] | menu-tap title (a shown edit-menu command, by touch)
 //   rotate portrait|portrait-upside-down|landscape-left|landscape-right
 //   open-url URL | push JSON | push-tapped JSON | background | foreground | fetch | memory-warning
 //   handoff JSON (a user activity: activityType, webpageURL, userInfo) | alert-tap index-or-title
 //   wait seconds | wait-until visible ClassName [seconds]
-//   screenshot file.png | dump-tree file.txt
+//   screenshot file.png | dump-tree file.txt (the window's views, then those above them)
 // "#" at the start of a line or after white space begins a comment. An
 // unknown command fails the parse; a failing command stops the run.
 class Script {

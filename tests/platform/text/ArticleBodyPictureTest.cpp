@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -141,7 +142,12 @@ TEST_F(ArticleBodyPictureTest, DrawsAStyledBodyAroundRectanglesInTheBrandFaces)
     ASSERT_TRUE(image);
     auto png = image->encodePNG();
     ASSERT_TRUE(png);
-    std::filesystem::create_directories("test-output");
-    std::ofstream("test-output/ArticleBodyAroundRectangles.png", std::ios::binary)
-        .write(reinterpret_cast<char const*>(png->data()), std::streamsize(png->size()));
+    // Beside the pictures of the harness, which this binary does not link.
+    char const* env = std::getenv("HVQ_TEST_ARTIFACTS");
+    std::filesystem::path folder = std::filesystem::path(env && *env ? env : HVQ_TEST_ARTIFACTS_DIR)
+        / "ArticleBodyPictureTest.DrawsAStyledBodyAroundRectanglesInTheBrandFaces";
+    std::filesystem::create_directories(folder);
+    std::ofstream out(folder / "ArticleBodyAroundRectangles.png", std::ios::binary);
+    out.write(reinterpret_cast<char const*>(png->data()), std::streamsize(png->size()));
+    EXPECT_TRUE(out.good());
 }

@@ -233,6 +233,28 @@ TEST_F(FieldsTest, TheKeyboardFrameCarriesTheInputAccessoryView)
     EXPECT_FALSE(Keyboard::shared().isVisible());
 }
 
+// A field inside the accessory on screen (a find bar's own field) keeps the
+// accessory up above the keys it brings.
+TEST_F(FieldsTest, AFieldInsideTheAccessoryKeepsItUp)
+{
+    auto bar = core::make<View>(gfx::Rect { 0, 0, 100, 64 });
+    auto holder = core::make<AccessoryHolder>(gfx::Rect { 600, 40, 50, 50 });
+    holder->accessory = bar;
+    h.window().addSubview(holder);
+    auto inner = core::make<TextField>(gfx::Rect { 10, 10, 200, 40 });
+    bar->addSubview(inner);
+    ASSERT_TRUE(holder->becomeFirstResponder());
+    h.runUntilIdle();
+    ASSERT_TRUE(inner->becomeFirstResponder());
+    h.runUntilIdle();
+    EXPECT_EQ(Keyboard::shared().frame(), (gfx::Rect { 0, 352, 1024, 416 }));
+    EXPECT_EQ(ui::testing::Harness::frameInWindow(*bar), (gfx::Rect { 0, 352, 1024, 64 }));
+    // Elsewhere again, the accessory goes.
+    ASSERT_TRUE(field->becomeFirstResponder());
+    h.runUntilIdle();
+    EXPECT_FALSE(bar->window());
+}
+
 TEST_F(FieldsTest, SearchBarAndSearchControllerFollowTheField)
 {
     struct Updater : SearchResultsUpdating, SearchControllerDelegate, SearchBarDelegate {

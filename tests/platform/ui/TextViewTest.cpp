@@ -9,6 +9,9 @@
 #include "platform/text/TextContainer.h"
 #include "platform/text/TextStorage.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/MenuController.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
@@ -231,6 +234,59 @@ TEST_F(TextViewTest, LinkTapsAskTheDelegateAndLongPressesShowTheLinkSheet)
     auto link = view->linkAtPoint({ 5 + 6 * a, 12 });
     ASSERT_TRUE(link);
     EXPECT_EQ(link->range, (core::Range { 5, 10 }));
+}
+
+// As on the device: a finger held still past the long-press time selects
+// the word under it and brings up the edit menu, even in read-only text,
+// which brings up no keys; one that moves first scrolls and selects nothing.
+TEST_F(TextViewTest, AHeldPressSelectsAWordAndAMovingOneScrolls)
+{
+    std::string lines = "Harbour lights shine at dusk\n";
+    for (int i = 0; i < 40; ++i)
+        lines += "line " + std::to_string(i) + "\n";
+    view->setAttributedText(styled(lines));
+    view->setEditable(false);
+    h.window().makeKeyAndVisible();
+    h.runUntilIdle();
+    double a = advance();
+    auto onLights = view->convertPointToView({ 5 + 10 * a, 12 }, nullptr);
+
+    // Held, but lifted before the long-press time: nothing.
+    ASSERT_TRUE(h.touches().longPress(onLights, 0.2).ok());
+    h.finishTouches();
+    h.runUntilIdle();
+    EXPECT_EQ(view->selectedRange().length, 0u);
+
+    h.touches().pause(1);
+    ASSERT_TRUE(h.touches().longPress(onLights, 0.8).ok());
+    h.finishTouches();
+    h.runUntilIdle();
+    EXPECT_EQ(view->selectedRange(), (core::Range { 8, 6 }));
+    EXPECT_TRUE(view->isFirstResponder());
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+    auto& menu = MenuController::shared();
+    ASSERT_TRUE(menu.isMenuVisible());
+    auto const copy = menu.itemFrame("Copy");
+    ASSERT_FALSE(copy.isNull());
+    EXPECT_TRUE(menu.itemFrame("Paste").isNull());
+    EXPECT_EQ(view->contentOffset().y, 0);
+    ASSERT_TRUE(h.writePNG("word-held-selected").ok());
+    ASSERT_TRUE(h.touches().tap({ copy.midX(), copy.midY() }).ok());
+    h.finishTouches();
+    h.runUntilIdle();
+    EXPECT_EQ(Pasteboard::general().string(), std::optional<std::string>("lights"));
+    EXPECT_FALSE(menu.isMenuVisible());
+
+    // A finger that moves at once drags the text and selects nothing new.
+    view->setSelectedRange({ 0, 0 });
+    h.touches().pause(1);
+    auto low = view->convertPointToView({ 100, 90 }, nullptr);
+    ASSERT_TRUE(h.touches().drag(low, { low.x, low.y - 60 }, 0.8, 16).ok());
+    h.finishTouches();
+    h.runUntilIdle();
+    EXPECT_GT(view->contentOffset().y, 20);
+    EXPECT_EQ(view->selectedRange().length, 0u);
+    EXPECT_FALSE(menu.isMenuVisible());
 }
 
 TEST_F(TextViewTest, EditingReplacesTheSelection)

@@ -140,7 +140,7 @@ TEST_F(TransitionTest, AnInteractivePopCancelledPutsEverythingBack)
     EXPECT_EQ(b->appearanceState(), ViewController::AppearanceState::Appeared);
     EXPECT_EQ(a->appearanceState(), ViewController::AppearanceState::Disappeared);
     EXPECT_EQ(take(),
-        (Log { "b.willMoveToParent(nil)", "a.viewWillAppear", "b.viewWillDisappear", "animator.animate cancelled",
+        (Log { "b.willMoveToParent(nil)", "a.viewWillAppear", "b.viewWillDisappear", "animator.animate",
             "animator.complete", "a.viewWillDisappear", "a.viewDidDisappear", "b.viewWillAppear", "b.viewDidAppear" }));
 
     // Finished this time.
@@ -151,4 +151,44 @@ TEST_F(TransitionTest, AnInteractivePopCancelledPutsEverythingBack)
     EXPECT_EQ(nav->topViewController(), a);
     EXPECT_EQ(a->appearanceState(), ViewController::AppearanceState::Appeared);
     EXPECT_EQ(b->parentViewController(), nullptr);
+}
+
+// The animator's animations begin with the transition and are held: each
+// update moves the picture to that share of the way, and a cancel plays it
+// back to where it started.
+TEST_F(TransitionTest, AnInteractivePopFollowsItsPercentAndGoesBackWhenCancelled)
+{
+    auto a = uitest::probe("a", log);
+    auto b = uitest::probe("b", log);
+    auto nav = core::make<NavigationController>(a);
+    nav->pushViewController(b, false);
+    nav->setDelegate(delegate);
+    h.window().setRootViewController(nav);
+    h.runUntilIdle();
+    double const width = h.window().bounds().width();
+
+    for (bool finish : { false, true }) {
+        SCOPED_TRACE(finish ? "finished" : "cancelled");
+        delegate->interactive = std::make_shared<PercentDrivenInteractiveTransition>();
+        nav->popViewController(true);
+        auto& incoming = *a->view();
+        EXPECT_DOUBLE_EQ(incoming.presentationCenter().x, width * 1.5);
+        // Ease in and out: 0.125 of the way at a quarter, half at a half.
+        for (auto [percent, share] : { std::pair { 0.25, 0.125 }, { 0.5, 0.5 }, { 0.1, 0.02 }, { 1.4, 1.0 } }) {
+            delegate->interactive->updateInteractiveTransition(percent);
+            h.runUntilIdle();
+            EXPECT_NEAR(incoming.presentationCenter().x, width * (1.5 - share), 1e-9) << percent;
+            EXPECT_TRUE(nav->isTransitioning());
+        }
+        delegate->interactive->updateInteractiveTransition(0.5);
+        if (finish)
+            delegate->interactive->finishInteractiveTransition();
+        else
+            delegate->interactive->cancelInteractiveTransition();
+        h.runUntilIdle();
+        EXPECT_FALSE(nav->isTransitioning());
+        EXPECT_EQ(nav->topViewController(), finish ? a : b);
+        EXPECT_DOUBLE_EQ(incoming.frame().minX(), finish ? 0 : width);
+        EXPECT_DOUBLE_EQ(incoming.presentationCenter().x, incoming.center().x);
+    }
 }
