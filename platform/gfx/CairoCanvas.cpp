@@ -230,7 +230,7 @@ void CairoCanvas::clip(Path const& path)
     cairo_clip(m_cairo);
 }
 
-void clipToDeviceBox(cairo_t* cairo, Rect const& rect, double margin)
+Rect deviceBounds(cairo_t* cairo, Rect const& rect)
 {
     Rect b = rect.standardized();
     double xs[] = { b.minX(), b.maxX() }, ys[] = { b.minY(), b.maxY() };
@@ -244,6 +244,13 @@ void clipToDeviceBox(cairo_t* cairo, Rect const& rect, double margin)
             x2 = std::max(x2, dx);
             y2 = std::max(y2, dy);
         }
+    return { x1, y1, x2 - x1, y2 - y1 };
+}
+
+void clipToDeviceBox(cairo_t* cairo, Rect const& rect, double margin)
+{
+    Rect box = deviceBounds(cairo, rect);
+    double x1 = box.minX(), y1 = box.minY(), x2 = box.maxX(), y2 = box.maxY();
     // Far outside any surface: the clip there is the surface's own.
     constexpr double limit = 1 << 24;
     x1 = std::clamp(x1 - margin, -limit, limit);

@@ -8,6 +8,9 @@ typedef struct _cairo cairo_t;
 
 namespace gfx {
 
+// The device-space box around rect (user space) under cairo's current matrix.
+Rect deviceBounds(cairo_t* cairo, Rect const& rect);
+
 // Clips to the whole device pixels around rect (user space) grown by margin
 // device pixels: a box clip, so what lies inside is drawn as without it.
 void clipToDeviceBox(cairo_t* cairo, Rect const& rect, double margin = 0);

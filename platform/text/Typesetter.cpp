@@ -656,28 +656,23 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                     ++w;
             }
             std::u16string_view piece(text.data() + k, w - k);
-            if (c == u' ') {
-                // The run's spaces are all one word.
-                if (!space) {
-                    WordKeyView key { font.get(), run.ligatures, piece };
-                    auto found = cache.words.find(key);
-                    if (found == cache.words.end())
-                        found = cache.words
-                                    .emplace(WordKey { font.get(), run.ligatures, std::u16string(piece) },
-                                        shapeWord(font, piece, run.ligatures))
-                                    .first;
-                    space = &found->second;
-                }
-                appendWord(*p, *space, rel, run.kern, indexer);
-            } else if (piece.size() <= maxCachedWordLength) {
-                WordKeyView key { font.get(), run.ligatures, piece };
-                auto found = cache.words.find(key);
+            auto cachedWord = [&](std::u16string_view word) -> auto const&
+            {
+                auto found = cache.words.find(WordKeyView { font.get(), run.ligatures, word });
                 if (found == cache.words.end())
                     found = cache.words
-                                .emplace(WordKey { font.get(), run.ligatures, std::u16string(piece) },
-                                    shapeWord(font, piece, run.ligatures))
+                                .emplace(WordKey { font.get(), run.ligatures, std::u16string(word) },
+                                    shapeWord(font, word, run.ligatures))
                                 .first;
-                appendWord(*p, found->second, rel, run.kern, indexer);
+                return found->second;
+            };
+            if (c == u' ') {
+                // The run's spaces are all one word.
+                if (!space)
+                    space = &cachedWord(piece);
+                appendWord(*p, *space, rel, run.kern, indexer);
+            } else if (piece.size() <= maxCachedWordLength) {
+                appendWord(*p, cachedWord(piece), rel, run.kern, indexer);
             } else {
                 appendWord(*p, shapeWord(font, piece, run.ligatures), rel, run.kern, indexer);
             }

@@ -350,19 +350,9 @@ namespace {
         {
             if (!m_cairo || rect.isNull())
                 return m_cairo != nullptr;
-            double xs[] = { rect.minX(), rect.maxX() }, ys[] = { rect.minY(), rect.maxY() };
-            double x1 = INFINITY, y1 = INFINITY, x2 = -INFINITY, y2 = -INFINITY;
-            for (double x : xs)
-                for (double y : ys) {
-                    double dx = x, dy = y;
-                    cairo_user_to_device(m_cairo, &dx, &dy);
-                    x1 = std::min(x1, dx);
-                    y1 = std::min(y1, dy);
-                    x2 = std::max(x2, dx);
-                    y2 = std::max(y2, dy);
-                }
-            return x2 <= m_deviceClip.minX() || y2 <= m_deviceClip.minY() || x1 >= m_deviceClip.maxX()
-                || y1 >= m_deviceClip.maxY();
+            auto box = gfx::deviceBounds(m_cairo, rect);
+            return box.maxX() <= m_deviceClip.minX() || box.maxY() <= m_deviceClip.minY()
+                || box.minX() >= m_deviceClip.maxX() || box.minY() >= m_deviceClip.maxY();
         }
 
         void drawLayerTree(Layer const& layer);

@@ -316,6 +316,18 @@ protected:
             if (withMostEmailed || !section->isMostEmailed())
                 manager->addSectionToInternalSections(section);
     }
+    // The longest article under an active alert, and a later version of it.
+    std::pair<std::shared_ptr<HVQArticle>, std::shared_ptr<HVQArticle>> breakingNewsArticles()
+    {
+        auto stale = std::make_shared<HVQArticle>(*demo.longest);
+        stale->setHasActiveBreakingNewsAlert(true);
+        auto latest = std::make_shared<HVQArticle>(*demo.longest);
+        latest->setHeadline("Quake Hits the Coast; Ports Close");
+        latest->setHasActiveBreakingNewsAlert(true);
+        HVQBreakingNewsAlertManager::sharedManager().addActiveAlert(
+            std::make_shared<HVQBreakingNewsAlert>("Quake hits the coast", stale->url()));
+        return { stale, latest };
+    }
     std::shared_ptr<RecordingPager> pager = std::make_shared<RecordingPager>();
     std::set<std::string> read;
 };
@@ -610,13 +622,8 @@ TEST(ArticleTextViewSelection, TheSelectedTextIsClampedToTheText)
 TEST_F(MoreArticlesPageTest, ABreakingNewsPageShowsTheLatestArticle)
 {
     start(ui::InterfaceOrientation::Portrait);
-    auto stale = std::make_shared<HVQArticle>(*demo.longest);
-    stale->setHasActiveBreakingNewsAlert(true);
-    auto latest = std::make_shared<HVQArticle>(*demo.longest);
-    latest->setHeadline("Quake Hits the Coast; Ports Close");
-    latest->setHasActiveBreakingNewsAlert(true);
+    auto [stale, latest] = breakingNewsArticles();
     auto& alerts = HVQBreakingNewsAlertManager::sharedManager();
-    alerts.addActiveAlert(std::make_shared<HVQBreakingNewsAlert>("Quake hits the coast", stale->url()));
     int fetches = 0;
     alerts.setLatestArticleFetch([&](auto const&, auto done) {
         ++fetches;
@@ -643,13 +650,8 @@ TEST_F(MoreArticlesPageTest, ABreakingNewsPageShowsTheLatestArticle)
 TEST_F(MoreArticlesPageTest, ARefreshedBreakingNewsPageFadesTheOldOneOut)
 {
     start(ui::InterfaceOrientation::Portrait);
-    auto stale = std::make_shared<HVQArticle>(*demo.longest);
-    stale->setHasActiveBreakingNewsAlert(true);
-    auto latest = std::make_shared<HVQArticle>(*demo.longest);
-    latest->setHeadline("Quake Hits the Coast; Ports Close");
-    latest->setHasActiveBreakingNewsAlert(true);
+    auto [stale, latest] = breakingNewsArticles();
     auto& alerts = HVQBreakingNewsAlertManager::sharedManager();
-    alerts.addActiveAlert(std::make_shared<HVQBreakingNewsAlert>("Quake hits the coast", stale->url()));
     HVQBreakingNewsAlertManager::ArticleCompletion answer;
     alerts.setLatestArticleFetch([&](auto const&, auto done) { answer = done; });
     auto page = show(stale, demo.longestSection);
