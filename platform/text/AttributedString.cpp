@@ -5,6 +5,7 @@
 #include "platform/text/TextAttachment.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace text {
 
@@ -40,6 +41,16 @@ AttributedString::AttributedString(std::u16string text, Attributes attributes)
 AttributedString::AttributedString(std::string_view utf8, Attributes attributes)
     : AttributedString(core::toU16(utf8), std::move(attributes))
 {
+}
+
+AttributedString AttributedString::sharing(std::string_view utf8, std::shared_ptr<Attributes const> attributes)
+{
+    AttributedString string;
+    string.m_text = core::toU16(utf8);
+    if (!string.m_text.empty())
+        string.m_runs.push_back(
+            { 0, string.m_text.size(), attributes ? std::move(attributes) : std::make_shared<Attributes const>() });
+    return string;
 }
 
 AttributedString AttributedString::withAttachment(std::shared_ptr<TextAttachment const> attachment)
@@ -273,7 +284,19 @@ void AttributedString::insert(AttributedString const& string, std::size_t index)
 
 void AttributedString::append(AttributedString const& string)
 {
-    replaceCharacters(core::Range { m_text.size(), 0 }, string);
+    if (&string == this) {
+        replaceCharacters(core::Range { m_text.size(), 0 }, string);
+        return;
+    }
+    // The appended runs are coalesced already: only the seam may merge.
+    std::size_t start = m_text.size();
+    m_text += string.m_text;
+    for (auto const& run : string.m_runs) {
+        if (!m_runs.empty() && sameAttributes(m_runs.back().attributes, run.attributes))
+            m_runs.back().length += run.length;
+        else
+            m_runs.push_back({ start + run.start, run.length, run.attributes });
+    }
 }
 
 void AttributedString::deleteCharacters(core::Range range) { replaceCharacters(range, AttributedString()); }
@@ -336,7 +359,9 @@ void AttributedString::removeAttribute(std::string_view name, core::Range range)
 
 bool AttributedString::operator==(AttributedString const& other) const
 {
-    if (m_text != other.m_text || m_runs.size() != other.m_runs.size())
+    // memcmp: char16_t's traits compare a unit at a time.
+    if (m_text.size() != other.m_text.size() || m_runs.size() != other.m_runs.size()
+        || std::memcmp(m_text.data(), other.m_text.data(), m_text.size() * sizeof(char16_t)) != 0)
         return false;
     for (std::size_t i = 0; i < m_runs.size(); ++i) {
         if (m_runs[i].start != other.m_runs[i].start || m_runs[i].length != other.m_runs[i].length

@@ -28,6 +28,9 @@ public:
     AttributedString() = default;
     explicit AttributedString(std::u16string text, Attributes attributes = {});
     explicit AttributedString(std::string_view utf8, Attributes attributes = {});
+    // The text in one run that shares the dictionary (null: none), so
+    // strings built from one compare by pointer.
+    static AttributedString sharing(std::string_view utf8, std::shared_ptr<Attributes const> attributes);
     // U+FFFC carrying the attachment, as the platform builds it.
     static AttributedString withAttachment(std::shared_ptr<TextAttachment const>);
 

@@ -9,6 +9,8 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -484,8 +486,19 @@ std::shared_ptr<FontFace const> FontRegistry::fallbackFace(
 std::shared_ptr<Font> FontRegistry::font(std::string_view postScriptName, double pointSize)
 {
     std::lock_guard lock(m_mutex);
+    // The key as fontKey makes it, without a string for the look-up.
+    std::array<char, 128> buffer;
+    bool small = postScriptName.size() + 1 + sizeof pointSize <= buffer.size();
+    if (small) {
+        std::memcpy(buffer.data(), postScriptName.data(), postScriptName.size());
+        buffer[postScriptName.size()] = '\0';
+        std::memcpy(buffer.data() + postScriptName.size() + 1, &pointSize, sizeof pointSize);
+        std::string_view made(buffer.data(), postScriptName.size() + 1 + sizeof pointSize);
+        if (auto it = m_fonts.find(made); it != m_fonts.end())
+            return it->second;
+    }
     std::string key = fontKey(postScriptName, pointSize);
-    if (auto it = m_fonts.find(key); it != m_fonts.end())
+    if (auto it = small ? m_fonts.end() : m_fonts.find(key); it != m_fonts.end())
         return it->second;
     std::string name(postScriptName);
     auto face = faceLocked(name);

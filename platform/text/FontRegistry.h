@@ -2,7 +2,9 @@
 
 #include "platform/core/Result.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -104,7 +106,12 @@ private:
     std::unordered_map<std::string, std::shared_ptr<FontFace const>> m_resolved; // null = known absent
     std::unordered_map<std::string, std::shared_ptr<FontFace const>> m_loadedFiles; // "path#index"
     std::unordered_map<char32_t, std::shared_ptr<FontFace const>> m_fallbacks; // null = none installed
-    std::unordered_map<std::string, std::shared_ptr<Font>> m_fonts;
+    // Looked up by a key made on the stack: the text front asks for a font per field per cell.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+    };
+    std::unordered_map<std::string, std::shared_ptr<Font>, KeyHash, std::equal_to<>> m_fonts;
     std::shared_ptr<FontMap> m_map;
     std::shared_ptr<Catalogue> m_catalogue;
 };

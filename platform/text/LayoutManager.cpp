@@ -607,7 +607,7 @@ bool LayoutManager::layOutNextLine()
         std::vector<std::pair<std::uint32_t, float>> tabs;
     };
     std::vector<Placed> placed;
-    std::vector<TextContainer::Segment> segments;
+    auto& segments = m_segments;
     std::vector<std::pair<std::uint32_t, float>> tabs;
     double y = m_state.y;
     double before = 0;

@@ -4,6 +4,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Geometry.h"
 #include "platform/text/ParagraphStyle.h"
+#include "platform/text/TextContainer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -215,6 +216,7 @@ private:
     bool m_inLayout = false;
     bool m_invalidatedDuringLayout = false;
     std::size_t m_linesLaidOut = 0;
+    std::vector<TextContainer::Segment> m_segments; // a line's free segments, kept between lines
 };
 
 }

@@ -29,13 +29,22 @@ namespace {
 
     bool isControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029; }
 
+    // Equal texts, by memcmp: char16_t's traits compare a unit at a time.
+    bool sameUnits(std::u16string_view a, std::u16string_view b)
+    {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+    }
+
     // Shapes of words, per thread, so text that repeats its words (every
     // article) is shaped once per word and font.
     struct WordKey {
         Font const* font;
         int ligatures;
         std::u16string text;
-        bool operator==(WordKey const&) const = default;
+        bool operator==(WordKey const& other) const
+        {
+            return font == other.font && ligatures == other.ligatures && sameUnits(text, other.text);
+        }
     };
     struct WordKeyView {
         Font const* font;
@@ -56,7 +65,7 @@ namespace {
         bool operator()(WordKey const& a, WordKey const& b) const { return a == b; }
         bool operator()(WordKeyView const& a, WordKey const& b) const
         {
-            return a.font == b.font && a.ligatures == b.ligatures && a.text == b.text;
+            return a.font == b.font && a.ligatures == b.ligatures && sameUnits(a.text, b.text);
         }
         bool operator()(WordKey const& a, WordKeyView const& b) const { return (*this)(b, a); }
     };
@@ -226,7 +235,7 @@ namespace {
         static bool matches(
             CachedParagraph const& entry, Keys keys, std::u16string_view text, std::vector<RunView> const& runs)
         {
-            if (entry.keys != keys || entry.text != text || entry.runEnds.size() != runs.size())
+            if (entry.keys != keys || !sameUnits(entry.text, text) || entry.runEnds.size() != runs.size())
                 return false;
             for (std::size_t i = 0; i < runs.size(); ++i) {
                 if (entry.runEnds[i] != runs[i].end || entry.runFonts[i] != runs[i].font
@@ -305,12 +314,14 @@ namespace {
         for (std::size_t i = start; i < end;) {
             core::Range run;
             Attributes const& attributes = storage.attributesAtIndex(i, &run);
-            if (findAttribute(attributes, attr::Attachment))
-                return false;
             std::size_t runEnd = std::min(end, std::max(run.end(), i + 1));
             Font const* font = nullptr;
-            if (auto const* value = findAttribute(attributes, attr::Font))
-                font = value->font().get();
+            for (auto const& [name, value] : attributes) {
+                if (name == attr::Attachment)
+                    return false;
+                if (name == attr::Font)
+                    font = value.font().get();
+            }
             runs.push_back({ runEnd - start, &attributes, font });
             i = runEnd;
         }
@@ -502,38 +513,52 @@ namespace {
             style.start = i - start;
             style.end = runEnd - start;
             style.font = defaultFont();
-            if (auto const* v = findAttribute(attributes, attr::Font))
-                if (auto f = v->font())
-                    style.font = f;
-            if (auto const* v
-                = findAttribute(attributes, keys == Keys::TextKit ? attr::ForegroundColor : ct::ForegroundColor))
-                if (auto c = v->color())
-                    style.color = *c;
-            if (auto const* v = findAttribute(attributes, attr::BackgroundColor))
-                style.background = v->color();
-            if (auto const* v = findAttribute(attributes, attr::UnderlineStyle))
-                style.underline = v->integer().value_or(0);
-            if (auto const* v = findAttribute(attributes, attr::StrikethroughStyle))
-                style.strikethrough = v->integer().value_or(0);
-            if (auto const* v = findAttribute(attributes, attr::BaselineOffset))
-                style.baselineOffset = v->number().value_or(0);
-            if (auto const* v = findAttribute(attributes, ct::Superscript)) {
-                auto s = v->integer().value_or(0);
+            // One walk over the run's few attributes rather than a look-up per name.
+            std::string_view colorKey = keys == Keys::TextKit ? attr::ForegroundColor : ct::ForegroundColor;
+            AttributeValue const* superscript = nullptr;
+            AttributeValue const* ligature = nullptr;
+            AttributeValue const* kern = nullptr;
+            for (auto const& [name, value] : attributes) {
+                if (name == attr::Font) {
+                    if (auto f = value.font())
+                        style.font = f;
+                } else if (name == colorKey) {
+                    if (auto c = value.color())
+                        style.color = *c;
+                } else if (name == attr::BackgroundColor) {
+                    style.background = value.color();
+                } else if (name == attr::UnderlineStyle) {
+                    style.underline = value.integer().value_or(0);
+                } else if (name == attr::StrikethroughStyle) {
+                    style.strikethrough = value.integer().value_or(0);
+                } else if (name == attr::BaselineOffset) {
+                    style.baselineOffset = value.number().value_or(0);
+                } else if (name == ct::Superscript) {
+                    superscript = &value;
+                } else if (name == attr::Attachment) {
+                    style.attachment = value.attachment();
+                } else if (name == attr::Link) {
+                    style.link = !value.isNull();
+                } else if (name == attr::Ligature) {
+                    ligature = &value;
+                } else if (name == attr::Kern) {
+                    kern = &value;
+                }
+            }
+            // The offset of a superscript is the run's font's, so it comes after the font.
+            if (superscript) {
+                auto s = superscript->integer().value_or(0);
                 if (s > 0)
                     style.baselineOffset += style.font->superscriptOffset();
                 else if (s < 0)
                     style.baselineOffset -= style.font->subscriptOffset();
             }
-            if (auto const* v = findAttribute(attributes, attr::Attachment))
-                style.attachment = v->attachment();
-            if (auto const* v = findAttribute(attributes, attr::Link))
-                style.link = !v->isNull();
 
             LayoutRun layout { style.start, style.end, style.font, 1, 0, style.baselineOffset, style.attachment };
-            if (auto const* v = findAttribute(attributes, attr::Ligature))
-                layout.ligatures = int(std::clamp<std::int64_t>(v->integer().value_or(1), 0, 2));
-            if (auto const* v = findAttribute(attributes, attr::Kern))
-                layout.kern = v->number().value_or(0);
+            if (ligature)
+                layout.ligatures = int(std::clamp<std::int64_t>(ligature->integer().value_or(1), 0, 2));
+            if (kern)
+                layout.kern = kern->number().value_or(0);
             if (!layoutRuns.empty() && layoutRuns.back().shapesLike(layout))
                 layoutRuns.back().end = layout.end;
             else

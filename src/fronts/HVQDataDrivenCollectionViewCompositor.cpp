@@ -40,11 +40,25 @@ bool containsObject(HVQFrontItems const& items, HVQModelObject const* object)
         items.begin(), items.end(), [&](auto const& item) { return isEqualObjects(item.get(), object); });
 }
 
+// Equal model objects hash alike, so each item is hashed once and compared
+// only with the removed objects of its hash (a comparison casts its type).
 template<class List> void removeObjects(HVQFrontItems& items, List const& removed)
 {
+    if (items.empty() || removed.empty())
+        return;
+    std::vector<std::size_t> hashes;
+    hashes.reserve(removed.size());
+    for (auto const& other : removed)
+        hashes.push_back(other ? other->hash() : 0);
     std::erase_if(items, [&](auto const& item) {
-        return std::any_of(
-            removed.begin(), removed.end(), [&](auto const& other) { return isEqualObjects(item.get(), other.get()); });
+        if (!item)
+            return false;
+        std::size_t hash = item->hash();
+        for (std::size_t k = 0; k < hashes.size(); ++k) {
+            if (hashes[k] == hash && isEqualObjects(item.get(), removed[k].get()))
+                return true;
+        }
+        return false;
     });
 }
 

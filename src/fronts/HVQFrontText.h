@@ -20,6 +20,12 @@ using HVQCustomAttributes = std::map<std::string, text::Attributes, std::less<>>
 // paragraph spacing.
 text::Attributes attributeDictionaryWithFont(std::shared_ptr<text::Font const> font, gfx::Color color,
     double lineHeightMultiple, double tabIndent, text::TextAlignment alignment, double paragraphSpacing);
+// The same dictionary, one object per thread for equal arguments: every cell
+// of a front is built from a few of them, and strings whose runs share one
+// compare by pointer when measured sizes and shaped paragraphs are looked up.
+std::shared_ptr<text::Attributes const> sharedAttributeDictionaryWithFont(std::shared_ptr<text::Font const> font,
+    gfx::Color color, double lineHeightMultiple, double tabIndent, text::TextAlignment alignment,
+    double paragraphSpacing);
 
 // A copy in which every case-insensitive match of the literal text gets the
 // font; a null font or an empty text returns the string unchanged.

@@ -123,57 +123,99 @@ std::shared_ptr<text::Font> HVQiPadSectionFrontCell::headlineFontNameForArticle(
     return HVQFrontFonts::headlineFontForSectionStyle(style, size);
 }
 
-text::Attributes HVQiPadSectionFrontCell::headlineAttributesWithStyle(
+namespace {
+
+std::shared_ptr<text::Attributes const> sharedHeadlineAttributes(
     long headlineStyle, text::TextAlignment alignment, HVQArticle const& article, HVQSection const* section)
 {
     double multiple = headlineStyle == 2 ? 0.85 : isMagazine(section) ? 1.11 : 0.9;
-    return attributeDictionaryWithFont(
-        headlineFontNameForArticle(article, sizeForHeadlineWithStyle(headlineStyle), section),
-        headlineColorForArticle(article, section), multiple, 0, alignment, 6);
+    return sharedAttributeDictionaryWithFont(
+        HVQiPadSectionFrontCell::headlineFontNameForArticle(
+            article, HVQiPadSectionFrontCell::sizeForHeadlineWithStyle(headlineStyle), section),
+        HVQiPadSectionFrontCell::headlineColorForArticle(article, section), multiple, 0, alignment, 6);
+}
+
+std::shared_ptr<text::Attributes const> sharedSummaryAttributes(double size, HVQSection const* section)
+{
+    bool magazine = isMagazine(section);
+    return sharedAttributeDictionaryWithFont(
+        magazine ? magazineSansMediumFontOfSize(size) : orvaneRegularFontOfSize(size), hvqcolor::gray51Color(),
+        magazine ? 1.2 : 1.3, 0, text::TextAlignment::Left, 0);
+}
+
+std::shared_ptr<text::Attributes const> sharedBylineAttributes(
+    double size, text::TextAlignment alignment, HVQArticle const& article, HVQSection const* section)
+{
+    bool magazine = isMagazine(section);
+    return sharedAttributeDictionaryWithFont(
+        magazine ? magazineSansBoldFontOfSize(size) : quelmontShortFontOfSize(size),
+        HVQiPadSectionFrontCell::bylineColorForArticle(article, section), magazine ? 1.25 : 1.05, 0, alignment, 3);
+}
+
+std::shared_ptr<text::Attributes const> sharedKickerAttributes(gfx::Color color, double size, HVQSection const* section)
+{
+    return sharedAttributeDictionaryWithFont(
+        isMagazine(section) ? magazineSansBoldFontOfSize(size) : brasselMediumFontOfSize(size), color, 1.0, 0,
+        text::TextAlignment::Left, 5.5);
+}
+
+std::shared_ptr<text::Attributes const> sharedTimestampAttributes(gfx::Color color, double size)
+{
+    return sharedAttributeDictionaryWithFont(brasselMediumFontOfSize(size), color, 0, 0, text::TextAlignment::Left, 0);
+}
+
+}
+
+text::Attributes HVQiPadSectionFrontCell::headlineAttributesWithStyle(
+    long headlineStyle, text::TextAlignment alignment, HVQArticle const& article, HVQSection const* section)
+{
+    return *sharedHeadlineAttributes(headlineStyle, alignment, article, section);
 }
 
 text::Attributes HVQiPadSectionFrontCell::summaryAttributesWithSize(double size, HVQSection const* section)
 {
-    bool magazine = isMagazine(section);
-    return attributeDictionaryWithFont(magazine ? magazineSansMediumFontOfSize(size) : orvaneRegularFontOfSize(size),
-        hvqcolor::gray51Color(), magazine ? 1.2 : 1.3, 0, text::TextAlignment::Left, 0);
+    return *sharedSummaryAttributes(size, section);
 }
 
 text::Attributes HVQiPadSectionFrontCell::bylineAttributesWithSize(
     double size, text::TextAlignment alignment, HVQArticle const& article, HVQSection const* section)
 {
-    bool magazine = isMagazine(section);
-    return attributeDictionaryWithFont(magazine ? magazineSansBoldFontOfSize(size) : quelmontShortFontOfSize(size),
-        bylineColorForArticle(article, section), magazine ? 1.25 : 1.05, 0, alignment, 3);
+    return *sharedBylineAttributes(size, alignment, article, section);
 }
 
 text::Attributes HVQiPadSectionFrontCell::kickerAttributesWithColor(
     gfx::Color color, double size, HVQSection const* section)
 {
-    return attributeDictionaryWithFont(
-        isMagazine(section) ? magazineSansBoldFontOfSize(size) : brasselMediumFontOfSize(size), color, 1.0, 0,
-        text::TextAlignment::Left, 5.5);
+    return *sharedKickerAttributes(color, size, section);
 }
 
 text::Attributes HVQiPadSectionFrontCell::timestampAttributesWithColor(gfx::Color color, double size)
 {
-    return attributeDictionaryWithFont(brasselMediumFontOfSize(size), color, 0, 0, text::TextAlignment::Left, 0);
+    return *sharedTimestampAttributes(color, size);
+}
+
+std::shared_ptr<text::Attributes const> HVQiPadSectionFrontCell::sharedDefaultAttributesForFieldWithName(
+    std::string_view key, HVQArticle const& article, HVQSection const* section)
+{
+    bool magazine = isMagazine(section);
+    if (key == "kicker")
+        return sharedKickerAttributes(kickerColorForArticle(article, section), magazine ? 11 : 12.75, section);
+    if (key == "headline" || key == "subHeadline")
+        return sharedHeadlineAttributes(0, text::TextAlignment::Left, article, section);
+    if (key == "byline")
+        return sharedBylineAttributes(magazine ? 10 : 12.25, text::TextAlignment::Left, article, section);
+    if (key == "timestamp")
+        return sharedTimestampAttributes(hvqcolor::redTimeStampColor(), 11);
+    if (key == "summary")
+        return sharedSummaryAttributes(14.5, section);
+    return nullptr;
 }
 
 std::optional<text::Attributes> HVQiPadSectionFrontCell::defaultAttributesForFieldWithName(
     std::string_view key, HVQArticle const& article, HVQSection const* section)
 {
-    bool magazine = isMagazine(section);
-    if (key == "kicker")
-        return kickerAttributesWithColor(kickerColorForArticle(article, section), magazine ? 11 : 12.75, section);
-    if (key == "headline" || key == "subHeadline")
-        return headlineAttributesWithStyle(0, text::TextAlignment::Left, article, section);
-    if (key == "byline")
-        return bylineAttributesWithSize(magazine ? 10 : 12.25, text::TextAlignment::Left, article, section);
-    if (key == "timestamp")
-        return timestampAttributesWithColor(hvqcolor::redTimeStampColor(), 11);
-    if (key == "summary")
-        return summaryAttributesWithSize(14.5, section);
+    if (auto shared = sharedDefaultAttributesForFieldWithName(key, article, section))
+        return *shared;
     return std::nullopt;
 }
 
@@ -252,14 +294,14 @@ text::AttributedString HVQiPadSectionFrontCell::attributedStringForArticle(HVQAr
             separator = "  ";
         else if (key == "headline" && index + 1 == keys.size())
             separator.clear();
-        text::Attributes attributes;
+        std::shared_ptr<text::Attributes const> attributes;
         auto custom = customAttributes ? customAttributes->find(key) : HVQCustomAttributes::const_iterator();
         if (customAttributes && custom != customAttributes->end())
-            attributes
-                = key == "headline" ? refreshedCustomAttributes(custom->second, article, section) : custom->second;
-        else if (auto defaults = defaultAttributesForFieldWithName(key, article, section))
-            attributes = std::move(*defaults);
-        text::AttributedString piece(*value + separator, std::move(attributes));
+            attributes = std::make_shared<text::Attributes const>(
+                key == "headline" ? refreshedCustomAttributes(custom->second, article, section) : custom->second);
+        else
+            attributes = sharedDefaultAttributesForFieldWithName(key, article, section);
+        auto piece = text::AttributedString::sharing(*value + separator, std::move(attributes));
         if (key == "timestamp")
             piece = stringByReplacingFontOfString(piece, HVQNarrowNoBreakSpace, text::Font::systemFont(7));
         result.append(piece);

@@ -51,6 +51,9 @@ public:
     static text::Attributes timestampAttributesWithColor(gfx::Color color, double size);
     static std::optional<text::Attributes> defaultAttributesForFieldWithName(
         std::string_view key, HVQArticle const& article, HVQSection const* section);
+    // The same, one shared dictionary for equal attributes (null for an unknown key).
+    static std::shared_ptr<text::Attributes const> sharedDefaultAttributesForFieldWithName(
+        std::string_view key, HVQArticle const& article, HVQSection const* section);
     static std::optional<std::string> fieldFromArticle(
         HVQArticle const& article, std::string_view key, HVQSection const* section);
     static HVQFieldList const& defaultFields();

@@ -4,12 +4,14 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/DateFormatter.h"
 
+#include <atomic>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
-// Guards installed; hooks are copied out and called without the lock, so
-// model objects on any queue may ask while the launch installs.
+// Serialises installs; readers take no lock.
 std::mutex mutex;
 
 std::string formatted(core::Date date, core::DateFormatterStyle dateStyle, core::DateFormatterStyle timeStyle)
@@ -74,35 +76,49 @@ void fillDefaults(HVQModelHooks& hooks)
 }
 
 // The defaults are filled in as hooks are installed rather than on every
-// copy: the model asks often, from feed parsing among others.
-HVQModelHooks& installed()
+// read: the model asks often, from feed parsing among others. A table is
+// never changed once published, so readers on any queue take it without a
+// lock; install publishes a changed copy. Replaced tables stay alive (a
+// caller may be inside one of their hooks) until a test resets them.
+struct Tables {
+    std::vector<std::unique_ptr<HVQModelHooks const>> all;
+    std::atomic<HVQModelHooks const*> published { nullptr };
+    void publish(HVQModelHooks hooks)
+    {
+        fillDefaults(hooks);
+        all.push_back(std::make_unique<HVQModelHooks const>(std::move(hooks)));
+        published.store(all.back().get(), std::memory_order_release);
+    }
+};
+
+Tables& tables()
 {
-    static HVQModelHooks hooks = [] {
-        HVQModelHooks neutral;
-        fillDefaults(neutral);
-        return neutral;
+    static Tables* made = [] {
+        auto* t = new Tables;
+        t->publish(HVQModelHooks());
+        return t;
     }();
-    return hooks;
+    return *made;
 }
 
 }
 
-HVQModelHooks HVQModelHooks::current()
-{
-    std::lock_guard lock(mutex);
-    return installed();
-}
+HVQModelHooks const& HVQModelHooks::current() { return *tables().published.load(std::memory_order_acquire); }
 
 void HVQModelHooks::install(std::function<void(HVQModelHooks&)> const& change)
 {
     std::lock_guard lock(mutex);
-    change(installed());
-    fillDefaults(installed());
+    auto& t = tables();
+    HVQModelHooks next = *t.published.load(std::memory_order_relaxed);
+    change(next);
+    t.publish(std::move(next));
 }
 
 void HVQModelHooks::resetForTesting()
 {
+    std::vector<std::unique_ptr<HVQModelHooks const>> replaced; // freed after the lock is let go
     std::lock_guard lock(mutex);
-    installed() = HVQModelHooks();
-    fillDefaults(installed());
+    auto& t = tables();
+    replaced.swap(t.all);
+    t.publish(HVQModelHooks());
 }

@@ -84,9 +84,9 @@ struct HVQModelHooks {
     std::function<bool()> testablePackageHasLiveResults;
     std::function<std::vector<std::shared_ptr<HVQArticle>>(HVQSection const&, int count)> randomArticleArray;
 
-    // A copy of the installed hooks, each filled with its neutral default
-    // where nothing was installed.
-    static HVQModelHooks current();
+    // The installed hooks, each filled with its neutral default where
+    // nothing was installed; the table stays valid until resetForTesting.
+    static HVQModelHooks const& current();
     // Changes the installed hooks in one step.
     static void install(std::function<void(HVQModelHooks&)> const& change);
     static void resetForTesting();

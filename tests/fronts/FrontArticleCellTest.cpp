@@ -166,6 +166,40 @@ TEST_F(FrontArticleCellTest, ColoursAndFontsFollowReadStateAndSection)
     EXPECT_EQ(magazineFont->fontName(), "HVQMagSansWEB-Bold");
 }
 
+// Cells of equal look share one dictionary per field, so their strings
+// compare by pointer; whatever changes a colour or a font gives another.
+TEST_F(FrontArticleCellTest, FieldsOfEqualLookShareTheirAttributes)
+{
+    auto news = sectionNamed("world");
+    auto magazine = sectionNamed(std::string(HVQMagazineFeedName));
+    auto first = articleWith("One", "Summary one", "By A. Writer", "Kicker");
+    auto second = articleWith("Two", "Summary two", "By B. Writer", "Kicker");
+    auto stringOf = [](auto const& article, auto const& section) {
+        return HVQiPadSectionFrontCell::attributedStringForArticle(*article, section.get(), nullptr, nullptr);
+    };
+    auto a = stringOf(first, news);
+    auto b = stringOf(second, news);
+    // "KICKER\nOne\n..." and "KICKER\nTwo\n...": the headline starts at 7 in both.
+    EXPECT_EQ(&a.attributes(0), &b.attributes(0));
+    EXPECT_EQ(&a.attributes(7), &b.attributes(7));
+    EXPECT_NE(&a.attributes(0), &a.attributes(7));
+
+    read.insert(second.get());
+    auto dimmed = stringOf(second, news);
+    EXPECT_NE(&a.attributes(7), &dimmed.attributes(7));
+    auto const* grey = dimmed.attribute(text::attr::ForegroundColor, 7);
+    ASSERT_TRUE(grey && grey->color());
+    EXPECT_EQ(*grey->color(), hvqcolor::gray128Color());
+    read.clear();
+    EXPECT_EQ(&stringOf(second, news).attributes(7), &a.attributes(7));
+
+    auto inMagazine = stringOf(first, magazine);
+    EXPECT_NE(&inMagazine.attributes(7), &a.attributes(7));
+    // The shared dictionary is the one the value form hands out.
+    EXPECT_EQ(
+        a.attributes(7), *HVQiPadSectionFrontCell::defaultAttributesForFieldWithName("headline", *first, news.get()));
+}
+
 TEST_F(FrontArticleCellTest, LedeIsTheFirstPackageItemOrTheFirstArticle)
 {
     auto article = articleWith("First");

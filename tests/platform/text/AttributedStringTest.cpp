@@ -372,6 +372,19 @@ TEST(AttributedString, EqualityComparesTextAndAttributes)
     EXPECT_FALSE(a == b);
 }
 
+TEST(AttributedString, SharedDictionariesStayOneRun)
+{
+    auto shared = std::make_shared<Attributes const>(tag("a"));
+    auto s = AttributedString::sharing("ab", shared);
+    s.append(AttributedString::sharing("cd", shared));
+    s.append(AttributedString(std::string_view("ef"), tag("b")));
+    EXPECT_EQ(runs(s), "[0,4){tag=a}[4,6){tag=b}");
+    EXPECT_EQ(&s.attributes(0), shared.get());
+    EXPECT_TRUE(s.attributedSubstring(Range { 0, 4 }) == AttributedString(std::string_view("abcd"), tag("a")));
+    EXPECT_EQ(runs(AttributedString::sharing("xy", nullptr)), "[0,2){}");
+    EXPECT_EQ(AttributedString::sharing("", shared).runCount(), 0u);
+}
+
 TEST(AttributedString, AttachmentCharacter)
 {
     auto attachment = std::make_shared<TextAttachment>(core::Data { 1, 2, 3 }, "public.png");
