@@ -117,6 +117,10 @@ namespace detail {
         }
         std::atomic<size_t> refs { 1 };
         std::pmr::monotonic_buffer_resource resource;
+        // Parts of other documents placed in this one's arrays (a long
+        // document is built in several arenas at once): the references they
+        // held, given up when this arena goes.
+        std::vector<Value> kept;
     };
 
     // The shared part of a string, data, array or dictionary.
@@ -206,7 +210,19 @@ namespace detail {
         return node(Value::Type::String, String(text, allocator()));
     }
 
-    Value DocumentBuilder::array(core::Array&& items) { return node(Value::Type::Array, std::move(items)); }
+    Value DocumentBuilder::array(core::Array&& items)
+    {
+        // An item holding a reference of its own (a part of another
+        // document) hands it to this arena and stays as a borrowed view.
+        for (auto& item : items) {
+            if (item.hasNode() && !item.m_borrowed) {
+                m_arena->kept.push_back(item);
+                Value::release(item.m_scalar.node);
+                item.m_borrowed = true;
+            }
+        }
+        return node(Value::Type::Array, std::move(items));
+    }
 
     Value DocumentBuilder::dictionary(core::Dictionary&& entries)
     {
