@@ -33,30 +33,6 @@ std::vector<std::shared_ptr<HVQKAPIAsset>> asAssets(std::vector<std::shared_ptr<
     return { articles.begin(), articles.end() };
 }
 
-// Once translated, a long feed's content-API items are freed on several
-// threads, as they were read: freeing them one by one on this thread costs
-// as much as their whole translation.
-void releaseInParts(std::shared_ptr<HVQKAPISection> section)
-{
-    std::vector<std::shared_ptr<HVQKAPIAsset>> items;
-    items.reserve(section->articleSet().size() + section->multimediaSet().size() + section->videoSet().size()
-        + section->interactiveSet().size() + section->slideshowSet().size());
-    items.insert(items.end(), section->articleSet().begin(), section->articleSet().end());
-    items.insert(items.end(), section->multimediaSet().begin(), section->multimediaSet().end());
-    items.insert(items.end(), section->videoSet().begin(), section->videoSet().end());
-    items.insert(items.end(), section->interactiveSet().begin(), section->interactiveSet().end());
-    items.insert(items.end(), section->slideshowSet().begin(), section->slideshowSet().end());
-    section.reset();
-    std::size_t const width
-        = std::min({ core::concurrentPerformWidth(), readingThreads, items.size() / assetsPerThread });
-    if (width < 2)
-        return;
-    core::concurrentPerform(width, [&](std::size_t part) {
-        for (std::size_t i = items.size() * part / width; i < items.size() * (part + 1) / width; ++i)
-            items[i].reset();
-    });
-}
-
 }
 
 HVQSectionParser::HVQSectionParser(std::shared_ptr<HVQAssetParser> assetParser,
@@ -135,9 +111,7 @@ std::shared_ptr<HVQSection> HVQSectionParser::sectionWithDictionary(core::Value 
     auto section = KAPISectionWithDictionary(dictionary, sectionMetadata, configuration);
     if (!section)
         return nullptr;
-    auto translated = translator()->translateSection(section);
-    releaseInParts(std::move(section));
-    return translated;
+    return translator()->translateSection(section);
 }
 
 std::shared_ptr<HVQKAPISection> HVQSectionParser::KAPISectionWithDictionary(core::Value const& dictionary,
