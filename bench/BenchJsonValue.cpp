@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -122,7 +123,17 @@ void BM_JsonParseValue(benchmark::State& state)
 }
 BENCHMARK(BM_JsonParseValue)->Unit(benchmark::kMillisecond);
 
+// Processor time of the whole process, every thread.
+double processSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 // Both in the same iterations; "ratio" is Value time over simdjson time.
+// A long document is converted on several threads, so the processor time
+// of both stands beside ("cpu_ratio").
 void BM_ValueOverSimdjson(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
@@ -130,25 +141,34 @@ void BM_ValueOverSimdjson(benchmark::State& state)
     simdjson::dom::parser parser;
     double simdjsonSeconds = 0;
     double valueSeconds = 0;
+    double simdjsonCpu = 0;
+    double valueCpu = 0;
     for (auto _ : state) {
+        double const c0 = processSeconds();
         auto t0 = Clock::now();
         simdjson::dom::element root;
         auto error = parser.parse(text).get(root);
         benchmark::DoNotOptimize(root);
         auto t1 = Clock::now();
+        double const c1 = processSeconds();
         auto value = core::Json::parse(text);
         benchmark::DoNotOptimize(value);
         auto t2 = Clock::now();
+        double const c2 = processSeconds();
         if (error || !value.ok())
             state.SkipWithError("a parser refused the document");
         simdjsonSeconds += std::chrono::duration<double>(t1 - t0).count();
         valueSeconds += std::chrono::duration<double>(t2 - t1).count();
+        simdjsonCpu += c1 - c0;
+        valueCpu += c2 - c1;
     }
     auto n = static_cast<double>(state.iterations());
     state.counters["bytes"] = static_cast<double>(text.size());
     state.counters["simdjson_ms"] = simdjsonSeconds / n * 1e3;
     state.counters["value_ms"] = valueSeconds / n * 1e3;
+    state.counters["value_cpu_ms"] = valueCpu / n * 1e3;
     state.counters["ratio"] = simdjsonSeconds > 0 ? valueSeconds / simdjsonSeconds : 0;
+    state.counters["cpu_ratio"] = simdjsonCpu > 0 ? valueCpu / simdjsonCpu : 0;
 }
 BENCHMARK(BM_ValueOverSimdjson)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 #include "platform/core/Json.h"
 #include "platform/core/ByteScanning.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Strings.h"
 
 #include "platform/core/Log.h"
@@ -9,10 +10,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace core {
 
@@ -20,11 +24,22 @@ namespace {
 
     // MARK: Fast path: simdjson's DOM, then one walk into Value in an arena
 
+    // A long document's largest arrays near the top (a feed's assets) are
+    // converted in parts on several threads, each part into an arena of its
+    // own that the document's arena then keeps: the conversion costs several
+    // times simdjson's parse, and its parts don't depend on each other.
+    constexpr std::size_t splitFrom = 256 * 1024; // bytes of input
+    constexpr std::size_t splitDepth = 1; // the root and its members
+    constexpr std::size_t itemsPerPart = 4; // fewer per thread cost more to hand out than they save
+    constexpr std::size_t splitWidth = 4; // beyond this, threads mostly wait on memory
+
     // The walk's depth is bounded by the parser's (Json::maxDepth).
     class DomConverter {
     public:
-        explicit DomConverter(detail::DocumentBuilder& builder)
+        // A converter with a size hint splits what it may (see splitFrom).
+        explicit DomConverter(detail::DocumentBuilder& builder, std::size_t splitSizeHint = 0)
             : m_builder(builder)
+            , m_splitSizeHint(splitSizeHint)
         {
         }
 
@@ -36,10 +51,16 @@ namespace {
                 simdjson::dom::array array;
                 if (element.get(array))
                     return Value();
+                if (m_splitSizeHint && m_depth <= splitDepth) {
+                    if (auto parts = convertInParts(array))
+                        return std::move(*parts);
+                }
                 Array out(m_builder.allocator());
                 out.reserve(array.size());
+                ++m_depth;
                 for (auto item : array)
                     out.push_back(convert(item));
+                --m_depth;
                 return m_builder.array(std::move(out));
             }
             case Type::OBJECT: {
@@ -48,6 +69,7 @@ namespace {
                     return Value();
                 Dictionary out(m_builder.allocator());
                 out.reserve(object.size());
+                ++m_depth;
                 std::uint64_t seen = 0;
                 for (auto field : object) {
                     // Last value wins, in the place the key first appeared. A
@@ -61,6 +83,7 @@ namespace {
                     else
                         out.append(field.key, convert(field.value));
                 }
+                --m_depth;
                 return m_builder.dictionary(std::move(out));
             }
             case Type::INT64: {
@@ -100,6 +123,35 @@ namespace {
         }
 
     private:
+        // Null when the array is not worth splitting: too short, or of
+        // scalars (whose conversion costs less than handing it out).
+        std::optional<Value> convertInParts(simdjson::dom::array array)
+        {
+            if (array.size() < 2 * itemsPerPart)
+                return std::nullopt;
+            std::vector<simdjson::dom::element> items;
+            items.reserve(array.size());
+            for (auto item : array)
+                items.push_back(item);
+            std::size_t const width = std::min({ concurrentPerformWidth(), splitWidth, items.size() / itemsPerPart });
+            if (width < 2 || !(items[0].is_object() || items[0].is_array()))
+                return std::nullopt;
+            std::vector<Value> converted(items.size());
+            std::atomic<std::size_t> next { 0 };
+            concurrentPerform(width, [&](std::size_t) {
+                detail::DocumentBuilder builder(m_splitSizeHint / width);
+                DomConverter converter(builder);
+                converter.m_depth = m_depth + 1;
+                for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < items.size();)
+                    converted[i] = builder.finish(converter.convert(items[i]));
+            });
+            Array out(m_builder.allocator());
+            out.reserve(converted.size());
+            for (auto& item : converted)
+                out.push_back(std::move(item));
+            return m_builder.array(std::move(out));
+        }
+
         // A key's bit among the keys of one object, from its length and its
         // last byte, in which field names mostly differ.
         static std::uint64_t keyBit(std::string_view key)
@@ -109,12 +161,20 @@ namespace {
         }
 
         detail::DocumentBuilder& m_builder;
+        std::size_t const m_splitSizeHint;
+        std::size_t m_depth { 0 };
     };
 
     Value convertDocument(simdjson::dom::element root, std::size_t inputSize)
     {
         // Decoded documents take about three times their text.
-        detail::DocumentBuilder builder(inputSize * 3 + 256);
+        std::size_t const sizeHint = inputSize * 3 + 256;
+        if (inputSize >= splitFrom && concurrentPerformWidth() > 1) {
+            // Most of it goes to the parts' arenas.
+            detail::DocumentBuilder builder(64 * 1024);
+            return builder.finish(DomConverter(builder, sizeHint).convert(root));
+        }
+        detail::DocumentBuilder builder(sizeHint);
         return builder.finish(DomConverter(builder).convert(root));
     }
 

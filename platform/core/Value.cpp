@@ -115,8 +115,15 @@ namespace detail {
             : resource(initialSize)
         {
         }
+        ~ValueArena();
         std::atomic<size_t> refs { 1 };
         std::pmr::monotonic_buffer_resource resource;
+        // Parts of other documents placed in this one's arrays (a long
+        // document is built in several arenas at once): one reference to
+        // each of their arenas, and the values of their own on the heap,
+        // given up when this arena goes.
+        std::vector<ValueArena*> keptArenas;
+        std::vector<Value> kept;
     };
 
     // The shared part of a string, data, array or dictionary.
@@ -152,6 +159,12 @@ namespace detail {
                 delete arena;
         }
 
+    }
+
+    ValueArena::~ValueArena()
+    {
+        for (auto* held : keptArenas)
+            releaseArena(held);
     }
 
 }
@@ -206,7 +219,29 @@ namespace detail {
         return node(Value::Type::String, String(text, allocator()));
     }
 
-    Value DocumentBuilder::array(core::Array&& items) { return node(Value::Type::Array, std::move(items)); }
+    Value DocumentBuilder::array(core::Array&& items)
+    {
+        // An item holding a reference of its own (a part of another
+        // document) hands it to this arena and stays as a borrowed view;
+        // the arena keeps one reference per arena it holds parts of.
+        for (auto& item : items) {
+            if (!item.hasNode() || item.m_borrowed)
+                continue;
+            auto* held = item.m_scalar.node->arena;
+            auto& kept = m_arena->keptArenas;
+            if (!held) {
+                m_arena->kept.push_back(item);
+                Value::release(item.m_scalar.node);
+            } else if (held == m_arena || std::find(kept.begin(), kept.end(), held) != kept.end()) {
+                // Already held (or this arena itself, which a reference would never let go).
+                releaseArena(held);
+            } else {
+                kept.push_back(held);
+            }
+            item.m_borrowed = true;
+        }
+        return node(Value::Type::Array, std::move(items));
+    }
 
     Value DocumentBuilder::dictionary(core::Dictionary&& entries)
     {

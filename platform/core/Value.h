@@ -93,7 +93,8 @@ private:
 // string (UTF-8), data, date, array, dictionary, and the UID of keyed
 // archives (an object reference, not a number). Strings, arrays and
 // dictionaries are shared on copy and copied on the first write. A parsed
-// JSON document lives in one block: any part of it taken out keeps all of it.
+// JSON document lives in one block (a long one in a few, built at once):
+// any part of it taken out keeps its block.
 class Value {
 public:
     enum class Type : std::uint8_t { Null, Number, String, Data, Date, Array, Dictionary, Uid };
@@ -243,7 +244,7 @@ public:
     bool boolValue() const { return integerValue() != 0 || doubleValue() != 0; }
 
     // A copy that owns all of its storage. A part kept from a parsed JSON
-    // document shares the document's arena and keeps all of it alive; a
+    // document shares the arena it lives in and keeps all of that alive; a
     // long-lived holder of a small part takes this instead.
     Value detached() const;
 
@@ -352,7 +353,8 @@ namespace detail {
         std::pmr::polymorphic_allocator<> allocator() const;
 
         Value string(std::string_view text);
-        // Takes items made with allocator().
+        // Takes items made with allocator(), and parts finished by another
+        // builder, whose arenas this one then keeps.
         Value array(core::Array&& items);
         Value dictionary(core::Dictionary&& entries);
 

@@ -178,3 +178,37 @@ TEST(ValueTest, RemovingManyKeysIsOnePass)
     EXPECT_FALSE(d.contains("section-77776"));
     EXPECT_EQ(d.remove(std::vector<std::string> { "absent" }), 0u);
 }
+
+// A long document is built in several arenas at once: an arena array takes
+// parts finished by other builders, values of the heap and a value of its
+// own arena, and everything stays readable, and is freed, once every
+// builder and the document are gone (the sanitizers see a leak or an early
+// free).
+TEST(ValueTest, ArenaArraysKeepPartsOfOtherDocuments)
+{
+    std::string const longText(64, 'p');
+    Value document;
+    Value kept;
+    {
+        core::detail::DocumentBuilder root(1024);
+        core::Array items(root.allocator());
+        {
+            core::detail::DocumentBuilder part(1024);
+            for (int i = 0; i < 3; ++i) {
+                core::Array inner(part.allocator());
+                inner.push_back(part.string(longText + std::to_string(i)));
+                items.push_back(part.finish(part.array(std::move(inner))));
+            }
+        }
+        items.push_back(Value(longText + "heap"));
+        items.push_back(root.finish(root.string(longText + "own")));
+        document = root.finish(root.array(std::move(items)));
+    }
+    ASSERT_EQ(document.size(), 5u);
+    kept = document[1];
+    Value expected = Value::array({ Value::array({ longText + "0" }), Value::array({ longText + "1" }),
+        Value::array({ longText + "2" }), longText + "heap", longText + "own" });
+    EXPECT_EQ(document, expected);
+    document = Value();
+    EXPECT_EQ(kept, Value::array({ longText + "1" }));
+}
