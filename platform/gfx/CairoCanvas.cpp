@@ -384,7 +384,7 @@ namespace {
     public:
         // The largest picture kept, and all kept together: a few screens' worth.
         static constexpr std::size_t MaximumBytes = 16u << 20;
-        static constexpr std::size_t BudgetBytes = 64u << 20;
+        static constexpr std::size_t BudgetBytes = 32u << 20;
 
         struct Key {
             Image const* image; // alive while its entry's weak reference is
