@@ -345,34 +345,6 @@ namespace {
         }
 
     private:
-        // Whether an unturned subview's opaque square background covers
-        // every pixel of local, which lies on whole device pixels: what the
-        // view paints beneath its subviews can then not show.
-        bool coveredBySubview(View const& view, gfx::Rect local) const
-        {
-            if (!m_cairo || view.layer().cornerRadius() > 0)
-                return false;
-            cairo_matrix_t m;
-            cairo_get_matrix(m_cairo, &m);
-            if (m.xy != 0 || m.yx != 0)
-                return false;
-            auto box = gfx::deviceBounds(m_cairo, local);
-            auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
-            if (!whole(box.minX()) || !whole(box.minY()) || !whole(box.maxX()) || !whole(box.maxY()))
-                return false;
-            for (auto const& child : view.subviews()) {
-                auto const& layer = child->layer();
-                auto bg = child->presentationBackgroundColor();
-                if (child->isHidden() || child->presentationAlpha() < 1 || !bg || bg->alpha() < 1
-                    || layer.cornerRadius() > 0 || layer.mask() || !child->presentationTransform().isIdentity()
-                    || !layer.transform3D().isIdentity())
-                    continue;
-                if (presentationToSuperview(*child).apply(localRectOf(*child)).contains(local))
-                    return true;
-            }
-            return false;
-        }
-
         // Whether rect (user space) misses the region drawn.
         bool outsideClip(gfx::Rect rect) const
         {
@@ -492,9 +464,8 @@ namespace {
                 mask->maskPath().transformed(gfx::AffineTransform::makeTranslation(bounds.origin.x, bounds.origin.y)));
 
         if (!skipping) {
-            // 5. The background, unless a subview's covers it.
-            if (auto bg = view.presentationBackgroundColor();
-                bg && bg->alpha() > 0 && !skipBackground && !coveredBySubview(view, local))
+            // 5. The background.
+            if (auto bg = view.presentationBackgroundColor(); bg && bg->alpha() > 0 && !skipBackground)
                 canvas.fill(boundsPath(local, layer.cornerRadius()), *bg);
 
             // 6. Layer contents by content mode.
