@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <list>
+#include <mutex>
+#include <unordered_map>
 
 namespace gfx {
 
@@ -373,11 +376,140 @@ void CairoCanvas::setAntialias(bool antialias)
     cairo_set_antialias(m_cairo, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 }
 
-void CairoCanvas::drawImageInto(Image const& image, Rect const& rect)
+namespace {
+
+    // Pictures scaled to the size they are drawn at, the most recently
+    // drawn kept within a budget. Any thread draws.
+    class ScaledPictures {
+    public:
+        // The largest picture kept, and all kept together: a few screens' worth.
+        static constexpr std::size_t MaximumBytes = 16u << 20;
+        static constexpr std::size_t BudgetBytes = 32u << 20;
+
+        struct Key {
+            Image const* image; // alive while its entry's weak reference is
+            double sx, sy, sw, sh; // the source pixels
+            double width, height, phaseX, phaseY; // on the device
+            bool operator==(Key const&) const = default;
+        };
+
+        static ScaledPictures& shared()
+        {
+            static ScaledPictures pictures;
+            return pictures;
+        }
+
+        ~ScaledPictures()
+        {
+            for (auto& [key, entry] : m_entries)
+                cairo_surface_destroy(entry.surface);
+        }
+
+        // The kept picture, with a reference the caller releases; null when none.
+        cairo_surface_t* find(Key const& key)
+        {
+            std::lock_guard lock(m_mutex);
+            auto it = m_entries.find(key);
+            if (it == m_entries.end())
+                return nullptr;
+            // Another image at the address of one gone.
+            if (it->second.image.expired()) {
+                drop(it);
+                return nullptr;
+            }
+            m_order.splice(m_order.begin(), m_order, it->second.place);
+            return cairo_surface_reference(it->second.surface);
+        }
+
+        void insert(Key const& key, std::weak_ptr<Image const> image, cairo_surface_t* surface, std::size_t bytes)
+        {
+            std::lock_guard lock(m_mutex);
+            if (auto it = m_entries.find(key); it != m_entries.end())
+                drop(it);
+            while (!m_order.empty() && m_bytes + bytes > BudgetBytes)
+                drop(m_entries.find(m_order.back()));
+            m_order.push_front(key);
+            m_entries.emplace(
+                key, Entry { std::move(image), cairo_surface_reference(surface), bytes, m_order.begin() });
+            m_bytes += bytes;
+        }
+
+    private:
+        struct Hash {
+            std::size_t operator()(Key const& k) const
+            {
+                std::size_t h = std::hash<Image const*>()(k.image);
+                for (double v : { k.sx, k.sy, k.sw, k.sh, k.width, k.height, k.phaseX, k.phaseY })
+                    h = h * 1099511628211u ^ std::hash<double>()(v);
+                return h;
+            }
+        };
+        struct Entry {
+            std::weak_ptr<Image const> image;
+            cairo_surface_t* surface;
+            std::size_t bytes;
+            std::list<Key>::iterator place;
+        };
+        using Entries = std::unordered_map<Key, Entry, Hash>;
+
+        void drop(Entries::iterator it)
+        {
+            m_bytes -= it->second.bytes;
+            cairo_surface_destroy(it->second.surface);
+            m_order.erase(it->second.place);
+            m_entries.erase(it);
+        }
+
+        std::mutex m_mutex;
+        std::list<Key> m_order; // most recently drawn first
+        Entries m_entries;
+        std::size_t m_bytes = 0;
+    };
+
+    // Places and sizes on the device to 1/256 of a pixel, so that a
+    // picture's phase is the same wherever a whole-pixel move takes it.
+    double quantized(double v) { return std::round(v * 256) / 256; }
+
+    // A rect on the device under a transform that only scales (without
+    // flipping) and moves; null otherwise.
+    std::optional<Rect> axisAlignedDeviceRect(AffineTransform const& m, Rect const& r)
+    {
+        if (m.b != 0 || m.c != 0 || !(m.a > 0) || !(m.d > 0))
+            return std::nullopt;
+        Rect box { quantized(m.a * r.minX() + m.tx), quantized(m.d * r.minY() + m.ty), quantized(m.a * r.width()),
+            quantized(m.d * r.height()) };
+        if (!std::isfinite(box.minX()) || !std::isfinite(box.minY()) || !std::isfinite(box.width())
+            || !std::isfinite(box.height()))
+            return std::nullopt;
+        return box;
+    }
+
+    std::size_t keptBytes(Rect const& device)
+    {
+        double w = std::ceil(device.minX() - std::floor(device.minX()) + device.width());
+        double h = std::ceil(device.minY() - std::floor(device.minY()) + device.height());
+        return w * h * 4 > double(ScaledPictures::MaximumBytes) ? ScaledPictures::MaximumBytes + 1
+                                                                : std::size_t(w) * std::size_t(h) * 4;
+    }
+
+}
+
+bool CairoCanvas::drawsPictureStably(AffineTransform const& toDevice, Rect const& rect)
 {
+    auto device = axisAlignedDeviceRect(toDevice, rect.standardized());
+    // Within a margin of the limit, so that the drawing's own transform,
+    // reckoned another way, comes to the same answer.
+    return device && !device->isEmpty() && keptBytes(*device) * 10 <= ScaledPictures::MaximumBytes * 9;
+}
+
+void CairoCanvas::drawImageInto(std::shared_ptr<Image const> const& picture, Rect const& rect)
+{
+    Image const& image = *picture;
     // Source pixels sx..sx+sw, sy..sy+sh into rect.
     auto piece = [&](double sx, double sy, double sw, double sh, Rect const& to) {
         if (sw <= 0 || sh <= 0 || to.width() <= 0 || to.height() <= 0)
+            return;
+        if (m_keepsScaledPictures && drawKeptPiece(picture, sx, sy, sw, sh, to))
             return;
         cairo_save(m_cairo);
         cairo_new_path(m_cairo);
@@ -417,6 +549,65 @@ void CairoCanvas::drawImageInto(Image const& image, Rect const& rect)
                 Rect { dxs[col], dys[row], dxs[col + 1] - dxs[col], dys[row + 1] - dys[row] });
 }
 
+bool CairoCanvas::drawKeptPiece(
+    std::shared_ptr<Image const> const& picture, double sx, double sy, double sw, double sh, Rect const& to)
+{
+    Image const& image = *picture;
+    if (cairo_get_operator(m_cairo) != CAIRO_OPERATOR_OVER || cairo_get_antialias(m_cairo) != CAIRO_ANTIALIAS_DEFAULT)
+        return false;
+    cairo_matrix_t matrix;
+    cairo_get_matrix(m_cairo, &matrix);
+    auto device = axisAlignedDeviceRect(
+        { matrix.xx, matrix.yx, matrix.xy, matrix.yy, matrix.x0, matrix.y0 }, to.standardized());
+    if (!device || device->isEmpty())
+        return false;
+    double x = std::floor(device->minX()), y = std::floor(device->minY());
+    // Unscaled on whole pixels, the picture is copied as it is anyway.
+    if (device->width() == sw && device->height() == sh && x == device->minX() && y == device->minY())
+        return false;
+    std::size_t bytes = keptBytes(*device);
+    if (bytes > ScaledPictures::MaximumBytes)
+        return false;
+    ScaledPictures::Key key { &image, sx, sy, sw, sh, device->width(), device->height(), device->minX() - x,
+        device->minY() - y };
+    auto& pictures = ScaledPictures::shared();
+    cairo_surface_t* kept = pictures.find(key);
+    if (!kept) {
+        int width = int(std::ceil(key.phaseX + key.width)), height = int(std::ceil(key.phaseY + key.height));
+        // An opaque picture covering whole pixels is copied, not blended.
+        auto alpha = image.alphaInfo();
+        bool opaque
+            = (alpha == AlphaInfo::None || alpha == AlphaInfo::NoneSkipFirst || alpha == AlphaInfo::NoneSkipLast)
+            && key.phaseX == 0 && key.phaseY == 0 && width == key.width && height == key.height;
+        kept = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height);
+        if (cairo_surface_status(kept) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(kept);
+            return false;
+        }
+        // As a direct draw would scale it, its edges' coverage included.
+        cairo_t* c = cairo_create(kept);
+        cairo_rectangle(c, key.phaseX, key.phaseY, key.width, key.height);
+        cairo_clip(c);
+        cairo_translate(c, key.phaseX, key.phaseY);
+        cairo_scale(c, key.width / sw, key.height / sh);
+        cairo_surface_t* part = cairo_surface_create_for_rectangle(image.surface(), sx, sy, sw, sh);
+        cairo_set_source_surface(c, part, 0, 0);
+        cairo_pattern_set_extend(cairo_get_source(c), CAIRO_EXTEND_PAD);
+        cairo_paint(c);
+        cairo_destroy(c);
+        cairo_surface_destroy(part);
+        cairo_surface_flush(kept);
+        pictures.insert(key, picture, kept, bytes);
+    }
+    cairo_save(m_cairo);
+    cairo_identity_matrix(m_cairo);
+    cairo_set_source_surface(m_cairo, kept, x, y);
+    cairo_paint(m_cairo);
+    cairo_restore(m_cairo);
+    cairo_surface_destroy(kept);
+    return true;
+}
+
 void CairoCanvas::drawImage(std::shared_ptr<Image const> image, Rect const& rect, double alpha, BlendMode blendMode)
 {
     if (m_state.degenerate)
@@ -432,7 +623,7 @@ void CairoCanvas::drawImage(std::shared_ptr<Image const> image, Rect const& rect
             clipToDeviceBox(m_cairo, rect);
             cairo_push_group(m_cairo);
         }
-        drawImageInto(*image, rect);
+        drawImageInto(image, rect);
         if (alpha < 1) {
             cairo_pop_group_to_source(m_cairo);
             cairo_paint_with_alpha(m_cairo, alpha);

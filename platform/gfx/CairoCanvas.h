@@ -27,6 +27,20 @@ public:
 
     cairo_t* cairo() const { return m_cairo; }
 
+    // With this on, a picture drawn scaled is scaled once at its drawn size
+    // and place within a device pixel, kept, and copied on later draws:
+    // frames then cost a copy, and its pixels come out the same whatever
+    // part of it is drawn and after moves by whole device pixels. Only
+    // under a transform that scales without flipping and moves, in the
+    // normal blend mode, with antialiasing, and up to a size; else, and
+    // with it off (one-off drawing), the picture is scaled as it is drawn.
+    void setKeepsScaledPictures(bool keep) { m_keepsScaledPictures = keep; }
+    bool keepsScaledPictures() const { return m_keepsScaledPictures; }
+    // Whether a picture drawn into rect under toDevice, the canvas keeping
+    // them, has pixels that stay the same drawn in part or moved by whole
+    // device pixels (kept, or not scaled at all).
+    static bool drawsPictureStably(AffineTransform const& toDevice, Rect const& rect);
+
     void save() override;
     void restore() override;
     void translate(double dx, double dy) override;
@@ -57,10 +71,15 @@ private:
     // Runs draw once for the shadow's shape, when there is a shadow, and
     // once for real; bounds (user space) is where draw reaches, if known.
     template<typename Draw> void withShadow(std::optional<Rect> bounds, Draw const& draw);
-    void drawImageInto(Image const& image, Rect const& rect);
+    void drawImageInto(std::shared_ptr<Image const> const& image, Rect const& rect);
+    // Source pixels sx..sx+sw, sy..sy+sh into to through the kept
+    // pictures; false when they do not take it.
+    bool drawKeptPiece(
+        std::shared_ptr<Image const> const& image, double sx, double sy, double sw, double sh, Rect const& to);
 
     cairo_t* m_cairo;
     double m_baseScale;
+    bool m_keepsScaledPictures = false;
     State m_state;
     std::vector<State> m_saved;
 };

@@ -500,11 +500,16 @@ namespace {
     }
 
     // The last view, in painting order, whose opaque background alone
-    // covers every pixel of target (device pixels): what is painted before
-    // it cannot show. Null when there is none.
+    // covers every pixel of target (device pixels) but for a few holes: what
+    // is painted before it cannot show there. The holes are the corners of
+    // rounded clips above it and of its own rounded background, where what
+    // lies beneath shows. Null when there is none.
     struct CoverSearch {
         gfx::Rect target;
+        // Covers with holes in target are taken only when allowed.
+        bool allowHoles = true;
         View const* found = nullptr;
+        std::vector<gfx::Rect> foundHoles;
 
         // The pixels r (device space) covers whole.
         static gfx::Rect innerPixels(gfx::Rect r)
@@ -516,7 +521,34 @@ namespace {
             return { x1, y1, x2 - x1, y2 - y1 };
         }
 
-        void visit(View const& view, gfx::AffineTransform const& toDevice, bool applyPosition, gfx::Rect clip)
+        // The device pixels of an axis-aligned rounded rect's corners (r a
+        // side), where it covers less than whole pixels.
+        static std::vector<gfx::Rect> cornerPixels(gfx::AffineTransform const& m, gfx::Rect local, double r)
+        {
+            std::vector<gfx::Rect> corners;
+            if (r <= 0)
+                return corners;
+            for (auto corner : { gfx::Point { local.minX(), local.minY() },
+                     gfx::Point { local.maxX() - r, local.minY() }, gfx::Point { local.minX(), local.maxY() - r },
+                     gfx::Point { local.maxX() - r, local.maxY() - r } }) {
+                auto box = m.apply(gfx::Rect { corner, { r, r } });
+                double x1 = std::floor(box.minX()), y1 = std::floor(box.minY());
+                corners.push_back({ x1, y1, std::ceil(box.maxX()) - x1, std::ceil(box.maxY()) - y1 });
+            }
+            return corners;
+        }
+
+        // Those within target.
+        void appendCorners(
+            std::vector<gfx::Rect>& holes, gfx::AffineTransform const& m, gfx::Rect local, double r) const
+        {
+            for (auto const& pixels : cornerPixels(m, local, r))
+                if (auto hole = pixels.intersection(target); !hole.isNull() && !hole.isEmpty())
+                    holes.push_back(hole);
+        }
+
+        void visit(View const& view, gfx::AffineTransform const& toDevice, bool applyPosition, gfx::Rect clip,
+            std::vector<gfx::Rect> const& holes)
         {
             // Under an alpha group what lies beneath shows through.
             if (view.isHidden() || view.presentationAlpha() < 1 || clip.isNull())
@@ -530,18 +562,26 @@ namespace {
             if (!axisAligned || layer.mask())
                 return;
             gfx::Rect local { bounds.origin, bounds.size };
+            double radius = std::max(0.0, layer.cornerRadius());
             auto bg = view.presentationBackgroundColor();
-            if (bg && bg->alpha() >= 1 && layer.cornerRadius() <= 0) {
+            if (bg && bg->alpha() >= 1) {
                 auto covered = innerPixels(m.apply(local)).intersection(clip);
-                if (!covered.isNull() && covered.contains(target))
-                    found = &view;
+                if (!covered.isNull() && covered.contains(target)) {
+                    auto with = holes;
+                    appendCorners(with, m, local, radius);
+                    if (allowHoles || with.empty()) {
+                        found = &view;
+                        foundHoles = std::move(with);
+                    }
+                }
             }
+            std::vector<gfx::Rect> inner = holes;
             if (layer.masksToBounds()) {
-                double r = layer.cornerRadius();
-                clip = clip.intersection(innerPixels(m.apply(local.inset(r, r))));
+                clip = clip.intersection(innerPixels(m.apply(local)));
+                appendCorners(inner, m, local, radius);
             }
             for (auto const& child : view.subviews())
-                visit(*child, m, true, clip);
+                visit(*child, m, true, clip, inner);
         }
     };
 
@@ -595,19 +635,46 @@ namespace {
     // Draws what the window shows over the pixels of region (whole device
     // pixels) of surface, whose origin is the window's, leaving the rest as
     // it was. Every pixel of region is written.
-    void paintWindow(
-        Window& window, cairo_surface_t* surface, double scale, gfx::Rect region, RenderOptions const& options)
+    void paintWindow(Window& window, cairo_surface_t* surface, double scale, gfx::Rect region,
+        RenderOptions const& options, bool allowHoles = true)
     {
         if (region.isNull() || region.isEmpty())
             return;
-        CoverSearch search { region };
+        CoverSearch search { region, allowHoles };
         auto toDevice = gfx::AffineTransform::makeScale(scale, scale);
-        search.visit(window, toDevice, false, region);
+        search.visit(window, toDevice, false, region, {});
         if (window.hasOverlayView())
-            search.visit(window.overlayView(), toDevice, true, region);
+            search.visit(window.overlayView(), toDevice, true, region, {});
 
         cairo_t* cr = cairo_create(surface);
-        cairo_rectangle(cr, region.minX(), region.minY(), region.width(), region.height());
+        if (search.foundHoles.empty()) {
+            cairo_rectangle(cr, region.minX(), region.minY(), region.width(), region.height());
+        } else {
+            // The holes are drawn on their own, as whole regions; the cover
+            // then paints everything else.
+            cairo_rectangle_int_t whole { int(region.minX()), int(region.minY()), int(region.width()),
+                int(region.height()) };
+            cairo_region_t* rest = cairo_region_create_rectangle(&whole);
+            cairo_region_t* holes = cairo_region_create();
+            for (auto const& h : search.foundHoles) {
+                cairo_rectangle_int_t box { int(h.minX()), int(h.minY()), int(h.width()), int(h.height()) };
+                cairo_region_union_rectangle(holes, &box);
+            }
+            cairo_region_subtract(rest, holes);
+            for (int i = 0, n = cairo_region_num_rectangles(holes); i < n; ++i) {
+                cairo_rectangle_int_t box;
+                cairo_region_get_rectangle(holes, i, &box);
+                paintWindow(window, surface, scale,
+                    { double(box.x), double(box.y), double(box.width), double(box.height) }, options, false);
+            }
+            for (int i = 0, n = cairo_region_num_rectangles(rest); i < n; ++i) {
+                cairo_rectangle_int_t box;
+                cairo_region_get_rectangle(rest, i, &box);
+                cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+            }
+            cairo_region_destroy(holes);
+            cairo_region_destroy(rest);
+        }
         cairo_clip(cr);
         // Without a cover, an opaque square-cornered window background is
         // the region's first paint.
@@ -620,6 +687,7 @@ namespace {
         cairo_scale(cr, scale, scale);
         {
             gfx::CairoCanvas canvas(cr, scale);
+            canvas.setKeepsScaledPictures(true);
             Painter painter(canvas);
             painter.setCover(search.found);
             // The window's own place is the screen's origin.
@@ -779,6 +847,19 @@ namespace {
     // Pointers stand for what they point at while a record holds them.
     double identity(void const* p) { return double(reinterpret_cast<std::uintptr_t>(p)); }
 
+    // A view that clips to its rectangular bounds: a scroll of its bounds
+    // moves the pixels of everything inside it alike.
+    struct ScrollInfo {
+        gfx::Point contentOnDevice; // where its content's origin lands
+        gfx::Rect clip; // the device pixels it shows its content in
+        // Where rounded clips above cut into clip: what shows there is not
+        // the content alone, and does not move with it.
+        std::vector<gfx::Rect> corners;
+        // Its own paint looks the same moved (an opaque colour and nothing
+        // else, no group above), and it sits on whole pixels.
+        bool movable = false;
+    };
+
     // A view's paint on the surface, as one frame drew it.
     struct PaintRecord {
         std::weak_ptr<Responder const> handle;
@@ -789,6 +870,9 @@ namespace {
         // scroll leaves the keys of its subviews as they were.
         std::vector<double> key;
         gfx::Point origin;
+        std::optional<ScrollInfo> scroll;
+        // The clipping views above it, nearest last.
+        std::vector<View const*> scrollers;
         // Held so that no other image takes their addresses in the key.
         std::vector<std::shared_ptr<gfx::Image const>> images;
         // It blurs a shadow of what it draws, which reads around the region drawn.
@@ -809,6 +893,13 @@ namespace {
             gfx::AffineTransform toKeySpace = gfx::AffineTransform::identity(); // the surface's to the keys'
             gfx::Rect clip;
             std::vector<double> inherited; // the keys of the clips and alpha groups above
+            std::vector<View const*> scrollers;
+            bool grouped = false;
+            // The pixels every clip above shows whole, but for the corners of
+            // rounded ones; a shape mask or a turned clip above.
+            gfx::Rect whole;
+            std::vector<gfx::Rect> corners;
+            bool masked = false;
         };
 
         explicit RecordWalk(PaintRecords& records)
@@ -830,10 +921,12 @@ namespace {
             record.handle = view.weak_from_this();
             record.rank = m_rank++;
             record.origin = local.origin;
+            record.scrollers = context.scrollers;
             auto paint = clippedBounds(view, ownContentBounds(view)).unionWith(shadowBounds(view));
             record.rect = outerPixels(m.apply(paint)).intersection(context.clip);
 
-            Context inner { m, context.toKeySpace, context.clip, context.inherited };
+            Context inner { m, context.toKeySpace, context.clip, context.inherited, context.scrollers,
+                context.grouped || alpha < 1, context.whole, context.corners, context.masked };
             // Alpha groups and clips reach every subview.
             auto& below = inner.inherited;
             if (alpha < 1)
@@ -848,13 +941,35 @@ namespace {
                 auto shown = m.apply(local);
                 inner.clip = inner.clip.intersection(outerPixels(shown));
                 inner.toKeySpace = m.invert();
+                inner.scrollers.push_back(&view);
+                auto bg = view.presentationBackgroundColor();
+                ScrollInfo info;
+                info.contentOnDevice = m.apply(gfx::Point { 0, 0 });
+                info.clip = CoverSearch::innerPixels(shown).intersection(context.whole);
+                for (auto const& corner : context.corners)
+                    if (auto cut = corner.intersection(info.clip); !cut.isNull() && !cut.isEmpty())
+                        info.corners.push_back(cut);
+                info.movable = !inner.grouped && !context.masked && bg && bg->alpha() >= 1 && layer.borderWidth() <= 0
+                    && !layer.contents() && view.displayList().isEmpty() && layer.sublayers().empty()
+                    && !hasShadow(layer) && outerPixels(shown) == CoverSearch::innerPixels(shown);
+                record.scroll = info;
+                inner.whole = inner.whole.intersection(CoverSearch::innerPixels(shown));
             } else if (layer.masksToBounds() || layer.mask()) {
                 below.insert(below.end(), { -3, identity(&view), layer.cornerRadius() });
                 appendTransform(below, frameToKeys);
                 appendRect(below, local);
-                if (layer.masksToBounds())
+                if (layer.masksToBounds()) {
                     inner.clip = inner.clip.intersection(outerPixels(m.apply(local)));
+                    if (m.b != 0 || m.c != 0) {
+                        inner.masked = true;
+                    } else {
+                        inner.whole = inner.whole.intersection(CoverSearch::innerPixels(m.apply(local)));
+                        auto corners = CoverSearch::cornerPixels(m, local, layer.cornerRadius());
+                        inner.corners.insert(inner.corners.end(), corners.begin(), corners.end());
+                    }
+                }
                 if (auto const& mask = layer.mask()) {
+                    inner.masked = true;
                     auto maskPath = mask->maskPath();
                     appendPathKey(below, maskPath);
                     inner.clip = inner.clip.intersection(
@@ -884,7 +999,7 @@ namespace {
             key.push_back(-4);
             record.filtered = hasShadow(layer);
             if (auto const& image = layer.contents()) {
-                record.filtered = true;
+                record.filtered = record.filtered || !drawnStably(view, m, *image);
                 record.images.push_back(image);
                 key.insert(key.end(), { identity(image.get()), double(int(view.contentMode())) });
                 if (image->renderingMode() == gfx::RenderingMode::AlwaysTemplate)
@@ -908,6 +1023,15 @@ namespace {
         }
 
     private:
+        // Whether a view's contents come out the same drawn in part or moved
+        // by whole pixels (see setKeepsScaledPictures).
+        static bool drawnStably(View const& view, gfx::AffineTransform const& m, gfx::Image const& image)
+        {
+            return image.renderingMode() != gfx::RenderingMode::AlwaysTemplate
+                && gfx::CairoCanvas::drawsPictureStably(
+                    m, Renderer::contentRect(view.contentMode(), image.size(), localRectOf(view)));
+        }
+
         static std::vector<gfx::Rect> filteredRects(
             View const& view, gfx::AffineTransform const& m, gfx::Rect clip, PaintRecord const& record)
         {
@@ -918,7 +1042,7 @@ namespace {
             if (drawsOwn)
                 return { record.rect };
             std::vector<gfx::Rect> rects;
-            if (auto const& image = layer.contents()) {
+            if (auto const& image = layer.contents(); image && !drawnStably(view, m, *image)) {
                 auto r = Renderer::contentRect(view.contentMode(), image->size(), local);
                 if (layer.masksToBounds())
                     r = r.intersection(local);
@@ -1013,14 +1137,100 @@ namespace {
         return out;
     }
 
+    // The pixels of a clipping view's content moved on the surface: the
+    // scroll of a frame.
+    struct Blit {
+        View const* view = nullptr;
+        gfx::Rect clip;
+        double dx = 0, dy = 0;
+        std::vector<gfx::Rect> corners;
+
+        bool moves(PaintRecord const& record) const
+        {
+            return std::find(record.scrollers.begin(), record.scrollers.end(), view) != record.scrollers.end();
+        }
+        // Where the blit put the pixels of a rect of the last frame.
+        gfx::Rect moved(gfx::Rect r) const { return r.offset(dx, dy).intersection(clip); }
+        // What the blit had no pixels for.
+        std::vector<gfx::Rect> exposed() const
+        {
+            if (std::abs(dx) >= clip.width() || std::abs(dy) >= clip.height())
+                return { clip };
+            std::vector<gfx::Rect> strips;
+            if (dy > 0)
+                strips.push_back({ clip.minX(), clip.minY(), clip.width(), dy });
+            if (dy < 0)
+                strips.push_back({ clip.minX(), clip.maxY() + dy, clip.width(), -dy });
+            if (dx > 0)
+                strips.push_back({ clip.minX(), clip.minY(), dx, clip.height() });
+            if (dx < 0)
+                strips.push_back({ clip.maxX() + dx, clip.minY(), -dx, clip.height() });
+            return strips;
+        }
+    };
+
     bool sameView(PaintRecord const& old, View const* view)
     {
         auto alive = old.handle.lock();
         return alive && alive.get() == view;
     }
 
-    // The pixels that differ between two frames' records.
-    std::vector<gfx::Rect> damageBetween(PaintRecords const& before, PaintRecords const& after, gfx::Rect surface)
+    // A view whose bounds' origin alone moved by whole pixels, whose content
+    // can move on the surface as it is; the largest such.
+    std::optional<Blit> findBlit(PaintRecords const& before, PaintRecords const& after)
+    {
+        std::optional<Blit> best;
+        for (auto const& [view, record] : after) {
+            if (!record.scroll || !record.scroll->movable || record.scroll->clip.isNull())
+                continue;
+            auto it = before.find(view);
+            if (it == before.end() || !sameView(it->second, view))
+                continue;
+            auto const& old = it->second;
+            if (!old.scroll || !old.scroll->movable || old.key != record.key || old.origin == record.origin
+                || old.scroll->clip != record.scroll->clip)
+                continue;
+            double dx = record.scroll->contentOnDevice.x - old.scroll->contentOnDevice.x;
+            double dy = record.scroll->contentOnDevice.y - old.scroll->contentOnDevice.y;
+            if (std::abs(dx - std::round(dx)) > 1e-6 || std::abs(dy - std::round(dy)) > 1e-6)
+                continue;
+            auto clip = record.scroll->clip;
+            if (!best || clip.width() * clip.height() > best->clip.width() * best->clip.height())
+                best = Blit { view, clip, std::round(dx), std::round(dy), record.scroll->corners };
+        }
+        return best;
+    }
+
+    // Moves the pixels of blit.clip by its offset; those moved in from
+    // outside are left as they were.
+    void applyBlit(cairo_surface_t* surface, Blit const& blit)
+    {
+        cairo_surface_flush(surface);
+        auto to = blit.clip.intersection(blit.clip.offset(blit.dx, blit.dy));
+        if (to.isNull() || to.isEmpty())
+            return;
+        unsigned char* data = cairo_image_surface_get_data(surface);
+        auto stride = std::size_t(cairo_image_surface_get_stride(surface));
+        int x = int(to.minX()), y = int(to.minY()), w = int(to.width()), h = int(to.height());
+        int sx = x - int(blit.dx), sy = y - int(blit.dy);
+        auto row = [&](int i) {
+            std::memmove(data + std::size_t(y + i) * stride + std::size_t(x) * 4,
+                data + std::size_t(sy + i) * stride + std::size_t(sx) * 4, std::size_t(w) * 4);
+        };
+        // Rows moving down are copied from the bottom up, so none is read after it was written.
+        if (blit.dy > 0)
+            for (int i = h - 1; i >= 0; --i)
+                row(i);
+        else
+            for (int i = 0; i < h; ++i)
+                row(i);
+        cairo_surface_mark_dirty_rectangle(surface, x, y, w, h);
+    }
+
+    // The pixels that differ between two frames' records, once blit (if
+    // any) moved the scrolled content.
+    std::vector<gfx::Rect> damageBetween(
+        PaintRecords const& before, PaintRecords const& after, std::optional<Blit> const& blit, gfx::Rect surface)
     {
         std::vector<gfx::Rect> damage;
         struct Kept {
@@ -1028,27 +1238,56 @@ namespace {
             gfx::Rect rect;
         };
         std::vector<Kept> kept;
+        // Where a record of the last frame now has its pixels.
+        auto oldRect = [&](PaintRecord const& record) {
+            return blit && blit->moves(record) ? blit->moved(record.rect) : record.rect;
+        };
+        std::size_t scrolledBefore = 0, scrolledAfter = 0;
+        if (blit) {
+            for (auto const& r : blit->exposed())
+                damage.push_back(r);
+            // The corners of rounded clips above stay: what moved into them
+            // and what they held, moved, are drawn again.
+            for (auto const& c : blit->corners) {
+                damage.push_back(c);
+                damage.push_back(blit->moved(c));
+            }
+            scrolledBefore = before.at(blit->view).rank;
+            scrolledAfter = after.at(blit->view).rank;
+        }
         bool blurred = false;
         for (auto const& [view, record] : after) {
             auto it = before.find(view);
             bool known = it != before.end() && sameView(it->second, view);
+            if (known && blit && view == blit->view) {
+                kept.push_back({ it->second.rank, record.rank, record.rect });
+                continue;
+            }
+            // What lies over the scrolled content was moved with it.
+            if (blit && !blit->moves(record) && record.rank > scrolledAfter)
+                damage.push_back(record.rect.intersection(blit->clip));
             if (!known) {
                 damage.push_back(record.rect);
                 if (it != before.end())
-                    damage.push_back(it->second.rect);
+                    damage.push_back(oldRect(it->second));
             } else if (it->second.key != record.key || it->second.origin != record.origin) {
                 damage.push_back(record.rect);
-                damage.push_back(it->second.rect);
+                damage.push_back(oldRect(it->second));
             } else {
                 kept.push_back({ it->second.rank, record.rank, record.rect });
+                if (blit && blit->moves(record))
+                    for (auto const& f : record.filteredRects)
+                        damage.push_back(f);
                 continue;
             }
             blurred = blurred || record.blurs || (it != before.end() && it->second.blurs);
         }
         for (auto const& [view, record] : before) {
+            if (blit && !blit->moves(record) && record.rank > scrolledBefore)
+                damage.push_back(blit->moved(record.rect));
             auto it = after.find(view);
             if (it == after.end() || !sameView(record, view)) {
-                damage.push_back(record.rect);
+                damage.push_back(oldRect(record));
                 blurred = blurred || record.blurs;
             }
         }
@@ -1094,6 +1333,7 @@ struct FrameRenderer::Impl {
     double drawnScale = 1;
     cairo_surface_t* surface = nullptr;
     PaintRecords records;
+    std::vector<gfx::Rect> drawn;
     bool whole = true;
     bool statusBar = false;
 
@@ -1151,27 +1391,40 @@ core::Result<std::vector<gfx::Rect>> FrameRenderer::draw(Window& window, RenderO
     RecordWalk::Context root;
     root.toDevice = gfx::AffineTransform::makeScale(scale, scale);
     root.clip = surface;
+    root.whole = surface;
     walk.visit(window, false, root);
     if (window.hasOverlayView())
         walk.visit(window.overlayView(), true, root);
     std::vector<gfx::Rect> rects;
+    std::vector<gfx::Rect> changed;
     if (impl.whole) {
         rects = { surface };
     } else {
-        rects = damageBetween(impl.records, records, surface);
+        auto blit = findBlit(impl.records, records);
+        rects = damageBetween(impl.records, records, blit, surface);
+        // A frame that redraws everything has no use for the move.
+        if (blit && !(rects.size() == 1 && rects.front() == surface)) {
+            applyBlit(impl.surface, *blit);
+            changed = rects;
+            changed.push_back(blit->clip);
+            changed = mergeRects(std::move(changed), surface);
+        }
     }
     impl.records = std::move(records);
     impl.whole = false;
     for (auto const& r : rects)
         paintWindow(window, impl.surface, scale, r, options);
     cairo_surface_flush(impl.surface);
-    return rects;
+    impl.drawn = rects;
+    return changed.empty() ? rects : changed;
 }
 
 unsigned char const* FrameRenderer::pixels() const
 {
     return m_impl->surface ? cairo_image_surface_get_data(m_impl->surface) : nullptr;
 }
+
+std::vector<gfx::Rect> const& FrameRenderer::drawnRects() const { return m_impl->drawn; }
 
 int FrameRenderer::stride() const { return m_impl->surface ? cairo_image_surface_get_stride(m_impl->surface) : 0; }
 
@@ -1193,5 +1446,4 @@ std::shared_ptr<gfx::Image> FrameRenderer::image() const
     cairo_destroy(cr);
     return finish(copy, scale);
 }
-
 }

@@ -68,9 +68,13 @@ public:
     FrameRenderer& operator=(FrameRenderer const&) = delete;
 
     // Commits the window and brings the kept pixels up to date; answers the
-    // rects (device pixels) redrawn: none when nothing changed, the whole
-    // surface for the first frame and after a resize or invalidate().
+    // rects (device pixels) whose pixels changed: none when nothing did, the
+    // whole surface for the first frame and after a resize or invalidate().
+    // A scroll of a clipping view moves the pixels that stay and draws only
+    // the strip shown and what changed.
     core::Result<std::vector<gfx::Rect>> draw(Window& window, RenderOptions options = {});
+    // The rects the last frame drew (within those it changed; the rest moved).
+    std::vector<gfx::Rect> const& drawnRects() const;
     // The next frame is drawn whole.
     void invalidate();
 

@@ -1,8 +1,15 @@
+#include "platform/gfx/CairoCanvas.h"
 #include "platform/gfx/DisplayList.h"
 #include "platform/gfx/ImageContext.h"
 
+#include <algorithm>
 #include <cairo.h>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 
 using namespace gfx;
 
@@ -331,4 +338,100 @@ TEST(CairoCanvas, NothingShowsUnderAZeroScaleUntilRestored)
     context.canvas().restore();
     context.canvas().fill(Rect { 0, 0, 4, 4 }, Color::rgba(1, 0, 0));
     EXPECT_EQ(context.image()->pixel(1, 1), red);
+}
+
+namespace {
+
+// Pixels of a picture drawn into rect on a white w x h surface, the canvas
+// keeping scaled pictures or not, only within clip when given.
+std::vector<std::uint32_t> drawnPicture(
+    std::shared_ptr<Image const> const& picture, Rect rect, bool keep, std::optional<Rect> clip = std::nullopt)
+{
+    int const w = 220, h = 170;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    std::vector<Rect> parts
+        = clip ? std::vector<Rect> { *clip } : std::vector<Rect> { Rect { 0, 0, double(w), double(h) } };
+    for (auto const& part : parts) {
+        cairo_save(cr);
+        cairo_rectangle(cr, part.minX(), part.minY(), part.width(), part.height());
+        cairo_clip(cr);
+        CairoCanvas canvas(cr, 2);
+        canvas.setKeepsScaledPictures(keep);
+        canvas.scale(2, 2);
+        static_cast<Canvas&>(canvas).drawImage(picture, rect);
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    std::vector<std::uint32_t> pixels(std::size_t(w) * h);
+    auto const* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(
+            &pixels[std::size_t(y) * w], data + y * cairo_image_surface_get_stride(surface), std::size_t(w) * 4);
+    cairo_surface_destroy(surface);
+    return pixels;
+}
+
+int largestChannelDifference(std::vector<std::uint32_t> const& a, std::vector<std::uint32_t> const& b)
+{
+    int most = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+            most = std::max(most, std::abs(int((a[i] >> shift) & 0xff) - int((b[i] >> shift) & 0xff)));
+    return most;
+}
+
+}
+
+// A scaled picture kept at its drawn size comes out the same drawn in two
+// parts, and moved by whole device pixels only moves; it looks as the
+// picture scaled as it is drawn, translucent or opaque, at a fraction of
+// a pixel or on whole ones.
+TEST(CairoCanvas, KeptScaledPicturesDrawAlikeInPartsAndMovedAndAsDrawnDirectly)
+{
+    auto art = [](bool opaque) {
+        ImageContext context({ 37, 29 }, opaque, 1);
+        context.canvas().drawLinearGradient(
+            { { 0, Color::rgba255(200, 40, 60) }, { 1, Color::rgba255(20, 90, 230, opaque ? 255 : 120) } }, { 0, 0 },
+            { 37, 29 }, true, true);
+        for (int x = 0; x < 37; x += 6)
+            context.canvas().fill(Rect { double(x), 0, 2, 29 }, Color::white(1, 0.6));
+        return std::shared_ptr<Image const>(context.image());
+    };
+    struct Case {
+        char const* name;
+        std::shared_ptr<Image const> picture;
+        Rect rect;
+    };
+    Case const cases[] = {
+        { "translucent, between pixels", art(false), { 5.3, 3.7, 61.15, 47.45 } },
+        { "opaque, on whole pixels", art(true), { 5, 4, 60, 45.5 } },
+        { "opaque, shrunk between pixels", art(true), { 7.25, 2.1, 14.3, 11.9 } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto whole = drawnPicture(c.picture, c.rect, true);
+        auto direct = drawnPicture(c.picture, c.rect, false);
+        EXPECT_LE(largestChannelDifference(whole, direct), 2);
+        EXPECT_NE(whole, std::vector<std::uint32_t>(whole.size(), 0xffffffffu)) << "nothing drawn";
+
+        // Two parts split inside the picture.
+        auto left = drawnPicture(c.picture, c.rect, true, Rect { 0, 0, 40, 170 });
+        auto right = drawnPicture(c.picture, c.rect, true, Rect { 40, 0, 180, 170 });
+        std::vector<std::uint32_t> parts(whole.size());
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            parts[i] = i % 220 < 40 ? left[i] : right[i];
+        EXPECT_EQ(parts, whole);
+
+        // Three device pixels right, five down.
+        auto moved = drawnPicture(c.picture, c.rect.offset(1.5, 2.5), true);
+        std::size_t differ = 0;
+        for (int y = 5; y < 170; ++y)
+            for (int x = 3; x < 220; ++x)
+                differ += moved[std::size_t(y) * 220 + x] != whole[std::size_t(y - 5) * 220 + x - 3];
+        EXPECT_EQ(differ, 0u);
+    }
 }

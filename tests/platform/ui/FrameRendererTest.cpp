@@ -226,6 +226,11 @@ TEST(FrameRenderer, ScrollingFramesStayEqualToWholeRedrawsAndArePictured)
         auto whole = Renderer::render(w, { .scale = 2 });
         ASSERT_TRUE(whole);
         EXPECT_EQ(firstDifference(*frames.image(), *whole.value()), "");
+        // A short step on whole pixels moves what stays: the strip shown,
+        // the changed row and the bar over the list are drawn.
+        if (y == 80.0 || y == 1960.0) {
+            EXPECT_LT(area(frames.drawnRects()), 2048.0 * 1536 / 4);
+        }
     }
     auto written = Renderer::writePNG(*frames.image(), h.artifactsDirectory() + "/scrolled-frame.png");
     EXPECT_TRUE(written) << written.error().localizedDescription();
