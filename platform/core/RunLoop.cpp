@@ -2,6 +2,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Date.h"
 #include "platform/core/Log.h"
+#include "platform/core/OperationQueue.h"
 #include "platform/core/WorkTracker.h"
 
 #include <algorithm>
@@ -301,6 +302,12 @@ void RunLoop::clear()
     }
 }
 
-void RunLoop::resetForTesting() { main().clear(); }
+void RunLoop::resetForTesting()
+{
+    main().clear();
+    // The main operation queue's turns were posted here and are gone with the
+    // queue: left counted, they would keep its next operations from running.
+    OperationQueue::resetForTesting();
+}
 
 }

@@ -155,7 +155,10 @@ bool HVQAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
     });
     if (core::FileManager::defaultManager().fileExists(folderForDeletedFiles()))
         clearDeletedFilesFromArchiveFolder();
-    previousTerminateHandler() = std::set_terminate(uncaughtExceptionHandler);
+    // A second launch in one process must not make the handler its own
+    // previous one: an uncaught exception would then recurse until the stack ran out.
+    if (auto previous = std::set_terminate(uncaughtExceptionHandler); previous != uncaughtExceptionHandler)
+        previousTerminateHandler() = previous;
     registerForApplicationEventNotifications();
     HVQDefaults::loadDefaults();
     setupBlogCategorization();

@@ -1,3 +1,5 @@
+#include "LaunchTestSupport.h"
+
 #include "app/HVQAppServices.h"
 #include "app/HVQApplicationHooks.h"
 #include "app/HVQLaunchTracker.h"
@@ -55,6 +57,12 @@ protected:
         HVQDataHooks::install([this](HVQDataHooks& hooks) { hooks.updateAllSections = [this] { ++updates; }; });
         delegate = core::make<HVQiPadAppDelegate>();
         driver = std::make_unique<ui::testing::AppDriver>(delegate);
+    }
+    void TearDown() override
+    {
+        driver.reset();
+        delegate.reset();
+        launchtest::endLaunch(harness);
     }
 
     void launch(core::Value options = {}, bool inBackground = false)

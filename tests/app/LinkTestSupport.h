@@ -3,6 +3,8 @@
 // A launched tablet delegate off the network, with sections in the store and
 // a router that looks articles up on the device: what links and alerts bring
 // is read back from the services' records.
+#include "LaunchTestSupport.h"
+
 #include "app/HVQAppServices.h"
 #include "app/HVQApplicationHooks.h"
 #include "app/HVQDeepLinkRouter.h"
@@ -100,12 +102,9 @@ class LinkTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        // The store archives on its queues: they finish before the process ends.
-        for (int round = 0; round < 3; ++round) {
-            HVQQueueManager::feedsReadQueue()->sync([] {});
-            HVQQueueManager::feedsWriteQueue()->sync([] {});
-            harness.runUntilIdle();
-        }
+        driver.reset();
+        delegate.reset();
+        launchtest::endLaunch(harness);
     }
 
     void SetUp() override

@@ -3,22 +3,13 @@
 # a tapped article, the interstitial after it, swipes on and back (the ad
 # leaves the list once passed), a word held and found, a link followed, and
 # a pinch back to the front, with a PNG and the tree of views at each step.
-set -eu
-app="$1"
-script="$2"
-home="$3"
-rm -rf "$home"
-mkdir -p "$home/shots"
-export HVQ_HOME="$home"
-first=$("$app" --headless) || { printf '%s\n' "$first"; echo "the first run failed"; exit 1; }
-out=$("$app" --headless --script "$script" --screenshots "$home/shots") || { printf '%s\n' "$out"; echo "the scripted run failed"; exit 1; }
-printf '%s\n' "$out"
+. "$(dirname "$0")/script_support.sh"
+fresh_home "$3" shots
+run_script_after_first_run "$2"
 shots="$home/shots"
 for shot in 01-front 02-article 03-interstitial 04-past-the-ad 05-back-on-the-ad 06-forward 07-back-without-the-ad \
     08-word-selected 09-found 10-link-followed 11-pinched-to-the-front; do
-    f="$shots/$shot.png"
-    [ -s "$f" ] || { echo "$shot.png missing"; exit 1; }
-    [ "$(od -An -tx1 -N8 "$f" | tr -d ' \n')" = "89504e470d0a1a0a" ] || { echo "$shot.png is no PNG"; exit 1; }
+    expect_png "$shots/$shot.png"
 done
 has() { grep -q "$2" "$shots/$1" || { echo "$1: no \"$2\""; exit 1; }; }
 hasnt() { ! grep -q "$2" "$shots/$1" || { echo "$1: \"$2\" still there"; exit 1; }; }

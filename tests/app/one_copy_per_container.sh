@@ -2,12 +2,8 @@
 # A second copy of the app on a container in use says so and exits without
 # touching it; a copy that gets the container removes the temporary files
 # that writes killed before their rename left behind, and nothing else.
-set -eu
-app="$1"
-home="$2"
-rm -rf "$home"
-mkdir -p "$home/Documents/sections-hvq" "$home/Library/Preferences"
-export HVQ_HOME="$home"
+. "$(dirname "$0")/script_support.sh"
+fresh_home "$2" Documents/sections-hvq Library/Preferences
 stale="$home/Documents/.sections-hvq.plist.tmp-Ab12Cd"
 deep="$home/Documents/sections-hvq/.homepage.arc.tmp-XyZ789"
 kept="$home/Documents/.notes.tmp-short"

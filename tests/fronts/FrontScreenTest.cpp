@@ -49,9 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        front.reset();
-        navigation.reset();
-        harness.reset();
+        hide();
         net::Reachability::resetForTesting();
         HVQMediaLoader::resetForTesting();
         HVQAdFetcher::resetForTesting();
@@ -77,6 +75,20 @@ protected:
         // As the application delegate does at launch.
         front->loadSections();
         harness->runUntilIdle();
+    }
+
+    // Takes the screen down with the clock still frozen where it was. The
+    // harness leaves the wall clock running when it goes, and the store's
+    // writes still queued would stamp the last update with it: the next
+    // screen's banner would show the hour the test ran.
+    void hide()
+    {
+        drain();
+        auto now = core::Clock::now();
+        front.reset();
+        navigation.reset();
+        harness.reset();
+        core::Clock::setNowForTesting(now);
     }
 
     // The front's sections once it has reloaded with them.
@@ -471,15 +483,18 @@ TEST_F(FrontScreenTest, TheDemoFrontInPortraitAndLandscape)
         harness->window().commit();
         bool portrait = orientation == ui::InterfaceOrientation::Portrait;
         EXPECT_EQ(front->layout()->contentSize().width, portrait ? 768 : 1024);
+        // The banner shows the update's own moment on the frozen clock, in each orientation.
+        auto banner = harness->find<ui::View>(
+            [](ui::View& view) { return ui::testing::Harness::textOf(view).starts_with("LAST UPDATE"); });
+        ASSERT_TRUE(banner);
+        EXPECT_EQ(ui::testing::Harness::textOf(*banner), "LAST UPDATE: 3:00 AM, FRIDAY, JANUARY 15, 2027");
         ASSERT_TRUE(harness->writePNG(portrait ? "front-portrait" : "front-landscape").ok());
         // One screen down: the next section's header pushes the pinned one up.
         front->collectionView()->setContentOffset(gfx::Point { 0, portrait ? 1024.0 : 768.0 });
         harness->runUntil([&] { return false; }, 2);
         harness->window().commit();
         ASSERT_TRUE(harness->writePNG(portrait ? "front-portrait-scrolled" : "front-landscape-scrolled").ok());
-        front.reset();
-        navigation.reset();
-        harness.reset();
+        hide();
     }
 }
 

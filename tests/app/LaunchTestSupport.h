@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/HVQAppServices.h"
+#include "app/HVQLaunchTracker.h"
+#include "articles/HVQArticleLinks.h"
+#include "config/HVQConfigHooks.h"
+#include "data/HVQDataHooks.h"
+#include "data/HVQDataManager.h"
+#include "data/HVQQueueManager.h"
+#include "model/HVQModelHooks.h"
+#include "web/HVQArticlePagerPresentation.h"
+
+#include "platform/net/Reachability.h"
+#include "platform/sdk/CallLog.h"
+#include "platform/ui/testing/Harness.h"
+
+namespace launchtest {
+
+// Undoes what a launch leaves in the process, so the next test starts from
+// none: the store's loads and archives still on its queues (they read and
+// write the container the harness removes), the store itself, the hook
+// tables the delegate and the application hooks filled, the launch counted
+// once per process, the network watcher's thread and a pinned network status.
+inline void endLaunch(ui::testing::Harness& harness)
+{
+    for (int round = 0; round < 3; ++round) {
+        HVQQueueManager::feedsReadQueue()->sync([] {});
+        HVQQueueManager::feedsWriteQueue()->sync([] {});
+        harness.runUntilIdle();
+    }
+    HVQDataManager::resetForTesting();
+    HVQDataHooks::resetForTesting();
+    HVQAppServices::resetForTesting();
+    HVQModelHooks::resetForTesting();
+    HVQConfigHooks::resetForTesting();
+    HVQArticlePagerHooks::resetForTesting();
+    HVQArticleLinkHooks::resetForTesting();
+    HVQLaunchTracker::resetForTesting();
+    net::Reachability::resetForTesting();
+    sdk::CallLog::shared().clear();
+}
+
+}
