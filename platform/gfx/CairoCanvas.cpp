@@ -378,6 +378,24 @@ void CairoCanvas::setAntialias(bool antialias)
 
 namespace {
 
+    // Source pixels sx..sx+sw, sy..sy+sh scaled into to. A piece of its own, so
+    // filtering at its edges does not reach into the neighbouring pieces.
+    void paintPiece(cairo_t* cairo, cairo_surface_t* source, double sx, double sy, double sw, double sh, Rect const& to)
+    {
+        cairo_save(cairo);
+        cairo_new_path(cairo);
+        cairo_rectangle(cairo, to.minX(), to.minY(), to.width(), to.height());
+        cairo_clip(cairo);
+        cairo_translate(cairo, to.minX(), to.minY());
+        cairo_scale(cairo, to.width() / sw, to.height() / sh);
+        cairo_surface_t* part = cairo_surface_create_for_rectangle(source, sx, sy, sw, sh);
+        cairo_set_source_surface(cairo, part, 0, 0);
+        cairo_pattern_set_extend(cairo_get_source(cairo), CAIRO_EXTEND_PAD);
+        cairo_paint(cairo);
+        cairo_restore(cairo);
+        cairo_surface_destroy(part);
+    }
+
     // Pictures scaled to the size they are drawn at, the most recently
     // drawn kept within a budget. Any thread draws.
     class ScaledPictures {
@@ -511,20 +529,7 @@ void CairoCanvas::drawImageInto(std::shared_ptr<Image const> const& picture, Rec
             return;
         if (m_keepsScaledPictures && drawKeptPiece(picture, sx, sy, sw, sh, to))
             return;
-        cairo_save(m_cairo);
-        cairo_new_path(m_cairo);
-        cairo_rectangle(m_cairo, to.minX(), to.minY(), to.width(), to.height());
-        cairo_clip(m_cairo);
-        cairo_translate(m_cairo, to.minX(), to.minY());
-        cairo_scale(m_cairo, to.width() / sw, to.height() / sh);
-        // A piece of its own, so filtering at its edges does not reach into
-        // the neighbouring pieces.
-        cairo_surface_t* part = cairo_surface_create_for_rectangle(image.surface(), sx, sy, sw, sh);
-        cairo_set_source_surface(m_cairo, part, 0, 0);
-        cairo_pattern_set_extend(cairo_get_source(m_cairo), CAIRO_EXTEND_PAD);
-        cairo_paint(m_cairo);
-        cairo_restore(m_cairo);
-        cairo_surface_destroy(part);
+        paintPiece(m_cairo, image.surface(), sx, sy, sw, sh, to);
     };
     PixelSize pixels = image.pixelSize();
     Rect r = rect.standardized();
@@ -586,16 +591,8 @@ bool CairoCanvas::drawKeptPiece(
         }
         // As a direct draw would scale it, its edges' coverage included.
         cairo_t* c = cairo_create(kept);
-        cairo_rectangle(c, key.phaseX, key.phaseY, key.width, key.height);
-        cairo_clip(c);
-        cairo_translate(c, key.phaseX, key.phaseY);
-        cairo_scale(c, key.width / sw, key.height / sh);
-        cairo_surface_t* part = cairo_surface_create_for_rectangle(image.surface(), sx, sy, sw, sh);
-        cairo_set_source_surface(c, part, 0, 0);
-        cairo_pattern_set_extend(cairo_get_source(c), CAIRO_EXTEND_PAD);
-        cairo_paint(c);
+        paintPiece(c, image.surface(), sx, sy, sw, sh, { key.phaseX, key.phaseY, key.width, key.height });
         cairo_destroy(c);
-        cairo_surface_destroy(part);
         cairo_surface_flush(kept);
         pictures.insert(key, picture, kept, bytes);
     }

@@ -5,13 +5,13 @@
 // or a move the screen is not told of, leaves stale pixels and fails here.
 #include "data/UpdateTestSupport.h"
 
+#include "FrontTestSupport.h"
+
 #include "fronts/HVQiPadSectionFrontViewController.h"
 
 #include "data/HVQMediaLoader.h"
 
 #include "platform/net/Reachability.h"
-#include "platform/sdk/SidePanelController.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
@@ -44,7 +44,7 @@ protected:
         UpdateTestBase::TearDown();
     }
 
-    // The front as the launch shows it: in the side panel's centre, a list on the left.
+    // The front as the launch shows it.
     void show(ui::InterfaceOrientation orientation)
     {
         ui::testing::HarnessOptions options;
@@ -52,14 +52,7 @@ protected:
         options.orientation = orientation;
         harness = std::make_unique<ui::testing::Harness>(options);
         front = core::make<HVQiPadSectionFrontViewController>();
-        auto navigation = core::make<ui::NavigationController>(front);
-        navigation->setNavigationBarHidden(true);
-        auto panel = core::make<sdk::SidePanelController>();
-        panel->setLeftFixedWidth(320);
-        panel->setLeftPanel(core::make<ui::NavigationController>(core::make<ui::ViewController>()));
-        panel->setCenterPanel(navigation);
-        harness->window().setRootViewController(panel);
-        harness->window().makeKeyAndVisible();
+        fronttest::showInSidePanel(harness->window(), front, true);
         front->loadSections();
         harness->runUntilIdle();
     }

@@ -67,13 +67,7 @@ protected:
         options.orientation = orientation;
         harness = std::make_unique<ui::testing::Harness>(options);
         front = core::make<HVQiPadSectionFrontViewController>();
-        navigation = core::make<ui::NavigationController>(front);
-        auto panel = core::make<sdk::SidePanelController>();
-        panel->setLeftFixedWidth(320);
-        panel->setLeftPanel(core::make<ui::NavigationController>(core::make<ui::ViewController>()));
-        panel->setCenterPanel(navigation);
-        harness->window().setRootViewController(panel);
-        harness->window().makeKeyAndVisible();
+        navigation = fronttest::showInSidePanel(harness->window(), front, false);
         front->setSections(std::move(sections));
         harness->runUntilIdle();
     }

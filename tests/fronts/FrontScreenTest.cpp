@@ -25,7 +25,6 @@
 #include "model/HVQImage.h"
 
 #include "platform/net/Reachability.h"
-#include "platform/sdk/SidePanelController.h"
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
@@ -63,15 +62,7 @@ protected:
         options.orientation = orientation;
         harness = std::make_unique<ui::testing::Harness>(options);
         front = core::make<HVQiPadSectionFrontViewController>();
-        navigation = core::make<ui::NavigationController>(front);
-        navigation->setNavigationBarHidden(true);
-        // As in the app: the front in the side panel's centre, a list on the left.
-        auto panel = core::make<sdk::SidePanelController>();
-        panel->setLeftFixedWidth(320);
-        panel->setLeftPanel(core::make<ui::NavigationController>(core::make<ui::ViewController>()));
-        panel->setCenterPanel(navigation);
-        harness->window().setRootViewController(panel);
-        harness->window().makeKeyAndVisible();
+        navigation = fronttest::showInSidePanel(harness->window(), front, true);
         // As the application delegate does at launch.
         front->loadSections();
         harness->runUntilIdle();

@@ -7,12 +7,33 @@
 #include "model/HVQPackage.h"
 #include "model/HVQSection.h"
 
+#include "platform/core/Make.h"
+#include "platform/sdk/SidePanelController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace fronttest {
+
+// As the launch shows a front: in a navigation controller in the side
+// panel's centre, a list on the left. Answers the navigation controller.
+inline std::shared_ptr<ui::NavigationController> showInSidePanel(
+    ui::Window& window, std::shared_ptr<ui::ViewController> front, bool navigationBarHidden)
+{
+    auto navigation = core::make<ui::NavigationController>(std::move(front));
+    navigation->setNavigationBarHidden(navigationBarHidden);
+    auto panel = core::make<sdk::SidePanelController>();
+    panel->setLeftFixedWidth(320);
+    panel->setLeftPanel(core::make<ui::NavigationController>(core::make<ui::ViewController>()));
+    panel->setCenterPanel(navigation);
+    window.setRootViewController(panel);
+    window.makeKeyAndVisible();
+    return navigation;
+}
 
 // The layout's owner in tests: sections, orientation and expansion as set.
 struct Owner : HVQiPadSectionFrontLayoutDelegate {
