@@ -309,7 +309,7 @@ std::string HVQArticle::lastUpdatedDisplayString() const
 {
     if (!m_lastUpdated)
         return {};
-    auto const hooks = HVQModelHooks::current();
+    auto const& hooks = HVQModelHooks::current();
     double age = core::Clock::now().timeIntervalSince(*m_lastUpdated);
     bool today = core::Calendar::current().isDateInToday(*m_lastUpdated);
     if (m_hasActiveBreakingNewsAlert) {

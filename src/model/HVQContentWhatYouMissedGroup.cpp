@@ -62,7 +62,7 @@ void HVQContentWhatYouMissedGroup::dismissArticle(std::shared_ptr<HVQArticle> co
 
 void HVQContentWhatYouMissedGroup::saveTopNewsSection() const
 {
-    auto const hooks = HVQModelHooks::current();
+    auto const& hooks = HVQModelHooks::current();
     if (auto section = hooks.topNewsSectionForCurrentEdition())
         hooks.saveSection(section);
 }

@@ -160,7 +160,7 @@ bool HVQMultimedia::isDownloaded() const
 
 text::AttributedString HVQMultimedia::attributedCaptionAndCredit() const
 {
-    auto const hooks = HVQModelHooks::current();
+    auto const& hooks = HVQModelHooks::current();
     auto attributes = [](std::shared_ptr<text::Font> const& font, double white) {
         text::Attributes result;
         result.emplace(text::attr::ForegroundColor, gfx::Color::white(white / 255.0));

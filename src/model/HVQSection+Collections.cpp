@@ -206,7 +206,7 @@ std::string HVQSection::badgeImageName() const
         return "reading-list-badged";
     std::string name = m_uniqueFeedName;
     std::replace(name.begin(), name.end(), '.', '-');
-    auto const hooks = HVQModelHooks::current();
+    auto const& hooks = HVQModelHooks::current();
     if (!name.empty() && hooks.bundleImageExists(name))
         return name;
     // Blogs share one picture; other sections take their edition's.

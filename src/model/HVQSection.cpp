@@ -361,7 +361,7 @@ bool HVQSection::acceptsTestingPackage() const
 
 std::shared_ptr<HVQPackage> HVQSection::package() const
 {
-    auto const hooks = HVQModelHooks::current();
+    auto const& hooks = HVQModelHooks::current();
     if (!hooks.isStoreConfiguration() && hooks.isPackageTestingEnabled() && acceptsTestingPackage()) {
         if (!m_synthesizedPackage)
             m_synthesizedPackage = hooks.synthesizedPackageForTesting(*this);
@@ -373,7 +373,7 @@ std::shared_ptr<HVQPackage> HVQSection::package() const
 void HVQSection::handleSynthesizedPackageChangedNotification()
 {
     m_synthesizedPackage.reset();
-    auto const hooks = HVQModelHooks::current();
+    auto const& hooks = HVQModelHooks::current();
     if (hooks.isStoreConfiguration() || !hooks.isPackageTestingEnabled())
         return;
     if (isTopNews() || isOpinionSection())
@@ -384,7 +384,7 @@ std::shared_ptr<HVQLiveResultsInteractive> HVQSection::liveResultsInteractive() 
 {
     if (m_liveResultsInteractive)
         return m_liveResultsInteractive;
-    auto const hooks = HVQModelHooks::current();
+    auto const& hooks = HVQModelHooks::current();
     if (hooks.isStoreConfiguration() || !isTopNews())
         return nullptr;
     core::Value enabled = hooks.defaultsObjectForKey(std::string(HVQDefaultsInteractiveTestingEnabled));

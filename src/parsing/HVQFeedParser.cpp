@@ -93,7 +93,7 @@ HVQSectionFeedFormat sectionFeedFormatOfDocument(core::Value const& document)
 HVQFeedParser::Device HVQFeedParser::currentDevice()
 {
     Device device;
-    auto const hooks = HVQModelHooks::current();
+    auto const& hooks = HVQModelHooks::current();
     device.isPhoneUserInterface = hooks.isPhoneUserInterface();
     device.isPadUserInterface = hooks.isPadUserInterface();
     auto const screen = HVQParsingHooks::current().mainScreen();

@@ -87,6 +87,17 @@ protected:
         log->clear();
         return copy;
     }
+    // b pushed over a in the window, the custom delegate answering.
+    std::shared_ptr<NavigationController> showPushed(
+        std::shared_ptr<ViewController> const& a, std::shared_ptr<ViewController> const& b)
+    {
+        auto nav = core::make<NavigationController>(a);
+        nav->pushViewController(b, false);
+        nav->setDelegate(delegate);
+        h.window().setRootViewController(nav);
+        h.runUntilIdle();
+        return nav;
+    }
 };
 
 }
@@ -117,11 +128,7 @@ TEST_F(TransitionTest, AnInteractivePopCancelledPutsEverythingBack)
 {
     auto a = uitest::probe("a", log);
     auto b = uitest::probe("b", log);
-    auto nav = core::make<NavigationController>(a);
-    nav->pushViewController(b, false);
-    nav->setDelegate(delegate);
-    h.window().setRootViewController(nav);
-    h.runUntilIdle();
+    auto nav = showPushed(a, b);
     take();
 
     delegate->interactive = std::make_shared<PercentDrivenInteractiveTransition>();
@@ -160,11 +167,7 @@ TEST_F(TransitionTest, AnInteractivePopFollowsItsPercentAndGoesBackWhenCancelled
 {
     auto a = uitest::probe("a", log);
     auto b = uitest::probe("b", log);
-    auto nav = core::make<NavigationController>(a);
-    nav->pushViewController(b, false);
-    nav->setDelegate(delegate);
-    h.window().setRootViewController(nav);
-    h.runUntilIdle();
+    auto nav = showPushed(a, b);
     double const width = h.window().bounds().width();
 
     for (bool finish : { false, true }) {
