@@ -392,7 +392,7 @@ namespace {
     private:
         struct Object {
             Value const* value = nullptr;
-            String const* key = nullptr; // a dictionary key, stored as a string
+            std::string_view const* key = nullptr; // a dictionary key, stored as a string
             std::vector<std::size_t> refs; // array items, or keys then values
         };
 
@@ -436,7 +436,7 @@ namespace {
             }
         }
 
-        std::size_t stringObject(std::string_view s, Value const* value, String const* key)
+        std::size_t stringObject(std::string_view s, Value const* value, std::string_view const* key)
         {
             auto [it, inserted] = m_strings.emplace(s, m_objects.size());
             if (inserted)

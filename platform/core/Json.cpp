@@ -22,161 +22,17 @@ namespace core {
 
 namespace {
 
-    // MARK: Fast path: simdjson's DOM, then one walk into Value in an arena
+    // MARK: Fast path: simdjson's On-Demand reader straight into Value in an arena
 
     // A long document's largest arrays near the top (a feed's assets) are
-    // converted in parts on several threads, each part into an arena of its
-    // own that the document's arena then keeps: the conversion costs several
-    // times simdjson's parse, and its parts don't depend on each other.
+    // converted in parts on several threads: their items' text is found
+    // without reading it, and each thread reads its items again, each into
+    // an arena of its own that the document's arena then keeps. Reading a
+    // part twice costs less than the conversion the threads share.
     constexpr std::size_t splitFrom = 256 * 1024; // bytes of input
     constexpr std::size_t splitDepth = 1; // the root and its members
     constexpr std::size_t itemsPerPart = 4; // fewer per thread cost more to hand out than they save
     constexpr std::size_t splitWidth = 4; // beyond this, threads mostly wait on memory
-
-    // The walk's depth is bounded by the parser's (Json::maxDepth).
-    class DomConverter {
-    public:
-        // A converter with a size hint splits what it may (see splitFrom).
-        explicit DomConverter(detail::DocumentBuilder& builder, std::size_t splitSizeHint = 0)
-            : m_builder(builder)
-            , m_splitSizeHint(splitSizeHint)
-        {
-        }
-
-        Value convert(simdjson::dom::element element)
-        {
-            using Type = simdjson::dom::element_type;
-            switch (element.type()) {
-            case Type::ARRAY: {
-                simdjson::dom::array array;
-                if (element.get(array))
-                    return Value();
-                if (m_splitSizeHint && m_depth <= splitDepth) {
-                    if (auto parts = convertInParts(array))
-                        return std::move(*parts);
-                }
-                Array out(m_builder.allocator());
-                out.reserve(array.size());
-                ++m_depth;
-                for (auto item : array)
-                    out.push_back(convert(item));
-                --m_depth;
-                return m_builder.array(std::move(out));
-            }
-            case Type::OBJECT: {
-                simdjson::dom::object object;
-                if (element.get(object))
-                    return Value();
-                Dictionary out(m_builder.allocator());
-                out.reserve(object.size());
-                ++m_depth;
-                std::uint64_t seen = 0;
-                for (auto field : object) {
-                    // Last value wins, in the place the key first appeared. A
-                    // key whose bit is new to this object is no repeat, so most
-                    // keys skip the look-up.
-                    auto const bit = keyBit(field.key);
-                    Value* existing = (seen & bit) ? out.find(field.key) : nullptr;
-                    seen |= bit;
-                    if (existing)
-                        *existing = convert(field.value);
-                    else
-                        out.append(field.key, convert(field.value));
-                }
-                --m_depth;
-                return m_builder.dictionary(std::move(out));
-            }
-            case Type::INT64: {
-                std::int64_t number = 0;
-                if (element.get(number))
-                    return Value();
-                return Value(static_cast<long long>(number));
-            }
-            case Type::UINT64: {
-                std::uint64_t number = 0;
-                if (element.get(number))
-                    return Value();
-                return Value(static_cast<unsigned long long>(number));
-            }
-            case Type::DOUBLE: {
-                double number = 0;
-                if (element.get(number))
-                    return Value();
-                return Value(number);
-            }
-            case Type::STRING: {
-                std::string_view text;
-                if (element.get(text))
-                    return Value();
-                return m_builder.string(text);
-            }
-            case Type::BOOL: {
-                bool flag = false;
-                if (element.get(flag))
-                    return Value();
-                return Value(flag);
-            }
-            case Type::NULL_VALUE:
-                return Value();
-            }
-            return Value();
-        }
-
-    private:
-        // Null when the array is not worth splitting: too short, or of
-        // scalars (whose conversion costs less than handing it out).
-        std::optional<Value> convertInParts(simdjson::dom::array array)
-        {
-            if (array.size() < 2 * itemsPerPart)
-                return std::nullopt;
-            std::vector<simdjson::dom::element> items;
-            items.reserve(array.size());
-            for (auto item : array)
-                items.push_back(item);
-            std::size_t const width = std::min({ concurrentPerformWidth(), splitWidth, items.size() / itemsPerPart });
-            if (width < 2 || !(items[0].is_object() || items[0].is_array()))
-                return std::nullopt;
-            std::vector<Value> converted(items.size());
-            std::atomic<std::size_t> next { 0 };
-            concurrentPerform(width, [&](std::size_t) {
-                detail::DocumentBuilder builder(m_splitSizeHint / width);
-                DomConverter converter(builder);
-                converter.m_depth = m_depth + 1;
-                for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < items.size();)
-                    converted[i] = builder.finish(converter.convert(items[i]));
-            });
-            Array out(m_builder.allocator());
-            out.reserve(converted.size());
-            for (auto& item : converted)
-                out.push_back(std::move(item));
-            return m_builder.array(std::move(out));
-        }
-
-        // A key's bit among the keys of one object, from its length and its
-        // last byte, in which field names mostly differ.
-        static std::uint64_t keyBit(std::string_view key)
-        {
-            unsigned last = key.empty() ? 0u : static_cast<unsigned char>(key.back());
-            return std::uint64_t(1) << ((key.size() * 7 + last) & 63);
-        }
-
-        detail::DocumentBuilder& m_builder;
-        std::size_t const m_splitSizeHint;
-        std::size_t m_depth { 0 };
-    };
-
-    Value convertDocument(simdjson::dom::element root, std::size_t inputSize)
-    {
-        // Decoded documents take about three times their text.
-        std::size_t const sizeHint = inputSize * 3 + 256;
-        if (inputSize >= splitFrom && concurrentPerformWidth() > 1) {
-            // Most of it goes to the parts' arenas.
-            detail::DocumentBuilder builder(64 * 1024);
-            return builder.finish(DomConverter(builder, sizeHint).convert(root));
-        }
-        detail::DocumentBuilder builder(sizeHint);
-        return builder.finish(DomConverter(builder).convert(root));
-    }
 
     // simdjson reads a little past the end of its input, and its parser keeps
     // buffers sized to the largest document it saw. For ordinary documents one
@@ -187,7 +43,7 @@ namespace {
     constexpr std::size_t reuseUpTo = 4u << 20;
 
     struct ThreadBuffers {
-        simdjson::dom::parser parser;
+        simdjson::ondemand::parser parser;
         std::unique_ptr<char[]> padded;
         std::size_t capacity = 0;
 
@@ -205,17 +61,277 @@ namespace {
 
         ThreadBuffers()
         {
-            // The depth limit also bounds the recursion of the walk.
             if (parser.allocate(64 * 1024, Json::maxDepth) != simdjson::SUCCESS)
                 core::log::warning("JSON parser could not reserve its buffers");
         }
     };
 
-    ThreadBuffers& threadBuffers()
+    // The parts of a long document (see Converter) are read while the
+    // document itself is, on the same thread too, so they have a parser of
+    // their own.
+    ThreadBuffers& threadBuffers(bool forPart = false)
     {
         thread_local ThreadBuffers buffers;
-        return buffers;
+        thread_local ThreadBuffers partBuffers;
+        return forPart ? partBuffers : buffers;
     }
+
+    // The value of a whole document that is an array or object: nullopt for
+    // anything else, an error, or text after the value.
+    template<typename Convert>
+    std::optional<Value> withDocument(std::string_view bytes, bool forPart, Convert&& convert)
+    {
+        simdjson::ondemand::document document;
+        auto root = [&]() -> std::optional<Value> {
+            bool scalar = true;
+            simdjson::ondemand::value value;
+            if (document.is_scalar().get(scalar) || scalar || document.get_value().get(value))
+                return std::nullopt;
+            auto converted = convert(value);
+            // Past the end there is no location.
+            char const* rest = nullptr;
+            if (!converted || !document.current_location().get(rest))
+                return std::nullopt;
+            return converted;
+        };
+        if (bytes.size() <= reuseUpTo) {
+            auto& buffers = threadBuffers(forPart);
+            char const* padded = buffers.paddedCopy(bytes);
+            if (buffers.parser.iterate(padded, bytes.size(), bytes.size() + simdjson::SIMDJSON_PADDING).get(document))
+                return std::nullopt;
+            return root();
+        }
+        simdjson::ondemand::parser parser;
+        simdjson::padded_string padded(bytes);
+        if (parser.allocate(bytes.size(), Json::maxDepth) != simdjson::SUCCESS || parser.iterate(padded).get(document))
+            return std::nullopt;
+        return root();
+    }
+
+    // Any error leaves the document to the careful reader below, which either
+    // takes it (integers beyond 64 bits, a lone scalar) or says where it goes
+    // wrong. The walk's depth is bounded by Json::maxDepth.
+    class Converter {
+    public:
+        // A converter with a size hint splits what it may (see splitFrom).
+        explicit Converter(detail::DocumentBuilder& builder, std::size_t splitSizeHint = 0)
+            : m_builder(builder)
+            , m_splitSizeHint(splitSizeHint)
+        {
+        }
+
+        bool convert(simdjson::ondemand::value value, Value& out)
+        {
+            using Type = simdjson::ondemand::json_type;
+            Type type;
+            if (value.type().get(type))
+                return false;
+            switch (type) {
+            case Type::array: {
+                simdjson::ondemand::array array;
+                if (value.get_array().get(array) || m_depth == Json::maxDepth)
+                    return false;
+                if (m_splitSizeHint && m_depth <= splitDepth)
+                    return convertInParts(array, out);
+                // Items wait on a stack shared by every level, so each array
+                // takes exactly its size from the arena.
+                std::size_t const mark = m_items.size();
+                ++m_depth;
+                for (auto item : array) {
+                    simdjson::ondemand::value element;
+                    Value converted;
+                    if (item.get(element) || !convert(element, converted))
+                        return false;
+                    m_items.push_back(std::move(converted));
+                }
+                --m_depth;
+                Array items(m_builder.allocator());
+                items.reserve(m_items.size() - mark);
+                for (std::size_t i = mark; i < m_items.size(); ++i)
+                    items.push_back(std::move(m_items[i]));
+                m_items.resize(mark);
+                out = m_builder.array(std::move(items));
+                return true;
+            }
+            case Type::object: {
+                simdjson::ondemand::object object;
+                if (value.get_object().get(object) || m_depth == Json::maxDepth)
+                    return false;
+                std::size_t const mark = m_fields.size();
+                std::uint64_t seen = 0;
+                ++m_depth;
+                for (auto item : object) {
+                    simdjson::ondemand::field field;
+                    std::string_view key;
+                    if (std::move(item).get(field) || field.unescaped_key().get(key))
+                        return false;
+                    Value converted;
+                    if (!convert(field.value(), converted))
+                        return false;
+                    // Last value wins, in the place the key first appeared. A
+                    // key whose bit is new to this object is no repeat, so most
+                    // keys skip the look-up.
+                    auto const bit = keyBit(key);
+                    Field* existing = nullptr;
+                    if (seen & bit) {
+                        for (std::size_t i = mark; i < m_fields.size() && !existing; ++i) {
+                            if (m_fields[i].key == key)
+                                existing = &m_fields[i];
+                        }
+                    }
+                    seen |= bit;
+                    if (existing)
+                        existing->value = std::move(converted);
+                    else
+                        m_fields.push_back({ key, std::move(converted) });
+                }
+                --m_depth;
+                Dictionary entries(m_builder.allocator());
+                entries.reserve(m_fields.size() - mark);
+                for (std::size_t i = mark; i < m_fields.size(); ++i)
+                    m_builder.append(entries, m_fields[i].key, std::move(m_fields[i].value));
+                m_fields.resize(mark);
+                out = m_builder.dictionary(std::move(entries));
+                return true;
+            }
+            case Type::number: {
+                simdjson::ondemand::number number;
+                if (value.get_number().get(number))
+                    return false;
+                switch (number.get_number_type()) {
+                case simdjson::ondemand::number_type::signed_integer:
+                    out = Value(static_cast<long long>(number.get_int64()));
+                    return true;
+                case simdjson::ondemand::number_type::unsigned_integer:
+                    out = Value(static_cast<unsigned long long>(number.get_uint64()));
+                    return true;
+                case simdjson::ondemand::number_type::floating_point_number:
+                    out = Value(number.get_double());
+                    return true;
+                }
+                return false;
+            }
+            case Type::string: {
+                std::string_view text;
+                if (value.get_string().get(text))
+                    return false;
+                out = m_builder.string(text);
+                return true;
+            }
+            case Type::boolean: {
+                bool flag = false;
+                if (value.get_bool().get(flag))
+                    return false;
+                out = Value(flag);
+                return true;
+            }
+            case Type::null: {
+                bool null = false;
+                if (value.is_null().get(null) || !null)
+                    return false;
+                out = Value();
+                return true;
+            }
+            }
+            return false;
+        }
+
+    private:
+        // An item of an array converted in parts: the text of an array or
+        // object, read later, or a scalar read at once.
+        struct Piece {
+            std::string_view text;
+            Value value;
+        };
+
+        bool convertInParts(simdjson::ondemand::array array, Value& out)
+        {
+            using Type = simdjson::ondemand::json_type;
+            std::vector<Piece> pieces;
+            std::size_t containers = 0;
+            ++m_depth;
+            for (auto item : array) {
+                simdjson::ondemand::value element;
+                Type type;
+                if (item.get(element) || element.type().get(type))
+                    return false;
+                Piece piece;
+                if (type == Type::array) {
+                    simdjson::ondemand::array inner;
+                    if (element.get_array().get(inner) || inner.raw_json().get(piece.text))
+                        return false;
+                } else if (type == Type::object) {
+                    simdjson::ondemand::object inner;
+                    if (element.get_object().get(inner) || inner.raw_json().get(piece.text))
+                        return false;
+                } else if (!convert(element, piece.value)) {
+                    return false;
+                }
+                containers += piece.text.empty() ? 0 : 1;
+                pieces.push_back(std::move(piece));
+            }
+            --m_depth;
+            std::size_t const width = std::min({ concurrentPerformWidth(), splitWidth, containers / itemsPerPart });
+            std::size_t const depth = m_depth + 1;
+            std::size_t const sizeHint = m_splitSizeHint / std::max<std::size_t>(width, 1);
+            std::atomic<std::size_t> next { 0 };
+            std::atomic<bool> failed { false };
+            auto convertPieces = [&](std::size_t) {
+                detail::DocumentBuilder builder(sizeHint);
+                Converter converter(builder);
+                converter.m_depth = depth;
+                for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < pieces.size();) {
+                    auto& piece = pieces[i];
+                    if (piece.text.empty())
+                        continue;
+                    auto converted = failed.load(std::memory_order_relaxed)
+                        ? std::nullopt
+                        : withDocument(piece.text, true, [&](simdjson::ondemand::value root) -> std::optional<Value> {
+                              Value value;
+                              if (!converter.convert(root, value))
+                                  return std::nullopt;
+                              return builder.finish(std::move(value));
+                          });
+                    if (!converted) {
+                        failed.store(true, std::memory_order_relaxed);
+                        return;
+                    }
+                    piece.value = std::move(*converted);
+                }
+            };
+            if (width >= 2)
+                concurrentPerform(width, convertPieces);
+            else
+                convertPieces(0);
+            if (failed.load(std::memory_order_relaxed))
+                return false;
+            Array items(m_builder.allocator());
+            items.reserve(pieces.size());
+            for (auto& piece : pieces)
+                items.push_back(std::move(piece.value));
+            out = m_builder.array(std::move(items));
+            return true;
+        }
+
+        struct Field {
+            std::string_view key; // in the parser's buffer until the object is built
+            Value value;
+        };
+
+        // A key's bit among the keys of one object, from its length and its
+        // last byte, in which field names mostly differ.
+        static std::uint64_t keyBit(std::string_view key)
+        {
+            unsigned last = key.empty() ? 0u : static_cast<unsigned char>(key.back());
+            return std::uint64_t(1) << ((key.size() * 7 + last) & 63);
+        }
+
+        detail::DocumentBuilder& m_builder;
+        std::size_t const m_splitSizeHint;
+        std::vector<Value> m_items;
+        std::vector<Field> m_fields;
+        std::size_t m_depth { 0 };
+    };
 
     // MARK: Careful path: our own reader, for what simdjson refuses (integers
     // beyond 64 bits) and to say where a document goes wrong.
@@ -838,17 +954,19 @@ Result<Value> Json::parse(std::string_view bytes)
         bytes.remove_prefix(3);
         skipped = 3;
     }
-    simdjson::dom::element root;
-    if (bytes.size() <= reuseUpTo) {
-        auto& buffers = threadBuffers();
-        if (!buffers.parser.parse(buffers.paddedCopy(bytes), bytes.size(), false).get(root))
-            return convertDocument(root, bytes.size());
-    } else {
-        simdjson::dom::parser parser;
-        if (parser.allocate(bytes.size(), Json::maxDepth) == simdjson::SUCCESS
-            && !parser.parse(bytes.data(), bytes.size(), true).get(root))
-            return convertDocument(root, bytes.size());
-    }
+    // Decoded documents take about three times their text; a long one's
+    // parts take most of that in arenas of their own.
+    std::size_t const sizeHint = bytes.size() * 3 + 256;
+    bool const split = bytes.size() >= splitFrom && concurrentPerformWidth() > 1;
+    detail::DocumentBuilder builder(split ? 64 * 1024 : sizeHint);
+    auto converted = withDocument(bytes, false, [&](simdjson::ondemand::value root) -> std::optional<Value> {
+        Value value;
+        if (!Converter(builder, split ? sizeHint : 0).convert(root, value))
+            return std::nullopt;
+        return builder.finish(std::move(value));
+    });
+    if (converted)
+        return std::move(*converted);
     // Our reader either takes what simdjson won't (integers beyond 64 bits)
     // or says where the document goes wrong.
     return Reader(bytes, skipped).read();

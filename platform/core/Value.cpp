@@ -72,7 +72,7 @@ namespace {
     // compared a word at a time (the tail as one overlapping word), since
     // field names are mostly 4 to 24 bytes, where a byte loop or a call to
     // memcmp costs more than the two or three loads.
-    inline bool keyEquals(String const& stored, std::string_view key)
+    inline bool keyEquals(std::string_view stored, std::string_view key)
     {
         size_t const size = key.size();
         if (stored.size() != size)
@@ -99,6 +99,40 @@ namespace {
         }
         return true;
     }
+
+}
+
+namespace {
+
+    // A block of a heap dictionary's keys: this header (copied in and out,
+    // so the block stays a plain char array), then the key bytes. Blocks
+    // never move, so the entries' views stay put; each is twice the last.
+    struct KeyBlockHeader {
+        char* older;
+        std::size_t capacity;
+        std::size_t used;
+    };
+
+    KeyBlockHeader headerOf(char const* block)
+    {
+        KeyBlockHeader header;
+        std::memcpy(&header, block, sizeof header);
+        return header;
+    }
+
+    void setHeader(char* block, KeyBlockHeader const& header) { std::memcpy(block, &header, sizeof header); }
+
+    char* newKeyBlock(std::size_t capacity, char* older)
+    {
+        char* block = new char[sizeof(KeyBlockHeader) + capacity];
+        setHeader(block, { older, capacity, 0 });
+        return block;
+    }
+
+    char* keyBytes(char* block) { return block + sizeof(KeyBlockHeader); }
+
+    // Removed keys' bytes stay until they are most of the blocks and worth a copy.
+    constexpr std::size_t deadKeyBytesKept = 256;
 
 }
 
@@ -243,6 +277,27 @@ namespace detail {
         return node(Value::Type::Array, std::move(items));
     }
 
+    std::string_view DocumentBuilder::key(std::string_view text)
+    {
+        if (text.empty())
+            return {};
+        if (m_keyRoom < text.size()) {
+            // Blocks of a few kilobytes: one call to the arena per hundreds of keys.
+            m_keyRoom = std::max<size_t>(text.size(), 4096);
+            m_keyBytes = static_cast<char*>(m_arena->resource.allocate(m_keyRoom, 1));
+        }
+        std::string_view kept(m_keyBytes, text.size());
+        std::memcpy(m_keyBytes, text.data(), text.size());
+        m_keyBytes += text.size();
+        m_keyRoom -= text.size();
+        return kept;
+    }
+
+    void DocumentBuilder::append(core::Dictionary& entries, std::string_view key, Value&& value)
+    {
+        entries.appendStored(this->key(key), std::move(value));
+    }
+
     Value DocumentBuilder::dictionary(core::Dictionary&& entries)
     {
         return node(Value::Type::Dictionary, std::move(entries));
@@ -272,14 +327,147 @@ Dictionary::Dictionary(std::initializer_list<Entry> entries)
 Dictionary::Dictionary(std::pmr::polymorphic_allocator<> allocator)
     : m_entries(allocator)
     , m_index(allocator)
+    , m_keysInArena(allocator.resource() != std::pmr::get_default_resource())
 {
 }
 
-Dictionary::Dictionary(Dictionary const&) = default;
-Dictionary::Dictionary(Dictionary&&) noexcept = default;
-Dictionary& Dictionary::operator=(Dictionary const&) = default;
-Dictionary& Dictionary::operator=(Dictionary&&) noexcept = default;
-Dictionary::~Dictionary() = default;
+// One block for all the keys.
+Dictionary::Dictionary(Dictionary const& other)
+    : m_index(other.m_index)
+    , m_signature(other.m_signature)
+{
+    m_entries.reserve(other.m_entries.size());
+    std::size_t total = 0;
+    for (auto const& entry : other.m_entries)
+        total += entry.first.size();
+    char* at = nullptr;
+    if (total) {
+        m_keys = newKeyBlock(total, nullptr);
+        setHeader(m_keys, { nullptr, total, total });
+        at = keyBytes(m_keys);
+    }
+    for (auto const& entry : other.m_entries) {
+        std::string_view key;
+        if (!entry.first.empty()) {
+            std::memcpy(at, entry.first.data(), entry.first.size());
+            key = { at, entry.first.size() };
+            at += entry.first.size();
+        }
+        m_entries.emplace_back(key, entry.second);
+    }
+}
+
+Dictionary::Dictionary(Dictionary&& other) noexcept
+    : m_entries(std::move(other.m_entries))
+    , m_index(std::move(other.m_index))
+    , m_signature(std::exchange(other.m_signature, 0))
+    , m_keys(std::exchange(other.m_keys, nullptr))
+    , m_deadKeyBytes(std::exchange(other.m_deadKeyBytes, 0))
+    , m_keysInArena(other.m_keysInArena)
+{
+    other.m_entries.clear();
+    other.m_index.clear();
+}
+
+Dictionary& Dictionary::operator=(Dictionary const& other)
+{
+    if (this != &other)
+        *this = Dictionary(other);
+    return *this;
+}
+
+// On another resource the keys are copied to this one's, as the entries are.
+Dictionary& Dictionary::operator=(Dictionary&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    if (m_entries.get_allocator() == other.m_entries.get_allocator()) {
+        Dictionary taken(std::move(other));
+        swap(taken);
+        return *this;
+    }
+    clear();
+    reserve(other.size());
+    for (auto& entry : other.m_entries)
+        append(entry.first, std::move(entry.second));
+    other.clear();
+    return *this;
+}
+
+Dictionary::~Dictionary() { releaseKeys(); }
+
+void Dictionary::swap(Dictionary& other) noexcept
+{
+    m_entries.swap(other.m_entries);
+    m_index.swap(other.m_index);
+    std::swap(m_signature, other.m_signature);
+    std::swap(m_keys, other.m_keys);
+    std::swap(m_deadKeyBytes, other.m_deadKeyBytes);
+    std::swap(m_keysInArena, other.m_keysInArena);
+}
+
+std::string_view Dictionary::storeKey(std::string_view key)
+{
+    if (key.empty())
+        return {};
+    if (m_keysInArena) {
+        auto* bytes = static_cast<char*>(m_entries.get_allocator().resource()->allocate(key.size(), 1));
+        std::memcpy(bytes, key.data(), key.size());
+        return { bytes, key.size() };
+    }
+    KeyBlockHeader header {};
+    if (m_keys)
+        header = headerOf(m_keys);
+    if (!m_keys || header.capacity - header.used < key.size()) {
+        std::size_t capacity = m_keys
+            ? header.capacity * 2
+            : std::min<std::size_t>(16 * std::max<std::size_t>(m_entries.capacity(), 4), 4096);
+        capacity = std::max(capacity, key.size());
+        m_keys = newKeyBlock(capacity, m_keys);
+        header = headerOf(m_keys);
+    }
+    char* at = keyBytes(m_keys) + header.used;
+    std::memcpy(at, key.data(), key.size());
+    header.used += key.size();
+    setHeader(m_keys, header);
+    return { at, key.size() };
+}
+
+// Into one block, once removed keys take most of the room.
+void Dictionary::packKeys()
+{
+    if (m_keysInArena || m_deadKeyBytes <= deadKeyBytesKept)
+        return;
+    std::size_t total = 0;
+    for (char const* block = m_keys; block; block = headerOf(block).older)
+        total += headerOf(block).used;
+    if (m_deadKeyBytes * 2 <= total)
+        return;
+    std::size_t const live = total - m_deadKeyBytes;
+    char* packed = live ? newKeyBlock(live, nullptr) : nullptr;
+    char* at = packed ? keyBytes(packed) : nullptr;
+    for (auto& entry : m_entries) {
+        if (entry.first.empty())
+            continue;
+        std::memcpy(at, entry.first.data(), entry.first.size());
+        entry.first = { at, entry.first.size() };
+        at += entry.first.size();
+    }
+    if (packed)
+        setHeader(packed, { nullptr, live, live });
+    releaseKeys();
+    m_keys = packed;
+}
+
+void Dictionary::releaseKeys() noexcept
+{
+    while (m_keys) {
+        char* older = headerOf(m_keys).older;
+        delete[] m_keys;
+        m_keys = older;
+    }
+    m_deadKeyBytes = 0;
+}
 
 long Dictionary::findIndex(std::string_view key) const
 {
@@ -380,7 +568,9 @@ void Dictionary::set(std::string_view key, Value value)
     append(key, std::move(value));
 }
 
-void Dictionary::append(std::string_view key, Value value)
+void Dictionary::append(std::string_view key, Value value) { appendStored(storeKey(key), std::move(value)); }
+
+void Dictionary::appendStored(std::string_view key, Value&& value)
 {
     m_signature |= keySignatureBit(key);
     m_entries.emplace_back(key, std::move(value));
@@ -399,9 +589,12 @@ bool Dictionary::remove(std::string_view key)
         return false;
     if (!m_index.empty())
         indexErase(static_cast<size_t>(i));
+    if (!m_keysInArena)
+        m_deadKeyBytes += static_cast<std::uint32_t>(m_entries[static_cast<size_t>(i)].first.size());
     m_entries.erase(m_entries.begin() + i);
     if (m_entries.size() < indexThreshold)
         m_index.clear();
+    packKeys();
     return true;
 }
 
@@ -420,14 +613,18 @@ std::size_t Dictionary::remove(std::span<std::string const> keys)
         return 0;
     size_t kept = 0;
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (dropped[i])
+        if (dropped[i]) {
+            if (!m_keysInArena)
+                m_deadKeyBytes += static_cast<std::uint32_t>(m_entries[i].first.size());
             continue;
+        }
         if (kept != i)
             m_entries[kept] = std::move(m_entries[i]);
         ++kept;
     }
     m_entries.erase(m_entries.begin() + static_cast<long>(kept), m_entries.end());
     rebuildIndex();
+    packKeys();
     return count;
 }
 
@@ -436,6 +633,8 @@ void Dictionary::clear()
     m_signature = 0;
     m_entries.clear();
     m_index.clear();
+    if (!m_keysInArena)
+        releaseKeys();
 }
 
 bool Dictionary::operator==(Dictionary const& other) const

@@ -32,15 +32,21 @@ using Array = std::pmr::vector<Value>;
 
 // Keys in insertion order, as decoded documents keep them. Large
 // dictionaries keep a hash index of entry positions beside the entries.
+// An entry is a view of its key and the value: the key's bytes belong to
+// the dictionary, in its document's arena or in blocks of its own, and
+// never change while the entry is there (a key stays where it is until the
+// dictionary is written to).
 class Dictionary {
 public:
     using Entry = DictionaryEntry;
     using Entries = std::pmr::vector<Entry>;
 
     Dictionary() = default;
-    // Entries and index from allocator (a document's arena).
+    // Entries, index and keys from allocator (a document's arena): key bytes
+    // taken from it are never given back, as a monotonic resource wants.
     explicit Dictionary(std::pmr::polymorphic_allocator<> allocator);
     Dictionary(std::initializer_list<Entry>);
+    // A copy is on the heap, keys and all.
     Dictionary(Dictionary const&);
     Dictionary(Dictionary&&) noexcept;
     Dictionary& operator=(Dictionary const&);
@@ -77,15 +83,30 @@ public:
 
 private:
     friend class Value;
+    friend class detail::DocumentBuilder;
+    // Appends with a key already where this dictionary's keys live.
+    void appendStored(std::string_view key, Value&& value);
     long findIndex(std::string_view key) const;
     void rebuildIndex();
     void indexInsert(size_t position);
     void indexErase(size_t position);
+    // The key's bytes copied to where this dictionary keeps its keys.
+    std::string_view storeKey(std::string_view key);
+    void packKeys();
+    void releaseKeys() noexcept;
+    void swap(Dictionary& other) noexcept;
 
     Entries m_entries;
     std::pmr::vector<std::uint32_t> m_index; // open addressing, 0 = empty, else position + 1
     // A bit per key (keySignatureBit): most look-ups of an absent key end on it.
     std::uint64_t m_signature { 0 };
+    // The newest block holding the keys of a dictionary on the heap; each
+    // block begins with the address of the one before (see KeyBlockHeader).
+    char* m_keys { nullptr };
+    // Bytes of removed keys still in m_keys: past the live ones, the keys are packed again.
+    std::uint32_t m_deadKeyBytes { 0 };
+    // Keys taken from the entries' allocator (a document's arena).
+    bool m_keysInArena { false };
 };
 
 // Decoded JSON or property-list data, as the platform's decoders give it:
@@ -303,31 +324,22 @@ private:
 
 char const* typeName(Value::Type);
 
-// A key and its value. Its key takes the allocator of the dictionary it is
-// in (uses-allocator construction), so a document's keys live in its arena.
+// A key and its value. In a dictionary the key views bytes the dictionary
+// keeps; an entry given to one (an initializer list) views the caller's
+// text, which the dictionary copies.
 struct DictionaryEntry {
-    using allocator_type = std::pmr::polymorphic_allocator<>;
-
-    DictionaryEntry(std::string_view key, Value value, allocator_type allocator = {})
-        : first(key, allocator)
+    DictionaryEntry(std::string_view key, Value const& value)
+        : first(key)
+        , second(value)
+    {
+    }
+    DictionaryEntry(std::string_view key, Value&& value)
+        : first(key)
         , second(std::move(value))
     {
     }
-    DictionaryEntry(DictionaryEntry const& other, allocator_type allocator = {})
-        : first(other.first, allocator)
-        , second(other.second)
-    {
-    }
-    DictionaryEntry(DictionaryEntry&& other) noexcept = default;
-    DictionaryEntry(DictionaryEntry&& other, allocator_type allocator)
-        : first(std::move(other.first), allocator)
-        , second(std::move(other.second))
-    {
-    }
-    DictionaryEntry& operator=(DictionaryEntry const&) = default;
-    DictionaryEntry& operator=(DictionaryEntry&&) noexcept = default;
 
-    String first;
+    std::string_view first;
     Value second;
 };
 
@@ -357,14 +369,21 @@ namespace detail {
         // builder, whose arenas this one then keeps.
         Value array(core::Array&& items);
         Value dictionary(core::Dictionary&& entries);
+        // Appends to a dictionary made with allocator(), its key packed
+        // with the document's other keys.
+        void append(core::Dictionary& entries, std::string_view key, Value&& value);
 
         // The document, holding the arena.
         Value finish(Value&& root);
 
     private:
         template<typename T> Value node(Value::Type, T&& payload);
+        std::string_view key(std::string_view text);
 
         ValueArena* m_arena;
+        // The rest of the arena block that new keys go to.
+        char* m_keyBytes { nullptr };
+        size_t m_keyRoom { 0 };
     };
 
 }

@@ -167,6 +167,31 @@ TEST(JsonTest, ErrorsNameTheByteOffset)
         EXPECT_EQ(errorOffset(c.text), c.offset) << c.text;
 }
 
+// Malformed documents that a reader walking only what it is asked for
+// could take: each is refused, short and as an item of a long top array
+// (read in parts), and so is text after a long document.
+TEST(JsonTest, MalformedDocumentsAreRefusedWhereverTheFaultIs)
+{
+    std::string const faults[] = { "{\"a\":1}}", "[[]", "[1]]", "{\"a\":[1}", "[nul]", "[truex]", "{\"a\":1,\"b\"}",
+        "{\"a\":1 \"b\":2}", "[1,,2]", "{,}", "[\"a\" \"b\"]", "{\"a\":}", "[\"\\q\"]", "{1:2}", "[1]x" };
+    std::string item = R"({"id":1,"name":"an item of a long feed","tags":["a","b"],"score":1.5})";
+    std::string prefix = "{\"assets\":[";
+    while (prefix.size() < 300 * 1024)
+        prefix += item + ",";
+    for (auto const& fault : faults) {
+        EXPECT_FALSE(Json::parse(fault).ok()) << fault;
+        std::string inside = prefix + fault + "," + item + "]}";
+        auto result = Json::parse(inside);
+        ASSERT_FALSE(result.ok()) << fault;
+        EXPECT_GE(
+            result.error().userInfo()[Json::errorIndexKey].integerValue(), static_cast<std::int64_t>(prefix.size()))
+            << fault;
+    }
+    std::string whole = prefix + item + "]}";
+    EXPECT_EQ(parsed(whole)["assets"].size(), (prefix.size() - 11) / (item.size() + 1) + 1);
+    EXPECT_EQ(errorOffset(whole + "]"), static_cast<std::int64_t>(whole.size()));
+}
+
 TEST(JsonTest, DeepNestingIsRefusedCleanly)
 {
     for (char open : { '[', '{' }) {

@@ -1,5 +1,6 @@
 #include "platform/core/Value.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -211,4 +212,67 @@ TEST(ValueTest, ArenaArraysKeepPartsOfOtherDocuments)
     EXPECT_EQ(document, expected);
     document = Value();
     EXPECT_EQ(kept, Value::array({ longText + "1" }));
+}
+
+// A dictionary's keys are views of bytes it keeps: they stay right through
+// removals (which pack the keys again), copies and moves between the heap
+// and an arena, whichever goes first (AddressSanitizer sees a stale view).
+TEST(ValueTest, KeysStayWithTheirDictionaryThroughRemovalsCopiesAndMoves)
+{
+    auto keyOf = [](int i) { return i % 7 == 0 ? std::string() : fmt::format("{}-{}", std::string(i % 40, 'k'), i); };
+    auto expectKeys = [&](core::Dictionary const& d, std::vector<int> const& kept) {
+        ASSERT_EQ(d.size(), kept.size());
+        for (size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(d.entries()[i].first, keyOf(kept[i])) << i;
+            EXPECT_EQ(d[keyOf(kept[i])], Value(kept[i]));
+        }
+    };
+    core::Dictionary heap;
+    std::vector<int> kept;
+    for (int i = 1; i < 400; ++i) {
+        if (i % 7 == 0)
+            continue;
+        heap.set(keyOf(i), i);
+        kept.push_back(i);
+    }
+    heap.set("", 0);
+    kept.push_back(0);
+    std::vector<int> left;
+    for (int i : kept) {
+        if (i % 5 != 0)
+            EXPECT_TRUE(heap.remove(keyOf(i))) << i;
+        else
+            left.push_back(i);
+    }
+    expectKeys(heap, left);
+
+    Value document;
+    {
+        core::detail::DocumentBuilder builder(1024);
+        core::Dictionary inArena(builder.allocator());
+        inArena = heap; // copied into the arena, keys and all
+        inArena.append(std::string(50, 'a'), -1);
+        {
+            core::Dictionary moved = heap;
+            heap.clear();
+            heap = std::move(moved);
+        }
+        document = builder.finish(builder.dictionary(std::move(inArena)));
+    }
+    auto inDocument = left;
+    inDocument.push_back(-1);
+    ASSERT_EQ(document.size(), inDocument.size());
+    EXPECT_EQ(document[std::string(50, 'a')], Value(-1));
+
+    core::Dictionary copied = *document.asDictionary();
+    core::Dictionary assigned;
+    assigned = *document.asDictionary();
+    document = Value();
+    copied.remove(std::string(50, 'a'));
+    expectKeys(copied, left);
+    expectKeys(heap, left);
+    EXPECT_EQ(assigned.size(), inDocument.size());
+    EXPECT_EQ(assigned.entries().back().first, std::string(50, 'a'));
+    heap.set("after", 1);
+    EXPECT_EQ(heap.entries().back().first, "after");
 }
