@@ -14,7 +14,14 @@ public:
     std::string const& assetType() const { return m_assetType; }
     void setAssetType(std::string value) { m_assetType = std::move(value); }
     std::string const& url() const { return m_urls.url(); }
-    void setUrl(std::string value) { m_urls.setUrl(std::move(value)); }
+    void setUrl(std::string value)
+    {
+        m_urls.setUrl(std::move(value));
+        m_urlHash = std::hash<std::string>()(m_urls.url());
+    }
+    // Kept with the URL: articles are equal by it, and sets compare hashes
+    // first.
+    std::size_t urlHash() const { return m_urlHash; }
     std::string const& canonicalURLString() const { return m_urls.canonicalURLString(); }
     void setCanonicalURLString(std::string_view value) { m_urls.setCanonicalURLString(value); }
 
@@ -47,6 +54,7 @@ private:
     std::optional<std::int64_t> m_assetID;
     std::string m_assetType;
     HVQAssetURLs m_urls;
+    std::size_t m_urlHash = std::hash<std::string>()(std::string());
     std::shared_ptr<HVQMultimedia> m_promotionalMedia;
     std::shared_ptr<HVQImage> m_promotionalMedia3x2Image;
     std::shared_ptr<HVQImage> m_promotionalMediaSquareThumbnail;

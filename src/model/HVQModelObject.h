@@ -158,10 +158,13 @@ private:
 // elements; they keep the order of insertion, which no caller relies on.
 namespace model_set {
 
+// Equal objects hash alike (every isEqual override keeps to that), so a
+// differing hash settles most comparisons without isEqual.
 template<typename T> bool contains(std::vector<std::shared_ptr<T>> const& set, HVQModelObject const& object)
 {
-    return std::any_of(
-        set.begin(), set.end(), [&](auto const& element) { return element && element->isEqual(object); });
+    std::size_t const hash = object.hash();
+    return std::any_of(set.begin(), set.end(),
+        [&](auto const& element) { return element && element->hash() == hash && element->isEqual(object); });
 }
 
 // Adds object unless an equal one is there; nullptr is ignored.
@@ -177,11 +180,44 @@ template<typename T> void remove(std::vector<std::shared_ptr<T>>& set, HVQModelO
     std::erase_if(set, [&](auto const& element) { return !element || element->isEqual(object); });
 }
 
+// The first of each run of equal objects, in their order. Sorted by hash,
+// only objects of one hash are compared, so a long set costs no square.
 template<typename T> std::vector<std::shared_ptr<T>> unique(std::vector<std::shared_ptr<T>> objects)
 {
+    struct Hashed {
+        std::size_t hash;
+        std::size_t index;
+    };
+    std::vector<Hashed> order;
+    order.reserve(objects.size());
+    for (std::size_t index = 0; index < objects.size(); ++index) {
+        if (objects[index])
+            order.push_back({ objects[index]->hash(), index });
+    }
+    std::sort(order.begin(), order.end(),
+        [](Hashed const& a, Hashed const& b) { return a.hash != b.hash ? a.hash < b.hash : a.index < b.index; });
+    std::vector<bool> dropped(objects.size());
+    for (std::size_t first = 0; first < order.size();) {
+        std::size_t end = first + 1;
+        while (end < order.size() && order[end].hash == order[first].hash)
+            ++end;
+        for (std::size_t later = first + 1; later < end; ++later) {
+            auto const& candidate = *objects[order[later].index];
+            for (std::size_t earlier = first; earlier < later; ++earlier) {
+                if (!dropped[order[earlier].index] && objects[order[earlier].index]->isEqual(candidate)) {
+                    dropped[order[later].index] = true;
+                    break;
+                }
+            }
+        }
+        first = end;
+    }
     std::vector<std::shared_ptr<T>> result;
-    for (auto& object : objects)
-        add(result, std::move(object));
+    result.reserve(order.size());
+    for (std::size_t index = 0; index < objects.size(); ++index) {
+        if (objects[index] && !dropped[index])
+            result.push_back(std::move(objects[index]));
+    }
     return result;
 }
 
