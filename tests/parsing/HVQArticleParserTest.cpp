@@ -452,7 +452,8 @@ TEST(AssetValuesTest, AKeyNamesANumberExactlyWhenItIsTheNumbersDecimalText)
     for (auto const& entry : cases) {
         auto number = json(entry.number);
         EXPECT_EQ(asset_values::isDecimalStringOf(entry.key, number), entry.names) << entry.number << " " << entry.key;
-        if (number.isNumber())
-            EXPECT_EQ(asset_values::isDecimalStringOf(asset_values::decimalString(number), number), true);
+        if (number.isNumber()) {
+            EXPECT_TRUE(asset_values::isDecimalStringOf(asset_values::decimalString(number), number)) << entry.number;
+        }
     }
 }
