@@ -2,8 +2,6 @@
 
 #include "model/HVQModelObject.h"
 
-#include <atomic>
-
 class HVQImage;
 class HVQMultimedia;
 
@@ -16,22 +14,9 @@ public:
     std::string const& assetType() const { return m_assetType; }
     void setAssetType(std::string value) { m_assetType = std::move(value); }
     std::string const& url() const { return m_urls.url(); }
-    void setUrl(std::string value)
-    {
-        m_urls.setUrl(std::move(value));
-        m_urlHash.store(0, std::memory_order_relaxed);
-    }
-    // Kept once asked for: articles are equal by their URL, and sets
-    // compare hashes first.
-    std::size_t urlHash() const
-    {
-        std::size_t hash = m_urlHash.load(std::memory_order_relaxed);
-        if (hash == 0) {
-            hash = std::hash<std::string>()(m_urls.url());
-            m_urlHash.store(hash, std::memory_order_relaxed);
-        }
-        return hash;
-    }
+    void setUrl(std::string value) { m_urls.setUrl(std::move(value)); }
+    // Articles are equal by their URL, and sets compare hashes first.
+    std::size_t urlHash() const { return m_urls.urlHash(); }
     std::string const& canonicalURLString() const { return m_urls.canonicalURLString(); }
     void setCanonicalURLString(std::string_view value) { m_urls.setCanonicalURLString(value); }
 
@@ -64,8 +49,6 @@ private:
     std::optional<std::int64_t> m_assetID;
     std::string m_assetType;
     HVQAssetURLs m_urls;
-    // 0 until asked for (a hash of 0 is only made again).
-    mutable std::atomic<std::size_t> m_urlHash { 0 };
     std::shared_ptr<HVQMultimedia> m_promotionalMedia;
     std::shared_ptr<HVQImage> m_promotionalMedia3x2Image;
     std::shared_ptr<HVQImage> m_promotionalMediaSquareThumbnail;

@@ -52,8 +52,26 @@ struct HVQObjectEqual {
 };
 
 // An asset's URL and canonical URL: mostly the same text, then kept once.
+// The URL's hash is kept once asked for, until the URL changes.
 class HVQAssetURLs {
 public:
+    HVQAssetURLs() = default;
+    HVQAssetURLs(HVQAssetURLs const& other)
+        : m_url(other.m_url)
+        , m_canonicalURLString(other.m_canonicalURLString)
+        , m_canonicalIsURL(other.m_canonicalIsURL)
+        , m_urlHash(other.m_urlHash.load(std::memory_order_relaxed))
+    {
+    }
+    HVQAssetURLs& operator=(HVQAssetURLs const& other)
+    {
+        m_url = other.m_url;
+        m_canonicalURLString = other.m_canonicalURLString;
+        m_canonicalIsURL = other.m_canonicalIsURL;
+        m_urlHash.store(other.m_urlHash.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        return *this;
+    }
+
     std::string const& url() const { return m_url; }
     void setUrl(std::string value)
     {
@@ -62,6 +80,17 @@ public:
             m_canonicalIsURL = false;
         }
         m_url = std::move(value);
+        m_urlHash.store(0, std::memory_order_relaxed);
+    }
+    std::size_t urlHash() const
+    {
+        std::size_t hash = m_urlHash.load(std::memory_order_relaxed);
+        if (hash == 0) {
+            // A hash of 0 is only made again.
+            hash = std::hash<std::string>()(m_url);
+            m_urlHash.store(hash, std::memory_order_relaxed);
+        }
+        return hash;
     }
     std::string const& canonicalURLString() const { return m_canonicalIsURL ? m_url : m_canonicalURLString; }
     void setCanonicalURLString(std::string_view value)
@@ -77,6 +106,8 @@ private:
     std::string m_url;
     std::string m_canonicalURLString;
     bool m_canonicalIsURL = false;
+    // Atomic as it is kept from const (reading) code, on any thread.
+    mutable std::atomic<std::size_t> m_urlHash { 0 };
 };
 
 // Copy on write for a text block shared between model objects. The block

@@ -132,4 +132,9 @@ TEST_F(ModelEqualityTest, AUniqueSetKeepsTheFirstOfEachEqualRunInOrder)
     moved->setUrl("https://a.example/elsewhere");
     EXPECT_EQ(moved->hash(), article("https://a.example/elsewhere")->hash());
     EXPECT_FALSE(model_set::contains(kept, *moved));
+    HVQArticle copy(*moved);
+    EXPECT_EQ(copy.hash(), moved->hash());
+    EXPECT_TRUE(copy.isEqual(*moved));
+    copy.setUrl("https://a.example/1");
+    EXPECT_TRUE(model_set::contains(kept, copy));
 }
