@@ -47,7 +47,7 @@ public:
 
     // Equal to an article of the same non-empty URL, and always to itself.
     bool isEqual(HVQModelObject const& other) const override;
-    std::size_t hash() const override { return std::hash<std::string>()(url()); }
+    std::size_t hash() const override { return urlHash(); }
 
     // 0 article, 1 blog post, none for a synthesized article.
     std::optional<std::int64_t> type() const { return m_type; }

@@ -15,6 +15,8 @@ public:
     void setAssetType(std::string value) { m_assetType = std::move(value); }
     std::string const& url() const { return m_urls.url(); }
     void setUrl(std::string value) { m_urls.setUrl(std::move(value)); }
+    // Articles are equal by their URL, and sets compare hashes first.
+    std::size_t urlHash() const { return m_urls.urlHash(); }
     std::string const& canonicalURLString() const { return m_urls.canonicalURLString(); }
     void setCanonicalURLString(std::string_view value) { m_urls.setCanonicalURLString(value); }
 

@@ -5,6 +5,9 @@
 // A still picture as the content API gives it.
 class HVQKAPIImage : public HVQKAPIMultimedia {
 public:
+    static constexpr Kind itemKind = Kind::Image;
+    Kind kind() const override { return itemKind; }
+
     std::optional<double> width() const { return m_width; }
     void setWidth(std::optional<double> value) { m_width = std::move(value); }
     std::optional<double> height() const { return m_height; }

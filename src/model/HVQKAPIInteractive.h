@@ -16,6 +16,9 @@ enum class HVQKAPIInteractiveType : int {
 // An interactive as the content API gives it.
 class HVQKAPIInteractive : public HVQKAPIMultimedia {
 public:
+    static constexpr Kind itemKind = Kind::Interactive;
+    Kind kind() const override { return itemKind; }
+
     int type() const { return m_type; }
     void setType(int value) { m_type = value; }
     std::string const& multimediaLabelText() const { return m_multimediaLabelText; }

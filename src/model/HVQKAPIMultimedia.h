@@ -13,7 +13,7 @@ class HVQKAPIMultimedia : public HVQKAPIAsset, public std::enable_shared_from_th
 public:
     // The texts of the item's document. The renditions of one picture read
     // from one document share them (a copy of an item shares them too) until
-    // one of them is changed.
+    // one of them is changed; none until one is set.
     struct Texts {
         std::string title;
         std::string kicker;
@@ -28,27 +28,27 @@ public:
     };
     std::shared_ptr<Texts const> const& texts() const { return m_texts.share(); }
 
-    std::string const& title() const { return m_texts->title; }
+    std::string const& title() const { return textsOrNone().title; }
     void setTitle(std::string value) { mutableTexts().title = std::move(value); }
-    std::string const& kicker() const { return m_texts->kicker; }
+    std::string const& kicker() const { return textsOrNone().kicker; }
     void setKicker(std::string value) { mutableTexts().kicker = std::move(value); }
-    std::string const& credit() const { return m_texts->credit; }
+    std::string const& credit() const { return textsOrNone().credit; }
     void setCredit(std::string value) { mutableTexts().credit = std::move(value); }
-    std::string const& captionFull() const { return m_texts->captionFull; }
+    std::string const& captionFull() const { return textsOrNone().captionFull; }
     void setCaptionFull(std::string value) { mutableTexts().captionFull = std::move(value); }
-    std::string const& captionFullHTML() const { return m_texts->captionFullHTML; }
+    std::string const& captionFullHTML() const { return textsOrNone().captionFullHTML; }
     void setCaptionFullHTML(std::string value) { mutableTexts().captionFullHTML = std::move(value); }
-    std::string const& captionShort() const { return m_texts->captionShort; }
+    std::string const& captionShort() const { return textsOrNone().captionShort; }
     void setCaptionShort(std::string value) { mutableTexts().captionShort = std::move(value); }
     std::string const& crop() const { return m_crop; }
     void setCrop(std::string value) { m_crop = std::move(value); }
-    std::string const& parentSectionName() const { return m_texts->parentSectionName; }
+    std::string const& parentSectionName() const { return textsOrNone().parentSectionName; }
     void setParentSectionName(std::string value) { mutableTexts().parentSectionName = std::move(value); }
-    std::string const& tinyShareURL() const { return m_texts->tinyShareURL; }
+    std::string const& tinyShareURL() const { return textsOrNone().tinyShareURL; }
     void setTinyShareURL(std::string value) { mutableTexts().tinyShareURL = std::move(value); }
-    std::string const& lowBitrateURLString() const { return m_texts->lowBitrateURLString; }
+    std::string const& lowBitrateURLString() const { return textsOrNone().lowBitrateURLString; }
     void setLowBitrateURLString(std::string value) { mutableTexts().lowBitrateURLString = std::move(value); }
-    std::string const& highBitrateURLString() const { return m_texts->highBitrateURLString; }
+    std::string const& highBitrateURLString() const { return textsOrNone().highBitrateURLString; }
     void setHighBitrateURLString(std::string value) { mutableTexts().highBitrateURLString = std::move(value); }
     core::Value const& kruxProperties() const { return m_kruxProperties; }
     void setKruxProperties(core::Value value) { m_kruxProperties = std::move(value); }
@@ -88,6 +88,11 @@ public:
         m_articles = model_set::weaken(value);
     }
 
+    // Which of the item classes this is: the readers and translators branch
+    // on it for every item, where a chain of casts costs more.
+    enum class Kind { Plain, Image, Slideshow, NewsVideo, Interactive };
+    virtual Kind kind() const { return Kind::Plain; }
+
     int KAPIAssetType() const override { return 1; }
     std::int64_t rank() const override { return m_rank; }
     virtual std::shared_ptr<HVQKAPIImage> multimediaImage() const { return nullptr; }
@@ -95,9 +100,16 @@ public:
     virtual bool canBeHero() const { return !isTall(); }
 
 private:
+    static Texts const& noTexts()
+    {
+        static Texts const none;
+        return none;
+    }
+    Texts const& textsOrNone() const { return m_texts ? *m_texts : noTexts(); }
     Texts& mutableTexts() { return m_texts.write(); }
 
-    HVQSharedBlock<Texts> m_texts { std::make_shared<Texts const>() };
+    // Made on the first write: most renditions share their picture's.
+    HVQSharedBlock<Texts> m_texts;
     std::string m_crop;
     core::Value m_kruxProperties;
     std::int64_t m_rank = 0;
@@ -114,3 +126,24 @@ private:
     std::vector<std::weak_ptr<HVQKAPISection>> m_sections;
     std::vector<std::weak_ptr<HVQKAPIArticle>> m_articles;
 };
+
+// The item as the class T (HVQKAPIImage, HVQKAPISlideshow...), none when it
+// is of another kind.
+namespace kapi_kind {
+
+template<typename T> T const* as(HVQKAPIMultimedia const* item)
+{
+    return item && item->kind() == T::itemKind ? static_cast<T const*>(item) : nullptr;
+}
+
+template<typename T> T* as(HVQKAPIMultimedia* item)
+{
+    return item && item->kind() == T::itemKind ? static_cast<T*>(item) : nullptr;
+}
+
+template<typename T> std::shared_ptr<T> as(std::shared_ptr<HVQKAPIMultimedia> const& item)
+{
+    return item && item->kind() == T::itemKind ? std::static_pointer_cast<T>(item) : nullptr;
+}
+
+}

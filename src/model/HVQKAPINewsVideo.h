@@ -6,6 +6,9 @@
 // A video as the content API gives it.
 class HVQKAPINewsVideo : public HVQKAPIMultimedia {
 public:
+    static constexpr Kind itemKind = Kind::NewsVideo;
+    Kind kind() const override { return itemKind; }
+
     std::string const& channel() const { return m_channel; }
     void setChannel(std::string value) { m_channel = std::move(value); }
     std::string const& show() const { return m_show; }

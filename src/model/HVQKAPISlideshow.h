@@ -5,6 +5,9 @@
 // A slide show as the content API gives it.
 class HVQKAPISlideshow : public HVQKAPIMultimedia {
 public:
+    static constexpr Kind itemKind = Kind::Slideshow;
+    Kind kind() const override { return itemKind; }
+
     std::string const& introduction() const { return m_introduction; }
     void setIntroduction(std::string value) { m_introduction = std::move(value); }
     std::vector<std::shared_ptr<HVQKAPIImage>> const& slides() const { return m_slides; }

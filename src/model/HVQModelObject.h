@@ -52,8 +52,26 @@ struct HVQObjectEqual {
 };
 
 // An asset's URL and canonical URL: mostly the same text, then kept once.
+// The URL's hash is kept once asked for, until the URL changes.
 class HVQAssetURLs {
 public:
+    HVQAssetURLs() = default;
+    HVQAssetURLs(HVQAssetURLs const& other)
+        : m_url(other.m_url)
+        , m_canonicalURLString(other.m_canonicalURLString)
+        , m_canonicalIsURL(other.m_canonicalIsURL)
+        , m_urlHash(other.m_urlHash.load(std::memory_order_relaxed))
+    {
+    }
+    HVQAssetURLs& operator=(HVQAssetURLs const& other)
+    {
+        m_url = other.m_url;
+        m_canonicalURLString = other.m_canonicalURLString;
+        m_canonicalIsURL = other.m_canonicalIsURL;
+        m_urlHash.store(other.m_urlHash.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        return *this;
+    }
+
     std::string const& url() const { return m_url; }
     void setUrl(std::string value)
     {
@@ -62,6 +80,17 @@ public:
             m_canonicalIsURL = false;
         }
         m_url = std::move(value);
+        m_urlHash.store(0, std::memory_order_relaxed);
+    }
+    std::size_t urlHash() const
+    {
+        std::size_t hash = m_urlHash.load(std::memory_order_relaxed);
+        if (hash == 0) {
+            // A hash of 0 is only made again.
+            hash = std::hash<std::string>()(m_url);
+            m_urlHash.store(hash, std::memory_order_relaxed);
+        }
+        return hash;
     }
     std::string const& canonicalURLString() const { return m_canonicalIsURL ? m_url : m_canonicalURLString; }
     void setCanonicalURLString(std::string_view value)
@@ -77,6 +106,8 @@ private:
     std::string m_url;
     std::string m_canonicalURLString;
     bool m_canonicalIsURL = false;
+    // Atomic as it is kept from const (reading) code, on any thread.
+    mutable std::atomic<std::size_t> m_urlHash { 0 };
 };
 
 // Copy on write for a text block shared between model objects. The block
@@ -158,10 +189,13 @@ private:
 // elements; they keep the order of insertion, which no caller relies on.
 namespace model_set {
 
+// Equal objects hash alike (every isEqual override keeps to that), so a
+// differing hash settles most comparisons without isEqual.
 template<typename T> bool contains(std::vector<std::shared_ptr<T>> const& set, HVQModelObject const& object)
 {
-    return std::any_of(
-        set.begin(), set.end(), [&](auto const& element) { return element && element->isEqual(object); });
+    std::size_t const hash = object.hash();
+    return std::any_of(set.begin(), set.end(),
+        [&](auto const& element) { return element && element->hash() == hash && element->isEqual(object); });
 }
 
 // Adds object unless an equal one is there; nullptr is ignored.
@@ -177,11 +211,44 @@ template<typename T> void remove(std::vector<std::shared_ptr<T>>& set, HVQModelO
     std::erase_if(set, [&](auto const& element) { return !element || element->isEqual(object); });
 }
 
+// The first of each run of equal objects, in their order. Sorted by hash,
+// only objects of one hash are compared, so a long set costs no square.
 template<typename T> std::vector<std::shared_ptr<T>> unique(std::vector<std::shared_ptr<T>> objects)
 {
+    struct Hashed {
+        std::size_t hash;
+        std::size_t index;
+    };
+    std::vector<Hashed> order;
+    order.reserve(objects.size());
+    for (std::size_t index = 0; index < objects.size(); ++index) {
+        if (objects[index])
+            order.push_back({ objects[index]->hash(), index });
+    }
+    std::sort(order.begin(), order.end(),
+        [](Hashed const& a, Hashed const& b) { return a.hash != b.hash ? a.hash < b.hash : a.index < b.index; });
+    std::vector<bool> dropped(objects.size());
+    for (std::size_t first = 0; first < order.size();) {
+        std::size_t end = first + 1;
+        while (end < order.size() && order[end].hash == order[first].hash)
+            ++end;
+        for (std::size_t later = first + 1; later < end; ++later) {
+            auto const& candidate = *objects[order[later].index];
+            for (std::size_t earlier = first; earlier < later; ++earlier) {
+                if (!dropped[order[earlier].index] && objects[order[earlier].index]->isEqual(candidate)) {
+                    dropped[order[later].index] = true;
+                    break;
+                }
+            }
+        }
+        first = end;
+    }
     std::vector<std::shared_ptr<T>> result;
-    for (auto& object : objects)
-        add(result, std::move(object));
+    result.reserve(order.size());
+    for (std::size_t index = 0; index < objects.size(); ++index) {
+        if (objects[index] && !dropped[index])
+            result.push_back(std::move(objects[index]));
+    }
     return result;
 }
 

@@ -272,11 +272,11 @@ void HVQArticleParser::regionsAssetsWithDictionary(core::Value const& regions, H
                 // The key names the asset; one filed under another key is not read.
                 auto const* number = numberForKey(asset, "data_id");
                 id = asset_values::idFromNumber(number);
-                if (!id || asset_values::decimalString(*number) != std::string_view(key))
+                if (!id || !asset_values::isDecimalStringOf(std::string_view(key), *number))
                     continue;
                 media = multimediaParser()->KAPIMultimediaWithDictionary(asset, configuration);
             }
-            if (auto interactive = std::dynamic_pointer_cast<HVQKAPIInteractive>(media))
+            if (auto interactive = kapi_kind::as<HVQKAPIInteractive>(media))
                 article.addInteractive(std::move(interactive));
             else if (media)
                 article.addMultimedia(std::move(media));

@@ -3,8 +3,10 @@
 #include "foundation/DictionaryAdditions.h"
 #include "platform/core/Strings.h"
 
+#include <charconv>
 #include <cmath>
 #include <fmt/format.h>
+#include <iterator>
 
 namespace asset_values {
 
@@ -36,6 +38,24 @@ std::string decimalString(core::Value const& number)
     if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
         return fmt::format("{}", static_cast<std::int64_t>(value));
     return fmt::format("{}", value);
+}
+
+bool isDecimalStringOf(std::string_view text, core::Value const& number)
+{
+    if (!number.isNumber())
+        return text.empty();
+    std::int64_t whole = 0;
+    if (!number.isReal()) {
+        whole = number.integerValue();
+    } else {
+        double value = number.doubleValue();
+        if (!(std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15))
+            return decimalString(number) == text;
+        whole = static_cast<std::int64_t>(value);
+    }
+    char digits[24];
+    auto const written = std::to_chars(std::begin(digits), std::end(digits), whole);
+    return std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)) == text;
 }
 
 std::uint32_t stringHash(std::string_view text)

@@ -21,6 +21,9 @@ std::optional<std::int64_t> idForKey(core::Value const& dictionary, std::string_
 
 // The decimal text of a number, as the platform writes it ("12", "12.5").
 std::string decimalString(core::Value const& number);
+// Whether text is decimalString(number), without making it for the usual
+// whole numbers.
+bool isDecimalStringOf(std::string_view text, core::Value const& number);
 
 // A stable 32-bit hash of a string (FNV-1a over its UTF-8 bytes).
 std::uint32_t stringHash(std::string_view text);

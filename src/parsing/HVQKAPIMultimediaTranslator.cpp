@@ -53,35 +53,43 @@ std::shared_ptr<HVQMultimedia> HVQKAPIMultimediaTranslator::translateMultimedia(
     if (!item)
         return nullptr;
     std::shared_ptr<HVQMultimedia> result;
-    HVQKAPIMultimedia const* source = item;
-    if (auto const* image = dynamic_cast<HVQKAPIImage const*>(item))
-        result = imageForKAPIImage(*image);
-    else if (auto const* slideshow = dynamic_cast<HVQKAPISlideshow const*>(item))
-        result = slideshowForKAPISlideshow(*slideshow);
-    else if (auto const* video = dynamic_cast<HVQKAPINewsVideo const*>(item))
-        result = newsVideoForKAPINewsVideo(*video);
-    else if (auto const* interactive = dynamic_cast<HVQKAPIInteractive const*>(item))
-        result = interactiveForKAPIInteractive(*interactive);
-    else {
+    switch (item->kind()) {
+    case HVQKAPIMultimedia::Kind::Image:
+        return translatedPicture(static_cast<HVQKAPIImage const&>(*item));
+    case HVQKAPIMultimedia::Kind::Slideshow:
+        result = slideshowForKAPISlideshow(static_cast<HVQKAPISlideshow const&>(*item));
+        break;
+    case HVQKAPIMultimedia::Kind::NewsVideo:
+        result = newsVideoForKAPINewsVideo(static_cast<HVQKAPINewsVideo const&>(*item));
+        break;
+    case HVQKAPIMultimedia::Kind::Interactive:
+        result = interactiveForKAPIInteractive(static_cast<HVQKAPIInteractive const&>(*item));
+        break;
+    case HVQKAPIMultimedia::Kind::Plain:
         // A plain item becomes its chosen crop, which also gives every field.
-        auto const* crop = cropForType(*item, cropType);
-        if (!crop)
-            return nullptr;
-        result = imageForKAPIImage(*crop);
-        source = crop;
+        if (auto const* crop = cropForType(*item, cropType))
+            return translatedPicture(*crop);
+        return nullptr;
     }
     if (!result)
         return nullptr;
-    setCommonFields(*result, *source);
+    setCommonFields(*result, *item, item->kind() == HVQKAPIMultimedia::Kind::NewsVideo);
     return result;
 }
 
-void HVQKAPIMultimediaTranslator::setCommonFields(HVQMultimedia& result, HVQKAPIMultimedia const& source)
+std::shared_ptr<HVQImage> HVQKAPIMultimediaTranslator::translatedPicture(HVQKAPIImage const& picture)
+{
+    auto image = imageForKAPIImage(picture);
+    if (image)
+        setCommonFields(*image, picture, false);
+    return image;
+}
+
+void HVQKAPIMultimediaTranslator::setCommonFields(HVQMultimedia& result, HVQKAPIMultimedia const& source, bool isVideo)
 {
     result.setPromotionalMedia(translateMultimedia(source.promotionalMedia().get(), HVQPreferredCropTypePromotional));
     result.setPromotionalMediaSquareThumbnail(translateImage(source.squareThumbnailImage().get()));
     result.setPromotionalMediaWideThumbnail(translateImage(source.wideThumbnailImage().get()));
-    bool isVideo = dynamic_cast<HVQNewsVideo const*>(&result) != nullptr;
     result.setPromotionalMedia3x2Image(
         translateImage(isVideo ? source.largeSixteenByNineImage().get() : source.largeWideImage().get()));
 
@@ -119,7 +127,14 @@ void HVQKAPIMultimediaTranslator::setCommonFields(HVQMultimedia& result, HVQKAPI
 
 std::shared_ptr<HVQImage> HVQKAPIMultimediaTranslator::translateImage(HVQKAPIMultimedia const* item)
 {
-    return std::dynamic_pointer_cast<HVQImage>(translateMultimedia(item, HVQPreferredCropTypeDefault));
+    // Only a picture, or a plain item's default crop, becomes an image.
+    if (auto const* picture = kapi_kind::as<HVQKAPIImage>(item))
+        return translatedPicture(*picture);
+    if (item && item->kind() == HVQKAPIMultimedia::Kind::Plain) {
+        if (auto const* crop = cropForType(*item, HVQPreferredCropTypeDefault))
+            return translatedPicture(*crop);
+    }
+    return nullptr;
 }
 
 std::shared_ptr<HVQSlideshow> HVQKAPIMultimediaTranslator::translateSlideshow(HVQKAPIMultimedia const* item)
@@ -168,8 +183,7 @@ std::optional<std::vector<std::shared_ptr<HVQImage>>> HVQKAPIMultimediaTranslato
         return std::nullopt;
     std::vector<std::shared_ptr<HVQImage>> result;
     for (auto const& element : images) {
-        auto image
-            = std::dynamic_pointer_cast<HVQImage>(translateMultimedia(element.get(), HVQPreferredCropTypeDefault));
+        auto image = translateImage(element.get());
         if (!image)
             continue;
         // Slides show their captions styled. Each has texts of its own, so

@@ -61,7 +61,9 @@ public:
     }
 
 private:
-    void setCommonFields(HVQMultimedia& result, HVQKAPIMultimedia const& source);
+    // A picture item (or a plain one's chosen crop) as the image it becomes.
+    std::shared_ptr<HVQImage> translatedPicture(HVQKAPIImage const& picture);
+    void setCommonFields(HVQMultimedia& result, HVQKAPIMultimedia const& source, bool isVideo);
 
     std::shared_ptr<HVQKAPIArticleTranslator> m_articleTranslator;
     // The texts last translated, with what they became.

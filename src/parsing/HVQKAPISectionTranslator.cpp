@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <unordered_set>
 
 namespace {
 
@@ -176,19 +175,9 @@ std::vector<std::shared_ptr<HVQArticle>> HVQKAPISectionTranslator::articlesForKA
             return translator.translateArticle(article);
         });
 
-    std::vector<std::shared_ptr<HVQArticle>> result;
-    result.reserve(articles.size());
-    // Articles are equal by URL, so the set keeps the first of each URL.
-    std::unordered_set<std::string> urls;
-    urls.reserve(articles.size());
-    for (auto& article : translated) {
-        if (!article)
-            continue;
-        // An article without a URL equals no other one.
-        if (article->url().empty() || urls.insert(article->url()).second)
-            result.push_back(std::move(article));
-    }
-    return result;
+    // Articles are equal by URL (one without a URL equals no other), so the
+    // set keeps the first of each URL.
+    return model_set::unique(std::move(translated));
 }
 
 std::vector<std::shared_ptr<HVQSectionGroup>> HVQKAPISectionTranslator::sectionGroupsForKAPISectionGroups(

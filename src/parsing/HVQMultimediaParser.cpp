@@ -108,7 +108,7 @@ void HVQMultimediaParser::addCommonPropertiesToMultimedia(
 
     // Crops come from the promotional medium when there is one.
     core::Value const& source = promotional.isDictionary() ? promotional : document;
-    auto* video = dynamic_cast<HVQKAPINewsVideo*>(multimedia);
+    auto* video = kapi_kind::as<HVQKAPINewsVideo>(multimedia);
     if (video && video->geometry() == 1 && configuration) {
         auto const& crops = configuration->preferredCropsFor360VideoImages();
         auto thumbnail = KAPIImageMultimediaWithDictionary(source, crops, configuration);
@@ -125,7 +125,8 @@ void HVQMultimediaParser::addCommonPropertiesToMultimedia(
             target->setLargeFullFrameImage(large);
             target->setLargeSixteenByNineImage(large);
         }
-    } else if (dictionaryForKey(source, "image") && !dynamic_cast<HVQKAPIImage*>(multimedia) && configuration) {
+    } else if (dictionaryForKey(source, "image") && multimedia->kind() != HVQKAPIMultimedia::Kind::Image
+        && configuration) {
         bool const isImage = asset_values::stringView(source, "data_type") == "image";
         // A promotional picture read just above made its renditions from this
         // same document, with its own crops: the item takes those.
@@ -142,7 +143,7 @@ void HVQMultimediaParser::addCommonPropertiesToMultimedia(
         }
     }
 
-    if (auto* slideshow = dynamic_cast<HVQKAPISlideshow*>(multimedia))
+    if (auto* slideshow = kapi_kind::as<HVQKAPISlideshow>(multimedia))
         slideshow->setShareThumbnail(slideshow->squareThumbnailImage());
     if (video) {
         video->setCredit(asset_values::string(document, "byline"));

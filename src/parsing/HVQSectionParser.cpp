@@ -174,30 +174,33 @@ void HVQSectionParser::addAssetsWithDictionaries(
         if (!asset)
             continue;
         auto rank = static_cast<std::int64_t>(index + 1);
-        auto article = std::dynamic_pointer_cast<HVQKAPIArticle>(asset);
-        auto media = article ? nullptr : std::dynamic_pointer_cast<HVQKAPIMultimedia>(asset);
+        // The asset reader makes articles (type 0) and media items (type 1) only.
+        bool const isArticle = asset->KAPIAssetType() == 0;
+        auto article = isArticle ? std::static_pointer_cast<HVQKAPIArticle>(asset) : nullptr;
+        auto media = isArticle ? nullptr : std::static_pointer_cast<HVQKAPIMultimedia>(asset);
         if (article)
             article->setRank(rank);
-        else if (media)
+        else
             media->setRank(rank);
+        auto const kind = media ? media->kind() : HVQKAPIMultimedia::Kind::Plain;
 
         if (photoSection) {
-            if (std::dynamic_pointer_cast<HVQKAPISlideshow>(media))
+            if (kind == HVQKAPIMultimedia::Kind::Slideshow)
                 kapi_set::add(section.multimediaSet(), media);
             continue;
         }
         if (videoSection) {
-            if (std::dynamic_pointer_cast<HVQKAPINewsVideo>(media))
+            if (kind == HVQKAPIMultimedia::Kind::NewsVideo)
                 kapi_set::add(section.multimediaSet(), media);
             continue;
         }
         if (article) {
             section.addArticle(article);
-        } else if (auto video = std::dynamic_pointer_cast<HVQKAPINewsVideo>(media)) {
+        } else if (auto video = kapi_kind::as<HVQKAPINewsVideo>(media)) {
             section.addVideo(video);
-        } else if (auto slideshow = std::dynamic_pointer_cast<HVQKAPISlideshow>(media)) {
+        } else if (auto slideshow = kapi_kind::as<HVQKAPISlideshow>(media)) {
             section.addSlideshow(slideshow);
-        } else if (auto interactive = std::dynamic_pointer_cast<HVQKAPIInteractive>(media)) {
+        } else if (auto interactive = kapi_kind::as<HVQKAPIInteractive>(media)) {
             if (interactive->type() == promotionalInteractiveType) {
                 interactive->setSectionUniqueFeedName(feedName);
                 section.addInteractive(interactive);

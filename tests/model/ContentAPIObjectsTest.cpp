@@ -1,6 +1,8 @@
 #include "ModelTestSupport.h"
 
+#include "model/HVQKAPIInteractive.h"
 #include "model/HVQKAPISection.h"
+#include "model/HVQKAPISlideshow.h"
 
 using namespace model_test;
 
@@ -198,4 +200,28 @@ TEST_F(ContentAPIObjectsTest, TheCanonicalURLFollowsItsOwnSetter)
     EXPECT_EQ(image.url(), "http://b");
 }
 
+}
+
+TEST_F(ContentAPIObjectsTest, EachItemClassNamesItsKind)
+{
+    using Kind = HVQKAPIMultimedia::Kind;
+    std::shared_ptr<HVQKAPIMultimedia> const items[] = { std::make_shared<HVQKAPIMultimedia>(),
+        std::make_shared<HVQKAPIImage>(), std::make_shared<HVQKAPISlideshow>(), std::make_shared<HVQKAPINewsVideo>(),
+        std::make_shared<HVQKAPIInteractive>() };
+    Kind const kinds[] = { Kind::Plain, Kind::Image, Kind::Slideshow, Kind::NewsVideo, Kind::Interactive };
+    for (std::size_t i = 0; i < std::size(items); ++i) {
+        EXPECT_EQ(items[i]->kind(), kinds[i]) << i;
+        EXPECT_EQ(kapi_kind::as<HVQKAPIImage>(items[i]).get(), dynamic_cast<HVQKAPIImage*>(items[i].get())) << i;
+        EXPECT_EQ(kapi_kind::as<HVQKAPISlideshow>(items[i].get()), dynamic_cast<HVQKAPISlideshow*>(items[i].get()))
+            << i;
+        EXPECT_EQ(kapi_kind::as<HVQKAPIInteractive>(items[i]).get(), dynamic_cast<HVQKAPIInteractive*>(items[i].get()))
+            << i;
+    }
+    EXPECT_EQ(kapi_kind::as<HVQKAPINewsVideo>(std::shared_ptr<HVQKAPIMultimedia>()), nullptr);
+    // Texts are none until one is set, and read as empty meanwhile.
+    HVQKAPIImage image;
+    EXPECT_EQ(image.texts(), nullptr);
+    EXPECT_EQ(image.title(), "");
+    image.setKicker("K");
+    EXPECT_EQ(image.texts()->kicker, "K");
 }

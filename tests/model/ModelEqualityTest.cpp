@@ -2,6 +2,7 @@
 
 #include "model/HVQModelKinds.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 using namespace model_test;
@@ -103,4 +104,37 @@ TEST_F(ModelEqualityTest, KindTestsFollowTheClassTree)
     EXPECT_FALSE(isArticle(nullptr));
 }
 
+}
+
+TEST_F(ModelEqualityTest, AUniqueSetKeepsTheFirstOfEachEqualRunInOrder)
+{
+    // Enough to pass any short-set path; URL-less articles share one hash
+    // yet are all unequal, so equal hashes alone never drop anything.
+    std::vector<std::shared_ptr<HVQArticle>> articles;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; ++i) {
+        std::string url = i % 5 == 4 ? std::string() : "https://a.example/" + std::to_string(i % 7);
+        articles.push_back(article(url));
+        if (url.empty() || std::find(expected.begin(), expected.end(), url) == expected.end())
+            expected.push_back(url);
+    }
+    auto const firstOfSix = articles[6];
+    articles.insert(articles.begin() + 3, nullptr);
+    auto kept = model_set::unique(articles);
+    std::vector<std::string> got;
+    for (auto const& element : kept)
+        got.push_back(element->url());
+    EXPECT_EQ(got, expected);
+    EXPECT_NE(std::find(kept.begin(), kept.end(), firstOfSix), kept.end());
+
+    auto moved = article("https://a.example/0");
+    EXPECT_TRUE(model_set::contains(kept, *moved));
+    moved->setUrl("https://a.example/elsewhere");
+    EXPECT_EQ(moved->hash(), article("https://a.example/elsewhere")->hash());
+    EXPECT_FALSE(model_set::contains(kept, *moved));
+    HVQArticle copy(*moved);
+    EXPECT_EQ(copy.hash(), moved->hash());
+    EXPECT_TRUE(copy.isEqual(*moved));
+    copy.setUrl("https://a.example/1");
+    EXPECT_TRUE(model_set::contains(kept, copy));
 }

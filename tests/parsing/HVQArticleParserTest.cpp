@@ -430,3 +430,30 @@ TEST_F(HVQArticleParserTest, TagsOutsideTheTextAreLeftOut)
     ASSERT_EQ(read->adTags().size(), 1u);
     EXPECT_EQ(read->adTags()[0]->position(), 0);
 }
+
+TEST(AssetValuesTest, AKeyNamesANumberExactlyWhenItIsTheNumbersDecimalText)
+{
+    struct {
+        char const* number;
+        char const* key;
+        bool names;
+    } const cases[] = {
+        { "500", "500", true },
+        { "500", "0500", false },
+        { "500", "50", false },
+        { "-7", "-7", true },
+        { "500.0", "500", true },
+        { "500.5", "500.5", true },
+        { "500.5", "500", false },
+        { "1e20", "100000000000000000000", false },
+        { "9223372036854775807", "9223372036854775807", true },
+        { "\"500\"", "500", false },
+    };
+    for (auto const& entry : cases) {
+        auto number = json(entry.number);
+        EXPECT_EQ(asset_values::isDecimalStringOf(entry.key, number), entry.names) << entry.number << " " << entry.key;
+        if (number.isNumber()) {
+            EXPECT_TRUE(asset_values::isDecimalStringOf(asset_values::decimalString(number), number)) << entry.number;
+        }
+    }
+}
