@@ -17,6 +17,33 @@ namespace text {
 using detail::ShapedParagraph;
 using detail::Slot;
 
+namespace detail {
+
+    // The hyphen a word broken inside ends its line with.
+    struct Hyphen {
+        std::shared_ptr<Font const> font;
+        std::uint32_t glyph = 0;
+        double width = 0;
+    };
+
+    struct Fill {
+        std::size_t end = 0; // relative to the paragraph
+        double used = 0; // the hyphen's width included
+        bool endsLine = false;
+        bool endsParagraph = false;
+        std::size_t spaces = 0; // white space inside the used width
+        std::optional<Hyphen> hyphen;
+    };
+
+    // What one segment of a line takes.
+    struct PlacedSegment {
+        TextContainer::Segment segment;
+        Fill fill;
+        std::vector<std::pair<std::uint32_t, float>> tabs;
+    };
+
+}
+
 namespace {
 
     constexpr double epsilon = 1e-7;
@@ -54,21 +81,8 @@ namespace {
             || mode == LineBreakMode::TruncatingMiddle;
     }
 
-    // The hyphen a word broken inside ends its line with.
-    struct Hyphen {
-        std::shared_ptr<Font const> font;
-        std::uint32_t glyph = 0;
-        double width = 0;
-    };
-
-    struct Fill {
-        std::size_t end = 0; // relative to the paragraph
-        double used = 0; // the hyphen's width included
-        bool endsLine = false;
-        bool endsParagraph = false;
-        std::size_t spaces = 0; // white space inside the used width
-        std::optional<Hyphen> hyphen;
-    };
+    using detail::Fill;
+    using detail::Hyphen;
 
     // The start of the cluster before unit i.
     std::size_t clusterBefore(ShapedParagraph const& p, std::size_t i)
@@ -601,12 +615,9 @@ bool LayoutManager::layOutNextLine()
     metricsOf(rel, rel + 1, ascent, descent, lead);
     double natural = ascent + descent + (leading ? lead : 0);
 
-    struct Placed {
-        TextContainer::Segment segment;
-        Fill fill;
-        std::vector<std::pair<std::uint32_t, float>> tabs;
-    };
-    std::vector<Placed> placed;
+    // Kept between lines, as the segments are, so a line allocates nothing for them.
+    auto& placed = m_placed;
+    placed.clear();
     auto& segments = m_segments;
     std::vector<std::pair<std::uint32_t, float>> tabs;
     double y = m_state.y;

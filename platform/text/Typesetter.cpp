@@ -53,10 +53,14 @@ namespace {
     };
     struct WordHash {
         using is_transparent = void;
+        // FNV-1a over the units, inline: words are a few units long, and a
+        // call into the library's hash of bytes costs more than the hashing.
         std::size_t operator()(WordKeyView const& k) const
         {
-            return std::hash<std::u16string_view>()(k.text) ^ (std::hash<void const*>()(k.font) * 31)
-                ^ std::size_t(k.ligatures);
+            std::uint64_t hash = 0xcbf29ce484222325ULL;
+            for (char16_t c : k.text)
+                hash = (hash ^ c) * 0x100000001b3ULL;
+            return std::size_t(hash) ^ (std::hash<void const*>()(k.font) * 31) ^ std::size_t(k.ligatures);
         }
         std::size_t operator()(WordKey const& k) const { return (*this)(WordKeyView { k.font, k.ligatures, k.text }); }
     };
@@ -168,6 +172,20 @@ namespace {
     // Appends a shaped word to the paragraph, mapping its fonts.
     void appendWord(Shape& p, Word const& word, std::size_t at, double kern, FontIndexer& indexer)
     {
+        if (word.slots.size() == 1 && word.glyphs.size() == 1 && word.fonts.size() == 1) {
+            // A space or a lone letter: one slot, one glyph, one font.
+            std::uint16_t font = indexer(p, word.fonts.front());
+            GlyphRec glyph = word.glyphs.front();
+            glyph.font = font;
+            Slot s = word.slots.front();
+            s.glyph += std::uint32_t(p.glyphs.size());
+            s.font = font;
+            if (kern != 0 && !(s.flags & SlotNull))
+                s.advance += float(kern);
+            p.glyphs.push_back(glyph);
+            p.slots[at] = s;
+            return;
+        }
         std::uint16_t map[16];
         std::size_t mapped = std::min<std::size_t>(word.fonts.size(), 16);
         for (std::size_t i = 0; i < mapped; ++i)
@@ -206,13 +224,20 @@ namespace {
     struct CachedParagraph {
         Keys keys = Keys::TextKit;
         std::u16string text;
-        std::vector<std::size_t> runEnds; // relative to the paragraph
-        std::vector<Attributes> runAttributes; // keep the fonts below alive
-        std::vector<Font const*> runFonts;
+        struct Run {
+            std::size_t end = 0; // relative to the paragraph
+            // The storage's own dictionary where it shares it (a run of the
+            // same dictionary then matches by address), else a copy; it
+            // keeps the font below alive.
+            std::shared_ptr<Attributes const> attributes;
+            Font const* font = nullptr;
+        };
+        std::vector<Run> runs;
         std::shared_ptr<Shape const> shaped;
     };
     struct RunView {
         std::size_t end = 0; // relative
+        std::size_t start = 0; // in the storage
         Attributes const* attributes = nullptr;
         Font const* font = nullptr;
     };
@@ -235,11 +260,13 @@ namespace {
         static bool matches(
             CachedParagraph const& entry, Keys keys, std::u16string_view text, std::vector<RunView> const& runs)
         {
-            if (entry.keys != keys || !sameUnits(entry.text, text) || entry.runEnds.size() != runs.size())
+            if (entry.keys != keys || !sameUnits(entry.text, text) || entry.runs.size() != runs.size())
                 return false;
             for (std::size_t i = 0; i < runs.size(); ++i) {
-                if (entry.runEnds[i] != runs[i].end || entry.runFonts[i] != runs[i].font
-                    || !(entry.runAttributes[i] == *runs[i].attributes))
+                auto const& run = entry.runs[i];
+                if (run.end != runs[i].end || run.font != runs[i].font)
+                    return false;
+                if (run.attributes.get() != runs[i].attributes && !(*run.attributes == *runs[i].attributes))
                     return false;
             }
             return true;
@@ -259,21 +286,20 @@ namespace {
             current.insert(std::move(node));
             return shaped;
         }
-        void store(std::size_t hash, Keys keys, std::u16string_view text, std::vector<RunView> const& runs,
-            std::shared_ptr<Shape const> shaped)
+        void store(TextStorage const& storage, std::size_t hash, Keys keys, std::u16string_view text,
+            std::vector<RunView> const& runs, std::shared_ptr<Shape const> shaped)
         {
             if (text.size() > paragraphCacheUnits / 4)
                 return;
             CachedParagraph entry;
             entry.keys = keys;
             entry.text = std::u16string(text);
-            entry.runEnds.reserve(runs.size());
-            entry.runAttributes.reserve(runs.size());
-            entry.runFonts.reserve(runs.size());
+            entry.runs.reserve(runs.size());
             for (auto const& run : runs) {
-                entry.runEnds.push_back(run.end);
-                entry.runAttributes.push_back(*run.attributes);
-                entry.runFonts.push_back(run.font);
+                auto shared = storage.sharedAttributesAtIndex(*run.attributes, run.start);
+                if (!shared)
+                    shared = std::make_shared<Attributes const>(*run.attributes);
+                entry.runs.push_back({ run.end, std::move(shared), run.font });
             }
             entry.shaped = std::move(shaped);
             previous.erase(hash);
@@ -322,7 +348,7 @@ namespace {
                 if (name == attr::Font)
                     font = value.font().get();
             }
-            runs.push_back({ runEnd - start, &attributes, font });
+            runs.push_back({ runEnd - start, i, &attributes, font });
             i = runEnd;
         }
         return true;
@@ -613,7 +639,7 @@ ShapedParagraph shapeParagraph(
     if (auto found = cache.find(hash, keys, text, runs))
         return { start, std::move(found) };
     auto shaped = shapeParagraphUncached(storage, start, end, contentEnd, keys);
-    cache.store(hash, keys, text, runs, shaped);
+    cache.store(storage, hash, keys, text, runs, shaped);
     return { start, std::move(shaped) };
 }
 
