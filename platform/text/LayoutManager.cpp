@@ -155,8 +155,19 @@ namespace {
         std::size_t spacesAtBreak = 0;
         std::size_t n = p.shape->contentLength;
         Slot const* slots = p.shape->slots.data();
+        // Most units are inside a word that fits: where a line can't break
+        // and nothing but the advance counts, they take the short way.
+        bool const wordWrap = !charWrap;
+        double const limit = available + epsilon;
+        constexpr auto notInsideWord = detail::SlotLineBreak | detail::SlotBreakBefore | detail::SlotTab | detail::SlotSpace;
         for (std::size_t i = s; i < n; ++i) {
             Slot const& slot = slots[i];
+            if (wordWrap && i > s && !(slot.flags & notInsideWord) && (noWrap || x + slot.advance <= limit)) {
+                x += slot.advance;
+                used = x;
+                spacesUsed = spacesSeen;
+                continue;
+            }
             if (slot.flags & detail::SlotLineBreak) {
                 result.end = i + 1;
                 result.used = used;
@@ -754,8 +765,10 @@ bool LayoutManager::layOutNextLine()
         baseline = y + before + ascent * (lineHeight / std::max(naturalHeight, epsilon)) + std::min(0.0, spacing);
 
     std::size_t pos = rel;
+    if (m_fragments.capacity() == 0)
+        m_fragments.reserve(8); // most texts laid out are a few lines
     for (auto& pl : placed) {
-        Fragment f;
+        Fragment& f = m_fragments.emplace_back();
         f.container = m_state.container;
         f.start = p.start + pos;
         f.length = pl.fill.end - pos;
@@ -795,7 +808,6 @@ bool LayoutManager::layOutNextLine()
             f.hyphenFont = std::move(pl.fill.hyphen->font);
             f.hyphenGlyph = pl.fill.hyphen->glyph;
         }
-        m_fragments.push_back(std::move(f));
         if (oneLine && truncating(ps.lineBreakMode()) && pl.fill.used > available + epsilon)
             truncate(m_fragments.back(), p, available, ps.lineBreakMode());
     }
