@@ -159,15 +159,21 @@ namespace {
         // and nothing but the advance counts, they take the short way.
         bool const wordWrap = !charWrap;
         double const limit = available + epsilon;
-        constexpr auto notInsideWord = detail::SlotLineBreak | detail::SlotBreakBefore | detail::SlotTab | detail::SlotSpace;
+        constexpr auto notInsideWord
+            = detail::SlotLineBreak | detail::SlotBreakBefore | detail::SlotTab | detail::SlotSpace;
         for (std::size_t i = s; i < n; ++i) {
-            Slot const& slot = slots[i];
-            if (wordWrap && i > s && !(slot.flags & notInsideWord) && (noWrap || x + slot.advance <= limit)) {
-                x += slot.advance;
-                used = x;
-                spacesUsed = spacesSeen;
-                continue;
+            if (wordWrap && i > s) {
+                std::size_t from = i;
+                while (i < n && !(slots[i].flags & notInsideWord) && (noWrap || x + slots[i].advance <= limit))
+                    x += slots[i++].advance;
+                if (i > from) {
+                    used = x;
+                    spacesUsed = spacesSeen;
+                }
+                if (i == n)
+                    break;
             }
+            Slot const& slot = slots[i];
             if (slot.flags & detail::SlotLineBreak) {
                 result.end = i + 1;
                 result.used = used;

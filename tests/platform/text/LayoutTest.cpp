@@ -764,3 +764,48 @@ TEST_F(LayoutTest, ReusesAShapedParagraphOnlyForTheSameTextAndAttributes)
     EXPECT_EQ(fresh[2].front().second.width(), 2 * fresh[0].front().second.width());
     LayoutManager::clearParagraphCacheForTesting();
 }
+
+TEST_F(LayoutTest, ReusesAShapedParagraphByItsAttributesNotByTheStorageBehindThem)
+{
+    // A storage that answers kerned attributes over a backing store it shares
+    // with a plain one: the shaped paragraphs of the two must never be taken
+    // for each other, though the dictionary behind both is the same object.
+    struct Kerned : TextStorage {
+        Kerned(AttributedString string, Attributes answered)
+            : TextStorage(std::move(string))
+            , answered(std::move(answered))
+        {
+        }
+        Attributes const& attributesAtIndex(std::size_t, core::Range* effective) const override
+        {
+            if (effective)
+                *effective = { 0, length() };
+            return answered;
+        }
+        Attributes answered;
+    };
+    auto shared = std::make_shared<Attributes const>(boxAttributes());
+    auto kernedAttributes = boxAttributes();
+    kernedAttributes[std::string(attr::Kern)] = AttributeValue(5.0);
+    auto usedWidth = [&](std::shared_ptr<TextStorage> storage) {
+        auto manager = std::make_shared<LayoutManager>();
+        auto container = std::make_shared<TextContainer>(gfx::Size { 1000, TextContainer::Unlimited });
+        container->setLineFragmentPadding(0);
+        manager->addTextContainer(container);
+        storage->addLayoutManager(manager);
+        double width = manager->usedRectForTextContainer(*container).width();
+        storage->removeLayoutManager(*manager);
+        return width;
+    };
+    LayoutManager::clearParagraphCacheForTesting();
+    auto kerned = std::make_shared<Kerned>(AttributedString::sharing("abc", shared), kernedAttributes);
+    auto plain = std::make_shared<TextStorage>(AttributedString::sharing("abc", shared));
+    EXPECT_EQ(usedWidth(kerned), 30 + 3 * 5);
+    EXPECT_EQ(usedWidth(plain), 30);
+    EXPECT_EQ(usedWidth(kerned), 30 + 3 * 5);
+    // The plain storage answers the shared dictionary itself; the kerned one does not.
+    EXPECT_EQ(plain->sharedAttributesAtIndex(plain->attributesAtIndex(0), 0), shared);
+    EXPECT_EQ(kerned->sharedAttributesAtIndex(kerned->attributesAtIndex(0), 0), nullptr);
+    EXPECT_EQ(plain->sharedAttributesAtIndex(plain->attributesAtIndex(0), 3), nullptr);
+    LayoutManager::clearParagraphCacheForTesting();
+}
