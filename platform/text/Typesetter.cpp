@@ -146,7 +146,6 @@ namespace {
         return word;
     }
 
-    // Appends a shaped word to the paragraph, mapping its fonts.
     // The paragraph's index of a font, added when new; the last one asked is remembered.
     struct FontIndexer {
         Font const* lastFont = nullptr;

@@ -805,7 +805,7 @@ TEST_F(LayoutTest, ReusesAShapedParagraphByItsAttributesNotByTheStorageBehindThe
     EXPECT_EQ(usedWidth(kerned), 30 + 3 * 5);
     // The plain storage answers the shared dictionary itself; the kerned one does not.
     EXPECT_EQ(plain->sharedAttributesAtIndex(plain->attributesAtIndex(0), 0), shared);
-    EXPECT_EQ(kerned->sharedAttributesAtIndex(kerned->attributesAtIndex(0), 0), nullptr);
+    EXPECT_EQ(kerned->sharedAttributesAtIndex(kerned->attributesAtIndex(0, nullptr), 0), nullptr);
     EXPECT_EQ(plain->sharedAttributesAtIndex(plain->attributesAtIndex(0), 3), nullptr);
     LayoutManager::clearParagraphCacheForTesting();
 }
