@@ -364,7 +364,7 @@ namespace {
     }
 
     // The line breaking classes of the text the quick path takes.
-    enum class Breaking : std::uint8_t { Letter, Digit, Space, Infix, Quote, Exclamation, Hyphen, Other };
+    enum class Breaking : std::uint8_t { Letter, Digit, Space, Infix, Quote, Exclamation, Hyphen, Dash, Other };
 
     constexpr Breaking asciiBreakingClass(char16_t c)
     {
@@ -406,11 +406,49 @@ namespace {
             return asciiBreakingClasses[c];
         if (c == u'\u2018' || c == u'\u2019' || c == u'\u201C' || c == u'\u201D')
             return Breaking::Quote;
+        if (c == u'\u2014')
+            return Breaking::Dash; // the em dash, a break either side
         // Latin letters, as ICU classes them (not every code point there is one).
         if ((c >= 0xC0 && c <= 0x24F) || (c >= 0x1E00 && c <= 0x1EFF))
             return u_getIntPropertyValue(c, UCHAR_LINE_BREAK) == U_LB_ALPHABETIC ? Breaking::Letter : Breaking::Other;
         return Breaking::Other;
     }
+
+    // Text of Latin letters, digits, spaces and plain punctuation breaks by
+    // a few pair rules: before anything but spaces, infix punctuation and
+    // '!' '?' after spaces, after '!' '?' before a letter or digit, after a
+    // hyphen before a letter. An em dash takes a break before it but after
+    // a quote or another dash (spaces between or not), and after it before
+    // a letter or digit. ICU's rules for those classes come down to these
+    // (a test compares them over every short string); punctuation that
+    // opens a line or follows a space brings number and hyphen rules in,
+    // so such text, and any other character, is left to ICU.
+    enum : std::uint8_t { PairBreaks = 1, PairLeftToICU = 2 };
+    constexpr std::size_t breakingClasses = std::size_t(Breaking::Other) + 1;
+
+    constexpr std::uint8_t pairRule(Breaking before, Breaking c)
+    {
+        bool afterSpace = before == Breaking::Space;
+        if (c == Breaking::Other
+            || (afterSpace && (c == Breaking::Infix || c == Breaking::Exclamation || c == Breaking::Hyphen)))
+            return PairLeftToICU;
+        bool letterOrDigit = c == Breaking::Letter || c == Breaking::Digit;
+        bool breaks = false;
+        if (c == Breaking::Dash)
+            breaks = before != Breaking::Dash && before != Breaking::Quote;
+        else if (c != Breaking::Space && c != Breaking::Infix && c != Breaking::Exclamation)
+            breaks = afterSpace || (before == Breaking::Exclamation && letterOrDigit)
+                || (before == Breaking::Hyphen && c == Breaking::Letter) || (before == Breaking::Dash && letterOrDigit);
+        return breaks ? PairBreaks : 0;
+    }
+
+    constexpr auto pairRules = [] {
+        std::array<std::array<std::uint8_t, breakingClasses>, breakingClasses> rules {};
+        for (std::size_t b = 0; b < breakingClasses; ++b)
+            for (std::size_t c = 0; c < breakingClasses; ++c)
+                rules[b][c] = pairRule(Breaking(b), Breaking(c));
+        return rules;
+    }();
 
 }
 
@@ -447,28 +485,20 @@ void lineBreaks(std::u16string_view text, std::vector<std::size_t>& out)
 
 bool plainLineBreaks(std::u16string_view text, std::vector<std::size_t>& out)
 {
-    // Text of Latin letters, digits, spaces and plain punctuation breaks by
-    // a few pair rules: before anything but spaces, infix punctuation and
-    // '!' '?' after spaces, after '!' '?' before a letter or digit, after a
-    // hyphen before a letter. ICU's rules for those classes come down to
-    // these (a test compares them over every short string); punctuation
-    // that opens a line or follows a space brings number and hyphen rules
-    // in, so such text, and any other character, is left to ICU.
     std::size_t first = out.size();
     Breaking before = Breaking::Space;
+    bool dashBeforeSpaces = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         Breaking c = breakingClass(text[i]);
-        bool afterSpace = before == Breaking::Space;
-        if (c == Breaking::Other
-            || (afterSpace && (c == Breaking::Infix || c == Breaking::Exclamation || c == Breaking::Hyphen))) {
+        auto pair = pairRules[std::size_t(before)][std::size_t(c)];
+        if (pair & PairLeftToICU) {
             out.resize(first);
             return false;
         }
-        bool breaks = i > 0 && c != Breaking::Space && c != Breaking::Infix && c != Breaking::Exclamation
-            && (afterSpace || (before == Breaking::Exclamation && (c == Breaking::Letter || c == Breaking::Digit))
-                || (before == Breaking::Hyphen && c == Breaking::Letter));
-        if (breaks)
+        if ((pair & PairBreaks) && i > 0 && !(c == Breaking::Dash && dashBeforeSpaces))
             out.push_back(i);
+        if (c != Breaking::Space)
+            dashBeforeSpaces = c == Breaking::Dash;
         before = c;
     }
     return true;
