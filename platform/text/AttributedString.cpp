@@ -145,6 +145,11 @@ Attributes const& AttributedString::attributes(
     return *run.attributes;
 }
 
+std::shared_ptr<Attributes const> AttributedString::sharedAttributes(std::size_t index) const
+{
+    return index < m_text.size() ? m_runs[runIndexAt(index)].attributes : nullptr;
+}
+
 AttributeValue const* AttributedString::attribute(
     std::string_view name, std::size_t index, core::Range* effectiveRange) const
 {

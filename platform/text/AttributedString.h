@@ -80,6 +80,8 @@ public:
 
     // The number of attribute runs (after coalescing), for tests and the typesetter.
     std::size_t runCount() const { return m_runs.size(); }
+    // The dictionary of the run holding index, as the run shares it; null past the end.
+    std::shared_ptr<Attributes const> sharedAttributes(std::size_t index) const;
 
 private:
     struct Run {

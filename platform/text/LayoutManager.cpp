@@ -17,6 +17,33 @@ namespace text {
 using detail::ShapedParagraph;
 using detail::Slot;
 
+namespace detail {
+
+    // The hyphen a word broken inside ends its line with.
+    struct Hyphen {
+        std::shared_ptr<Font const> font;
+        std::uint32_t glyph = 0;
+        double width = 0;
+    };
+
+    struct Fill {
+        std::size_t end = 0; // relative to the paragraph
+        double used = 0; // the hyphen's width included
+        bool endsLine = false;
+        bool endsParagraph = false;
+        std::size_t spaces = 0; // white space inside the used width
+        std::optional<Hyphen> hyphen;
+    };
+
+    // What one segment of a line takes.
+    struct PlacedSegment {
+        TextContainer::Segment segment;
+        Fill fill;
+        std::vector<std::pair<std::uint32_t, float>> tabs;
+    };
+
+}
+
 namespace {
 
     constexpr double epsilon = 1e-7;
@@ -54,21 +81,8 @@ namespace {
             || mode == LineBreakMode::TruncatingMiddle;
     }
 
-    // The hyphen a word broken inside ends its line with.
-    struct Hyphen {
-        std::shared_ptr<Font const> font;
-        std::uint32_t glyph = 0;
-        double width = 0;
-    };
-
-    struct Fill {
-        std::size_t end = 0; // relative to the paragraph
-        double used = 0; // the hyphen's width included
-        bool endsLine = false;
-        bool endsParagraph = false;
-        std::size_t spaces = 0; // white space inside the used width
-        std::optional<Hyphen> hyphen;
-    };
+    using detail::Fill;
+    using detail::Hyphen;
 
     // The start of the cluster before unit i.
     std::size_t clusterBefore(ShapedParagraph const& p, std::size_t i)
@@ -141,7 +155,24 @@ namespace {
         std::size_t spacesAtBreak = 0;
         std::size_t n = p.shape->contentLength;
         Slot const* slots = p.shape->slots.data();
+        // Most units are inside a word that fits: where a line can't break
+        // and nothing but the advance counts, they take the short way.
+        bool const wordWrap = !charWrap;
+        double const limit = available + epsilon;
+        constexpr auto notInsideWord
+            = detail::SlotLineBreak | detail::SlotBreakBefore | detail::SlotTab | detail::SlotSpace;
         for (std::size_t i = s; i < n; ++i) {
+            if (wordWrap && i > s) {
+                std::size_t from = i;
+                while (i < n && !(slots[i].flags & notInsideWord) && (noWrap || x + slots[i].advance <= limit))
+                    x += slots[i++].advance;
+                if (i > from) {
+                    used = x;
+                    spacesUsed = spacesSeen;
+                }
+                if (i == n)
+                    break;
+            }
             Slot const& slot = slots[i];
             if (slot.flags & detail::SlotLineBreak) {
                 result.end = i + 1;
@@ -601,12 +632,9 @@ bool LayoutManager::layOutNextLine()
     metricsOf(rel, rel + 1, ascent, descent, lead);
     double natural = ascent + descent + (leading ? lead : 0);
 
-    struct Placed {
-        TextContainer::Segment segment;
-        Fill fill;
-        std::vector<std::pair<std::uint32_t, float>> tabs;
-    };
-    std::vector<Placed> placed;
+    // Kept between lines, as the segments are, so a line allocates nothing for them.
+    auto& placed = m_placed;
+    placed.clear();
     auto& segments = m_segments;
     std::vector<std::pair<std::uint32_t, float>> tabs;
     double y = m_state.y;
@@ -743,8 +771,10 @@ bool LayoutManager::layOutNextLine()
         baseline = y + before + ascent * (lineHeight / std::max(naturalHeight, epsilon)) + std::min(0.0, spacing);
 
     std::size_t pos = rel;
+    if (m_fragments.capacity() == 0)
+        m_fragments.reserve(8); // most texts laid out are a few lines
     for (auto& pl : placed) {
-        Fragment f;
+        Fragment& f = m_fragments.emplace_back();
         f.container = m_state.container;
         f.start = p.start + pos;
         f.length = pl.fill.end - pos;
@@ -784,7 +814,6 @@ bool LayoutManager::layOutNextLine()
             f.hyphenFont = std::move(pl.fill.hyphen->font);
             f.hyphenGlyph = pl.fill.hyphen->glyph;
         }
-        m_fragments.push_back(std::move(f));
         if (oneLine && truncating(ps.lineBreakMode()) && pl.fill.used > available + epsilon)
             truncate(m_fragments.back(), p, available, ps.lineBreakMode());
     }

@@ -23,6 +23,7 @@ class TextStorage;
 
 namespace detail {
     struct ShapedParagraph;
+    struct PlacedSegment;
 }
 
 // Every answer is optional: nullopt means "not answered" and the paragraph
@@ -217,6 +218,7 @@ private:
     bool m_invalidatedDuringLayout = false;
     std::size_t m_linesLaidOut = 0;
     std::vector<TextContainer::Segment> m_segments; // a line's free segments, kept between lines
+    std::vector<detail::PlacedSegment> m_placed; // what a line's segments take, kept between lines
 };
 
 }

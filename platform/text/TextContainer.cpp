@@ -31,16 +31,16 @@ void TextContainer::setSize(gfx::Size size)
 void TextContainer::setExclusionPaths(std::vector<gfx::Path> paths)
 {
     m_exclusionPaths = std::move(paths);
-    m_exclusionRects.clear();
+    m_exclusions.clear();
     for (auto const& path : m_exclusionPaths) {
         gfx::Rect bounds = path.bounds();
         if (bounds.isNull())
             continue;
         bounds = bounds.standardized();
-        if (!std::isfinite(bounds.minX()) || !std::isfinite(bounds.maxX()) || !std::isfinite(bounds.minY())
-            || !std::isfinite(bounds.maxY()))
+        Exclusion e { bounds.minX(), bounds.minY(), bounds.maxX(), bounds.maxY(), bounds.width() };
+        if (!std::isfinite(e.minX) || !std::isfinite(e.maxX) || !std::isfinite(e.minY) || !std::isfinite(e.maxY))
             continue;
-        m_exclusionRects.push_back(bounds);
+        m_exclusions.push_back(e);
     }
     invalidate();
 }
@@ -73,20 +73,20 @@ void TextContainer::freeSegments(
     double hi = std::min(m_size.width, right);
     if (hi > lo)
         out.push_back({ lo, hi - lo });
-    for (auto const& r : m_exclusionRects) {
-        if (!(r.maxY() > top && r.minY() < bottom) || r.width() <= 0)
+    for (auto const& r : m_exclusions) {
+        if (!(r.maxY > top && r.minY < bottom) || r.width <= 0)
             continue;
-        blocking = blocked ? std::min(blocking, r.maxY()) : r.maxY();
+        blocking = blocked ? std::min(blocking, r.maxY) : r.maxY;
         blocked = true;
         // Cut [r.minX, r.maxX) out of every segment.
         std::size_t count = out.size();
         for (std::size_t i = 0; i < count; ++i) {
             Segment s = out[i];
             double sEnd = s.x + s.width;
-            if (r.maxX() <= s.x || r.minX() >= sEnd)
+            if (r.maxX <= s.x || r.minX >= sEnd)
                 continue;
-            Segment leftPart { s.x, std::max(0.0, r.minX() - s.x) };
-            Segment rightPart { r.maxX(), std::max(0.0, sEnd - r.maxX()) };
+            Segment leftPart { s.x, std::max(0.0, r.minX - s.x) };
+            Segment rightPart { r.maxX, std::max(0.0, sEnd - r.maxX) };
             out[i] = { 0, -1 }; // marked for removal
             if (leftPart.width > 0)
                 out.push_back(leftPart);

@@ -64,7 +64,11 @@ private:
 
     gfx::Size m_size;
     std::vector<gfx::Path> m_exclusionPaths;
-    std::vector<gfx::Rect> m_exclusionRects; // bounds, standardized
+    // The exclusions' bounds by their edges, as every line reads them.
+    struct Exclusion {
+        double minX, minY, maxX, maxY, width;
+    };
+    std::vector<Exclusion> m_exclusions;
     double m_lineFragmentPadding = 5;
     LineBreakMode m_lineBreakMode = LineBreakMode::WordWrapping;
     std::size_t m_maximumNumberOfLines = 0;

@@ -25,6 +25,13 @@ Attributes const& TextStorage::attributesAtIndex(std::size_t index, core::Range*
     return m_contents.attributes(index, effectiveRange);
 }
 
+std::shared_ptr<Attributes const> TextStorage::sharedAttributesAtIndex(
+    Attributes const& answered, std::size_t index) const
+{
+    auto shared = m_contents.sharedAttributes(index);
+    return shared.get() == &answered ? shared : nullptr;
+}
+
 void TextStorage::replaceCharacters(core::Range range, std::u16string_view text)
 {
     std::size_t before = m_contents.length();

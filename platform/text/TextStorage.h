@@ -34,6 +34,11 @@ public:
     virtual void replaceCharacters(core::Range range, std::u16string_view text);
     virtual void setAttributes(Attributes attributes, core::Range range);
 
+    // The shared dictionary behind what attributesAtIndex answered for
+    // index, so a cache can hold it without a copy; null when a subclass
+    // answered from elsewhere.
+    std::shared_ptr<Attributes const> sharedAttributesAtIndex(Attributes const& answered, std::size_t index) const;
+
     // Built on the primitives.
     void replaceCharacters(core::Range range, AttributedString const& string);
     void insert(AttributedString const& string, std::size_t index);

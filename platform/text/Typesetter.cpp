@@ -53,10 +53,14 @@ namespace {
     };
     struct WordHash {
         using is_transparent = void;
+        // FNV-1a over the units, inline: words are a few units long, and a
+        // call into the library's hash of bytes costs more than the hashing.
         std::size_t operator()(WordKeyView const& k) const
         {
-            return std::hash<std::u16string_view>()(k.text) ^ (std::hash<void const*>()(k.font) * 31)
-                ^ std::size_t(k.ligatures);
+            std::uint64_t hash = 0xcbf29ce484222325ULL;
+            for (char16_t c : k.text)
+                hash = (hash ^ c) * 0x100000001b3ULL;
+            return std::size_t(hash) ^ (std::hash<void const*>()(k.font) * 31) ^ std::size_t(k.ligatures);
         }
         std::size_t operator()(WordKey const& k) const { return (*this)(WordKeyView { k.font, k.ligatures, k.text }); }
     };
@@ -142,7 +146,6 @@ namespace {
         return word;
     }
 
-    // Appends a shaped word to the paragraph, mapping its fonts.
     // The paragraph's index of a font, added when new; the last one asked is remembered.
     struct FontIndexer {
         Font const* lastFont = nullptr;
@@ -168,6 +171,20 @@ namespace {
     // Appends a shaped word to the paragraph, mapping its fonts.
     void appendWord(Shape& p, Word const& word, std::size_t at, double kern, FontIndexer& indexer)
     {
+        if (word.slots.size() == 1 && word.glyphs.size() == 1 && word.fonts.size() == 1) {
+            // A space or a lone letter: one slot, one glyph, one font.
+            std::uint16_t font = indexer(p, word.fonts.front());
+            GlyphRec glyph = word.glyphs.front();
+            glyph.font = font;
+            Slot s = word.slots.front();
+            s.glyph += std::uint32_t(p.glyphs.size());
+            s.font = font;
+            if (kern != 0 && !(s.flags & SlotNull))
+                s.advance += float(kern);
+            p.glyphs.push_back(glyph);
+            p.slots[at] = s;
+            return;
+        }
         std::uint16_t map[16];
         std::size_t mapped = std::min<std::size_t>(word.fonts.size(), 16);
         for (std::size_t i = 0; i < mapped; ++i)
@@ -206,13 +223,20 @@ namespace {
     struct CachedParagraph {
         Keys keys = Keys::TextKit;
         std::u16string text;
-        std::vector<std::size_t> runEnds; // relative to the paragraph
-        std::vector<Attributes> runAttributes; // keep the fonts below alive
-        std::vector<Font const*> runFonts;
+        struct Run {
+            std::size_t end = 0; // relative to the paragraph
+            // The storage's own dictionary where it shares it (a run of the
+            // same dictionary then matches by address), else a copy; it
+            // keeps the font below alive.
+            std::shared_ptr<Attributes const> attributes;
+            Font const* font = nullptr;
+        };
+        std::vector<Run> runs;
         std::shared_ptr<Shape const> shaped;
     };
     struct RunView {
         std::size_t end = 0; // relative
+        std::size_t start = 0; // in the storage
         Attributes const* attributes = nullptr;
         Font const* font = nullptr;
     };
@@ -235,11 +259,13 @@ namespace {
         static bool matches(
             CachedParagraph const& entry, Keys keys, std::u16string_view text, std::vector<RunView> const& runs)
         {
-            if (entry.keys != keys || !sameUnits(entry.text, text) || entry.runEnds.size() != runs.size())
+            if (entry.keys != keys || !sameUnits(entry.text, text) || entry.runs.size() != runs.size())
                 return false;
             for (std::size_t i = 0; i < runs.size(); ++i) {
-                if (entry.runEnds[i] != runs[i].end || entry.runFonts[i] != runs[i].font
-                    || !(entry.runAttributes[i] == *runs[i].attributes))
+                auto const& run = entry.runs[i];
+                if (run.end != runs[i].end || run.font != runs[i].font)
+                    return false;
+                if (run.attributes.get() != runs[i].attributes && !(*run.attributes == *runs[i].attributes))
                     return false;
             }
             return true;
@@ -259,21 +285,20 @@ namespace {
             current.insert(std::move(node));
             return shaped;
         }
-        void store(std::size_t hash, Keys keys, std::u16string_view text, std::vector<RunView> const& runs,
-            std::shared_ptr<Shape const> shaped)
+        void store(TextStorage const& storage, std::size_t hash, Keys keys, std::u16string_view text,
+            std::vector<RunView> const& runs, std::shared_ptr<Shape const> shaped)
         {
             if (text.size() > paragraphCacheUnits / 4)
                 return;
             CachedParagraph entry;
             entry.keys = keys;
             entry.text = std::u16string(text);
-            entry.runEnds.reserve(runs.size());
-            entry.runAttributes.reserve(runs.size());
-            entry.runFonts.reserve(runs.size());
+            entry.runs.reserve(runs.size());
             for (auto const& run : runs) {
-                entry.runEnds.push_back(run.end);
-                entry.runAttributes.push_back(*run.attributes);
-                entry.runFonts.push_back(run.font);
+                auto shared = storage.sharedAttributesAtIndex(*run.attributes, run.start);
+                if (!shared)
+                    shared = std::make_shared<Attributes const>(*run.attributes);
+                entry.runs.push_back({ run.end, std::move(shared), run.font });
             }
             entry.shaped = std::move(shaped);
             previous.erase(hash);
@@ -322,7 +347,7 @@ namespace {
                 if (name == attr::Font)
                     font = value.font().get();
             }
-            runs.push_back({ runEnd - start, &attributes, font });
+            runs.push_back({ runEnd - start, i, &attributes, font });
             i = runEnd;
         }
         return true;
@@ -339,7 +364,7 @@ namespace {
     }
 
     // The line breaking classes of the text the quick path takes.
-    enum class Breaking : std::uint8_t { Letter, Digit, Space, Infix, Quote, Exclamation, Hyphen, Other };
+    enum class Breaking : std::uint8_t { Letter, Digit, Space, Infix, Quote, Exclamation, Hyphen, Dash, Other };
 
     constexpr Breaking asciiBreakingClass(char16_t c)
     {
@@ -381,11 +406,49 @@ namespace {
             return asciiBreakingClasses[c];
         if (c == u'\u2018' || c == u'\u2019' || c == u'\u201C' || c == u'\u201D')
             return Breaking::Quote;
+        if (c == u'\u2014')
+            return Breaking::Dash; // the em dash, a break either side
         // Latin letters, as ICU classes them (not every code point there is one).
         if ((c >= 0xC0 && c <= 0x24F) || (c >= 0x1E00 && c <= 0x1EFF))
             return u_getIntPropertyValue(c, UCHAR_LINE_BREAK) == U_LB_ALPHABETIC ? Breaking::Letter : Breaking::Other;
         return Breaking::Other;
     }
+
+    // Text of Latin letters, digits, spaces and plain punctuation breaks by
+    // a few pair rules: before anything but spaces, infix punctuation and
+    // '!' '?' after spaces, after '!' '?' before a letter or digit, after a
+    // hyphen before a letter. An em dash takes a break before it but after
+    // a quote or another dash (spaces between or not), and after it before
+    // a letter or digit. ICU's rules for those classes come down to these
+    // (a test compares them over every short string); punctuation that
+    // opens a line or follows a space brings number and hyphen rules in,
+    // so such text, and any other character, is left to ICU.
+    enum : std::uint8_t { PairBreaks = 1, PairLeftToICU = 2 };
+    constexpr std::size_t breakingClasses = std::size_t(Breaking::Other) + 1;
+
+    constexpr std::uint8_t pairRule(Breaking before, Breaking c)
+    {
+        bool afterSpace = before == Breaking::Space;
+        if (c == Breaking::Other
+            || (afterSpace && (c == Breaking::Infix || c == Breaking::Exclamation || c == Breaking::Hyphen)))
+            return PairLeftToICU;
+        bool letterOrDigit = c == Breaking::Letter || c == Breaking::Digit;
+        bool breaks = false;
+        if (c == Breaking::Dash)
+            breaks = before != Breaking::Dash && before != Breaking::Quote;
+        else if (c != Breaking::Space && c != Breaking::Infix && c != Breaking::Exclamation)
+            breaks = afterSpace || (before == Breaking::Exclamation && letterOrDigit)
+                || (before == Breaking::Hyphen && c == Breaking::Letter) || (before == Breaking::Dash && letterOrDigit);
+        return breaks ? PairBreaks : 0;
+    }
+
+    constexpr auto pairRules = [] {
+        std::array<std::array<std::uint8_t, breakingClasses>, breakingClasses> rules {};
+        for (std::size_t b = 0; b < breakingClasses; ++b)
+            for (std::size_t c = 0; c < breakingClasses; ++c)
+                rules[b][c] = pairRule(Breaking(b), Breaking(c));
+        return rules;
+    }();
 
 }
 
@@ -422,28 +485,20 @@ void lineBreaks(std::u16string_view text, std::vector<std::size_t>& out)
 
 bool plainLineBreaks(std::u16string_view text, std::vector<std::size_t>& out)
 {
-    // Text of Latin letters, digits, spaces and plain punctuation breaks by
-    // a few pair rules: before anything but spaces, infix punctuation and
-    // '!' '?' after spaces, after '!' '?' before a letter or digit, after a
-    // hyphen before a letter. ICU's rules for those classes come down to
-    // these (a test compares them over every short string); punctuation
-    // that opens a line or follows a space brings number and hyphen rules
-    // in, so such text, and any other character, is left to ICU.
     std::size_t first = out.size();
     Breaking before = Breaking::Space;
+    bool dashBeforeSpaces = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         Breaking c = breakingClass(text[i]);
-        bool afterSpace = before == Breaking::Space;
-        if (c == Breaking::Other
-            || (afterSpace && (c == Breaking::Infix || c == Breaking::Exclamation || c == Breaking::Hyphen))) {
+        auto pair = pairRules[std::size_t(before)][std::size_t(c)];
+        if (pair & PairLeftToICU) {
             out.resize(first);
             return false;
         }
-        bool breaks = i > 0 && c != Breaking::Space && c != Breaking::Infix && c != Breaking::Exclamation
-            && (afterSpace || (before == Breaking::Exclamation && (c == Breaking::Letter || c == Breaking::Digit))
-                || (before == Breaking::Hyphen && c == Breaking::Letter));
-        if (breaks)
+        if ((pair & PairBreaks) && i > 0 && !(c == Breaking::Dash && dashBeforeSpaces))
             out.push_back(i);
+        if (c != Breaking::Space)
+            dashBeforeSpaces = c == Breaking::Dash;
         before = c;
     }
     return true;
@@ -613,7 +668,7 @@ ShapedParagraph shapeParagraph(
     if (auto found = cache.find(hash, keys, text, runs))
         return { start, std::move(found) };
     auto shaped = shapeParagraphUncached(storage, start, end, contentEnd, keys);
-    cache.store(hash, keys, text, runs, shaped);
+    cache.store(storage, hash, keys, text, runs, shaped);
     return { start, std::move(shaped) };
 }
 

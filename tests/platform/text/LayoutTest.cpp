@@ -152,7 +152,7 @@ TEST(LineBreaks, PlainTextBreaksWhereICUBreaksIt)
 {
     // Every string of up to four characters of the classes the quick path
     // takes, and longer random ones: its breaks are ICU's, or it declines.
-    std::u16string const alphabet = u"a\u00E9\u0142Z1 ,.;'\u2019\u201C\"!?-";
+    std::u16string const alphabet = u"a\u00E9\u0142Z1 ,.;'\u2019\u201C\"!?-\u2014";
     std::size_t taken = 0;
     auto compare = [&](std::u16string const& text) {
         std::vector<std::size_t> quick, icu;
@@ -187,11 +187,14 @@ TEST(LineBreaks, PlainTextBreaksWhereICUBreaksIt)
         compare(text);
     }
     EXPECT_GT(taken, 10000u);
-    // A headline is taken; other characters (a tab, a dash, an ideograph) are left to ICU.
+    // A headline is taken, an em dash too; other characters (a tab, an en dash, an ideograph) are left to ICU.
     std::vector<std::size_t> breaks;
     EXPECT_TRUE(detail::plainLineBreaks(u"Candidates Court Voters in Phoenix, \u201CAhead\u201D!", breaks));
     EXPECT_EQ(breaks, (std::vector<std::size_t> { 11, 17, 24, 27, 36 }));
-    for (auto const* text : { u"a\tb", u"a\u2014b", u"\u6F22\u5B57", u"-a", u"a .b" }) {
+    breaks.clear();
+    EXPECT_TRUE(detail::plainLineBreaks(u"swift \u2014 and\u2014so", breaks));
+    EXPECT_EQ(breaks, (std::vector<std::size_t> { 6, 8, 11, 12 }));
+    for (auto const* text : { u"a\tb", u"a\u2013b", u"\u6F22\u5B57", u"-a", u"a .b" }) {
         breaks.clear();
         EXPECT_FALSE(detail::plainLineBreaks(text, breaks));
         EXPECT_TRUE(breaks.empty());
@@ -762,5 +765,50 @@ TEST_F(LayoutTest, ReusesAShapedParagraphOnlyForTheSameTextAndAttributes)
         EXPECT_EQ(layOut(cases[i]), fresh[i]) << "case " << i;
     // The big font's lines are twice as wide as the small one's.
     EXPECT_EQ(fresh[2].front().second.width(), 2 * fresh[0].front().second.width());
+    LayoutManager::clearParagraphCacheForTesting();
+}
+
+TEST_F(LayoutTest, ReusesAShapedParagraphByItsAttributesNotByTheStorageBehindThem)
+{
+    // A storage that answers kerned attributes over a backing store it shares
+    // with a plain one: the shaped paragraphs of the two must never be taken
+    // for each other, though the dictionary behind both is the same object.
+    struct Kerned : TextStorage {
+        Kerned(AttributedString string, Attributes answered)
+            : TextStorage(std::move(string))
+            , answered(std::move(answered))
+        {
+        }
+        Attributes const& attributesAtIndex(std::size_t, core::Range* effective) const override
+        {
+            if (effective)
+                *effective = { 0, length() };
+            return answered;
+        }
+        Attributes answered;
+    };
+    auto shared = std::make_shared<Attributes const>(boxAttributes());
+    auto kernedAttributes = boxAttributes();
+    kernedAttributes[std::string(attr::Kern)] = AttributeValue(5.0);
+    auto usedWidth = [&](std::shared_ptr<TextStorage> storage) {
+        auto manager = std::make_shared<LayoutManager>();
+        auto container = std::make_shared<TextContainer>(gfx::Size { 1000, TextContainer::Unlimited });
+        container->setLineFragmentPadding(0);
+        manager->addTextContainer(container);
+        storage->addLayoutManager(manager);
+        double width = manager->usedRectForTextContainer(*container).width();
+        storage->removeLayoutManager(*manager);
+        return width;
+    };
+    LayoutManager::clearParagraphCacheForTesting();
+    auto kerned = std::make_shared<Kerned>(AttributedString::sharing("abc", shared), kernedAttributes);
+    auto plain = std::make_shared<TextStorage>(AttributedString::sharing("abc", shared));
+    EXPECT_EQ(usedWidth(kerned), 30 + 3 * 5);
+    EXPECT_EQ(usedWidth(plain), 30);
+    EXPECT_EQ(usedWidth(kerned), 30 + 3 * 5);
+    // The plain storage answers the shared dictionary itself; the kerned one does not.
+    EXPECT_EQ(plain->sharedAttributesAtIndex(plain->attributesAtIndex(0), 0), shared);
+    EXPECT_EQ(kerned->sharedAttributesAtIndex(kerned->attributesAtIndex(0, nullptr), 0), nullptr);
+    EXPECT_EQ(plain->sharedAttributesAtIndex(plain->attributesAtIndex(0), 3), nullptr);
     LayoutManager::clearParagraphCacheForTesting();
 }
