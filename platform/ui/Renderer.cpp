@@ -1,9 +1,12 @@
 #include "platform/ui/Renderer.h"
 
+#include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/FileManager.h"
 #include "platform/gfx/CairoCanvas.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/ImageContext.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -18,6 +21,7 @@
 #include <fmt/format.h>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 
 namespace ui {
@@ -71,7 +75,8 @@ namespace {
 
     // Blurring is the costly part of a frame, and most shadows repeat (cells
     // of one size), so each distinct shadow is drawn once into an image
-    // (blurred, with the shape itself cleared out) and reused. Main thread only.
+    // (blurred, with the shape itself cleared out) and reused. The bands of
+    // a frame look them up at once.
     struct ShadowImage {
         gfx::Rect region; // relative to the shape's bounds' origin
         std::shared_ptr<gfx::Image> image;
@@ -79,9 +84,9 @@ namespace {
 
     // The shadow of a shape whose bounds start at the origin, with the shape
     // itself cleared out.
-    ShadowImage const& shadowImage(
-        gfx::Path const& local, gfx::Size size, Layer const& layer, gfx::Color color, double scale)
+    ShadowImage shadowImage(gfx::Path const& local, gfx::Size size, Layer const& layer, gfx::Color color, double scale)
     {
+        static std::mutex mutex;
         static std::map<std::vector<double>, ShadowImage> cache;
         std::vector<double> key { scale, layer.shadowRadius(), layer.shadowOffset().width, layer.shadowOffset().height,
             color.red(), color.green(), color.blue(), color.alpha(), double(local.usesEvenOddFillRule()) };
@@ -92,10 +97,13 @@ namespace {
                 key.push_back(p.y);
             }
         }
-        auto it = cache.find(key);
-        if (it == cache.end()) {
-            if (cache.size() >= 256)
-                cache.clear();
+        {
+            std::lock_guard lock(mutex);
+            if (auto it = cache.find(key); it != cache.end())
+                return it->second;
+        }
+        // Drawn unlocked: two bands that both miss draw the same pixels.
+        {
             double reach = layer.shadowRadius() * 3 + 2;
             gfx::Rect shapeRect { { 0, 0 }, size };
             auto region = shapeRect.offset(layer.shadowOffset().width, layer.shadowOffset().height)
@@ -113,9 +121,11 @@ namespace {
             c.setBlendMode(gfx::BlendMode::Clear);
             c.fill(local, gfx::Color::black());
             made.image = context.image();
-            it = cache.emplace(std::move(key), std::move(made)).first;
+            std::lock_guard lock(mutex);
+            if (cache.size() >= 256)
+                cache.clear();
+            return cache.emplace(std::move(key), std::move(made)).first->second;
         }
-        return it->second;
     }
 
     // A rectangle's shadow is the same all along each edge away from the
@@ -134,12 +144,12 @@ namespace {
         gfx::Rect rect;
         if (!shape.isRect(&rect) || rect.width() <= 2 * small || rect.height() <= 2 * small) {
             auto local = shape.transformed(gfx::AffineTransform::makeTranslation(-bounds.minX(), -bounds.minY()));
-            auto const& made = shadowImage(local, bounds.size, layer, color, scale);
+            auto made = shadowImage(local, bounds.size, layer, color, scale);
             if (made.image)
                 canvas.drawImage(made.image, made.region.offset(bounds.minX(), bounds.minY()));
             return;
         }
-        auto const& made = shadowImage(gfx::Path::rect({ 0, 0, small, small }), { small, small }, layer, color, scale);
+        auto made = shadowImage(gfx::Path::rect({ 0, 0, small, small }), { small, small }, layer, color, scale);
         if (!made.image)
             return;
         // Per axis: where a band lands (from, to) and how the small image's
@@ -299,11 +309,60 @@ namespace {
             .inset(-reach, -reach);
     }
 
+    // What views paint, each reckoned once: a frame's are reckoned on the
+    // main thread before its bands are painted, which then only read them.
+    class PaintBounds {
+    public:
+        // What a view and its subviews paint, in its space (bounds origin
+        // applied), its shadow included or not.
+        gfx::Rect subtree(View const& view)
+        {
+            if (auto it = m_subtrees.find(&view); it != m_subtrees.end())
+                return it->second;
+            auto r = content(view).unionWith(shadowBounds(view));
+            m_subtrees.emplace(&view, r);
+            return r;
+        }
+
+        gfx::Rect content(View const& view)
+        {
+            if (auto it = m_contents.find(&view); it != m_contents.end())
+                return it->second;
+            auto r = gfx::Rect::null();
+            if (!view.isHidden() && view.presentationAlpha() > 0) {
+                r = ownContentBounds(view);
+                for (auto const& child : view.subviews())
+                    if (auto inner = subtree(*child); !inner.isNull())
+                        r = r.unionWith(presentationToSuperview(*child).apply(inner));
+                r = clippedBounds(view, r);
+            }
+            m_contents.emplace(&view, r);
+            return r;
+        }
+
+        std::optional<gfx::Rect> knownSubtree(View const& view) const
+        {
+            auto it = m_subtrees.find(&view);
+            return it != m_subtrees.end() ? std::optional(it->second) : std::nullopt;
+        }
+        std::optional<gfx::Rect> knownContent(View const& view) const
+        {
+            auto it = m_contents.find(&view);
+            return it != m_contents.end() ? std::optional(it->second) : std::nullopt;
+        }
+
+    private:
+        std::unordered_map<View const*, gfx::Rect> m_subtrees;
+        std::unordered_map<View const*, gfx::Rect> m_contents;
+    };
+
     class Painter {
     public:
-        explicit Painter(gfx::Canvas& canvas)
+        // shared, when given, holds the bounds of every view drawn.
+        explicit Painter(gfx::Canvas& canvas, PaintBounds const* shared = nullptr)
             : m_canvas(canvas)
             , m_cairo(cairoOf(canvas))
+            , m_shared(shared)
         {
             if (m_cairo) {
                 cairo_matrix_t matrix;
@@ -322,29 +381,22 @@ namespace {
 
         void draw(View& view, bool applyPosition, bool skipBackground = false);
 
-        // What a view and its subviews paint, in its space (bounds origin
-        // applied), its shadow included or not.
-        gfx::Rect subtreeBounds(View& view)
-        {
-            if (auto it = m_bounds.find(&view); it != m_bounds.end())
-                return it->second;
-            auto r = contentBounds(view).unionWith(shadowBounds(view));
-            m_bounds.emplace(&view, r);
-            return r;
-        }
-
-        gfx::Rect contentBounds(View& view)
-        {
-            if (view.isHidden() || view.presentationAlpha() <= 0)
-                return gfx::Rect::null();
-            auto r = ownContentBounds(view);
-            for (auto const& child : view.subviews())
-                if (auto inner = subtreeBounds(*child); !inner.isNull())
-                    r = r.unionWith(presentationToSuperview(*child).apply(inner));
-            return clippedBounds(view, r);
-        }
-
     private:
+        gfx::Rect subtreeBounds(View const& view)
+        {
+            if (m_shared)
+                if (auto r = m_shared->knownSubtree(view))
+                    return *r;
+            return m_own.subtree(view);
+        }
+        gfx::Rect contentBounds(View const& view)
+        {
+            if (m_shared)
+                if (auto r = m_shared->knownContent(view))
+                    return *r;
+            return m_own.content(view);
+        }
+
         // Whether rect (user space) misses the region drawn.
         bool outsideClip(gfx::Rect rect) const
         {
@@ -367,7 +419,8 @@ namespace {
         cairo_t* m_cairo;
         gfx::Rect m_deviceClip;
         View const* m_cover = nullptr;
-        std::unordered_map<View const*, gfx::Rect> m_bounds;
+        PaintBounds const* m_shared;
+        PaintBounds m_own;
     };
 
     // A sublayer: in its parent's space at its frame.
@@ -634,9 +687,10 @@ namespace {
 
     // Draws what the window shows over the pixels of region (whole device
     // pixels) of surface, whose origin is the window's, leaving the rest as
-    // it was. Every pixel of region is written.
+    // it was. Every pixel of region is written. bounds, when given, holds
+    // what every view of the window paints.
     void paintWindow(Window& window, cairo_surface_t* surface, double scale, gfx::Rect region,
-        RenderOptions const& options, bool allowHoles = true)
+        RenderOptions const& options, PaintBounds const* bounds, bool allowHoles = true)
     {
         if (region.isNull() || region.isEmpty())
             return;
@@ -665,7 +719,7 @@ namespace {
                 cairo_rectangle_int_t box;
                 cairo_region_get_rectangle(holes, i, &box);
                 paintWindow(window, surface, scale,
-                    { double(box.x), double(box.y), double(box.width), double(box.height) }, options, false);
+                    { double(box.x), double(box.y), double(box.width), double(box.height) }, options, bounds, false);
             }
             for (int i = 0, n = cairo_region_num_rectangles(rest); i < n; ++i) {
                 cairo_rectangle_int_t box;
@@ -688,7 +742,7 @@ namespace {
         {
             gfx::CairoCanvas canvas(cr, scale);
             canvas.setKeepsScaledPictures(true);
-            Painter painter(canvas);
+            Painter painter(canvas, bounds);
             painter.setCover(search.found);
             // The window's own place is the screen's origin.
             painter.draw(window, false, cleared);
@@ -748,19 +802,6 @@ void Renderer::drawView(View& view, gfx::Canvas& canvas)
 
 namespace {
     double scaleOr(double scale) { return scale > 0 && std::isfinite(scale) ? scale : Screen::main().scale(); }
-}
-
-core::Result<std::shared_ptr<gfx::Image>> Renderer::render(Window& window, RenderOptions options)
-{
-    window.commit();
-    double scale = scaleOr(options.scale);
-    auto surface = makeSurface(window.bounds().size, scale);
-    if (!surface)
-        return surface.error();
-    cairo_surface_t* s = surface.value();
-    paintWindow(window, s, scale,
-        { 0, 0, double(cairo_image_surface_get_width(s)), double(cairo_image_surface_get_height(s)) }, options);
-    return finish(s, scale);
 }
 
 core::Result<std::shared_ptr<gfx::Image>> Renderer::renderView(View& view, RenderOptions options)
@@ -1326,6 +1367,152 @@ namespace {
         return merged;
     }
 
+    // Presentation values are read at one instant while a frame is drawn.
+    struct PresentationInstant {
+        PresentationInstant() { Animator::shared().setPresentationTime(core::Clock::nowSeconds()); }
+        ~PresentationInstant() { Animator::shared().setPresentationTime(std::nullopt); }
+        PresentationInstant(PresentationInstant const&) = delete;
+        PresentationInstant& operator=(PresentationInstant const&) = delete;
+    };
+
+    void recordWindow(Window& window, double scale, gfx::Rect surface, PaintRecords& records)
+    {
+        RecordWalk walk(records);
+        RecordWalk::Context root;
+        root.toDevice = gfx::AffineTransform::makeScale(scale, scale);
+        root.clip = surface;
+        root.whole = surface;
+        walk.visit(window, false, root);
+        if (window.hasOverlayView())
+            walk.visit(window.overlayView(), true, root);
+    }
+
+    // A large region is drawn in bands of rows, one a thread; each band has
+    // its own surface over its rows of the pixels, so no two threads share
+    // any drawing state. Smaller ones cost more to hand out than they save.
+    constexpr double BandedPixels = 512 * 512;
+    constexpr double BandRows = 64;
+    constexpr std::size_t MostBands = 4;
+
+    std::size_t bandCount(gfx::Rect region, RenderOptions const& options)
+    {
+        if (options.threads == 1 || region.isNull() || region.isEmpty())
+            return 1;
+        if (options.threads > 1)
+            return std::clamp(std::size_t(region.height() / 8), std::size_t(1), options.threads);
+        if (region.width() * region.height() < BandedPixels)
+            return 1;
+        return std::clamp(std::size_t(region.height() / BandRows), std::size_t(1),
+            std::min(MostBands, core::concurrentPerformWidth()));
+    }
+
+    // Bands of region about count high, ending only between rows that no
+    // blurred shadow (which reads around what it draws) and no scaled
+    // picture (whose filtering lines up with the region drawn) spans, so
+    // that each comes out as a whole redraw draws it.
+    std::vector<gfx::Rect> bandsOf(gfx::Rect region, std::size_t count, PaintRecords const& records)
+    {
+        std::vector<std::pair<double, double>> spans;
+        auto keep = [&](gfx::Rect r) {
+            if (!r.isNull() && r.intersects(region))
+                spans.push_back({ r.minY(), r.maxY() });
+        };
+        for (auto const& [view, record] : records) {
+            if (record.blurs)
+                keep(record.rect);
+            for (auto const& f : record.filteredRects)
+                keep(f);
+        }
+        std::sort(spans.begin(), spans.end());
+        // Merged: the open intervals a cut may not fall in.
+        std::vector<std::pair<double, double>> closed;
+        for (auto const& span : spans)
+            if (!closed.empty() && span.first < closed.back().second)
+                closed.back().second = std::max(closed.back().second, span.second);
+            else
+                closed.push_back(span);
+        auto allowed = [&](double y) {
+            auto it = std::upper_bound(closed.begin(), closed.end(), std::pair { y, double(INFINITY) });
+            if (it == closed.begin())
+                return y;
+            --it;
+            if (y <= it->first || y >= it->second)
+                return y;
+            // Out of the span, to its nearer end.
+            return y - it->first <= it->second - y ? it->first : it->second;
+        };
+        std::vector<gfx::Rect> bands;
+        double top = region.minY();
+        for (std::size_t i = 1; i <= count && top < region.maxY(); ++i) {
+            double cut = i == count ? region.maxY()
+                                    : allowed(std::round(region.minY() + region.height() * double(i) / double(count)));
+            if (cut <= top)
+                continue;
+            cut = std::min(cut, region.maxY());
+            bands.push_back({ region.minX(), top, region.width(), cut - top });
+            top = cut;
+        }
+        return bands;
+    }
+
+    // Draws the rects (whole device pixels, apart) of surface; records hold
+    // the window's paint when a rect is to be drawn in bands.
+    void paintRegions(Window& window, cairo_surface_t* surface, double scale, std::vector<gfx::Rect> const& rects,
+        RenderOptions const& options, PaintRecords const& records)
+    {
+        // Reckoned here, so that the bands' painters only read the views.
+        PaintBounds bounds;
+        bounds.subtree(window);
+        if (window.hasOverlayView())
+            bounds.subtree(window.overlayView());
+        for (auto const& r : rects) {
+            std::size_t count = bandCount(r, options);
+            auto bands = count > 1 ? bandsOf(r, count, records) : std::vector<gfx::Rect> { r };
+            if (bands.size() <= 1) {
+                paintWindow(window, surface, scale, r, options, &bounds);
+                continue;
+            }
+            cairo_surface_flush(surface);
+            unsigned char* data = cairo_image_surface_get_data(surface);
+            int stride = cairo_image_surface_get_stride(surface);
+            core::concurrentPerform(bands.size(), [&](std::size_t i) {
+                auto const& band = bands[i];
+                int x = int(band.minX()), y = int(band.minY());
+                cairo_surface_t* rows
+                    = cairo_image_surface_create_for_data(data + std::ptrdiff_t(y) * stride + std::ptrdiff_t(x) * 4,
+                        CAIRO_FORMAT_ARGB32, int(band.width()), int(band.height()), stride);
+                // Its pixels keep the window's places.
+                cairo_surface_set_device_offset(rows, -x, -y);
+                paintWindow(window, rows, scale, band, options, &bounds);
+                cairo_surface_flush(rows);
+                cairo_surface_destroy(rows);
+            });
+            cairo_surface_mark_dirty_rectangle(surface, int(r.minX()), int(r.minY()), int(r.width()), int(r.height()));
+        }
+    }
+
+}
+
+core::Result<std::shared_ptr<gfx::Image>> Renderer::render(Window& window, RenderOptions options)
+{
+    window.commit();
+    PresentationInstant instant;
+    double scale = scaleOr(options.scale);
+    auto surface = makeSurface(window.bounds().size, scale);
+    if (!surface)
+        return surface.error();
+    cairo_surface_t* s = surface.value();
+    gfx::Rect whole { 0, 0, double(cairo_image_surface_get_width(s)), double(cairo_image_surface_get_height(s)) };
+    // The bands keep clear of what must be drawn whole, known from the records.
+    PaintRecords records;
+    if (bandCount(whole, options) > 1)
+        recordWindow(window, scale, whole, records);
+    paintRegions(window, s, scale, { whole }, options, records);
+    return finish(s, scale);
+}
+
+namespace {
+
 }
 
 struct FrameRenderer::Impl {
@@ -1364,6 +1551,7 @@ core::Result<std::vector<gfx::Rect>> FrameRenderer::draw(Window& window, RenderO
 {
     auto& impl = *m_impl;
     window.commit();
+    PresentationInstant instant;
     double scale = scaleOr(options.scale > 0 ? options.scale : impl.scale);
     auto size = window.bounds().size;
     int width = int(std::ceil(size.width * scale - 1e-9)), height = int(std::ceil(size.height * scale - 1e-9));
@@ -1387,14 +1575,7 @@ core::Result<std::vector<gfx::Rect>> FrameRenderer::draw(Window& window, RenderO
     }
     auto surface = impl.surfaceRect();
     PaintRecords records;
-    RecordWalk walk(records);
-    RecordWalk::Context root;
-    root.toDevice = gfx::AffineTransform::makeScale(scale, scale);
-    root.clip = surface;
-    root.whole = surface;
-    walk.visit(window, false, root);
-    if (window.hasOverlayView())
-        walk.visit(window.overlayView(), true, root);
+    recordWindow(window, scale, surface, records);
     std::vector<gfx::Rect> rects;
     std::vector<gfx::Rect> changed;
     if (impl.whole) {
@@ -1410,10 +1591,9 @@ core::Result<std::vector<gfx::Rect>> FrameRenderer::draw(Window& window, RenderO
             changed = mergeRects(std::move(changed), surface);
         }
     }
+    paintRegions(window, impl.surface, scale, rects, options, records);
     impl.records = std::move(records);
     impl.whole = false;
-    for (auto const& r : rects)
-        paintWindow(window, impl.surface, scale, r, options);
     cairo_surface_flush(impl.surface);
     impl.drawn = rects;
     return changed.empty() ? rects : changed;
