@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cairo.h>
 #include <cmath>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
 
 namespace ui {
@@ -309,6 +311,9 @@ namespace {
             .inset(-reach, -reach);
     }
 
+    // The whole device pixels around a rect.
+    gfx::Rect outerPixels(gfx::Rect r);
+
     // What views paint, each reckoned once: a frame's are reckoned on the
     // main thread before its bands are painted, which then only read them.
     class PaintBounds {
@@ -398,6 +403,11 @@ namespace {
         }
 
         // Whether rect (user space) misses the region drawn.
+        // Whether a subview's opaque square background, painted later,
+        // covers every pixel the view's own would touch: a cell's and its
+        // content view's, say. Then the view's is left out, its pixels the same.
+        bool backgroundHidden(View const& view, gfx::Rect local) const;
+
         bool outsideClip(gfx::Rect rect) const
         {
             if (!m_cairo || rect.isNull())
@@ -518,7 +528,8 @@ namespace {
 
         if (!skipping) {
             // 5. The background.
-            if (auto bg = view.presentationBackgroundColor(); bg && bg->alpha() > 0 && !skipBackground)
+            if (auto bg = view.presentationBackgroundColor();
+                bg && bg->alpha() > 0 && !skipBackground && !backgroundHidden(view, local))
                 canvas.fill(boundsPath(local, layer.cornerRadius()), *bg);
 
             // 6. Layer contents by content mode.
@@ -637,6 +648,32 @@ namespace {
                 visit(*child, m, true, clip, inner);
         }
     };
+
+    bool Painter::backgroundHidden(View const& view, gfx::Rect local) const
+    {
+        if (!m_cairo || view.layer().cornerRadius() > 0)
+            return false;
+        cairo_matrix_t c;
+        cairo_get_matrix(m_cairo, &c);
+        gfx::AffineTransform toDevice { c.xx, c.yx, c.xy, c.yy, c.x0, c.y0 };
+        if (toDevice.b != 0 || toDevice.c != 0)
+            return false;
+        auto own = outerPixels(toDevice.apply(local));
+        for (auto const& child : view.subviews()) {
+            auto const& layer = child->layer();
+            auto bg = child->presentationBackgroundColor();
+            if (child->isHidden() || child->presentationAlpha() < 1 || !bg || bg->alpha() < 1
+                || layer.cornerRadius() > 0 || layer.mask())
+                continue;
+            auto m = presentationToSuperview(*child);
+            if (m.b != 0 || m.c != 0)
+                continue;
+            auto covered = CoverSearch::innerPixels(m.concat(toDevice).apply(localRectOf(*child)));
+            if (!covered.isNull() && covered.contains(own))
+                return true;
+        }
+        return false;
+    }
 
     // The surface of a size in points at a scale, its pixels not yet written.
     core::Result<cairo_surface_t*> makeSurface(gfx::Size size, double scale)
@@ -924,6 +961,18 @@ namespace {
         bool filtered = false;
         // Where (device pixels): a picture's rect, a shadow's bands.
         std::vector<gfx::Rect> filteredRects;
+        // Where it draws edges neither level nor upright (turned, rounded,
+        // paths), whose antialiasing Cairo reckons from where a clip's edge
+        // cuts them: drawn in pieces, they come out a little otherwise.
+        std::vector<gfx::Rect> slantedRects;
+        // Its contents, drawn into rect (its space) under toDevice, when they
+        // are scaled once and kept: they can be scaled ahead of the drawing.
+        struct Picture {
+            std::shared_ptr<gfx::Image const> image;
+            gfx::AffineTransform toDevice;
+            gfx::Rect rect;
+        };
+        std::optional<Picture> picture;
     };
     using PaintRecords = std::unordered_map<View const*, PaintRecord>;
 
@@ -1040,7 +1089,11 @@ namespace {
             key.push_back(-4);
             record.filtered = hasShadow(layer);
             if (auto const& image = layer.contents()) {
-                record.filtered = record.filtered || !drawnStably(view, m, *image);
+                if (drawnStably(view, m, *image))
+                    record.picture = PaintRecord::Picture { image, m,
+                        Renderer::contentRect(view.contentMode(), image->size(), local) };
+                else
+                    record.filtered = true;
                 record.images.push_back(image);
                 key.insert(key.end(), { identity(image.get()), double(int(view.contentMode())) });
                 if (image->renderingMode() == gfx::RenderingMode::AlwaysTemplate)
@@ -1057,6 +1110,7 @@ namespace {
             appendSublayers(layer, record);
             if (record.filtered)
                 record.filteredRects = filteredRects(view, m, context.clip, record);
+            record.slantedRects = slantedRects(view, m, context.clip, record);
             m_records.emplace(&view, std::move(record));
 
             for (auto const& child : view.subviews())
@@ -1071,6 +1125,49 @@ namespace {
             return image.renderingMode() != gfx::RenderingMode::AlwaysTemplate
                 && gfx::CairoCanvas::drawsPictureStably(
                     m, Renderer::contentRect(view.contentMode(), image.size(), localRectOf(view)));
+        }
+
+        static std::vector<gfx::Rect> slantedRects(
+            View const& view, gfx::AffineTransform const& m, gfx::Rect clip, PaintRecord const& record)
+        {
+            auto const& layer = view.layer();
+            bool paints = !record.rect.isNull() && !record.rect.isEmpty();
+            if (!paints)
+                return {};
+            // Turned, or through a shape mask, everything it draws is slanted.
+            if (m.b != 0 || m.c != 0 || layer.mask())
+                return { record.rect };
+            auto curved = [](gfx::Path const& path) { return !path.isRect(); };
+            for (auto const& op : view.displayList().ops()) {
+                bool slanted = std::visit(
+                    [&](auto const& o) {
+                        using Op = std::decay_t<decltype(o)>;
+                        if constexpr (
+                            std::is_same_v<Op,
+                                gfx::op::
+                                    FillPath> || std::is_same_v<Op, gfx::op::StrokePath> || std::is_same_v<Op, gfx::op::ClipPath>)
+                            return curved(o.path);
+                        else if constexpr (std::is_same_v<Op, gfx::op::Concat>)
+                            return o.transform.b != 0 || o.transform.c != 0;
+                        else
+                            return false;
+                    },
+                    op);
+                if (slanted)
+                    return { record.rect };
+            }
+            for (auto const& sub : layer.sublayers())
+                if (sub
+                    && (dynamic_cast<ShapeLayer const*>(sub.get()) || sub->cornerRadius() > 0
+                        || !sub->transform3D().isIdentity()))
+                    return { record.rect };
+            // A rounded background, border or clip: its corners.
+            std::vector<gfx::Rect> corners;
+            if (layer.cornerRadius() > 0)
+                for (auto const& c : CoverSearch::cornerPixels(m, localRectOf(view), layer.cornerRadius()))
+                    if (auto r = c.inset(-2, -2).intersection(clip); !r.isNull() && !r.isEmpty())
+                        corners.push_back(r);
+            return corners;
         }
 
         static std::vector<gfx::Rect> filteredRects(
@@ -1387,43 +1484,32 @@ namespace {
             walk.visit(window.overlayView(), true, root);
     }
 
-    // A large region is drawn in bands of rows, one a thread; each band has
-    // its own surface over its rows of the pixels, so no two threads share
-    // any drawing state. Smaller ones cost more to hand out than they save.
-    constexpr double BandedPixels = 512 * 512;
-    constexpr double BandRows = 64;
-    constexpr std::size_t MostBands = 4;
+    // A large region is drawn in tiles on several threads, each tile over
+    // its own surface of the pixels, so that no two threads share any
+    // drawing state (Cairo sets the clip of a surface's pixel image as it
+    // draws). Tiles rather than bands of rows: the pictures of a row of
+    // cells, the costliest to draw, then land on different threads. Smaller
+    // regions cost more to hand out than they save.
+    constexpr double TiledPixels = 512 * 512;
+    constexpr double TileSide = 64;
+    constexpr std::size_t MostThreads = 4;
 
-    std::size_t bandCount(gfx::Rect region, RenderOptions const& options)
+    std::size_t threadCount(gfx::Rect region, RenderOptions const& options)
     {
         if (options.threads == 1 || region.isNull() || region.isEmpty())
             return 1;
         if (options.threads > 1)
-            return std::clamp(std::size_t(region.height() / 8), std::size_t(1), options.threads);
-        if (region.width() * region.height() < BandedPixels)
+            return options.threads;
+        if (region.width() * region.height() < TiledPixels)
             return 1;
-        return std::clamp(std::size_t(region.height() / BandRows), std::size_t(1),
-            std::min(MostBands, core::concurrentPerformWidth()));
+        return std::min(MostThreads, core::concurrentPerformWidth());
     }
 
-    // Bands of region about count high, ending only between rows that no
-    // blurred shadow (which reads around what it draws) and no scaled
-    // picture (whose filtering lines up with the region drawn) spans, so
-    // that each comes out as a whole redraw draws it.
-    std::vector<gfx::Rect> bandsOf(gfx::Rect region, std::size_t count, PaintRecords const& records)
+    // from, to and about count - 1 cuts between, whole pixels, none inside a
+    // span (the spans sorted by their start).
+    std::vector<double> cutsAlong(
+        double from, double to, std::size_t count, std::vector<std::pair<double, double>> const& spans)
     {
-        std::vector<std::pair<double, double>> spans;
-        auto keep = [&](gfx::Rect r) {
-            if (!r.isNull() && r.intersects(region))
-                spans.push_back({ r.minY(), r.maxY() });
-        };
-        for (auto const& [view, record] : records) {
-            if (record.blurs)
-                keep(record.rect);
-            for (auto const& f : record.filteredRects)
-                keep(f);
-        }
-        std::sort(spans.begin(), spans.end());
         // Merged: the open intervals a cut may not fall in.
         std::vector<std::pair<double, double>> closed;
         for (auto const& span : spans)
@@ -1431,61 +1517,110 @@ namespace {
                 closed.back().second = std::max(closed.back().second, span.second);
             else
                 closed.push_back(span);
-        auto allowed = [&](double y) {
-            auto it = std::upper_bound(closed.begin(), closed.end(), std::pair { y, double(INFINITY) });
-            if (it == closed.begin())
-                return y;
-            --it;
-            if (y <= it->first || y >= it->second)
-                return y;
+        auto allowed = [&](double at) {
+            auto it = std::upper_bound(closed.begin(), closed.end(), std::pair { at, double(INFINITY) });
+            if (it == closed.begin() || at >= (--it)->second)
+                return at;
             // Out of the span, to its nearer end.
-            return y - it->first <= it->second - y ? it->first : it->second;
+            return at - it->first <= it->second - at ? it->first : it->second;
         };
-        std::vector<gfx::Rect> bands;
-        double top = region.minY();
-        for (std::size_t i = 1; i <= count && top < region.maxY(); ++i) {
-            double cut = i == count ? region.maxY()
-                                    : allowed(std::round(region.minY() + region.height() * double(i) / double(count)));
-            if (cut <= top)
-                continue;
-            cut = std::min(cut, region.maxY());
-            bands.push_back({ region.minX(), top, region.width(), cut - top });
-            top = cut;
+        std::vector<double> cuts { from };
+        for (std::size_t i = 1; i < count; ++i)
+            if (double at = allowed(std::round(from + (to - from) * double(i) / double(count)));
+                at > cuts.back() && at < to)
+                cuts.push_back(at);
+        cuts.push_back(to);
+        return cuts;
+    }
+
+    // Tiles of region, up to count a side, each holding whole every blurred
+    // shadow (which reads around what it draws), every scaled picture
+    // (whose filtering lines up with the region drawn) and every slanted
+    // edge that reaches into it, so that each comes out as one drawing of
+    // the region draws it.
+    std::vector<gfx::Rect> tilesOf(gfx::Rect region, std::size_t count, PaintRecords const& records)
+    {
+        std::vector<gfx::Rect> whole;
+        auto keep = [&](gfx::Rect r) {
+            if (!r.isNull() && r.intersects(region))
+                whole.push_back(r);
+        };
+        for (auto const& [view, record] : records) {
+            if (record.blurs)
+                keep(record.rect);
+            for (auto const& f : record.filteredRects)
+                keep(f);
+            for (auto const& f : record.slantedRects)
+                keep(f);
         }
-        return bands;
+        auto spans = [&](gfx::Rect within, bool rows) {
+            std::vector<std::pair<double, double>> out;
+            for (auto const& r : whole)
+                if (r.intersects(within))
+                    out.push_back(rows ? std::pair { r.minY(), r.maxY() } : std::pair { r.minX(), r.maxX() });
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        auto side = [&](double length) { return std::clamp(std::size_t(length / TileSide), std::size_t(1), count); };
+        std::vector<gfx::Rect> tiles;
+        auto rows = cutsAlong(region.minY(), region.maxY(), side(region.height()), spans(region, true));
+        for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+            gfx::Rect band { region.minX(), rows[i], region.width(), rows[i + 1] - rows[i] };
+            auto columns = cutsAlong(band.minX(), band.maxX(), side(band.width()), spans(band, false));
+            for (std::size_t j = 0; j + 1 < columns.size(); ++j)
+                tiles.push_back({ columns[j], band.minY(), columns[j + 1] - columns[j], band.height() });
+        }
+        return tiles;
     }
 
     // Draws the rects (whole device pixels, apart) of surface; records hold
-    // the window's paint when a rect is to be drawn in bands.
+    // the window's paint when a rect is to be tiled.
     void paintRegions(Window& window, cairo_surface_t* surface, double scale, std::vector<gfx::Rect> const& rects,
         RenderOptions const& options, PaintRecords const& records)
     {
-        // Reckoned here, so that the bands' painters only read the views.
+        // Reckoned here, so that the tiles' painters only read the views.
         PaintBounds bounds;
         bounds.subtree(window);
         if (window.hasOverlayView())
             bounds.subtree(window.overlayView());
         for (auto const& r : rects) {
-            std::size_t count = bandCount(r, options);
-            auto bands = count > 1 ? bandsOf(r, count, records) : std::vector<gfx::Rect> { r };
-            if (bands.size() <= 1) {
+            std::size_t threads = threadCount(r, options);
+            auto tiles = threads > 1 ? tilesOf(r, threads, records) : std::vector<gfx::Rect> { r };
+            if (tiles.size() <= 1) {
                 paintWindow(window, surface, scale, r, options, &bounds);
                 continue;
             }
+            // The first scaling of the pictures, the costliest part of a
+            // first frame, side by side whatever tiles they fall in.
+            std::vector<PaintRecord::Picture const*> pictures;
+            for (auto const& [view, record] : records)
+                if (record.picture && record.rect.intersects(r))
+                    pictures.push_back(&*record.picture);
+            std::atomic<std::size_t> nextPicture { 0 };
+            core::concurrentPerform(std::min(threads, pictures.size()), [&](std::size_t) {
+                for (std::size_t i; (i = nextPicture.fetch_add(1, std::memory_order_relaxed)) < pictures.size();)
+                    gfx::CairoCanvas::keepScaledPicture(pictures[i]->image, pictures[i]->toDevice, pictures[i]->rect);
+            });
             cairo_surface_flush(surface);
             unsigned char* data = cairo_image_surface_get_data(surface);
             int stride = cairo_image_surface_get_stride(surface);
-            core::concurrentPerform(bands.size(), [&](std::size_t i) {
-                auto const& band = bands[i];
-                int x = int(band.minX()), y = int(band.minY());
-                cairo_surface_t* rows
-                    = cairo_image_surface_create_for_data(data + std::ptrdiff_t(y) * stride + std::ptrdiff_t(x) * 4,
-                        CAIRO_FORMAT_ARGB32, int(band.width()), int(band.height()), stride);
-                // Its pixels keep the window's places.
-                cairo_surface_set_device_offset(rows, -x, -y);
-                paintWindow(window, rows, scale, band, options, &bounds);
-                cairo_surface_flush(rows);
-                cairo_surface_destroy(rows);
+            int width = cairo_image_surface_get_width(surface);
+            // Each thread takes the next tile left, largest first.
+            std::sort(tiles.begin(), tiles.end(),
+                [](gfx::Rect a, gfx::Rect b) { return a.width() * a.height() > b.width() * b.height(); });
+            std::atomic<std::size_t> next { 0 };
+            core::concurrentPerform(std::min(threads, tiles.size()), [&](std::size_t) {
+                for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < tiles.size();) {
+                    auto const& tile = tiles[i];
+                    // From the first pixel, so that every pixel keeps its
+                    // place and a picture drawn turned samples as in one
+                    // drawing; the clip keeps the tile to its own pixels.
+                    cairo_surface_t* pixels = cairo_image_surface_create_for_data(
+                        data, CAIRO_FORMAT_ARGB32, width, int(tile.maxY()), stride);
+                    paintWindow(window, pixels, scale, tile, options, &bounds);
+                    cairo_surface_flush(pixels);
+                    cairo_surface_destroy(pixels);
+                }
             });
             cairo_surface_mark_dirty_rectangle(surface, int(r.minX()), int(r.minY()), int(r.width()), int(r.height()));
         }
@@ -1503,9 +1638,9 @@ core::Result<std::shared_ptr<gfx::Image>> Renderer::render(Window& window, Rende
         return surface.error();
     cairo_surface_t* s = surface.value();
     gfx::Rect whole { 0, 0, double(cairo_image_surface_get_width(s)), double(cairo_image_surface_get_height(s)) };
-    // The bands keep clear of what must be drawn whole, known from the records.
+    // The tiles keep clear of what must be drawn whole, known from the records.
     PaintRecords records;
-    if (bandCount(whole, options) > 1)
+    if (threadCount(whole, options) > 1)
         recordWindow(window, scale, whole, records);
     paintRegions(window, s, scale, { whole }, options, records);
     return finish(s, scale);
