@@ -23,7 +23,6 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <type_traits>
 #include <unordered_map>
 
 namespace ui {
@@ -77,7 +76,7 @@ namespace {
 
     // Blurring is the costly part of a frame, and most shadows repeat (cells
     // of one size), so each distinct shadow is drawn once into an image
-    // (blurred, with the shape itself cleared out) and reused. The bands of
+    // (blurred, with the shape itself cleared out) and reused. The tiles of
     // a frame look them up at once.
     struct ShadowImage {
         gfx::Rect region; // relative to the shape's bounds' origin
@@ -104,7 +103,7 @@ namespace {
             if (auto it = cache.find(key); it != cache.end())
                 return it->second;
         }
-        // Drawn unlocked: two bands that both miss draw the same pixels.
+        // Drawn unlocked: two tiles that both miss draw the same pixels.
         {
             double reach = layer.shadowRadius() * 3 + 2;
             gfx::Rect shapeRect { { 0, 0 }, size };
@@ -315,7 +314,7 @@ namespace {
     gfx::Rect outerPixels(gfx::Rect r);
 
     // What views paint, each reckoned once: a frame's are reckoned on the
-    // main thread before its bands are painted, which then only read them.
+    // main thread before its tiles are painted, which then only read them.
     class PaintBounds {
     public:
         // What a view and its subviews paint, in its space (bounds origin
@@ -1137,25 +1136,20 @@ namespace {
             // Turned, or through a shape mask, everything it draws is slanted.
             if (m.b != 0 || m.c != 0 || layer.mask())
                 return { record.rect };
-            auto curved = [](gfx::Path const& path) { return !path.isRect(); };
-            for (auto const& op : view.displayList().ops()) {
-                bool slanted = std::visit(
-                    [&](auto const& o) {
-                        using Op = std::decay_t<decltype(o)>;
-                        if constexpr (
-                            std::is_same_v<Op,
-                                gfx::op::
-                                    FillPath> || std::is_same_v<Op, gfx::op::StrokePath> || std::is_same_v<Op, gfx::op::ClipPath>)
-                            return curved(o.path);
-                        else if constexpr (std::is_same_v<Op, gfx::op::Concat>)
-                            return o.transform.b != 0 || o.transform.c != 0;
-                        else
-                            return false;
-                    },
-                    op);
-                if (slanted)
-                    return { record.rect };
-            }
+            auto slanted = [](gfx::DisplayOp const& op) {
+                if (auto const* o = std::get_if<gfx::op::FillPath>(&op))
+                    return !o->path.isRect();
+                if (auto const* o = std::get_if<gfx::op::StrokePath>(&op))
+                    return !o->path.isRect();
+                if (auto const* o = std::get_if<gfx::op::ClipPath>(&op))
+                    return !o->path.isRect();
+                if (auto const* o = std::get_if<gfx::op::Concat>(&op))
+                    return o->transform.b != 0 || o->transform.c != 0;
+                return false;
+            };
+            auto const& ops = view.displayList().ops();
+            if (std::any_of(ops.begin(), ops.end(), slanted))
+                return { record.rect };
             for (auto const& sub : layer.sublayers())
                 if (sub
                     && (dynamic_cast<ShapeLayer const*>(sub.get()) || sub->cornerRadius() > 0
