@@ -171,5 +171,6 @@ void BM_FrontScrollStep(benchmark::State& state)
 
 }
 
-BENCHMARK(BM_FrontFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Processor time is the whole process's, the drawing threads' included.
+BENCHMARK(BM_FrontFirstFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrontScrollStep)->Unit(benchmark::kMillisecond);

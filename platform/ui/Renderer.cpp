@@ -960,10 +960,9 @@ namespace {
         bool filtered = false;
         // Where (device pixels): a picture's rect, a shadow's bands.
         std::vector<gfx::Rect> filteredRects;
-        // Where it draws edges neither level nor upright (turned, rounded,
-        // paths), whose antialiasing Cairo reckons from where a clip's edge
-        // cuts them: drawn in pieces, they come out a little otherwise.
-        std::vector<gfx::Rect> slantedRects;
+        // Its space to the surface's, and the clips above (device pixels).
+        gfx::AffineTransform toDevice;
+        gfx::Rect clip;
         // Its contents, drawn into rect (its space) under toDevice, when they
         // are scaled once and kept: they can be scaled ahead of the drawing.
         struct Picture {
@@ -1109,7 +1108,8 @@ namespace {
             appendSublayers(layer, record);
             if (record.filtered)
                 record.filteredRects = filteredRects(view, m, context.clip, record);
-            record.slantedRects = slantedRects(view, m, context.clip, record);
+            record.toDevice = m;
+            record.clip = context.clip;
             m_records.emplace(&view, std::move(record));
 
             for (auto const& child : view.subviews())
@@ -1126,9 +1126,15 @@ namespace {
                     m, Renderer::contentRect(view.contentMode(), image.size(), localRectOf(view)));
         }
 
-        static std::vector<gfx::Rect> slantedRects(
-            View const& view, gfx::AffineTransform const& m, gfx::Rect clip, PaintRecord const& record)
+    public:
+        // Where a view draws edges neither level nor upright (turned,
+        // rounded, paths), whose antialiasing Cairo reckons from where a
+        // clip's edge cuts them: drawn in pieces, they come out a little
+        // otherwise. Reckoned only for frames drawn in tiles.
+        static std::vector<gfx::Rect> slantedRects(View const& view, PaintRecord const& record)
         {
+            auto const& m = record.toDevice;
+            auto clip = record.clip;
             auto const& layer = view.layer();
             bool paints = !record.rect.isNull() && !record.rect.isEmpty();
             if (!paints)
@@ -1164,6 +1170,7 @@ namespace {
             return corners;
         }
 
+    private:
         static std::vector<gfx::Rect> filteredRects(
             View const& view, gfx::AffineTransform const& m, gfx::Rect clip, PaintRecord const& record)
         {
@@ -1544,8 +1551,9 @@ namespace {
                 keep(record.rect);
             for (auto const& f : record.filteredRects)
                 keep(f);
-            for (auto const& f : record.slantedRects)
-                keep(f);
+            if (record.rect.intersects(region))
+                for (auto const& f : RecordWalk::slantedRects(*view, record))
+                    keep(f);
         }
         auto spans = [&](gfx::Rect within, bool rows) {
             std::vector<std::pair<double, double>> out;
