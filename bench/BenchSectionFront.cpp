@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -92,12 +93,13 @@ public:
     }
 
     // What the window host does for a frame: the commit, then the drawing
-    // of what changed in the window's kept pixels at the screen's scale.
-    void frame()
+    // of what changed in the window's kept pixels at the screen's scale
+    // (on as many threads as pay, or on threads of them).
+    void frame(std::size_t threads = 0)
     {
         m_harness->window().commit();
         auto start = std::chrono::steady_clock::now();
-        auto drawn = m_frames.draw(m_harness->window());
+        auto drawn = m_frames.draw(m_harness->window(), { .threads = threads });
         if (!drawn)
             std::abort();
         benchmark::DoNotOptimize(drawn.value());
@@ -120,6 +122,7 @@ DemoNewspaper& newspaper()
     return paper;
 }
 
+// The argument is the drawing's threads: 0 as many as pay, 1 one.
 void BM_FrontFirstFrame(benchmark::State& state)
 {
     auto& paper = newspaper();
@@ -131,7 +134,7 @@ void BM_FrontFirstFrame(benchmark::State& state)
         state.ResumeTiming();
         front->loadSections();
         core::RunLoop::main().runUntilIdle();
-        paper.frame();
+        paper.frame(std::size_t(state.range(0)));
         sections = front->sections().size();
         benchmark::DoNotOptimize(front->collectionView()->visibleCells().size());
     }
@@ -168,5 +171,6 @@ void BM_FrontScrollStep(benchmark::State& state)
 
 }
 
-BENCHMARK(BM_FrontFirstFrame)->Unit(benchmark::kMillisecond);
+// Processor time is the whole process's, the drawing threads' included.
+BENCHMARK(BM_FrontFirstFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrontScrollStep)->Unit(benchmark::kMillisecond);

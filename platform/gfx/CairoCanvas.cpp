@@ -520,74 +520,74 @@ bool CairoCanvas::drawsPictureStably(AffineTransform const& toDevice, Rect const
     return device && !device->isEmpty() && keptBytes(*device) * 10 <= ScaledPictures::MaximumBytes * 9;
 }
 
-void CairoCanvas::drawImageInto(std::shared_ptr<Image const> const& picture, Rect const& rect)
-{
-    Image const& image = *picture;
-    // Source pixels sx..sx+sw, sy..sy+sh into rect.
-    auto piece = [&](double sx, double sy, double sw, double sh, Rect const& to) {
-        if (sw <= 0 || sh <= 0 || to.width() <= 0 || to.height() <= 0)
-            return;
-        if (m_keepsScaledPictures && drawKeptPiece(picture, sx, sy, sw, sh, to))
-            return;
-        paintPiece(m_cairo, image.surface(), sx, sy, sw, sh, to);
-    };
-    PixelSize pixels = image.pixelSize();
-    Rect r = rect.standardized();
-    if (!image.isResizable()) {
-        piece(0, 0, pixels.width, pixels.height, r);
-        return;
-    }
-    // Nine pieces: corners keep their size, edges stretch one way, the middle both.
-    double s = image.scale();
-    EdgeInsets caps = image.capInsets();
-    double left = std::clamp(caps.left, 0.0, image.size().width),
-           right = std::clamp(caps.right, 0.0, image.size().width - left);
-    double top = std::clamp(caps.top, 0.0, image.size().height),
-           bottom = std::clamp(caps.bottom, 0.0, image.size().height - top);
-    double sxs[] = { 0, std::round(left * s), std::round(pixels.width - right * s), double(pixels.width) };
-    double sys[] = { 0, std::round(top * s), std::round(pixels.height - bottom * s), double(pixels.height) };
-    double dxs[] = { r.minX(), r.minX() + left, r.maxX() - right, r.maxX() };
-    double dys[] = { r.minY(), r.minY() + top, r.maxY() - bottom, r.maxY() };
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col)
-            piece(sxs[col], sys[row], sxs[col + 1] - sxs[col], sys[row + 1] - sys[row],
-                Rect { dxs[col], dys[row], dxs[col + 1] - dxs[col], dys[row + 1] - dys[row] });
-}
+namespace {
 
-bool CairoCanvas::drawKeptPiece(
-    std::shared_ptr<Image const> const& picture, double sx, double sy, double sw, double sh, Rect const& to)
-{
-    Image const& image = *picture;
-    if (cairo_get_operator(m_cairo) != CAIRO_OPERATOR_OVER || cairo_get_antialias(m_cairo) != CAIRO_ANTIALIAS_DEFAULT)
-        return false;
-    cairo_matrix_t matrix;
-    cairo_get_matrix(m_cairo, &matrix);
-    auto device = axisAlignedDeviceRect(
-        { matrix.xx, matrix.yx, matrix.xy, matrix.yy, matrix.x0, matrix.y0 }, to.standardized());
-    if (!device || device->isEmpty())
-        return false;
-    double x = std::floor(device->minX()), y = std::floor(device->minY());
-    // Unscaled on whole pixels, the picture is copied as it is anyway.
-    if (device->width() == sw && device->height() == sh && x == device->minX() && y == device->minY())
-        return false;
-    std::size_t bytes = keptBytes(*device);
-    if (bytes > ScaledPictures::MaximumBytes)
-        return false;
-    ScaledPictures::Key key { &image, sx, sy, sw, sh, device->width(), device->height(), device->minX() - x,
-        device->minY() - y };
-    auto& pictures = ScaledPictures::shared();
-    cairo_surface_t* kept = pictures.find(key);
-    if (!kept) {
+    // Calls piece(sx, sy, sw, sh, to) for the source pixels sx..sx+sw,
+    // sy..sy+sh going into to: the whole picture, or a resizable one's nine
+    // pieces (corners keep their size, edges stretch one way, the middle both).
+    template<typename Piece> void forEachPiece(Image const& image, Rect const& rect, Piece const& piece)
+    {
+        PixelSize pixels = image.pixelSize();
+        Rect r = rect.standardized();
+        auto each = [&](double sx, double sy, double sw, double sh, Rect const& to) {
+            if (sw > 0 && sh > 0 && to.width() > 0 && to.height() > 0)
+                piece(sx, sy, sw, sh, to);
+        };
+        if (!image.isResizable()) {
+            each(0, 0, pixels.width, pixels.height, r);
+            return;
+        }
+        double s = image.scale();
+        EdgeInsets caps = image.capInsets();
+        double left = std::clamp(caps.left, 0.0, image.size().width),
+               right = std::clamp(caps.right, 0.0, image.size().width - left);
+        double top = std::clamp(caps.top, 0.0, image.size().height),
+               bottom = std::clamp(caps.bottom, 0.0, image.size().height - top);
+        double sxs[] = { 0, std::round(left * s), std::round(pixels.width - right * s), double(pixels.width) };
+        double sys[] = { 0, std::round(top * s), std::round(pixels.height - bottom * s), double(pixels.height) };
+        double dxs[] = { r.minX(), r.minX() + left, r.maxX() - right, r.maxX() };
+        double dys[] = { r.minY(), r.minY() + top, r.maxY() - bottom, r.maxY() };
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                each(sxs[col], sys[row], sxs[col + 1] - sxs[col], sys[row + 1] - sys[row],
+                    Rect { dxs[col], dys[row], dxs[col + 1] - dxs[col], dys[row + 1] - dys[row] });
+    }
+
+    // The kept picture of source pixels sx..sx+sw, sy..sy+sh going into to
+    // under toDevice, scaled now when it is not kept yet, with a reference
+    // the caller releases, and the whole device pixel it starts at; null
+    // when it is not to be kept.
+    cairo_surface_t* keptPiece(std::shared_ptr<Image const> const& picture, AffineTransform const& toDevice, double sx,
+        double sy, double sw, double sh, Rect const& to, Point& at)
+    {
+        Image const& image = *picture;
+        auto device = axisAlignedDeviceRect(toDevice, to.standardized());
+        if (!device || device->isEmpty())
+            return nullptr;
+        double x = std::floor(device->minX()), y = std::floor(device->minY());
+        // Unscaled on whole pixels, the picture is copied as it is anyway.
+        if (device->width() == sw && device->height() == sh && x == device->minX() && y == device->minY())
+            return nullptr;
+        std::size_t bytes = keptBytes(*device);
+        if (bytes > ScaledPictures::MaximumBytes)
+            return nullptr;
+        ScaledPictures::Key key { &image, sx, sy, sw, sh, device->width(), device->height(), device->minX() - x,
+            device->minY() - y };
+        at = { x, y };
+        auto& pictures = ScaledPictures::shared();
+        if (cairo_surface_t* kept = pictures.find(key))
+            return kept;
         int width = int(std::ceil(key.phaseX + key.width)), height = int(std::ceil(key.phaseY + key.height));
         // An opaque picture covering whole pixels is copied, not blended.
         auto alpha = image.alphaInfo();
         bool opaque
             = (alpha == AlphaInfo::None || alpha == AlphaInfo::NoneSkipFirst || alpha == AlphaInfo::NoneSkipLast)
             && key.phaseX == 0 && key.phaseY == 0 && width == key.width && height == key.height;
-        kept = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height);
+        cairo_surface_t* kept
+            = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height);
         if (cairo_surface_status(kept) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(kept);
-            return false;
+            return nullptr;
         }
         // As a direct draw would scale it, its edges' coverage included.
         cairo_t* c = cairo_create(kept);
@@ -595,10 +595,47 @@ bool CairoCanvas::drawKeptPiece(
         cairo_destroy(c);
         cairo_surface_flush(kept);
         pictures.insert(key, picture, kept, bytes);
+        return kept;
     }
+
+}
+
+void CairoCanvas::keepScaledPicture(
+    std::shared_ptr<Image const> const& image, AffineTransform const& toDevice, Rect const& rect)
+{
+    if (!image || rect.isNull())
+        return;
+    forEachPiece(*image, rect, [&](double sx, double sy, double sw, double sh, Rect const& to) {
+        Point at;
+        if (cairo_surface_t* kept = keptPiece(image, toDevice, sx, sy, sw, sh, to, at))
+            cairo_surface_destroy(kept);
+    });
+}
+
+void CairoCanvas::drawImageInto(std::shared_ptr<Image const> const& picture, Rect const& rect)
+{
+    forEachPiece(*picture, rect, [&](double sx, double sy, double sw, double sh, Rect const& to) {
+        if (m_keepsScaledPictures && drawKeptPiece(picture, sx, sy, sw, sh, to))
+            return;
+        paintPiece(m_cairo, picture->surface(), sx, sy, sw, sh, to);
+    });
+}
+
+bool CairoCanvas::drawKeptPiece(
+    std::shared_ptr<Image const> const& picture, double sx, double sy, double sw, double sh, Rect const& to)
+{
+    if (cairo_get_operator(m_cairo) != CAIRO_OPERATOR_OVER || cairo_get_antialias(m_cairo) != CAIRO_ANTIALIAS_DEFAULT)
+        return false;
+    cairo_matrix_t matrix;
+    cairo_get_matrix(m_cairo, &matrix);
+    Point at;
+    cairo_surface_t* kept = keptPiece(
+        picture, { matrix.xx, matrix.yx, matrix.xy, matrix.yy, matrix.x0, matrix.y0 }, sx, sy, sw, sh, to, at);
+    if (!kept)
+        return false;
     cairo_save(m_cairo);
     cairo_identity_matrix(m_cairo);
-    cairo_set_source_surface(m_cairo, kept, x, y);
+    cairo_set_source_surface(m_cairo, kept, at.x, at.y);
     cairo_paint(m_cairo);
     cairo_restore(m_cairo);
     cairo_surface_destroy(kept);

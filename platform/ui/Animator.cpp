@@ -215,7 +215,7 @@ std::optional<AnimatedValue> Animator::presentationValue(View const& view, std::
 {
     if (m_running.empty())
         return std::nullopt;
-    double now = core::Clock::nowSeconds();
+    double now = m_presentationTime ? *m_presentationTime : core::Clock::nowSeconds();
     for (auto it = m_running.rbegin(); it != m_running.rend(); ++it) {
         for (auto const& change : it->record.changes) {
             if (change.property != property || change.view.lock().get() != &view)

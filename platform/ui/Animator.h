@@ -66,6 +66,10 @@ public:
 
     // The in-flight value of a view's property in the timed mode.
     std::optional<AnimatedValue> presentationValue(View const& view, std::string_view property) const;
+    // While set, presentation values are those of this instant rather than
+    // of the clock's now: a frame painted in bands on several threads shows
+    // one moment in every band. Set and cleared on the main thread.
+    void setPresentationTime(std::optional<double> now) { m_presentationTime = now; }
     // True while timed animations run.
     bool hasRunningAnimations() const { return !m_running.empty(); }
 
@@ -118,6 +122,7 @@ private:
     int m_suppressed = 0;
     std::vector<Open> m_open;
     std::vector<Running> m_running;
+    std::optional<double> m_presentationTime;
     std::vector<AnimationRecord> m_history;
     std::uint64_t m_order = 0;
     std::map<std::uint64_t, Driven> m_driven;

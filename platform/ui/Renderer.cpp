@@ -1,15 +1,19 @@
 #include "platform/ui/Renderer.h"
 
+#include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/FileManager.h"
 #include "platform/gfx/CairoCanvas.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/ImageContext.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cairo.h>
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +22,7 @@
 #include <fmt/format.h>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 
 namespace ui {
@@ -71,7 +76,8 @@ namespace {
 
     // Blurring is the costly part of a frame, and most shadows repeat (cells
     // of one size), so each distinct shadow is drawn once into an image
-    // (blurred, with the shape itself cleared out) and reused. Main thread only.
+    // (blurred, with the shape itself cleared out) and reused. The tiles of
+    // a frame look them up at once.
     struct ShadowImage {
         gfx::Rect region; // relative to the shape's bounds' origin
         std::shared_ptr<gfx::Image> image;
@@ -79,9 +85,9 @@ namespace {
 
     // The shadow of a shape whose bounds start at the origin, with the shape
     // itself cleared out.
-    ShadowImage const& shadowImage(
-        gfx::Path const& local, gfx::Size size, Layer const& layer, gfx::Color color, double scale)
+    ShadowImage shadowImage(gfx::Path const& local, gfx::Size size, Layer const& layer, gfx::Color color, double scale)
     {
+        static std::mutex mutex;
         static std::map<std::vector<double>, ShadowImage> cache;
         std::vector<double> key { scale, layer.shadowRadius(), layer.shadowOffset().width, layer.shadowOffset().height,
             color.red(), color.green(), color.blue(), color.alpha(), double(local.usesEvenOddFillRule()) };
@@ -92,10 +98,13 @@ namespace {
                 key.push_back(p.y);
             }
         }
-        auto it = cache.find(key);
-        if (it == cache.end()) {
-            if (cache.size() >= 256)
-                cache.clear();
+        {
+            std::lock_guard lock(mutex);
+            if (auto it = cache.find(key); it != cache.end())
+                return it->second;
+        }
+        // Drawn unlocked: two tiles that both miss draw the same pixels.
+        {
             double reach = layer.shadowRadius() * 3 + 2;
             gfx::Rect shapeRect { { 0, 0 }, size };
             auto region = shapeRect.offset(layer.shadowOffset().width, layer.shadowOffset().height)
@@ -113,9 +122,11 @@ namespace {
             c.setBlendMode(gfx::BlendMode::Clear);
             c.fill(local, gfx::Color::black());
             made.image = context.image();
-            it = cache.emplace(std::move(key), std::move(made)).first;
+            std::lock_guard lock(mutex);
+            if (cache.size() >= 256)
+                cache.clear();
+            return cache.emplace(std::move(key), std::move(made)).first->second;
         }
-        return it->second;
     }
 
     // A rectangle's shadow is the same all along each edge away from the
@@ -134,12 +145,12 @@ namespace {
         gfx::Rect rect;
         if (!shape.isRect(&rect) || rect.width() <= 2 * small || rect.height() <= 2 * small) {
             auto local = shape.transformed(gfx::AffineTransform::makeTranslation(-bounds.minX(), -bounds.minY()));
-            auto const& made = shadowImage(local, bounds.size, layer, color, scale);
+            auto made = shadowImage(local, bounds.size, layer, color, scale);
             if (made.image)
                 canvas.drawImage(made.image, made.region.offset(bounds.minX(), bounds.minY()));
             return;
         }
-        auto const& made = shadowImage(gfx::Path::rect({ 0, 0, small, small }), { small, small }, layer, color, scale);
+        auto made = shadowImage(gfx::Path::rect({ 0, 0, small, small }), { small, small }, layer, color, scale);
         if (!made.image)
             return;
         // Per axis: where a band lands (from, to) and how the small image's
@@ -299,11 +310,63 @@ namespace {
             .inset(-reach, -reach);
     }
 
+    // The whole device pixels around a rect.
+    gfx::Rect outerPixels(gfx::Rect r);
+
+    // What views paint, each reckoned once: a frame's are reckoned on the
+    // main thread before its tiles are painted, which then only read them.
+    class PaintBounds {
+    public:
+        // What a view and its subviews paint, in its space (bounds origin
+        // applied), its shadow included or not.
+        gfx::Rect subtree(View const& view)
+        {
+            if (auto it = m_subtrees.find(&view); it != m_subtrees.end())
+                return it->second;
+            auto r = content(view).unionWith(shadowBounds(view));
+            m_subtrees.emplace(&view, r);
+            return r;
+        }
+
+        gfx::Rect content(View const& view)
+        {
+            if (auto it = m_contents.find(&view); it != m_contents.end())
+                return it->second;
+            auto r = gfx::Rect::null();
+            if (!view.isHidden() && view.presentationAlpha() > 0) {
+                r = ownContentBounds(view);
+                for (auto const& child : view.subviews())
+                    if (auto inner = subtree(*child); !inner.isNull())
+                        r = r.unionWith(presentationToSuperview(*child).apply(inner));
+                r = clippedBounds(view, r);
+            }
+            m_contents.emplace(&view, r);
+            return r;
+        }
+
+        std::optional<gfx::Rect> knownSubtree(View const& view) const
+        {
+            auto it = m_subtrees.find(&view);
+            return it != m_subtrees.end() ? std::optional(it->second) : std::nullopt;
+        }
+        std::optional<gfx::Rect> knownContent(View const& view) const
+        {
+            auto it = m_contents.find(&view);
+            return it != m_contents.end() ? std::optional(it->second) : std::nullopt;
+        }
+
+    private:
+        std::unordered_map<View const*, gfx::Rect> m_subtrees;
+        std::unordered_map<View const*, gfx::Rect> m_contents;
+    };
+
     class Painter {
     public:
-        explicit Painter(gfx::Canvas& canvas)
+        // shared, when given, holds the bounds of every view drawn.
+        explicit Painter(gfx::Canvas& canvas, PaintBounds const* shared = nullptr)
             : m_canvas(canvas)
             , m_cairo(cairoOf(canvas))
+            , m_shared(shared)
         {
             if (m_cairo) {
                 cairo_matrix_t matrix;
@@ -322,30 +385,28 @@ namespace {
 
         void draw(View& view, bool applyPosition, bool skipBackground = false);
 
-        // What a view and its subviews paint, in its space (bounds origin
-        // applied), its shadow included or not.
-        gfx::Rect subtreeBounds(View& view)
-        {
-            if (auto it = m_bounds.find(&view); it != m_bounds.end())
-                return it->second;
-            auto r = contentBounds(view).unionWith(shadowBounds(view));
-            m_bounds.emplace(&view, r);
-            return r;
-        }
-
-        gfx::Rect contentBounds(View& view)
-        {
-            if (view.isHidden() || view.presentationAlpha() <= 0)
-                return gfx::Rect::null();
-            auto r = ownContentBounds(view);
-            for (auto const& child : view.subviews())
-                if (auto inner = subtreeBounds(*child); !inner.isNull())
-                    r = r.unionWith(presentationToSuperview(*child).apply(inner));
-            return clippedBounds(view, r);
-        }
-
     private:
+        gfx::Rect subtreeBounds(View const& view)
+        {
+            if (m_shared)
+                if (auto r = m_shared->knownSubtree(view))
+                    return *r;
+            return m_own.subtree(view);
+        }
+        gfx::Rect contentBounds(View const& view)
+        {
+            if (m_shared)
+                if (auto r = m_shared->knownContent(view))
+                    return *r;
+            return m_own.content(view);
+        }
+
         // Whether rect (user space) misses the region drawn.
+        // Whether a subview's opaque square background, painted later,
+        // covers every pixel the view's own would touch: a cell's and its
+        // content view's, say. Then the view's is left out, its pixels the same.
+        bool backgroundHidden(View const& view, gfx::Rect local) const;
+
         bool outsideClip(gfx::Rect rect) const
         {
             if (!m_cairo || rect.isNull())
@@ -367,7 +428,8 @@ namespace {
         cairo_t* m_cairo;
         gfx::Rect m_deviceClip;
         View const* m_cover = nullptr;
-        std::unordered_map<View const*, gfx::Rect> m_bounds;
+        PaintBounds const* m_shared;
+        PaintBounds m_own;
     };
 
     // A sublayer: in its parent's space at its frame.
@@ -465,7 +527,8 @@ namespace {
 
         if (!skipping) {
             // 5. The background.
-            if (auto bg = view.presentationBackgroundColor(); bg && bg->alpha() > 0 && !skipBackground)
+            if (auto bg = view.presentationBackgroundColor();
+                bg && bg->alpha() > 0 && !skipBackground && !backgroundHidden(view, local))
                 canvas.fill(boundsPath(local, layer.cornerRadius()), *bg);
 
             // 6. Layer contents by content mode.
@@ -585,6 +648,32 @@ namespace {
         }
     };
 
+    bool Painter::backgroundHidden(View const& view, gfx::Rect local) const
+    {
+        if (!m_cairo || view.layer().cornerRadius() > 0)
+            return false;
+        cairo_matrix_t c;
+        cairo_get_matrix(m_cairo, &c);
+        gfx::AffineTransform toDevice { c.xx, c.yx, c.xy, c.yy, c.x0, c.y0 };
+        if (toDevice.b != 0 || toDevice.c != 0)
+            return false;
+        auto own = outerPixels(toDevice.apply(local));
+        for (auto const& child : view.subviews()) {
+            auto const& layer = child->layer();
+            auto bg = child->presentationBackgroundColor();
+            if (child->isHidden() || child->presentationAlpha() < 1 || !bg || bg->alpha() < 1
+                || layer.cornerRadius() > 0 || layer.mask())
+                continue;
+            auto m = presentationToSuperview(*child);
+            if (m.b != 0 || m.c != 0)
+                continue;
+            auto covered = CoverSearch::innerPixels(m.concat(toDevice).apply(localRectOf(*child)));
+            if (!covered.isNull() && covered.contains(own))
+                return true;
+        }
+        return false;
+    }
+
     // The surface of a size in points at a scale, its pixels not yet written.
     core::Result<cairo_surface_t*> makeSurface(gfx::Size size, double scale)
     {
@@ -634,9 +723,10 @@ namespace {
 
     // Draws what the window shows over the pixels of region (whole device
     // pixels) of surface, whose origin is the window's, leaving the rest as
-    // it was. Every pixel of region is written.
+    // it was. Every pixel of region is written. bounds, when given, holds
+    // what every view of the window paints.
     void paintWindow(Window& window, cairo_surface_t* surface, double scale, gfx::Rect region,
-        RenderOptions const& options, bool allowHoles = true)
+        RenderOptions const& options, PaintBounds const* bounds, bool allowHoles = true)
     {
         if (region.isNull() || region.isEmpty())
             return;
@@ -665,7 +755,7 @@ namespace {
                 cairo_rectangle_int_t box;
                 cairo_region_get_rectangle(holes, i, &box);
                 paintWindow(window, surface, scale,
-                    { double(box.x), double(box.y), double(box.width), double(box.height) }, options, false);
+                    { double(box.x), double(box.y), double(box.width), double(box.height) }, options, bounds, false);
             }
             for (int i = 0, n = cairo_region_num_rectangles(rest); i < n; ++i) {
                 cairo_rectangle_int_t box;
@@ -688,7 +778,7 @@ namespace {
         {
             gfx::CairoCanvas canvas(cr, scale);
             canvas.setKeepsScaledPictures(true);
-            Painter painter(canvas);
+            Painter painter(canvas, bounds);
             painter.setCover(search.found);
             // The window's own place is the screen's origin.
             painter.draw(window, false, cleared);
@@ -748,19 +838,6 @@ void Renderer::drawView(View& view, gfx::Canvas& canvas)
 
 namespace {
     double scaleOr(double scale) { return scale > 0 && std::isfinite(scale) ? scale : Screen::main().scale(); }
-}
-
-core::Result<std::shared_ptr<gfx::Image>> Renderer::render(Window& window, RenderOptions options)
-{
-    window.commit();
-    double scale = scaleOr(options.scale);
-    auto surface = makeSurface(window.bounds().size, scale);
-    if (!surface)
-        return surface.error();
-    cairo_surface_t* s = surface.value();
-    paintWindow(window, s, scale,
-        { 0, 0, double(cairo_image_surface_get_width(s)), double(cairo_image_surface_get_height(s)) }, options);
-    return finish(s, scale);
 }
 
 core::Result<std::shared_ptr<gfx::Image>> Renderer::renderView(View& view, RenderOptions options)
@@ -883,6 +960,17 @@ namespace {
         bool filtered = false;
         // Where (device pixels): a picture's rect, a shadow's bands.
         std::vector<gfx::Rect> filteredRects;
+        // Its space to the surface's, and the clips above (device pixels).
+        gfx::AffineTransform toDevice;
+        gfx::Rect clip;
+        // Its contents, drawn into rect (its space) under toDevice, when they
+        // are scaled once and kept: they can be scaled ahead of the drawing.
+        struct Picture {
+            std::shared_ptr<gfx::Image const> image;
+            gfx::AffineTransform toDevice;
+            gfx::Rect rect;
+        };
+        std::optional<Picture> picture;
     };
     using PaintRecords = std::unordered_map<View const*, PaintRecord>;
 
@@ -999,7 +1087,11 @@ namespace {
             key.push_back(-4);
             record.filtered = hasShadow(layer);
             if (auto const& image = layer.contents()) {
-                record.filtered = record.filtered || !drawnStably(view, m, *image);
+                if (drawnStably(view, m, *image))
+                    record.picture = PaintRecord::Picture { image, m,
+                        Renderer::contentRect(view.contentMode(), image->size(), local) };
+                else
+                    record.filtered = true;
                 record.images.push_back(image);
                 key.insert(key.end(), { identity(image.get()), double(int(view.contentMode())) });
                 if (image->renderingMode() == gfx::RenderingMode::AlwaysTemplate)
@@ -1016,6 +1108,8 @@ namespace {
             appendSublayers(layer, record);
             if (record.filtered)
                 record.filteredRects = filteredRects(view, m, context.clip, record);
+            record.toDevice = m;
+            record.clip = context.clip;
             m_records.emplace(&view, std::move(record));
 
             for (auto const& child : view.subviews())
@@ -1032,6 +1126,51 @@ namespace {
                     m, Renderer::contentRect(view.contentMode(), image.size(), localRectOf(view)));
         }
 
+    public:
+        // Where a view draws edges neither level nor upright (turned,
+        // rounded, paths), whose antialiasing Cairo reckons from where a
+        // clip's edge cuts them: drawn in pieces, they come out a little
+        // otherwise. Reckoned only for frames drawn in tiles.
+        static std::vector<gfx::Rect> slantedRects(View const& view, PaintRecord const& record)
+        {
+            auto const& m = record.toDevice;
+            auto clip = record.clip;
+            auto const& layer = view.layer();
+            bool paints = !record.rect.isNull() && !record.rect.isEmpty();
+            if (!paints)
+                return {};
+            // Turned, or through a shape mask, everything it draws is slanted.
+            if (m.b != 0 || m.c != 0 || layer.mask())
+                return { record.rect };
+            auto slanted = [](gfx::DisplayOp const& op) {
+                if (auto const* o = std::get_if<gfx::op::FillPath>(&op))
+                    return !o->path.isRect();
+                if (auto const* o = std::get_if<gfx::op::StrokePath>(&op))
+                    return !o->path.isRect();
+                if (auto const* o = std::get_if<gfx::op::ClipPath>(&op))
+                    return !o->path.isRect();
+                if (auto const* o = std::get_if<gfx::op::Concat>(&op))
+                    return o->transform.b != 0 || o->transform.c != 0;
+                return false;
+            };
+            auto const& ops = view.displayList().ops();
+            if (std::any_of(ops.begin(), ops.end(), slanted))
+                return { record.rect };
+            for (auto const& sub : layer.sublayers())
+                if (sub
+                    && (dynamic_cast<ShapeLayer const*>(sub.get()) || sub->cornerRadius() > 0
+                        || !sub->transform3D().isIdentity()))
+                    return { record.rect };
+            // A rounded background, border or clip: its corners.
+            std::vector<gfx::Rect> corners;
+            if (layer.cornerRadius() > 0)
+                for (auto const& c : CoverSearch::cornerPixels(m, localRectOf(view), layer.cornerRadius()))
+                    if (auto r = c.inset(-2, -2).intersection(clip); !r.isNull() && !r.isEmpty())
+                        corners.push_back(r);
+            return corners;
+        }
+
+    private:
         static std::vector<gfx::Rect> filteredRects(
             View const& view, gfx::AffineTransform const& m, gfx::Rect clip, PaintRecord const& record)
         {
@@ -1326,6 +1465,191 @@ namespace {
         return merged;
     }
 
+    // Presentation values are read at one instant while a frame is drawn.
+    struct PresentationInstant {
+        PresentationInstant() { Animator::shared().setPresentationTime(core::Clock::nowSeconds()); }
+        ~PresentationInstant() { Animator::shared().setPresentationTime(std::nullopt); }
+        PresentationInstant(PresentationInstant const&) = delete;
+        PresentationInstant& operator=(PresentationInstant const&) = delete;
+    };
+
+    void recordWindow(Window& window, double scale, gfx::Rect surface, PaintRecords& records)
+    {
+        RecordWalk walk(records);
+        RecordWalk::Context root;
+        root.toDevice = gfx::AffineTransform::makeScale(scale, scale);
+        root.clip = surface;
+        root.whole = surface;
+        walk.visit(window, false, root);
+        if (window.hasOverlayView())
+            walk.visit(window.overlayView(), true, root);
+    }
+
+    // A large region is drawn in tiles on several threads, each tile over
+    // its own surface of the pixels, so that no two threads share any
+    // drawing state (Cairo sets the clip of a surface's pixel image as it
+    // draws). Tiles rather than bands of rows: the pictures of a row of
+    // cells, the costliest to draw, then land on different threads. Smaller
+    // regions cost more to hand out than they save.
+    constexpr double TiledPixels = 512 * 512;
+    constexpr double TileSide = 64;
+    constexpr std::size_t MostThreads = 4;
+
+    std::size_t threadCount(gfx::Rect region, RenderOptions const& options)
+    {
+        if (options.threads == 1 || region.isNull() || region.isEmpty())
+            return 1;
+        if (options.threads > 1)
+            return options.threads;
+        if (region.width() * region.height() < TiledPixels)
+            return 1;
+        return std::min(MostThreads, core::concurrentPerformWidth());
+    }
+
+    // from, to and about count - 1 cuts between, whole pixels, none inside a
+    // span (the spans sorted by their start).
+    std::vector<double> cutsAlong(
+        double from, double to, std::size_t count, std::vector<std::pair<double, double>> const& spans)
+    {
+        // Merged: the open intervals a cut may not fall in.
+        std::vector<std::pair<double, double>> closed;
+        for (auto const& span : spans)
+            if (!closed.empty() && span.first < closed.back().second)
+                closed.back().second = std::max(closed.back().second, span.second);
+            else
+                closed.push_back(span);
+        auto allowed = [&](double at) {
+            auto it = std::upper_bound(closed.begin(), closed.end(), std::pair { at, double(INFINITY) });
+            if (it == closed.begin() || at >= (--it)->second)
+                return at;
+            // Out of the span, to its nearer end.
+            return at - it->first <= it->second - at ? it->first : it->second;
+        };
+        std::vector<double> cuts { from };
+        for (std::size_t i = 1; i < count; ++i)
+            if (double at = allowed(std::round(from + (to - from) * double(i) / double(count)));
+                at > cuts.back() && at < to)
+                cuts.push_back(at);
+        cuts.push_back(to);
+        return cuts;
+    }
+
+    // Tiles of region, up to count a side, each holding whole every blurred
+    // shadow (which reads around what it draws), every scaled picture
+    // (whose filtering lines up with the region drawn) and every slanted
+    // edge that reaches into it, so that each comes out as one drawing of
+    // the region draws it.
+    std::vector<gfx::Rect> tilesOf(gfx::Rect region, std::size_t count, PaintRecords const& records)
+    {
+        std::vector<gfx::Rect> whole;
+        auto keep = [&](gfx::Rect r) {
+            if (!r.isNull() && r.intersects(region))
+                whole.push_back(r);
+        };
+        for (auto const& [view, record] : records) {
+            if (record.blurs)
+                keep(record.rect);
+            for (auto const& f : record.filteredRects)
+                keep(f);
+            if (record.rect.intersects(region))
+                for (auto const& f : RecordWalk::slantedRects(*view, record))
+                    keep(f);
+        }
+        auto spans = [&](gfx::Rect within, bool rows) {
+            std::vector<std::pair<double, double>> out;
+            for (auto const& r : whole)
+                if (r.intersects(within))
+                    out.push_back(rows ? std::pair { r.minY(), r.maxY() } : std::pair { r.minX(), r.maxX() });
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        auto side = [&](double length) { return std::clamp(std::size_t(length / TileSide), std::size_t(1), count); };
+        std::vector<gfx::Rect> tiles;
+        auto rows = cutsAlong(region.minY(), region.maxY(), side(region.height()), spans(region, true));
+        for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+            gfx::Rect band { region.minX(), rows[i], region.width(), rows[i + 1] - rows[i] };
+            auto columns = cutsAlong(band.minX(), band.maxX(), side(band.width()), spans(band, false));
+            for (std::size_t j = 0; j + 1 < columns.size(); ++j)
+                tiles.push_back({ columns[j], band.minY(), columns[j + 1] - columns[j], band.height() });
+        }
+        return tiles;
+    }
+
+    // Draws the rects (whole device pixels, apart) of surface; records hold
+    // the window's paint when a rect is to be tiled.
+    void paintRegions(Window& window, cairo_surface_t* surface, double scale, std::vector<gfx::Rect> const& rects,
+        RenderOptions const& options, PaintRecords const& records)
+    {
+        // Reckoned here, so that the tiles' painters only read the views.
+        PaintBounds bounds;
+        bounds.subtree(window);
+        if (window.hasOverlayView())
+            bounds.subtree(window.overlayView());
+        for (auto const& r : rects) {
+            std::size_t threads = threadCount(r, options);
+            auto tiles = threads > 1 ? tilesOf(r, threads, records) : std::vector<gfx::Rect> { r };
+            if (tiles.size() <= 1) {
+                paintWindow(window, surface, scale, r, options, &bounds);
+                continue;
+            }
+            // The first scaling of the pictures, the costliest part of a
+            // first frame, side by side whatever tiles they fall in.
+            std::vector<PaintRecord::Picture const*> pictures;
+            for (auto const& [view, record] : records)
+                if (record.picture && record.rect.intersects(r))
+                    pictures.push_back(&*record.picture);
+            std::atomic<std::size_t> nextPicture { 0 };
+            core::concurrentPerform(std::min(threads, pictures.size()), [&](std::size_t) {
+                for (std::size_t i; (i = nextPicture.fetch_add(1, std::memory_order_relaxed)) < pictures.size();)
+                    gfx::CairoCanvas::keepScaledPicture(pictures[i]->image, pictures[i]->toDevice, pictures[i]->rect);
+            });
+            cairo_surface_flush(surface);
+            unsigned char* data = cairo_image_surface_get_data(surface);
+            int stride = cairo_image_surface_get_stride(surface);
+            int width = cairo_image_surface_get_width(surface);
+            // Each thread takes the next tile left, largest first.
+            std::sort(tiles.begin(), tiles.end(),
+                [](gfx::Rect a, gfx::Rect b) { return a.width() * a.height() > b.width() * b.height(); });
+            std::atomic<std::size_t> next { 0 };
+            core::concurrentPerform(std::min(threads, tiles.size()), [&](std::size_t) {
+                for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < tiles.size();) {
+                    auto const& tile = tiles[i];
+                    // From the first pixel, so that every pixel keeps its
+                    // place and a picture drawn turned samples as in one
+                    // drawing; the clip keeps the tile to its own pixels.
+                    cairo_surface_t* pixels = cairo_image_surface_create_for_data(
+                        data, CAIRO_FORMAT_ARGB32, width, int(tile.maxY()), stride);
+                    paintWindow(window, pixels, scale, tile, options, &bounds);
+                    cairo_surface_flush(pixels);
+                    cairo_surface_destroy(pixels);
+                }
+            });
+            cairo_surface_mark_dirty_rectangle(surface, int(r.minX()), int(r.minY()), int(r.width()), int(r.height()));
+        }
+    }
+
+}
+
+core::Result<std::shared_ptr<gfx::Image>> Renderer::render(Window& window, RenderOptions options)
+{
+    window.commit();
+    PresentationInstant instant;
+    double scale = scaleOr(options.scale);
+    auto surface = makeSurface(window.bounds().size, scale);
+    if (!surface)
+        return surface.error();
+    cairo_surface_t* s = surface.value();
+    gfx::Rect whole { 0, 0, double(cairo_image_surface_get_width(s)), double(cairo_image_surface_get_height(s)) };
+    // The tiles keep clear of what must be drawn whole, known from the records.
+    PaintRecords records;
+    if (threadCount(whole, options) > 1)
+        recordWindow(window, scale, whole, records);
+    paintRegions(window, s, scale, { whole }, options, records);
+    return finish(s, scale);
+}
+
+namespace {
+
 }
 
 struct FrameRenderer::Impl {
@@ -1364,6 +1688,7 @@ core::Result<std::vector<gfx::Rect>> FrameRenderer::draw(Window& window, RenderO
 {
     auto& impl = *m_impl;
     window.commit();
+    PresentationInstant instant;
     double scale = scaleOr(options.scale > 0 ? options.scale : impl.scale);
     auto size = window.bounds().size;
     int width = int(std::ceil(size.width * scale - 1e-9)), height = int(std::ceil(size.height * scale - 1e-9));
@@ -1387,14 +1712,7 @@ core::Result<std::vector<gfx::Rect>> FrameRenderer::draw(Window& window, RenderO
     }
     auto surface = impl.surfaceRect();
     PaintRecords records;
-    RecordWalk walk(records);
-    RecordWalk::Context root;
-    root.toDevice = gfx::AffineTransform::makeScale(scale, scale);
-    root.clip = surface;
-    root.whole = surface;
-    walk.visit(window, false, root);
-    if (window.hasOverlayView())
-        walk.visit(window.overlayView(), true, root);
+    recordWindow(window, scale, surface, records);
     std::vector<gfx::Rect> rects;
     std::vector<gfx::Rect> changed;
     if (impl.whole) {
@@ -1410,10 +1728,9 @@ core::Result<std::vector<gfx::Rect>> FrameRenderer::draw(Window& window, RenderO
             changed = mergeRects(std::move(changed), surface);
         }
     }
+    paintRegions(window, impl.surface, scale, rects, options, records);
     impl.records = std::move(records);
     impl.whole = false;
-    for (auto const& r : rects)
-        paintWindow(window, impl.surface, scale, r, options);
     cairo_surface_flush(impl.surface);
     impl.drawn = rects;
     return changed.empty() ? rects : changed;

@@ -176,3 +176,62 @@ TEST_F(FrontFramesTest, ScrolledFramesOfTheDemoFrontEqualWholeRedraws)
         harness.reset();
     }
 }
+
+namespace {
+
+// The first pixel where two images differ, or "".
+std::string firstDifference(gfx::Image const& a, gfx::Image const& b)
+{
+    if (a.pixelSize() != b.pixelSize())
+        return "the sizes differ";
+    auto stride = [](gfx::Image const& i) { return std::size_t(cairo_image_surface_get_stride(i.surface())); };
+    auto const* p = cairo_image_surface_get_data(a.surface());
+    auto const* q = cairo_image_surface_get_data(b.surface());
+    auto width = std::size_t(a.pixelSize().width);
+    for (int y = 0; y < a.pixelSize().height; ++y)
+        for (std::size_t x = 0; x < width; ++x)
+            if (std::memcmp(p + std::size_t(y) * stride(a) + x * 4, q + std::size_t(y) * stride(b) + x * 4, 4) != 0)
+                return fmt::format("{},{} differs", x, y);
+    return "";
+}
+
+}
+
+// The demo front drawn in tiles on several threads has, byte for byte, the
+// pixels of one thread's drawing, at the top and scrolled to where shadows
+// and pictures lie across the places tiles would otherwise end.
+TEST_F(FrontFramesTest, TheDemoFrontDrawnOnSeveralThreadsHasThePixelsOfOne)
+{
+    startBackend();
+    emptyStore();
+    ASSERT_EQ(updateAndWait(), HVQUpdateStatusCompleted);
+    for (auto orientation : { ui::InterfaceOrientation::LandscapeLeft, ui::InterfaceOrientation::Portrait }) {
+        bool portrait = orientation == ui::InterfaceOrientation::Portrait;
+        SCOPED_TRACE(portrait ? "portrait" : "landscape");
+        HVQiPadSectionFrontViewController::resetInitializationForTesting();
+        show(orientation);
+        ASSERT_TRUE(harness->runUntil([&] { return front->layout()->numberOfSections() > 0; }));
+        auto& window = harness->window();
+        for (double y : { front->collectionView()->contentOffset().y, 1400.0 }) {
+            SCOPED_TRACE(fmt::format("at {}", y));
+            front->collectionView()->setContentOffset(gfx::Point { 0, y });
+            harness->runUntilIdle();
+            auto one = ui::Renderer::render(window, { .scale = 2, .threads = 1 });
+            ASSERT_TRUE(one);
+            for (std::size_t threads : { 2, 3, 4, 7 }) {
+                SCOPED_TRACE(fmt::format("{} threads", threads));
+                auto tiled = ui::Renderer::render(window, { .scale = 2, .threads = threads });
+                ASSERT_TRUE(tiled);
+                EXPECT_EQ(firstDifference(*tiled.value(), *one.value()), "");
+            }
+            ui::FrameRenderer frames(2);
+            ASSERT_TRUE(frames.draw(window, { .threads = 4 }));
+            EXPECT_EQ(firstDifference(*frames.image(), *one.value()), "");
+            ASSERT_TRUE(ui::Renderer::writePNG(*frames.image(),
+                harness->artifactsDirectory()
+                    + fmt::format("/threads-{}-{}.png", portrait ? "portrait" : "landscape", int(y))));
+        }
+        front.reset();
+        harness.reset();
+    }
+}
