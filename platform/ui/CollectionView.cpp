@@ -5,6 +5,8 @@
 #include "platform/ui/Touch.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace ui {
 
@@ -289,19 +291,55 @@ void CollectionView::updateVisibleViews()
         }
     }
     if (!fresh.empty())
-        raiseByZIndex();
+        orderByZIndex();
 }
 
-void CollectionView::raiseByZIndex()
+void CollectionView::orderByZIndex()
 {
-    // Later subviews draw on top: views above the cells go last, by z-index.
-    std::vector<std::pair<long, View*>> raised;
+    // The shown views are put in z-index order (equal ones keep theirs) in
+    // the places they hold among the subviews, so the app's own subviews
+    // (floating headers, say) stay where it put them, above or below.
+    std::unordered_map<View const*, long> zIndexOf;
     for (auto const& [key, v] : m_visible)
-        if (v.attributes && v.attributes->zIndex > 0)
-            raised.push_back({ v.attributes->zIndex, v.view.get() });
-    std::stable_sort(raised.begin(), raised.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
-    for (auto const& [z, view] : raised)
-        bringSubviewToFront(view);
+        if (v.view)
+            zIndexOf.emplace(v.view.get(), v.attributes ? v.attributes->zIndex : 0);
+    std::vector<std::size_t> places;
+    std::vector<std::pair<long, View const*>> order;
+    auto const& children = subviews();
+    for (std::size_t i = 0; i < children.size(); ++i)
+        if (auto it = zIndexOf.find(children[i].get()); it != zIndexOf.end()) {
+            places.push_back(i);
+            order.push_back({ it->second, it->first });
+        }
+    std::stable_sort(order.begin(), order.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        if (subviews()[places[k]].get() == order[k].second)
+            continue;
+        for (std::size_t j = k + 1; j < places.size(); ++j)
+            if (subviews()[places[j]].get() == order[k].second) {
+                exchangeSubviews(places[k], places[j]);
+                break;
+            }
+    }
+}
+
+void CollectionView::addReusableSubview(std::shared_ptr<CollectionReusableView> const& view)
+{
+    // Just above the collection's own views, not above whatever the app
+    // added over them since.
+    std::unordered_set<View const*> own;
+    for (auto const& [key, v] : m_visible)
+        own.insert(v.view.get());
+    for (auto const& [key, pool] : m_pool)
+        for (auto const& pooled : pool)
+            own.insert(pooled.get());
+    auto const& children = subviews();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (own.contains(it->get())) {
+            insertSubviewAbove(view, it->get());
+            return;
+        }
+    addSubview(view);
 }
 
 std::shared_ptr<CollectionReusableView> CollectionView::makeView(CollectionViewLayoutAttributes const& a)
@@ -321,7 +359,7 @@ std::shared_ptr<CollectionReusableView> CollectionView::makeView(CollectionViewL
         return nullptr;
     }
     if (view->superview() != this)
-        addSubview(view);
+        addReusableSubview(view);
     view->setHidden(false);
     return view;
 }
@@ -856,6 +894,8 @@ void CollectionView::applyBatch(Batch batch, std::function<void(bool)> completio
                 delegate->willDisplaySupplementaryView(*this, *view, key.kind, key.indexPath);
         }
     }
+    if (!appearing.empty())
+        orderByZIndex();
     std::vector<Change> disappearing;
     for (auto& [key, v] : leaving) {
         bool isCell = key.category == CollectionElementCategory::Cell;

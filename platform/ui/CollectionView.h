@@ -241,7 +241,8 @@ private:
     void reloadNow();
     void readCounts();
     void updateVisibleViews();
-    void raiseByZIndex();
+    void orderByZIndex();
+    void addReusableSubview(std::shared_ptr<CollectionReusableView> const& view);
     std::shared_ptr<CollectionReusableView> makeView(CollectionViewLayoutAttributes const& attributes);
     void apply(CollectionReusableView& view, std::shared_ptr<CollectionViewLayoutAttributes> const& attributes);
     void retire(ElementKey const& key, Visible& visible);

@@ -280,7 +280,10 @@ namespace {
         auto r = local;
         if (auto const& image = layer.contents())
             r = r.unionWith(Renderer::contentRect(view.contentMode(), image->size(), local));
-        r = r.unionWith(view.displayList().paintBounds());
+        // A view without area shows none of its drawing (what it drew when
+        // it had a size stays behind in its list).
+        if (!local.isEmpty())
+            r = r.unionWith(view.displayList().paintBounds());
         if (auto sub = sublayersBounds(layer); !sub.isNull())
             r = r.unionWith(sub.offset(local.minX(), local.minY()));
         return r;
@@ -541,8 +544,9 @@ namespace {
                 drawImage(canvas, image, rect, tint);
             }
 
-            // 7. What the view drew.
-            view.displayList().replay(canvas);
+            // 7. What the view drew, while it has an area.
+            if (!local.isEmpty())
+                view.displayList().replay(canvas);
 
             // 8. Sublayers.
             drawSublayers(layer);

@@ -594,7 +594,9 @@ void View::drawRect(gfx::Rect, gfx::Canvas&) { }
 
 void View::displayIfNeeded()
 {
-    if (!m_needsDisplay)
+    // A view without area has no contents, as on the device: it draws once
+    // it has a size again.
+    if (!m_needsDisplay || m_bounds.isEmpty())
         return;
     m_needsDisplay = false;
     gfx::RecordingCanvas canvas;

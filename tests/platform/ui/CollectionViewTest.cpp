@@ -252,6 +252,46 @@ TEST(CollectionView, ACustomLayoutDrivesCellsAndHeadersWithReuse)
     EXPECT_EQ(f.visibleItems(), (std::vector<long> { 0, 1, 2 }));
 }
 
+// Views the collection shows keep z-index order among themselves, and a view
+// the app laid over them (a floating header, say) stays above the cells and
+// headers that come in as it scrolls.
+TEST(CollectionView, CellsComingInStayUnderTheAppsOwnSubviews)
+{
+    auto layout = std::make_shared<ColumnLayout>();
+    Fixture f(layout);
+    f.source->counts = { 5, 5, 5, 5 };
+    f.cv->reloadData();
+    f.cv->layoutIfNeeded();
+    auto floating = core::make<View>(gfx::Rect { 0, 0, 300, 40 });
+    f.cv->addSubview(floating);
+    auto indexOf = [&](View const* view) {
+        auto const& children = f.cv->subviews();
+        for (std::size_t i = 0; i < children.size(); ++i)
+            if (children[i].get() == view)
+                return static_cast<long>(i);
+        return -1L;
+    };
+    int headersSeen = 0;
+    for (double y = 0; y <= 1720; y += 130) {
+        SCOPED_TRACE(y);
+        f.cv->setContentOffset({ 0, y });
+        f.cv->layoutIfNeeded();
+        long const above = indexOf(floating.get());
+        long topCell = -1;
+        for (auto const& cell : f.cv->visibleCells()) {
+            EXPECT_LT(indexOf(cell.get()), above);
+            topCell = std::max(topCell, indexOf(cell.get()));
+        }
+        for (long s = 0; s < 4; ++s)
+            if (auto header = f.cv->supplementaryViewForElementKind("header", IndexPath::forItem(0, s))) {
+                ++headersSeen;
+                EXPECT_LT(indexOf(header.get()), above);
+                EXPECT_GT(indexOf(header.get()), topCell) << "a header's z-index puts it over the cells";
+            }
+    }
+    EXPECT_GE(headersSeen, 4);
+}
+
 TEST(CollectionView, FlowLayoutSpreadsFullLinesAndAsksTheDelegate)
 {
     auto flow = std::make_shared<CollectionViewFlowLayout>();

@@ -227,3 +227,37 @@ TEST(Renderer, ASampleTreeRendersToAPNG)
     ASSERT_TRUE(written);
     EXPECT_EQ(written.value()->pixelSize(), (gfx::PixelSize { 2048, 1536 }));
 }
+
+// A view shrunk to no area shows nothing of what it drew when it had one
+// (a reused cell's emptied label), and draws again once it has a size.
+TEST(Renderer, AViewWithoutAreaShowsNoneOfItsDrawing)
+{
+    struct Ink : View {
+        using View::View;
+        // Always the same 100 x 20 points, whatever the bounds.
+        void drawRect(gfx::Rect, gfx::Canvas& canvas) override
+        {
+            canvas.fill(gfx::Rect { 0, 0, 100, 20 }, gfx::Color::black());
+        }
+    };
+    ui::testing::Harness h;
+    auto w = whiteWindow({ 120, 40 });
+    auto ink = core::make<Ink>(gfx::Rect { 10, 10, 100, 20 });
+    w->addSubview(ink);
+    auto inked = [&] {
+        auto image = Renderer::render(*w, { .scale = 1 });
+        EXPECT_TRUE(image);
+        int dark = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 120; ++x)
+                dark += image && image.value()->pixel(x, y).red < 128;
+        return dark;
+    };
+    EXPECT_EQ(inked(), 100 * 20);
+    ink->setFrame({ 10, 10, 0, 0 });
+    EXPECT_EQ(inked(), 0);
+    ink->setNeedsDisplay();
+    EXPECT_EQ(inked(), 0);
+    ink->setFrame({ 10, 10, 100, 20 });
+    EXPECT_EQ(inked(), 100 * 20);
+}
