@@ -13,6 +13,6 @@ for preset in asan tsan; do
   echo "test: the suite under the $preset preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs" --output-on-failure
 done
 echo "test: format, dependencies, asan and tsan all passed."

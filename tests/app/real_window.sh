@@ -12,6 +12,10 @@ xpid=$!
 trap 'kill $xpid 2>/dev/null || true' EXIT
 read -r number <"$fifo"
 export DISPLAY=":$number"
+# LeakSanitizer's exit-time check, stopping every thread of a run that has
+# the GL driver's and the drawing's workers, can crash in its own tracer
+# ("Tracer caught signal 11"); the headless runs check the same code for leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 run_app "the windowed run" --exit-after 3
 printf '%s\n' "$out"
 printf '%s\n' "$out" | grep -q '^window open' || { echo "no window was opened"; exit 1; }
