@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fmt/format.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -55,6 +56,25 @@ protected:
         fronttest::showInSidePanel(harness->window(), front, true);
         front->loadSections();
         harness->runUntilIdle();
+    }
+
+    // The demo newspaper updated from the backend, then its front shown in
+    // landscape and in portrait in turn, each with its sections laid out.
+    void eachOrientationOfTheDemoFront(std::function<void(bool portrait)> const& body)
+    {
+        startBackend();
+        emptyStore();
+        ASSERT_EQ(updateAndWait(), HVQUpdateStatusCompleted);
+        for (auto orientation : { ui::InterfaceOrientation::LandscapeLeft, ui::InterfaceOrientation::Portrait }) {
+            bool portrait = orientation == ui::InterfaceOrientation::Portrait;
+            SCOPED_TRACE(portrait ? "portrait" : "landscape");
+            HVQiPadSectionFrontViewController::resetInitializationForTesting();
+            show(orientation);
+            ASSERT_TRUE(harness->runUntil([&] { return front->layout()->numberOfSections() > 0; }));
+            body(portrait);
+            front.reset();
+            harness.reset();
+        }
     }
 
     std::unique_ptr<ui::testing::Harness> harness;
@@ -120,15 +140,7 @@ double area(std::vector<gfx::Rect> const& rects)
 
 TEST_F(FrontFramesTest, ScrolledFramesOfTheDemoFrontEqualWholeRedraws)
 {
-    startBackend();
-    emptyStore();
-    ASSERT_EQ(updateAndWait(), HVQUpdateStatusCompleted);
-    for (auto orientation : { ui::InterfaceOrientation::LandscapeLeft, ui::InterfaceOrientation::Portrait }) {
-        bool portrait = orientation == ui::InterfaceOrientation::Portrait;
-        SCOPED_TRACE(portrait ? "portrait" : "landscape");
-        HVQiPadSectionFrontViewController::resetInitializationForTesting();
-        show(orientation);
-        ASSERT_TRUE(harness->runUntil([&] { return front->layout()->numberOfSections() > 0; }));
+    eachOrientationOfTheDemoFront([&](bool portrait) {
         auto& window = harness->window();
         auto const& view = front->collectionView();
         ui::FrameRenderer frames(2);
@@ -172,9 +184,7 @@ TEST_F(FrontFramesTest, ScrolledFramesOfTheDemoFrontEqualWholeRedraws)
         }
         ASSERT_TRUE(ui::Renderer::writePNG(
             *frames.image(), harness->artifactsDirectory() + (portrait ? "/portrait.png" : "/landscape.png")));
-        front.reset();
-        harness.reset();
-    }
+    });
 }
 
 namespace {
@@ -202,15 +212,7 @@ std::string firstDifference(gfx::Image const& a, gfx::Image const& b)
 // and pictures lie across the places tiles would otherwise end.
 TEST_F(FrontFramesTest, TheDemoFrontDrawnOnSeveralThreadsHasThePixelsOfOne)
 {
-    startBackend();
-    emptyStore();
-    ASSERT_EQ(updateAndWait(), HVQUpdateStatusCompleted);
-    for (auto orientation : { ui::InterfaceOrientation::LandscapeLeft, ui::InterfaceOrientation::Portrait }) {
-        bool portrait = orientation == ui::InterfaceOrientation::Portrait;
-        SCOPED_TRACE(portrait ? "portrait" : "landscape");
-        HVQiPadSectionFrontViewController::resetInitializationForTesting();
-        show(orientation);
-        ASSERT_TRUE(harness->runUntil([&] { return front->layout()->numberOfSections() > 0; }));
+    eachOrientationOfTheDemoFront([&](bool portrait) {
         auto& window = harness->window();
         for (double y : { front->collectionView()->contentOffset().y, 1400.0 }) {
             SCOPED_TRACE(fmt::format("at {}", y));
@@ -231,7 +233,5 @@ TEST_F(FrontFramesTest, TheDemoFrontDrawnOnSeveralThreadsHasThePixelsOfOne)
                 harness->artifactsDirectory()
                     + fmt::format("/threads-{}-{}.png", portrait ? "portrait" : "landscape", int(y))));
         }
-        front.reset();
-        harness.reset();
-    }
+    });
 }
