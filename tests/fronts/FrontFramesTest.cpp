@@ -15,6 +15,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
+#include "support/PixelCompare.h"
 
 #include <cairo.h>
 #include <cstdint>
@@ -128,14 +129,6 @@ std::string difference(Screen const& screen, gfx::Image const& whole)
                  : "";
 }
 
-double area(std::vector<gfx::Rect> const& rects)
-{
-    double sum = 0;
-    for (auto const& r : rects)
-        sum += r.width() * r.height();
-    return sum;
-}
-
 }
 
 TEST_F(FrontFramesTest, ScrolledFramesOfTheDemoFrontEqualWholeRedraws)
@@ -185,26 +178,6 @@ TEST_F(FrontFramesTest, ScrolledFramesOfTheDemoFrontEqualWholeRedraws)
         ASSERT_TRUE(ui::Renderer::writePNG(
             *frames.image(), harness->artifactsDirectory() + (portrait ? "/portrait.png" : "/landscape.png")));
     });
-}
-
-namespace {
-
-// The first pixel where two images differ, or "".
-std::string firstDifference(gfx::Image const& a, gfx::Image const& b)
-{
-    if (a.pixelSize() != b.pixelSize())
-        return "the sizes differ";
-    auto stride = [](gfx::Image const& i) { return std::size_t(cairo_image_surface_get_stride(i.surface())); };
-    auto const* p = cairo_image_surface_get_data(a.surface());
-    auto const* q = cairo_image_surface_get_data(b.surface());
-    auto width = std::size_t(a.pixelSize().width);
-    for (int y = 0; y < a.pixelSize().height; ++y)
-        for (std::size_t x = 0; x < width; ++x)
-            if (std::memcmp(p + std::size_t(y) * stride(a) + x * 4, q + std::size_t(y) * stride(b) + x * 4, 4) != 0)
-                return fmt::format("{},{} differs", x, y);
-    return "";
-}
-
 }
 
 // The demo front drawn in tiles on several threads has, byte for byte, the

@@ -8,6 +8,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
+#include "support/PixelCompare.h"
 
 #include <cairo.h>
 #include <functional>
@@ -15,6 +16,8 @@
 #include <string>
 
 using namespace ui;
+using hvq::testing::area;
+using hvq::testing::firstDifference;
 
 namespace {
 
@@ -112,29 +115,6 @@ struct Scene {
         w.addSubview(badge);
     }
 };
-
-std::string firstDifference(gfx::Image const& a, gfx::Image const& b)
-{
-    if (a.pixelSize() != b.pixelSize())
-        return "the sizes differ";
-    for (int y = 0; y < a.pixelSize().height; ++y)
-        for (int x = 0; x < a.pixelSize().width; ++x) {
-            auto p = a.pixel(x, y), q = b.pixel(x, y);
-            if (p.red != q.red || p.green != q.green || p.blue != q.blue || p.alpha != q.alpha)
-                return "pixel " + std::to_string(x) + "," + std::to_string(y) + " is " + std::to_string(p.red) + ","
-                    + std::to_string(p.green) + "," + std::to_string(p.blue) + " instead of " + std::to_string(q.red)
-                    + "," + std::to_string(q.green) + "," + std::to_string(q.blue);
-        }
-    return {};
-}
-
-double area(std::vector<gfx::Rect> const& rects)
-{
-    double sum = 0;
-    for (auto const& r : rects)
-        sum += r.width() * r.height();
-    return sum;
-}
 
 }
 
