@@ -14,6 +14,7 @@
 #include "settings/HVQAppRatingPromo.h"
 
 #include "foundation/DeviceAdditions.h"
+#include "foundation/HVQMeasuredSizes.h"
 #include "platform/core/TextBoundaries.h"
 #include "platform/text/Font.h"
 #include "platform/text/StringDrawing.h"
@@ -64,7 +65,11 @@ template<class List> void removeObjects(HVQFrontItems& items, List const& remove
 
 void removeObject(HVQFrontItems& items, HVQModelObject const* object)
 {
-    std::erase_if(items, [&](auto const& item) { return isEqualObjects(item.get(), object); });
+    if (!object)
+        return;
+    // As above: a differing hash settles a comparison without a cast.
+    std::size_t hash = object->hash();
+    std::erase_if(items, [&](auto const& item) { return item && item->hash() == hash && item->isEqual(*object); });
 }
 
 // Items a template slot can show. The rating promotion and a paid post in a
@@ -720,12 +725,26 @@ HVQCustomAttributes HVQDataDrivenCollectionViewCompositor::customAttributesWithA
 
     double available = width - 32;
     if (font) {
-        auto text = text::AttributedString(article.headline()).string();
-        core::forEachWord(text, [&](core::Range word) {
-            auto piece = std::u16string_view(text).substr(word.location, word.length);
-            while (!doesHeadlineFitForText(piece, *font, available) && font->pointSize() > 16)
-                font = font->fontWithSize(font->pointSize() - 1);
-        });
+        // The size is a pure function of the words, the font and the width,
+        // and every pass asks it again of every lede: it is remembered.
+        thread_local HVQMeasuredSizes fitted;
+        text::AttributedString key(article.headline(), { { std::string(text::attr::Font), text::AttributeValue(font) } });
+        double fittedSize = fitted
+                                .size({ &key }, { available },
+                                    [&] {
+                                        auto fitting = font;
+                                        auto const& text = key.string();
+                                        core::forEachWord(text, [&](core::Range word) {
+                                            auto piece = std::u16string_view(text).substr(word.location, word.length);
+                                            while (!doesHeadlineFitForText(piece, *fitting, available)
+                                                && fitting->pointSize() > 16)
+                                                fitting = fitting->fontWithSize(fitting->pointSize() - 1);
+                                        });
+                                        return gfx::Size { fitting->pointSize(), 0 };
+                                    })
+                                .width;
+        if (fittedSize != font->pointSize())
+            font = font->fontWithSize(fittedSize);
         headline.insert_or_assign(std::string(text::attr::Font), text::AttributeValue(font));
     }
     custom.insert_or_assign(std::string(HVQArticleField::Headline), std::move(headline));

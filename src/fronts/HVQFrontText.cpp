@@ -1,6 +1,12 @@
 #include "fronts/HVQFrontText.h"
 
+#include "foundation/HVQMeasuredSizes.h"
+
 #include "platform/core/Strings.h"
+#include "platform/text/StringDrawing.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <vector>
 
@@ -58,6 +64,36 @@ std::shared_ptr<text::Attributes const> sharedAttributeDictionaryWithFont(std::s
         makeAttributeDictionary(key.font, color, lineHeightMultiple, tabIndent, alignment, paragraphSpacing));
     made.emplace_back(std::move(key), dictionary);
     return dictionary;
+}
+
+std::shared_ptr<text::Attributes const> sharedAttributes(text::Attributes attributes)
+{
+    // A template names a handful; bounded as above.
+    constexpr std::size_t limit = 64;
+    thread_local std::vector<std::shared_ptr<text::Attributes const>> made;
+    for (auto const& dictionary : made)
+        if (*dictionary == attributes)
+            return dictionary;
+    if (made.size() >= limit)
+        made.clear();
+    return made.emplace_back(std::make_shared<text::Attributes const>(std::move(attributes)));
+}
+
+double cappedTextHeight(
+    std::optional<std::string> const& text, text::Attributes const& attributes, double width, double limit)
+{
+    if (!text || text->empty())
+        return 0;
+    thread_local HVQMeasuredSizes measured;
+    text::AttributedString string(*text, attributes);
+    return measured
+        .size({ &string }, { width, limit },
+            [&] {
+                auto rect = text::StringDrawing::boundingRect(
+                    string, { width, limit }, text::StringDrawing::UsesLineFragmentOrigin);
+                return gfx::Size { width, std::ceil(std::min(rect.size.height, limit)) };
+            })
+        .height;
 }
 
 text::AttributedString stringByReplacingFontOfString(

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,15 @@ text::Attributes attributeDictionaryWithFont(std::shared_ptr<text::Font const> f
 std::shared_ptr<text::Attributes const> sharedAttributeDictionaryWithFont(std::shared_ptr<text::Font const> font,
     gfx::Color color, double lineHeightMultiple, double tabIndent, text::TextAlignment alignment,
     double paragraphSpacing);
+
+// One object per thread for equal dictionaries, as above, for attributes a
+// template hands over: a front builds the same ones for every pass.
+std::shared_ptr<text::Attributes const> sharedAttributes(text::Attributes attributes);
+
+// The height of the text laid out from the line fragment origin in the
+// width, at most limit, rounded up; 0 for no text. Remembered per thread.
+double cappedTextHeight(std::optional<std::string> const& text, text::Attributes const& attributes, double width,
+    double limit);
 
 // A copy in which every case-insensitive match of the literal text gets the
 // font; a null font or an empty text returns the string unchanged.

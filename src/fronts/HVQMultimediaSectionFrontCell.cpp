@@ -3,32 +3,18 @@
 #include "foundation/ColorAdditions.h"
 #include "foundation/DeviceAdditions.h"
 #include "foundation/ViewAdditions.h"
+#include "fronts/HVQFrontText.h"
 #include "fronts/HVQMultimediaSectionFrontItem.h"
 #include "text/HVQBrandFonts.h"
 #include "video/HVQVideoShareOverlayView.h"
 
 #include "platform/core/Make.h"
 #include "platform/text/ParagraphStyle.h"
-#include "platform/text/StringDrawing.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-
-namespace {
-
-double cappedTextHeight(
-    std::optional<std::string> const& text, text::Attributes const& attributes, double width, double limit)
-{
-    if (!text || text->empty())
-        return 0;
-    auto rect = text::StringDrawing::boundingRect(
-        text::AttributedString(*text, attributes), { width, limit }, text::StringDrawing::UsesLineFragmentOrigin);
-    return std::ceil(std::min(rect.size.height, limit));
-}
-
-}
 
 std::shared_ptr<text::Font> HVQMultimediaSectionFrontCell::baseKickerFont() { return brasselMediumFontOfSize(10); }
 std::shared_ptr<text::Font> HVQMultimediaSectionFrontCell::baseHeadlineFont() { return quelmontMediumFontOfSize(14); }

@@ -21,16 +21,6 @@ namespace {
 
 constexpr double unlimited = std::numeric_limits<double>::max();
 
-double cappedHeight(
-    std::optional<std::string> const& text, text::Attributes const& attributes, double width, double limit)
-{
-    if (!text || text->empty())
-        return 0;
-    auto rect = text::StringDrawing::boundingRect(
-        text::AttributedString(*text, attributes), { width, limit }, text::StringDrawing::UsesLineFragmentOrigin);
-    return std::ceil(std::min(rect.height(), limit));
-}
-
 std::string upper(std::string_view text) { return core::fromU16(core::uppercased(core::toU16(text))); }
 
 bool hasText(std::optional<std::string> const& text) { return text && !text->empty(); }
@@ -101,19 +91,19 @@ HVQCustomAttributes HVQiPadMultimediaSectionFrontCell::ledeCellAttributes()
 double HVQiPadMultimediaSectionFrontCell::heightForBylineTitle(
     std::optional<std::string> const& text, text::Attributes const& attributes, double width)
 {
-    return cappedHeight(text, attributes, width, 100);
+    return cappedTextHeight(text, attributes, width, 100);
 }
 
 double HVQiPadMultimediaSectionFrontCell::heightForSummaryTitle(
     std::optional<std::string> const& text, text::Attributes const& attributes, double width)
 {
-    return cappedHeight(text, attributes, width, 300);
+    return cappedTextHeight(text, attributes, width, 300);
 }
 
 double HVQiPadMultimediaSectionFrontCell::heightForShow(
     std::optional<std::string> const& text, text::Attributes const& attributes, double width)
 {
-    return cappedHeight(text, attributes, width, 50);
+    return cappedTextHeight(text, attributes, width, 50);
 }
 
 int HVQiPadMultimediaSectionFrontCell::contextForMultimedia(HVQMultimedia const& multimedia)

@@ -275,36 +275,56 @@ text::Attributes HVQiPadSectionFrontCell::refreshedCustomAttributes(
 text::AttributedString HVQiPadSectionFrontCell::attributedStringForArticle(HVQArticle const& article,
     HVQSection const* section, HVQFieldList const* fields, HVQCustomAttributes const* customAttributes)
 {
-    HVQFieldList keys = fields ? *fields : defaultFields();
+    static HVQFieldList const none;
+    return attributedStringForArticle(article, section, fields, customAttributes, none);
+}
+
+text::AttributedString HVQiPadSectionFrontCell::attributedStringForArticle(HVQArticle const& article,
+    HVQSection const* section, HVQFieldList const* fields, HVQCustomAttributes const* customAttributes,
+    HVQFieldList const& leftOut)
+{
+    HVQFieldList const& keys = fields ? *fields : defaultFields();
+    auto listed = [&](std::string const& key) { return !contains(leftOut, key); };
+    bool showTimestamp = false;
+    for (auto const& key : keys)
+        showTimestamp = showTimestamp || (key == "timestamp" && listed(key));
+    showTimestamp = showTimestamp && article.shouldShowTimestampOnSectionFronts();
+    auto kept = [&](std::string const& key) { return listed(key) && (showTimestamp || key != "timestamp"); };
+    auto last = std::find_if(keys.rbegin(), keys.rend(), kept);
+
     text::AttributedString result;
-    if (article.isInteractive() && contains(keys, "headline")) {
+    if (article.isInteractive() && std::any_of(keys.begin(), keys.end(), [&](auto const& key) {
+            return key == "headline" && kept(key);
+        })) {
         result.append(text::AttributedString::withAttachment(interactiveArrowAttachment()));
         result.append(text::AttributedString("  ", fontOnly(text::Font::systemFont(9))));
     }
-    bool showTimestamp = contains(keys, "timestamp") && article.shouldShowTimestampOnSectionFronts();
-    if (!showTimestamp)
-        keys.erase(std::remove(keys.begin(), keys.end(), "timestamp"), keys.end());
-    for (std::size_t index = 0; index < keys.size(); ++index) {
-        std::string const& key = keys[index];
+    // One buffer for every field's text and separator, kept for the next article.
+    thread_local std::string piece;
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        std::string const& key = *it;
+        if (!kept(key))
+            continue;
         auto value = fieldFromArticle(article, key, section);
         if (!value || value->empty())
             continue;
-        std::string separator = "\n";
+        piece.assign(*value);
         if (key == "byline" && showTimestamp)
-            separator = "  ";
-        else if (key == "headline" && index + 1 == keys.size())
-            separator.clear();
+            piece += "  ";
+        else if (key != "headline" || &*last != &key)
+            piece += '\n';
         std::shared_ptr<text::Attributes const> attributes;
         auto custom = customAttributes ? customAttributes->find(key) : HVQCustomAttributes::const_iterator();
         if (customAttributes && custom != customAttributes->end())
-            attributes = std::make_shared<text::Attributes const>(
+            attributes = sharedAttributes(
                 key == "headline" ? refreshedCustomAttributes(custom->second, article, section) : custom->second);
         else
             attributes = sharedDefaultAttributesForFieldWithName(key, article, section);
-        auto piece = text::AttributedString::sharing(*value + separator, std::move(attributes));
         if (key == "timestamp")
-            piece = stringByReplacingFontOfString(piece, HVQNarrowNoBreakSpace, text::Font::systemFont(7));
-        result.append(piece);
+            result.append(stringByReplacingFontOfString(text::AttributedString::sharing(piece, std::move(attributes)),
+                HVQNarrowNoBreakSpace, text::Font::systemFont(7)));
+        else
+            result.append(text::AttributedString::sharing(piece, std::move(attributes)));
     }
     return result;
 }

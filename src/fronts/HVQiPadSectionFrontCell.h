@@ -61,6 +61,9 @@ public:
         text::Attributes const& attributes, HVQArticle const& article, HVQSection const* section);
     static text::AttributedString attributedStringForArticle(HVQArticle const& article, HVQSection const* section,
         HVQFieldList const* fields, HVQCustomAttributes const* customAttributes);
+    // The same without the fields named in leftOut, as if they were not listed.
+    static text::AttributedString attributedStringForArticle(HVQArticle const& article, HVQSection const* section,
+        HVQFieldList const* fields, HVQCustomAttributes const* customAttributes, HVQFieldList const& leftOut);
     // type 1 in numbered sections (a 32-point gutter for the rank), else 0.
     static gfx::Size sizeWithArticle(HVQArticle const& article, HVQSection const* section, HVQFieldList const* fields,
         HVQCustomAttributes const* attributes, gfx::EdgeInsets insets, double width, int type);

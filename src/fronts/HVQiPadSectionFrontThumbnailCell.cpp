@@ -9,7 +9,6 @@
 #include "platform/core/Make.h"
 #include "platform/gfx/Image.h"
 
-#include <algorithm>
 
 HVQFieldList const& HVQiPadSectionFrontThumbnailCell::contentFields()
 {
@@ -37,11 +36,7 @@ std::optional<text::AttributedString> HVQiPadSectionFrontThumbnailCell::upperAtt
 {
     if (!article)
         return std::nullopt;
-    HVQFieldList upper = fields ? *fields : defaultFields();
-    auto const& content = contentFields();
-    std::erase_if(
-        upper, [&](auto const& field) { return std::find(content.begin(), content.end(), field) != content.end(); });
-    return attributedStringForArticle(*article, section, &upper, customAttributes);
+    return attributedStringForArticle(*article, section, fields, customAttributes, contentFields());
 }
 
 std::optional<text::AttributedString> HVQiPadSectionFrontThumbnailCell::lowerAttributedStringForArticle(
