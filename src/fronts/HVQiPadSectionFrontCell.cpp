@@ -219,42 +219,66 @@ std::optional<text::Attributes> HVQiPadSectionFrontCell::defaultAttributesForFie
     return std::nullopt;
 }
 
-std::optional<std::string> HVQiPadSectionFrontCell::fieldFromArticle(
-    HVQArticle const& article, std::string_view key, HVQSection const* section)
+namespace {
+
+// The field's text into out (replaced); false for a field the article has not.
+bool readField(std::string& out, HVQArticle const& article, std::string_view key, HVQSection const* section)
 {
     if (key == "kicker") {
-        if (article.isLiveBlog())
-            return article.liveKicker();
-        std::string kicker = article.kickerForSection();
+        if (article.isLiveBlog()) {
+            auto kicker = article.liveKicker();
+            if (!kicker)
+                return false;
+            out = std::move(*kicker);
+            return true;
+        }
+        out = article.kickerForSection();
         bool ownKicker = section && (section->isMagazineSection() || section->isTopNews());
         if (article.isMagazineArticle() && !ownKicker) {
             // The model keeps no difference between a missing and an empty
             // kicker; both read as missing, so no bare " | " is shown.
-            std::string value(fromTheMagazine);
-            if (!kicker.empty())
-                value += " | " + kicker;
-            return value;
+            if (!out.empty())
+                out.insert(0, " | ");
+            out.insert(0, fromTheMagazine);
         }
-        return kicker;
+        return true;
     }
     if (key == "byline") {
         if (article.isLiveBlog() || article.isColumn())
-            return std::nullopt;
-        return article.byline();
+            return false;
+        out.assign(article.byline());
+        return true;
     }
-    if (key == "headline")
-        return article.headline();
-    if (key == "summary")
-        return article.summary();
-    if (key == "subHeadline")
-        return article.subHeadline();
+    if (key == "headline") {
+        out = article.headline();
+        return true;
+    }
+    if (key == "summary") {
+        out.assign(article.summary());
+        return true;
+    }
+    if (key == "subHeadline") {
+        out.assign(article.subHeadline());
+        return true;
+    }
     if (key == "timestamp") {
-        std::string stamp = article.shortTimestamp();
+        out = article.shortTimestamp();
         std::string twice = std::string(HVQNarrowNoBreakSpace) + std::string(HVQNarrowNoBreakSpace);
-        replaceAllOccurrencesOfString(stamp, " ", twice);
-        return stamp;
+        replaceAllOccurrencesOfString(out, " ", twice);
+        return true;
     }
-    return std::nullopt;
+    return false;
+}
+
+}
+
+std::optional<std::string> HVQiPadSectionFrontCell::fieldFromArticle(
+    HVQArticle const& article, std::string_view key, HVQSection const* section)
+{
+    std::string value;
+    if (!readField(value, article, key, section))
+        return std::nullopt;
+    return value;
 }
 
 HVQFieldList const& HVQiPadSectionFrontCell::defaultFields()
@@ -305,10 +329,8 @@ text::AttributedString HVQiPadSectionFrontCell::attributedStringForArticle(HVQAr
         std::string const& key = *it;
         if (!kept(key))
             continue;
-        auto value = fieldFromArticle(article, key, section);
-        if (!value || value->empty())
+        if (!readField(piece, article, key, section) || piece.empty())
             continue;
-        piece.assign(*value);
         if (key == "byline" && showTimestamp)
             piece += "  ";
         else if (key != "headline" || &*last != &key)

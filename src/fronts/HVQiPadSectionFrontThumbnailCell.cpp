@@ -61,8 +61,9 @@ gfx::Size HVQiPadSectionFrontThumbnailCell::sizeWithArticle(HVQArticle const& ar
         = shouldLayoutThumbnailForArticle(article) ? gfx::Size { thumbnailSide, thumbnailSide } : gfx::Size {};
     if (type == 1)
         insets.left += numberedSectionLeftInset;
+    static text::AttributedString const none;
     return HVQThumbnailSummaryView::sizeWithUpperString(
-        upper.value_or(text::AttributedString {}), lower.value_or(text::AttributedString {}), insets, thumbnail, width);
+        upper ? *upper : none, lower ? *lower : none, insets, thumbnail, width);
 }
 
 void HVQiPadSectionFrontThumbnailCell::didInit()
