@@ -6,11 +6,12 @@
 // answered). The plain runs lay out the front they laid out before, as every
 // pass after a reload, a section loaded or expanded does; "newWidths" forgets
 // the remembered sizes, as after a rotation; "first" forgets the shaped
-// paragraphs too, as the first layout of a newly loaded front (the shaped
-// words stay in every run).
+// paragraphs and the cells' built strings too, as the first layout of a
+// newly loaded front (the shaped words stay in every run).
 #include "frontlayout/FrontLayoutDemo.h"
 
 #include "fronts/HVQDataDrivenCollectionViewCompositor.h"
+#include "fronts/HVQiPadSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontLayout.h"
 
 #include "foundation/HVQMeasuredSizes.h"
@@ -45,8 +46,10 @@ void frontLayout(benchmark::State& state, ui::InterfaceOrientation orientation, 
         if (pass != Pass::Again) {
             state.PauseTiming();
             HVQMeasuredSizes::forgetAll();
-            if (pass == Pass::First)
+            if (pass == Pass::First) {
                 text::LayoutManager::clearParagraphCacheForTesting();
+                HVQiPadSectionFrontCell::forgetBuiltStrings();
+            }
             state.ResumeTiming();
         }
         front.relayout();

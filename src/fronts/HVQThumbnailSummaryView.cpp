@@ -169,9 +169,13 @@ gfx::Size HVQThumbnailSummaryView::measureUpperString(text::AttributedString con
     if (hasThumbnail)
         setExclusion(upperContainer, exclusionFromThumbnailRect(thumbnail, upperContainer, thumbnailInsets, 0));
     double upperHeight = rectUsedByUpperLayoutManager(upperManager.get(), bounds, insets).height();
-    if (hasThumbnail)
-        setExclusion(
-            lowerContainer, exclusionFromThumbnailRect(thumbnail, lowerContainer, thumbnailInsets, -upperHeight));
+    if (hasThumbnail) {
+        // One wholly above the lower text's first line leaves its layout as
+        // it is: the container has none to take out then.
+        auto exclusion = exclusionFromThumbnailRect(thumbnail, lowerContainer, thumbnailInsets, -upperHeight);
+        if (exclusion.maxY() > 0)
+            setExclusion(lowerContainer, exclusion);
+    }
     double lowerHeight = HVQLayoutManagerAdditions::layoutRectForTextContainer(*lowerManager, lowerContainer).height();
     double textColumn = insets.top + upperHeight + separation + lowerHeight + insets.bottom;
     double thumbnailColumn = insets.top + upperHeight + thumbnailInsets.top + thumbnailSize.height

@@ -16,7 +16,11 @@
 #include "platform/text/TextAttachment.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -296,59 +300,185 @@ text::Attributes HVQiPadSectionFrontCell::refreshedCustomAttributes(
     return refreshed;
 }
 
+namespace {
+
+std::atomic<std::uint64_t> builtStringsEpoch { 0 };
+
+// A cell's string is a pure function of its pieces: each field's text with
+// its separator and the one dictionary it shares. A front builds the same
+// strings for every template measuring an article, on every pass, after a
+// rotation and a reload, so the strings are kept under those pieces (the key
+// holds each text and each dictionary's address; the entry holds the
+// dictionaries, so no address names another while it is kept). Two
+// generations, as for measured sizes, bound the memory.
+class BuiltStrings {
+public:
+    struct Piece {
+        std::shared_ptr<text::Attributes const> attributes;
+        std::size_t offset = 0; // of the text in the key
+        std::size_t length = 0;
+        bool timestamp = false;
+    };
+
+    std::shared_ptr<text::AttributedString const> find(std::size_t hash, std::string const& key)
+    {
+        forgetIfAsked();
+        for (auto [it, end] = m_current.equal_range(hash); it != end; ++it) {
+            if (it->second.key == key)
+                return it->second.string;
+        }
+        auto [it, end] = m_previous.equal_range(hash);
+        while (it != end && it->second.key != key)
+            ++it;
+        if (it == end)
+            return nullptr;
+        auto node = m_previous.extract(it);
+        makeRoom();
+        return m_current.insert(std::move(node))->second.string;
+    }
+
+    void store(std::size_t hash, std::string const& key, std::shared_ptr<text::AttributedString const> string,
+        std::vector<Piece> const& pieces)
+    {
+        makeRoom();
+        Entry entry { key, std::move(string), {} };
+        entry.attributes.reserve(pieces.size());
+        for (auto const& piece : pieces)
+            entry.attributes.push_back(piece.attributes);
+        m_current.emplace(hash, std::move(entry));
+    }
+
+private:
+    static constexpr std::size_t generationSize = 2048;
+    struct Entry {
+        std::string key;
+        std::shared_ptr<text::AttributedString const> string;
+        std::vector<std::shared_ptr<text::Attributes const>> attributes;
+    };
+    using Table = std::unordered_multimap<std::size_t, Entry>;
+
+    void makeRoom()
+    {
+        if (m_current.size() < generationSize)
+            return;
+        m_previous = std::move(m_current);
+        m_current.clear();
+    }
+    void forgetIfAsked()
+    {
+        auto now = builtStringsEpoch.load(std::memory_order_relaxed);
+        if (now == m_epoch)
+            return;
+        m_current.clear();
+        m_previous.clear();
+        m_epoch = now;
+    }
+
+    Table m_current;
+    Table m_previous;
+    std::uint64_t m_epoch = builtStringsEpoch.load(std::memory_order_relaxed);
+};
+
+template<typename T> void appendBytes(std::string& key, T const& value)
+{
+    key.append(reinterpret_cast<char const*>(&value), sizeof value);
+}
+
+}
+
+void HVQiPadSectionFrontCell::forgetBuiltStrings() { builtStringsEpoch.fetch_add(1, std::memory_order_relaxed); }
+
 text::AttributedString HVQiPadSectionFrontCell::attributedStringForArticle(HVQArticle const& article,
     HVQSection const* section, HVQFieldList const* fields, HVQCustomAttributes const* customAttributes)
 {
-    static HVQFieldList const none;
-    return attributedStringForArticle(article, section, fields, customAttributes, none);
+    return *sharedAttributedStringForArticle(article, section, fields, customAttributes);
 }
 
 text::AttributedString HVQiPadSectionFrontCell::attributedStringForArticle(HVQArticle const& article,
     HVQSection const* section, HVQFieldList const* fields, HVQCustomAttributes const* customAttributes,
     HVQFieldList const& leftOut)
 {
-    HVQFieldList const& keys = fields ? *fields : defaultFields();
-    auto listed = [&](std::string const& key) { return !contains(leftOut, key); };
-    bool showTimestamp = false;
-    for (auto const& key : keys)
-        showTimestamp = showTimestamp || (key == "timestamp" && listed(key));
-    showTimestamp = showTimestamp && article.shouldShowTimestampOnSectionFronts();
-    auto kept = [&](std::string const& key) { return listed(key) && (showTimestamp || key != "timestamp"); };
-    auto last = std::find_if(keys.rbegin(), keys.rend(), kept);
+    return *sharedAttributedStringForArticle(article, section, fields, customAttributes, leftOut);
+}
 
+std::shared_ptr<text::AttributedString const> HVQiPadSectionFrontCell::sharedAttributedStringForArticle(
+    HVQArticle const& article, HVQSection const* section, HVQFieldList const* fields,
+    HVQCustomAttributes const* customAttributes)
+{
+    static HVQFieldList const none;
+    return sharedAttributedStringForArticle(article, section, fields, customAttributes, none);
+}
+
+std::shared_ptr<text::AttributedString const> HVQiPadSectionFrontCell::sharedAttributedStringForArticle(
+    HVQArticle const& article, HVQSection const* section, HVQFieldList const* fields,
+    HVQCustomAttributes const* customAttributes, HVQFieldList const& leftOut)
+{
+    using namespace std::string_view_literals;
+    HVQFieldList const& keys = fields ? *fields : defaultFields();
+    auto listed = [&](std::string_view key) { return leftOut.empty() || !contains(leftOut, key); };
+    bool showTimestamp = false;
+    for (std::string_view key : keys)
+        showTimestamp = showTimestamp || (key == "timestamp"sv && listed(key));
+    showTimestamp = showTimestamp && article.shouldShowTimestampOnSectionFronts();
+    auto kept = [&](std::string_view key) { return (showTimestamp || key != "timestamp"sv) && listed(key); };
+    auto last = std::find_if(keys.rbegin(), keys.rend(), kept);
+    bool arrow = article.isInteractive() && std::any_of(keys.begin(), keys.end(), [&](std::string_view key) {
+        return key == "headline"sv && kept(key);
+    });
+
+    // The pieces and the key, in buffers kept for the next article.
+    thread_local std::string key;
+    thread_local std::string value;
+    thread_local std::vector<BuiltStrings::Piece> pieces;
+    key.assign(1, arrow ? '1' : '0');
+    pieces.clear();
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        std::string const& field = *it;
+        if (!kept(field))
+            continue;
+        if (!readField(value, article, field, section) || value.empty())
+            continue;
+        if (field == "byline"sv && showTimestamp)
+            value += "  ";
+        else if (field != "headline"sv || &*last != &field)
+            value += '\n';
+        BuiltStrings::Piece piece;
+        auto custom = customAttributes ? customAttributes->find(field) : HVQCustomAttributes::const_iterator();
+        if (customAttributes && custom != customAttributes->end())
+            piece.attributes = sharedAttributes(
+                field == "headline"sv ? refreshedCustomAttributes(custom->second, article, section) : custom->second);
+        else
+            piece.attributes = sharedDefaultAttributesForFieldWithName(field, article, section);
+        piece.timestamp = field == "timestamp"sv;
+        appendBytes(key, piece.attributes.get());
+        appendBytes(key, piece.timestamp);
+        appendBytes(key, value.size());
+        piece.offset = key.size();
+        piece.length = value.size();
+        key += value;
+        pieces.push_back(std::move(piece));
+    }
+
+    thread_local BuiltStrings built;
+    std::size_t hash = std::hash<std::string_view>()(key);
+    if (auto found = built.find(hash, key))
+        return found;
     text::AttributedString result;
-    if (article.isInteractive() && std::any_of(keys.begin(), keys.end(), [&](auto const& key) {
-            return key == "headline" && kept(key);
-        })) {
+    if (arrow) {
         result.append(text::AttributedString::withAttachment(interactiveArrowAttachment()));
         result.append(text::AttributedString("  ", fontOnly(text::Font::systemFont(9))));
     }
-    // One buffer for every field's text and separator, kept for the next article.
-    thread_local std::string piece;
-    for (auto it = keys.begin(); it != keys.end(); ++it) {
-        std::string const& key = *it;
-        if (!kept(key))
-            continue;
-        if (!readField(piece, article, key, section) || piece.empty())
-            continue;
-        if (key == "byline" && showTimestamp)
-            piece += "  ";
-        else if (key != "headline" || &*last != &key)
-            piece += '\n';
-        std::shared_ptr<text::Attributes const> attributes;
-        auto custom = customAttributes ? customAttributes->find(key) : HVQCustomAttributes::const_iterator();
-        if (customAttributes && custom != customAttributes->end())
-            attributes = sharedAttributes(
-                key == "headline" ? refreshedCustomAttributes(custom->second, article, section) : custom->second);
+    for (auto const& piece : pieces) {
+        auto string = text::AttributedString::sharing(
+            std::string_view(key).substr(piece.offset, piece.length), piece.attributes);
+        if (piece.timestamp)
+            result.append(stringByReplacingFontOfString(string, HVQNarrowNoBreakSpace, text::Font::systemFont(7)));
         else
-            attributes = sharedDefaultAttributesForFieldWithName(key, article, section);
-        if (key == "timestamp")
-            result.append(stringByReplacingFontOfString(text::AttributedString::sharing(piece, std::move(attributes)),
-                HVQNarrowNoBreakSpace, text::Font::systemFont(7)));
-        else
-            result.append(text::AttributedString::sharing(piece, std::move(attributes)));
+            result.append(string);
     }
-    return result;
+    auto made = std::make_shared<text::AttributedString const>(std::move(result));
+    built.store(hash, key, made, pieces);
+    return made;
 }
 
 gfx::Size HVQiPadSectionFrontCell::sizeWithArticle(HVQArticle const& article, HVQSection const* section,
@@ -356,8 +486,8 @@ gfx::Size HVQiPadSectionFrontCell::sizeWithArticle(HVQArticle const& article, HV
 {
     if (type == 1)
         insets.left += numberGutter;
-    auto string = attributedStringForArticle(article, section, fields, attributes);
-    return HVQTextKitLabelView::sizeWithAttributedString(string, insets, {}, width);
+    auto string = sharedAttributedStringForArticle(article, section, fields, attributes);
+    return HVQTextKitLabelView::sizeWithAttributedString(*string, insets, {}, width);
 }
 
 std::string HVQiPadSectionFrontCell::accessibilityLabelForArticle(HVQArticle const& article)

@@ -64,6 +64,15 @@ public:
     // The same without the fields named in leftOut, as if they were not listed.
     static text::AttributedString attributedStringForArticle(HVQArticle const& article, HVQSection const* section,
         HVQFieldList const* fields, HVQCustomAttributes const* customAttributes, HVQFieldList const& leftOut);
+    // The same strings, kept: equal fields with equal attributes answer one
+    // string per thread until it has not been asked for a while.
+    static std::shared_ptr<text::AttributedString const> sharedAttributedStringForArticle(HVQArticle const& article,
+        HVQSection const* section, HVQFieldList const* fields, HVQCustomAttributes const* customAttributes);
+    static std::shared_ptr<text::AttributedString const> sharedAttributedStringForArticle(HVQArticle const& article,
+        HVQSection const* section, HVQFieldList const* fields, HVQCustomAttributes const* customAttributes,
+        HVQFieldList const& leftOut);
+    // Every thread's kept strings go (benchmarks of a newly loaded front).
+    static void forgetBuiltStrings();
     // type 1 in numbered sections (a 32-point gutter for the rank), else 0.
     static gfx::Size sizeWithArticle(HVQArticle const& article, HVQSection const* section, HVQFieldList const* fields,
         HVQCustomAttributes const* attributes, gfx::EdgeInsets insets, double width, int type);

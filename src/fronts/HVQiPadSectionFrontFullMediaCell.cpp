@@ -215,8 +215,8 @@ gfx::Size HVQiPadSplitImageCell::sizeWithArticle(HVQArticle const& article, HVQS
     gfx::EdgeInsets textInsets = insets;
     if (type == 1)
         textInsets.left += numberGutter;
-    auto string = attributedStringForArticle(article, section, fields, attributes);
-    auto text = HVQTextKitLabelView::sizeWithAttributedString(string, textInsets, {}, textLayoutWidthForWidth(width));
+    auto string = sharedAttributedStringForArticle(article, section, fields, attributes);
+    auto text = HVQTextKitLabelView::sizeWithAttributedString(*string, textInsets, {}, textLayoutWidthForWidth(width));
     auto media = article.promotionalMedia();
     auto image = media ? media->multimediaImage() : nullptr;
     double imageHeight = image ? mediaViewFrameForImage(image.get(), width, insets).height() : 0;

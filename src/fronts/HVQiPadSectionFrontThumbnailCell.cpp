@@ -55,15 +55,13 @@ double HVQiPadSectionFrontThumbnailCell::contentWidthWithWidth(double width, gfx
 gfx::Size HVQiPadSectionFrontThumbnailCell::sizeWithArticle(HVQArticle const& article, HVQSection const* section,
     HVQFieldList const* fields, HVQCustomAttributes const* attributes, gfx::EdgeInsets insets, double width, int type)
 {
-    auto upper = upperAttributedStringForArticle(&article, section, fields, attributes);
-    auto lower = lowerAttributedStringForArticle(&article, section, attributes);
+    auto upper = sharedAttributedStringForArticle(article, section, fields, attributes, contentFields());
+    auto lower = sharedAttributedStringForArticle(article, section, &contentFields(), attributes);
     gfx::Size thumbnail
         = shouldLayoutThumbnailForArticle(article) ? gfx::Size { thumbnailSide, thumbnailSide } : gfx::Size {};
     if (type == 1)
         insets.left += numberedSectionLeftInset;
-    static text::AttributedString const none;
-    return HVQThumbnailSummaryView::sizeWithUpperString(
-        upper ? *upper : none, lower ? *lower : none, insets, thumbnail, width);
+    return HVQThumbnailSummaryView::sizeWithUpperString(*upper, *lower, insets, thumbnail, width);
 }
 
 void HVQiPadSectionFrontThumbnailCell::didInit()
