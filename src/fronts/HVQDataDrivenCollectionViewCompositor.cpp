@@ -728,21 +728,19 @@ HVQCustomAttributes HVQDataDrivenCollectionViewCompositor::customAttributesWithA
         // The size is a pure function of the words, the font and the width,
         // and every pass asks it again of every lede: it is remembered.
         thread_local HVQMeasuredSizes fitted;
-        text::AttributedString key(article.headline(), { { std::string(text::attr::Font), text::AttributeValue(font) } });
-        double fittedSize = fitted
-                                .size({ &key }, { available },
-                                    [&] {
-                                        auto fitting = font;
-                                        auto const& text = key.string();
-                                        core::forEachWord(text, [&](core::Range word) {
-                                            auto piece = std::u16string_view(text).substr(word.location, word.length);
-                                            while (!doesHeadlineFitForText(piece, *fitting, available)
-                                                && fitting->pointSize() > 16)
-                                                fitting = fitting->fontWithSize(fitting->pointSize() - 1);
-                                        });
-                                        return gfx::Size { fitting->pointSize(), 0 };
-                                    })
-                                .width;
+        text::AttributedString key(
+            article.headline(), { { std::string(text::attr::Font), text::AttributeValue(font) } });
+        auto fitWords = [&] {
+            auto fitting = font;
+            auto const& text = key.string();
+            core::forEachWord(text, [&](core::Range word) {
+                auto piece = std::u16string_view(text).substr(word.location, word.length);
+                while (!doesHeadlineFitForText(piece, *fitting, available) && fitting->pointSize() > 16)
+                    fitting = fitting->fontWithSize(fitting->pointSize() - 1);
+            });
+            return gfx::Size { fitting->pointSize(), 0 };
+        };
+        double fittedSize = fitted.size({ &key }, { available }, fitWords).width;
         if (fittedSize != font->pointSize())
             font = font->fontWithSize(fittedSize);
         headline.insert_or_assign(std::string(text::attr::Font), text::AttributeValue(font));

@@ -34,8 +34,8 @@ std::shared_ptr<text::Attributes const> sharedAttributes(text::Attributes attrib
 
 // The height of the text laid out from the line fragment origin in the
 // width, at most limit, rounded up; 0 for no text. Remembered per thread.
-double cappedTextHeight(std::optional<std::string> const& text, text::Attributes const& attributes, double width,
-    double limit);
+double cappedTextHeight(
+    std::optional<std::string> const& text, text::Attributes const& attributes, double width, double limit);
 
 // A copy in which every case-insensitive match of the literal text gets the
 // font; a null font or an empty text returns the string unchanged.

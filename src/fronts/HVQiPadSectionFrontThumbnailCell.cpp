@@ -9,7 +9,6 @@
 #include "platform/core/Make.h"
 #include "platform/gfx/Image.h"
 
-
 HVQFieldList const& HVQiPadSectionFrontThumbnailCell::contentFields()
 {
     static HVQFieldList const fields { "byline", "timestamp", "summary" };

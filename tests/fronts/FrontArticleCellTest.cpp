@@ -130,6 +130,47 @@ TEST_F(FrontArticleCellTest, StringJoinsFieldsByTheirSeparators)
         u'G');
 }
 
+TEST_F(FrontArticleCellTest, KeptStringsAnswerEqualInputsAndFollowEveryChange)
+{
+    auto news = sectionNamed("world");
+    auto build = [&](HVQArticle const& article, HVQCustomAttributes const* custom = nullptr) {
+        return HVQiPadSectionFrontCell::sharedAttributedStringForArticle(article, news.get(), nullptr, custom);
+    };
+    auto article = articleWith("Headline", "Summary", "By A. Writer", "Kicker");
+    auto first = build(*article);
+    EXPECT_EQ(build(*article), first);
+    // Another article with the same fields builds the same string.
+    EXPECT_EQ(build(*articleWith("Headline", "Summary", "By A. Writer", "Kicker")), first);
+
+    article->setHeadline("Another headline");
+    auto changed = build(*article);
+    EXPECT_EQ(changed->utf8(), "KICKER\nAnother headline\nBy A. Writer\nSummary\n");
+    read.insert(article.get());
+    auto greyed = build(*article);
+    EXPECT_NE(greyed, changed);
+    auto const* colour = greyed->attribute(text::attr::ForegroundColor, greyed->string().find(u'A'));
+    ASSERT_TRUE(colour && colour->color());
+    EXPECT_EQ(*colour->color(), hvqcolor::gray128Color());
+
+    // Equal template attributes handed over twice share one dictionary.
+    auto custom = [] {
+        return HVQCustomAttributes { { "summary",
+            text::Attributes { { std::string(text::attr::Font), text::AttributeValue(text::Font::systemFont(30)) } } } };
+    };
+    auto one = custom();
+    auto other = custom();
+    auto withOne = build(*article, &one);
+    auto withOther = build(*article, &other);
+    auto summaryAt = withOne->string().find(u'S');
+    EXPECT_EQ(withOne->sharedAttributes(summaryAt), withOther->sharedAttributes(summaryAt));
+    EXPECT_EQ(withOne->attribute(text::attr::Font, summaryAt)->font()->pointSize(), 30);
+
+    HVQiPadSectionFrontCell::forgetBuiltStrings();
+    auto rebuilt = build(*article);
+    EXPECT_NE(rebuilt, greyed);
+    EXPECT_EQ(*rebuilt, *greyed);
+}
+
 TEST_F(FrontArticleCellTest, ColoursAndFontsFollowReadStateAndSection)
 {
     auto news = sectionNamed("world");
