@@ -415,16 +415,29 @@ std::shared_ptr<text::AttributedString const> HVQiPadSectionFrontCell::sharedAtt
 {
     using namespace std::string_view_literals;
     HVQFieldList const& keys = fields ? *fields : defaultFields();
-    auto listed = [&](std::string_view key) { return leftOut.empty() || !contains(leftOut, key); };
-    bool showTimestamp = false;
-    for (std::string_view key : keys)
-        showTimestamp = showTimestamp || (key == "timestamp"sv && listed(key));
-    showTimestamp = showTimestamp && article.shouldShowTimestampOnSectionFronts();
-    auto kept = [&](std::string_view key) { return (showTimestamp || key != "timestamp"sv) && listed(key); };
-    auto last = std::find_if(keys.rbegin(), keys.rend(), kept);
-    bool arrow = article.isInteractive() && std::any_of(keys.begin(), keys.end(), [&](std::string_view key) {
-        return key == "headline"sv && kept(key);
-    });
+    // Which fields are shown, decided once: those listed and not left out,
+    // the timestamp only when the article shows one.
+    thread_local std::vector<char> shown;
+    shown.assign(keys.size(), 0);
+    bool listsTimestamp = false;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        shown[i] = leftOut.empty() || !contains(leftOut, keys[i]);
+        listsTimestamp = listsTimestamp || (shown[i] && keys[i] == "timestamp"sv);
+    }
+    bool showTimestamp = listsTimestamp && article.shouldShowTimestampOnSectionFronts();
+    std::size_t last = keys.size();
+    bool arrow = false;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (!shown[i])
+            continue;
+        if (!showTimestamp && keys[i] == "timestamp"sv) {
+            shown[i] = 0;
+            continue;
+        }
+        last = i;
+        arrow = arrow || keys[i] == "headline"sv;
+    }
+    arrow = arrow && article.isInteractive();
 
     // The pieces and the key, in buffers kept for the next article.
     thread_local std::string key;
@@ -432,15 +445,13 @@ std::shared_ptr<text::AttributedString const> HVQiPadSectionFrontCell::sharedAtt
     thread_local std::vector<BuiltStrings::Piece> pieces;
     key.assign(1, arrow ? '1' : '0');
     pieces.clear();
-    for (auto it = keys.begin(); it != keys.end(); ++it) {
-        std::string const& field = *it;
-        if (!kept(field))
-            continue;
-        if (!readField(value, article, field, section) || value.empty())
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        std::string_view field = keys[i];
+        if (!shown[i] || !readField(value, article, field, section) || value.empty())
             continue;
         if (field == "byline"sv && showTimestamp)
             value += "  ";
-        else if (field != "headline"sv || &*last != &field)
+        else if (field != "headline"sv || i != last)
             value += '\n';
         BuiltStrings::Piece piece;
         auto custom = customAttributes ? customAttributes->find(field) : HVQCustomAttributes::const_iterator();
