@@ -55,7 +55,8 @@ std::size_t HVQMeasuredSizes::hashOf(Strings strings, Geometry geometry)
     std::size_t hash = 0;
     auto mix = [&hash](std::size_t value) { hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2); };
     for (auto const* string : strings) {
-        mix(string ? std::hash<std::u16string_view>()(string->string()) : 0);
+        // A missing string hashes as an empty one, as it matches one.
+        mix(std::hash<std::u16string_view>()(string ? std::u16string_view(string->string()) : std::u16string_view()));
         mix(string ? string->runCount() : 0);
     }
     for (double value : geometry)
@@ -65,7 +66,7 @@ std::size_t HVQMeasuredSizes::hashOf(Strings strings, Geometry geometry)
 
 bool HVQMeasuredSizes::matches(Entry const& entry, Strings strings, Geometry geometry)
 {
-    if (entry.strings.size() != strings.size() || entry.geometry.size() != geometry.size())
+    if (entry.stringCount != strings.size() || entry.geometryCount != geometry.size())
         return false;
     std::size_t index = 0;
     for (auto const* string : strings) {
@@ -76,7 +77,7 @@ bool HVQMeasuredSizes::matches(Entry const& entry, Strings strings, Geometry geo
     }
     index = 0;
     for (double value : geometry) {
-        if (std::bit_cast<std::uint64_t>(entry.geometry[index++]) != std::bit_cast<std::uint64_t>(value))
+        if (entry.geometry[index++] != std::bit_cast<std::uint64_t>(value))
             return false;
     }
     return true;
@@ -107,13 +108,15 @@ void HVQMeasuredSizes::store(std::size_t hash, Strings strings, Geometry geometr
         m_previous = std::move(m_current);
         m_current.clear();
     }
-    Entry entry;
-    entry.strings.reserve(strings.size());
-    for (auto const* string : strings)
-        entry.strings.push_back(string ? *string : text::AttributedString {});
-    entry.geometry.assign(geometry.begin(), geometry.end());
+    auto& entry = m_current.emplace(hash, Entry {})->second;
+    for (auto const* string : strings) {
+        if (string)
+            entry.strings[entry.stringCount] = *string;
+        ++entry.stringCount;
+    }
+    for (double value : geometry)
+        entry.geometry[entry.geometryCount++] = std::bit_cast<std::uint64_t>(value);
     entry.size = size;
-    m_current.emplace(hash, std::move(entry));
 }
 
 void HVQMeasuredSizes::clear()

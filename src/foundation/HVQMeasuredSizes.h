@@ -3,11 +3,11 @@
 #include "platform/gfx/Geometry.h"
 #include "platform/text/AttributedString.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <unordered_map>
-#include <vector>
 
 // Sizes measured from attributed strings, remembered. A measurement is a
 // pure function of its strings and its geometry, and layout asks the same
@@ -34,6 +34,10 @@ public:
     template<typename Measure> gfx::Size size(Strings strings, Geometry geometry, Measure&& measure)
     {
         forgetIfAsked();
+        if (strings.size() > maximumStrings || geometry.size() > maximumGeometry) {
+            countMeasured();
+            return measure();
+        }
         std::size_t hash = hashOf(strings, geometry);
         if (auto const* found = find(hash, strings, geometry))
             return *found;
@@ -53,10 +57,18 @@ public:
     // Measurements made, in every store: those no stored size answered.
     static std::uint64_t measuredCount();
 
+    // An entry keeps its strings and values inline, so storing one takes no
+    // allocation beyond the strings' copies; a measurement with more than
+    // these is made every time.
+    static constexpr std::size_t maximumStrings = 2;
+    static constexpr std::size_t maximumGeometry = 16;
+
 private:
     struct Entry {
-        std::vector<text::AttributedString> strings;
-        std::vector<double> geometry;
+        std::array<text::AttributedString, maximumStrings> strings;
+        std::array<std::uint64_t, maximumGeometry> geometry {};
+        std::uint8_t stringCount = 0;
+        std::uint8_t geometryCount = 0;
         gfx::Size size;
     };
     // Strings that differ only in their attributes share a hash.

@@ -95,3 +95,30 @@ TEST(HVQMeasuredSizesTest, ForgetsEverythingWhenAsked)
     EXPECT_EQ(sizes.size({ &string }, { 1 }, [] { return gfx::Size { 3, 3 }; }).height, 3);
     EXPECT_EQ(sizes.count(), 1u);
 }
+
+TEST(HVQMeasuredSizesTest, AMissingStringIsAnEmptyOneAndLongerKeysAreMeasuredEveryTime)
+{
+    HVQMeasuredSizes sizes;
+    auto text = coloured("text", gfx::Color::black());
+    text::AttributedString empty;
+    EXPECT_EQ(sizes.size({ &text, &empty }, { 1 }, [] { return gfx::Size { 1, 5 }; }).height, 5);
+    EXPECT_EQ(sizes.size({ &text, nullptr }, { 1 }, [] { return gfx::Size { 1, 6 }; }).height, 5);
+
+    // One string and one value more than an entry holds.
+    static_assert(HVQMeasuredSizes::maximumStrings == 2 && HVQMeasuredSizes::maximumGeometry == 16);
+    std::vector<text::AttributedString const*> many(3, &text);
+    std::vector<double> values(17, 1.0);
+    for (double height : { 7.0, 8.0 }) {
+        auto measure = [height] { return gfx::Size { 1, height }; };
+        EXPECT_EQ(sizes.size({ many[0], many[1], many[2] }, { 1 }, measure).height, height);
+        EXPECT_EQ(
+            sizes
+                .size({ &text },
+                    { values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7], values[8],
+                        values[9], values[10], values[11], values[12], values[13], values[14], values[15], values[16] },
+                    measure)
+                .height,
+            height);
+    }
+    EXPECT_EQ(sizes.count(), 1u);
+}
