@@ -308,8 +308,8 @@ std::atomic<std::uint64_t> builtStringsEpoch { 0 };
 // its separator and the one dictionary it shares. A front builds the same
 // strings for every template measuring an article, on every pass, after a
 // rotation and a reload, so the strings are kept under those pieces (the key
-// holds each text and each dictionary's address; the entry holds the
-// dictionaries, so no address names another while it is kept). Two
+// holds each text and the address of each dictionary and font; the entry
+// holds those, so no address names another while it is kept). Two
 // generations, as for measured sizes, bound the memory.
 class BuiltStrings {
 public:
@@ -317,7 +317,7 @@ public:
         std::shared_ptr<text::Attributes const> attributes;
         std::size_t offset = 0; // of the text in the key
         std::size_t length = 0;
-        bool timestamp = false;
+        std::shared_ptr<text::Font> narrowSpaceFont; // a timestamp's
     };
 
     std::shared_ptr<text::AttributedString const> find(std::size_t hash, std::string const& key)
@@ -338,14 +338,18 @@ public:
     }
 
     void store(std::size_t hash, std::string const& key, std::shared_ptr<text::AttributedString const> string,
-        std::vector<Piece> const& pieces)
+        std::vector<Piece> const& pieces, std::shared_ptr<text::Font> arrowFont)
     {
         makeRoom();
-        Entry entry { key, std::move(string), {} };
-        entry.attributes.reserve(pieces.size());
-        for (auto const& piece : pieces)
-            entry.attributes.push_back(piece.attributes);
-        m_current.emplace(hash, std::move(entry));
+        auto& entry = m_current.emplace(hash, Entry { key, std::move(string), {} })->second;
+        entry.held.reserve(2 * pieces.size() + 1);
+        for (auto const& piece : pieces) {
+            entry.held.push_back(piece.attributes);
+            if (piece.narrowSpaceFont)
+                entry.held.push_back(piece.narrowSpaceFont);
+        }
+        if (arrowFont)
+            entry.held.push_back(std::move(arrowFont));
     }
 
 private:
@@ -353,7 +357,7 @@ private:
     struct Entry {
         std::string key;
         std::shared_ptr<text::AttributedString const> string;
-        std::vector<std::shared_ptr<text::Attributes const>> attributes;
+        std::vector<std::shared_ptr<void const>> held; // what the key names by address
     };
     using Table = std::unordered_multimap<std::size_t, Entry>;
 
@@ -443,7 +447,9 @@ std::shared_ptr<text::AttributedString const> HVQiPadSectionFrontCell::sharedAtt
     thread_local std::string key;
     thread_local std::string value;
     thread_local std::vector<BuiltStrings::Piece> pieces;
-    key.assign(1, arrow ? '1' : '0');
+    auto arrowFont = arrow ? text::Font::systemFont(9) : nullptr;
+    key.clear();
+    appendBytes(key, arrowFont.get());
     pieces.clear();
     for (std::size_t i = 0; i < keys.size(); ++i) {
         std::string_view field = keys[i];
@@ -460,9 +466,10 @@ std::shared_ptr<text::AttributedString const> HVQiPadSectionFrontCell::sharedAtt
                 field == "headline"sv ? refreshedCustomAttributes(custom->second, article, section) : custom->second);
         else
             piece.attributes = sharedDefaultAttributesForFieldWithName(field, article, section);
-        piece.timestamp = field == "timestamp"sv;
+        if (field == "timestamp"sv)
+            piece.narrowSpaceFont = text::Font::systemFont(7);
         appendBytes(key, piece.attributes.get());
-        appendBytes(key, piece.timestamp);
+        appendBytes(key, piece.narrowSpaceFont.get());
         appendBytes(key, value.size());
         piece.offset = key.size();
         piece.length = value.size();
@@ -475,20 +482,20 @@ std::shared_ptr<text::AttributedString const> HVQiPadSectionFrontCell::sharedAtt
     if (auto found = built.find(hash, key))
         return found;
     text::AttributedString result;
-    if (arrow) {
+    if (arrowFont) {
         result.append(text::AttributedString::withAttachment(interactiveArrowAttachment()));
-        result.append(text::AttributedString("  ", fontOnly(text::Font::systemFont(9))));
+        result.append(text::AttributedString("  ", fontOnly(arrowFont)));
     }
     for (auto const& piece : pieces) {
         auto string = text::AttributedString::sharing(
             std::string_view(key).substr(piece.offset, piece.length), piece.attributes);
-        if (piece.timestamp)
-            result.append(stringByReplacingFontOfString(string, HVQNarrowNoBreakSpace, text::Font::systemFont(7)));
+        if (piece.narrowSpaceFont)
+            result.append(stringByReplacingFontOfString(string, HVQNarrowNoBreakSpace, piece.narrowSpaceFont));
         else
             result.append(string);
     }
     auto made = std::make_shared<text::AttributedString const>(std::move(result));
-    built.store(hash, key, made, pieces);
+    built.store(hash, key, made, pieces, std::move(arrowFont));
     return made;
 }
 
