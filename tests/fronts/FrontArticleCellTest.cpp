@@ -155,7 +155,8 @@ TEST_F(FrontArticleCellTest, KeptStringsAnswerEqualInputsAndFollowEveryChange)
     // Equal template attributes handed over twice share one dictionary.
     auto custom = [] {
         return HVQCustomAttributes { { "summary",
-            text::Attributes { { std::string(text::attr::Font), text::AttributeValue(text::Font::systemFont(30)) } } } };
+            text::Attributes {
+                { std::string(text::attr::Font), text::AttributeValue(text::Font::systemFont(30)) } } } };
     };
     auto one = custom();
     auto other = custom();
