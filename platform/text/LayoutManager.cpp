@@ -48,6 +48,13 @@ namespace {
 
     constexpr double epsilon = 1e-7;
 
+    // The first of the paragraphs (sorted by start) that starts at start or after it.
+    template<typename Paragraphs> auto firstParagraphFrom(Paragraphs& paragraphs, std::size_t start)
+    {
+        return std::lower_bound(paragraphs.begin(), paragraphs.end(), start,
+            [](ShapedParagraph const& p, std::size_t value) { return p.start < value; });
+    }
+
     // A fragment holds part of the range, or the caret of an empty range.
     bool touches(LayoutManager::Fragment const& f, core::Range range)
     {
@@ -370,15 +377,12 @@ void LayoutManager::processEditing(TextStorage&, unsigned mask, core::Range newR
     }
     // Shapes after the edit stay valid, moved by the change in length.
     std::size_t oldEnd = std::size_t(std::max(0L, long(newRange.end()) - delta));
-    std::map<std::size_t, std::shared_ptr<ShapedParagraph>> kept;
-    for (auto& [start, p] : m_paragraphs) {
-        if (p->end() < newRange.location)
-            kept.emplace(start, p);
-        else if (start > oldEnd + 1) {
-            auto moved
-                = std::make_shared<ShapedParagraph>(ShapedParagraph { std::size_t(long(start) + delta), p->shape });
-            kept.emplace(moved->start, moved);
-        }
+    std::vector<ShapedParagraph> kept;
+    for (auto& p : m_paragraphs) {
+        if (p.end() < newRange.location)
+            kept.push_back(std::move(p));
+        else if (p.start > oldEnd + 1)
+            kept.push_back({ std::size_t(long(p.start) + delta), std::move(p.shape) });
     }
     m_paragraphs = std::move(kept);
     invalidateFrom(newRange.location, false);
@@ -393,12 +397,12 @@ void LayoutManager::attributesEdited(core::Range range)
     std::size_t end = std::min(range.end(), text.size());
     auto keys = m_mode == Mode::TextKit ? detail::Keys::TextKit : detail::Keys::CoreText;
     for (std::size_t start = paragraphStartAt(text, std::min(range.location, end)); start < end;) {
-        auto it = m_paragraphs.find(start);
+        auto it = firstParagraphFrom(m_paragraphs, start);
+        bool shaped = it != m_paragraphs.end() && it->start == start;
         // A paragraph laid out but no longer shaped can't be compared.
-        bool kept = it != m_paragraphs.end() ? detail::restyleParagraph(*it->second, *m_storage, keys)
-                                             : start >= m_state.next;
+        bool kept = shaped ? detail::restyleParagraph(*it, *m_storage, keys) : start >= m_state.next;
         if (!kept) {
-            m_paragraphs.erase(m_paragraphs.lower_bound(start), m_paragraphs.upper_bound(end));
+            m_paragraphs.erase(it, firstParagraphFrom(m_paragraphs, end + 1));
             invalidateFrom(start, false);
             return;
         }
@@ -432,12 +436,9 @@ void LayoutManager::invalidateFrom(std::size_t index, bool dropShapes)
         paragraphStart = i;
     }
     if (dropShapes)
-        m_paragraphs.erase(m_paragraphs.lower_bound(paragraphStart), m_paragraphs.end());
-    if (dropShapes && !m_paragraphs.empty()) {
-        auto last = std::prev(m_paragraphs.end());
-        if (last->second->end() > paragraphStart)
-            m_paragraphs.erase(last);
-    }
+        m_paragraphs.erase(firstParagraphFrom(m_paragraphs, paragraphStart), m_paragraphs.end());
+    if (dropShapes && !m_paragraphs.empty() && m_paragraphs.back().end() > paragraphStart)
+        m_paragraphs.pop_back();
     // A truncated line stands for the text after it: lay it out again too.
     while (true) {
         auto it = std::lower_bound(m_fragments.begin(), m_fragments.end(), paragraphStart,
@@ -485,11 +486,11 @@ void LayoutManager::notifyInvalidated()
 
 ShapedParagraph const* LayoutManager::paragraphAt(std::size_t index)
 {
-    auto it = m_paragraphs.upper_bound(index);
+    auto it = firstParagraphFrom(m_paragraphs, index + 1);
     if (it != m_paragraphs.begin()) {
-        auto const& p = std::prev(it)->second;
-        if (index < p->end() || (p->shape->length == 0 && index == p->start))
-            return p.get();
+        auto const& p = *std::prev(it);
+        if (index < p.end() || (p.shape->length == 0 && index == p.start))
+            return &p;
     }
     auto const& text = m_storage->string();
     std::size_t start = std::min(index, text.size());
@@ -499,11 +500,14 @@ ShapedParagraph const* LayoutManager::paragraphAt(std::size_t index)
         ++start; // never inside CR LF
     std::size_t contentEnd = 0;
     std::size_t end = detail::paragraphEnd(text, start, &contentEnd);
-    auto shaped = std::make_shared<ShapedParagraph>(detail::shapeParagraph(
-        *m_storage, start, end, contentEnd, m_mode == Mode::TextKit ? detail::Keys::TextKit : detail::Keys::CoreText));
-    auto* raw = shaped.get();
-    m_paragraphs[start] = std::move(shaped);
-    return raw;
+    auto shaped = detail::shapeParagraph(
+        *m_storage, start, end, contentEnd, m_mode == Mode::TextKit ? detail::Keys::TextKit : detail::Keys::CoreText);
+    auto at = firstParagraphFrom(m_paragraphs, start);
+    if (at != m_paragraphs.end() && at->start == start)
+        *at = std::move(shaped);
+    else
+        at = m_paragraphs.insert(at, std::move(shaped));
+    return &*at;
 }
 
 void LayoutManager::layOutUntil(std::function<bool()> const& pred)
