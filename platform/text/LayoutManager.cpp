@@ -148,63 +148,114 @@ namespace {
         return font ? font->advance(font->glyph(U' ')) : 0;
     }
 
+    // Where filling a segment stands.
+    struct FillState {
+        std::size_t i = 0; // the next unit
+        double x = 0; // the width taken, white space included
+        std::size_t spacesSeen = 0;
+        double used = 0; // without the white space at the end
+        std::size_t spacesUsed = 0;
+        std::size_t lastBreak = core::NotFound; // where the line may end, taking usedAtBreak
+        double usedAtBreak = 0;
+        std::size_t spacesAtBreak = 0;
+    };
+
+    // Takes units from state.i on, for text wrapping by words, while they end
+    // no line, hold no tab and fit within limit (any width when noWrap):
+    // most of every line. Its own function, so its few values stay in
+    // registers rather than sharing them with the rare cases of filling.
+    [[gnu::noinline]] void takeUnits(
+        Slot const* slots, std::size_t n, std::size_t s, double limit, bool noWrap, FillState& state)
+    {
+        std::size_t i = state.i;
+        double x = state.x;
+        double used = state.used;
+        std::size_t spacesSeen = state.spacesSeen;
+        std::size_t spacesUsed = state.spacesUsed;
+        constexpr auto notInsideWord
+            = detail::SlotLineBreak | detail::SlotBreakBefore | detail::SlotTab | detail::SlotSpace;
+        while (true) {
+            // Inside a word nothing but the advance counts.
+            std::size_t from = i;
+            while (i < n && !(slots[i].flags & notInsideWord) && (noWrap || x + slots[i].advance <= limit))
+                x += slots[i++].advance;
+            if (i > from) {
+                used = x;
+                spacesUsed = spacesSeen;
+            }
+            if (i == n)
+                break;
+            Slot const& slot = slots[i];
+            if (slot.flags & (detail::SlotLineBreak | detail::SlotTab))
+                break;
+            double advance = slot.advance;
+            bool space = slot.flags & detail::SlotSpace;
+            if (!space && !noWrap && x + advance > limit)
+                break;
+            if ((slot.flags & detail::SlotBreakBefore) && i > s) {
+                state.lastBreak = i;
+                state.usedAtBreak = used;
+                state.spacesAtBreak = spacesUsed;
+            }
+            x += advance;
+            if (space) {
+                ++spacesSeen;
+            } else {
+                used = x;
+                spacesUsed = spacesSeen;
+            }
+            ++i;
+        }
+        state.i = i;
+        state.x = x;
+        state.used = used;
+        state.spacesSeen = spacesSeen;
+        state.spacesUsed = spacesUsed;
+    }
+
     // Fills one segment greedily from s. mustPlace: place at least one cluster.
     Fill fill(ShapedParagraph const& p, std::size_t s, double available, bool mustPlace, bool charWrap, bool noWrap,
         double tabOrigin, std::vector<std::pair<std::uint32_t, float>>& tabs)
     {
         tabs.clear();
         Fill result;
-        double x = 0;
-        double used = 0;
-        std::size_t spacesSeen = 0, spacesUsed = 0;
-        std::size_t lastBreak = core::NotFound;
-        double usedAtBreak = 0;
-        std::size_t spacesAtBreak = 0;
+        FillState st;
+        st.i = s;
         std::size_t n = p.shape->contentLength;
         Slot const* slots = p.shape->slots.data();
-        // Most units are inside a word that fits: where a line can't break
-        // and nothing but the advance counts, they take the short way.
-        bool const wordWrap = !charWrap;
         double const limit = available + epsilon;
-        constexpr auto notInsideWord
-            = detail::SlotLineBreak | detail::SlotBreakBefore | detail::SlotTab | detail::SlotSpace;
-        for (std::size_t i = s; i < n; ++i) {
-            if (wordWrap && i > s) {
-                std::size_t from = i;
-                while (i < n && !(slots[i].flags & notInsideWord) && (noWrap || x + slots[i].advance <= limit))
-                    x += slots[i++].advance;
-                if (i > from) {
-                    used = x;
-                    spacesUsed = spacesSeen;
-                }
-                if (i == n)
+        for (; st.i < n; ++st.i) {
+            if (!charWrap) {
+                takeUnits(slots, n, s, limit, noWrap, st);
+                if (st.i == n)
                     break;
             }
+            std::size_t i = st.i;
             Slot const& slot = slots[i];
             if (slot.flags & detail::SlotLineBreak) {
                 result.end = i + 1;
-                result.used = used;
+                result.used = st.used;
                 result.endsLine = true;
-                result.spaces = spacesUsed;
+                result.spaces = st.spacesUsed;
                 return result;
             }
             if (i > s && (charWrap ? !(slot.flags & detail::SlotNull) : (slot.flags & detail::SlotBreakBefore) != 0)) {
-                lastBreak = i;
-                usedAtBreak = used;
-                spacesAtBreak = spacesUsed;
+                st.lastBreak = i;
+                st.usedAtBreak = st.used;
+                st.spacesAtBreak = st.spacesUsed;
             }
             double advance = slot.advance;
             if (slot.flags & detail::SlotTab) {
                 auto const& font = p.shape->fonts[slot.font];
-                advance = tabAdvance(p.shape->style, tabOrigin + x, font.get());
+                advance = tabAdvance(p.shape->style, tabOrigin + st.x, font.get());
             }
             bool space = slot.flags & detail::SlotSpace;
-            if (!space && !noWrap && x + advance > available + epsilon && i > s) {
-                if (lastBreak != core::NotFound) {
-                    result.end = lastBreak;
-                    result.used = usedAtBreak;
-                    result.spaces = spacesAtBreak;
-                    std::erase_if(tabs, [&](auto const& t) { return t.first >= p.start + lastBreak; });
+            if (!space && !noWrap && st.x + advance > limit && i > s) {
+                if (st.lastBreak != core::NotFound) {
+                    result.end = st.lastBreak;
+                    result.used = st.usedAtBreak;
+                    result.spaces = st.spacesAtBreak;
+                    std::erase_if(tabs, [&](auto const& t) { return t.first >= p.start + st.lastBreak; });
                     return result;
                 }
                 if (!mustPlace) {
@@ -220,11 +271,11 @@ namespace {
                         ++e;
                 }
                 result.end = e;
-                result.used = used;
-                result.spaces = spacesUsed;
+                result.used = st.used;
+                result.spaces = st.spacesUsed;
                 Hyphen hyphen;
-                if (!charWrap && tabs.empty() && spacesSeen == 0 && e == i) {
-                    if (auto cut = hyphenBreak(p, s, e, x, available, hyphen)) {
+                if (!charWrap && tabs.empty() && st.spacesSeen == 0 && e == i) {
+                    if (auto cut = hyphenBreak(p, s, e, st.x, available, hyphen)) {
                         result.end = e = cut->first;
                         result.used = cut->second;
                         result.hyphen = std::move(hyphen);
@@ -233,25 +284,25 @@ namespace {
                 std::erase_if(tabs, [&](auto const& t) { return t.first >= p.start + e; });
                 return result;
             }
-            if (!space && !noWrap && x + advance > available + epsilon && i == s && !mustPlace) {
+            if (!space && !noWrap && st.x + advance > limit && i == s && !mustPlace) {
                 result.end = s;
                 return result;
             }
             if (slot.flags & detail::SlotTab)
                 tabs.emplace_back(std::uint32_t(p.start + i), float(advance));
-            x += advance;
+            st.x += advance;
             if (space) {
-                ++spacesSeen;
+                ++st.spacesSeen;
             } else {
-                used = x;
-                spacesUsed = spacesSeen;
+                st.used = st.x;
+                st.spacesUsed = st.spacesSeen;
             }
         }
         result.end = p.shape->length;
-        result.used = used;
+        result.used = st.used;
         result.endsLine = true;
         result.endsParagraph = true;
-        result.spaces = spacesUsed;
+        result.spaces = st.spacesUsed;
         return result;
     }
 

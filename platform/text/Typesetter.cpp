@@ -14,6 +14,7 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 namespace text::detail {
@@ -62,13 +63,13 @@ namespace {
     public:
         static constexpr std::uint32_t none = ~std::uint32_t(0);
 
-        // FNV-1a over the units, inline: words are a few units long.
-        static std::uint64_t hashOf(Font const* font, int ligatures, std::u16string_view text)
+        // FNV-1a over the units as they are read (from unitsHash, by
+        // hashUnit), then with the font: words are a few units long.
+        static constexpr std::uint64_t unitsHash = 0xcbf29ce484222325ULL;
+        static std::uint64_t hashUnit(std::uint64_t hash, char16_t c) { return (hash ^ c) * 0x100000001b3ULL; }
+        static std::uint64_t hashOf(Font const* font, int ligatures, std::uint64_t units)
         {
-            std::uint64_t hash = 0xcbf29ce484222325ULL;
-            for (char16_t c : text)
-                hash = (hash ^ c) * 0x100000001b3ULL;
-            return hash ^ (std::uint64_t(reinterpret_cast<std::uintptr_t>(font)) * 31) ^ std::uint64_t(ligatures);
+            return units ^ (std::uint64_t(reinterpret_cast<std::uintptr_t>(font)) * 31) ^ std::uint64_t(ligatures);
         }
 
         std::uint32_t find(std::uint64_t hash, Font const* font, int ligatures, std::u16string_view text) const
@@ -82,7 +83,7 @@ namespace {
                     return none;
                 Entry const& e = m_entries[index];
                 if (e.hash == hash && e.font == font && e.ligatures == ligatures && e.length == text.size()
-                    && std::memcmp(m_texts.data() + e.text, text.data(), text.size() * sizeof(char16_t)) == 0)
+                    && sameWord(m_texts.data() + e.text, text))
                     return index;
             }
         }
@@ -137,6 +138,15 @@ namespace {
         }
 
     private:
+        // A unit at a time: words are a few units long, shorter than a call to memcmp.
+        static bool sameWord(char16_t const* stored, std::u16string_view text)
+        {
+            std::size_t u = 0;
+            while (u < text.size() && stored[u] == text[u])
+                ++u;
+            return u == text.size();
+        }
+
         struct Entry {
             std::uint64_t hash = 0;
             Font const* font = nullptr;
@@ -252,7 +262,7 @@ namespace {
     };
 
     // Appends a shaped word to the paragraph, mapping its fonts.
-    void appendWord(Shape& p, WordView word, std::size_t at, double kern, FontIndexer& indexer)
+    void appendWord(Shape& p, WordView const& word, std::size_t at, double kern, FontIndexer& indexer)
     {
         if (word.slots.size() == 1 && word.glyphs.size() == 1 && word.fonts.size() == 1) {
             // A space or a lone letter: one slot, one glyph, one font.
@@ -287,9 +297,12 @@ namespace {
         Slot* target = p.slots.data() + at;
         if (sameFonts && kern == 0) {
             // Most words: the slots as they are, pointing at the glyphs just appended.
-            std::copy(word.slots.begin(), word.slots.end(), target);
-            for (std::size_t u = 0; u < word.slots.size(); ++u)
+            // A slot at a time as one block: copied field by field it costs three times as much.
+            static_assert(std::is_trivially_copyable_v<Slot>);
+            for (std::size_t u = 0; u < word.slots.size(); ++u) {
+                std::memcpy(target + u, word.slots.data() + u, sizeof(Slot));
                 target[u].glyph += glyphBase;
+            }
             return;
         }
         for (std::size_t u = 0; u < word.slots.size(); ++u) {
@@ -590,6 +603,10 @@ bool plainLineBreaks(std::u16string_view text, std::vector<std::size_t>& out)
         if (c != Breaking::Space)
             dashBeforeSpaces = c == Breaking::Dash;
         before = c;
+        // An ASCII letter after a letter neither breaks nor changes what follows it: most units.
+        if (c == Breaking::Letter)
+            while (i + 1 < text.size() && text[i + 1] < 0x80 && asciiBreakingClasses[text[i + 1]] == Breaking::Letter)
+                ++i;
     }
     return true;
 }
@@ -783,10 +800,22 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
         auto const& font = run.font;
         auto const& attachment = run.attachment;
         std::uint32_t space = WordCache::none;
+        // The run's space as its first one came out, when one slot of one
+        // glyph: the others copy it.
+        std::optional<std::pair<Slot, GlyphRec>> spaceShape;
         // Split the run into words at spaces and controls.
         for (std::size_t k = start + run.start; k < runEnd;) {
             char16_t c = text[k];
             std::size_t rel = k - start;
+            if (c == u' ' && spaceShape) {
+                Slot slot = spaceShape->first;
+                slot.glyph = std::uint32_t(p->glyphs.size());
+                slot.flags |= SlotSpace;
+                p->glyphs.push_back(spaceShape->second);
+                p->slots[rel] = slot;
+                ++k;
+                continue;
+            }
             if (isControl(c)) {
                 Slot& s = p->slots[rel];
                 s.flags = SlotControl | SlotSpace;
@@ -812,8 +841,11 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                 ++k;
                 continue;
             }
+            bool spaceLike = isSpace(c);
             std::size_t w = k;
-            if (isSpace(c)) {
+            std::uint64_t units = WordCache::unitsHash;
+            if (spaceLike) {
+                units = WordCache::hashUnit(units, c);
                 w = k + 1;
             } else {
                 auto plain = [](char16_t d) { return d > u' ' && d < 0x7F; };
@@ -821,30 +853,33 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                     && (plain(text[w])
                         || (!isSpace(text[w]) && !isControl(text[w])
                             && !(text[w] == TextAttachment::Character && attachment))))
-                    ++w;
+                    units = WordCache::hashUnit(units, text[w++]);
             }
             std::u16string_view piece(text.data() + k, w - k);
-            auto cachedWord = [&](std::u16string_view word) {
-                auto hash = WordCache::hashOf(font.get(), run.ligatures, word);
-                auto found = cache.find(hash, font.get(), run.ligatures, word);
+            auto cachedWord = [&] {
+                auto hash = WordCache::hashOf(font.get(), run.ligatures, units);
+                auto found = cache.find(hash, font.get(), run.ligatures, piece);
                 if (found == WordCache::none) {
                     // Adding may empty the cache: the run's space is looked up again.
                     space = WordCache::none;
-                    found = cache.add(hash, font, run.ligatures, word, shapeWord(font, word, run.ligatures));
+                    found = cache.add(hash, font, run.ligatures, piece, shapeWord(font, piece, run.ligatures));
                 }
                 return found;
             };
             if (c == u' ') {
                 // The run's spaces are all one word.
                 if (space == WordCache::none)
-                    space = cachedWord(piece);
-                appendWord(*p, cache.word(space), rel, run.kern, indexer);
+                    space = cachedWord();
+                auto word = cache.word(space);
+                appendWord(*p, word, rel, run.kern, indexer);
+                if (word.slots.size() == 1 && word.glyphs.size() == 1 && p->slots[rel].glyphCount == 1)
+                    spaceShape.emplace(p->slots[rel], p->glyphs.back());
             } else if (piece.size() <= maxCachedWordLength) {
-                appendWord(*p, cache.word(cachedWord(piece)), rel, run.kern, indexer);
+                appendWord(*p, cache.word(cachedWord()), rel, run.kern, indexer);
             } else {
                 appendWord(*p, viewOf(shapeWord(font, piece, run.ligatures)), rel, run.kern, indexer);
             }
-            if (isSpace(c))
+            if (spaceLike)
                 p->slots[rel].flags |= SlotSpace;
             k = w;
         }
