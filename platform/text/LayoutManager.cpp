@@ -553,6 +553,8 @@ ShapedParagraph const* LayoutManager::paragraphAt(std::size_t index)
     std::size_t end = detail::paragraphEnd(text, start, &contentEnd);
     auto shaped = detail::shapeParagraph(
         *m_storage, start, end, contentEnd, m_mode == Mode::TextKit ? detail::Keys::TextKit : detail::Keys::CoreText);
+    if (m_paragraphs.capacity() == 0)
+        m_paragraphs.reserve(4); // a text laid out has a few paragraphs
     auto at = firstParagraphFrom(m_paragraphs, start);
     if (at != m_paragraphs.end() && at->start == start)
         *at = std::move(shaped);
@@ -691,6 +693,8 @@ bool LayoutManager::layOutNextLine()
     auto& placed = m_placed;
     placed.clear();
     auto& segments = m_segments;
+    if (segments.capacity() == 0)
+        segments.reserve(4); // an exclusion or two cut a line in a few
     std::vector<std::pair<std::uint32_t, float>> tabs;
     double y = m_state.y;
     double before = 0;
@@ -743,9 +747,14 @@ bool LayoutManager::layOutNextLine()
             Fill f = fill(p, pos, available, mustPlace, charWrap, oneLine, seg.x + pad, tabs);
             if (f.end == pos && !(f.endsLine && pos >= p.shape->contentLength))
                 continue;
-            placed.push_back({ seg, f, tabs });
             pos = f.end;
-            if (f.endsLine || oneLine)
+            bool endsLine = f.endsLine;
+            // In place: the fill moved, the tabs' buffer handed over (fill clears tabs first).
+            auto& added = placed.emplace_back();
+            added.segment = seg;
+            added.fill = std::move(f);
+            added.tabs.swap(tabs);
+            if (endsLine || oneLine)
                 break;
         }
         if (placed.empty()) {

@@ -75,7 +75,7 @@ void TextContainer::freeSegments(
     auto crosses = [&](auto const& r) { return r.maxY > top && r.minY < bottom && !(r.width <= 0); };
     if (std::none_of(m_exclusions.begin(), m_exclusions.end(), crosses)) {
         // Most lines: the one segment, when wide enough.
-        if (hi > lo && hi - lo >= minimum)
+        if (hi > lo && !(hi - lo < minimum))
             out.push_back({ lo, hi - lo });
         if (blockingBottom)
             *blockingBottom = m_size.height;
