@@ -48,6 +48,13 @@ namespace {
 
     constexpr double epsilon = 1e-7;
 
+    // The first of the paragraphs (sorted by start) that starts at start or after it.
+    template<typename Paragraphs> auto firstParagraphFrom(Paragraphs& paragraphs, std::size_t start)
+    {
+        return std::lower_bound(paragraphs.begin(), paragraphs.end(), start,
+            [](ShapedParagraph const& p, std::size_t value) { return p.start < value; });
+    }
+
     // A fragment holds part of the range, or the caret of an empty range.
     bool touches(LayoutManager::Fragment const& f, core::Range range)
     {
@@ -141,63 +148,114 @@ namespace {
         return font ? font->advance(font->glyph(U' ')) : 0;
     }
 
+    // Where filling a segment stands.
+    struct FillState {
+        std::size_t i = 0; // the next unit
+        double x = 0; // the width taken, white space included
+        std::size_t spacesSeen = 0;
+        double used = 0; // without the white space at the end
+        std::size_t spacesUsed = 0;
+        std::size_t lastBreak = core::NotFound; // where the line may end, taking usedAtBreak
+        double usedAtBreak = 0;
+        std::size_t spacesAtBreak = 0;
+    };
+
+    // Takes units from state.i on, for text wrapping by words, while they end
+    // no line, hold no tab and fit within limit (any width when noWrap):
+    // most of every line. Its own function, so its few values stay in
+    // registers rather than sharing them with the rare cases of filling.
+    [[gnu::noinline]] void takeUnits(
+        Slot const* slots, std::size_t n, std::size_t s, double limit, bool noWrap, FillState& state)
+    {
+        std::size_t i = state.i;
+        double x = state.x;
+        double used = state.used;
+        std::size_t spacesSeen = state.spacesSeen;
+        std::size_t spacesUsed = state.spacesUsed;
+        constexpr auto notInsideWord
+            = detail::SlotLineBreak | detail::SlotBreakBefore | detail::SlotTab | detail::SlotSpace;
+        while (true) {
+            // Inside a word nothing but the advance counts.
+            std::size_t from = i;
+            while (i < n && !(slots[i].flags & notInsideWord) && (noWrap || x + slots[i].advance <= limit))
+                x += slots[i++].advance;
+            if (i > from) {
+                used = x;
+                spacesUsed = spacesSeen;
+            }
+            if (i == n)
+                break;
+            Slot const& slot = slots[i];
+            if (slot.flags & (detail::SlotLineBreak | detail::SlotTab))
+                break;
+            double advance = slot.advance;
+            bool space = slot.flags & detail::SlotSpace;
+            if (!space && !noWrap && x + advance > limit)
+                break;
+            if ((slot.flags & detail::SlotBreakBefore) && i > s) {
+                state.lastBreak = i;
+                state.usedAtBreak = used;
+                state.spacesAtBreak = spacesUsed;
+            }
+            x += advance;
+            if (space) {
+                ++spacesSeen;
+            } else {
+                used = x;
+                spacesUsed = spacesSeen;
+            }
+            ++i;
+        }
+        state.i = i;
+        state.x = x;
+        state.used = used;
+        state.spacesSeen = spacesSeen;
+        state.spacesUsed = spacesUsed;
+    }
+
     // Fills one segment greedily from s. mustPlace: place at least one cluster.
     Fill fill(ShapedParagraph const& p, std::size_t s, double available, bool mustPlace, bool charWrap, bool noWrap,
         double tabOrigin, std::vector<std::pair<std::uint32_t, float>>& tabs)
     {
         tabs.clear();
         Fill result;
-        double x = 0;
-        double used = 0;
-        std::size_t spacesSeen = 0, spacesUsed = 0;
-        std::size_t lastBreak = core::NotFound;
-        double usedAtBreak = 0;
-        std::size_t spacesAtBreak = 0;
+        FillState st;
+        st.i = s;
         std::size_t n = p.shape->contentLength;
         Slot const* slots = p.shape->slots.data();
-        // Most units are inside a word that fits: where a line can't break
-        // and nothing but the advance counts, they take the short way.
-        bool const wordWrap = !charWrap;
         double const limit = available + epsilon;
-        constexpr auto notInsideWord
-            = detail::SlotLineBreak | detail::SlotBreakBefore | detail::SlotTab | detail::SlotSpace;
-        for (std::size_t i = s; i < n; ++i) {
-            if (wordWrap && i > s) {
-                std::size_t from = i;
-                while (i < n && !(slots[i].flags & notInsideWord) && (noWrap || x + slots[i].advance <= limit))
-                    x += slots[i++].advance;
-                if (i > from) {
-                    used = x;
-                    spacesUsed = spacesSeen;
-                }
-                if (i == n)
+        for (; st.i < n; ++st.i) {
+            if (!charWrap) {
+                takeUnits(slots, n, s, limit, noWrap, st);
+                if (st.i == n)
                     break;
             }
+            std::size_t i = st.i;
             Slot const& slot = slots[i];
             if (slot.flags & detail::SlotLineBreak) {
                 result.end = i + 1;
-                result.used = used;
+                result.used = st.used;
                 result.endsLine = true;
-                result.spaces = spacesUsed;
+                result.spaces = st.spacesUsed;
                 return result;
             }
             if (i > s && (charWrap ? !(slot.flags & detail::SlotNull) : (slot.flags & detail::SlotBreakBefore) != 0)) {
-                lastBreak = i;
-                usedAtBreak = used;
-                spacesAtBreak = spacesUsed;
+                st.lastBreak = i;
+                st.usedAtBreak = st.used;
+                st.spacesAtBreak = st.spacesUsed;
             }
             double advance = slot.advance;
             if (slot.flags & detail::SlotTab) {
                 auto const& font = p.shape->fonts[slot.font];
-                advance = tabAdvance(p.shape->style, tabOrigin + x, font.get());
+                advance = tabAdvance(p.shape->style, tabOrigin + st.x, font.get());
             }
             bool space = slot.flags & detail::SlotSpace;
-            if (!space && !noWrap && x + advance > available + epsilon && i > s) {
-                if (lastBreak != core::NotFound) {
-                    result.end = lastBreak;
-                    result.used = usedAtBreak;
-                    result.spaces = spacesAtBreak;
-                    std::erase_if(tabs, [&](auto const& t) { return t.first >= p.start + lastBreak; });
+            if (!space && !noWrap && st.x + advance > limit && i > s) {
+                if (st.lastBreak != core::NotFound) {
+                    result.end = st.lastBreak;
+                    result.used = st.usedAtBreak;
+                    result.spaces = st.spacesAtBreak;
+                    std::erase_if(tabs, [&](auto const& t) { return t.first >= p.start + st.lastBreak; });
                     return result;
                 }
                 if (!mustPlace) {
@@ -213,11 +271,11 @@ namespace {
                         ++e;
                 }
                 result.end = e;
-                result.used = used;
-                result.spaces = spacesUsed;
+                result.used = st.used;
+                result.spaces = st.spacesUsed;
                 Hyphen hyphen;
-                if (!charWrap && tabs.empty() && spacesSeen == 0 && e == i) {
-                    if (auto cut = hyphenBreak(p, s, e, x, available, hyphen)) {
+                if (!charWrap && tabs.empty() && st.spacesSeen == 0 && e == i) {
+                    if (auto cut = hyphenBreak(p, s, e, st.x, available, hyphen)) {
                         result.end = e = cut->first;
                         result.used = cut->second;
                         result.hyphen = std::move(hyphen);
@@ -226,25 +284,25 @@ namespace {
                 std::erase_if(tabs, [&](auto const& t) { return t.first >= p.start + e; });
                 return result;
             }
-            if (!space && !noWrap && x + advance > available + epsilon && i == s && !mustPlace) {
+            if (!space && !noWrap && st.x + advance > limit && i == s && !mustPlace) {
                 result.end = s;
                 return result;
             }
             if (slot.flags & detail::SlotTab)
                 tabs.emplace_back(std::uint32_t(p.start + i), float(advance));
-            x += advance;
+            st.x += advance;
             if (space) {
-                ++spacesSeen;
+                ++st.spacesSeen;
             } else {
-                used = x;
-                spacesUsed = spacesSeen;
+                st.used = st.x;
+                st.spacesUsed = st.spacesSeen;
             }
         }
         result.end = p.shape->length;
-        result.used = used;
+        result.used = st.used;
         result.endsLine = true;
         result.endsParagraph = true;
-        result.spaces = spacesUsed;
+        result.spaces = st.spacesUsed;
         return result;
     }
 
@@ -370,15 +428,12 @@ void LayoutManager::processEditing(TextStorage&, unsigned mask, core::Range newR
     }
     // Shapes after the edit stay valid, moved by the change in length.
     std::size_t oldEnd = std::size_t(std::max(0L, long(newRange.end()) - delta));
-    std::map<std::size_t, std::shared_ptr<ShapedParagraph>> kept;
-    for (auto& [start, p] : m_paragraphs) {
-        if (p->end() < newRange.location)
-            kept.emplace(start, p);
-        else if (start > oldEnd + 1) {
-            auto moved
-                = std::make_shared<ShapedParagraph>(ShapedParagraph { std::size_t(long(start) + delta), p->shape });
-            kept.emplace(moved->start, moved);
-        }
+    std::vector<ShapedParagraph> kept;
+    for (auto& p : m_paragraphs) {
+        if (p.end() < newRange.location)
+            kept.push_back(std::move(p));
+        else if (p.start > oldEnd + 1)
+            kept.push_back({ std::size_t(long(p.start) + delta), std::move(p.shape) });
     }
     m_paragraphs = std::move(kept);
     invalidateFrom(newRange.location, false);
@@ -393,12 +448,12 @@ void LayoutManager::attributesEdited(core::Range range)
     std::size_t end = std::min(range.end(), text.size());
     auto keys = m_mode == Mode::TextKit ? detail::Keys::TextKit : detail::Keys::CoreText;
     for (std::size_t start = paragraphStartAt(text, std::min(range.location, end)); start < end;) {
-        auto it = m_paragraphs.find(start);
+        auto it = firstParagraphFrom(m_paragraphs, start);
+        bool shaped = it != m_paragraphs.end() && it->start == start;
         // A paragraph laid out but no longer shaped can't be compared.
-        bool kept = it != m_paragraphs.end() ? detail::restyleParagraph(*it->second, *m_storage, keys)
-                                             : start >= m_state.next;
+        bool kept = shaped ? detail::restyleParagraph(*it, *m_storage, keys) : start >= m_state.next;
         if (!kept) {
-            m_paragraphs.erase(m_paragraphs.lower_bound(start), m_paragraphs.upper_bound(end));
+            m_paragraphs.erase(it, firstParagraphFrom(m_paragraphs, end + 1));
             invalidateFrom(start, false);
             return;
         }
@@ -432,12 +487,9 @@ void LayoutManager::invalidateFrom(std::size_t index, bool dropShapes)
         paragraphStart = i;
     }
     if (dropShapes)
-        m_paragraphs.erase(m_paragraphs.lower_bound(paragraphStart), m_paragraphs.end());
-    if (dropShapes && !m_paragraphs.empty()) {
-        auto last = std::prev(m_paragraphs.end());
-        if (last->second->end() > paragraphStart)
-            m_paragraphs.erase(last);
-    }
+        m_paragraphs.erase(firstParagraphFrom(m_paragraphs, paragraphStart), m_paragraphs.end());
+    if (dropShapes && !m_paragraphs.empty() && m_paragraphs.back().end() > paragraphStart)
+        m_paragraphs.pop_back();
     // A truncated line stands for the text after it: lay it out again too.
     while (true) {
         auto it = std::lower_bound(m_fragments.begin(), m_fragments.end(), paragraphStart,
@@ -485,11 +537,11 @@ void LayoutManager::notifyInvalidated()
 
 ShapedParagraph const* LayoutManager::paragraphAt(std::size_t index)
 {
-    auto it = m_paragraphs.upper_bound(index);
+    auto it = firstParagraphFrom(m_paragraphs, index + 1);
     if (it != m_paragraphs.begin()) {
-        auto const& p = std::prev(it)->second;
-        if (index < p->end() || (p->shape->length == 0 && index == p->start))
-            return p.get();
+        auto const& p = *std::prev(it);
+        if (index < p.end() || (p.shape->length == 0 && index == p.start))
+            return &p;
     }
     auto const& text = m_storage->string();
     std::size_t start = std::min(index, text.size());
@@ -499,11 +551,16 @@ ShapedParagraph const* LayoutManager::paragraphAt(std::size_t index)
         ++start; // never inside CR LF
     std::size_t contentEnd = 0;
     std::size_t end = detail::paragraphEnd(text, start, &contentEnd);
-    auto shaped = std::make_shared<ShapedParagraph>(detail::shapeParagraph(
-        *m_storage, start, end, contentEnd, m_mode == Mode::TextKit ? detail::Keys::TextKit : detail::Keys::CoreText));
-    auto* raw = shaped.get();
-    m_paragraphs[start] = std::move(shaped);
-    return raw;
+    auto shaped = detail::shapeParagraph(
+        *m_storage, start, end, contentEnd, m_mode == Mode::TextKit ? detail::Keys::TextKit : detail::Keys::CoreText);
+    if (m_paragraphs.capacity() == 0)
+        m_paragraphs.reserve(4); // a text laid out has a few paragraphs
+    auto at = firstParagraphFrom(m_paragraphs, start);
+    if (at != m_paragraphs.end() && at->start == start)
+        *at = std::move(shaped);
+    else
+        at = m_paragraphs.insert(at, std::move(shaped));
+    return &*at;
 }
 
 void LayoutManager::layOutUntil(std::function<bool()> const& pred)
@@ -636,6 +693,8 @@ bool LayoutManager::layOutNextLine()
     auto& placed = m_placed;
     placed.clear();
     auto& segments = m_segments;
+    if (segments.capacity() == 0)
+        segments.reserve(4); // an exclusion or two cut a line in a few
     std::vector<std::pair<std::uint32_t, float>> tabs;
     double y = m_state.y;
     double before = 0;
@@ -688,9 +747,14 @@ bool LayoutManager::layOutNextLine()
             Fill f = fill(p, pos, available, mustPlace, charWrap, oneLine, seg.x + pad, tabs);
             if (f.end == pos && !(f.endsLine && pos >= p.shape->contentLength))
                 continue;
-            placed.push_back({ seg, f, tabs });
             pos = f.end;
-            if (f.endsLine || oneLine)
+            bool endsLine = f.endsLine;
+            // In place: the fill moved, the tabs' buffer handed over (fill clears tabs first).
+            auto& added = placed.emplace_back();
+            added.segment = seg;
+            added.fill = std::move(f);
+            added.tabs.swap(tabs);
+            if (endsLine || oneLine)
                 break;
         }
         if (placed.empty()) {

@@ -207,7 +207,9 @@ private:
     bool m_usesFontLeading = true;
     std::optional<gfx::Color> m_linkColor;
 
-    std::map<std::size_t, std::shared_ptr<detail::ShapedParagraph>> m_paragraphs; // by start
+    // By start: a text has a few paragraphs, shaped in order, so a sorted
+    // vector holds them without a node each.
+    std::vector<detail::ShapedParagraph> m_paragraphs;
     std::vector<Fragment> m_fragments;
     State m_state;
     bool m_hasExtra = false;

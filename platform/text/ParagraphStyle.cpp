@@ -2,11 +2,23 @@
 
 namespace text {
 
-ParagraphStyle::ParagraphStyle()
+ParagraphStyle::ParagraphStyle() = default;
+
+std::vector<TextTab> const& ParagraphStyle::defaultTabStops()
 {
-    m_tabStops.reserve(12);
-    for (int i = 1; i <= 12; ++i)
-        m_tabStops.push_back({ TextAlignment::Left, 28.0 * i });
+    static std::vector<TextTab> const stops = [] {
+        std::vector<TextTab> tabs;
+        for (int i = 1; i <= 12; ++i)
+            tabs.push_back({ TextAlignment::Left, 28.0 * i });
+        return tabs;
+    }();
+    return stops;
+}
+
+void ParagraphStyle::setTabStops(std::vector<TextTab> value)
+{
+    m_ownTabStops = value != defaultTabStops();
+    m_tabStops = m_ownTabStops ? std::move(value) : std::vector<TextTab> {};
 }
 
 ParagraphStyle const& ParagraphStyle::defaultStyle()

@@ -60,8 +60,8 @@ public:
     // 0...1.
     float hyphenationFactor() const { return m_hyphenationFactor; }
     void setHyphenationFactor(float value) { m_hyphenationFactor = value < 0 ? 0 : value > 1 ? 1 : value; }
-    std::vector<TextTab> const& tabStops() const { return m_tabStops; }
-    void setTabStops(std::vector<TextTab> value) { m_tabStops = std::move(value); }
+    std::vector<TextTab> const& tabStops() const { return m_ownTabStops ? m_tabStops : defaultTabStops(); }
+    void setTabStops(std::vector<TextTab> value);
     // 0 = none: tabs past the last stop advance by one space.
     double defaultTabInterval() const { return m_defaultTabInterval; }
     void setDefaultTabInterval(double value) { m_defaultTabInterval = value < 0 ? 0 : value; }
@@ -81,6 +81,12 @@ private:
     double m_lineHeightMultiple = 0;
     LineBreakMode m_lineBreakMode = LineBreakMode::WordWrapping;
     float m_hyphenationFactor = 0;
+    // The default stops are shared: every text's style starts as a copy of
+    // them, and copying a vector of twelve would allocate each time. A style
+    // set to the default stops holds them the same way, so equal styles
+    // compare equal.
+    static std::vector<TextTab> const& defaultTabStops();
+    bool m_ownTabStops = false;
     std::vector<TextTab> m_tabStops;
     double m_defaultTabInterval = 0;
 };

@@ -71,10 +71,20 @@ void TextContainer::freeSegments(
     bool blocked = false;
     double lo = std::max(0.0, left);
     double hi = std::min(m_size.width, right);
+    double minimum = 2 * m_lineFragmentPadding + 1;
+    auto crosses = [&](auto const& r) { return r.maxY > top && r.minY < bottom && !(r.width <= 0); };
+    if (std::none_of(m_exclusions.begin(), m_exclusions.end(), crosses)) {
+        // Most lines: the one segment, when wide enough.
+        if (hi > lo && !(hi - lo < minimum))
+            out.push_back({ lo, hi - lo });
+        if (blockingBottom)
+            *blockingBottom = m_size.height;
+        return;
+    }
     if (hi > lo)
         out.push_back({ lo, hi - lo });
     for (auto const& r : m_exclusions) {
-        if (!(r.maxY > top && r.minY < bottom) || r.width <= 0)
+        if (!crosses(r))
             continue;
         blocking = blocked ? std::min(blocking, r.maxY) : r.maxY;
         blocked = true;
@@ -95,7 +105,6 @@ void TextContainer::freeSegments(
         }
         std::erase_if(out, [](Segment const& s) { return s.width < 0; });
     }
-    double minimum = 2 * m_lineFragmentPadding + 1;
     std::erase_if(out, [&](Segment const& s) { return s.width < minimum; });
     std::sort(out.begin(), out.end(), [](Segment const& a, Segment const& b) { return a.x < b.x; });
     if (blockingBottom)

@@ -12,7 +12,9 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 namespace text::detail {
@@ -35,55 +37,147 @@ namespace {
         return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
     }
 
-    // Shapes of words, per thread, so text that repeats its words (every
-    // article) is shaped once per word and font.
-    struct WordKey {
-        Font const* font;
-        int ligatures;
-        std::u16string text;
-        bool operator==(WordKey const& other) const
-        {
-            return font == other.font && ligatures == other.ligatures && sameUnits(text, other.text);
-        }
-    };
-    struct WordKeyView {
-        Font const* font;
-        int ligatures;
-        std::u16string_view text;
-    };
-    struct WordHash {
-        using is_transparent = void;
-        // FNV-1a over the units, inline: words are a few units long, and a
-        // call into the library's hash of bytes costs more than the hashing.
-        std::size_t operator()(WordKeyView const& k) const
-        {
-            std::uint64_t hash = 0xcbf29ce484222325ULL;
-            for (char16_t c : k.text)
-                hash = (hash ^ c) * 0x100000001b3ULL;
-            return std::size_t(hash) ^ (std::hash<void const*>()(k.font) * 31) ^ std::size_t(k.ligatures);
-        }
-        std::size_t operator()(WordKey const& k) const { return (*this)(WordKeyView { k.font, k.ligatures, k.text }); }
-    };
-    struct WordEqual {
-        using is_transparent = void;
-        bool operator()(WordKey const& a, WordKey const& b) const { return a == b; }
-        bool operator()(WordKeyView const& a, WordKey const& b) const
-        {
-            return a.font == b.font && a.ligatures == b.ligatures && sameUnits(a.text, b.text);
-        }
-        bool operator()(WordKey const& a, WordKeyView const& b) const { return (*this)(b, a); }
-    };
+    // A word as shaping gives it: glyph indexes relative to glyphs, fonts into fonts.
     struct Word {
-        std::shared_ptr<Font const> base; // keeps the key's font alive
         std::vector<std::shared_ptr<Font const>> fonts;
-        std::vector<Slot> slots; // glyph indexes relative to glyphs, font into fonts
+        std::vector<Slot> slots;
         std::vector<GlyphRec> glyphs;
     };
+    // What appending reads of a word, cached or not.
+    struct WordView {
+        std::span<std::shared_ptr<Font const> const> fonts;
+        std::span<Slot const> slots;
+        std::span<GlyphRec const> glyphs;
+    };
+    WordView viewOf(Word const& word) { return { word.fonts, word.slots, word.glyphs }; }
+
     constexpr std::size_t maxCachedWordLength = 48;
     constexpr std::size_t maxCachedWords = 40000;
 
-    struct WordCache {
-        std::unordered_map<WordKey, Word, WordHash, WordEqual> words;
+    // Shapes of words, per thread, so text that repeats its words (every
+    // article) is shaped once per word and font. Flat: the words' texts,
+    // slots, glyphs and fonts each in one buffer, found through an open
+    // table of indexes, so a look-up touches a few cache lines and a word
+    // costs no allocation of its own.
+    class WordCache {
+    public:
+        static constexpr std::uint32_t none = ~std::uint32_t(0);
+
+        // FNV-1a over the units as they are read (from unitsHash, by
+        // hashUnit), then with the font: words are a few units long.
+        static constexpr std::uint64_t unitsHash = 0xcbf29ce484222325ULL;
+        static std::uint64_t hashUnit(std::uint64_t hash, char16_t c) { return (hash ^ c) * 0x100000001b3ULL; }
+        static std::uint64_t hashOf(Font const* font, int ligatures, std::uint64_t units)
+        {
+            return units ^ (std::uint64_t(reinterpret_cast<std::uintptr_t>(font)) * 31) ^ std::uint64_t(ligatures);
+        }
+
+        std::uint32_t find(std::uint64_t hash, Font const* font, int ligatures, std::u16string_view text) const
+        {
+            if (m_table.empty())
+                return none;
+            std::size_t mask = m_table.size() - 1;
+            for (std::size_t i = std::size_t(hash) & mask;; i = (i + 1) & mask) {
+                std::uint32_t index = m_table[i];
+                if (index == none)
+                    return none;
+                Entry const& e = m_entries[index];
+                if (e.hash == hash && e.font == font && e.ligatures == ligatures && e.length == text.size()
+                    && sameWord(m_texts.data() + e.text, text))
+                    return index;
+            }
+        }
+
+        // Adds a word not in the cache; the cache empties first when full.
+        std::uint32_t add(std::uint64_t hash, std::shared_ptr<Font const> const& font, int ligatures,
+            std::u16string_view text, Word const& word)
+        {
+            if (m_entries.size() >= maxCachedWords)
+                clear();
+            if ((m_entries.size() + 1) * 2 > m_table.size())
+                grow();
+            Entry e;
+            e.hash = hash;
+            e.font = font.get();
+            e.ligatures = ligatures;
+            e.text = std::uint32_t(m_texts.size());
+            e.length = std::uint32_t(text.size());
+            e.slot = std::uint32_t(m_slots.size());
+            e.glyph = std::uint32_t(m_glyphs.size());
+            e.glyphCount = std::uint32_t(word.glyphs.size());
+            // The key's font first, to keep it alive; the word's own after it.
+            m_fonts.push_back(font);
+            e.font0 = std::uint32_t(m_fonts.size());
+            e.fontCount = std::uint32_t(word.fonts.size());
+            m_fonts.insert(m_fonts.end(), word.fonts.begin(), word.fonts.end());
+            m_texts.insert(m_texts.end(), text.begin(), text.end());
+            m_slots.insert(m_slots.end(), word.slots.begin(), word.slots.end());
+            m_glyphs.insert(m_glyphs.end(), word.glyphs.begin(), word.glyphs.end());
+            auto index = std::uint32_t(m_entries.size());
+            m_entries.push_back(e);
+            place(index);
+            return index;
+        }
+
+        // Valid until the next add.
+        WordView word(std::uint32_t index) const
+        {
+            Entry const& e = m_entries[index];
+            return { std::span(m_fonts).subspan(e.font0, e.fontCount), std::span(m_slots).subspan(e.slot, e.length),
+                std::span(m_glyphs).subspan(e.glyph, e.glyphCount) };
+        }
+
+        void clear()
+        {
+            m_table.assign(m_table.size(), none);
+            m_entries.clear();
+            m_texts.clear();
+            m_slots.clear();
+            m_glyphs.clear();
+            m_fonts.clear();
+        }
+
+    private:
+        // A unit at a time: words are a few units long, shorter than a call to memcmp.
+        static bool sameWord(char16_t const* stored, std::u16string_view text)
+        {
+            std::size_t u = 0;
+            while (u < text.size() && stored[u] == text[u])
+                ++u;
+            return u == text.size();
+        }
+
+        struct Entry {
+            std::uint64_t hash = 0;
+            Font const* font = nullptr;
+            int ligatures = 0;
+            std::uint32_t text = 0, length = 0; // into texts; the word's slots are as many
+            std::uint32_t slot = 0;
+            std::uint32_t glyph = 0, glyphCount = 0;
+            std::uint32_t font0 = 0, fontCount = 0;
+        };
+
+        void place(std::uint32_t index)
+        {
+            std::size_t mask = m_table.size() - 1;
+            std::size_t i = std::size_t(m_entries[index].hash) & mask;
+            while (m_table[i] != none)
+                i = (i + 1) & mask;
+            m_table[i] = index;
+        }
+        void grow()
+        {
+            m_table.assign(std::max<std::size_t>(1024, m_table.size() * 2), none);
+            for (std::uint32_t k = 0; k < m_entries.size(); ++k)
+                place(k);
+        }
+
+        std::vector<std::uint32_t> m_table; // a power of two long, at most half full
+        std::vector<Entry> m_entries;
+        std::vector<char16_t> m_texts;
+        std::vector<Slot> m_slots;
+        std::vector<GlyphRec> m_glyphs;
+        std::vector<std::shared_ptr<Font const>> m_fonts;
     };
     WordCache& wordCache()
     {
@@ -103,7 +197,6 @@ namespace {
     Word shapeWord(std::shared_ptr<Font const> const& font, std::u16string_view text, int ligatures)
     {
         Word word;
-        word.base = font;
         word.slots.assign(text.size(), Slot {});
         for (auto& s : word.slots)
             s.flags = SlotNull;
@@ -169,7 +262,7 @@ namespace {
     };
 
     // Appends a shaped word to the paragraph, mapping its fonts.
-    void appendWord(Shape& p, Word const& word, std::size_t at, double kern, FontIndexer& indexer)
+    void appendWord(Shape& p, WordView const& word, std::size_t at, double kern, FontIndexer& indexer)
     {
         if (word.slots.size() == 1 && word.glyphs.size() == 1 && word.fonts.size() == 1) {
             // A space or a lone letter: one slot, one glyph, one font.
@@ -202,6 +295,16 @@ namespace {
             }
         }
         Slot* target = p.slots.data() + at;
+        if (sameFonts && kern == 0) {
+            // Most words: the slots as they are, pointing at the glyphs just appended.
+            // A slot at a time as one block: copied field by field it costs three times as much.
+            static_assert(std::is_trivially_copyable_v<Slot>);
+            for (std::size_t u = 0; u < word.slots.size(); ++u) {
+                std::memcpy(target + u, word.slots.data() + u, sizeof(Slot));
+                target[u].glyph += glyphBase;
+            }
+            return;
+        }
         for (std::size_t u = 0; u < word.slots.size(); ++u) {
             Slot s = word.slots[u];
             s.glyph += glyphBase;
@@ -500,6 +603,10 @@ bool plainLineBreaks(std::u16string_view text, std::vector<std::size_t>& out)
         if (c != Breaking::Space)
             dashBeforeSpaces = c == Breaking::Dash;
         before = c;
+        // An ASCII letter after a letter neither breaks nor changes what follows it: most units.
+        if (c == Breaking::Letter)
+            while (i + 1 < text.size() && text[i + 1] < 0x80 && asciiBreakingClasses[text[i + 1]] == Breaking::Letter)
+                ++i;
     }
     return true;
 }
@@ -524,7 +631,7 @@ std::shared_ptr<Font const> fontAt(TextStorage const& storage, std::size_t index
     return defaultFont();
 }
 
-void clearWordCache() { wordCache().words.clear(); }
+void clearWordCache() { wordCache().clear(); }
 
 void clearParagraphCache() { paragraphCache().clear(); }
 
@@ -623,10 +730,10 @@ namespace {
         }
     }
 
-    // Points each slot at its run's style.
-    void assignStyles(Shape& p)
+    // Points each slot at its run's style; new slots already point at the first.
+    void assignStyles(Shape& p, bool newSlots)
     {
-        for (std::size_t k = 0; k < p.styles.size(); ++k) {
+        for (std::size_t k = newSlots ? 1 : 0; k < p.styles.size(); ++k) {
             auto index = std::uint16_t(std::min<std::size_t>(k, 0xFFFF));
             for (std::size_t u = p.styles[k].start; u < p.styles[k].end; ++u)
                 p.slots[u].style = index;
@@ -647,7 +754,7 @@ bool restyleParagraph(ShapedParagraph& p, TextStorage const& storage, Keys keys)
     // Others may share the shape: the new styles go in a copy.
     auto restyled = std::make_shared<Shape>(*p.shape);
     restyled->styles = std::move(styles);
-    assignStyles(*restyled);
+    assignStyles(*restyled, false);
     p.shape = std::move(restyled);
     return true;
 }
@@ -687,18 +794,28 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
     p->glyphs.reserve(p->length);
     FontIndexer indexer;
     auto& cache = wordCache();
-    if (cache.words.size() > maxCachedWords)
-        cache.words.clear();
 
     for (auto const& run : p->layoutRuns) {
         std::size_t runEnd = start + run.end;
         auto const& font = run.font;
         auto const& attachment = run.attachment;
-        Word const* space = nullptr;
+        std::uint32_t space = WordCache::none;
+        // The run's space as its first one came out, when one slot of one
+        // glyph: the others copy it.
+        std::optional<std::pair<Slot, GlyphRec>> spaceShape;
         // Split the run into words at spaces and controls.
         for (std::size_t k = start + run.start; k < runEnd;) {
             char16_t c = text[k];
             std::size_t rel = k - start;
+            if (c == u' ' && spaceShape) {
+                Slot slot = spaceShape->first;
+                slot.glyph = std::uint32_t(p->glyphs.size());
+                slot.flags |= SlotSpace;
+                p->glyphs.push_back(spaceShape->second);
+                p->slots[rel] = slot;
+                ++k;
+                continue;
+            }
             if (isControl(c)) {
                 Slot& s = p->slots[rel];
                 s.flags = SlotControl | SlotSpace;
@@ -724,8 +841,11 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                 ++k;
                 continue;
             }
+            bool spaceLike = isSpace(c);
             std::size_t w = k;
-            if (isSpace(c)) {
+            std::uint64_t units = WordCache::unitsHash;
+            if (spaceLike) {
+                units = WordCache::hashUnit(units, c);
                 w = k + 1;
             } else {
                 auto plain = [](char16_t d) { return d > u' ' && d < 0x7F; };
@@ -733,35 +853,38 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                     && (plain(text[w])
                         || (!isSpace(text[w]) && !isControl(text[w])
                             && !(text[w] == TextAttachment::Character && attachment))))
-                    ++w;
+                    units = WordCache::hashUnit(units, text[w++]);
             }
             std::u16string_view piece(text.data() + k, w - k);
-            auto cachedWord = [&](std::u16string_view word) -> auto const&
-            {
-                auto found = cache.words.find(WordKeyView { font.get(), run.ligatures, word });
-                if (found == cache.words.end())
-                    found = cache.words
-                                .emplace(WordKey { font.get(), run.ligatures, std::u16string(word) },
-                                    shapeWord(font, word, run.ligatures))
-                                .first;
-                return found->second;
+            auto cachedWord = [&] {
+                auto hash = WordCache::hashOf(font.get(), run.ligatures, units);
+                auto found = cache.find(hash, font.get(), run.ligatures, piece);
+                if (found == WordCache::none) {
+                    // Adding may empty the cache: the run's space is looked up again.
+                    space = WordCache::none;
+                    found = cache.add(hash, font, run.ligatures, piece, shapeWord(font, piece, run.ligatures));
+                }
+                return found;
             };
             if (c == u' ') {
                 // The run's spaces are all one word.
-                if (!space)
-                    space = &cachedWord(piece);
-                appendWord(*p, *space, rel, run.kern, indexer);
+                if (space == WordCache::none)
+                    space = cachedWord();
+                auto word = cache.word(space);
+                appendWord(*p, word, rel, run.kern, indexer);
+                if (word.slots.size() == 1 && word.glyphs.size() == 1 && p->slots[rel].glyphCount == 1)
+                    spaceShape.emplace(p->slots[rel], p->glyphs.back());
             } else if (piece.size() <= maxCachedWordLength) {
-                appendWord(*p, cachedWord(piece), rel, run.kern, indexer);
+                appendWord(*p, cache.word(cachedWord()), rel, run.kern, indexer);
             } else {
-                appendWord(*p, shapeWord(font, piece, run.ligatures), rel, run.kern, indexer);
+                appendWord(*p, viewOf(shapeWord(font, piece, run.ligatures)), rel, run.kern, indexer);
             }
-            if (isSpace(c))
+            if (spaceLike)
                 p->slots[rel].flags |= SlotSpace;
             k = w;
         }
     }
-    assignStyles(*p);
+    assignStyles(*p, true);
     if (p->fonts.empty()) {
         auto f = fontAt(storage, start > 0 ? start - 1 : start);
         p->fonts.push_back(f);

@@ -50,6 +50,7 @@ namespace detail {
         std::uint16_t font = 0; // into fonts and metrics
         std::uint16_t style = 0;
         std::uint8_t flags = 0;
+        std::uint8_t spare = 0; // fills the slot's last byte, so a paragraph's slots clear as one block
     };
 
     struct Metrics {

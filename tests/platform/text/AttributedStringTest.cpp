@@ -429,6 +429,25 @@ TEST(ParagraphStyle, DefaultsAndClamps)
     EXPECT_FALSE(s == d);
 }
 
+TEST(ParagraphStyle, TabStopsCompareByValue)
+{
+    ParagraphStyle const& d = ParagraphStyle::defaultStyle();
+    ParagraphStyle own;
+    own.setTabStops({ { TextAlignment::Left, 20 } });
+    EXPECT_EQ(own.tabStops(), (std::vector<TextTab> { { TextAlignment::Left, 20 } }));
+    EXPECT_FALSE(own == d);
+    ParagraphStyle copy = own;
+    EXPECT_TRUE(copy == own);
+    EXPECT_EQ(copy.tabStops().size(), 1u);
+
+    // Set back to the default stops, or to none, as a value.
+    own.setTabStops(d.tabStops());
+    EXPECT_TRUE(own == d);
+    own.setTabStops({});
+    EXPECT_TRUE(own.tabStops().empty());
+    EXPECT_FALSE(own == d);
+}
+
 TEST(ParagraphStyle, CoreTextAlignmentNumbers)
 {
     struct Case {

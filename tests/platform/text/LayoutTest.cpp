@@ -812,3 +812,47 @@ TEST_F(LayoutTest, ReusesAShapedParagraphByItsAttributesNotByTheStorageBehindThe
     EXPECT_EQ(plain->sharedAttributesAtIndex(plain->attributesAtIndex(0), 3), nullptr);
     LayoutManager::clearParagraphCacheForTesting();
 }
+
+TEST_F(LayoutTest, WordsShapeTheSameAfterTheWordCacheFillsAndEmpties)
+{
+    // Words of two faces (the box font has no arrow), kerned and not: what
+    // is drawn from cached words must be what their first shaping gave.
+    AttributedString text("ab\u2192c de  fgh ab\u2192c de", boxAttributes());
+    text.addAttribute(attr::Kern, AttributeValue(2.0), { 13, 7 });
+    auto drawn = [&] {
+        gfx::RecordingCanvas canvas;
+        StringDrawing::draw(text, { 0, 0, 1000, 100 }, StringDrawing::UsesLineFragmentOrigin, canvas);
+        std::vector<gfx::Glyph> glyphs;
+        for (auto const& op : canvas.displayList().opsOfType<gfx::op::DrawGlyphs>())
+            glyphs.insert(glyphs.end(), op.glyphs.begin(), op.glyphs.end());
+        return glyphs;
+    };
+    auto first = drawn();
+    ASSERT_EQ(first.size(), 15u); // the characters but the spaces
+
+    // More different words than the cache holds, in one paragraph: the cache
+    // empties while it is shaped, and every word still takes its own width.
+    std::string many;
+    std::size_t const words = 45000;
+    for (std::size_t i = 0; i < words; ++i) {
+        for (std::size_t n = i, k = 0; k < 4; ++k, n /= 26)
+            many += char('a' + n % 26);
+        many += ' ';
+    }
+    auto flood = stack(many, { 5000, TextContainer::Unlimited });
+    std::size_t lines = 0;
+    flood.manager->enumerateLineFragmentsForGlyphRange(
+        { 0, flood.storage->length() }, [&](gfx::Rect, gfx::Rect used, TextContainer*, core::Range range, bool&) {
+            ++lines;
+            // Whole words of four letters and a space each, the last space hanging.
+            EXPECT_EQ(range.length % 5, 0u);
+            EXPECT_DOUBLE_EQ(used.width(), double(range.length / 5) * 50 - 10);
+        });
+    EXPECT_EQ(lines, words / 100); // a hundred words to a line of 5000
+
+    LayoutManager::clearParagraphCacheForTesting();
+    EXPECT_EQ(drawn(), first);
+    LayoutManager::clearWordCacheForTesting();
+    LayoutManager::clearParagraphCacheForTesting();
+    EXPECT_EQ(drawn(), first);
+}
