@@ -134,6 +134,9 @@ namespace {
         {
         }
 
+        // For the next value, from another document: the stacks stay, warm.
+        void setDepth(std::size_t depth) { m_depth = depth; }
+
         bool convert(simdjson::ondemand::value value, Value& out)
         {
             using Type = simdjson::ondemand::json_type;
@@ -280,6 +283,7 @@ namespace {
         SplitReader(detail::DocumentBuilder& builder, std::size_t sizeHint)
             : m_builder(builder)
             , m_sizeHint(sizeHint)
+            , m_skeleton(builder)
         {
         }
 
@@ -360,7 +364,7 @@ namespace {
                 if (type == Type::array) {
                     if (value.get_array().get(array) || !skimItems(array, 2, member))
                         return false;
-                } else if (!Converter(m_builder, 1).convert(value, member.value)) {
+                } else if (m_skeleton.setDepth(1); !m_skeleton.convert(value, member.value)) {
                     return false;
                 }
                 m_members.push_back(std::move(member));
@@ -388,9 +392,11 @@ namespace {
                     simdjson::ondemand::object inner;
                     if (element.get_object().get(inner) || inner.raw_json().get(piece.text))
                         return false;
-                } else if (!Converter(m_builder, depth).convert(element, piece.value)) {
+                } else if (m_skeleton.setDepth(depth); !m_skeleton.convert(element, piece.value)) {
                     return false;
                 }
+                if (m_batch.empty())
+                    m_batch.reserve(itemsPerPart);
                 m_batch.push_back(std::move(piece));
                 ++member.count;
                 ++m_pieceCount;
@@ -408,6 +414,7 @@ namespace {
         void convertBatches(std::size_t width)
         {
             detail::DocumentBuilder builder(m_sizeHint / width);
+            Converter converter(builder);
             for (;;) {
                 Batch* batch = nullptr;
                 {
@@ -422,7 +429,7 @@ namespace {
                 for (auto& piece : *batch) {
                     if (piece.text.empty())
                         continue;
-                    Converter converter(builder, piece.depth);
+                    converter.setDepth(piece.depth);
                     auto converted
                         = withDocument(piece.text, true, [&](simdjson::ondemand::value root) -> std::optional<Value> {
                               Value value;
@@ -472,6 +479,7 @@ namespace {
         detail::DocumentBuilder& m_builder;
         std::size_t const m_sizeHint;
         // The walk's own, until handed out.
+        Converter m_skeleton;
         bool m_rootIsArray { false };
         std::vector<Member> m_members;
         std::size_t m_pieceCount { 0 };
