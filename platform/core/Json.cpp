@@ -30,7 +30,7 @@ namespace {
     // Long documents are read on several threads (see SplitReader).
     constexpr std::size_t splitFrom = 256 * 1024; // bytes of input
     constexpr std::size_t itemsPerPart = 4; // items per hand-out: fewer cost more to hand out than they save
-    constexpr std::size_t splitWidth = 4; // beyond this, threads mostly wait on memory
+    constexpr std::size_t splitWidth = 6; // beyond this, threads mostly wait on memory (measured on 2 MB feeds)
 
     // simdjson reads a little past the end of its input, and its parser keeps
     // buffers sized to the largest document it saw. For ordinary documents one
