@@ -13,8 +13,11 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -24,15 +27,10 @@ namespace {
 
     // MARK: Fast path: simdjson's On-Demand reader straight into Value in an arena
 
-    // A long document's largest arrays near the top (a feed's assets) are
-    // converted in parts on several threads: their items' text is found
-    // without reading it, and each thread reads its items again, each into
-    // an arena of its own that the document's arena then keeps. Reading a
-    // part twice costs less than the conversion the threads share.
+    // Long documents are read on several threads (see SplitReader).
     constexpr std::size_t splitFrom = 256 * 1024; // bytes of input
-    constexpr std::size_t splitDepth = 1; // the root and its members
-    constexpr std::size_t itemsPerPart = 4; // fewer per thread cost more to hand out than they save
-    constexpr std::size_t splitWidth = 4; // beyond this, threads mostly wait on memory
+    constexpr std::size_t itemsPerPart = 4; // items per hand-out: fewer cost more to hand out than they save
+    constexpr std::size_t splitWidth = 6; // beyond this, threads mostly wait on memory (measured on 2 MB feeds)
 
     // simdjson reads a little past the end of its input, and its parser keeps
     // buffers sized to the largest document it saw. For ordinary documents one
@@ -42,8 +40,15 @@ namespace {
     // at once, so no thread keeps hundreds of megabytes.
     constexpr std::size_t reuseUpTo = 4u << 20;
 
+    // simdjson finds a document's structure and unescapes its strings with
+    // the best kernel of the processor, chosen at run time: its active
+    // implementation when a parser reserves its buffers, which the parser
+    // keeps. The rest of its On-Demand reading is compiled for the build's
+    // target only (this simdjson has no run-time choice there), which for
+    // baseline x86-64 is the portable kernel.
     struct ThreadBuffers {
         simdjson::ondemand::parser parser;
+        simdjson::implementation const* kernel = nullptr;
         std::unique_ptr<char[]> padded;
         std::size_t capacity = 0;
 
@@ -59,10 +64,17 @@ namespace {
             return padded.get();
         }
 
-        ThreadBuffers()
+        // The parser, made again when another kernel has been made active.
+        simdjson::ondemand::parser& parserForActiveKernel()
         {
-            if (parser.allocate(64 * 1024, Json::maxDepth) != simdjson::SUCCESS)
-                core::log::warning("JSON parser could not reserve its buffers");
+            simdjson::implementation const* active = simdjson::get_active_implementation();
+            if (kernel != active) {
+                parser = simdjson::ondemand::parser();
+                kernel = active;
+                if (parser.allocate(64 * 1024, Json::maxDepth) != simdjson::SUCCESS)
+                    core::log::warning("JSON parser could not reserve its buffers");
+            }
+            return parser;
         }
     };
 
@@ -97,7 +109,9 @@ namespace {
         if (bytes.size() <= reuseUpTo) {
             auto& buffers = threadBuffers(forPart);
             char const* padded = buffers.paddedCopy(bytes);
-            if (buffers.parser.iterate(padded, bytes.size(), bytes.size() + simdjson::SIMDJSON_PADDING).get(document))
+            if (buffers.parserForActiveKernel()
+                    .iterate(padded, bytes.size(), bytes.size() + simdjson::SIMDJSON_PADDING)
+                    .get(document))
                 return std::nullopt;
             return root();
         }
@@ -113,12 +127,15 @@ namespace {
     // wrong. The walk's depth is bounded by Json::maxDepth.
     class Converter {
     public:
-        // A converter with a size hint splits what it may (see splitFrom).
-        explicit Converter(detail::DocumentBuilder& builder, std::size_t splitSizeHint = 0)
+        // Depth is that of the values given to convert() in their document.
+        explicit Converter(detail::DocumentBuilder& builder, std::size_t depth = 0)
             : m_builder(builder)
-            , m_splitSizeHint(splitSizeHint)
+            , m_depth(depth)
         {
         }
+
+        // For the next value, from another document: the stacks stay, warm.
+        void setDepth(std::size_t depth) { m_depth = depth; }
 
         bool convert(simdjson::ondemand::value value, Value& out)
         {
@@ -131,8 +148,6 @@ namespace {
                 simdjson::ondemand::array array;
                 if (value.get_array().get(array) || m_depth == Json::maxDepth)
                     return false;
-                if (m_splitSizeHint && m_depth <= splitDepth)
-                    return convertInParts(array, out);
                 // Items wait on a stack shared by every level, so each array
                 // takes exactly its size from the arena.
                 std::size_t const mark = m_items.size();
@@ -237,82 +252,6 @@ namespace {
         }
 
     private:
-        // An item of an array converted in parts: the text of an array or
-        // object, read later, or a scalar read at once.
-        struct Piece {
-            std::string_view text;
-            Value value;
-        };
-
-        bool convertInParts(simdjson::ondemand::array array, Value& out)
-        {
-            using Type = simdjson::ondemand::json_type;
-            std::vector<Piece> pieces;
-            std::size_t containers = 0;
-            ++m_depth;
-            for (auto item : array) {
-                simdjson::ondemand::value element;
-                Type type;
-                if (item.get(element) || element.type().get(type))
-                    return false;
-                Piece piece;
-                if (type == Type::array) {
-                    simdjson::ondemand::array inner;
-                    if (element.get_array().get(inner) || inner.raw_json().get(piece.text))
-                        return false;
-                } else if (type == Type::object) {
-                    simdjson::ondemand::object inner;
-                    if (element.get_object().get(inner) || inner.raw_json().get(piece.text))
-                        return false;
-                } else if (!convert(element, piece.value)) {
-                    return false;
-                }
-                containers += piece.text.empty() ? 0 : 1;
-                pieces.push_back(std::move(piece));
-            }
-            --m_depth;
-            std::size_t const width = std::min({ concurrentPerformWidth(), splitWidth, containers / itemsPerPart });
-            std::size_t const depth = m_depth + 1;
-            std::size_t const sizeHint = m_splitSizeHint / std::max<std::size_t>(width, 1);
-            std::atomic<std::size_t> next { 0 };
-            std::atomic<bool> failed { false };
-            auto convertPieces = [&](std::size_t) {
-                detail::DocumentBuilder builder(sizeHint);
-                Converter converter(builder);
-                converter.m_depth = depth;
-                for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < pieces.size();) {
-                    auto& piece = pieces[i];
-                    if (piece.text.empty())
-                        continue;
-                    auto converted = failed.load(std::memory_order_relaxed)
-                        ? std::nullopt
-                        : withDocument(piece.text, true, [&](simdjson::ondemand::value root) -> std::optional<Value> {
-                              Value value;
-                              if (!converter.convert(root, value))
-                                  return std::nullopt;
-                              return builder.finish(std::move(value));
-                          });
-                    if (!converted) {
-                        failed.store(true, std::memory_order_relaxed);
-                        return;
-                    }
-                    piece.value = std::move(*converted);
-                }
-            };
-            if (width >= 2)
-                concurrentPerform(width, convertPieces);
-            else
-                convertPieces(0);
-            if (failed.load(std::memory_order_relaxed))
-                return false;
-            Array items(m_builder.allocator());
-            items.reserve(pieces.size());
-            for (auto& piece : pieces)
-                items.push_back(std::move(piece.value));
-            out = m_builder.array(std::move(items));
-            return true;
-        }
-
         struct Field {
             std::string_view key; // in the parser's buffer until the object is built
             Value value;
@@ -327,10 +266,231 @@ namespace {
         }
 
         detail::DocumentBuilder& m_builder;
-        std::size_t const m_splitSizeHint;
         std::vector<Value> m_items;
         std::vector<Field> m_fields;
-        std::size_t m_depth { 0 };
+        std::size_t m_depth;
+    };
+
+    // A long document read on several threads. One thread walks the root
+    // and its members (the skeleton) and finds the text of each item of an
+    // array there (a feed's assets) without reading it; the items go out in
+    // small batches as they are found, and every thread, that one too once
+    // done, reads batches again, each thread into an arena of its own that
+    // the document's arena then keeps. Reading an item twice costs less
+    // than the conversion the threads share, and the walk overlaps it.
+    class SplitReader {
+    public:
+        SplitReader(detail::DocumentBuilder& builder, std::size_t sizeHint)
+            : m_builder(builder)
+            , m_sizeHint(sizeHint)
+            , m_skeleton(builder)
+        {
+        }
+
+        std::optional<Value> read(simdjson::ondemand::value root)
+        {
+            std::size_t const width = std::min(concurrentPerformWidth(), splitWidth);
+            concurrentPerform(width, [&](std::size_t i) {
+                if (i == 0)
+                    skim(root);
+                convertBatches(width);
+            });
+            if (m_failed.load(std::memory_order_relaxed))
+                return std::nullopt;
+            return assemble();
+        }
+
+    private:
+        // An item of a split array: its text, read by a batch's thread, or a
+        // scalar read at once.
+        struct Piece {
+            std::string_view text;
+            std::size_t depth = 0;
+            Value value;
+        };
+        using Batch = std::vector<Piece>;
+
+        // A member of the root (or the root array itself): a split array's
+        // pieces, or a value read at once.
+        struct Member {
+            std::string_view key; // in the document's parser, which outlives the read
+            bool split = false;
+            std::size_t first = 0;
+            std::size_t count = 0;
+            Value value;
+        };
+
+        void skim(simdjson::ondemand::value root)
+        {
+            // However the walk ends (an exception too), the others stop waiting.
+            struct Ended {
+                SplitReader& reader;
+                ~Ended()
+                {
+                    std::lock_guard lock(reader.m_mutex);
+                    if (!reader.m_batch.empty())
+                        reader.m_batches.push_back(std::move(reader.m_batch));
+                    reader.m_skimmed = true;
+                    reader.m_changed.notify_all();
+                }
+            } ended { *this };
+            if (!skimRoot(root))
+                m_failed.store(true, std::memory_order_relaxed);
+        }
+
+        bool skimRoot(simdjson::ondemand::value root)
+        {
+            using Type = simdjson::ondemand::json_type;
+            Type type;
+            if (root.type().get(type))
+                return false;
+            if (type == Type::array) {
+                simdjson::ondemand::array array;
+                m_rootIsArray = true;
+                return !root.get_array().get(array) && skimItems(array, 1, m_members.emplace_back());
+            }
+            simdjson::ondemand::object object;
+            if (type != Type::object || root.get_object().get(object))
+                return false;
+            for (auto item : object) {
+                simdjson::ondemand::field field;
+                Member member;
+                if (std::move(item).get(field) || field.unescaped_key().get(member.key))
+                    return false;
+                simdjson::ondemand::value value = field.value();
+                simdjson::ondemand::array array;
+                if (value.type().get(type))
+                    return false;
+                if (type == Type::array) {
+                    if (value.get_array().get(array) || !skimItems(array, 2, member))
+                        return false;
+                } else if (m_skeleton.setDepth(1); !m_skeleton.convert(value, member.value)) {
+                    return false;
+                }
+                m_members.push_back(std::move(member));
+            }
+            return true;
+        }
+
+        bool skimItems(simdjson::ondemand::array array, std::size_t depth, Member& member)
+        {
+            using Type = simdjson::ondemand::json_type;
+            member.split = true;
+            member.first = m_pieceCount;
+            for (auto item : array) {
+                simdjson::ondemand::value element;
+                Type type;
+                if (item.get(element) || element.type().get(type) || m_failed.load(std::memory_order_relaxed))
+                    return false;
+                Piece piece;
+                piece.depth = depth;
+                if (type == Type::array) {
+                    simdjson::ondemand::array inner;
+                    if (element.get_array().get(inner) || inner.raw_json().get(piece.text))
+                        return false;
+                } else if (type == Type::object) {
+                    simdjson::ondemand::object inner;
+                    if (element.get_object().get(inner) || inner.raw_json().get(piece.text))
+                        return false;
+                } else if (m_skeleton.setDepth(depth); !m_skeleton.convert(element, piece.value)) {
+                    return false;
+                }
+                if (m_batch.empty())
+                    m_batch.reserve(itemsPerPart);
+                m_batch.push_back(std::move(piece));
+                ++member.count;
+                ++m_pieceCount;
+                if (m_batch.size() == itemsPerPart) {
+                    std::lock_guard lock(m_mutex);
+                    m_batches.push_back(std::move(m_batch));
+                    m_batch = {};
+                    m_changed.notify_one();
+                }
+            }
+            return true;
+        }
+
+        // Takes batches as they come, until the walk is over and none is left.
+        void convertBatches(std::size_t width)
+        {
+            detail::DocumentBuilder builder(m_sizeHint / width);
+            Converter converter(builder);
+            for (;;) {
+                Batch* batch = nullptr;
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_changed.wait(lock, [&] {
+                        return m_taken < m_batches.size() || m_skimmed || m_failed.load(std::memory_order_relaxed);
+                    });
+                    if (m_taken == m_batches.size() || m_failed.load(std::memory_order_relaxed))
+                        return;
+                    batch = &m_batches[m_taken++];
+                }
+                for (auto& piece : *batch) {
+                    if (piece.text.empty())
+                        continue;
+                    converter.setDepth(piece.depth);
+                    auto converted
+                        = withDocument(piece.text, true, [&](simdjson::ondemand::value root) -> std::optional<Value> {
+                              Value value;
+                              if (!converter.convert(root, value))
+                                  return std::nullopt;
+                              return builder.finish(std::move(value));
+                          });
+                    if (!converted) {
+                        std::lock_guard lock(m_mutex);
+                        m_failed.store(true, std::memory_order_relaxed);
+                        m_changed.notify_all();
+                        return;
+                    }
+                    piece.value = std::move(*converted);
+                }
+            }
+        }
+
+        Value& pieceValue(std::size_t index) { return m_batches[index / itemsPerPart][index % itemsPerPart].value; }
+
+        Value arrayOf(Member const& member)
+        {
+            Array items(m_builder.allocator());
+            items.reserve(member.count);
+            for (std::size_t i = 0; i < member.count; ++i)
+                items.push_back(std::move(pieceValue(member.first + i)));
+            return m_builder.array(std::move(items));
+        }
+
+        Value assemble()
+        {
+            if (m_rootIsArray)
+                return m_builder.finish(arrayOf(m_members.front()));
+            Dictionary entries(m_builder.allocator());
+            entries.reserve(m_members.size());
+            for (auto& member : m_members) {
+                Value value = member.split ? arrayOf(member) : std::move(member.value);
+                // Last value wins, in the place the key first appeared.
+                if (auto* existing = entries.find(member.key))
+                    *existing = std::move(value);
+                else
+                    m_builder.append(entries, member.key, std::move(value));
+            }
+            return m_builder.finish(m_builder.dictionary(std::move(entries)));
+        }
+
+        detail::DocumentBuilder& m_builder;
+        std::size_t const m_sizeHint;
+        // The walk's own, until handed out.
+        Converter m_skeleton;
+        bool m_rootIsArray { false };
+        std::vector<Member> m_members;
+        std::size_t m_pieceCount { 0 };
+        Batch m_batch;
+        // Shared: batches are whole (itemsPerPart pieces) but the last.
+        std::mutex m_mutex;
+        std::condition_variable m_changed;
+        std::deque<Batch> m_batches;
+        std::size_t m_taken { 0 };
+        bool m_skimmed { false };
+        std::atomic<bool> m_failed { false };
     };
 
     // MARK: Careful path: our own reader, for what simdjson refuses (integers
@@ -960,8 +1120,10 @@ Result<Value> Json::parse(std::string_view bytes)
     bool const split = bytes.size() >= splitFrom && concurrentPerformWidth() > 1;
     detail::DocumentBuilder builder(split ? 64 * 1024 : sizeHint);
     auto converted = withDocument(bytes, false, [&](simdjson::ondemand::value root) -> std::optional<Value> {
+        if (split)
+            return SplitReader(builder, sizeHint).read(root);
         Value value;
-        if (!Converter(builder, split ? sizeHint : 0).convert(root, value))
+        if (!Converter(builder).convert(root, value))
             return std::nullopt;
         return builder.finish(std::move(value));
     });

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <simdjson.h>
 
 #include <cmath>
 #include <limits>
@@ -604,4 +605,90 @@ TEST(JsonTest, PartsMovedAndCopiedAcrossThreadsStayIntact)
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(failures, std::vector<int>(4, 0));
+}
+
+TEST(JsonTest, EveryKernelTheProcessorRunsReadsAlike)
+{
+    // simdjson picks its kernel at run time; each one this processor can run
+    // must give the same values, and refuse the same documents at the same byte.
+    std::string item = R"({"id":1,"name":"caf\u00e9 \"quoted\" \ud83d\ude00","tags":["a","b\\n"],"score":-1.5e-3,)"
+                       R"("big":18446744073709551615,"neg":-9223372036854775808,"ok":true,"none":null,"id":2})";
+    std::string feed = "{\"assets\":[";
+    while (feed.size() < 300 * 1024)
+        feed += item + ",";
+    feed += item + "],\"section\":\"World\"}";
+    std::string const documents[] = { item, "[" + item + "," + item + "]", feed, "[1e-400,5e-324,0.1,-0]",
+        "[\"\\u2028 line\", \"tab\\tend\", \"\"]", "{\"a\":{\"b\":{\"c\":[[[]]]}}}", "[100000000000000000000]",
+        "{\"a\":1}}", "[\"\\q\"]", "[\"\xff\"]", "[1,,2]", "{\"a\":\"unterminated}", feed + "x",
+        feed.substr(0, feed.size() / 2) };
+
+    struct Outcome {
+        bool ok;
+        Value value;
+        std::int64_t errorAt;
+    };
+    auto read = [](std::string const& text) {
+        auto result = Json::parse(text);
+        if (result.ok())
+            return Outcome { true, result.value(), -1 };
+        return Outcome { false, Value(), result.error().userInfo()[Json::errorIndexKey].integerValue() };
+    };
+
+    // Made active again however the test ends.
+    struct ActiveKernel {
+        simdjson::implementation const* saved = simdjson::get_active_implementation();
+        ~ActiveKernel() { simdjson::get_active_implementation() = saved; }
+    } restore;
+    std::vector<Outcome> expected;
+    for (auto const& text : documents)
+        expected.push_back(read(text));
+    EXPECT_TRUE(expected[2].ok);
+    EXPECT_EQ(expected[2].value["assets"].size(), (feed.size() - 11) / (item.size() + 1));
+    EXPECT_FALSE(expected[7].ok);
+
+    std::vector<std::string> kernels;
+    for (auto const* kernel : simdjson::get_available_implementations()) {
+        if (!kernel->supported_by_runtime_system())
+            continue;
+        kernels.push_back(kernel->name());
+        simdjson::get_active_implementation() = kernel;
+        for (std::size_t i = 0; i < std::size(documents); ++i) {
+            auto outcome = read(documents[i]);
+            ASSERT_EQ(outcome.ok, expected[i].ok) << kernel->name() << " on document " << i;
+            EXPECT_EQ(outcome.value, expected[i].value) << kernel->name() << " on document " << i;
+            EXPECT_EQ(outcome.errorAt, expected[i].errorAt) << kernel->name() << " on document " << i;
+        }
+    }
+    // The portable kernel runs anywhere, and x86-64 has at least one more.
+    EXPECT_GE(kernels.size(), 2u) << fmt::format("{}", fmt::join(kernels, ", "));
+}
+
+TEST(JsonTest, LongDocumentsReadInPartsKeepScalarsOrderAndTheLastOfARepeatedKey)
+{
+    // Items of every kind in the arrays read in parts, members that are no
+    // arrays between them, and repeated keys turning an array into a scalar
+    // and back.
+    core::Array mixed;
+    for (int i = 0; mixed.size() < 12000; ++i) {
+        mixed.push_back(i);
+        mixed.push_back(fmt::format("text {}", i));
+        mixed.push_back(Value());
+        mixed.push_back(Value::dictionary({ { "n", i }, { "s", fmt::format("item {}", i) } }));
+        mixed.push_back(Value::array({ i, 0.5, true }));
+        mixed.push_back(i % 2 == 0);
+    }
+    Value list(mixed);
+    std::string body = Json::write(list);
+    std::string text = "{\"first\":" + body + ",\"flag\":true,\"name\":\"x\",\"first\":\"now a string\",\"name\":"
+        + body + ",\"object\":{\"inner\":" + body + "},\"last\":[]}";
+    ASSERT_GE(text.size(), 256u * 1024);
+    Value expected = Value::dictionary({ { "first", "now a string" }, { "flag", true }, { "name", list },
+        { "object", Value::dictionary({ { "inner", list } }) }, { "last", Value::array({}) } });
+    Value doc = parsed(text);
+    EXPECT_EQ(doc, expected);
+    ASSERT_EQ(doc.size(), 5u);
+    EXPECT_EQ(doc.asDictionary()->entries()[1].first, "flag");
+    EXPECT_EQ(doc.asDictionary()->entries()[2].first, "name");
+    EXPECT_EQ(parsed(body), list);
+    EXPECT_EQ(parsed(Json::write(Value::array({ list, 1, "tail" }))), Value::array({ list, 1, "tail" }));
 }
