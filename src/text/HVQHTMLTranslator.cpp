@@ -776,7 +776,8 @@ std::shared_ptr<HVQCoreTextHelper> HVQHTMLTranslator::coreTextHelperForBodyMovin
     core::Value const& tags, std::vector<std::int64_t>* mediaTagPositions, std::vector<std::int64_t>* adTagPositions)
 {
     resetTranslationState(body.size());
-    *m_parsedString = core::toU16(replaceBullets(body));
+    // Most bodies have no bullet: those are not copied first.
+    *m_parsedString = core::toU16(body.find("\xE2\x80\xA2") == std::string_view::npos ? body : replaceBullets(body));
     auto& plain = *m_parsedString;
 
     if (tags.isArray())
