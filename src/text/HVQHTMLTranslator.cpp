@@ -772,12 +772,24 @@ void HVQHTMLTranslator::updateObjectsWithAppendedText(
     }
 }
 
+HVQHTMLTranslator::BodyText HVQHTMLTranslator::bodyText(std::string_view body)
+{
+    // Most bodies have no bullet: those are not copied first.
+    return { core::toU16(body.find("\xE2\x80\xA2") == std::string_view::npos ? body : replaceBullets(body)) };
+}
+
 std::shared_ptr<HVQCoreTextHelper> HVQHTMLTranslator::coreTextHelperForBodyMovingPositions(std::string_view body,
     core::Value const& tags, std::vector<std::int64_t>* mediaTagPositions, std::vector<std::int64_t>* adTagPositions)
 {
-    resetTranslationState(body.size());
-    // Most bodies have no bullet: those are not copied first.
-    *m_parsedString = core::toU16(body.find("\xE2\x80\xA2") == std::string_view::npos ? body : replaceBullets(body));
+    return coreTextHelperForBodyMovingPositions(bodyText(body), tags, mediaTagPositions, adTagPositions);
+}
+
+std::shared_ptr<HVQCoreTextHelper> HVQHTMLTranslator::coreTextHelperForBodyMovingPositions(BodyText body,
+    core::Value const& tags, std::vector<std::int64_t>* mediaTagPositions, std::vector<std::int64_t>* adTagPositions)
+{
+    // The text arrives whole, so nothing is reserved for it.
+    resetTranslationState(0);
+    *m_parsedString = std::move(body.units);
     auto& plain = *m_parsedString;
 
     if (tags.isArray())
@@ -853,6 +865,13 @@ std::shared_ptr<HVQCoreTextHelper> HVQHTMLTranslator::coreTextHelperForBody(std:
     core::Value const& tags, std::vector<std::shared_ptr<HVQMultimediaTag>> const* mediaTags,
     std::vector<std::shared_ptr<HVQMultimediaTag>> const* adTags)
 {
+    return coreTextHelperForBody(bodyText(body), tags, mediaTags, adTags);
+}
+
+std::shared_ptr<HVQCoreTextHelper> HVQHTMLTranslator::coreTextHelperForBody(BodyText body, core::Value const& tags,
+    std::vector<std::shared_ptr<HVQMultimediaTag>> const* mediaTags,
+    std::vector<std::shared_ptr<HVQMultimediaTag>> const* adTags)
+{
     // Positions are read as integers (a missing one as 0) and written back
     // only when an update moved them.
     auto read = [](std::vector<std::shared_ptr<HVQMultimediaTag>> const* list) {
@@ -866,8 +885,8 @@ std::shared_ptr<HVQCoreTextHelper> HVQHTMLTranslator::coreTextHelperForBody(std:
     auto ads = read(adTags);
     auto mediaBefore = media;
     auto adsBefore = ads;
-    auto helper
-        = coreTextHelperForBodyMovingPositions(body, tags, mediaTags ? &media : nullptr, adTags ? &ads : nullptr);
+    auto helper = coreTextHelperForBodyMovingPositions(
+        std::move(body), tags, mediaTags ? &media : nullptr, adTags ? &ads : nullptr);
     auto write = [](std::vector<std::shared_ptr<HVQMultimediaTag>> const* list, std::vector<std::int64_t> const& now,
                      std::vector<std::int64_t> const& before) {
         if (!list)
