@@ -89,8 +89,10 @@ public:
         std::vector<std::int64_t>* media = nullptr;
         std::vector<std::int64_t>* ads = nullptr;
     };
-    void recordAttributeIfNecessary(core::Value const& record);
-    Records textModifyingAttributesFromElements(core::Value const& records) const;
+    // One pass over the tag records: the preserved ones (and subheads) are
+    // kept as parsed attributes, and those whose text is replaced are
+    // answered, each list in the records' order.
+    Records recordTagsAndTextModifyingAttributes(core::Value const& records);
     void updateObjectsForDeletedTextRange(Records const& records, TagPositions tags, core::Range deleted) const;
     void updateObjectsWithPrependedText(
         Records const& records, TagPositions tags, std::u16string_view text, core::Range range) const;
