@@ -103,20 +103,17 @@ std::shared_ptr<HVQKAPIImage> HVQImageParser::Renditions::make(
     auto const chosen = chosenCrop(m_crops, preferredCrops);
     if (!chosen.crop)
         return nullptr;
-    // Renditions of one crop differ at most in being a thumbnail, and the
-    // content-API items are only read, so one of each serves every slot.
-    std::shared_ptr<HVQKAPIImage> const* sameCrop = nullptr;
-    for (std::size_t index = 0; index < m_madeCount; ++index) {
-        auto const& made = m_made[index];
-        if (made.crop != chosen.crop)
-            continue;
-        if (made.thumbnail == thumbnail)
-            return made.image;
-        sameCrop = &made.image;
+    // Renditions of one crop differ at most in being a thumbnail: a crop
+    // already read is copied. Each slot keeps an item of its own, so a change
+    // to one leaves the others.
+    HVQKAPIImage const* sameCrop = nullptr;
+    for (std::size_t index = 0; index < m_madeCount && !sameCrop; ++index) {
+        if (m_made[index].crop == chosen.crop)
+            sameCrop = m_made[index].image.get();
     }
     std::shared_ptr<HVQKAPIImage> image;
     if (sameCrop) {
-        image = std::make_shared<HVQKAPIImage>(**sameCrop);
+        image = std::make_shared<HVQKAPIImage>(*sameCrop);
         image->setIsThumbnail(m_base.isThumbnail());
     } else {
         image = std::make_shared<HVQKAPIImage>(m_base);
@@ -125,11 +122,11 @@ std::shared_ptr<HVQKAPIImage> HVQImageParser::Renditions::make(
             image->setUrl(std::string(*m_documentURL));
             image->setCanonicalURLString(*m_documentURL);
         }
+        if (m_madeCount < m_made.size())
+            m_made[m_madeCount++] = { chosen.crop, image };
     }
     if (thumbnail)
         image->setIsThumbnail(true);
-    if (m_madeCount < m_made.size())
-        m_made[m_madeCount++] = { chosen.crop, thumbnail, image };
     return image;
 }
 

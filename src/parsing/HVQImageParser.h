@@ -36,10 +36,10 @@ public:
         std::shared_ptr<HVQKAPIImage> make(std::vector<std::string> const& preferredCrops, bool thumbnail);
 
     private:
+        // The first rendition read from each crop; a copy sets its own flag.
         struct Made {
             core::Dictionary const* crop = nullptr;
-            bool thumbnail = false;
-            std::shared_ptr<HVQKAPIImage> image;
+            std::shared_ptr<HVQKAPIImage const> image;
         };
         HVQKAPIImage const& m_base;
         core::Dictionary const* m_crops;
