@@ -14,7 +14,6 @@
 #include "parsing/HVQMultimediaParser.h"
 #include "parsing/HVQParserConfiguration.h"
 #include "parsing/HVQTagline.h"
-#include "platform/core/Strings.h"
 #include "text/HVQCoreTextHelper.h"
 #include "text/HVQHTMLStripper.h"
 #include "text/HVQHTMLTranslator.h"
@@ -167,12 +166,14 @@ void HVQArticleParser::updateArticleWithContentDictionary(HVQKAPIArticle& articl
     auto adTags = adTagsWithParsedTags(parsedTags, article);
     // A tag outside the text has no place to show, and the text translation
     // moves positions by the text it inserts, which such a position overflows.
-    auto length = static_cast<std::int64_t>(core::u16Length(*cleanText));
+    // Positions count UTF-16 units: the text is converted once, for both.
+    auto text = HVQHTMLTranslator::bodyText(*cleanText);
+    auto length = static_cast<std::int64_t>(text.units.size());
     auto outside = [&](auto const& tag) { return tag->position() < 0 || tag->position() > length; };
     std::erase_if(mediaTags, outside);
     std::erase_if(adTags, outside);
     HVQHTMLTranslator translator;
-    auto helper = translator.coreTextHelperForBody(*cleanText, parsedTags, &mediaTags, &adTags);
+    auto helper = translator.coreTextHelperForBody(std::move(text), parsedTags, &mediaTags, &adTags);
     article.setMultimediaTags(std::move(mediaTags));
     article.setAdTags(std::move(adTags));
     article.setCoreTextHelper(std::move(helper));

@@ -15,11 +15,8 @@ struct ChosenCrop {
 };
 
 // A crop entry that is no object does not count as offered.
-ChosenCrop chosenCrop(core::Value const& document, std::vector<std::string> const& preferredCrops)
+ChosenCrop chosenCrop(core::Dictionary const* crops, std::vector<std::string> const& preferredCrops)
 {
-    if (!document.isDictionary() || preferredCrops.empty())
-        return {};
-    auto const* crops = dictionaryForKey(document, "image_crops");
     if (!crops || crops->empty())
         return {};
     for (auto const& name : preferredCrops) {
@@ -29,16 +26,31 @@ ChosenCrop chosenCrop(core::Value const& document, std::vector<std::string> cons
     return {};
 }
 
+core::Dictionary const* cropsOf(core::Value const& document)
+{
+    return document.isDictionary() ? dictionaryForKey(document, "image_crops") : nullptr;
+}
+
+// A crop has few fields, so they are read in one pass over them; a field of
+// another type is left to the typed look-up, which says so in the log.
 void setCropFields(HVQKAPIImage& image, ChosenCrop const& chosen)
 {
     auto const& crop = *chosen.crop;
-    if (auto const* width = numberForKey(crop, "width"))
-        image.setWidth(width->doubleValue());
-    if (auto const* height = numberForKey(crop, "height"))
-        image.setHeight(height->doubleValue());
-    if (auto const* url = stringForKey(crop, "url")) {
-        image.setUrl(std::string(*url));
-        image.setCanonicalURLString(*url);
+    for (auto const& [key, value] : crop.entries()) {
+        if (value.isNull())
+            continue;
+        if (key == "width") {
+            if (auto const* width = value.isNumber() ? &value : numberForKey(crop, key))
+                image.setWidth(width->doubleValue());
+        } else if (key == "height") {
+            if (auto const* height = value.isNumber() ? &value : numberForKey(crop, key))
+                image.setHeight(height->doubleValue());
+        } else if (key == "url") {
+            if (auto const* url = value.isString() ? value.asString() : stringForKey(crop, key)) {
+                image.setUrl(std::string(*url));
+                image.setCanonicalURLString(*url);
+            }
+        }
     }
     // Testers see which rendition was chosen.
     if (!HVQConfiguration::isAppStore())
@@ -50,7 +62,9 @@ void setCropFields(HVQKAPIImage& image, ChosenCrop const& chosen)
 std::shared_ptr<HVQKAPIImage> HVQImageParser::KAPIImageWithDictionary(
     core::Value const& document, std::vector<std::string> const& preferredCrops) const
 {
-    auto const chosen = chosenCrop(document, preferredCrops);
+    if (preferredCrops.empty())
+        return nullptr;
+    auto const chosen = chosenCrop(cropsOf(document), preferredCrops);
     if (!chosen.crop)
         return nullptr;
     auto image = std::make_shared<HVQKAPIImage>();
@@ -75,18 +89,44 @@ void HVQImageParser::setDocumentFields(HVQKAPIImage& image, core::Value const& d
     }
 }
 
-std::shared_ptr<HVQKAPIImage> HVQImageParser::KAPIImageWithTemplate(HVQKAPIImage const& base,
-    core::Value const& document, std::vector<std::string> const& preferredCrops, core::String const* documentURL) const
+HVQImageParser::Renditions::Renditions(
+    HVQKAPIImage const& base, core::Value const& document, core::String const* documentURL)
+    : m_base(base)
+    , m_crops(cropsOf(document))
+    , m_documentURL(documentURL)
 {
-    auto const chosen = chosenCrop(document, preferredCrops);
+}
+
+std::shared_ptr<HVQKAPIImage> HVQImageParser::Renditions::make(
+    std::vector<std::string> const& preferredCrops, bool thumbnail)
+{
+    auto const chosen = chosenCrop(m_crops, preferredCrops);
     if (!chosen.crop)
         return nullptr;
-    auto image = std::make_shared<HVQKAPIImage>(base);
-    setCropFields(*image, chosen);
-    if (image->url().empty() && documentURL) {
-        image->setUrl(std::string(*documentURL));
-        image->setCanonicalURLString(*documentURL);
+    // Renditions of one crop differ at most in being a thumbnail: a crop
+    // already read is copied. Each slot keeps an item of its own, so a change
+    // to one leaves the others.
+    HVQKAPIImage const* sameCrop = nullptr;
+    for (std::size_t index = 0; index < m_madeCount && !sameCrop; ++index) {
+        if (m_made[index].crop == chosen.crop)
+            sameCrop = m_made[index].image.get();
     }
+    std::shared_ptr<HVQKAPIImage> image;
+    if (sameCrop) {
+        image = std::make_shared<HVQKAPIImage>(*sameCrop);
+        image->setIsThumbnail(m_base.isThumbnail());
+    } else {
+        image = std::make_shared<HVQKAPIImage>(m_base);
+        setCropFields(*image, chosen);
+        if (image->url().empty() && m_documentURL) {
+            image->setUrl(std::string(*m_documentURL));
+            image->setCanonicalURLString(*m_documentURL);
+        }
+        if (m_madeCount < m_made.size())
+            m_made[m_madeCount++] = { chosen.crop, image };
+    }
+    if (thumbnail)
+        image->setIsThumbnail(true);
     return image;
 }
 

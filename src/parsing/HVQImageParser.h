@@ -2,6 +2,7 @@
 
 #include "platform/core/Value.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,12 +24,30 @@ public:
     // The document's own fields, without those of a crop: "credit",
     // "data_id" and the caption.
     static void setDocumentFields(HVQKAPIImage& image, core::Value const& document);
-    // A rendition of a picture whose other fields are base's (read once for
-    // all of its renditions): the preferred crop's size, URL and name, with
-    // documentURL for a crop without a URL. None where
-    // KAPIImageWithDictionary gives none.
-    std::shared_ptr<HVQKAPIImage> KAPIImageWithTemplate(HVQKAPIImage const& base, core::Value const& document,
-        std::vector<std::string> const& preferredCrops, core::String const* documentURL) const;
+    // The renditions of one picture, each the crop it prefers most, whose
+    // other fields are base's (read once for all of them): the crop's size,
+    // URL and name, with documentURL for a crop without a URL. The document's
+    // crops are looked up once, and each crop is read once.
+    class Renditions {
+    public:
+        Renditions(HVQKAPIImage const& base, core::Value const& document, core::String const* documentURL);
+        // None where KAPIImageWithDictionary gives none. A thumbnail
+        // rendition is marked so.
+        std::shared_ptr<HVQKAPIImage> make(std::vector<std::string> const& preferredCrops, bool thumbnail);
+
+    private:
+        // The first rendition read from each crop; a copy sets its own flag.
+        struct Made {
+            core::Dictionary const* crop = nullptr;
+            std::shared_ptr<HVQKAPIImage const> image;
+        };
+        HVQKAPIImage const& m_base;
+        core::Dictionary const* m_crops;
+        core::String const* m_documentURL;
+        // A picture has six renditions at most.
+        std::array<Made, 6> m_made {};
+        std::size_t m_madeCount = 0;
+    };
     std::shared_ptr<HVQImage> imageWithDictionary(
         core::Value const& document, std::vector<std::string> const& preferredCrops);
 

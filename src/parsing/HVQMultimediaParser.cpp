@@ -185,14 +185,10 @@ void HVQMultimediaParser::addRenditions(
         base.setCanonicalURLString({});
         base.setUrl({});
     }
-    auto const* documentURL = stringForKey(source, "url");
+    HVQImageParser::Renditions renditions(
+        base, isImage ? picture : core::Value::null(), isImage ? stringForKey(source, "url") : nullptr);
     auto slot = [&](std::vector<std::string> const& crops, bool thumbnail) -> std::shared_ptr<HVQKAPIImage> {
-        if (!isImage)
-            return nullptr;
-        auto image = imageParser()->KAPIImageWithTemplate(base, picture, crops, documentURL);
-        if (image && thumbnail)
-            image->setIsThumbnail(true);
-        return image;
+        return isImage ? renditions.make(crops, thumbnail) : nullptr;
     };
     multimedia->setSquareThumbnailImage(slot(configuration->preferredCropsForThumbSquare(), true));
     multimedia->setWideThumbnailImage(slot(configuration->preferredCropsForThumbWide(), true));

@@ -640,48 +640,69 @@ bool HVQHTMLTranslator::sprinklingIsOn()
     return HVQFeatureFlagManager::sharedManager()->flagIsEnabledForKey(HVQFeatureFlagKestovaSprinkling);
 }
 
-void HVQHTMLTranslator::recordAttributeIfNecessary(core::Value const& tag)
-{
-    auto const* name = tag["tag_name"].asString();
-    if (!name)
-        return;
-    core::Range range = { unsignedNumber(tag["tag_position"]), unsignedNumber(tag["tag_length"]) };
-    core::Value const& attributes = tag["tag_attributes"];
-    if (m_preservableTags.contains(std::string(*name))) {
-        auto record = attributesForElement(std::string(*name), range);
-        if (*name == "blockquote" && attributes.isDictionary()) {
-            auto const* className = attributes["class"].asString();
-            if (className && !className->empty())
-                record->setTagAttributes(attributes);
+namespace {
+
+// The fields of a tag record, read in one pass over its few entries.
+struct TagFields {
+    core::String const* name = nullptr;
+    core::Value const* position = &core::Value::null();
+    core::Value const* length = &core::Value::null();
+    core::Value const* attributes = &core::Value::null();
+
+    explicit TagFields(core::Value const& tag)
+    {
+        auto const* fields = tag.asDictionary();
+        if (!fields)
+            return;
+        for (auto const& [key, value] : fields->entries()) {
+            if (key == "tag_name")
+                name = value.asString();
+            else if (key == "tag_position")
+                position = &value;
+            else if (key == "tag_length")
+                length = &value;
+            else if (key == "tag_attributes")
+                attributes = &value;
         }
-        if (*name == "a") {
-            if (auto const* href = attributes["href"].asString())
-                record->setHref(std::string(*href));
-        }
-        m_parsedAttributes.push_back(std::move(record));
-    } else if (*name == "p") {
-        auto const* dataTag = attributes["data-tag"].asString();
-        if (dataTag && *dataTag == "subhead")
-            m_parsedAttributes.push_back(attributesForElement("subhead", range));
     }
+    core::Range range() const { return { unsignedNumber(*position), unsignedNumber(*length) }; }
+};
+
 }
 
-HVQHTMLTranslator::Records HVQHTMLTranslator::textModifyingAttributesFromElements(core::Value const& tags) const
+HVQHTMLTranslator::Records HVQHTMLTranslator::recordTagsAndTextModifyingAttributes(core::Value const& tags)
 {
-    Records result;
-    if (!tags.isArray())
-        return result;
-    for (auto const& tag : *tags.asArray()) {
-        auto const* name = tag["tag_name"].asString();
-        if (!name || name->empty())
+    Records modifying;
+    auto const* records = tags.asArray();
+    if (!records)
+        return modifying;
+    for (auto const& tag : *records) {
+        TagFields const fields(tag);
+        if (!fields.name)
             continue;
-        if (std::string const tagName(*name);
-            !m_replaceOpenTags.contains(tagName) && !m_replaceCloseTags.contains(tagName))
-            continue;
-        result.push_back(attributesForElement(
-            std::string(*name), { unsignedNumber(tag["tag_position"]), unsignedNumber(tag["tag_length"]) }));
+        std::string_view const name = *fields.name;
+        if (m_preservableTags.contains(name)) {
+            auto record = attributesForElement(std::string(name), fields.range());
+            core::Value const& attributes = *fields.attributes;
+            if (name == "blockquote" && attributes.isDictionary()) {
+                auto const* className = attributes["class"].asString();
+                if (className && !className->empty())
+                    record->setTagAttributes(attributes);
+            }
+            if (name == "a") {
+                if (auto const* href = attributes["href"].asString())
+                    record->setHref(std::string(*href));
+            }
+            m_parsedAttributes.push_back(std::move(record));
+        } else if (name == "p") {
+            auto const* dataTag = (*fields.attributes)["data-tag"].asString();
+            if (dataTag && *dataTag == "subhead")
+                m_parsedAttributes.push_back(attributesForElement("subhead", fields.range()));
+        }
+        if (!name.empty() && (m_replaceOpenTags.contains(name) || m_replaceCloseTags.contains(name)))
+            modifying.push_back(attributesForElement(std::string(name), fields.range()));
     }
-    return result;
+    return modifying;
 }
 
 void HVQHTMLTranslator::updateObjectsForDeletedTextRange(
@@ -772,17 +793,27 @@ void HVQHTMLTranslator::updateObjectsWithAppendedText(
     }
 }
 
+HVQHTMLTranslator::BodyText HVQHTMLTranslator::bodyText(std::string_view body)
+{
+    // Most bodies have no bullet: those are not copied first.
+    return { core::toU16(body.find("\xE2\x80\xA2") == std::string_view::npos ? body : replaceBullets(body)) };
+}
+
 std::shared_ptr<HVQCoreTextHelper> HVQHTMLTranslator::coreTextHelperForBodyMovingPositions(std::string_view body,
     core::Value const& tags, std::vector<std::int64_t>* mediaTagPositions, std::vector<std::int64_t>* adTagPositions)
 {
-    resetTranslationState(body.size());
-    *m_parsedString = core::toU16(replaceBullets(body));
+    return coreTextHelperForBodyMovingPositions(bodyText(body), tags, mediaTagPositions, adTagPositions);
+}
+
+std::shared_ptr<HVQCoreTextHelper> HVQHTMLTranslator::coreTextHelperForBodyMovingPositions(BodyText body,
+    core::Value const& tags, std::vector<std::int64_t>* mediaTagPositions, std::vector<std::int64_t>* adTagPositions)
+{
+    // The text arrives whole, so nothing is reserved for it.
+    resetTranslationState(0);
+    *m_parsedString = std::move(body.units);
     auto& plain = *m_parsedString;
 
-    if (tags.isArray())
-        for (auto const& tag : *tags.asArray())
-            recordAttributeIfNecessary(tag);
-    Records modifying = textModifyingAttributesFromElements(tags);
+    Records modifying = recordTagsAndTextModifyingAttributes(tags);
     Records all = modifying;
     all.insert(all.end(), m_parsedAttributes.begin(), m_parsedAttributes.end());
     TagPositions positions { mediaTagPositions, adTagPositions };
@@ -852,6 +883,13 @@ std::shared_ptr<HVQCoreTextHelper> HVQHTMLTranslator::coreTextHelperForBody(std:
     core::Value const& tags, std::vector<std::shared_ptr<HVQMultimediaTag>> const* mediaTags,
     std::vector<std::shared_ptr<HVQMultimediaTag>> const* adTags)
 {
+    return coreTextHelperForBody(bodyText(body), tags, mediaTags, adTags);
+}
+
+std::shared_ptr<HVQCoreTextHelper> HVQHTMLTranslator::coreTextHelperForBody(BodyText body, core::Value const& tags,
+    std::vector<std::shared_ptr<HVQMultimediaTag>> const* mediaTags,
+    std::vector<std::shared_ptr<HVQMultimediaTag>> const* adTags)
+{
     // Positions are read as integers (a missing one as 0) and written back
     // only when an update moved them.
     auto read = [](std::vector<std::shared_ptr<HVQMultimediaTag>> const* list) {
@@ -865,8 +903,8 @@ std::shared_ptr<HVQCoreTextHelper> HVQHTMLTranslator::coreTextHelperForBody(std:
     auto ads = read(adTags);
     auto mediaBefore = media;
     auto adsBefore = ads;
-    auto helper
-        = coreTextHelperForBodyMovingPositions(body, tags, mediaTags ? &media : nullptr, adTags ? &ads : nullptr);
+    auto helper = coreTextHelperForBodyMovingPositions(
+        std::move(body), tags, mediaTags ? &media : nullptr, adTags ? &ads : nullptr);
     auto write = [](std::vector<std::shared_ptr<HVQMultimediaTag>> const* list, std::vector<std::int64_t> const& now,
                      std::vector<std::int64_t> const& before) {
         if (!list)

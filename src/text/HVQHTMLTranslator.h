@@ -30,14 +30,28 @@ public:
     // with the recovering HTML reader, so it still reaches the reader.
     std::shared_ptr<HVQCoreTextHelper> coreTextHelperFromHTML(std::optional<std::string_view> html);
 
+    // A body's clean text as the translation reads it: UTF-16, with the
+    // feed's bullets replaced (each stays one unit). A reader that needs the
+    // text's length first makes it once and hands it on.
+    struct BodyText {
+        std::u16string units;
+    };
+    static BodyText bodyText(std::string_view body);
+
     // Clean text plus tag records ("tag_name", "tag_position", "tag_length",
     // "tag_attributes"). Media and ad positions follow the inserted and
     // deleted text while the sprinkling flag is on (either list may be absent).
     std::shared_ptr<HVQCoreTextHelper> coreTextHelperForBody(std::string_view body, core::Value const& parsedAttributes,
         std::vector<std::shared_ptr<HVQMultimediaTag>> const* mediaTags = nullptr,
         std::vector<std::shared_ptr<HVQMultimediaTag>> const* adTags = nullptr);
+    std::shared_ptr<HVQCoreTextHelper> coreTextHelperForBody(BodyText body, core::Value const& parsedAttributes,
+        std::vector<std::shared_ptr<HVQMultimediaTag>> const* mediaTags = nullptr,
+        std::vector<std::shared_ptr<HVQMultimediaTag>> const* adTags = nullptr);
     // The same over bare positions, read and written through the vectors.
     std::shared_ptr<HVQCoreTextHelper> coreTextHelperForBodyMovingPositions(std::string_view body,
+        core::Value const& parsedAttributes, std::vector<std::int64_t>* mediaTagPositions,
+        std::vector<std::int64_t>* adTagPositions);
+    std::shared_ptr<HVQCoreTextHelper> coreTextHelperForBodyMovingPositions(BodyText body,
         core::Value const& parsedAttributes, std::vector<std::int64_t>* mediaTagPositions,
         std::vector<std::int64_t>* adTagPositions);
     // The "embeddedmedia" records with an "embedded_id" string and a
@@ -75,8 +89,10 @@ public:
         std::vector<std::int64_t>* media = nullptr;
         std::vector<std::int64_t>* ads = nullptr;
     };
-    void recordAttributeIfNecessary(core::Value const& record);
-    Records textModifyingAttributesFromElements(core::Value const& records) const;
+    // One pass over the tag records: the preserved ones (and subheads) are
+    // kept as parsed attributes, and those whose text is replaced are
+    // answered, each list in the records' order.
+    Records recordTagsAndTextModifyingAttributes(core::Value const& records);
     void updateObjectsForDeletedTextRange(Records const& records, TagPositions tags, core::Range deleted) const;
     void updateObjectsWithPrependedText(
         Records const& records, TagPositions tags, std::u16string_view text, core::Range range) const;

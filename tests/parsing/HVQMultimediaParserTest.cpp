@@ -104,6 +104,57 @@ TEST_F(HVQMultimediaParserTest, ACropWithoutAURLTakesTheDocumentsAndChangingOneS
     EXPECT_EQ(item->largeWideImage()->title(), "H");
 }
 
+TEST_F(HVQMultimediaParserTest, SlotsThatPreferOneCropEachGetTheirOwnCopyOfIt)
+{
+    // Square and wide thumbnails and the large wide slot fall back to one
+    // crop; the medium and large slots to another, whose width is no number.
+    config->setPreferredCropsForThumbWide({ "missing", "shared" });
+    config->setPreferredCropsForThumbSquare({ "shared" });
+    config->setPreferredCropsForLargeWide({ "shared", "wide" });
+    config->setPreferredCropsForMediumFullFrame({ "full" });
+    config->setPreferredCropsForLargeFullFrame({ "nothing", "full" });
+    auto item = read(R"({"data_type":"image","data_id":7,"headline":"H","url":"http://site/7",
+        "image":{"image_crops":{"wide":{"url":"http://img/wide","width":3,"height":2},
+        "shared":{"height":20,"url":"http://img/shared","width":30},"full":{"url":"http://img/full","width":"9",
+        "height":16}}}})");
+    ASSERT_TRUE(item);
+    struct Case {
+        std::shared_ptr<HVQKAPIImage> image;
+        char const* url;
+        std::optional<double> width;
+        double height;
+        char const* crop;
+        std::optional<bool> thumbnail;
+    };
+    Case const cases[] = {
+        { item->squareThumbnailImage(), "http://img/shared", 30, 20, "shared", true },
+        { item->wideThumbnailImage(), "http://img/shared", 30, 20, "shared", true },
+        { item->largeWideImage(), "http://img/shared", 30, 20, "shared", std::nullopt },
+        { item->mediumFullFrameImage(), "http://img/full", std::nullopt, 16, "full", std::nullopt },
+        { item->largeFullFrameImage(), "http://img/full", std::nullopt, 16, "full", std::nullopt },
+    };
+    for (auto const& c : cases) {
+        ASSERT_TRUE(c.image) << c.crop;
+        EXPECT_EQ(c.image->url(), c.url);
+        EXPECT_EQ(c.image->canonicalURLString(), c.url);
+        EXPECT_EQ(c.image->width(), c.width) << c.crop;
+        EXPECT_EQ(c.image->height(), c.height) << c.crop;
+        EXPECT_EQ(c.image->crop(), c.crop);
+        EXPECT_EQ(c.image->isThumbnail(), c.thumbnail) << c.crop;
+        EXPECT_EQ(c.image->assetID(), 7);
+        EXPECT_EQ(c.image->title(), "H");
+    }
+    EXPECT_FALSE(item->largeSixteenByNineImage());
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        for (std::size_t j = i + 1; j < std::size(cases); ++j)
+            EXPECT_NE(cases[i].image, cases[j].image) << cases[i].crop << " " << j;
+    item->squareThumbnailImage()->setWidth(1);
+    item->mediumFullFrameImage()->setUrl("http://changed");
+    EXPECT_EQ(item->wideThumbnailImage()->width(), 30);
+    EXPECT_EQ(item->largeWideImage()->width(), 30);
+    EXPECT_EQ(item->largeFullFrameImage()->url(), "http://img/full");
+}
+
 TEST_F(HVQMultimediaParserTest, StoreBuildsRecordNoCropName)
 {
     HVQConfiguration::setFlavourForTesting(HVQConfiguration::Flavour::Store);
