@@ -296,6 +296,60 @@ void BM_RoadAgainstBareParse(benchmark::State& state)
 }
 BENCHMARK(BM_RoadAgainstBareParse)->Unit(benchmark::kMicrosecond);
 
+// The road's phases one after another as the road runs them, each timed on
+// the wall, and the blocks each allocates (counted apart, untimed): where a
+// change to the road lands.
+void BM_RoadPhases(benchmark::State& state)
+{
+    auto configuration
+        = HVQParserConfiguration::vestralConfiguration({ .isiPadUserInterface = true, .isiPhone6OrAboveSize = true });
+    using Clock = std::chrono::steady_clock;
+    enum { Decode, Read, Translate, DropRead, Phases };
+    auto road = [&](auto&& mark) {
+        auto feed = core::Json::parse(feedOf200Assets());
+        mark(Decode);
+        auto metadata = std::make_shared<HVQSectionMetadata>();
+        metadata->setUniqueFeedName("world");
+        HVQSectionParser parser;
+        auto read = parser.KAPISectionWithDictionary(feed.value(), metadata, configuration.get());
+        mark(Read);
+        HVQKAPISectionTranslator translator;
+        auto section = translator.translateSection(read);
+        mark(Translate);
+        read.reset();
+        mark(DropRead);
+        return section;
+    };
+    road([](int) {}); // first use stays out
+    double seconds[Phases] = {};
+    for (auto _ : state) {
+        auto last = Clock::now();
+        auto section = road([&](int phase) {
+            auto now = Clock::now();
+            seconds[phase] += std::chrono::duration<double>(now - last).count();
+            last = now;
+        });
+        benchmark::DoNotOptimize(section);
+    }
+    std::int64_t blocks[Phases] = {};
+    {
+        CountingScope scope;
+        auto last = allocations.load();
+        road([&](int phase) {
+            auto now = allocations.load();
+            blocks[phase] = now - last;
+            last = now;
+        });
+    }
+    auto iterations = static_cast<double>(state.iterations());
+    char const* names[Phases] = { "decode", "read", "translate", "drop_read" };
+    for (int phase = 0; phase < Phases; ++phase) {
+        state.counters[std::string(names[phase]) + "_us"] = seconds[phase] / iterations * 1e6;
+        state.counters[std::string(names[phase]) + "_allocs"] = static_cast<double>(blocks[phase]);
+    }
+}
+BENCHMARK(BM_RoadPhases)->Unit(benchmark::kMicrosecond);
+
 // The most memory live at once while the largest demo section is read,
 // above what was live before, and what the section keeps afterwards.
 void BM_LargestDemoSectionPeakMemory(benchmark::State& state)
