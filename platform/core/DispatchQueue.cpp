@@ -55,11 +55,10 @@ namespace {
         DispatchQueue const* m_previous;
     };
 
-    // A sync caller waits for its turn on the queue, runs its block, then lets the queue go on.
+    // A sync caller waits for the main thread to have run its block.
     struct Handshake {
         std::mutex mutex;
         std::condition_variable changed;
-        bool turn { false };
         bool done { false };
     };
 
@@ -70,6 +69,17 @@ namespace {
     }
 
 }
+
+// A sync caller that found its serial queue busy, on the caller's stack. The
+// thread that ends the block before it hands it the queue directly: the
+// caller runs its block on its own thread, no drainer in between.
+struct DispatchQueue::SyncWaiter {
+    std::atomic<bool> turn { false };
+    // Under the queue's m_mutex: the caller sleeps on woken, so the hand-over
+    // must notify it, still under the mutex, as the caller leaves at once.
+    bool sleeping { false };
+    std::condition_variable woken;
+};
 
 DispatchQueue::DispatchQueue(std::string label, Kind kind)
     : m_label(std::move(label))
@@ -101,6 +111,12 @@ bool DispatchQueue::isCurrent() const
     return currentQueue == this;
 }
 
+std::size_t DispatchQueue::waitingCountForTesting()
+{
+    std::lock_guard lock(m_mutex);
+    return m_pending.size();
+}
+
 void DispatchQueue::checkNotHeld() const
 {
     if (std::find(heldQueues.begin(), heldQueues.end(), this) != heldQueues.end())
@@ -130,10 +146,10 @@ void DispatchQueue::async(std::function<void()> block)
     }
     WorkTracker::begin();
     std::lock_guard lock(m_mutex);
-    m_pending.push_back([block = std::move(block)] {
+    m_pending.push_back({ .block = [block = std::move(block)] {
         block();
         WorkTracker::end();
-    });
+    } });
     if (!m_running) {
         m_running = true;
         startDraining();
@@ -156,13 +172,39 @@ void DispatchQueue::drain()
             m_running = false;
             return;
         }
-        auto block = std::move(m_pending.front());
-        m_pending.pop_front();
-        lock.unlock();
-        block();
-        block = nullptr;
+        if (auto* waiter = m_pending.front().waiter) {
+            m_pending.pop_front();
+            handTo(*waiter);
+            return;
+        }
+        {
+            auto block = std::move(m_pending.front().block);
+            m_pending.pop_front();
+            lock.unlock();
+            block();
+            // Its captures die here, off the lock.
+        }
         lock.lock();
     }
+}
+
+void DispatchQueue::passOn()
+{
+    if (m_pending.empty()) {
+        m_running = false;
+    } else if (auto* waiter = m_pending.front().waiter) {
+        m_pending.pop_front();
+        handTo(*waiter);
+    } else {
+        startDraining();
+    }
+}
+
+void DispatchQueue::handTo(SyncWaiter& waiter)
+{
+    waiter.turn.store(true, std::memory_order_release);
+    if (waiter.sleeping)
+        waiter.woken.notify_one();
 }
 
 void DispatchQueue::sync(std::function<void()> const& block)
@@ -187,31 +229,33 @@ void DispatchQueue::syncSerial(std::function<void()> const& block)
 {
     checkNotHeld();
     std::unique_lock lock(m_mutex);
-    if (!m_running) {
+    if (m_running) {
+        SyncWaiter waiter;
+        m_pending.push_back({ .waiter = &waiter });
+        lock.unlock();
+        waitForTurn(waiter);
+    } else {
         // Idle: take the queue and run here.
         m_running = true;
         lock.unlock();
-        {
-            Running running(this);
-            if (block)
-                block();
-        }
-        lock.lock();
-        if (m_pending.empty())
-            m_running = false;
-        else
-            startDraining();
-        return;
     }
-    auto handshake = std::make_shared<Handshake>();
-    m_pending.push_back([handshake] {
-        std::unique_lock wait(handshake->mutex);
-        handshake->turn = true;
-        handshake->changed.notify_all();
-        handshake->changed.wait(wait, [&] { return handshake->done; });
-    });
-    lock.unlock();
-    bool onMain = RunLoop::isMainThread();
+    // However the block ends, the queue goes on to what waits.
+    struct PassOn {
+        DispatchQueue& queue;
+        ~PassOn()
+        {
+            std::lock_guard lock(queue.m_mutex);
+            queue.passOn();
+        }
+    } passOn { *this };
+    Running running(this);
+    if (block)
+        block();
+}
+
+void DispatchQueue::waitForTurn(SyncWaiter& waiter)
+{
+    bool const onMain = RunLoop::isMainThread();
     if (onMain) {
         std::lock_guard guard(mainSyncMutex);
         for (auto* held : pendingMainSyncs) {
@@ -220,24 +264,17 @@ void DispatchQueue::syncSerial(std::function<void()> const& block)
         }
         mainWaitsFor = this;
     }
-    {
-        std::unique_lock wait(handshake->mutex);
-        handshake->changed.wait(wait, [&] { return handshake->turn; });
+    // The block ahead is mostly short: a caller still polling takes the
+    // queue with no wake-up.
+    if (!detail::pollBriefly([&] { return waiter.turn.load(std::memory_order_acquire); })) {
+        std::unique_lock lock(m_mutex);
+        waiter.sleeping = true;
+        waiter.woken.wait(lock, [&] { return waiter.turn.load(std::memory_order_relaxed); });
     }
     if (onMain) {
         std::lock_guard guard(mainSyncMutex);
         mainWaitsFor = nullptr;
     }
-    {
-        Running running(this);
-        if (block)
-            block();
-    }
-    {
-        std::lock_guard done(handshake->mutex);
-        handshake->done = true;
-    }
-    handshake->changed.notify_all();
 }
 
 void DispatchQueue::syncOnMain(std::function<void()> const& block)
@@ -362,6 +399,8 @@ void concurrentPerform(std::size_t iterations, std::function<void(std::size_t)> 
     for (std::size_t i = 0; i < helpers; ++i)
         detail::submitToWorkerPool([state] { performIterations(*state); });
     performIterations(*state);
+    // The helpers' last calls mostly end soon after the caller's.
+    detail::pollBriefly([&] { return state->ended.load(std::memory_order_acquire) == iterations; });
     std::exception_ptr error;
     {
         std::unique_lock lock(state->mutex);

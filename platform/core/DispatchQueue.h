@@ -32,25 +32,38 @@ public:
     Kind kind() const { return m_kind; }
     // True on a thread running a block of this queue (for main(): on the main thread).
     bool isCurrent() const;
+    // Serial queues: the async blocks and sync callers waiting for their turn.
+    std::size_t waitingCountForTesting();
 
     DispatchQueue(std::string label, Kind kind);
     DispatchQueue(DispatchQueue const&) = delete;
     DispatchQueue& operator=(DispatchQueue const&) = delete;
 
 private:
+    struct SyncWaiter;
+    // An async block, or a sync caller waiting for its turn (its block runs on its own thread).
+    struct Pending {
+        std::function<void()> block;
+        SyncWaiter* waiter { nullptr };
+    };
+
     void checkNotHeld() const;
     void syncOnMain(std::function<void()> const& block);
     void syncSerial(std::function<void()> const& block);
+    void waitForTurn(SyncWaiter& waiter);
+    // Under m_mutex, by the thread leaving the queue: to the next sync caller, a drainer, or idle.
+    void passOn();
+    void handTo(SyncWaiter& waiter);
     void startDraining();
     void drain();
 
     std::string const m_label;
     Kind const m_kind;
 
-    // Serial queues. Guarded by m_mutex: the blocks not yet run, and whether a
+    // Serial queues. Guarded by m_mutex: what waits to run, and whether a
     // thread owns the queue (draining it, or running a sync block).
     std::mutex m_mutex;
-    std::deque<std::function<void()>> m_pending;
+    std::deque<Pending> m_pending;
     bool m_running { false };
 };
 

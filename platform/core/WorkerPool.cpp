@@ -1,5 +1,6 @@
 #include "platform/core/WorkerPool.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -23,19 +24,26 @@ namespace {
                 return;
             }
             // Straight to the worker that went idle last: its caches are still
-            // warm, and it needs no second look at the shared queue.
+            // warm, it may still be polling, and it needs no second look at
+            // the shared queue.
             Worker* worker = m_idle.back();
             m_idle.pop_back();
             worker->task = std::move(task);
+            worker->handed.store(true, std::memory_order_release);
+            bool const sleeping = worker->sleeping;
             lock.unlock();
-            worker->wake.notify_one();
+            if (sleeping)
+                worker->wake.notify_one();
         }
 
     private:
         struct Worker {
             std::condition_variable wake;
-            // Handed over under m_mutex.
+            // Handed over under m_mutex; handed tells a polling worker it has come.
             std::function<void()> task;
+            std::atomic<bool> handed { false };
+            // Under m_mutex: the worker waits on wake, so a hand-over must notify it.
+            bool sleeping { false };
         };
 
         void work()
@@ -49,9 +57,17 @@ namespace {
                     m_tasks.pop_front();
                 } else {
                     m_idle.push_back(&self);
-                    self.wake.wait(lock, [&] { return self.task != nullptr; });
+                    lock.unlock();
+                    bool const handed = pollBriefly([&] { return self.handed.load(std::memory_order_acquire); });
+                    lock.lock();
+                    if (!handed) {
+                        self.sleeping = true;
+                        self.wake.wait(lock, [&] { return self.task != nullptr; });
+                        self.sleeping = false;
+                    }
                     task = std::move(self.task);
                     self.task = nullptr;
+                    self.handed.store(false, std::memory_order_relaxed);
                 }
                 lock.unlock();
                 task();

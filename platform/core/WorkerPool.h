@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 namespace core::detail {
@@ -8,5 +9,35 @@ namespace core::detail {
 // no worker is idle, so a block that waits on another queue never starves
 // that queue of a thread. Workers live for the whole process.
 void submitToWorkerPool(std::function<void()> task);
+
+// How long a thread that is about to wait for another thread's hand-off
+// polls first. Waking a sleeping thread takes 100-250 us on a virtual
+// machine, far longer than the short steps handed between the threads of a
+// parse; a thread still polling takes its turn at once. Short enough that
+// an idle process burns next to nothing.
+inline constexpr std::chrono::microseconds handOffPoll { 50 };
+
+// Polls ready() for up to handOffPoll, easing the processor between polls;
+// true once ready() held, false if the caller should go to sleep instead.
+template<typename Ready> bool pollBriefly(Ready&& ready)
+{
+    using Clock = std::chrono::steady_clock;
+    if (ready())
+        return true;
+    auto const until = Clock::now() + handOffPoll;
+    for (;;) {
+        for (int i = 0; i < 32; ++i) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#elif defined(__aarch64__)
+            asm volatile("yield");
+#endif
+            if (ready())
+                return true;
+        }
+        if (Clock::now() >= until)
+            return false;
+    }
+}
 
 }

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstdint>
 #include <latch>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -94,6 +96,183 @@ TEST_F(DispatchQueueTest, SyncWaitsForEarlierBlocksAndRunsOnTheQueue)
     EXPECT_EQ(queue->label(), "com.hovaquin.sync");
 }
 
+// Holds a serial queue in a sync block on a thread of its own until let go,
+// so whatever comes meanwhile waits: each caller can be lined up in turn.
+class HeldQueue {
+public:
+    explicit HeldQueue(DispatchQueue& queue)
+        : m_queue(queue)
+        , m_holder([this] {
+            m_queue.sync([this] {
+                m_held.count_down();
+                m_letGo.wait();
+            });
+        })
+    {
+        m_held.wait();
+    }
+    ~HeldQueue()
+    {
+        letGo();
+        m_holder.join();
+    }
+    HeldQueue(HeldQueue const&) = delete;
+    HeldQueue& operator=(HeldQueue const&) = delete;
+
+    // Returns once that many blocks and sync callers wait behind the holder.
+    void waitForWaiting(std::size_t count)
+    {
+        while (m_queue.waitingCountForTesting() < count)
+            std::this_thread::yield();
+    }
+    void letGo()
+    {
+        if (!m_let) {
+            m_let = true;
+            m_letGo.count_down();
+        }
+    }
+
+private:
+    DispatchQueue& m_queue;
+    std::latch m_held { 1 };
+    std::latch m_letGo { 1 };
+    bool m_let { false };
+    std::thread m_holder;
+};
+
+TEST_F(DispatchQueueTest, WaitingSyncCallersAndAsyncBlocksRunInTheOrderTheyCame)
+{
+    // Each line-up of async blocks and sync callers (each sync from a thread
+    // of its own) waits behind a held queue, then runs in arrival order.
+    for (std::string const lineUp : { "s", "ss", "as", "sa", "asasa", "ssaass", "saaass" }) {
+        SCOPED_TRACE(lineUp);
+        auto queue = DispatchQueue::make("com.hovaquin.lineup");
+        // Touched only on the queue.
+        std::vector<std::size_t> order;
+        int active = 0;
+        int overlaps = 0;
+        std::vector<std::thread> callers;
+        std::vector<std::thread::id> callerIds(lineUp.size());
+        std::vector<std::thread::id> ranOn(lineUp.size());
+        std::vector<char> onQueue(lineUp.size(), 0);
+        auto blockFor = [&](std::size_t index) {
+            return [&, index] {
+                if (++active != 1)
+                    ++overlaps;
+                onQueue[index] = queue->isCurrent();
+                ranOn[index] = std::this_thread::get_id();
+                order.push_back(index);
+                --active;
+            };
+        };
+        {
+            HeldQueue held(*queue);
+            for (std::size_t index = 0; index < lineUp.size(); ++index) {
+                if (lineUp[index] == 'a') {
+                    queue->async(blockFor(index));
+                } else {
+                    callers.emplace_back([&, index] {
+                        callerIds[index] = std::this_thread::get_id();
+                        queue->sync(blockFor(index));
+                        // Returns only once its block has run.
+                        EXPECT_EQ(ranOn[index], std::this_thread::get_id());
+                        EXPECT_FALSE(queue->isCurrent());
+                    });
+                }
+                held.waitForWaiting(index + 1);
+            }
+            held.letGo();
+            for (auto& caller : callers)
+                caller.join();
+        }
+        queue->sync([] {});
+        std::vector<std::size_t> expected(lineUp.size());
+        for (std::size_t index = 0; index < expected.size(); ++index)
+            expected[index] = index;
+        EXPECT_EQ(order, expected);
+        EXPECT_EQ(overlaps, 0);
+        for (std::size_t index = 0; index < lineUp.size(); ++index) {
+            EXPECT_TRUE(onQueue[index]) << index;
+            // A waiting sync caller runs its block on its own thread.
+            if (lineUp[index] == 's') {
+                EXPECT_EQ(ranOn[index], callerIds[index]) << index;
+            }
+        }
+    }
+}
+
+TEST_F(DispatchQueueTest, SyncAndAsyncFromEightThreadsKeepEachThreadsOrderOneAtATime)
+{
+    constexpr int threads = 8;
+    constexpr int perThread = 300;
+    auto queue = DispatchQueue::make("com.hovaquin.mixed");
+    // Touched only on the queue: the sanitizer reports any overlap.
+    std::vector<std::vector<int>> seen(threads);
+    int active = 0;
+    int overlaps = 0;
+    int offQueue = 0;
+    std::latch ready(threads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            ready.arrive_and_wait();
+            for (int i = 0; i < perThread; ++i) {
+                auto block = [&, t, i] {
+                    if (++active != 1)
+                        ++overlaps;
+                    if (!queue->isCurrent())
+                        ++offQueue;
+                    seen[t].push_back(i);
+                    --active;
+                };
+                // Every third call syncs, after this thread's earlier asyncs.
+                if (i % 3 == 2) {
+                    queue->sync(block);
+                    std::size_t ranSoFar = 0;
+                    queue->sync([&] { ranSoFar = seen[t].size(); });
+                    EXPECT_EQ(ranSoFar, std::size_t(i + 1));
+                } else {
+                    queue->async(block);
+                }
+            }
+        });
+    }
+    for (auto& worker : workers)
+        worker.join();
+    queue->sync([] {});
+    EXPECT_EQ(overlaps, 0);
+    EXPECT_EQ(offQueue, 0);
+    for (int t = 0; t < threads; ++t) {
+        ASSERT_EQ(seen[t].size(), std::size_t(perThread));
+        for (int i = 0; i < perThread; ++i)
+            EXPECT_EQ(seen[t][i], i);
+    }
+}
+
+TEST_F(DispatchQueueTest, ASyncBlockThatThrowsLetsTheQueueGoOn)
+{
+    auto queue = DispatchQueue::make("com.hovaquin.throws");
+    // Once on an idle queue, once handed over from a held one.
+    for (bool waited : { false, true }) {
+        SCOPED_TRACE(waited);
+        std::optional<HeldQueue> held;
+        if (waited)
+            held.emplace(*queue);
+        std::thread caller(
+            [&] { EXPECT_THROW(queue->sync([] { throw std::runtime_error("parse failed"); }), std::runtime_error); });
+        if (held) {
+            held->waitForWaiting(1);
+            held->letGo();
+        }
+        caller.join();
+        held.reset();
+        bool ran = false;
+        queue->sync([&] { ran = queue->isCurrent(); });
+        EXPECT_TRUE(ran);
+    }
+}
+
 TEST_F(DispatchQueueTest, SyncChainsAcrossQueuesComplete)
 {
     auto a = DispatchQueue::make("com.hovaquin.a");
@@ -123,6 +302,30 @@ TEST_F(DispatchQueueDeathTest, SyncBackOntoAQueueWaitingInTheChainAborts)
     auto a = DispatchQueue::make("com.hovaquin.outer");
     auto b = DispatchQueue::make("com.hovaquin.inner");
     EXPECT_DEATH(a->sync([&] { b->sync([&] { a->sync([] {}); }); }), "com\\.hovaquin\\.outer");
+}
+
+TEST_F(DispatchQueueDeathTest, HandedOverSyncBlockSyncingOntoItsQueueAborts)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The caller waited behind another block, so the queue was handed to it.
+    auto run = [](bool throughAnother) {
+        auto queue = DispatchQueue::make("com.hovaquin.handed");
+        auto other = DispatchQueue::make("com.hovaquin.between");
+        HeldQueue held(*queue);
+        std::thread caller([&] {
+            queue->sync([&] {
+                if (throughAnother)
+                    other->sync([&] { queue->sync([] {}); });
+                else
+                    queue->sync([] {});
+            });
+        });
+        held.waitForWaiting(1);
+        held.letGo();
+        caller.join();
+    };
+    EXPECT_DEATH(run(false), "com\\.hovaquin\\.handed");
+    EXPECT_DEATH(run(true), "com\\.hovaquin\\.handed");
 }
 
 TEST_F(DispatchQueueDeathTest, SyncOntoMainFromTheMainThreadAborts)
