@@ -12,10 +12,12 @@ void submitToWorkerPool(std::function<void()> task);
 
 // How long a thread that is about to wait for another thread's hand-off
 // polls first. Waking a sleeping thread takes 100-250 us on a virtual
-// machine, far longer than the short steps handed between the threads of a
-// parse; a thread still polling takes its turn at once. Short enough that
-// an idle process burns next to nothing.
-inline constexpr std::chrono::microseconds handOffPoll { 50 };
+// machine (more under load), longer than most waits between the threads of
+// a feed read: a turn on a serial queue behind a few short blocks, a pool
+// worker between the fan-outs of one road. A thread still polling goes on
+// at once; one that polled in vain sleeps, so an idle process burns at
+// most this much per task it ran.
+inline constexpr std::chrono::microseconds handOffPoll { 200 };
 
 // Polls ready() for up to handOffPoll, easing the processor between polls;
 // true once ready() held, false if the caller should go to sleep instead.
