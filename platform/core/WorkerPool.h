@@ -14,9 +14,9 @@ void submitToWorkerPool(std::function<void()> task);
 // polls first. Waking a sleeping thread takes 100-250 us on a virtual
 // machine (more under load), longer than most waits between the threads of
 // a feed read: a turn on a serial queue behind a few short blocks, a pool
-// worker between the fan-outs of one road. A thread still polling goes on
-// at once; one that polled in vain sleeps, so an idle process burns at
-// most this much per task it ran.
+// worker between two of its fan-outs. A thread still polling goes on at
+// once; one that polled in vain sleeps, so an idle process burns at most
+// this much per task it ran.
 inline constexpr std::chrono::microseconds handOffPoll { 200 };
 
 // Polls ready() for up to handOffPoll, easing the processor between polls;

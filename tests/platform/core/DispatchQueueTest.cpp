@@ -250,7 +250,7 @@ TEST_F(DispatchQueueTest, SyncAndAsyncFromEightThreadsKeepEachThreadsOrderOneAtA
     }
 }
 
-TEST_F(DispatchQueueTest, ASyncBlockThatThrowsLetsTheQueueGoOn)
+TEST_F(DispatchQueueTest, SyncBlockThatThrowsLetsTheQueueGoOn)
 {
     auto queue = DispatchQueue::make("com.hovaquin.throws");
     // Once on an idle queue, once handed over from a held one.
