@@ -397,7 +397,7 @@ void concurrentPerform(std::size_t iterations, std::function<void(std::size_t)> 
     state->work = &work;
     std::size_t helpers = std::min(iterations, concurrentPerformWidth()) - 1;
     for (std::size_t i = 0; i < helpers; ++i)
-        detail::submitToWorkerPool([state] { performIterations(*state); });
+        detail::submitToWorkerPool([state] { performIterations(*state); }, detail::AfterTask::PollFirst);
     performIterations(*state);
     // The helpers' last calls mostly end soon after the caller's.
     detail::pollBriefly([&] { return state->ended.load(std::memory_order_acquire) == iterations; });

@@ -13,10 +13,11 @@ namespace {
 
     class WorkerPool {
     public:
-        void submit(std::function<void()> task)
+        void submit(std::function<void()> run, AfterTask after)
         {
-            if (!task)
+            if (!run)
                 return;
+            Task task { std::move(run), after };
             std::unique_lock lock(m_mutex);
             if (m_idle.empty()) {
                 m_tasks.push_back(std::move(task));
@@ -37,10 +38,15 @@ namespace {
         }
 
     private:
+        struct Task {
+            std::function<void()> run;
+            AfterTask after { AfterTask::Sleep };
+        };
+
         struct Worker {
             std::condition_variable wake;
             // Handed over under m_mutex; handed tells a polling worker it has come.
-            std::function<void()> task;
+            Task task;
             std::atomic<bool> handed { false };
             // Under m_mutex: the worker waits on wake, so a hand-over must notify it.
             bool sleeping { false };
@@ -49,30 +55,33 @@ namespace {
         void work()
         {
             Worker self;
+            AfterTask after = AfterTask::Sleep;
             std::unique_lock lock(m_mutex);
             for (;;) {
-                std::function<void()> task;
+                Task task;
                 if (!m_tasks.empty()) {
                     task = std::move(m_tasks.front());
                     m_tasks.pop_front();
                 } else {
                     m_idle.push_back(&self);
                     lock.unlock();
-                    bool const handed = pollBriefly([&] { return self.handed.load(std::memory_order_acquire); });
+                    auto const handed = [&] { return self.handed.load(std::memory_order_acquire); };
+                    bool const polled = after == AfterTask::PollFirst && pollBriefly(handed);
                     lock.lock();
-                    if (!handed) {
+                    if (!polled) {
                         self.sleeping = true;
-                        self.wake.wait(lock, [&] { return self.task != nullptr; });
+                        self.wake.wait(lock, handed);
                         self.sleeping = false;
                     }
                     task = std::move(self.task);
-                    self.task = nullptr;
+                    self.task = {};
                     self.handed.store(false, std::memory_order_relaxed);
                 }
                 lock.unlock();
-                task();
+                after = task.after;
+                task.run();
                 // The task's captures die here, off the lock.
-                task = nullptr;
+                task = {};
                 lock.lock();
             }
         }
@@ -80,7 +89,7 @@ namespace {
         // Guarded by m_mutex: tasks that found no idle worker (each has a new
         // worker on its way), and the idle workers, the last to go idle at the back.
         std::mutex m_mutex;
-        std::deque<std::function<void()>> m_tasks;
+        std::deque<Task> m_tasks;
         std::vector<Worker*> m_idle;
     };
 
@@ -93,6 +102,6 @@ namespace {
 
 }
 
-void submitToWorkerPool(std::function<void()> task) { pool().submit(std::move(task)); }
+void submitToWorkerPool(std::function<void()> task, AfterTask after) { pool().submit(std::move(task), after); }
 
 }
