@@ -165,7 +165,7 @@ void HVQHTMLStripper::foundCharacters(std::string_view characters)
     if (m_ignoreUntilEndElementName)
         return;
     std::size_t before = m_parsedString.size();
-    appendStringByTrimmingLeadingSpace(m_parsedString, core::toU16(characters));
+    appendStringByTrimmingLeadingSpace(m_parsedString, characters);
     if (!m_isCollectingTags || !m_isATag)
         return;
     // The anchor is the text just appended: searching the whole text would

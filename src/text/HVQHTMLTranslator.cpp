@@ -602,7 +602,7 @@ void HVQHTMLTranslator::foundCharacters(std::string_view characters)
 {
     if (m_ignoreUntilEndElementName || !m_parsedString)
         return;
-    appendStringByTrimmingLeadingSpace(*m_parsedString, core::toU16(characters));
+    appendStringByTrimmingLeadingSpace(*m_parsedString, characters);
 }
 
 void HVQHTMLTranslator::endElement(std::string const& name, unsigned traits)
