@@ -126,6 +126,12 @@ bool isThumbnail(HVQMultimedia const& item) { return item.isThumbnail().value_or
 
 }
 
+HVQArticle::Texts const& HVQArticle::noTexts()
+{
+    static Texts const none;
+    return none;
+}
+
 bool HVQArticle::isEqual(HVQModelObject const& other) const
 {
     if (this == &other)
@@ -137,23 +143,24 @@ bool HVQArticle::isEqual(HVQModelObject const& other) const
 void HVQArticle::encodeWithCoder(core::KeyedArchiver& coder) const
 {
     encodeAssetWithCoder(coder);
+    auto const& texts = textsOrNone();
     model_coding::encodeOptionalInteger(coder, typeKey, m_type);
-    coder.encodeString(headlineKey, m_headline);
-    coder.encodeString(subHeadlineKey, m_subHeadline);
-    coder.encodeString(SEOHeadlineKey, m_SEOHeadline);
-    coder.encodeString(summaryKey, m_summary);
-    coder.encodeString(bylineKey, m_byline);
-    coder.encodeString(kickerKey, m_kicker);
-    coder.encodeString(columnistKickerKey, m_columnistKicker);
-    coder.encodeString(taglineKey, m_tagline);
-    coder.encodeString(fullBleedDisplayStyleKey, m_fullBleedDisplayStyle);
-    coder.encodeValue(taglineAttributesKey, encodeTaglineAttributes(m_taglineAttributes));
-    coder.encodeStrings(authorNamesKey, m_authorNames);
-    coder.encodeString(bodyKey, m_body);
+    coder.encodeString(headlineKey, texts.headline);
+    coder.encodeString(subHeadlineKey, texts.subHeadline);
+    coder.encodeString(SEOHeadlineKey, texts.SEOHeadline);
+    coder.encodeString(summaryKey, texts.summary);
+    coder.encodeString(bylineKey, texts.byline);
+    coder.encodeString(kickerKey, texts.kicker);
+    coder.encodeString(columnistKickerKey, texts.columnistKicker);
+    coder.encodeString(taglineKey, texts.tagline);
+    coder.encodeString(fullBleedDisplayStyleKey, texts.fullBleedDisplayStyle);
+    coder.encodeValue(taglineAttributesKey, encodeTaglineAttributes(texts.taglineAttributes));
+    coder.encodeStrings(authorNamesKey, texts.authorNames);
+    coder.encodeString(bodyKey, texts.body);
     coder.encodeObject(coreTextHelperKey, m_coreTextHelper);
     coder.encodeBool(isBodySynthesizedFromSummaryKey, m_isBodySynthesizedFromSummary);
-    coder.encodeObjects(multimediaTagsKey, m_multimediaTags);
-    coder.encodeObjects(adTagsKey, m_adTags);
+    coder.encodeObjects(multimediaTagsKey, texts.multimediaTags);
+    coder.encodeObjects(adTagsKey, texts.adTags);
     coder.encodeBool(isInteractiveKey, m_isInteractive);
     coder.encodeBool(isLiveBlogKey, m_isLiveBlog);
     coder.encodeBool(commentsEnabledKey, m_commentsEnabled);
@@ -161,14 +168,14 @@ void HVQArticle::encodeWithCoder(core::KeyedArchiver& coder) const
     model_coding::encodeOptionalBool(coder, showUpdateTimeKey, m_showUpdateTime);
     model_coding::encodeOptionalDate(coder, pubDateKey, m_pubDate);
     model_coding::encodeOptionalDate(coder, lastUpdatedKey, m_lastUpdated);
-    coder.encodeString(uniqueFeedNameKey, m_uniqueFeedName);
-    coder.encodeString(taxonomySectionNameKey, m_taxonomySectionName);
-    coder.encodeString(taxonomySubsectionNameKey, m_taxonomySubsectionName);
-    coder.encodeString(sectionNameForStyleKey, m_sectionNameForStyle);
-    coder.encodeString(tinyShareURLStringKey, m_tinyShareURLString);
-    coder.encodeString(keywordsKey, m_keywords);
+    coder.encodeString(uniqueFeedNameKey, texts.uniqueFeedName);
+    coder.encodeString(taxonomySectionNameKey, texts.taxonomySectionName);
+    coder.encodeString(taxonomySubsectionNameKey, texts.taxonomySubsectionName);
+    coder.encodeString(sectionNameForStyleKey, texts.sectionNameForStyle);
+    coder.encodeString(tinyShareURLStringKey, texts.tinyShareURLString);
+    coder.encodeString(keywordsKey, texts.keywords);
     model_coding::encodeValueIfAny(coder, dfpKeywordsKey, m_dfpKeywords);
-    coder.encodeString(slugKey, m_slug);
+    coder.encodeString(slugKey, texts.slug);
     model_coding::encodeValueIfAny(coder, kruxPropertiesKey, m_kruxProperties);
     coder.encodeInt64(rankKey, m_rank);
     model_coding::encodeOptionalDouble(coder, searchRankKey, m_searchRank);
@@ -187,23 +194,24 @@ void HVQArticle::encodeWithCoder(core::KeyedArchiver& coder) const
 void HVQArticle::initWithCoder(core::KeyedUnarchiver& coder)
 {
     initAssetWithCoder(coder);
+    auto& texts = mutableTexts();
     m_type = model_coding::decodeOptionalInteger(coder, typeKey);
-    m_headline = model_coding::decodeString(coder, headlineKey);
-    m_subHeadline = model_coding::decodeString(coder, subHeadlineKey);
-    m_SEOHeadline = model_coding::decodeString(coder, SEOHeadlineKey);
-    m_summary = model_coding::decodeString(coder, summaryKey);
-    m_byline = model_coding::decodeString(coder, bylineKey);
-    m_kicker = model_coding::decodeString(coder, kickerKey);
-    m_columnistKicker = model_coding::decodeString(coder, columnistKickerKey);
-    m_tagline = model_coding::decodeString(coder, taglineKey);
-    m_fullBleedDisplayStyle = model_coding::decodeString(coder, fullBleedDisplayStyleKey);
-    m_taglineAttributes = decodeTaglineAttributes(coder.decodeValue(taglineAttributesKey));
-    m_authorNames = coder.decodeStrings(authorNamesKey);
-    m_body = model_coding::decodeString(coder, bodyKey);
+    texts.headline = model_coding::decodeString(coder, headlineKey);
+    texts.subHeadline = model_coding::decodeString(coder, subHeadlineKey);
+    texts.SEOHeadline = model_coding::decodeString(coder, SEOHeadlineKey);
+    texts.summary = model_coding::decodeString(coder, summaryKey);
+    texts.byline = model_coding::decodeString(coder, bylineKey);
+    texts.kicker = model_coding::decodeString(coder, kickerKey);
+    texts.columnistKicker = model_coding::decodeString(coder, columnistKickerKey);
+    texts.tagline = model_coding::decodeString(coder, taglineKey);
+    texts.fullBleedDisplayStyle = model_coding::decodeString(coder, fullBleedDisplayStyleKey);
+    texts.taglineAttributes = decodeTaglineAttributes(coder.decodeValue(taglineAttributesKey));
+    texts.authorNames = coder.decodeStrings(authorNamesKey);
+    texts.body = model_coding::decodeString(coder, bodyKey);
     m_coreTextHelper = coder.decodeObject<core::Coding>(coreTextHelperKey);
     m_isBodySynthesizedFromSummary = coder.decodeBool(isBodySynthesizedFromSummaryKey);
-    m_multimediaTags = coder.decodeObjects<HVQMultimediaTag>(multimediaTagsKey);
-    m_adTags = coder.decodeObjects<HVQMultimediaTag>(adTagsKey);
+    texts.multimediaTags = coder.decodeObjects<HVQMultimediaTag>(multimediaTagsKey);
+    texts.adTags = coder.decodeObjects<HVQMultimediaTag>(adTagsKey);
     m_isInteractive = coder.decodeBool(isInteractiveKey);
     m_isLiveBlog = coder.decodeBool(isLiveBlogKey);
     m_commentsEnabled = coder.decodeBool(commentsEnabledKey);
@@ -211,14 +219,14 @@ void HVQArticle::initWithCoder(core::KeyedUnarchiver& coder)
     m_showUpdateTime = model_coding::decodeOptionalBool(coder, showUpdateTimeKey);
     m_pubDate = coder.decodeDate(pubDateKey);
     m_lastUpdated = coder.decodeDate(lastUpdatedKey);
-    m_uniqueFeedName = model_coding::decodeString(coder, uniqueFeedNameKey);
-    m_taxonomySectionName = model_coding::decodeString(coder, taxonomySectionNameKey);
-    m_taxonomySubsectionName = model_coding::decodeString(coder, taxonomySubsectionNameKey);
-    m_sectionNameForStyle = model_coding::decodeString(coder, sectionNameForStyleKey);
-    m_tinyShareURLString = model_coding::decodeString(coder, tinyShareURLStringKey);
-    m_keywords = model_coding::decodeString(coder, keywordsKey);
+    texts.uniqueFeedName = model_coding::decodeString(coder, uniqueFeedNameKey);
+    texts.taxonomySectionName = model_coding::decodeString(coder, taxonomySectionNameKey);
+    texts.taxonomySubsectionName = model_coding::decodeString(coder, taxonomySubsectionNameKey);
+    texts.sectionNameForStyle = model_coding::decodeString(coder, sectionNameForStyleKey);
+    texts.tinyShareURLString = model_coding::decodeString(coder, tinyShareURLStringKey);
+    texts.keywords = model_coding::decodeString(coder, keywordsKey);
     m_dfpKeywords = model_coding::decodeDictionary(coder, dfpKeywordsKey);
-    m_slug = model_coding::decodeString(coder, slugKey);
+    texts.slug = model_coding::decodeString(coder, slugKey);
     m_kruxProperties = model_coding::decodeDictionary(coder, kruxPropertiesKey);
     m_rank = coder.decodeInt64(rankKey);
     m_searchRank = model_coding::decodeOptionalDouble(coder, searchRankKey);
@@ -266,9 +274,28 @@ void HVQArticle::storeAssetIDsByPlacement(core::Value const& placement)
     m_relatedAssetsIDs = list("related");
 }
 
+void HVQArticle::storeAssetIDsByPlacement(
+    std::span<std::int64_t const> top, std::span<std::int64_t const> embedded, std::span<std::int64_t const> placed)
+{
+    if (!top.empty())
+        m_topAssetID = top.front();
+    m_placedAssetsIDs = arrayOfIDs(placed);
+    m_embeddedAssetsIDs = arrayOfIDs(embedded);
+    m_relatedAssetsIDs = core::Value();
+}
+
+core::Value HVQArticle::arrayOfIDs(std::span<std::int64_t const> ids)
+{
+    core::Array array;
+    array.reserve(ids.size());
+    for (auto id : ids)
+        array.push_back(core::Value(static_cast<long long>(id)));
+    return core::Value(std::move(array));
+}
+
 std::string HVQArticle::kickerForSection() const
 {
-    return core::uppercased(m_columnistKicker.empty() ? m_kicker : m_columnistKicker);
+    return core::uppercased(columnistKicker().empty() ? kicker() : columnistKicker());
 }
 
 bool HVQArticle::kickerForSectionContainsContributorString() const
@@ -279,9 +306,9 @@ bool HVQArticle::kickerForSectionContainsContributorString() const
 
 std::optional<std::string> HVQArticle::kickerForArticle() const
 {
-    if (m_kicker.empty())
+    if (kicker().empty())
         return std::nullopt;
-    return core::uppercased(m_kicker);
+    return core::uppercased(kicker());
 }
 
 std::optional<std::string> HVQArticle::liveKicker() const
@@ -380,9 +407,9 @@ void HVQArticle::setDismissed(bool value) const { HVQModelHooks::current().setAr
 
 std::shared_ptr<HVQSection> HVQArticle::section() const
 {
-    if (m_uniqueFeedName.empty())
+    if (uniqueFeedName().empty())
         return nullptr;
-    return HVQModelHooks::current().sectionByFeedName(m_uniqueFeedName);
+    return HVQModelHooks::current().sectionByFeedName(uniqueFeedName());
 }
 
 std::string HVQArticle::liveURL() const
@@ -422,7 +449,7 @@ std::shared_ptr<HVQMultimedia> HVQArticle::topMultimediaFromFeed() const
                 placed.push_back(item);
         }
         for (auto const& item : placed) {
-            bool atStart = std::any_of(m_multimediaTags.begin(), m_multimediaTags.end(), [&](auto const& tag) {
+            bool atStart = std::any_of(multimediaTags().begin(), multimediaTags().end(), [&](auto const& tag) {
                 return tag && tag->assetID() && tag->assetID() == item->assetID() && tag->position() == 0;
             });
             if (atStart)

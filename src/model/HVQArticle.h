@@ -4,6 +4,8 @@
 #include "model/HVQMultimediaTag.h"
 #include "platform/core/Range.h"
 
+#include <span>
+
 class HVQImage;
 class HVQInteractive;
 class HVQSection;
@@ -40,6 +42,39 @@ class HVQArticle : public HVQAsset, public HVQActivityItemProvider {
 public:
     static constexpr std::string_view archiveName = "HVQArticle";
 
+    // The article's texts and tags. A content-API article's translation
+    // takes them whole (the two then share them until one is changed); none
+    // until one is set.
+    struct Texts {
+        std::string headline;
+        std::string subHeadline;
+        std::string SEOHeadline;
+        std::string summary;
+        std::string byline;
+        std::string kicker;
+        std::string columnistKicker;
+        std::string tagline;
+        std::string fullBleedDisplayStyle;
+        std::vector<HVQTaglineAttribute> taglineAttributes;
+        std::vector<std::string> authorNames;
+        std::string body;
+        std::vector<std::shared_ptr<HVQMultimediaTag>> multimediaTags;
+        std::vector<std::shared_ptr<HVQMultimediaTag>> adTags;
+        std::string uniqueFeedName;
+        std::string taxonomySectionName;
+        std::string taxonomySubsectionName;
+        std::string sectionNameForStyle;
+        std::string tinyShareURLString;
+        std::string keywords;
+        std::string slug;
+    };
+    std::shared_ptr<Texts const> const& texts() const { return m_texts.share(); }
+    void setTexts(std::shared_ptr<Texts const> value)
+    {
+        if (value)
+            m_texts.adopt(std::move(value));
+    }
+
     HVQArticle() = default;
     void initWithCoder(core::KeyedUnarchiver&);
     std::string_view archiveClassName() const override { return archiveName; }
@@ -52,42 +87,48 @@ public:
     // 0 article, 1 blog post, none for a synthesized article.
     std::optional<std::int64_t> type() const { return m_type; }
     void setType(std::optional<std::int64_t> value) { m_type = value; }
-    std::string headline() const override { return m_headline; }
-    void setHeadline(std::string value) { m_headline = std::move(value); }
-    std::string const& subHeadline() const { return m_subHeadline; }
-    void setSubHeadline(std::string value) { m_subHeadline = std::move(value); }
-    std::string const& SEOHeadline() const { return m_SEOHeadline; }
-    void setSEOHeadline(std::string value) { m_SEOHeadline = std::move(value); }
-    std::string const& summary() const { return m_summary; }
-    void setSummary(std::string value) { m_summary = std::move(value); }
-    std::string const& byline() const { return m_byline; }
-    void setByline(std::string value) { m_byline = std::move(value); }
-    std::string const& kicker() const { return m_kicker; }
-    void setKicker(std::string value) { m_kicker = std::move(value); }
-    std::string const& columnistKicker() const { return m_columnistKicker; }
-    void setColumnistKicker(std::string value) { m_columnistKicker = std::move(value); }
-    std::string const& tagline() const { return m_tagline; }
-    void setTagline(std::string value) { m_tagline = std::move(value); }
-    std::string const& fullBleedDisplayStyle() const { return m_fullBleedDisplayStyle; }
-    void setFullBleedDisplayStyle(std::string value) { m_fullBleedDisplayStyle = std::move(value); }
-    std::vector<HVQTaglineAttribute> const& taglineAttributes() const { return m_taglineAttributes; }
-    void setTaglineAttributes(std::vector<HVQTaglineAttribute> value) { m_taglineAttributes = std::move(value); }
-    std::vector<std::string> const& authorNames() const { return m_authorNames; }
-    void setAuthorNames(std::vector<std::string> value) { m_authorNames = std::move(value); }
-    std::string const& body() const { return m_body; }
-    void setBody(std::string value) { m_body = std::move(value); }
+    std::string headline() const override { return textsOrNone().headline; }
+    void setHeadline(std::string value) { setText(&Texts::headline, std::move(value)); }
+    std::string const& subHeadline() const { return textsOrNone().subHeadline; }
+    void setSubHeadline(std::string value) { setText(&Texts::subHeadline, std::move(value)); }
+    std::string const& SEOHeadline() const { return textsOrNone().SEOHeadline; }
+    void setSEOHeadline(std::string value) { setText(&Texts::SEOHeadline, std::move(value)); }
+    std::string const& summary() const { return textsOrNone().summary; }
+    void setSummary(std::string value) { setText(&Texts::summary, std::move(value)); }
+    std::string const& byline() const { return textsOrNone().byline; }
+    void setByline(std::string value) { setText(&Texts::byline, std::move(value)); }
+    std::string const& kicker() const { return textsOrNone().kicker; }
+    void setKicker(std::string value) { setText(&Texts::kicker, std::move(value)); }
+    std::string const& columnistKicker() const { return textsOrNone().columnistKicker; }
+    void setColumnistKicker(std::string value) { setText(&Texts::columnistKicker, std::move(value)); }
+    std::string const& tagline() const { return textsOrNone().tagline; }
+    void setTagline(std::string value) { setText(&Texts::tagline, std::move(value)); }
+    std::string const& fullBleedDisplayStyle() const { return textsOrNone().fullBleedDisplayStyle; }
+    void setFullBleedDisplayStyle(std::string value) { setText(&Texts::fullBleedDisplayStyle, std::move(value)); }
+    std::vector<HVQTaglineAttribute> const& taglineAttributes() const { return textsOrNone().taglineAttributes; }
+    void setTaglineAttributes(std::vector<HVQTaglineAttribute> value)
+    {
+        setText(&Texts::taglineAttributes, std::move(value));
+    }
+    std::vector<std::string> const& authorNames() const { return textsOrNone().authorNames; }
+    void setAuthorNames(std::vector<std::string> value) { setText(&Texts::authorNames, std::move(value)); }
+    std::string const& body() const { return textsOrNone().body; }
+    void setBody(std::string value) { setText(&Texts::body, std::move(value)); }
     // The styled-body helper of the text subsystem, archived with the article.
     std::shared_ptr<core::Coding> const& coreTextHelper() const { return m_coreTextHelper; }
     void setCoreTextHelper(std::shared_ptr<core::Coding> value) { m_coreTextHelper = std::move(value); }
     bool isBodySynthesizedFromSummary() const { return m_isBodySynthesizedFromSummary; }
     void setIsBodySynthesizedFromSummary(bool value) { m_isBodySynthesizedFromSummary = value; }
-    std::vector<std::shared_ptr<HVQMultimediaTag>> const& multimediaTags() const { return m_multimediaTags; }
+    std::vector<std::shared_ptr<HVQMultimediaTag>> const& multimediaTags() const
+    {
+        return textsOrNone().multimediaTags;
+    }
     void setMultimediaTags(std::vector<std::shared_ptr<HVQMultimediaTag>> value)
     {
-        m_multimediaTags = std::move(value);
+        setText(&Texts::multimediaTags, std::move(value));
     }
-    std::vector<std::shared_ptr<HVQMultimediaTag>> const& adTags() const { return m_adTags; }
-    void setAdTags(std::vector<std::shared_ptr<HVQMultimediaTag>> value) { m_adTags = std::move(value); }
+    std::vector<std::shared_ptr<HVQMultimediaTag>> const& adTags() const { return textsOrNone().adTags; }
+    void setAdTags(std::vector<std::shared_ptr<HVQMultimediaTag>> value) { setText(&Texts::adTags, std::move(value)); }
     bool isInteractive() const { return m_isInteractive; }
     void setIsInteractive(bool value) { m_isInteractive = value; }
     bool isLiveBlog() const { return m_isLiveBlog; }
@@ -107,22 +148,22 @@ public:
         m_lastUpdated = value;
         m_shortTimestamp.reset();
     }
-    std::string const& uniqueFeedName() const { return m_uniqueFeedName; }
-    void setUniqueFeedName(std::string value) { m_uniqueFeedName = std::move(value); }
-    std::string const& taxonomySectionName() const { return m_taxonomySectionName; }
-    void setTaxonomySectionName(std::string value) { m_taxonomySectionName = std::move(value); }
-    std::string const& taxonomySubsectionName() const { return m_taxonomySubsectionName; }
-    void setTaxonomySubsectionName(std::string value) { m_taxonomySubsectionName = std::move(value); }
-    std::string const& sectionNameForStyle() const { return m_sectionNameForStyle; }
-    void setSectionNameForStyle(std::string value) { m_sectionNameForStyle = std::move(value); }
-    std::string const& tinyShareURLString() const { return m_tinyShareURLString; }
-    void setTinyShareURLString(std::string value) { m_tinyShareURLString = std::move(value); }
-    std::string const& keywords() const { return m_keywords; }
-    void setKeywords(std::string value) { m_keywords = std::move(value); }
+    std::string const& uniqueFeedName() const { return textsOrNone().uniqueFeedName; }
+    void setUniqueFeedName(std::string value) { setText(&Texts::uniqueFeedName, std::move(value)); }
+    std::string const& taxonomySectionName() const { return textsOrNone().taxonomySectionName; }
+    void setTaxonomySectionName(std::string value) { setText(&Texts::taxonomySectionName, std::move(value)); }
+    std::string const& taxonomySubsectionName() const { return textsOrNone().taxonomySubsectionName; }
+    void setTaxonomySubsectionName(std::string value) { setText(&Texts::taxonomySubsectionName, std::move(value)); }
+    std::string const& sectionNameForStyle() const { return textsOrNone().sectionNameForStyle; }
+    void setSectionNameForStyle(std::string value) { setText(&Texts::sectionNameForStyle, std::move(value)); }
+    std::string const& tinyShareURLString() const { return textsOrNone().tinyShareURLString; }
+    void setTinyShareURLString(std::string value) { setText(&Texts::tinyShareURLString, std::move(value)); }
+    std::string const& keywords() const { return textsOrNone().keywords; }
+    void setKeywords(std::string value) { setText(&Texts::keywords, std::move(value)); }
     core::Value const& dfpKeywords() const { return m_dfpKeywords; }
     void setDfpKeywords(core::Value const& value) { m_dfpKeywords = value.detached(); }
-    std::string const& slug() const { return m_slug; }
-    void setSlug(std::string value) { m_slug = std::move(value); }
+    std::string const& slug() const { return textsOrNone().slug; }
+    void setSlug(std::string value) { setText(&Texts::slug, std::move(value)); }
     core::Value const& kruxProperties() const { return m_kruxProperties; }
     void setKruxProperties(core::Value const& value) { m_kruxProperties = value.detached(); }
     std::int64_t rank() const override { return m_rank; }
@@ -167,16 +208,21 @@ public:
     core::Value const& relatedAssetsIDs() const { return m_relatedAssetsIDs; }
     // From the feed's placement dictionary ("top", "placed", "embedded", "related").
     void storeAssetIDsByPlacement(core::Value const& placement);
+    // The same from id lists read already (no "related" list).
+    void storeAssetIDsByPlacement(std::span<std::int64_t const> top, std::span<std::int64_t const> embedded,
+        std::span<std::int64_t const> placed);
+    // Ids as a placement list holds them: an array of numbers.
+    static core::Value arrayOfIDs(std::span<std::int64_t const> ids);
 
     bool isBlog() const { return m_type == 1; }
-    bool isColumn() const { return !m_columnistKicker.empty(); }
+    bool isColumn() const { return !columnistKicker().empty(); }
     std::string kickerForSection() const;
     bool kickerForSectionContainsContributorString() const;
     std::optional<std::string> kickerForArticle() const;
     std::optional<std::string> liveKicker() const;
-    bool isMagazineArticle() const { return m_sectionNameForStyle == "magazine"; }
-    bool isOpinionArticle() const { return m_sectionNameForStyle == "opinion"; }
-    bool contentIsReady() const { return !m_body.empty(); }
+    bool isMagazineArticle() const { return sectionNameForStyle() == "magazine"; }
+    bool isOpinionArticle() const { return sectionNameForStyle() == "opinion"; }
+    bool contentIsReady() const { return !body().empty(); }
     bool hasFullText() const { return contentIsReady() && !m_isBodySynthesizedFromSummary; }
     // Updated less than six hours ago, and the feed asks to show it.
     bool shouldShowTimestampOnSectionFronts() const;
@@ -209,7 +255,7 @@ public:
     std::shared_ptr<HVQSection> section() const;
 
     std::string liveURL() const;
-    std::string const& shareURL() const { return m_tinyShareURLString.empty() ? url() : m_tinyShareURLString; }
+    std::string const& shareURL() const { return tinyShareURLString().empty() ? url() : tinyShareURLString(); }
     std::string const& analyticsURL() const { return canonicalURLString().empty() ? url() : canonicalURLString(); }
 
     std::vector<std::shared_ptr<HVQMultimedia>> multimediaSortedByRank() const;
@@ -225,24 +271,23 @@ public:
 private:
     std::vector<std::shared_ptr<HVQMultimedia>> sortedMultimediaWithoutThumbnails() const;
     std::vector<std::shared_ptr<HVQMultimedia>> multimediaListed(core::Value const& ids) const;
+    static Texts const& noTexts();
+    Texts const& textsOrNone() const { return m_texts ? *m_texts : noTexts(); }
+    Texts& mutableTexts() { return m_texts.write(); }
+    // A text set to what it holds leaves the block shared: a section gives
+    // every article its feed name, mostly the one it has.
+    template<typename Field> void setText(Field Texts::*field, Field value)
+    {
+        if (textsOrNone().*field != value)
+            mutableTexts().*field = std::move(value);
+    }
+
+    // Made on the first write; a translated article shares its source's.
+    HVQSharedBlock<Texts> m_texts;
 
     std::optional<std::int64_t> m_type;
-    std::string m_headline;
-    std::string m_subHeadline;
-    std::string m_SEOHeadline;
-    std::string m_summary;
-    std::string m_byline;
-    std::string m_kicker;
-    std::string m_columnistKicker;
-    std::string m_tagline;
-    std::string m_fullBleedDisplayStyle;
-    std::vector<HVQTaglineAttribute> m_taglineAttributes;
-    std::vector<std::string> m_authorNames;
-    std::string m_body;
     std::shared_ptr<core::Coding> m_coreTextHelper;
     bool m_isBodySynthesizedFromSummary = false;
-    std::vector<std::shared_ptr<HVQMultimediaTag>> m_multimediaTags;
-    std::vector<std::shared_ptr<HVQMultimediaTag>> m_adTags;
     bool m_isInteractive = false;
     bool m_isLiveBlog = false;
     bool m_commentsEnabled = false;
@@ -251,14 +296,7 @@ private:
     std::optional<core::Date> m_pubDate;
     std::optional<core::Date> m_lastUpdated;
     mutable std::optional<std::string> m_shortTimestamp; // a memo, not archived
-    std::string m_uniqueFeedName;
-    std::string m_taxonomySectionName;
-    std::string m_taxonomySubsectionName;
-    std::string m_sectionNameForStyle;
-    std::string m_tinyShareURLString;
-    std::string m_keywords;
     core::Value m_dfpKeywords;
-    std::string m_slug;
     core::Value m_kruxProperties;
     std::int64_t m_rank = 0;
     std::optional<double> m_searchRank;

@@ -29,14 +29,6 @@ void addUnique(std::vector<std::int64_t>& set, std::int64_t id)
         set.push_back(id);
 }
 
-core::Value arrayOfIDs(std::vector<std::int64_t> const& ids)
-{
-    core::Array array;
-    for (auto id : ids)
-        array.push_back(core::Value(static_cast<long long>(id)));
-    return core::Value(std::move(array));
-}
-
 bool isAdsSensitive(core::String const* sensitivity)
 {
     return sensitivity && (*sensitivity == "noads" || *sensitivity == "tragedy");
@@ -241,11 +233,7 @@ void HVQArticleParser::storeAssetsWithDictionary(
     std::vector<std::int64_t> placed;
     regionsAssetsWithDictionary(regions, article, "Top", top, topPlaced, configuration);
     regionsAssetsWithDictionary(regions, article, "Embedded", embedded, placed, configuration);
-    article.setStoreAssetIDPlacementDictionary(core::Value::dictionary({
-        { "top", arrayOfIDs(top) },
-        { "embedded", arrayOfIDs(embedded) },
-        { "placed", arrayOfIDs(placed) },
-    }));
+    article.setAssetIDPlacement({ std::move(top), std::move(embedded), std::move(placed) });
 }
 
 void HVQArticleParser::regionsAssetsWithDictionary(core::Value const& regions, HVQKAPIArticle& article,

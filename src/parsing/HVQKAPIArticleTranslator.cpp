@@ -35,37 +35,19 @@ std::shared_ptr<HVQArticle> HVQKAPIArticleTranslator::translateArticle(HVQKAPIAr
     article->setIsInteractive(source->isInteractive());
     article->setUrl(source->url());
     article->setCanonicalURLString(source->canonicalURLString());
-    article->setHeadline(source->headline());
-    article->setSubHeadline(source->subHeadline());
-    article->setSEOHeadline(source->SEOHeadline());
-    article->setSummary(source->summary());
-    article->setFullBleedDisplayStyle(source->fullBleedDisplayStyle());
-    article->setByline(source->byline());
+    // The texts and tags are the source's, shared rather than copied: a
+    // section's articles carry many kilobytes of them.
+    article->setTexts(source->texts());
     article->setIsLiveBlog(source->isLiveBlog());
-    article->setTagline(source->tagline());
-    article->setTaglineAttributes(source->taglineAttributes());
     article->setCommentsEnabled(source->commentsEnabled());
     article->setAdsDisabled(source->adsDisabled());
-    article->setKicker(source->kicker());
     article->setIsBodySynthesizedFromSummary(source->isBodySynthesizedFromSummary());
     article->setPubDate(source->pubDate());
     article->setLastUpdated(source->lastUpdated());
-    article->setUniqueFeedName(source->uniqueFeedName());
-    article->setTaxonomySectionName(source->taxonomySectionName());
-    article->setSectionNameForStyle(source->sectionNameForStyle());
-    article->setTaxonomySubsectionName(source->taxonomySubsectionName());
-    article->setColumnistKicker(source->columnistKicker());
-    article->setAuthorNames(source->authorNames());
-    article->setBody(source->body());
     article->setCoreTextHelper(source->coreTextHelper());
-    article->setMultimediaTags(source->multimediaTags());
-    article->setAdTags(source->adTags());
-    article->setTinyShareURLString(source->tinyShareURLString());
-    article->setKeywords(source->keywords());
     article->setRank(source->rank());
     article->setShowUpdateTime(source->showUpdateTime());
     article->setDfpKeywords(source->dfpKeywords());
-    article->setSlug(source->slug());
 
     article->setAuthorImage(m_multimediaTranslator->translateImage(source->authorImage().get()));
 
@@ -92,6 +74,9 @@ std::shared_ptr<HVQArticle> HVQKAPIArticleTranslator::translateArticle(HVQKAPIAr
     }
     article->setInteractives(std::move(interactives));
 
-    article->storeAssetIDsByPlacement(source->storeAssetIDPlacementDictionary());
+    if (auto const& placement = source->assetIDPlacement())
+        article->storeAssetIDsByPlacement(placement->top, placement->embedded, placement->placed);
+    else
+        article->storeAssetIDsByPlacement(core::Value());
     return article;
 }

@@ -47,11 +47,27 @@ HVQHTMLStripper HVQHTMLStripper::initToCollectURLsWithRange()
 
 std::string HVQHTMLStripper::cleanHTML(std::string_view html)
 {
-    std::string text(html);
-    if (text.find("<html") == std::string::npos)
-        text = "<html>" + text + "</html>";
-    text = core::replacingOccurrences(text, "&amp;", "&");
-    return core::replacingOccurrences(text, "&", "&amp;");
+    // In one pass: every "&" is written "&amp;", and one written so already
+    // stays as it is (as reading "&amp;" as "&" first, then escaping, gives).
+    constexpr std::string_view amp = "&amp;";
+    bool const wrap = html.find("<html") == std::string_view::npos;
+    std::string text;
+    text.reserve(html.size() + html.size() / 8 + (wrap ? 13 : 0));
+    if (wrap)
+        text += "<html>";
+    for (std::size_t at = 0; at < html.size();) {
+        std::size_t found = html.find('&', at);
+        if (found == std::string_view::npos) {
+            text.append(html, at);
+            break;
+        }
+        text.append(html, at, found - at);
+        text += amp;
+        at = html.substr(found).starts_with(amp) ? found + amp.size() : found + 1;
+    }
+    if (wrap)
+        text += "</html>";
+    return text;
 }
 
 void HVQHTMLStripper::strip(std::string_view html)
@@ -63,9 +79,10 @@ void HVQHTMLStripper::strip(std::string_view html)
     // text (nearly all of it) goes as it is.
     std::string bytes = core::isValidUtf8(prepared) ? std::move(prepared) : core::fromU16(core::toU16(prepared));
     bool succeeded = false;
+    // Every reading thread waits on the shared queue: only the reading runs there.
+    auto events = std::make_shared<HVQXMLEvents<HVQHTMLStripper>>(*this);
     HVQXMLParserQueue().sync([&] {
-        auto events = std::make_shared<HVQXMLEvents<HVQHTMLStripper>>(*this);
-        core::XMLParser parser(bytes);
+        core::XMLParser parser(std::move(bytes));
         parser.setDelegate(events);
         succeeded = parser.parse();
     });
@@ -148,7 +165,7 @@ void HVQHTMLStripper::foundCharacters(std::string_view characters)
     if (m_ignoreUntilEndElementName)
         return;
     std::size_t before = m_parsedString.size();
-    appendStringByTrimmingLeadingSpace(m_parsedString, core::toU16(characters));
+    appendStringByTrimmingLeadingSpace(m_parsedString, characters);
     if (!m_isCollectingTags || !m_isATag)
         return;
     // The anchor is the text just appended: searching the whole text would

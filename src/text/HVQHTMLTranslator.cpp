@@ -602,7 +602,7 @@ void HVQHTMLTranslator::foundCharacters(std::string_view characters)
 {
     if (m_ignoreUntilEndElementName || !m_parsedString)
         return;
-    appendStringByTrimmingLeadingSpace(*m_parsedString, core::toU16(characters));
+    appendStringByTrimmingLeadingSpace(*m_parsedString, characters);
 }
 
 void HVQHTMLTranslator::endElement(std::string const& name, unsigned traits)
@@ -670,12 +670,15 @@ struct TagFields {
 
 }
 
-HVQHTMLTranslator::Records HVQHTMLTranslator::recordTagsAndTextModifyingAttributes(core::Value const& tags)
+HVQHTMLTranslator::RangeRecords HVQHTMLTranslator::recordTagsAndTextModifyingAttributes(core::Value const& tags)
 {
-    Records modifying;
+    RangeRecords modifying;
     auto const* records = tags.asArray();
     if (!records)
         return modifying;
+    // Each tag gives at most one of each kind; the kept ones join later.
+    modifying.reserve(2 * records->size());
+    m_parsedAttributes.reserve(records->size());
     for (auto const& tag : *records) {
         TagFields const fields(tag);
         if (!fields.name)
@@ -700,25 +703,24 @@ HVQHTMLTranslator::Records HVQHTMLTranslator::recordTagsAndTextModifyingAttribut
                 m_parsedAttributes.push_back(attributesForElement("subhead", fields.range()));
         }
         if (!name.empty() && (m_replaceOpenTags.contains(name) || m_replaceCloseTags.contains(name)))
-            modifying.push_back(attributesForElement(std::string(name), fields.range()));
+            modifying.push_back({ fields.range(), name });
     }
     return modifying;
 }
 
 void HVQHTMLTranslator::updateObjectsForDeletedTextRange(
-    Records const& records, TagPositions tags, core::Range deleted) const
+    RangeRecords& records, TagPositions tags, core::Range deleted) const
 {
     std::size_t end = deleted.end();
-    for (auto const& record : records) {
-        auto range = record->range();
+    for (auto& record : records) {
+        auto range = record.range;
         if (range.location < end) {
             std::size_t k = overlap(range, deleted);
             if (k == 0)
                 continue;
-            record->setRange(
-                { range.location >= deleted.location ? deleted.location : range.location, range.length - k });
+            record.range = { range.location >= deleted.location ? deleted.location : range.location, range.length - k };
         } else {
-            record->setRange({ range.location - deleted.length, range.length });
+            record.range = { range.location - deleted.length, range.length };
         }
     }
     if (!m_sprinklingIsOn)
@@ -740,17 +742,16 @@ void HVQHTMLTranslator::updateObjectsForDeletedTextRange(
 }
 
 void HVQHTMLTranslator::updateObjectsWithPrependedText(
-    Records const& records, TagPositions tags, std::u16string_view text, core::Range range) const
+    RangeRecords& records, TagPositions tags, std::u16string_view text, core::Range range) const
 {
     std::size_t r = range.location;
     std::size_t n = text.size();
-    for (auto const& record : records) {
-        auto current = record->range();
+    for (auto& record : records) {
+        auto& current = record.range;
         if (current.location >= r)
             current.location += n;
         if (current.contains(r))
             current.length += n;
-        record->setRange(current);
     }
     if (!m_sprinklingIsOn)
         return;
@@ -764,17 +765,17 @@ void HVQHTMLTranslator::updateObjectsWithPrependedText(
 }
 
 void HVQHTMLTranslator::updateObjectsWithAppendedText(
-    Records const& records, TagPositions tags, std::u16string_view text, core::Range range) const
+    RangeRecords& records, TagPositions tags, std::u16string_view text, core::Range range) const
 {
     std::size_t r = range.location;
     std::size_t e = range.end();
     std::size_t n = text.size();
-    for (auto const& record : records) {
-        auto before = record->range();
-        if (before.contains(r) && record->tagName() != "strong")
-            record->setRange({ before.location, before.length + n });
+    for (auto& record : records) {
+        auto before = record.range;
+        if (before.contains(r) && record.name != "strong")
+            record.range = { before.location, before.length + n };
         else if (before.location >= e)
-            record->setRange({ before.location + n, before.length });
+            record.range = { before.location + n, before.length };
     }
     if (!m_sprinklingIsOn)
         return;
@@ -813,25 +814,28 @@ std::shared_ptr<HVQCoreTextHelper> HVQHTMLTranslator::coreTextHelperForBodyMovin
     *m_parsedString = std::move(body.units);
     auto& plain = *m_parsedString;
 
-    Records modifying = recordTagsAndTextModifyingAttributes(tags);
-    Records all = modifying;
-    all.insert(all.end(), m_parsedAttributes.begin(), m_parsedAttributes.end());
+    // The replacing tags first, then a range for each kept record: every
+    // step moves both, and the kept records take theirs at the end.
+    RangeRecords all = recordTagsAndTextModifyingAttributes(tags);
+    std::size_t const modifying = all.size();
+    for (auto const& record : m_parsedAttributes)
+        all.push_back({ record->range(), *record->tagName(), record.get() });
     TagPositions positions { mediaTagPositions, adTagPositions };
 
     // Paragraph records in order, so each finds the next one at once.
-    std::vector<std::size_t> nextParagraph(modifying.size(), modifying.size());
-    for (std::size_t i = modifying.size(), next = modifying.size(); i-- > 0;) {
-        nextParagraph[i] = next;
-        if (modifying[i]->tagName() == "p")
+    for (std::size_t i = modifying, next = modifying; i-- > 0;) {
+        all[i].nextParagraph = next;
+        if (all[i].name == "p")
             next = i;
     }
 
-    for (std::size_t i = 0; i < modifying.size(); ++i) {
-        auto const& element = modifying[i];
-        std::string const& name = *element->tagName();
-        auto [location, length] = element->range();
-        std::u16string open;
-        std::u16string close;
+    std::u16string numbered;
+    for (std::size_t i = 0; i < modifying; ++i) {
+        std::string_view const name = all[i].name;
+        auto [location, length] = all[i].range;
+        std::size_t const nextParagraph = all[i].nextParagraph;
+        std::u16string_view open;
+        std::u16string_view close;
         if (auto it = m_replaceOpenTags.find(name); it != m_replaceOpenTags.end())
             open = it->second;
         if (auto it = m_replaceCloseTags.find(name); it != m_replaceCloseTags.end())
@@ -843,13 +847,15 @@ std::shared_ptr<HVQCoreTextHelper> HVQHTMLTranslator::coreTextHelperForBodyMovin
         if (name == "ol") {
             m_isOrderedList = true;
             m_nextOrderedListNumber = 1;
-            close.clear();
+            close = {};
         }
-        if (m_isOrderedList && name == "li")
-            open = stringReplacementForOrderedListItemTag();
-        if (name == "p" && nextParagraph[i] < modifying.size()) {
+        if (m_isOrderedList && name == "li") {
+            numbered = stringReplacementForOrderedListItemTag();
+            open = numbered;
+        }
+        if (name == "p" && nextParagraph < modifying) {
             std::size_t end = location + length;
-            std::size_t start = modifying[nextParagraph[i]]->range().location;
+            std::size_t start = all[nextParagraph].range.location;
             if (end < start) {
                 std::size_t from = std::min(end, plain.size());
                 std::size_t to = std::min(start, plain.size());
@@ -873,6 +879,8 @@ std::shared_ptr<HVQCoreTextHelper> HVQHTMLTranslator::coreTextHelperForBodyMovin
         }
     }
 
+    for (std::size_t i = modifying; i < all.size(); ++i)
+        all[i].kept->setRange(all[i].range);
     for (auto const& record : m_parsedAttributes)
         if (record->isLink())
             recordLinkWithURL(record->href(), record->range().location);
@@ -894,27 +902,28 @@ std::shared_ptr<HVQCoreTextHelper> HVQHTMLTranslator::coreTextHelperForBody(Body
     // only when an update moved them.
     auto read = [](std::vector<std::shared_ptr<HVQMultimediaTag>> const* list) {
         std::vector<std::int64_t> positions;
-        if (list)
+        if (list) {
+            positions.reserve(list->size());
             for (auto const& tag : *list)
                 positions.push_back(tag ? tag->position().value_or(0) : 0);
+        }
         return positions;
     };
     auto media = read(mediaTags);
     auto ads = read(adTags);
-    auto mediaBefore = media;
-    auto adsBefore = ads;
     auto helper = coreTextHelperForBodyMovingPositions(
         std::move(body), tags, mediaTags ? &media : nullptr, adTags ? &ads : nullptr);
-    auto write = [](std::vector<std::shared_ptr<HVQMultimediaTag>> const* list, std::vector<std::int64_t> const& now,
-                     std::vector<std::int64_t> const& before) {
+    // A tag still holds the position read from it (one listed twice was
+    // moved alike in both places), so it is the one to compare with.
+    auto write = [](std::vector<std::shared_ptr<HVQMultimediaTag>> const* list, std::vector<std::int64_t> const& now) {
         if (!list)
             return;
         for (std::size_t i = 0; i < list->size(); ++i)
-            if ((*list)[i] && now[i] != before[i])
+            if ((*list)[i] && now[i] != (*list)[i]->position().value_or(0))
                 (*list)[i]->setPosition(std::max<std::int64_t>(now[i], 0));
     };
-    write(mediaTags, media, mediaBefore);
-    write(adTags, ads, adsBefore);
+    write(mediaTags, media);
+    write(adTags, ads);
     return helper;
 }
 

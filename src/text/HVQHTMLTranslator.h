@@ -83,8 +83,18 @@ public:
     bool isOrderedList() const { return m_isOrderedList; }
     long nextOrderedListNumber() const { return m_nextOrderedListNumber; }
 
-    // The clean-text steps, each over the records U and the positions G.
-    using Records = std::vector<std::shared_ptr<HVQHTMLTextAttributes>>;
+    // The clean-text steps, each over the ranges U and the positions G. A
+    // range stands for a kept record (written back to it at the end) or for
+    // a tag whose text is replaced, which only steers the translation.
+    struct RangeRecord {
+        core::Range range;
+        // The element's name; it lives as long as the tag records or the kept record.
+        std::string_view name;
+        HVQHTMLTextAttributes* kept = nullptr;
+        // For a replacing tag: the next "p" among the replacing ones.
+        std::size_t nextParagraph = 0;
+    };
+    using RangeRecords = std::vector<RangeRecord>;
     struct TagPositions {
         std::vector<std::int64_t>* media = nullptr;
         std::vector<std::int64_t>* ads = nullptr;
@@ -92,12 +102,12 @@ public:
     // One pass over the tag records: the preserved ones (and subheads) are
     // kept as parsed attributes, and those whose text is replaced are
     // answered, each list in the records' order.
-    Records recordTagsAndTextModifyingAttributes(core::Value const& records);
-    void updateObjectsForDeletedTextRange(Records const& records, TagPositions tags, core::Range deleted) const;
+    RangeRecords recordTagsAndTextModifyingAttributes(core::Value const& records);
+    void updateObjectsForDeletedTextRange(RangeRecords& records, TagPositions tags, core::Range deleted) const;
     void updateObjectsWithPrependedText(
-        Records const& records, TagPositions tags, std::u16string_view text, core::Range range) const;
+        RangeRecords& records, TagPositions tags, std::u16string_view text, core::Range range) const;
     void updateObjectsWithAppendedText(
-        Records const& records, TagPositions tags, std::u16string_view text, core::Range range) const;
+        RangeRecords& records, TagPositions tags, std::u16string_view text, core::Range range) const;
 
 private:
     void startElement(std::string const& name, std::map<std::string, std::string> const& attributes, unsigned traits);
@@ -118,7 +128,7 @@ private:
     bool m_sprinklingIsOn;
 
     std::optional<std::u16string> m_parsedString;
-    Records m_parsedAttributes;
+    std::vector<std::shared_ptr<HVQHTMLTextAttributes>> m_parsedAttributes;
     core::Value m_linkDictionary;
     // Start locations of the open kept elements of each name, in increasing order.
     std::map<std::string, std::vector<std::size_t>, std::less<>> m_foundAttributes;

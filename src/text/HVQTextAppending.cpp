@@ -1,6 +1,9 @@
 #include "text/HVQTextAppending.h"
 
 #include "platform/core/CharacterSet.h"
+#include "platform/core/Strings.h"
+
+#include <algorithm>
 
 #include <array>
 
@@ -43,4 +46,18 @@ void appendStringByTrimmingLeadingSpace(std::u16string& text, std::u16string_vie
     if (!text.empty() && isWhitespaceOrNewline(piece.front()) && isWhitespaceOrNewline(text.back()))
         piece.remove_prefix(1);
     text.append(piece);
+}
+
+void appendStringByTrimmingLeadingSpace(std::u16string& text, std::string_view piece)
+{
+    if (!std::all_of(piece.begin(), piece.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        appendStringByTrimmingLeadingSpace(text, std::u16string_view(core::toU16(piece)));
+        return;
+    }
+    if (piece.empty())
+        return;
+    if (!text.empty() && isWhitespaceOrNewline(static_cast<char16_t>(piece.front()))
+        && isWhitespaceOrNewline(text.back()))
+        piece.remove_prefix(1);
+    text.append(piece.begin(), piece.end());
 }

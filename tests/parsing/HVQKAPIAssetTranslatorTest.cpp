@@ -61,8 +61,7 @@ std::shared_ptr<HVQKAPIArticle> fullArticle()
     article->setDfpKeywords(core::Value::dictionary({ { "d", "1" } }));
     article->setSlug("slug");
     article->setKruxProperties(core::Value::dictionary({ { "x", "y" } }));
-    article->setStoreAssetIDPlacementDictionary(core::Value::dictionary({ { "top", core::Value::array({ 7 }) },
-        { "placed", core::Value::array({ 8 }) }, { "embedded", core::Value::array({ 9 }) } }));
+    article->setAssetIDPlacement({ .top = { 7 }, .embedded = { 9 }, .placed = { 8 } });
     return article;
 }
 
@@ -115,6 +114,46 @@ TEST(HVQKAPIArticleTranslator, CopiesEveryField)
     EXPECT_EQ(article->embeddedAssetsIDs(), core::Value::array({ 9 }));
     EXPECT_TRUE(article->relatedAssetsIDs().isNull());
     EXPECT_FALSE(translator.translateArticle(nullptr));
+}
+
+TEST(HVQKAPIArticleTranslator, TheTranslationSharesTheTextsUntilEitherChanges)
+{
+    HVQKAPIArticleTranslator translator;
+    auto source = fullArticle();
+    auto article = translator.translateArticle(source.get());
+    ASSERT_TRUE(source->texts());
+    EXPECT_EQ(article->texts(), source->texts());
+    // The feed name a section gives is mostly the one there: no copy then.
+    article->setUniqueFeedName("world");
+    EXPECT_EQ(article->texts(), source->texts());
+
+    article->setHeadline("Other");
+    EXPECT_NE(article->texts(), source->texts());
+    EXPECT_EQ(article->headline(), "Other");
+    EXPECT_EQ(article->body(), "Body");
+    EXPECT_EQ(article->multimediaTags(), source->multimediaTags());
+    EXPECT_EQ(source->headline(), "Head");
+
+    // A source changed after its translation keeps the translation as it was.
+    auto second = translator.translateArticle(source.get());
+    source->setSummary("Changed");
+    EXPECT_EQ(second->summary(), "Sum");
+    EXPECT_EQ(source->summary(), "Changed");
+
+    // No texts at all: none shared, every text empty.
+    HVQKAPIArticle bare;
+    auto empty = translator.translateArticle(&bare);
+    EXPECT_EQ(empty->texts(), nullptr);
+    EXPECT_EQ(empty->body(), "");
+    EXPECT_TRUE(empty->authorNames().empty());
+    EXPECT_TRUE(empty->placedAssetsIDs().isNull());
+    // Regions read without media give empty lists, which are archived.
+    bare.setAssetIDPlacement({});
+    auto unplaced = translator.translateArticle(&bare);
+    EXPECT_FALSE(unplaced->topAssetID());
+    EXPECT_EQ(unplaced->placedAssetsIDs(), core::Value(core::Array {}));
+    EXPECT_EQ(unplaced->embeddedAssetsIDs(), core::Value(core::Array {}));
+    EXPECT_TRUE(unplaced->relatedAssetsIDs().isNull());
 }
 
 TEST(HVQKAPIArticleTranslator, PromotionalCropsComeFromTheContentAPIItem)

@@ -61,6 +61,24 @@ TEST_F(HTMLStripperTest, StripsMarkupIntoBlocks)
     }
 }
 
+// Every ampersand reaches the reader escaped, once: one escaped already is
+// not escaped again.
+TEST(HTMLStripperCleaning, EscapesEveryAmpersandOnceAndWrapsTheFragment)
+{
+    std::pair<char const*, char const*> const cases[] = {
+        { "", "<html></html>" },
+        { "a & b", "<html>a &amp; b</html>" },
+        { "&amp;", "<html>&amp;</html>" },
+        { "&amp;amp;", "<html>&amp;amp;</html>" },
+        { "&&amp;&", "<html>&amp;&amp;&amp;</html>" },
+        { "&am", "<html>&amp;am</html>" },
+        { "&eacute;", "<html>&amp;eacute;</html>" },
+        { "<html><p>x&y</p></html>", "<html><p>x&amp;y</p></html>" },
+    };
+    for (auto const& [html, cleaned] : cases)
+        EXPECT_EQ(HVQHTMLStripper::cleanHTML(html), cleaned) << html;
+}
+
 // The anchor's range is the text appended for it, even when the same words
 // came earlier.
 TEST_F(HTMLStripperTest, CollectsLinksWithTheRangeOfTheirOwnText)

@@ -151,11 +151,16 @@ TEST(HTMLTranslatorTest, TrimmingAppendDropsOneSpaceAfterWhiteSpace)
         { u"", u" b", u" b" },
         { u"a\u00A0", u"\u2028b", u"a\u00A0b" },
         { u"a ", u"", u"a " },
+        { u"x\n", u"\tb", u"x\nb" },
     };
     for (auto const& c : cases) {
         std::u16string text = c.text;
         appendStringByTrimmingLeadingSpace(text, c.piece);
         EXPECT_EQ(text, c.result);
+        // The reader's UTF-8 pieces give the same, ASCII or not.
+        std::u16string viaUTF8 = c.text;
+        appendStringByTrimmingLeadingSpace(viaUTF8, std::string_view(core::fromU16(c.piece)));
+        EXPECT_EQ(viaUTF8, c.result);
     }
 }
 
