@@ -6,9 +6,7 @@
 #include "model/HVQKAPIImage.h"
 #include "parsing/HVQAssetValues.h"
 #include "parsing/HVQKAPIMultimediaTranslator.h"
-
-#include <cstddef>
-#include <memory_resource>
+#include "parsing/HVQRenditionBlock.h"
 
 namespace {
 
@@ -92,63 +90,14 @@ void HVQImageParser::setDocumentFields(HVQKAPIImage& image, core::Value const& d
     }
 }
 
-// The renditions of one picture are made in one block of memory, each with
-// its own count (a shared_ptr of its own, whose weak_from_this works); the
-// block goes when the last of them does. It has room for six renditions and
-// their counts; what does not fit is taken from the heap and given back with
-// the block.
-class HVQImageParser::Renditions::Block {
-public:
-    static constexpr std::size_t room = 6 * (sizeof(HVQKAPIImage) + 64);
-
-    Block() = default;
-    Block(Block const&) = delete;
-    Block& operator=(Block const&) = delete;
-
-    void* allocate(std::size_t bytes, std::size_t alignment) { return m_resource.allocate(bytes, alignment); }
-
-private:
-    alignas(std::max_align_t) std::byte m_buffer[room];
-    std::pmr::monotonic_buffer_resource m_resource { m_buffer, room };
-};
-
-namespace {
-
-// Allocates from a rendition block and keeps it alive: every count made
-// through it holds a copy. A rendition's memory is given back with the block.
-template<typename T> class BlockAllocator {
-public:
-    using value_type = T;
-    using Block = HVQImageParser::Renditions::Block;
-
-    explicit BlockAllocator(std::shared_ptr<Block> block)
-        : m_block(std::move(block))
-    {
-    }
-    template<typename U>
-    BlockAllocator(BlockAllocator<U> const& other) // NOLINT(google-explicit-constructor): rebinding
-        : m_block(other.block())
-    {
-    }
-
-    T* allocate(std::size_t count) { return static_cast<T*>(m_block->allocate(count * sizeof(T), alignof(T))); }
-    void deallocate(T*, std::size_t) noexcept { }
-    std::shared_ptr<Block> const& block() const { return m_block; }
-    template<typename U> bool operator==(BlockAllocator<U> const& other) const { return m_block == other.block(); }
-
-private:
-    std::shared_ptr<Block> m_block;
-};
-
-}
+// Six renditions with their counts.
+class HVQImageParser::Renditions::Block : public HVQRenditionBlock<6 * (sizeof(HVQKAPIImage) + 64)> { };
 
 HVQImageParser::Renditions::~Renditions() = default;
 
 std::shared_ptr<HVQKAPIImage> HVQImageParser::Renditions::madeInBlock(HVQKAPIImage const& from)
 {
-    if (!m_block)
-        m_block = std::make_shared<Block>();
-    return std::allocate_shared<HVQKAPIImage>(BlockAllocator<HVQKAPIImage>(m_block), from);
+    return makeInRenditionBlock<HVQKAPIImage>(m_block, from);
 }
 
 HVQImageParser::Renditions::Renditions(
@@ -167,7 +116,7 @@ std::shared_ptr<HVQKAPIImage> HVQImageParser::Renditions::make(
         return nullptr;
     // Renditions of one crop differ at most in being a thumbnail: a crop
     // already read is copied. Each slot keeps an item of its own, so a change
-    // to one leaves the others.
+    // to one leaves the others; they are made in one block all the same.
     HVQKAPIImage const* sameCrop = nullptr;
     for (std::size_t index = 0; index < m_madeCount && !sameCrop; ++index) {
         if (m_made[index].crop == chosen.crop)

@@ -39,7 +39,7 @@ public:
         Renditions(Renditions const&) = delete;
         Renditions& operator=(Renditions const&) = delete;
 
-        // The memory the renditions are made in.
+        // The memory the renditions are made in (see HVQRenditionBlock).
         class Block;
 
     private:
