@@ -50,8 +50,12 @@ public:
     void setLowBitrateURLString(std::string value) { mutableTexts().lowBitrateURLString = std::move(value); }
     std::string const& highBitrateURLString() const { return textsOrNone().highBitrateURLString; }
     void setHighBitrateURLString(std::string value) { mutableTexts().highBitrateURLString = std::move(value); }
-    core::Value const& kruxProperties() const { return m_kruxProperties; }
-    void setKruxProperties(core::Value value) { m_kruxProperties = std::move(value); }
+    core::Value const& kruxProperties() const { return m_rare ? m_rare->kruxProperties : core::Value::null(); }
+    void setKruxProperties(core::Value value)
+    {
+        if (m_rare || !value.isNull())
+            rare().kruxProperties = std::move(value);
+    }
     void setRank(std::int64_t value) { m_rank = value; }
     unsigned displaySize() const { return m_displaySize; }
     void setDisplaySize(unsigned value) { m_displaySize = value; }
@@ -59,33 +63,62 @@ public:
     void setAdsDisabled(bool value) { m_adsDisabled = value; }
     std::optional<bool> isThumbnail() const { return m_isThumbnail; }
     void setIsThumbnail(std::optional<bool> value) { m_isThumbnail = value; }
-    std::shared_ptr<HVQKAPIMultimedia> const& promotionalMedia() const { return m_promotionalMedia; }
-    void setPromotionalMedia(std::shared_ptr<HVQKAPIMultimedia> value) { m_promotionalMedia = std::move(value); }
-    std::shared_ptr<HVQKAPIImage> const& squareThumbnailImage() const { return m_squareThumbnailImage; }
-    void setSquareThumbnailImage(std::shared_ptr<HVQKAPIImage> value) { m_squareThumbnailImage = std::move(value); }
-    std::shared_ptr<HVQKAPIImage> const& wideThumbnailImage() const { return m_wideThumbnailImage; }
-    void setWideThumbnailImage(std::shared_ptr<HVQKAPIImage> value) { m_wideThumbnailImage = std::move(value); }
-    std::shared_ptr<HVQKAPIImage> const& mediumFullFrameImage() const { return m_mediumFullFrameImage; }
-    void setMediumFullFrameImage(std::shared_ptr<HVQKAPIImage> value) { m_mediumFullFrameImage = std::move(value); }
-    std::shared_ptr<HVQKAPIImage> const& largeWideImage() const { return m_largeWideImage; }
-    void setLargeWideImage(std::shared_ptr<HVQKAPIImage> value) { m_largeWideImage = std::move(value); }
-    std::shared_ptr<HVQKAPIImage> const& largeFullFrameImage() const { return m_largeFullFrameImage; }
-    void setLargeFullFrameImage(std::shared_ptr<HVQKAPIImage> value) { m_largeFullFrameImage = std::move(value); }
-    std::shared_ptr<HVQKAPIImage> const& largeSixteenByNineImage() const { return m_largeSixteenByNineImage; }
+    std::shared_ptr<HVQKAPIMultimedia> const& promotionalMedia() const
+    {
+        return m_rare ? m_rare->promotionalMedia : none<HVQKAPIMultimedia>();
+    }
+    void setPromotionalMedia(std::shared_ptr<HVQKAPIMultimedia> value)
+    {
+        setRare(&Rare::promotionalMedia, std::move(value));
+    }
+    std::shared_ptr<HVQKAPIImage> const& squareThumbnailImage() const { return slot(&Rare::squareThumbnailImage); }
+    void setSquareThumbnailImage(std::shared_ptr<HVQKAPIImage> value)
+    {
+        setRare(&Rare::squareThumbnailImage, std::move(value));
+    }
+    std::shared_ptr<HVQKAPIImage> const& wideThumbnailImage() const { return slot(&Rare::wideThumbnailImage); }
+    void setWideThumbnailImage(std::shared_ptr<HVQKAPIImage> value)
+    {
+        setRare(&Rare::wideThumbnailImage, std::move(value));
+    }
+    std::shared_ptr<HVQKAPIImage> const& mediumFullFrameImage() const { return slot(&Rare::mediumFullFrameImage); }
+    void setMediumFullFrameImage(std::shared_ptr<HVQKAPIImage> value)
+    {
+        setRare(&Rare::mediumFullFrameImage, std::move(value));
+    }
+    std::shared_ptr<HVQKAPIImage> const& largeWideImage() const { return slot(&Rare::largeWideImage); }
+    void setLargeWideImage(std::shared_ptr<HVQKAPIImage> value) { setRare(&Rare::largeWideImage, std::move(value)); }
+    std::shared_ptr<HVQKAPIImage> const& largeFullFrameImage() const { return slot(&Rare::largeFullFrameImage); }
+    void setLargeFullFrameImage(std::shared_ptr<HVQKAPIImage> value)
+    {
+        setRare(&Rare::largeFullFrameImage, std::move(value));
+    }
+    std::shared_ptr<HVQKAPIImage> const& largeSixteenByNineImage() const
+    {
+        return slot(&Rare::largeSixteenByNineImage);
+    }
     void setLargeSixteenByNineImage(std::shared_ptr<HVQKAPIImage> value)
     {
-        m_largeSixteenByNineImage = std::move(value);
+        setRare(&Rare::largeSixteenByNineImage, std::move(value));
     }
     // Held weakly: the sections and articles own their items.
-    std::vector<std::shared_ptr<HVQKAPISection>> sections() const { return model_set::lock(m_sections); }
+    std::vector<std::shared_ptr<HVQKAPISection>> sections() const
+    {
+        return m_rare ? model_set::lock(m_rare->sections) : std::vector<std::shared_ptr<HVQKAPISection>>();
+    }
     void setSections(std::vector<std::shared_ptr<HVQKAPISection>> const& value)
     {
-        m_sections = model_set::weaken(value);
+        if (m_rare || !value.empty())
+            rare().sections = model_set::weaken(value);
     }
-    std::vector<std::shared_ptr<HVQKAPIArticle>> articles() const { return model_set::lock(m_articles); }
+    std::vector<std::shared_ptr<HVQKAPIArticle>> articles() const
+    {
+        return m_rare ? model_set::lock(m_rare->articles) : std::vector<std::shared_ptr<HVQKAPIArticle>>();
+    }
     void setArticles(std::vector<std::shared_ptr<HVQKAPIArticle>> const& value)
     {
-        m_articles = model_set::weaken(value);
+        if (m_rare || !value.empty())
+            rare().articles = model_set::weaken(value);
     }
 
     // Which of the item classes this is: the readers and translators branch
@@ -108,23 +141,77 @@ private:
     Texts const& textsOrNone() const { return m_texts ? *m_texts : noTexts(); }
     Texts& mutableTexts() { return m_texts.write(); }
 
+    // What a rendition never has: its picture's renditions, a promotional
+    // medium, the sections and articles showing it, the krux properties.
+    // Kept out of line and made on the first write, so that a rendition is
+    // small and quick to make, copy and drop.
+    struct Rare {
+        std::shared_ptr<HVQKAPIMultimedia> promotionalMedia;
+        std::shared_ptr<HVQKAPIImage> squareThumbnailImage;
+        std::shared_ptr<HVQKAPIImage> wideThumbnailImage;
+        std::shared_ptr<HVQKAPIImage> mediumFullFrameImage;
+        std::shared_ptr<HVQKAPIImage> largeWideImage;
+        std::shared_ptr<HVQKAPIImage> largeFullFrameImage;
+        std::shared_ptr<HVQKAPIImage> largeSixteenByNineImage;
+        std::vector<std::weak_ptr<HVQKAPISection>> sections;
+        std::vector<std::weak_ptr<HVQKAPIArticle>> articles;
+        core::Value kruxProperties;
+    };
+    // Owns its fields: a copy of the item copies them.
+    class RareFields {
+    public:
+        RareFields() = default;
+        RareFields(RareFields const& other)
+            : m_fields(other.m_fields ? std::make_unique<Rare>(*other.m_fields) : nullptr)
+        {
+        }
+        RareFields& operator=(RareFields const& other)
+        {
+            if (this != &other)
+                m_fields = other.m_fields ? std::make_unique<Rare>(*other.m_fields) : nullptr;
+            return *this;
+        }
+        RareFields(RareFields&&) noexcept = default;
+        RareFields& operator=(RareFields&&) noexcept = default;
+
+        explicit operator bool() const { return m_fields != nullptr; }
+        Rare const* operator->() const { return m_fields.get(); }
+        Rare& write()
+        {
+            if (!m_fields)
+                m_fields = std::make_unique<Rare>();
+            return *m_fields;
+        }
+
+    private:
+        std::unique_ptr<Rare> m_fields;
+    };
+
+    template<typename T> static std::shared_ptr<T> const& none()
+    {
+        static std::shared_ptr<T> const nothing;
+        return nothing;
+    }
+    std::shared_ptr<HVQKAPIImage> const& slot(std::shared_ptr<HVQKAPIImage> Rare::*field) const
+    {
+        return m_rare ? (*m_rare.operator->()).*field : none<HVQKAPIImage>();
+    }
+    // Setting none where nothing is set makes nothing.
+    template<typename T> void setRare(std::shared_ptr<T> Rare::*field, std::shared_ptr<T> value)
+    {
+        if (m_rare || value)
+            rare().*field = std::move(value);
+    }
+    Rare& rare() { return m_rare.write(); }
+
     // Made on the first write: most renditions share their picture's.
     HVQSharedBlock<Texts> m_texts;
     std::string m_crop;
-    core::Value m_kruxProperties;
     std::int64_t m_rank = 0;
     unsigned m_displaySize = 0;
     bool m_adsDisabled = false;
     std::optional<bool> m_isThumbnail;
-    std::shared_ptr<HVQKAPIMultimedia> m_promotionalMedia;
-    std::shared_ptr<HVQKAPIImage> m_squareThumbnailImage;
-    std::shared_ptr<HVQKAPIImage> m_wideThumbnailImage;
-    std::shared_ptr<HVQKAPIImage> m_mediumFullFrameImage;
-    std::shared_ptr<HVQKAPIImage> m_largeWideImage;
-    std::shared_ptr<HVQKAPIImage> m_largeFullFrameImage;
-    std::shared_ptr<HVQKAPIImage> m_largeSixteenByNineImage;
-    std::vector<std::weak_ptr<HVQKAPISection>> m_sections;
-    std::vector<std::weak_ptr<HVQKAPIArticle>> m_articles;
+    RareFields m_rare;
 };
 
 // The item as the class T (HVQKAPIImage, HVQKAPISlideshow...), none when it

@@ -187,6 +187,39 @@ TEST_F(ContentAPIObjectsTest, CopiesShareTextsUntilOneChanges)
     EXPECT_NE(copy.texts(), original.texts());
 }
 
+TEST_F(ContentAPIObjectsTest, RarelySetFieldsReadAsNoneUntilSetAndCopiesOwnThem)
+{
+    HVQKAPIMultimedia bare;
+    EXPECT_FALSE(bare.promotionalMedia());
+    EXPECT_FALSE(bare.largeWideImage());
+    EXPECT_TRUE(bare.kruxProperties().isNull());
+    EXPECT_TRUE(bare.sections().empty());
+    EXPECT_TRUE(bare.articles().empty());
+
+    auto owner = kapiArticle("a", 0);
+    auto wide = kapiImage(3, 2);
+    HVQKAPIMultimedia original;
+    original.setLargeWideImage(wide);
+    original.setPromotionalMedia(kapiImage(1, 1));
+    original.setKruxProperties(core::Value::dictionary({ { "k", "v" } }));
+    original.setArticles({ owner });
+    HVQKAPIMultimedia copy(original);
+    copy.setLargeWideImage(nullptr);
+    copy.setKruxProperties(core::Value());
+    copy.setArticles({});
+    EXPECT_EQ(original.largeWideImage(), wide);
+    EXPECT_EQ(original.kruxProperties()["k"], core::Value("v"));
+    EXPECT_EQ(original.articles().size(), 1u);
+    EXPECT_EQ(copy.promotionalMedia(), original.promotionalMedia());
+    EXPECT_FALSE(copy.largeWideImage());
+    EXPECT_TRUE(copy.kruxProperties().isNull());
+    EXPECT_TRUE(copy.articles().empty());
+    bare = original;
+    EXPECT_EQ(bare.largeWideImage(), wide);
+    original.setLargeWideImage(nullptr);
+    EXPECT_EQ(bare.largeWideImage(), wide);
+}
+
 TEST_F(ContentAPIObjectsTest, TheCanonicalURLFollowsItsOwnSetter)
 {
     HVQKAPIImage image;

@@ -155,6 +155,27 @@ TEST_F(HVQMultimediaParserTest, SlotsThatPreferOneCropEachGetTheirOwnCopyOfIt)
     EXPECT_EQ(item->largeFullFrameImage()->url(), "http://img/full");
 }
 
+TEST_F(HVQMultimediaParserTest, ARenditionKeptAloneStaysWholeAndOwnsItself)
+{
+    // The renditions of a picture are made together; any one of them
+    // outlives the item and its other slots.
+    for (auto const& slot : slots) {
+        std::shared_ptr<HVQKAPIImage> kept;
+        {
+            auto item = read(imageAsset(12, "Headline"));
+            ASSERT_TRUE(item);
+            kept = (*item.*slot.slot)();
+        }
+        ASSERT_TRUE(kept) << slot.crop;
+        EXPECT_EQ(kept->url(), std::string("http://img/12/") + slot.crop);
+        EXPECT_EQ(kept->title(), "Headline");
+        EXPECT_EQ(kept->multimediaImage(), kept) << slot.crop;
+        auto copy = std::make_shared<HVQKAPIImage>(*kept);
+        kept.reset();
+        EXPECT_EQ(copy->crop(), slot.crop);
+    }
+}
+
 TEST_F(HVQMultimediaParserTest, StoreBuildsRecordNoCropName)
 {
     HVQConfiguration::setFlavourForTesting(HVQConfiguration::Flavour::Store);
