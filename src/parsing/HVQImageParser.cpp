@@ -6,7 +6,6 @@
 #include "model/HVQKAPIImage.h"
 #include "parsing/HVQAssetValues.h"
 #include "parsing/HVQKAPIMultimediaTranslator.h"
-#include "parsing/HVQRenditionBlock.h"
 
 namespace {
 
@@ -90,16 +89,6 @@ void HVQImageParser::setDocumentFields(HVQKAPIImage& image, core::Value const& d
     }
 }
 
-// Six renditions with their counts.
-class HVQImageParser::Renditions::Block : public HVQRenditionBlock<6 * (sizeof(HVQKAPIImage) + 64)> { };
-
-HVQImageParser::Renditions::~Renditions() = default;
-
-std::shared_ptr<HVQKAPIImage> HVQImageParser::Renditions::madeInBlock(HVQKAPIImage const& from)
-{
-    return makeInRenditionBlock<HVQKAPIImage>(m_block, from);
-}
-
 HVQImageParser::Renditions::Renditions(
     HVQKAPIImage const& base, core::Value const& document, core::String const* documentURL)
     : m_base(base)
@@ -116,7 +105,7 @@ std::shared_ptr<HVQKAPIImage> HVQImageParser::Renditions::make(
         return nullptr;
     // Renditions of one crop differ at most in being a thumbnail: a crop
     // already read is copied. Each slot keeps an item of its own, so a change
-    // to one leaves the others; they are made in one block all the same.
+    // to one leaves the others.
     HVQKAPIImage const* sameCrop = nullptr;
     for (std::size_t index = 0; index < m_madeCount && !sameCrop; ++index) {
         if (m_made[index].crop == chosen.crop)
@@ -124,10 +113,10 @@ std::shared_ptr<HVQKAPIImage> HVQImageParser::Renditions::make(
     }
     std::shared_ptr<HVQKAPIImage> image;
     if (sameCrop) {
-        image = madeInBlock(*sameCrop);
+        image = std::make_shared<HVQKAPIImage>(*sameCrop);
         image->setIsThumbnail(m_base.isThumbnail());
     } else {
-        image = madeInBlock(m_base);
+        image = std::make_shared<HVQKAPIImage>(m_base);
         setCropFields(*image, chosen);
         if (image->url().empty() && m_documentURL) {
             image->setUrl(std::string(*m_documentURL));

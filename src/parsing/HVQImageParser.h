@@ -35,15 +35,7 @@ public:
         // rendition is marked so.
         std::shared_ptr<HVQKAPIImage> make(std::vector<std::string> const& preferredCrops, bool thumbnail);
 
-        ~Renditions();
-        Renditions(Renditions const&) = delete;
-        Renditions& operator=(Renditions const&) = delete;
-
-        // The memory the renditions are made in (see HVQRenditionBlock).
-        class Block;
-
     private:
-        std::shared_ptr<HVQKAPIImage> madeInBlock(HVQKAPIImage const& from);
         // The first rendition read from each crop; a copy sets its own flag.
         struct Made {
             core::Dictionary const* crop = nullptr;
@@ -55,8 +47,6 @@ public:
         // A picture has six renditions at most.
         std::array<Made, 6> m_made {};
         std::size_t m_madeCount = 0;
-        // Where the renditions are made, on the first one.
-        std::shared_ptr<Block> m_block;
     };
     std::shared_ptr<HVQImage> imageWithDictionary(
         core::Value const& document, std::vector<std::string> const& preferredCrops);
