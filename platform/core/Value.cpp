@@ -1,6 +1,7 @@
 #include "platform/core/Value.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -13,9 +14,6 @@ namespace core {
 namespace {
 
     std::atomic<size_t> indexBuilds { 0 };
-
-    // Below this size a linear scan beats hashing.
-    constexpr size_t indexThreshold = 16;
 
     // Keys are field names of 4 to 40 bytes: hashed eight bytes at a time
     // (words read with memcpy, the tail as one overlapping word), which costs
@@ -41,7 +39,7 @@ namespace {
         return hash ^ (hash >> 31);
     }
 
-    inline size_t hashKey(std::string_view key)
+    inline std::uint64_t hashKey(std::string_view key)
     {
         char const* bytes = key.data();
         size_t const size = key.size();
@@ -58,14 +56,22 @@ namespace {
             hash = mixWord(hash, byte(0) << 16 | byte(size / 2) << 8 | byte(size - 1));
         }
         hash *= 0x94d049bb133111ebull;
-        return static_cast<size_t>(hash ^ (hash >> 29));
+        return hash ^ (hash >> 29);
     }
 
-    // A key's bit in a dictionary's signature, from its length and last byte:
-    // field names of one object mostly differ in one or the other.
-    inline std::uint64_t keySignatureBit(std::string_view key)
+    // A key's tag in a small dictionary, and what an index slot keeps of its
+    // hash: the upper bits, which the multiplication mixes best.
+    inline std::uint8_t tagOf(std::uint64_t hash) { return static_cast<std::uint8_t>(hash >> 56); }
+    inline std::uint64_t slotHash(std::uint64_t hash) { return hash >> 32; }
+    constexpr std::uint64_t slotPositionMask = 0xffffffffu;
+
+    // Eight tags as one word, the first in the low byte (shifts, so any byte order reads alike).
+    inline std::uint64_t tagWord(std::uint8_t const* tags)
     {
-        return std::uint64_t(1) << ((key.size() * 7 + (key.empty() ? 0 : static_cast<unsigned char>(key.back()))) & 63);
+        std::uint64_t word = 0;
+        for (unsigned i = 0; i < 8; ++i)
+            word |= std::uint64_t(tags[i]) << (8 * i);
+        return word;
     }
 
     // Most keys of equal length differ in their first byte; the rest are
@@ -144,13 +150,20 @@ namespace detail {
     // everything in it when the last value pointing into it goes. What lives in
     // it is never destroyed one by one (nothing there needs it: its containers
     // take their memory from the arena, and the values in them are borrowed).
+    // The first block is taken at once, on the thread that makes the arena
+    // (where a long document's reader makes all of its parts' arenas: the
+    // thread that also frees them, mostly, and whose allocator has no frees
+    // of other threads to collect first); later ones, each twice the last,
+    // when the resource needs them.
     struct ValueArena {
         explicit ValueArena(size_t initialSize)
-            : resource(initialSize)
+            : first(new std::byte[initialSize])
+            , resource(first.get(), initialSize)
         {
         }
         ~ValueArena();
         std::atomic<size_t> refs { 1 };
+        std::unique_ptr<std::byte[]> first;
         std::pmr::monotonic_buffer_resource resource;
         // Parts of other documents placed in this one's arrays (a long
         // document is built in several arenas at once): one reference to
@@ -277,10 +290,56 @@ namespace detail {
         return node(Value::Type::Array, std::move(items));
     }
 
-    std::string_view DocumentBuilder::key(std::string_view text)
+    // Past this many different keys, new ones are copied but no longer
+    // remembered: the table stays small enough to stay in the cache.
+    constexpr size_t knownKeysKept = 4096;
+
+    DocumentBuilder::KnownKey DocumentBuilder::key(std::string_view text)
     {
+        std::uint64_t const hash = hashKey(text);
         if (text.empty())
-            return {};
+            return { {}, hash };
+        if (m_knownKeys.empty())
+            m_knownKeys.resize(256);
+        size_t const mask = m_knownKeys.size() - 1;
+        for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            KnownKey const& known = m_knownKeys[slot];
+            if (!known.text.data())
+                break;
+            if (known.hash == hash && keyEquals(known.text, text))
+                return known;
+        }
+        KnownKey const made { copyKey(text), hash };
+        if (m_knownKeyCount < knownKeysKept) {
+            for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+                if (!m_knownKeys[slot].text.data()) {
+                    m_knownKeys[slot] = made;
+                    break;
+                }
+            }
+            if (++m_knownKeyCount * 2 > m_knownKeys.size())
+                growKnownKeys();
+        }
+        return made;
+    }
+
+    void DocumentBuilder::growKnownKeys()
+    {
+        std::vector<KnownKey> table(m_knownKeys.size() * 2);
+        size_t const mask = table.size() - 1;
+        for (auto const& known : m_knownKeys) {
+            if (!known.text.data())
+                continue;
+            size_t slot = known.hash & mask;
+            while (table[slot].text.data())
+                slot = (slot + 1) & mask;
+            table[slot] = known;
+        }
+        m_knownKeys = std::move(table);
+    }
+
+    std::string_view DocumentBuilder::copyKey(std::string_view text)
+    {
         if (m_keyRoom < text.size()) {
             // Blocks of a few kilobytes: one call to the arena per hundreds of keys.
             m_keyRoom = std::max<size_t>(text.size(), 4096);
@@ -295,7 +354,8 @@ namespace detail {
 
     void DocumentBuilder::append(core::Dictionary& entries, std::string_view key, Value&& value)
     {
-        entries.appendStored(this->key(key), std::move(value));
+        auto const known = this->key(key);
+        entries.appendStored(known.text, known.hash, std::move(value));
     }
 
     Value DocumentBuilder::dictionary(core::Dictionary&& entries)
@@ -333,8 +393,8 @@ Dictionary::Dictionary(std::pmr::polymorphic_allocator<> allocator)
 
 // One block for all the keys.
 Dictionary::Dictionary(Dictionary const& other)
-    : m_index(other.m_index)
-    , m_signature(other.m_signature)
+    : m_tags(other.m_tags)
+    , m_index(other.m_index)
 {
     m_entries.reserve(other.m_entries.size());
     std::size_t total = 0;
@@ -359,8 +419,8 @@ Dictionary::Dictionary(Dictionary const& other)
 
 Dictionary::Dictionary(Dictionary&& other) noexcept
     : m_entries(std::move(other.m_entries))
+    , m_tags(other.m_tags)
     , m_index(std::move(other.m_index))
-    , m_signature(std::exchange(other.m_signature, 0))
     , m_keys(std::exchange(other.m_keys, nullptr))
     , m_deadKeyBytes(std::exchange(other.m_deadKeyBytes, 0))
     , m_keysInArena(other.m_keysInArena)
@@ -400,7 +460,7 @@ void Dictionary::swap(Dictionary& other) noexcept
 {
     m_entries.swap(other.m_entries);
     m_index.swap(other.m_index);
-    std::swap(m_signature, other.m_signature);
+    std::swap(m_tags, other.m_tags);
     std::swap(m_keys, other.m_keys);
     std::swap(m_deadKeyBytes, other.m_deadKeyBytes);
     std::swap(m_keysInArena, other.m_keysInArena);
@@ -469,43 +529,66 @@ void Dictionary::releaseKeys() noexcept
     m_deadKeyBytes = 0;
 }
 
-long Dictionary::findIndex(std::string_view key) const
+long Dictionary::findIndex(std::string_view key) const { return m_entries.empty() ? -1 : findIndex(key, hashKey(key)); }
+
+long Dictionary::findIndex(std::string_view key, std::uint64_t hash) const
 {
-    if (!(m_signature & keySignatureBit(key)))
-        return -1;
     if (m_index.empty()) {
-        for (size_t i = 0; i < m_entries.size(); ++i) {
-            if (keyEquals(m_entries[i].first, key))
-                return static_cast<long>(i);
+        // Bytes equal to the tag, found a word at a time: a zero byte of
+        // tags ^ pattern sets its high bit (and may set a few above it,
+        // which the key comparison then turns down).
+        size_t const size = m_entries.size();
+        size_t const tagged = std::min(size, taggedEntries);
+        std::uint64_t const pattern = 0x0101010101010101ull * tagOf(hash);
+        for (size_t first = 0; first < tagged; first += 8) {
+            std::uint64_t const x = tagWord(m_tags.data() + first) ^ pattern;
+            for (std::uint64_t matches = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull; matches;
+                 matches &= matches - 1) {
+                size_t const i = first + static_cast<size_t>(std::countr_zero(matches)) / 8;
+                if (i >= size)
+                    return -1;
+                if (keyEquals(m_entries[i].first, key))
+                    return static_cast<long>(i);
+            }
         }
         return -1;
     }
-    size_t mask = m_index.size() - 1;
-    for (size_t slot = hashKey(key) & mask;; slot = (slot + 1) & mask) {
-        auto stored = m_index[slot];
+    size_t const mask = m_index.size() - 1;
+    std::uint64_t const wanted = slotHash(hash);
+    for (size_t slot = wanted & mask;; slot = (slot + 1) & mask) {
+        auto const stored = m_index[slot];
         if (stored == 0)
             return -1;
-        if (keyEquals(m_entries[stored - 1].first, key))
-            return static_cast<long>(stored - 1);
+        if (stored >> 32 == wanted) {
+            size_t const position = (stored & slotPositionMask) - 1;
+            if (keyEquals(m_entries[position].first, key))
+                return static_cast<long>(position);
+        }
     }
 }
 
-void Dictionary::indexInsert(size_t position)
+void Dictionary::indexInsert(size_t position, std::uint64_t hash)
 {
-    size_t mask = m_index.size() - 1;
-    size_t slot = hashKey(m_entries[position].first) & mask;
+    size_t const mask = m_index.size() - 1;
+    std::uint64_t const upper = slotHash(hash);
+    size_t slot = upper & mask;
     while (m_index[slot] != 0)
         slot = (slot + 1) & mask;
-    m_index[slot] = static_cast<std::uint32_t>(position + 1);
+    m_index[slot] = upper << 32 | (position + 1);
+}
+
+void Dictionary::refreshTags()
+{
+    size_t const tagged = std::min(m_entries.size(), taggedEntries);
+    for (size_t i = 0; i < tagged; ++i)
+        m_tags[i] = tagOf(hashKey(m_entries[i].first));
 }
 
 void Dictionary::rebuildIndex()
 {
-    m_signature = 0;
-    for (auto const& entry : m_entries)
-        m_signature |= keySignatureBit(entry.first);
+    refreshTags();
     m_index.clear();
-    if (m_entries.size() < indexThreshold)
+    if (m_entries.size() <= taggedEntries)
         return;
     indexBuilds.fetch_add(1, std::memory_order_relaxed);
     size_t capacity = 32;
@@ -513,21 +596,21 @@ void Dictionary::rebuildIndex()
         capacity *= 2;
     m_index.assign(capacity, 0);
     for (size_t i = 0; i < m_entries.size(); ++i)
-        indexInsert(i);
+        indexInsert(i, hashKey(m_entries[i].first));
 }
 
 // Takes position out of the index (before its entry is erased) and moves
 // the positions after it down by one, without hashing every key again.
 void Dictionary::indexErase(size_t position)
 {
-    size_t mask = m_index.size() - 1;
-    size_t hole = hashKey(m_entries[position].first) & mask;
-    while (m_index[hole] != position + 1)
+    size_t const mask = m_index.size() - 1;
+    size_t hole = slotHash(hashKey(m_entries[position].first)) & mask;
+    while ((m_index[hole] & slotPositionMask) != position + 1)
         hole = (hole + 1) & mask;
     // Linear probing: later members of the cluster that may live in the
     // hole move into it, so that no probe stops early.
     for (size_t j = (hole + 1) & mask; m_index[j] != 0; j = (j + 1) & mask) {
-        size_t home = hashKey(m_entries[m_index[j] - 1].first) & mask;
+        size_t const home = (m_index[j] >> 32) & mask;
         bool reachable = hole < j ? (home > hole && home <= j) : (home > hole || home <= j);
         if (!reachable) {
             m_index[hole] = m_index[j];
@@ -536,7 +619,7 @@ void Dictionary::indexErase(size_t position)
     }
     m_index[hole] = 0;
     for (auto& stored : m_index) {
-        if (stored > position + 1)
+        if ((stored & slotPositionMask) > position + 1)
             --stored;
     }
 }
@@ -561,25 +644,31 @@ Value const& Dictionary::operator[](std::string_view key) const
 
 void Dictionary::set(std::string_view key, Value value)
 {
-    if (auto* existing = find(key)) {
-        *existing = std::move(value);
+    std::uint64_t const hash = hashKey(key);
+    if (long i = m_entries.empty() ? -1 : findIndex(key, hash); i >= 0) {
+        m_entries[static_cast<size_t>(i)].second = std::move(value);
         return;
     }
-    append(key, std::move(value));
+    appendStored(storeKey(key), hash, std::move(value));
 }
 
-void Dictionary::append(std::string_view key, Value value) { appendStored(storeKey(key), std::move(value)); }
-
-void Dictionary::appendStored(std::string_view key, Value&& value)
+void Dictionary::append(std::string_view key, Value value)
 {
-    m_signature |= keySignatureBit(key);
+    appendStored(storeKey(key), hashKey(key), std::move(value));
+}
+
+void Dictionary::appendStored(std::string_view key, std::uint64_t hash, Value&& value)
+{
+    size_t const position = m_entries.size();
+    if (position < taggedEntries)
+        m_tags[position] = tagOf(hash);
     m_entries.emplace_back(key, std::move(value));
-    if (m_entries.size() < indexThreshold)
+    if (m_entries.size() <= taggedEntries)
         return;
     if (m_index.empty() || m_entries.size() * 2 > m_index.size())
         rebuildIndex();
     else
-        indexInsert(m_entries.size() - 1);
+        indexInsert(position, hash);
 }
 
 bool Dictionary::remove(std::string_view key)
@@ -592,8 +681,10 @@ bool Dictionary::remove(std::string_view key)
     if (!m_keysInArena)
         m_deadKeyBytes += static_cast<std::uint32_t>(m_entries[static_cast<size_t>(i)].first.size());
     m_entries.erase(m_entries.begin() + i);
-    if (m_entries.size() < indexThreshold)
+    if (m_entries.size() <= taggedEntries)
         m_index.clear();
+    if (static_cast<size_t>(i) < taggedEntries)
+        refreshTags();
     packKeys();
     return true;
 }
@@ -630,7 +721,6 @@ std::size_t Dictionary::remove(std::span<std::string const> keys)
 
 void Dictionary::clear()
 {
-    m_signature = 0;
     m_entries.clear();
     m_index.clear();
     if (!m_keysInArena)
