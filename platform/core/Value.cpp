@@ -59,9 +59,21 @@ namespace {
         return hash ^ (hash >> 29);
     }
 
-    // A key's tag in a small dictionary, and what an index slot keeps of its
-    // hash: the upper bits, which the multiplication mixes best.
-    inline std::uint8_t tagOf(std::uint64_t hash) { return static_cast<std::uint8_t>(hash >> 56); }
+    // A key's tag: its length and first and last bytes, mixed into one byte.
+    // The field names of one object mostly differ in one of them, and the
+    // tag costs a few instructions where a hash of the key takes more.
+    inline std::uint8_t keyTag(std::string_view key)
+    {
+        std::uint32_t const size = static_cast<std::uint32_t>(key.size());
+        std::uint32_t const ends = key.empty()
+            ? 0
+            : static_cast<std::uint32_t>(static_cast<unsigned char>(key.front())) << 8
+                | static_cast<unsigned char>(key.back());
+        return static_cast<std::uint8_t>(((size << 16 | ends) * 0x9e3779b1u) >> 24);
+    }
+
+    // What an index slot keeps of a key's hash: the upper half, which the
+    // multiplication mixes best.
     inline std::uint64_t slotHash(std::uint64_t hash) { return hash >> 32; }
     constexpr std::uint64_t slotPositionMask = 0xffffffffu;
 
@@ -290,56 +302,13 @@ namespace detail {
         return node(Value::Type::Array, std::move(items));
     }
 
-    // Past this many different keys, new ones are copied but no longer
-    // remembered: the table stays small enough to stay in the cache.
-    constexpr size_t knownKeysKept = 4096;
-
-    DocumentBuilder::KnownKey DocumentBuilder::key(std::string_view text)
+    std::string_view DocumentBuilder::key(std::string_view text)
     {
-        std::uint64_t const hash = hashKey(text);
         if (text.empty())
-            return { {}, hash };
-        if (m_knownKeys.empty())
-            m_knownKeys.resize(256);
-        size_t const mask = m_knownKeys.size() - 1;
-        for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-            KnownKey const& known = m_knownKeys[slot];
-            if (!known.text.data())
-                break;
-            if (known.hash == hash && keyEquals(known.text, text))
-                return known;
-        }
-        KnownKey const made { copyKey(text), hash };
-        if (m_knownKeyCount < knownKeysKept) {
-            for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-                if (!m_knownKeys[slot].text.data()) {
-                    m_knownKeys[slot] = made;
-                    break;
-                }
-            }
-            if (++m_knownKeyCount * 2 > m_knownKeys.size())
-                growKnownKeys();
-        }
-        return made;
-    }
-
-    void DocumentBuilder::growKnownKeys()
-    {
-        std::vector<KnownKey> table(m_knownKeys.size() * 2);
-        size_t const mask = table.size() - 1;
-        for (auto const& known : m_knownKeys) {
-            if (!known.text.data())
-                continue;
-            size_t slot = known.hash & mask;
-            while (table[slot].text.data())
-                slot = (slot + 1) & mask;
-            table[slot] = known;
-        }
-        m_knownKeys = std::move(table);
-    }
-
-    std::string_view DocumentBuilder::copyKey(std::string_view text)
-    {
+            return {};
+        std::string_view& recent = m_recentKeys[keyTag(text)];
+        if (recent.size() == text.size() && keyEquals(recent, text))
+            return recent;
         if (m_keyRoom < text.size()) {
             // Blocks of a few kilobytes: one call to the arena per hundreds of keys.
             m_keyRoom = std::max<size_t>(text.size(), 4096);
@@ -349,13 +318,13 @@ namespace detail {
         std::memcpy(m_keyBytes, text.data(), text.size());
         m_keyBytes += text.size();
         m_keyRoom -= text.size();
+        recent = kept;
         return kept;
     }
 
     void DocumentBuilder::append(core::Dictionary& entries, std::string_view key, Value&& value)
     {
-        auto const known = this->key(key);
-        entries.appendStored(known.text, known.hash, std::move(value));
+        entries.appendStored(this->key(key), std::move(value));
     }
 
     Value DocumentBuilder::dictionary(core::Dictionary&& entries)
@@ -529,9 +498,7 @@ void Dictionary::releaseKeys() noexcept
     m_deadKeyBytes = 0;
 }
 
-long Dictionary::findIndex(std::string_view key) const { return m_entries.empty() ? -1 : findIndex(key, hashKey(key)); }
-
-long Dictionary::findIndex(std::string_view key, std::uint64_t hash) const
+long Dictionary::findIndex(std::string_view key) const
 {
     if (m_index.empty()) {
         // Bytes equal to the tag, found a word at a time: a zero byte of
@@ -539,7 +506,7 @@ long Dictionary::findIndex(std::string_view key, std::uint64_t hash) const
         // which the key comparison then turns down).
         size_t const size = m_entries.size();
         size_t const tagged = std::min(size, taggedEntries);
-        std::uint64_t const pattern = 0x0101010101010101ull * tagOf(hash);
+        std::uint64_t const pattern = 0x0101010101010101ull * keyTag(key);
         for (size_t first = 0; first < tagged; first += 8) {
             std::uint64_t const x = tagWord(m_tags.data() + first) ^ pattern;
             for (std::uint64_t matches = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull; matches;
@@ -554,7 +521,7 @@ long Dictionary::findIndex(std::string_view key, std::uint64_t hash) const
         return -1;
     }
     size_t const mask = m_index.size() - 1;
-    std::uint64_t const wanted = slotHash(hash);
+    std::uint64_t const wanted = slotHash(hashKey(key));
     for (size_t slot = wanted & mask;; slot = (slot + 1) & mask) {
         auto const stored = m_index[slot];
         if (stored == 0)
@@ -581,7 +548,7 @@ void Dictionary::refreshTags()
 {
     size_t const tagged = std::min(m_entries.size(), taggedEntries);
     for (size_t i = 0; i < tagged; ++i)
-        m_tags[i] = tagOf(hashKey(m_entries[i].first));
+        m_tags[i] = keyTag(m_entries[i].first);
 }
 
 void Dictionary::rebuildIndex()
@@ -644,31 +611,27 @@ Value const& Dictionary::operator[](std::string_view key) const
 
 void Dictionary::set(std::string_view key, Value value)
 {
-    std::uint64_t const hash = hashKey(key);
-    if (long i = m_entries.empty() ? -1 : findIndex(key, hash); i >= 0) {
-        m_entries[static_cast<size_t>(i)].second = std::move(value);
+    if (auto* existing = find(key)) {
+        *existing = std::move(value);
         return;
     }
-    appendStored(storeKey(key), hash, std::move(value));
+    append(key, std::move(value));
 }
 
-void Dictionary::append(std::string_view key, Value value)
-{
-    appendStored(storeKey(key), hashKey(key), std::move(value));
-}
+void Dictionary::append(std::string_view key, Value value) { appendStored(storeKey(key), std::move(value)); }
 
-void Dictionary::appendStored(std::string_view key, std::uint64_t hash, Value&& value)
+void Dictionary::appendStored(std::string_view key, Value&& value)
 {
     size_t const position = m_entries.size();
     if (position < taggedEntries)
-        m_tags[position] = tagOf(hash);
+        m_tags[position] = keyTag(key);
     m_entries.emplace_back(key, std::move(value));
     if (m_entries.size() <= taggedEntries)
         return;
     if (m_index.empty() || m_entries.size() * 2 > m_index.size())
         rebuildIndex();
     else
-        indexInsert(position, hash);
+        indexInsert(position, hashKey(key));
 }
 
 bool Dictionary::remove(std::string_view key)

@@ -90,10 +90,9 @@ private:
     // dictionaries keep a hash index too.
     static constexpr std::size_t taggedEntries = 16;
 
-    // Appends with a key already where this dictionary's keys live, and its hash.
-    void appendStored(std::string_view key, std::uint64_t hash, Value&& value);
+    // Appends with a key already where this dictionary's keys live.
+    void appendStored(std::string_view key, Value&& value);
     long findIndex(std::string_view key) const;
-    long findIndex(std::string_view key, std::uint64_t hash) const;
     void rebuildIndex();
     void refreshTags();
     void indexInsert(size_t position, std::uint64_t hash);
@@ -105,9 +104,10 @@ private:
     void swap(Dictionary& other) noexcept;
 
     Entries m_entries;
-    // A byte of each key's hash, for the first taggedEntries entries, next to
-    // the entries' address: a look-up reads them and then only the entry
-    // whose tag matches, not every key before it.
+    // A byte made from each key's length and end bytes (see keyTag), for the
+    // first taggedEntries entries, next to the entries' address: a look-up
+    // reads them and then only the entry whose tag matches, not every key
+    // before it.
     std::array<std::uint8_t, taggedEntries> m_tags {};
     // For larger dictionaries: open addressing, 0 = empty, else the key's
     // hash's upper half above position + 1, so a probe reads an entry only
@@ -390,25 +390,18 @@ namespace detail {
         Value finish(Value&& root);
 
     private:
-        struct KnownKey {
-            std::string_view text; // in the arena; null data for a free slot
-            std::uint64_t hash;
-        };
         template<typename T> Value node(Value::Type, T&& payload);
-        // The key's bytes in the arena, the same bytes for every equal key
-        // (up to a few thousand different ones), and its hash.
-        KnownKey key(std::string_view text);
-        std::string_view copyKey(std::string_view text);
-        void growKnownKeys();
+        // The key's bytes in the arena: those of an equal key seen recently
+        // when there is one (see m_recentKeys), else a copy.
+        std::string_view key(std::string_view text);
 
         ValueArena* m_arena;
         // The rest of the arena block that new keys go to.
         char* m_keyBytes { nullptr };
         size_t m_keyRoom { 0 };
-        // Open addressing by hash: the keys seen so far, which a document's
-        // thousands of dictionaries mostly repeat.
-        std::vector<KnownKey> m_knownKeys;
-        size_t m_knownKeyCount { 0 };
+        // The last key stored under each tag: a document's thousands of
+        // dictionaries mostly repeat a few keys, which then keep one copy each.
+        std::array<std::string_view, 256> m_recentKeys {};
     };
 
 }
