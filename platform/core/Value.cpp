@@ -77,12 +77,17 @@ namespace {
     inline std::uint64_t slotHash(std::uint64_t hash) { return hash >> 32; }
     constexpr std::uint64_t slotPositionMask = 0xffffffffu;
 
-    // Eight tags as one word, the first in the low byte (shifts, so any byte order reads alike).
+    // Eight tags as one word, the first in the low byte: one load where
+    // bytes are in that order, shifts where they are not.
     inline std::uint64_t tagWord(std::uint8_t const* tags)
     {
         std::uint64_t word = 0;
-        for (unsigned i = 0; i < 8; ++i)
-            word |= std::uint64_t(tags[i]) << (8 * i);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&word, tags, sizeof word);
+        } else {
+            for (unsigned i = 0; i < 8; ++i)
+                word |= std::uint64_t(tags[i]) << (8 * i);
+        }
         return word;
     }
 
