@@ -503,40 +503,53 @@ void Dictionary::releaseKeys() noexcept
     m_deadKeyBytes = 0;
 }
 
-long Dictionary::findIndex(std::string_view key) const
-{
-    if (m_index.empty()) {
-        // Bytes equal to the tag, found a word at a time: a zero byte of
-        // tags ^ pattern sets its high bit (and may set a few above it,
-        // which the key comparison then turns down).
-        size_t const size = m_entries.size();
-        size_t const tagged = std::min(size, taggedEntries);
-        std::uint64_t const pattern = 0x0101010101010101ull * keyTag(key);
-        for (size_t first = 0; first < tagged; first += 8) {
-            std::uint64_t const x = tagWord(m_tags.data() + first) ^ pattern;
-            for (std::uint64_t matches = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull; matches;
-                 matches &= matches - 1) {
-                size_t const i = first + static_cast<size_t>(std::countr_zero(matches)) / 8;
-                if (i >= size)
-                    return -1;
-                if (keyEquals(m_entries[i].first, key))
-                    return static_cast<long>(i);
+namespace {
+
+    // Apart from the tags' path, which then needs few registers saved.
+    [[gnu::noinline]] long findInIndex(
+        std::span<std::uint64_t const> index, Dictionary::Entries const& entries, std::string_view key)
+    {
+        size_t const mask = index.size() - 1;
+        std::uint64_t const wanted = slotHash(hashKey(key));
+        for (size_t slot = wanted & mask;; slot = (slot + 1) & mask) {
+            auto const stored = index[slot];
+            if (stored == 0)
+                return -1;
+            if (stored >> 32 == wanted) {
+                size_t const position = (stored & slotPositionMask) - 1;
+                if (keyEquals(entries[position].first, key))
+                    return static_cast<long>(position);
             }
         }
-        return -1;
     }
-    size_t const mask = m_index.size() - 1;
-    std::uint64_t const wanted = slotHash(hashKey(key));
-    for (size_t slot = wanted & mask;; slot = (slot + 1) & mask) {
-        auto const stored = m_index[slot];
-        if (stored == 0)
-            return -1;
-        if (stored >> 32 == wanted) {
-            size_t const position = (stored & slotPositionMask) - 1;
-            if (keyEquals(m_entries[position].first, key))
-                return static_cast<long>(position);
+
+}
+
+long Dictionary::findIndex(std::string_view key) const
+{
+    // The size says which (small ones keep no index), so a small
+    // dictionary's look-up reads its entries' bounds and tags, side by side,
+    // and not the index's.
+    if (m_entries.size() > taggedEntries && !m_index.empty())
+        return findInIndex(m_index, m_entries, key);
+    // Bytes equal to the tag, found a word at a time: a zero byte of
+    // tags ^ pattern sets its high bit (and may set a few above it, which
+    // the key comparison then turns down); bytes past the last entry are
+    // masked off.
+    size_t const size = std::min(m_entries.size(), taggedEntries); // more have an index
+    std::uint64_t const pattern = 0x0101010101010101ull * keyTag(key);
+    for (size_t first = 0; first < size; first += 8) {
+        std::uint64_t const x = tagWord(m_tags.data() + first) ^ pattern;
+        std::uint64_t matches = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+        if (size - first < 8)
+            matches &= (std::uint64_t(1) << (8 * (size - first))) - 1;
+        for (; matches; matches &= matches - 1) {
+            size_t const i = first + static_cast<size_t>(std::countr_zero(matches)) / 8;
+            if (keyEquals(m_entries[i].first, key))
+                return static_cast<long>(i);
         }
     }
+    return -1;
 }
 
 void Dictionary::indexInsert(size_t position, std::uint64_t hash)
