@@ -818,11 +818,14 @@ namespace {
 
 // A container hands over its children's nodes before it goes, and those
 // that go with it wait in a list: a value nested however deep is freed
-// without recursion.
+// without recursion. The first few wait in place, so dropping an ordinary
+// value allocates nothing.
 void Value::destroy(detail::ValueNode* node) noexcept
 {
-    std::vector<detail::ValueNode*> pending;
-    auto handOver = [&pending](Value& child) {
+    std::array<detail::ValueNode*, 32> waiting;
+    size_t waitingCount = 0;
+    std::vector<detail::ValueNode*> more;
+    auto handOver = [&](Value& child) {
         if (!child.hasNode() || child.m_borrowed)
             return;
         auto* held = child.m_scalar.node;
@@ -834,10 +837,12 @@ void Value::destroy(detail::ValueNode* node) noexcept
         }
         if (held->refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
             return;
-        if (held->type == Type::Array || held->type == Type::Dictionary)
-            pending.push_back(held);
-        else
+        if (held->type != Type::Array && held->type != Type::Dictionary)
             deleteNode(held);
+        else if (waitingCount < waiting.size())
+            waiting[waitingCount++] = held;
+        else
+            more.push_back(held);
     };
     for (;;) {
         if (node->type == Type::Array) {
@@ -848,10 +853,14 @@ void Value::destroy(detail::ValueNode* node) noexcept
                 handOver(entry.second);
         }
         deleteNode(node);
-        if (pending.empty())
+        if (!more.empty()) {
+            node = more.back();
+            more.pop_back();
+        } else if (waitingCount) {
+            node = waiting[--waitingCount];
+        } else {
             return;
-        node = pending.back();
-        pending.pop_back();
+        }
     }
 }
 

@@ -321,3 +321,24 @@ TEST(ValueTest, LookUpsFindEveryKeyWhateverPartOfItsHashOthersShare)
         }
     }
 }
+
+// Dropping a value frees the containers it alone holds, however many wait at
+// once (a few in place, more beyond: LeakSanitizer sees any left), and spares
+// those held elsewhere too.
+TEST(ValueTest, DroppingContainersOfContainersFreesThemAndSparesSharedOnes)
+{
+    for (int width : { 0, 1, 31, 32, 33, 100 }) {
+        Value const shared = Value::array({ 1, "shared" });
+        core::Array outer;
+        for (int i = 0; i < width; ++i)
+            outer.push_back(Value::dictionary(
+                { { "inner", Value::array({ i, Value::dictionary({ { "k", i } }) }) }, { "shared", shared } }));
+        Value whole(std::move(outer));
+        Value kept = width ? whole[width - 1]["inner"] : Value();
+        whole = Value();
+        EXPECT_EQ(shared, Value::array({ 1, "shared" })) << width;
+        if (width) {
+            EXPECT_EQ(kept, Value::array({ width - 1, Value::dictionary({ { "k", width - 1 } }) })) << width;
+        }
+    }
+}
