@@ -72,6 +72,12 @@ namespace {
         return static_cast<std::uint8_t>(((size << 16 | ends) * 0x9e3779b1u) >> 24);
     }
 
+    // A key's bit in a dictionary's signature, from its length and last byte.
+    inline std::uint64_t keySignatureBit(std::string_view key)
+    {
+        return std::uint64_t(1) << ((key.size() * 7 + (key.empty() ? 0 : static_cast<unsigned char>(key.back()))) & 63);
+    }
+
     // What an index slot keeps of a key's hash: the upper half, which the
     // multiplication mixes best.
     inline std::uint64_t slotHash(std::uint64_t hash) { return hash >> 32; }
@@ -368,6 +374,7 @@ Dictionary::Dictionary(std::pmr::polymorphic_allocator<> allocator)
 // One block for all the keys.
 Dictionary::Dictionary(Dictionary const& other)
     : m_tags(other.m_tags)
+    , m_signature(other.m_signature)
     , m_index(other.m_index)
 {
     m_entries.reserve(other.m_entries.size());
@@ -394,6 +401,7 @@ Dictionary::Dictionary(Dictionary const& other)
 Dictionary::Dictionary(Dictionary&& other) noexcept
     : m_entries(std::move(other.m_entries))
     , m_tags(other.m_tags)
+    , m_signature(std::exchange(other.m_signature, 0))
     , m_index(std::move(other.m_index))
     , m_keys(std::exchange(other.m_keys, nullptr))
     , m_deadKeyBytes(std::exchange(other.m_deadKeyBytes, 0))
@@ -435,6 +443,7 @@ void Dictionary::swap(Dictionary& other) noexcept
     m_entries.swap(other.m_entries);
     m_index.swap(other.m_index);
     std::swap(m_tags, other.m_tags);
+    std::swap(m_signature, other.m_signature);
     std::swap(m_keys, other.m_keys);
     std::swap(m_deadKeyBytes, other.m_deadKeyBytes);
     std::swap(m_keysInArena, other.m_keysInArena);
@@ -531,7 +540,7 @@ long Dictionary::findIndex(std::string_view key) const
     // dictionary's look-up reads its entries' bounds and tags, side by side,
     // and not the index's.
     if (m_entries.size() > taggedEntries && !m_index.empty())
-        return findInIndex(m_index, m_entries, key);
+        return m_signature & keySignatureBit(key) ? findInIndex(m_index, m_entries, key) : -1;
     // Bytes equal to the tag, found a word at a time: a zero byte of
     // tags ^ pattern sets its high bit (and may set a few above it, which
     // the key comparison then turns down); bytes past the last entry are
@@ -572,6 +581,9 @@ void Dictionary::refreshTags()
 void Dictionary::rebuildIndex()
 {
     refreshTags();
+    m_signature = 0;
+    for (auto const& entry : m_entries)
+        m_signature |= keySignatureBit(entry.first);
     m_index.clear();
     if (m_entries.size() <= taggedEntries)
         return;
@@ -643,6 +655,7 @@ void Dictionary::appendStored(std::string_view key, Value&& value)
     size_t const position = m_entries.size();
     if (position < taggedEntries)
         m_tags[position] = keyTag(key);
+    m_signature |= keySignatureBit(key);
     m_entries.emplace_back(key, std::move(value));
     if (m_entries.size() <= taggedEntries)
         return;
@@ -702,6 +715,7 @@ std::size_t Dictionary::remove(std::span<std::string const> keys)
 
 void Dictionary::clear()
 {
+    m_signature = 0;
     m_entries.clear();
     m_index.clear();
     if (!m_keysInArena)

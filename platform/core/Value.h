@@ -109,6 +109,9 @@ private:
     // reads them and then only the entry whose tag matches, not every key
     // before it.
     std::array<std::uint8_t, taggedEntries> m_tags {};
+    // For larger dictionaries, a bit per key (keySignatureBit): most
+    // look-ups of an absent key end on it, before the index is read.
+    std::uint64_t m_signature { 0 };
     // For larger dictionaries: open addressing, 0 = empty, else the key's
     // hash's upper half above position + 1, so a probe reads an entry only
     // when the hashes agree.
