@@ -172,4 +172,36 @@ void BM_ValueOverSimdjson(benchmark::State& state)
 }
 BENCHMARK(BM_ValueOverSimdjson)->Unit(benchmark::kMillisecond);
 
+// The first look-ups in a freshly decoded document, as a feed's readers make
+// them with literal keys: its dictionaries were just built on other threads,
+// so what a look-up costs is mostly the memory it touches. The decode is not
+// timed.
+void BM_FirstLookUpsInADecodedDocument(benchmark::State& state)
+{
+    std::string const& text = feed();
+    std::int64_t found = 0;
+    core::Value document;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto value = core::Json::parse(text);
+        if (!value.ok())
+            state.SkipWithError("Json refused the document");
+        document = std::move(*value); // the last one goes here, untimed
+        state.ResumeTiming();
+        for (auto const& section : *document["sections"].asArray()) {
+            for (auto const& asset : *section["assets"].asArray()) {
+                found += asset["id"].isString() + asset["headline"].isString() + asset["isLive"].boolValue()
+                    + asset["kicker"].isNull() + asset["related"].isNull();
+                for (auto const& image : *asset["images"].asArray()) {
+                    found += image["credit"].isString() + image["caption"].isString();
+                    for (auto const& crop : *image["crops"].asArray())
+                        found += crop["url"].isString() + crop["width"].integerValue() + crop["focus"].isNull();
+                }
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_FirstLookUpsInADecodedDocument)->Unit(benchmark::kMicrosecond);
+
 }

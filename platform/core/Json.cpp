@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -78,9 +79,9 @@ namespace {
         }
     };
 
-    // The parts of a long document (see Converter) are read while the
+    // The parts of a long document (see SplitReader) are read while the
     // document itself is, on the same thread too, so they have a parser of
-    // their own.
+    // their own (and no copy: they are read in place).
     ThreadBuffers& threadBuffers(bool forPart = false)
     {
         thread_local ThreadBuffers buffers;
@@ -89,37 +90,48 @@ namespace {
     }
 
     // The value of a whole document that is an array or object: nullopt for
-    // anything else, an error, or text after the value.
+    // anything else, an error, or text after the value. Convert is given the
+    // end of the padded buffer the document is read from. A part of a long
+    // document is read in place, in the padded copy of the whole one, which
+    // is readable up to paddedEnd (simdjson asks only that the bytes after
+    // a text be there, whatever they hold); any other text is copied.
     template<typename Convert>
-    std::optional<Value> withDocument(std::string_view bytes, bool forPart, Convert&& convert)
+    std::optional<Value> withDocument(std::string_view bytes, char const* paddedEnd, Convert&& convert)
     {
         simdjson::ondemand::document document;
-        auto root = [&]() -> std::optional<Value> {
+        auto root = [&](char const* end) -> std::optional<Value> {
             bool scalar = true;
             simdjson::ondemand::value value;
             if (document.is_scalar().get(scalar) || scalar || document.get_value().get(value))
                 return std::nullopt;
-            auto converted = convert(value);
+            auto converted = convert(value, end);
             // Past the end there is no location.
             char const* rest = nullptr;
             if (!converted || !document.current_location().get(rest))
                 return std::nullopt;
             return converted;
         };
-        if (bytes.size() <= reuseUpTo) {
-            auto& buffers = threadBuffers(forPart);
-            char const* padded = buffers.paddedCopy(bytes);
-            if (buffers.parserForActiveKernel()
-                    .iterate(padded, bytes.size(), bytes.size() + simdjson::SIMDJSON_PADDING)
+        if (paddedEnd) {
+            if (threadBuffers(true)
+                    .parserForActiveKernel()
+                    .iterate(bytes.data(), bytes.size(), static_cast<std::size_t>(paddedEnd - bytes.data()))
                     .get(document))
                 return std::nullopt;
-            return root();
+            return root(paddedEnd);
+        }
+        std::size_t const capacity = bytes.size() + simdjson::SIMDJSON_PADDING;
+        if (bytes.size() <= reuseUpTo) {
+            auto& buffers = threadBuffers();
+            char const* padded = buffers.paddedCopy(bytes);
+            if (buffers.parserForActiveKernel().iterate(padded, bytes.size(), capacity).get(document))
+                return std::nullopt;
+            return root(padded + capacity);
         }
         simdjson::ondemand::parser parser;
         simdjson::padded_string padded(bytes);
         if (parser.allocate(bytes.size(), Json::maxDepth) != simdjson::SUCCESS || parser.iterate(padded).get(document))
             return std::nullopt;
-        return root();
+        return root(padded.data() + capacity);
     }
 
     // Any error leaves the document to the careful reader below, which either
@@ -280,9 +292,11 @@ namespace {
     // than the conversion the threads share, and the walk overlaps it.
     class SplitReader {
     public:
-        SplitReader(detail::DocumentBuilder& builder, std::size_t sizeHint)
+        // The document's text lies in a padded buffer ending at paddedEnd.
+        SplitReader(detail::DocumentBuilder& builder, std::size_t sizeHint, char const* paddedEnd)
             : m_builder(builder)
             , m_sizeHint(sizeHint)
+            , m_paddedEnd(paddedEnd)
             , m_skeleton(builder)
         {
         }
@@ -290,10 +304,15 @@ namespace {
         std::optional<Value> read(simdjson::ondemand::value root)
         {
             std::size_t const width = std::min(concurrentPerformWidth(), splitWidth);
+            // Each thread's arena is made here, with its first block sized
+            // for a share of the document (see ValueArena).
+            std::array<std::optional<detail::DocumentBuilder>, splitWidth> builders;
+            for (std::size_t i = 0; i < width; ++i)
+                builders[i].emplace(m_sizeHint / width);
             concurrentPerform(width, [&](std::size_t i) {
                 if (i == 0)
                     skim(root);
-                convertBatches(width);
+                convertBatches(*builders[i]);
             });
             if (m_failed.load(std::memory_order_relaxed))
                 return std::nullopt;
@@ -411,9 +430,8 @@ namespace {
         }
 
         // Takes batches as they come, until the walk is over and none is left.
-        void convertBatches(std::size_t width)
+        void convertBatches(detail::DocumentBuilder& builder)
         {
-            detail::DocumentBuilder builder(m_sizeHint / width);
             Converter converter(builder);
             for (;;) {
                 Batch* batch = nullptr;
@@ -430,13 +448,13 @@ namespace {
                     if (piece.text.empty())
                         continue;
                     converter.setDepth(piece.depth);
-                    auto converted
-                        = withDocument(piece.text, true, [&](simdjson::ondemand::value root) -> std::optional<Value> {
-                              Value value;
-                              if (!converter.convert(root, value))
-                                  return std::nullopt;
-                              return builder.finish(std::move(value));
-                          });
+                    auto converted = withDocument(piece.text, m_paddedEnd,
+                        [&](simdjson::ondemand::value root, char const*) -> std::optional<Value> {
+                            Value value;
+                            if (!converter.convert(root, value))
+                                return std::nullopt;
+                            return builder.finish(std::move(value));
+                        });
                     if (!converted) {
                         std::lock_guard lock(m_mutex);
                         m_failed.store(true, std::memory_order_relaxed);
@@ -478,6 +496,7 @@ namespace {
 
         detail::DocumentBuilder& m_builder;
         std::size_t const m_sizeHint;
+        char const* const m_paddedEnd;
         // The walk's own, until handed out.
         Converter m_skeleton;
         bool m_rootIsArray { false };
@@ -1119,14 +1138,15 @@ Result<Value> Json::parse(std::string_view bytes)
     std::size_t const sizeHint = bytes.size() * 3 + 256;
     bool const split = bytes.size() >= splitFrom && concurrentPerformWidth() > 1;
     detail::DocumentBuilder builder(split ? 64 * 1024 : sizeHint);
-    auto converted = withDocument(bytes, false, [&](simdjson::ondemand::value root) -> std::optional<Value> {
-        if (split)
-            return SplitReader(builder, sizeHint).read(root);
-        Value value;
-        if (!Converter(builder).convert(root, value))
-            return std::nullopt;
-        return builder.finish(std::move(value));
-    });
+    auto converted = withDocument(
+        bytes, nullptr, [&](simdjson::ondemand::value root, char const* paddedEnd) -> std::optional<Value> {
+            if (split)
+                return SplitReader(builder, sizeHint, paddedEnd).read(root);
+            Value value;
+            if (!Converter(builder).convert(root, value))
+                return std::nullopt;
+            return builder.finish(std::move(value));
+        });
     if (converted)
         return std::move(*converted);
     // Our reader either takes what simdjson won't (integers beyond 64 bits)

@@ -1,6 +1,7 @@
 #include "platform/core/Value.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -13,9 +14,6 @@ namespace core {
 namespace {
 
     std::atomic<size_t> indexBuilds { 0 };
-
-    // Below this size a linear scan beats hashing.
-    constexpr size_t indexThreshold = 16;
 
     // Keys are field names of 4 to 40 bytes: hashed eight bytes at a time
     // (words read with memcpy, the tail as one overlapping word), which costs
@@ -41,7 +39,7 @@ namespace {
         return hash ^ (hash >> 31);
     }
 
-    inline size_t hashKey(std::string_view key)
+    inline std::uint64_t hashKey(std::string_view key)
     {
         char const* bytes = key.data();
         size_t const size = key.size();
@@ -58,14 +56,45 @@ namespace {
             hash = mixWord(hash, byte(0) << 16 | byte(size / 2) << 8 | byte(size - 1));
         }
         hash *= 0x94d049bb133111ebull;
-        return static_cast<size_t>(hash ^ (hash >> 29));
+        return hash ^ (hash >> 29);
     }
 
-    // A key's bit in a dictionary's signature, from its length and last byte:
-    // field names of one object mostly differ in one or the other.
+    // A key's tag: its length and first and last bytes, mixed into one byte.
+    // The field names of one object mostly differ in one of them, and the
+    // tag costs a few instructions where a hash of the key takes more.
+    inline std::uint8_t keyTag(std::string_view key)
+    {
+        std::uint32_t const size = static_cast<std::uint32_t>(key.size());
+        std::uint32_t const ends = key.empty()
+            ? 0
+            : static_cast<std::uint32_t>(static_cast<unsigned char>(key.front())) << 8
+                | static_cast<unsigned char>(key.back());
+        return static_cast<std::uint8_t>(((size << 16 | ends) * 0x9e3779b1u) >> 24);
+    }
+
+    // A key's bit in a dictionary's signature, from its length and last byte.
     inline std::uint64_t keySignatureBit(std::string_view key)
     {
         return std::uint64_t(1) << ((key.size() * 7 + (key.empty() ? 0 : static_cast<unsigned char>(key.back()))) & 63);
+    }
+
+    // What an index slot keeps of a key's hash: the upper half, which the
+    // multiplication mixes best.
+    inline std::uint64_t slotHash(std::uint64_t hash) { return hash >> 32; }
+    constexpr std::uint64_t slotPositionMask = 0xffffffffu;
+
+    // Eight tags as one word, the first in the low byte: one load where
+    // bytes are in that order, shifts where they are not.
+    inline std::uint64_t tagWord(std::uint8_t const* tags)
+    {
+        std::uint64_t word = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&word, tags, sizeof word);
+        } else {
+            for (unsigned i = 0; i < 8; ++i)
+                word |= std::uint64_t(tags[i]) << (8 * i);
+        }
+        return word;
     }
 
     // Most keys of equal length differ in their first byte; the rest are
@@ -144,13 +173,20 @@ namespace detail {
     // everything in it when the last value pointing into it goes. What lives in
     // it is never destroyed one by one (nothing there needs it: its containers
     // take their memory from the arena, and the values in them are borrowed).
+    // The first block is taken at once, on the thread that makes the arena
+    // (where a long document's reader makes all of its parts' arenas: the
+    // thread that also frees them, mostly, and whose allocator has no frees
+    // of other threads to collect first); later ones, each twice the last,
+    // when the resource needs them.
     struct ValueArena {
         explicit ValueArena(size_t initialSize)
-            : resource(initialSize)
+            : first(new std::byte[initialSize])
+            , resource(first.get(), initialSize)
         {
         }
         ~ValueArena();
         std::atomic<size_t> refs { 1 };
+        std::unique_ptr<std::byte[]> first;
         std::pmr::monotonic_buffer_resource resource;
         // Parts of other documents placed in this one's arrays (a long
         // document is built in several arenas at once): one reference to
@@ -281,6 +317,9 @@ namespace detail {
     {
         if (text.empty())
             return {};
+        std::string_view& recent = m_recentKeys[keyTag(text)];
+        if (recent.size() == text.size() && keyEquals(recent, text))
+            return recent;
         if (m_keyRoom < text.size()) {
             // Blocks of a few kilobytes: one call to the arena per hundreds of keys.
             m_keyRoom = std::max<size_t>(text.size(), 4096);
@@ -290,6 +329,7 @@ namespace detail {
         std::memcpy(m_keyBytes, text.data(), text.size());
         m_keyBytes += text.size();
         m_keyRoom -= text.size();
+        recent = kept;
         return kept;
     }
 
@@ -333,8 +373,9 @@ Dictionary::Dictionary(std::pmr::polymorphic_allocator<> allocator)
 
 // One block for all the keys.
 Dictionary::Dictionary(Dictionary const& other)
-    : m_index(other.m_index)
+    : m_tags(other.m_tags)
     , m_signature(other.m_signature)
+    , m_index(other.m_index)
 {
     m_entries.reserve(other.m_entries.size());
     std::size_t total = 0;
@@ -359,8 +400,9 @@ Dictionary::Dictionary(Dictionary const& other)
 
 Dictionary::Dictionary(Dictionary&& other) noexcept
     : m_entries(std::move(other.m_entries))
-    , m_index(std::move(other.m_index))
+    , m_tags(other.m_tags)
     , m_signature(std::exchange(other.m_signature, 0))
+    , m_index(std::move(other.m_index))
     , m_keys(std::exchange(other.m_keys, nullptr))
     , m_deadKeyBytes(std::exchange(other.m_deadKeyBytes, 0))
     , m_keysInArena(other.m_keysInArena)
@@ -400,6 +442,7 @@ void Dictionary::swap(Dictionary& other) noexcept
 {
     m_entries.swap(other.m_entries);
     m_index.swap(other.m_index);
+    std::swap(m_tags, other.m_tags);
     std::swap(m_signature, other.m_signature);
     std::swap(m_keys, other.m_keys);
     std::swap(m_deadKeyBytes, other.m_deadKeyBytes);
@@ -469,43 +512,80 @@ void Dictionary::releaseKeys() noexcept
     m_deadKeyBytes = 0;
 }
 
+namespace {
+
+    // Apart from the tags' path, which then needs few registers saved.
+    [[gnu::noinline]] long findInIndex(
+        std::span<std::uint64_t const> index, Dictionary::Entries const& entries, std::string_view key)
+    {
+        size_t const mask = index.size() - 1;
+        std::uint64_t const wanted = slotHash(hashKey(key));
+        for (size_t slot = wanted & mask;; slot = (slot + 1) & mask) {
+            auto const stored = index[slot];
+            if (stored == 0)
+                return -1;
+            if (stored >> 32 == wanted) {
+                size_t const position = (stored & slotPositionMask) - 1;
+                if (keyEquals(entries[position].first, key))
+                    return static_cast<long>(position);
+            }
+        }
+    }
+
+}
+
 long Dictionary::findIndex(std::string_view key) const
 {
-    if (!(m_signature & keySignatureBit(key)))
-        return -1;
-    if (m_index.empty()) {
-        for (size_t i = 0; i < m_entries.size(); ++i) {
+    // The size says which (small ones keep no index), so a small
+    // dictionary's look-up reads its entries' bounds and tags, side by side,
+    // and not the index's.
+    if (m_entries.size() > taggedEntries && !m_index.empty())
+        return m_signature & keySignatureBit(key) ? findInIndex(m_index, m_entries, key) : -1;
+    // Bytes equal to the tag, found a word at a time: a zero byte of
+    // tags ^ pattern sets its high bit (and may set a few above it, which
+    // the key comparison then turns down); bytes past the last entry are
+    // masked off.
+    size_t const size = std::min(m_entries.size(), taggedEntries); // more have an index
+    std::uint64_t const pattern = 0x0101010101010101ull * keyTag(key);
+    for (size_t first = 0; first < size; first += 8) {
+        std::uint64_t const x = tagWord(m_tags.data() + first) ^ pattern;
+        std::uint64_t matches = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+        if (size - first < 8)
+            matches &= (std::uint64_t(1) << (8 * (size - first))) - 1;
+        for (; matches; matches &= matches - 1) {
+            size_t const i = first + static_cast<size_t>(std::countr_zero(matches)) / 8;
             if (keyEquals(m_entries[i].first, key))
                 return static_cast<long>(i);
         }
-        return -1;
     }
-    size_t mask = m_index.size() - 1;
-    for (size_t slot = hashKey(key) & mask;; slot = (slot + 1) & mask) {
-        auto stored = m_index[slot];
-        if (stored == 0)
-            return -1;
-        if (keyEquals(m_entries[stored - 1].first, key))
-            return static_cast<long>(stored - 1);
-    }
+    return -1;
 }
 
-void Dictionary::indexInsert(size_t position)
+void Dictionary::indexInsert(size_t position, std::uint64_t hash)
 {
-    size_t mask = m_index.size() - 1;
-    size_t slot = hashKey(m_entries[position].first) & mask;
+    size_t const mask = m_index.size() - 1;
+    std::uint64_t const upper = slotHash(hash);
+    size_t slot = upper & mask;
     while (m_index[slot] != 0)
         slot = (slot + 1) & mask;
-    m_index[slot] = static_cast<std::uint32_t>(position + 1);
+    m_index[slot] = upper << 32 | (position + 1);
+}
+
+void Dictionary::refreshTags()
+{
+    size_t const tagged = std::min(m_entries.size(), taggedEntries);
+    for (size_t i = 0; i < tagged; ++i)
+        m_tags[i] = keyTag(m_entries[i].first);
 }
 
 void Dictionary::rebuildIndex()
 {
+    refreshTags();
     m_signature = 0;
     for (auto const& entry : m_entries)
         m_signature |= keySignatureBit(entry.first);
     m_index.clear();
-    if (m_entries.size() < indexThreshold)
+    if (m_entries.size() <= taggedEntries)
         return;
     indexBuilds.fetch_add(1, std::memory_order_relaxed);
     size_t capacity = 32;
@@ -513,21 +593,21 @@ void Dictionary::rebuildIndex()
         capacity *= 2;
     m_index.assign(capacity, 0);
     for (size_t i = 0; i < m_entries.size(); ++i)
-        indexInsert(i);
+        indexInsert(i, hashKey(m_entries[i].first));
 }
 
 // Takes position out of the index (before its entry is erased) and moves
 // the positions after it down by one, without hashing every key again.
 void Dictionary::indexErase(size_t position)
 {
-    size_t mask = m_index.size() - 1;
-    size_t hole = hashKey(m_entries[position].first) & mask;
-    while (m_index[hole] != position + 1)
+    size_t const mask = m_index.size() - 1;
+    size_t hole = slotHash(hashKey(m_entries[position].first)) & mask;
+    while ((m_index[hole] & slotPositionMask) != position + 1)
         hole = (hole + 1) & mask;
     // Linear probing: later members of the cluster that may live in the
     // hole move into it, so that no probe stops early.
     for (size_t j = (hole + 1) & mask; m_index[j] != 0; j = (j + 1) & mask) {
-        size_t home = hashKey(m_entries[m_index[j] - 1].first) & mask;
+        size_t const home = (m_index[j] >> 32) & mask;
         bool reachable = hole < j ? (home > hole && home <= j) : (home > hole || home <= j);
         if (!reachable) {
             m_index[hole] = m_index[j];
@@ -536,7 +616,7 @@ void Dictionary::indexErase(size_t position)
     }
     m_index[hole] = 0;
     for (auto& stored : m_index) {
-        if (stored > position + 1)
+        if ((stored & slotPositionMask) > position + 1)
             --stored;
     }
 }
@@ -572,14 +652,17 @@ void Dictionary::append(std::string_view key, Value value) { appendStored(storeK
 
 void Dictionary::appendStored(std::string_view key, Value&& value)
 {
+    size_t const position = m_entries.size();
+    if (position < taggedEntries)
+        m_tags[position] = keyTag(key);
     m_signature |= keySignatureBit(key);
     m_entries.emplace_back(key, std::move(value));
-    if (m_entries.size() < indexThreshold)
+    if (m_entries.size() <= taggedEntries)
         return;
     if (m_index.empty() || m_entries.size() * 2 > m_index.size())
         rebuildIndex();
     else
-        indexInsert(m_entries.size() - 1);
+        indexInsert(position, hashKey(key));
 }
 
 bool Dictionary::remove(std::string_view key)
@@ -592,8 +675,10 @@ bool Dictionary::remove(std::string_view key)
     if (!m_keysInArena)
         m_deadKeyBytes += static_cast<std::uint32_t>(m_entries[static_cast<size_t>(i)].first.size());
     m_entries.erase(m_entries.begin() + i);
-    if (m_entries.size() < indexThreshold)
+    if (m_entries.size() <= taggedEntries)
         m_index.clear();
+    if (static_cast<size_t>(i) < taggedEntries)
+        refreshTags();
     packKeys();
     return true;
 }
@@ -747,11 +832,14 @@ namespace {
 
 // A container hands over its children's nodes before it goes, and those
 // that go with it wait in a list: a value nested however deep is freed
-// without recursion.
+// without recursion. The first few wait in place, so dropping an ordinary
+// value allocates nothing.
 void Value::destroy(detail::ValueNode* node) noexcept
 {
-    std::vector<detail::ValueNode*> pending;
-    auto handOver = [&pending](Value& child) {
+    std::array<detail::ValueNode*, 32> waiting;
+    size_t waitingCount = 0;
+    std::vector<detail::ValueNode*> more;
+    auto handOver = [&](Value& child) {
         if (!child.hasNode() || child.m_borrowed)
             return;
         auto* held = child.m_scalar.node;
@@ -763,10 +851,12 @@ void Value::destroy(detail::ValueNode* node) noexcept
         }
         if (held->refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
             return;
-        if (held->type == Type::Array || held->type == Type::Dictionary)
-            pending.push_back(held);
-        else
+        if (held->type != Type::Array && held->type != Type::Dictionary)
             deleteNode(held);
+        else if (waitingCount < waiting.size())
+            waiting[waitingCount++] = held;
+        else
+            more.push_back(held);
     };
     for (;;) {
         if (node->type == Type::Array) {
@@ -777,10 +867,14 @@ void Value::destroy(detail::ValueNode* node) noexcept
                 handOver(entry.second);
         }
         deleteNode(node);
-        if (pending.empty())
+        if (!more.empty()) {
+            node = more.back();
+            more.pop_back();
+        } else if (waitingCount) {
+            node = waiting[--waitingCount];
+        } else {
             return;
-        node = pending.back();
-        pending.pop_back();
+        }
     }
 }
 

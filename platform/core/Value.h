@@ -2,6 +2,7 @@
 
 #include "platform/core/Date.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
@@ -33,7 +34,8 @@ using Array = std::pmr::vector<Value>;
 // Keys in insertion order, as decoded documents keep them. Large
 // dictionaries keep a hash index of entry positions beside the entries.
 // An entry is a view of its key and the value: the key's bytes belong to
-// the dictionary, in its document's arena or in blocks of its own, and
+// the dictionary, in its document's arena (where the dictionaries of one
+// document share the bytes of equal keys) or in blocks of its own, and
 // never change while the entry is there (a key stays where it is until the
 // dictionary is written to).
 class Dictionary {
@@ -84,11 +86,16 @@ public:
 private:
     friend class Value;
     friend class detail::DocumentBuilder;
+    // Entries up to this many are found by their tags alone; larger
+    // dictionaries keep a hash index too.
+    static constexpr std::size_t taggedEntries = 16;
+
     // Appends with a key already where this dictionary's keys live.
     void appendStored(std::string_view key, Value&& value);
     long findIndex(std::string_view key) const;
     void rebuildIndex();
-    void indexInsert(size_t position);
+    void refreshTags();
+    void indexInsert(size_t position, std::uint64_t hash);
     void indexErase(size_t position);
     // The key's bytes copied to where this dictionary keeps its keys.
     std::string_view storeKey(std::string_view key);
@@ -97,9 +104,18 @@ private:
     void swap(Dictionary& other) noexcept;
 
     Entries m_entries;
-    std::pmr::vector<std::uint32_t> m_index; // open addressing, 0 = empty, else position + 1
-    // A bit per key (keySignatureBit): most look-ups of an absent key end on it.
+    // A byte made from each key's length and end bytes (see keyTag), for the
+    // first taggedEntries entries, next to the entries' address: a look-up
+    // reads them and then only the entry whose tag matches, not every key
+    // before it.
+    std::array<std::uint8_t, taggedEntries> m_tags {};
+    // For larger dictionaries, a bit per key (keySignatureBit): most
+    // look-ups of an absent key end on it, before the index is read.
     std::uint64_t m_signature { 0 };
+    // For larger dictionaries: open addressing, 0 = empty, else the key's
+    // hash's upper half above position + 1, so a probe reads an entry only
+    // when the hashes agree.
+    std::pmr::vector<std::uint64_t> m_index;
     // The newest block holding the keys of a dictionary on the heap; each
     // block begins with the address of the one before (see KeyBlockHeader).
     char* m_keys { nullptr };
@@ -378,12 +394,17 @@ namespace detail {
 
     private:
         template<typename T> Value node(Value::Type, T&& payload);
+        // The key's bytes in the arena: those of an equal key seen recently
+        // when there is one (see m_recentKeys), else a copy.
         std::string_view key(std::string_view text);
 
         ValueArena* m_arena;
         // The rest of the arena block that new keys go to.
         char* m_keyBytes { nullptr };
         size_t m_keyRoom { 0 };
+        // The last key stored under each tag: a document's thousands of
+        // dictionaries mostly repeat a few keys, which then keep one copy each.
+        std::array<std::string_view, 256> m_recentKeys {};
     };
 
 }

@@ -692,3 +692,27 @@ TEST(JsonTest, LongDocumentsReadInPartsKeepScalarsOrderAndTheLastOfARepeatedKey)
     EXPECT_EQ(parsed(body), list);
     EXPECT_EQ(parsed(Json::write(Value::array({ list, 1, "tail" }))), Value::array({ list, 1, "tail" }));
 }
+
+// The objects of a document mostly repeat a few keys, whose bytes it keeps
+// once; one object here holds more different keys than the decoder
+// remembers, and keys share first bytes and prefixes.
+TEST(JsonTest, KeysRepeatedAcrossADocumentAndManyDifferentOnes)
+{
+    core::Array assets;
+    for (int i = 0; i < 300; ++i)
+        assets.push_back(Value::dictionary({ { "image", i }, { "images", Value::array({ i }) },
+            { "imageURL", fmt::format("http://img/{}", i) }, { "id", i % 7 == 0 }, { "i", Value() } }));
+    core::Dictionary many;
+    for (int i = 0; i < 6000; ++i)
+        many.set(fmt::format("key-{}", i), i);
+    Value built = Value::dictionary({ { "assets", Value(std::move(assets)) }, { "many", Value(std::move(many)) } });
+    Value doc = parsed(Json::write(built));
+    EXPECT_EQ(doc, built);
+    for (int i : { 0, 4095, 4096, 5999 })
+        EXPECT_EQ(doc["many"][fmt::format("key-{}", i)], Value(i));
+    EXPECT_FALSE(doc["many"].asDictionary()->contains("key-6000"));
+    auto const& first = doc["assets"][0].asDictionary()->entries();
+    auto const& last = doc["assets"][299].asDictionary()->entries();
+    for (size_t i = 0; i < first.size(); ++i)
+        EXPECT_EQ(first[i].first.data(), last[i].first.data()) << first[i].first;
+}

@@ -276,3 +276,69 @@ TEST(ValueTest, KeysStayWithTheirDictionaryThroughRemovalsCopiesAndMoves)
     heap.set("after", 1);
     EXPECT_EQ(heap.entries().back().first, "after");
 }
+
+// A look-up reads a byte of each key's hash before the key itself, and a
+// large dictionary's index compares hashes first: with sixteen keys about a
+// third of the dictionaries hold two of one tag. Keys share first bytes and
+// prefixes; removals move the tags of the keys after them.
+TEST(ValueTest, LookUpsFindEveryKeyWhateverPartOfItsHashOthersShare)
+{
+    char const* const prefixes[] = { "image", "imageURL", "i" };
+    auto expectLookUps = [](core::Dictionary const& d, std::vector<std::string> const& keys, std::string const& note) {
+        ASSERT_EQ(d.size(), keys.size()) << note;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            EXPECT_EQ(d.entries()[i].first, keys[i]) << note;
+            Value const* found = d.find(keys[i]);
+            ASSERT_NE(found, nullptr) << note << " " << keys[i];
+            EXPECT_EQ(found, &d.entries()[i].second) << note << " " << keys[i];
+            EXPECT_FALSE(d.contains(keys[i] + "x")) << note;
+            EXPECT_FALSE(d.contains("#" + keys[i].substr(1))) << note;
+        }
+    };
+    for (size_t count : { 1, 2, 8, 9, 15, 16, 17, 40 }) {
+        for (int round = 0; round < 60; ++round) {
+            std::string const note = fmt::format("{} keys, round {}", count, round);
+            std::vector<std::string> keys;
+            core::Dictionary d;
+            for (size_t i = 0; i < count; ++i) {
+                keys.push_back(
+                    fmt::format("{}{}", prefixes[(i + static_cast<size_t>(round)) % 3], round * 100 + 7 * i));
+                d.set(keys.back(), static_cast<int>(i));
+            }
+            expectLookUps(d, keys, note);
+            for (size_t at : { count / 2, size_t(0) }) {
+                if (keys.empty())
+                    break;
+                EXPECT_TRUE(d.remove(keys[at])) << note;
+                keys.erase(keys.begin() + static_cast<long>(at));
+                expectLookUps(d, keys, note + " after a removal");
+            }
+            d.set("again", 1);
+            keys.push_back("again");
+            expectLookUps(d, keys, note + " after a removal and a set");
+            core::Dictionary copy = d;
+            expectLookUps(copy, keys, note + " copied");
+        }
+    }
+}
+
+// Dropping a value frees the containers it alone holds, however many wait at
+// once (a few in place, more beyond: LeakSanitizer sees any left), and spares
+// those held elsewhere too.
+TEST(ValueTest, DroppingContainersOfContainersFreesThemAndSparesSharedOnes)
+{
+    for (int width : { 0, 1, 31, 32, 33, 100 }) {
+        Value const shared = Value::array({ 1, "shared" });
+        core::Array outer;
+        for (int i = 0; i < width; ++i)
+            outer.push_back(Value::dictionary(
+                { { "inner", Value::array({ i, Value::dictionary({ { "k", i } }) }) }, { "shared", shared } }));
+        Value whole(std::move(outer));
+        Value kept = width ? whole[width - 1]["inner"] : Value();
+        whole = Value();
+        EXPECT_EQ(shared, Value::array({ 1, "shared" })) << width;
+        if (width) {
+            EXPECT_EQ(kept, Value::array({ width - 1, Value::dictionary({ { "k", width - 1 } }) })) << width;
+        }
+    }
+}
