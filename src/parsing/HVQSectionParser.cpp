@@ -24,8 +24,9 @@ namespace {
 constexpr int promotionalInteractiveType = 3;
 // Fewer assets than this per thread cost more to hand out than they save.
 constexpr std::size_t assetsPerThread = 8;
-// Beyond this, threads mostly wait on the shared XML queue (taglines).
-constexpr std::size_t readingThreads = 4;
+// Beyond this, threads mostly wait on the shared XML queue (bodies, taglines)
+// and cost processor time for no wall time (8 measured no faster).
+constexpr std::size_t readingThreads = 6;
 inline constexpr std::string_view carouselGroupName = "Carousel";
 
 std::vector<std::shared_ptr<HVQKAPIAsset>> asAssets(std::vector<std::shared_ptr<HVQKAPIArticle>> const& articles)
