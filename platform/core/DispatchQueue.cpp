@@ -202,8 +202,12 @@ void DispatchQueue::passOn()
 
 void DispatchQueue::handTo(SyncWaiter& waiter)
 {
+    // Read before the turn is given: a polling caller that sees its turn
+    // leaves at once, and its waiter (on its stack) with it. A sleeping one
+    // needs m_mutex, held here, to leave.
+    bool const sleeping = waiter.sleeping;
     waiter.turn.store(true, std::memory_order_release);
-    if (waiter.sleeping)
+    if (sleeping)
         waiter.woken.notify_one();
 }
 
