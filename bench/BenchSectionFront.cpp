@@ -93,13 +93,12 @@ public:
     }
 
     // What the window host does for a frame: the commit, then the drawing
-    // of what changed in the window's kept pixels at the screen's scale
-    // (on as many threads as pay, or on threads of them).
-    void frame(std::size_t threads = 0)
+    // of what changed in the window's kept pixels at the screen's scale.
+    void frame()
     {
         m_harness->window().commit();
         auto start = std::chrono::steady_clock::now();
-        auto drawn = m_frames.draw(m_harness->window(), { .threads = threads });
+        auto drawn = m_frames.draw(m_harness->window());
         if (!drawn)
             std::abort();
         benchmark::DoNotOptimize(drawn.value());
@@ -122,7 +121,6 @@ DemoNewspaper& newspaper()
     return paper;
 }
 
-// The argument is the drawing's threads: 0 as many as pay, 1 one.
 void BM_FrontFirstFrame(benchmark::State& state)
 {
     auto& paper = newspaper();
@@ -134,7 +132,7 @@ void BM_FrontFirstFrame(benchmark::State& state)
         state.ResumeTiming();
         front->loadSections();
         core::RunLoop::main().runUntilIdle();
-        paper.frame(std::size_t(state.range(0)));
+        paper.frame();
         sections = front->sections().size();
         benchmark::DoNotOptimize(front->collectionView()->visibleCells().size());
     }
@@ -171,6 +169,5 @@ void BM_FrontScrollStep(benchmark::State& state)
 
 }
 
-// Processor time is the whole process's, the drawing threads' included.
-BENCHMARK(BM_FrontFirstFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrontFirstFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrontScrollStep)->Unit(benchmark::kMillisecond);

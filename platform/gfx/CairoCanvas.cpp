@@ -600,18 +600,6 @@ namespace {
 
 }
 
-void CairoCanvas::keepScaledPicture(
-    std::shared_ptr<Image const> const& image, AffineTransform const& toDevice, Rect const& rect)
-{
-    if (!image || rect.isNull())
-        return;
-    forEachPiece(*image, rect, [&](double sx, double sy, double sw, double sh, Rect const& to) {
-        Point at;
-        if (cairo_surface_t* kept = keptPiece(image, toDevice, sx, sy, sw, sh, to, at))
-            cairo_surface_destroy(kept);
-    });
-}
-
 void CairoCanvas::drawImageInto(std::shared_ptr<Image const> const& picture, Rect const& rect)
 {
     forEachPiece(*picture, rect, [&](double sx, double sy, double sw, double sh, Rect const& to) {

@@ -40,11 +40,6 @@ public:
     // them, has pixels that stay the same drawn in part or moved by whole
     // device pixels (kept, or not scaled at all).
     static bool drawsPictureStably(AffineTransform const& toDevice, Rect const& rect);
-    // Scales and keeps now what a canvas keeping pictures will copy when it
-    // draws image into rect under toDevice: the pictures of a frame can be
-    // scaled side by side on several threads before it is drawn. Any thread.
-    static void keepScaledPicture(
-        std::shared_ptr<Image const> const& image, AffineTransform const& toDevice, Rect const& rect);
 
     void save() override;
     void restore() override;

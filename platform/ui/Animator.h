@@ -67,8 +67,8 @@ public:
     // The in-flight value of a view's property in the timed mode.
     std::optional<AnimatedValue> presentationValue(View const& view, std::string_view property) const;
     // While set, presentation values are those of this instant rather than
-    // of the clock's now: a frame painted in bands on several threads shows
-    // one moment in every band. Set and cleared on the main thread.
+    // of the clock's now: a frame painted region by region shows one
+    // moment in every region. Set and cleared on the main thread.
     void setPresentationTime(std::optional<double> now) { m_presentationTime = now; }
     // True while timed animations run.
     bool hasRunningAnimations() const { return !m_running.empty(); }

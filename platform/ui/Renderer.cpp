@@ -1,7 +1,6 @@
 #include "platform/ui/Renderer.h"
 
 #include "platform/core/Clock.h"
-#include "platform/core/DispatchQueue.h"
 #include "platform/core/FileManager.h"
 #include "platform/gfx/CairoCanvas.h"
 #include "platform/gfx/Image.h"
@@ -13,7 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cairo.h>
 #include <cmath>
 #include <cstdlib>
@@ -22,7 +20,6 @@
 #include <fmt/format.h>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <unordered_map>
 
 namespace ui {
@@ -76,8 +73,8 @@ namespace {
 
     // Blurring is the costly part of a frame, and most shadows repeat (cells
     // of one size), so each distinct shadow is drawn once into an image
-    // (blurred, with the shape itself cleared out) and reused. The tiles of
-    // a frame look them up at once.
+    // (blurred, with the shape itself cleared out) and reused. Views are
+    // drawn on the main thread only, so the cache is its alone.
     struct ShadowImage {
         gfx::Rect region; // relative to the shape's bounds' origin
         std::shared_ptr<gfx::Image> image;
@@ -87,7 +84,6 @@ namespace {
     // itself cleared out.
     ShadowImage shadowImage(gfx::Path const& local, gfx::Size size, Layer const& layer, gfx::Color color, double scale)
     {
-        static std::mutex mutex;
         static std::map<std::vector<double>, ShadowImage> cache;
         std::vector<double> key { scale, layer.shadowRadius(), layer.shadowOffset().width, layer.shadowOffset().height,
             color.red(), color.green(), color.blue(), color.alpha(), double(local.usesEvenOddFillRule()) };
@@ -98,35 +94,28 @@ namespace {
                 key.push_back(p.y);
             }
         }
-        {
-            std::lock_guard lock(mutex);
-            if (auto it = cache.find(key); it != cache.end())
-                return it->second;
-        }
-        // Drawn unlocked: two tiles that both miss draw the same pixels.
-        {
-            double reach = layer.shadowRadius() * 3 + 2;
-            gfx::Rect shapeRect { { 0, 0 }, size };
-            auto region = shapeRect.offset(layer.shadowOffset().width, layer.shadowOffset().height)
-                              .unionWith(shapeRect)
-                              .inset(-reach, -reach)
-                              .integral();
-            ShadowImage made { region, nullptr };
-            gfx::ImageContext context(region.size, false, scale);
-            auto& c = context.canvas();
-            c.translate(-region.minX(), -region.minY());
-            c.setShadow(gfx::Shadow { layer.shadowOffset(), layer.shadowRadius(), color });
-            c.fill(local, color);
-            c.setShadow(std::nullopt);
-            // What the view covers is not painted twice.
-            c.setBlendMode(gfx::BlendMode::Clear);
-            c.fill(local, gfx::Color::black());
-            made.image = context.image();
-            std::lock_guard lock(mutex);
-            if (cache.size() >= 256)
-                cache.clear();
-            return cache.emplace(std::move(key), std::move(made)).first->second;
-        }
+        if (auto it = cache.find(key); it != cache.end())
+            return it->second;
+        double reach = layer.shadowRadius() * 3 + 2;
+        gfx::Rect shapeRect { { 0, 0 }, size };
+        auto region = shapeRect.offset(layer.shadowOffset().width, layer.shadowOffset().height)
+                          .unionWith(shapeRect)
+                          .inset(-reach, -reach)
+                          .integral();
+        ShadowImage made { region, nullptr };
+        gfx::ImageContext context(region.size, false, scale);
+        auto& c = context.canvas();
+        c.translate(-region.minX(), -region.minY());
+        c.setShadow(gfx::Shadow { layer.shadowOffset(), layer.shadowRadius(), color });
+        c.fill(local, color);
+        c.setShadow(std::nullopt);
+        // What the view covers is not painted twice.
+        c.setBlendMode(gfx::BlendMode::Clear);
+        c.fill(local, gfx::Color::black());
+        made.image = context.image();
+        if (cache.size() >= 256)
+            cache.clear();
+        return cache.emplace(std::move(key), std::move(made)).first->second;
     }
 
     // A rectangle's shadow is the same all along each edge away from the
@@ -316,8 +305,7 @@ namespace {
     // The whole device pixels around a rect.
     gfx::Rect outerPixels(gfx::Rect r);
 
-    // What views paint, each reckoned once: a frame's are reckoned on the
-    // main thread before its tiles are painted, which then only read them.
+    // What views paint, each reckoned once a frame.
     class PaintBounds {
     public:
         // What a view and its subviews paint, in its space (bounds origin
@@ -347,17 +335,6 @@ namespace {
             return r;
         }
 
-        std::optional<gfx::Rect> knownSubtree(View const& view) const
-        {
-            auto it = m_subtrees.find(&view);
-            return it != m_subtrees.end() ? std::optional(it->second) : std::nullopt;
-        }
-        std::optional<gfx::Rect> knownContent(View const& view) const
-        {
-            auto it = m_contents.find(&view);
-            return it != m_contents.end() ? std::optional(it->second) : std::nullopt;
-        }
-
     private:
         std::unordered_map<View const*, gfx::Rect> m_subtrees;
         std::unordered_map<View const*, gfx::Rect> m_contents;
@@ -365,11 +342,11 @@ namespace {
 
     class Painter {
     public:
-        // shared, when given, holds the bounds of every view drawn.
-        explicit Painter(gfx::Canvas& canvas, PaintBounds const* shared = nullptr)
+        // bounds keeps what the views paint for the painters of one frame.
+        Painter(gfx::Canvas& canvas, PaintBounds& bounds)
             : m_canvas(canvas)
             , m_cairo(cairoOf(canvas))
-            , m_shared(shared)
+            , m_bounds(bounds)
         {
             if (m_cairo) {
                 cairo_matrix_t matrix;
@@ -389,20 +366,8 @@ namespace {
         void draw(View& view, bool applyPosition, bool skipBackground = false);
 
     private:
-        gfx::Rect subtreeBounds(View const& view)
-        {
-            if (m_shared)
-                if (auto r = m_shared->knownSubtree(view))
-                    return *r;
-            return m_own.subtree(view);
-        }
-        gfx::Rect contentBounds(View const& view)
-        {
-            if (m_shared)
-                if (auto r = m_shared->knownContent(view))
-                    return *r;
-            return m_own.content(view);
-        }
+        gfx::Rect subtreeBounds(View const& view) { return m_bounds.subtree(view); }
+        gfx::Rect contentBounds(View const& view) { return m_bounds.content(view); }
 
         // Whether rect (user space) misses the region drawn.
         // Whether a subview's opaque square background, painted later,
@@ -431,8 +396,7 @@ namespace {
         cairo_t* m_cairo;
         gfx::Rect m_deviceClip;
         View const* m_cover = nullptr;
-        PaintBounds const* m_shared;
-        PaintBounds m_own;
+        PaintBounds& m_bounds;
     };
 
     // A sublayer: in its parent's space at its frame.
@@ -727,10 +691,10 @@ namespace {
 
     // Draws what the window shows over the pixels of region (whole device
     // pixels) of surface, whose origin is the window's, leaving the rest as
-    // it was. Every pixel of region is written. bounds, when given, holds
-    // what every view of the window paints.
+    // it was. Every pixel of region is written. bounds keeps what the views
+    // paint for the regions of one frame.
     void paintWindow(Window& window, cairo_surface_t* surface, double scale, gfx::Rect region,
-        RenderOptions const& options, PaintBounds const* bounds, bool allowHoles = true)
+        RenderOptions const& options, PaintBounds& bounds, bool allowHoles = true)
     {
         if (region.isNull() || region.isEmpty())
             return;
@@ -836,7 +800,8 @@ gfx::Rect Renderer::contentRect(ContentMode mode, gfx::Size image, gfx::Rect b)
 
 void Renderer::drawView(View& view, gfx::Canvas& canvas)
 {
-    Painter painter(canvas);
+    PaintBounds bounds;
+    Painter painter(canvas, bounds);
     painter.draw(view, true);
 }
 
@@ -866,7 +831,8 @@ core::Result<std::shared_ptr<gfx::Image>> Renderer::renderView(View& view, Rende
     cairo_scale(cr, scale, scale);
     {
         gfx::CairoCanvas canvas(cr, scale);
-        Painter painter(canvas);
+        PaintBounds bounds;
+        Painter painter(canvas, bounds);
         painter.draw(view, false);
     }
     cairo_destroy(cr);
@@ -964,17 +930,6 @@ namespace {
         bool filtered = false;
         // Where (device pixels): a picture's rect, a shadow's bands.
         std::vector<gfx::Rect> filteredRects;
-        // Its space to the surface's, and the clips above (device pixels).
-        gfx::AffineTransform toDevice;
-        gfx::Rect clip;
-        // Its contents, drawn into rect (its space) under toDevice, when they
-        // are scaled once and kept: they can be scaled ahead of the drawing.
-        struct Picture {
-            std::shared_ptr<gfx::Image const> image;
-            gfx::AffineTransform toDevice;
-            gfx::Rect rect;
-        };
-        std::optional<Picture> picture;
     };
     using PaintRecords = std::unordered_map<View const*, PaintRecord>;
 
@@ -1091,10 +1046,7 @@ namespace {
             key.push_back(-4);
             record.filtered = hasShadow(layer);
             if (auto const& image = layer.contents()) {
-                if (drawnStably(view, m, *image))
-                    record.picture = PaintRecord::Picture { image, m,
-                        Renderer::contentRect(view.contentMode(), image->size(), local) };
-                else
+                if (!drawnStably(view, m, *image))
                     record.filtered = true;
                 record.images.push_back(image);
                 key.insert(key.end(), { identity(image.get()), double(int(view.contentMode())) });
@@ -1112,8 +1064,6 @@ namespace {
             appendSublayers(layer, record);
             if (record.filtered)
                 record.filteredRects = filteredRects(view, m, context.clip, record);
-            record.toDevice = m;
-            record.clip = context.clip;
             m_records.emplace(&view, std::move(record));
 
             for (auto const& child : view.subviews())
@@ -1130,51 +1080,6 @@ namespace {
                     m, Renderer::contentRect(view.contentMode(), image.size(), localRectOf(view)));
         }
 
-    public:
-        // Where a view draws edges neither level nor upright (turned,
-        // rounded, paths), whose antialiasing Cairo reckons from where a
-        // clip's edge cuts them: drawn in pieces, they come out a little
-        // otherwise. Reckoned only for frames drawn in tiles.
-        static std::vector<gfx::Rect> slantedRects(View const& view, PaintRecord const& record)
-        {
-            auto const& m = record.toDevice;
-            auto clip = record.clip;
-            auto const& layer = view.layer();
-            bool paints = !record.rect.isNull() && !record.rect.isEmpty();
-            if (!paints)
-                return {};
-            // Turned, or through a shape mask, everything it draws is slanted.
-            if (m.b != 0 || m.c != 0 || layer.mask())
-                return { record.rect };
-            auto slanted = [](gfx::DisplayOp const& op) {
-                if (auto const* o = std::get_if<gfx::op::FillPath>(&op))
-                    return !o->path.isRect();
-                if (auto const* o = std::get_if<gfx::op::StrokePath>(&op))
-                    return !o->path.isRect();
-                if (auto const* o = std::get_if<gfx::op::ClipPath>(&op))
-                    return !o->path.isRect();
-                if (auto const* o = std::get_if<gfx::op::Concat>(&op))
-                    return o->transform.b != 0 || o->transform.c != 0;
-                return false;
-            };
-            auto const& ops = view.displayList().ops();
-            if (std::any_of(ops.begin(), ops.end(), slanted))
-                return { record.rect };
-            for (auto const& sub : layer.sublayers())
-                if (sub
-                    && (dynamic_cast<ShapeLayer const*>(sub.get()) || sub->cornerRadius() > 0
-                        || !sub->transform3D().isIdentity()))
-                    return { record.rect };
-            // A rounded background, border or clip: its corners.
-            std::vector<gfx::Rect> corners;
-            if (layer.cornerRadius() > 0)
-                for (auto const& c : CoverSearch::cornerPixels(m, localRectOf(view), layer.cornerRadius()))
-                    if (auto r = c.inset(-2, -2).intersection(clip); !r.isNull() && !r.isEmpty())
-                        corners.push_back(r);
-            return corners;
-        }
-
-    private:
         static std::vector<gfx::Rect> filteredRects(
             View const& view, gfx::AffineTransform const& m, gfx::Rect clip, PaintRecord const& record)
         {
@@ -1489,147 +1394,14 @@ namespace {
             walk.visit(window.overlayView(), true, root);
     }
 
-    // A large region is drawn in tiles on several threads, each tile over
-    // its own surface of the pixels, so that no two threads share any
-    // drawing state (Cairo sets the clip of a surface's pixel image as it
-    // draws). Tiles rather than bands of rows: the pictures of a row of
-    // cells, the costliest to draw, then land on different threads. Smaller
-    // regions cost more to hand out than they save.
-    constexpr double TiledPixels = 512 * 512;
-    constexpr double TileSide = 64;
-    constexpr std::size_t MostThreads = 4;
-
-    std::size_t threadCount(gfx::Rect region, RenderOptions const& options)
-    {
-        if (options.threads == 1 || region.isNull() || region.isEmpty())
-            return 1;
-        if (options.threads > 1)
-            return options.threads;
-        if (region.width() * region.height() < TiledPixels)
-            return 1;
-        return std::min(MostThreads, core::concurrentPerformWidth());
-    }
-
-    // from, to and about count - 1 cuts between, whole pixels, none inside a
-    // span (the spans sorted by their start).
-    std::vector<double> cutsAlong(
-        double from, double to, std::size_t count, std::vector<std::pair<double, double>> const& spans)
-    {
-        // Merged: the open intervals a cut may not fall in.
-        std::vector<std::pair<double, double>> closed;
-        for (auto const& span : spans)
-            if (!closed.empty() && span.first < closed.back().second)
-                closed.back().second = std::max(closed.back().second, span.second);
-            else
-                closed.push_back(span);
-        auto allowed = [&](double at) {
-            auto it = std::upper_bound(closed.begin(), closed.end(), std::pair { at, double(INFINITY) });
-            if (it == closed.begin() || at >= (--it)->second)
-                return at;
-            // Out of the span, to its nearer end.
-            return at - it->first <= it->second - at ? it->first : it->second;
-        };
-        std::vector<double> cuts { from };
-        for (std::size_t i = 1; i < count; ++i)
-            if (double at = allowed(std::round(from + (to - from) * double(i) / double(count)));
-                at > cuts.back() && at < to)
-                cuts.push_back(at);
-        cuts.push_back(to);
-        return cuts;
-    }
-
-    // Tiles of region, up to count a side, each holding whole every blurred
-    // shadow (which reads around what it draws), every scaled picture
-    // (whose filtering lines up with the region drawn) and every slanted
-    // edge that reaches into it, so that each comes out as one drawing of
-    // the region draws it.
-    std::vector<gfx::Rect> tilesOf(gfx::Rect region, std::size_t count, PaintRecords const& records)
-    {
-        std::vector<gfx::Rect> whole;
-        auto keep = [&](gfx::Rect r) {
-            if (!r.isNull() && r.intersects(region))
-                whole.push_back(r);
-        };
-        for (auto const& [view, record] : records) {
-            if (record.blurs)
-                keep(record.rect);
-            for (auto const& f : record.filteredRects)
-                keep(f);
-            if (record.rect.intersects(region))
-                for (auto const& f : RecordWalk::slantedRects(*view, record))
-                    keep(f);
-        }
-        auto spans = [&](gfx::Rect within, bool rows) {
-            std::vector<std::pair<double, double>> out;
-            for (auto const& r : whole)
-                if (r.intersects(within))
-                    out.push_back(rows ? std::pair { r.minY(), r.maxY() } : std::pair { r.minX(), r.maxX() });
-            std::sort(out.begin(), out.end());
-            return out;
-        };
-        auto side = [&](double length) { return std::clamp(std::size_t(length / TileSide), std::size_t(1), count); };
-        std::vector<gfx::Rect> tiles;
-        auto rows = cutsAlong(region.minY(), region.maxY(), side(region.height()), spans(region, true));
-        for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
-            gfx::Rect band { region.minX(), rows[i], region.width(), rows[i + 1] - rows[i] };
-            auto columns = cutsAlong(band.minX(), band.maxX(), side(band.width()), spans(band, false));
-            for (std::size_t j = 0; j + 1 < columns.size(); ++j)
-                tiles.push_back({ columns[j], band.minY(), columns[j + 1] - columns[j], band.height() });
-        }
-        return tiles;
-    }
-
-    // Draws the rects (whole device pixels, apart) of surface; records hold
-    // the window's paint when a rect is to be tiled.
+    // Draws the rects (whole device pixels, apart) of surface.
     void paintRegions(Window& window, cairo_surface_t* surface, double scale, std::vector<gfx::Rect> const& rects,
-        RenderOptions const& options, PaintRecords const& records)
+        RenderOptions const& options)
     {
-        // Reckoned here, so that the tiles' painters only read the views.
+        // Reckoned once for all the rects.
         PaintBounds bounds;
-        bounds.subtree(window);
-        if (window.hasOverlayView())
-            bounds.subtree(window.overlayView());
-        for (auto const& r : rects) {
-            std::size_t threads = threadCount(r, options);
-            auto tiles = threads > 1 ? tilesOf(r, threads, records) : std::vector<gfx::Rect> { r };
-            if (tiles.size() <= 1) {
-                paintWindow(window, surface, scale, r, options, &bounds);
-                continue;
-            }
-            // The first scaling of the pictures, the costliest part of a
-            // first frame, side by side whatever tiles they fall in.
-            std::vector<PaintRecord::Picture const*> pictures;
-            for (auto const& [view, record] : records)
-                if (record.picture && record.rect.intersects(r))
-                    pictures.push_back(&*record.picture);
-            std::atomic<std::size_t> nextPicture { 0 };
-            core::concurrentPerform(std::min(threads, pictures.size()), [&](std::size_t) {
-                for (std::size_t i; (i = nextPicture.fetch_add(1, std::memory_order_relaxed)) < pictures.size();)
-                    gfx::CairoCanvas::keepScaledPicture(pictures[i]->image, pictures[i]->toDevice, pictures[i]->rect);
-            });
-            cairo_surface_flush(surface);
-            unsigned char* data = cairo_image_surface_get_data(surface);
-            int stride = cairo_image_surface_get_stride(surface);
-            int width = cairo_image_surface_get_width(surface);
-            // Each thread takes the next tile left, largest first.
-            std::sort(tiles.begin(), tiles.end(),
-                [](gfx::Rect a, gfx::Rect b) { return a.width() * a.height() > b.width() * b.height(); });
-            std::atomic<std::size_t> next { 0 };
-            core::concurrentPerform(std::min(threads, tiles.size()), [&](std::size_t) {
-                for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < tiles.size();) {
-                    auto const& tile = tiles[i];
-                    // From the first pixel, so that every pixel keeps its
-                    // place and a picture drawn turned samples as in one
-                    // drawing; the clip keeps the tile to its own pixels.
-                    cairo_surface_t* pixels = cairo_image_surface_create_for_data(
-                        data, CAIRO_FORMAT_ARGB32, width, int(tile.maxY()), stride);
-                    paintWindow(window, pixels, scale, tile, options, &bounds);
-                    cairo_surface_flush(pixels);
-                    cairo_surface_destroy(pixels);
-                }
-            });
-            cairo_surface_mark_dirty_rectangle(surface, int(r.minX()), int(r.minY()), int(r.width()), int(r.height()));
-        }
+        for (auto const& r : rects)
+            paintWindow(window, surface, scale, r, options, bounds);
     }
 
 }
@@ -1644,16 +1416,8 @@ core::Result<std::shared_ptr<gfx::Image>> Renderer::render(Window& window, Rende
         return surface.error();
     cairo_surface_t* s = surface.value();
     gfx::Rect whole { 0, 0, double(cairo_image_surface_get_width(s)), double(cairo_image_surface_get_height(s)) };
-    // The tiles keep clear of what must be drawn whole, known from the records.
-    PaintRecords records;
-    if (threadCount(whole, options) > 1)
-        recordWindow(window, scale, whole, records);
-    paintRegions(window, s, scale, { whole }, options, records);
+    paintRegions(window, s, scale, { whole }, options);
     return finish(s, scale);
-}
-
-namespace {
-
 }
 
 struct FrameRenderer::Impl {
@@ -1732,7 +1496,7 @@ core::Result<std::vector<gfx::Rect>> FrameRenderer::draw(Window& window, RenderO
             changed = mergeRects(std::move(changed), surface);
         }
     }
-    paintRegions(window, impl.surface, scale, rects, options, records);
+    paintRegions(window, impl.surface, scale, rects, options);
     impl.records = std::move(records);
     impl.whole = false;
     cairo_surface_flush(impl.surface);

@@ -30,9 +30,6 @@ struct RenderOptions {
     double scale = 0;
     // A 20-point status-bar strip over the top of the window.
     bool statusBar = false;
-    // Threads that draw a large region, in bands of rows: 0 as many as pay
-    // on this machine, 1 the calling thread alone. The pixels are the same.
-    std::size_t threads = 0;
 };
 
 // Draws a view tree with Cairo: presentation values, back to front, depth

@@ -179,32 +179,3 @@ TEST_F(FrontFramesTest, ScrolledFramesOfTheDemoFrontEqualWholeRedraws)
             *frames.image(), harness->artifactsDirectory() + (portrait ? "/portrait.png" : "/landscape.png")));
     });
 }
-
-// The demo front drawn in tiles on several threads has, byte for byte, the
-// pixels of one thread's drawing, at the top and scrolled to where shadows
-// and pictures lie across the places tiles would otherwise end.
-TEST_F(FrontFramesTest, TheDemoFrontDrawnOnSeveralThreadsHasThePixelsOfOne)
-{
-    eachOrientationOfTheDemoFront([&](bool portrait) {
-        auto& window = harness->window();
-        for (double y : { front->collectionView()->contentOffset().y, 1400.0 }) {
-            SCOPED_TRACE(fmt::format("at {}", y));
-            front->collectionView()->setContentOffset(gfx::Point { 0, y });
-            harness->runUntilIdle();
-            auto one = ui::Renderer::render(window, { .scale = 2, .threads = 1 });
-            ASSERT_TRUE(one);
-            for (std::size_t threads : { 2, 3, 4, 7 }) {
-                SCOPED_TRACE(fmt::format("{} threads", threads));
-                auto tiled = ui::Renderer::render(window, { .scale = 2, .threads = threads });
-                ASSERT_TRUE(tiled);
-                EXPECT_EQ(firstDifference(*tiled.value(), *one.value()), "");
-            }
-            ui::FrameRenderer frames(2);
-            ASSERT_TRUE(frames.draw(window, { .threads = 4 }));
-            EXPECT_EQ(firstDifference(*frames.image(), *one.value()), "");
-            ASSERT_TRUE(ui::Renderer::writePNG(*frames.image(),
-                harness->artifactsDirectory()
-                    + fmt::format("/threads-{}-{}.png", portrait ? "portrait" : "landscape", int(y))));
-        }
-    });
-}

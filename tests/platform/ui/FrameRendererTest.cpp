@@ -239,62 +239,6 @@ TEST(FrameRenderer, ANewSizeOrInvalidateDrawsTheWholeSurface)
     EXPECT_EQ(firstDifference(*frames.image(), *whole.value()), "");
 }
 
-namespace {
-
-// Fills an inset of its bounds under a blurred shadow, which reads the
-// pixels around what it draws.
-class ShadowedDrawing : public View {
-public:
-    using View::View;
-    void drawRect(gfx::Rect rect, gfx::Canvas& canvas) override
-    {
-        canvas.setShadow(gfx::Shadow { { 0, 5 }, 9, gfx::Color::rgba(0, 0, 0, 0.6) });
-        canvas.fill(rect.inset(14, 14), gfx::Color::rgba255(240, 200, 60));
-    }
-};
-
-}
-
-// A frame drawn in tiles on several threads has the pixels of one drawn on
-// one: a tile that ends within a blurred shadow, a picture scaled as it is
-// drawn (turned) or a slanted edge shows a seam there. They sit where the
-// tiles of two to seven threads would end if nothing moved them.
-TEST(FrameRenderer, TilesOnSeveralThreadsGiveThePixelsOfOneThread)
-{
-    ui::testing::Harness h;
-    auto& w = h.window();
-    Scene scene(w);
-    for (double y : { 150.0, 330.0, 480.0, 650.0 }) {
-        auto drawing = core::make<ShadowedDrawing>(gfx::Rect { 960, y, 60, 100 });
-        drawing->setBackgroundColor(std::nullopt);
-        w.addSubview(drawing);
-    }
-    auto turned = core::make<View>(gfx::Rect { 480, 200, 160, 120 });
-    turned->layer().setContents(stripes(3));
-    turned->setTransform(gfx::AffineTransform::makeRotation(0.2));
-    w.addSubview(turned);
-    // Slanted and rounded edges, antialiased from where a clip cuts them.
-    auto slab = box({ 300, 150, 130, 70 }, gfx::Color::rgba255(40, 120, 200));
-    slab->setTransform(gfx::AffineTransform::makeRotation(0.35));
-    w.addSubview(slab);
-    auto rounded = box({ 440, 370, 200, 60 }, gfx::Color::rgba255(30, 160, 90));
-    rounded->layer().setCornerRadius(24);
-    w.addSubview(rounded);
-    auto one = Renderer::render(w, { .scale = 2, .threads = 1 });
-    ASSERT_TRUE(one);
-    for (std::size_t threads : { 2, 3, 4, 5, 7 }) {
-        SCOPED_TRACE(threads);
-        auto tiled = Renderer::render(w, { .scale = 2, .threads = threads });
-        ASSERT_TRUE(tiled);
-        EXPECT_EQ(firstDifference(*tiled.value(), *one.value()), "");
-        FrameRenderer frames(2);
-        ASSERT_TRUE(frames.draw(w, { .threads = threads }));
-        EXPECT_EQ(firstDifference(*frames.image(), *one.value()), "");
-    }
-    auto written = Renderer::writePNG(*one.value(), h.artifactsDirectory() + "/tiled-frame.png");
-    EXPECT_TRUE(written) << written.error().localizedDescription();
-}
-
 // A view's background under a subview's opaque one is left out only where
 // the subview hides every pixel of it: drawn beside the same background
 // painted by a view of its own behind, the pixels are the same.
