@@ -55,6 +55,7 @@ namespace {
         decltype(&::SDL_GetWindowSurface) GetWindowSurface = nullptr;
         decltype(&::SDL_InitSubSystem) InitSubSystem = nullptr;
         decltype(&::SDL_PollEvent) PollEvent = nullptr;
+        decltype(&::SDL_SetHint) SetHint = nullptr;
         decltype(&::SDL_SetWindowSize) SetWindowSize = nullptr;
         decltype(&::SDL_StartTextInput) StartTextInput = nullptr;
         decltype(&::SDL_UpdateWindowSurface) UpdateWindowSurface = nullptr;
@@ -87,6 +88,7 @@ namespace {
                 && Sdl::resolve(library, "SDL_GetWindowSurface", made.GetWindowSurface)
                 && Sdl::resolve(library, "SDL_InitSubSystem", made.InitSubSystem)
                 && Sdl::resolve(library, "SDL_PollEvent", made.PollEvent)
+                && Sdl::resolve(library, "SDL_SetHint", made.SetHint)
                 && Sdl::resolve(library, "SDL_SetWindowSize", made.SetWindowSize)
                 && Sdl::resolve(library, "SDL_StartTextInput", made.StartTextInput)
                 && Sdl::resolve(library, "SDL_UpdateWindowSurface", made.UpdateWindowSurface)
@@ -366,6 +368,11 @@ core::Result<std::unique_ptr<WindowHost>> WindowHost::open(WindowHostOptions opt
     [[maybe_unused]] LeakCheckPause pause;
     if (!sdl().loaded)
         return hostError(WindowHostErrorSDL, fmt::format("The window system could not be loaded: {}", sdl().error));
+    // The window's surface is a plain X11 image that the kept pixels are
+    // copied into. Left to itself SDL backs it with a GL texture, which on a
+    // machine without a GPU loads Mesa's software renderer: some 95 MiB and
+    // 15 threads for a copy. (The environment variable still overrides.)
+    sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0)
         return hostError(WindowHostErrorSDL, fmt::format("The window system could not start: {}", sdl().GetError()));
     std::unique_ptr<WindowHost> host(new WindowHost());
