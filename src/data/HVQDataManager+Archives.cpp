@@ -270,7 +270,7 @@ void HVQDataManager::saveSection(SectionPtr const& section, RunPtr const& run) c
     if (section && !section->uniqueFeedName().empty())
         snapshot = std::make_shared<Snapshot const>(Snapshot {
             section->uniqueFeedName(), core::KeyedArchiver::archivedData(section), section->metadataDictionary() });
-    HVQQueueManager::feedsWriteQueue()->async([weakSelf, run, snapshot] {
+    auto write = [weakSelf, run, snapshot] {
         auto self = weakSelf.lock();
         if (!self)
             return;
@@ -305,7 +305,15 @@ void HVQDataManager::saveSection(SectionPtr const& section, RunPtr const& run) c
         if (auto updated = hashList().update({ snapshot->hashEntry }, {}); !updated)
             core::log::warning("Could not update the section hash list for {}: {}", snapshot->feedName,
                 updated.error().localizedDescription());
-    });
+    };
+    // An update saves from the write queue itself: written at once, the
+    // archive's bytes are let go before the next section is stored, not
+    // kept until every section queued before the write is in.
+    auto const& queue = HVQQueueManager::feedsWriteQueue();
+    if (queue->isCurrent())
+        write();
+    else
+        queue->async(std::move(write));
 }
 
 void HVQDataManager::loadSections()

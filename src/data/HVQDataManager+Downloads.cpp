@@ -86,64 +86,90 @@ void HVQDataManager::downloadSections(Sections const& sections,
     DownloadCompletion completion, RunPtr const& run)
 {
     HVQNewsFeedDownloader::Requests requests;
+    std::size_t answers = 0; // one for each request with a feed URL
     for (auto const& section : sections) {
-        if (section)
-            requests.push_back(
-                std::make_shared<HVQNewsFeedRequest>(section, recordForSection(*section, sectionMetadataArray)));
+        if (!section)
+            continue;
+        requests.push_back(
+            std::make_shared<HVQNewsFeedRequest>(section, recordForSection(*section, sectionMetadataArray)));
+        answers += requests.back()->URL() ? 1 : 0;
     }
     core::postNotificationOnMainQueue(HVQSectionDownloadStartedNotification);
 
-    // One batch's feeds are reported one at a time, so its progress counts
-    // up in order and the last report comes after every feed was routed.
+    // Each feed is routed to the parse queue as it arrives and let go here:
+    // the batch keeps only what its completion reports (the answers without
+    // their feeds), so a large update never holds every decoded feed at
+    // once. One batch's feeds are reported one at a time, so its progress
+    // counts up in order and the last report comes after every feed was
+    // routed.
     struct Batch {
         std::mutex mutex;
         std::int64_t reported = 0;
+        std::size_t answers = 0;
+        HVQNewsFeedDownloader::Responses responses;
+        DownloadCompletion completion;
     };
     auto batch = std::make_shared<Batch>();
+    batch->answers = answers;
+    batch->completion = std::move(completion);
     auto total = static_cast<std::int64_t>(requests.size());
     std::weak_ptr<HVQDataManager> weakSelf = weak_from_this();
-    activeNewsFeedDownloader()->downloadSections(
-        requests,
+    if (answers == 0) {
+        finishDownloadBatch(batch->responses, batch->completion, run);
+        return;
+    }
+    activeNewsFeedDownloader()->downloadSections(requests,
         [weakSelf, batch, total, run, downloadedItemBlock = std::move(downloadedItemBlock)](
             std::shared_ptr<HVQNewsFeedResponse> const& response) {
             auto self = weakSelf.lock();
             if (!self)
                 return;
-            std::lock_guard lock(batch->mutex);
-            HVQDownloadProgress progress { total, ++batch->reported };
-            self->processSectionDownloadForResponse(response, progress, run);
-            if (downloadedItemBlock)
-                downloadedItemBlock(response, progress);
-        },
-        [weakSelf, run, completion = std::move(completion)](
-            HVQNewsFeedDownloader::Responses const& responses, core::Error const* error) {
-            auto self = weakSelf.lock();
-            if (!self)
-                return;
-            // Behind the batch's parsing: a batch in which nothing was stored
-            // leaves the date of the last feed update as it was.
-            HVQQueueManager::feedsWriteQueue()->async([weakSelf, run] {
-                auto self = weakSelf.lock();
-                if (!self)
-                    return;
-                bool stored = false;
-                {
-                    std::lock_guard lock(self->m_stateMutex);
-                    stored = run->stored > 0;
-                }
-                if (stored)
-                    HVQDefaults::setLastUpdatedDate(core::Clock::now());
-            });
-            if (!completion)
-                return;
-            auto log = HVQDataHooks::current().logSystemEvent;
-            for (auto const& response : responses) {
-                auto const* failure = response ? response->error() : nullptr;
-                if (failure && failure->userInfo().isDictionary() && !failure->userInfo().asDictionary()->empty())
-                    log(std::string(HVQNewsFeedResponseErrorEvent), failure->userInfo());
+            bool last = false;
+            {
+                std::lock_guard lock(batch->mutex);
+                HVQDownloadProgress progress { total, ++batch->reported };
+                self->processSectionDownloadForResponse(response, progress, run);
+                if (downloadedItemBlock)
+                    downloadedItemBlock(response, progress);
+                auto reported = std::make_shared<HVQNewsFeedResponse>(*response);
+                reported->setResponseDictionary(std::nullopt);
+                batch->responses.push_back(std::move(reported));
+                last = batch->responses.size() == batch->answers;
             }
-            completion(responses, error);
-        });
+            // The last answer is in: nothing else touches the batch.
+            if (last)
+                self->finishDownloadBatch(batch->responses, batch->completion, run);
+        },
+        {});
+}
+
+void HVQDataManager::finishDownloadBatch(
+    HVQNewsFeedDownloader::Responses const& responses, DownloadCompletion const& completion, RunPtr const& run)
+{
+    // Behind the batch's parsing: a batch in which nothing was stored
+    // leaves the date of the last feed update as it was.
+    std::weak_ptr<HVQDataManager> weakSelf = weak_from_this();
+    HVQQueueManager::feedsWriteQueue()->async([weakSelf, run] {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        bool stored = false;
+        {
+            std::lock_guard lock(self->m_stateMutex);
+            stored = run->stored > 0;
+        }
+        if (stored)
+            HVQDefaults::setLastUpdatedDate(core::Clock::now());
+    });
+    if (!completion)
+        return;
+    auto log = HVQDataHooks::current().logSystemEvent;
+    for (auto const& response : responses) {
+        auto const* failure = response ? response->error() : nullptr;
+        if (failure && failure->userInfo().isDictionary() && !failure->userInfo().asDictionary()->empty())
+            log(std::string(HVQNewsFeedResponseErrorEvent), failure->userInfo());
+    }
+    completion(responses, nullptr);
 }
 
 void HVQDataManager::processSectionDownloadForResponse(std::shared_ptr<HVQNewsFeedResponse> const& response,

@@ -44,17 +44,20 @@ void HVQDataManager::feedLoaderDidDownloadSection(core::Dictionary const& feed,
         std::lock_guard lock(m_stateMutex);
         ++run->downloaded;
     }
+    // Read here, on the thread the feed arrived on, which then lets its
+    // decoded document go: only the section waits for the write queue (feeds
+    // kept decoded for the queue piled up during a large update). The
+    // reader gets a copy of its own: the section keeps parts of what it
+    // reads, and a part of the decoded document would keep all of it.
+    auto configuration = HVQParserConfiguration::vestralConfiguration();
+    HVQSectionParser parser;
+    auto section = parser.sectionWithDictionary(core::Value(feed).detached(), metadata, configuration.get());
+    if (section)
+        section->configureWithDictionary(metadataDictionary);
     std::weak_ptr<HVQDataManager> weakSelf = weak_from_this();
-    HVQQueueManager::feedsWriteQueue()->async([weakSelf, feed, metadata, metadataDictionary, run] {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
-        auto configuration = HVQParserConfiguration::vestralConfiguration();
-        HVQSectionParser parser;
-        auto section = parser.sectionWithDictionary(core::Value(feed), metadata, configuration.get());
-        if (section)
-            section->configureWithDictionary(metadataDictionary);
-        self->insertOrUpdateSection(section, run);
+    HVQQueueManager::feedsWriteQueue()->async([weakSelf, section, run] {
+        if (auto self = weakSelf.lock())
+            self->insertOrUpdateSection(section, run);
     });
 }
 
@@ -69,20 +72,19 @@ void HVQDataManager::feedLoaderDidDownloadSection(core::Value const& dictionary,
         std::lock_guard lock(m_stateMutex);
         ++run->downloaded;
     }
+    // Read where it arrived, as above.
+    auto delegate = std::make_shared<CollectingParserDelegate>();
+    HVQFeedParser parser(delegate);
+    parser.setIsUpdatingAllSections(run && run->counts());
+    parser.parseSectionDictionary(dictionary["section_dict"].detached(), dictionary["section"]);
+    // A feed the reader refused still counts as parsed, or the update would never end.
+    if (delegate->sections.empty())
+        delegate->sections.push_back(nullptr);
     std::weak_ptr<HVQDataManager> weakSelf = weak_from_this();
-    HVQQueueManager::feedsWriteQueue()->async([weakSelf, dictionary, run] {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
-        auto delegate = std::make_shared<CollectingParserDelegate>();
-        HVQFeedParser parser(delegate);
-        parser.setIsUpdatingAllSections(run && run->counts());
-        parser.parseSectionDictionary(dictionary["section_dict"], dictionary["section"]);
-        // A feed the reader refused still counts as parsed, or the update would never end.
-        if (delegate->sections.empty())
-            delegate->sections.push_back(nullptr);
-        for (auto const& section : delegate->sections)
-            self->insertOrUpdateSection(section, run);
+    HVQQueueManager::feedsWriteQueue()->async([weakSelf, sections = std::move(delegate->sections), run] {
+        if (auto self = weakSelf.lock())
+            for (auto const& section : sections)
+                self->insertOrUpdateSection(section, run);
     });
 }
 

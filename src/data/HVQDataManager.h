@@ -284,6 +284,8 @@ public:
     // Section downloads and background completion.
     using DownloadedItemBlock
         = std::function<void(std::shared_ptr<HVQNewsFeedResponse> const&, HVQDownloadProgress const&)>;
+    // Every answer of the batch, in arrival order, without its feed (which
+    // went to the parse queue and the item block as it arrived).
     using DownloadCompletion = std::function<void(HVQNewsFeedDownloader::Responses const&, core::Error const*)>;
     // Fetches the section list first; a failed fetch downloads without records.
     void downloadSections(
@@ -306,7 +308,8 @@ public:
     bool hasUpdateFinishedCompletionBlock() const;
     void updateWatchArticlesFromFeed();
 
-    // Parsing downloaded feeds and the end of an update.
+    // Parsing downloaded feeds and the end of an update. A feed is read on
+    // the caller's thread; the section is stored on the feeds write queue.
     void feedLoaderDidDownloadSection(core::Dictionary const& feed, std::shared_ptr<HVQSectionMetadata> const& metadata,
         core::Value const& metadataDictionary, bool isUpdatingAllSections);
     // An older-system feed: {"section": section info, "section_dict": feed}.
@@ -357,6 +360,9 @@ private:
     void hideIndicatorForRun(RunPtr const& run);
     void downloadSections(Sections const& sections, std::optional<HVQSectionMetadataArray> const& sectionMetadataArray,
         DownloadedItemBlock downloadedItemBlock, DownloadCompletion completion, RunPtr const& run);
+    // After a batch's last answer: the date of the update, the failures logged, the completion.
+    void finishDownloadBatch(
+        HVQNewsFeedDownloader::Responses const& responses, DownloadCompletion const& completion, RunPtr const& run);
     void processSectionDownloadForResponse(
         std::shared_ptr<HVQNewsFeedResponse> const& response, HVQDownloadProgress const& progress, RunPtr const& run);
     void sectionsFinishedDownloading(RunPtr const& run);

@@ -162,18 +162,21 @@ void HVQNewsFeedDownloader::downloadSections(
                 sectionDownloaded(match(*response));
         };
     }
-    m_networkClient->enqueueRequestItems(items, std::move(itemHandler),
-        [match, completion = std::move(completion)](
-            std::vector<std::shared_ptr<HVQNetworkResponse const>> const& networkResponses, core::Error const* error) {
-            if (!completion)
-                return;
+    // Without a completion the client keeps no answer once its handler is done.
+    HVQNetworkClient::CompletionHandler completionHandler;
+    if (completion) {
+        completionHandler = [match, completion = std::move(completion)](
+                                std::vector<std::shared_ptr<HVQNetworkResponse const>> const& networkResponses,
+                                core::Error const* error) {
             Responses responses;
             for (auto const& response : networkResponses) {
                 if (response)
                     responses.push_back(match(*response));
             }
             completion(responses, error);
-        });
+        };
+    }
+    m_networkClient->enqueueRequestItems(items, std::move(itemHandler), std::move(completionHandler));
 }
 
 void HVQNewsFeedDownloader::downloadSection(

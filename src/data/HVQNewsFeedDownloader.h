@@ -50,7 +50,8 @@ public:
 
     // Both blocks run on the client's threads; each answer goes to
     // sectionDownloaded as it arrives, all of them (in arrival order) to
-    // completion at the end.
+    // completion at the end. Without a completion no answer is kept after
+    // sectionDownloaded returns: one answer per request with a feed URL.
     void downloadSections(Requests const& requests, SectionDownloaded sectionDownloaded, Completion completion);
     // Nothing happens unless both are given.
     void downloadSection(std::shared_ptr<HVQNewsFeedRequest> const& request, SectionDownloaded completion);

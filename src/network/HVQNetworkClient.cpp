@@ -28,7 +28,10 @@ struct Group {
         std::vector<std::shared_ptr<HVQNetworkResponse const>> all;
         {
             std::lock_guard lock(mutex);
-            responses.push_back(response);
+            // Kept only for a completion: a caller that takes each response
+            // as it comes lets it go when its handler is done.
+            if (completion)
+                responses.push_back(response);
             if (--remaining != 0)
                 return;
             handler = std::move(completion);

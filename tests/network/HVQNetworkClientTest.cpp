@@ -177,6 +177,42 @@ TEST_F(NetworkClient, RequestsThatDifferInHeadersOrDeserializerAreNotMerged)
     EXPECT_EQ(hits.load(), 3);
 }
 
+// A caller that takes each response as it comes and wants no completion
+// (a large update) has every response let go once its handler is done, not
+// kept until the last item of the call is in. One connection and the
+// session's serial delivery make the first response's handler and release
+// come before the second's handler.
+TEST_F(NetworkClient, WithoutACompletionAResponseIsLetGoAfterItsHandler)
+{
+    LoopbackServer server;
+    server.server.Get(R"(/feed/(\w+))", [&](httplib::Request const&, httplib::Response& response) {
+        response.set_content(R"({"assets":[1,2,3]})", "application/json");
+    });
+    client->operationQueue()->setMaxConcurrentOperationCount(1);
+    client->operationQueue()->setSuspended(true);
+    std::mutex mutex;
+    std::weak_ptr<HVQNetworkResponse const> first;
+    std::optional<bool> firstKeptAtSecond;
+    Signal done;
+    client->enqueueRequestItems(
+        { jsonItem(server.makeURL("/feed/first"), 4), jsonItem(server.makeURL("/feed/second"), 0) },
+        [&](std::shared_ptr<HVQNetworkResponse const> const& response) {
+            std::lock_guard lock(mutex);
+            if (response->URL()->lastPathComponent() == "first") {
+                first = response;
+                return;
+            }
+            firstKeptAtSecond = !first.expired();
+            done.fire();
+        },
+        nullptr);
+    client->operationQueue()->setSuspended(false);
+    ASSERT_TRUE(done.waitFor());
+    std::lock_guard lock(mutex);
+    ASSERT_TRUE(firstKeptAtSecond.has_value());
+    EXPECT_FALSE(*firstKeptAtSecond);
+}
+
 TEST_F(NetworkClient, DecodesGzipBodies)
 {
     LoopbackServer server;
