@@ -31,7 +31,7 @@ public:
     virtual bool resignFirstResponder();
     bool isFirstResponder() const;
 
-    // What the responder would show above a keyboard (17.104's accessory container).
+    // What the responder would show above a keyboard (an accessory bar).
     virtual std::shared_ptr<View> inputAccessoryView() const { return nullptr; }
 
     // Edit-menu actions by their selector names ("copy:", "findAllSelectedText:").
