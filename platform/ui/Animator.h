@@ -131,8 +131,8 @@ private:
     std::uint64_t m_hook = 0;
 };
 
-// The Core Animation transaction the Parts use for a completion after a
-// batch of changes (18.120).
+// An animation transaction: a completion that runs once a batch of changes
+// has finished animating.
 class Transaction {
 public:
     static void begin();

@@ -8,7 +8,7 @@
 
 namespace ui {
 
-// Appearance defaults by class (a switch's on-tint, 8.101): each applies to
+// Appearance defaults by class (a switch's on-tint, say): each applies to
 // every view of the class (subclasses included) when it first enters a
 // window, before its didMoveToWindow. Main thread only.
 class Appearance {

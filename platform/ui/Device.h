@@ -30,7 +30,13 @@ public:
     void setSystemVersion(std::string version) { m_systemVersion = std::move(version); }
     void setName(std::string name) { m_name = std::move(name); }
     void setHardwareIdentifier(std::string identifier) { m_hardwareIdentifier = std::move(identifier); }
-    void setOrientation(DeviceOrientation orientation) { m_orientation = orientation; }
+    // A change of the orientation posts DeviceOrientationDidChangeNotification
+    // (with the device) while the device generates them.
+    void setOrientation(DeviceOrientation orientation);
+    // The notifications are on between begin and the matching end; the calls nest.
+    bool isGeneratingDeviceOrientationNotifications() const { return m_orientationNotificationRequests > 0; }
+    void beginGeneratingDeviceOrientationNotifications() { ++m_orientationNotificationRequests; }
+    void endGeneratingDeviceOrientationNotifications();
     // The keyboard's click, for input views that want it; counted here.
     void playInputClick() { ++m_inputClicks; }
     int inputClicksForTesting() const { return m_inputClicks; }
@@ -48,6 +54,7 @@ private:
     mutable std::string m_identifierForVendor;
     DeviceOrientation m_orientation = DeviceOrientation::LandscapeRight;
     int m_inputClicks = 0;
+    int m_orientationNotificationRequests = 0;
 };
 
 }

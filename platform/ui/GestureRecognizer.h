@@ -226,7 +226,8 @@ private:
     double m_lastTime = 0;
 };
 
-// The scroll view's own pan (7.140 tells it apart by class).
+// The scroll view's own pan, a class of its own so that callers can tell it
+// from the pans they add.
 class ScrollViewPanGestureRecognizer : public PanGestureRecognizer {
 public:
     using PanGestureRecognizer::PanGestureRecognizer;

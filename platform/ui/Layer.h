@@ -16,7 +16,7 @@ class Image;
 
 namespace ui {
 
-// A layer animation as the Parts add them ("shadowPath" in 8.102): kept
+// A layer animation (a shadow path's change, say): kept
 // for assertions; in the immediate mode it has no effect on what is drawn.
 struct LayerAnimation {
     std::string keyPath;

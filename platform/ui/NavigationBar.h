@@ -51,7 +51,7 @@ public:
     std::shared_ptr<gfx::Image const> backgroundImage(BarMetrics metrics) const;
     std::shared_ptr<gfx::Image const> const& shadowImage() const { return m_shadowImage; }
     void setShadowImage(std::shared_ptr<gfx::Image const> image);
-    // Title font and colour (the title text attributes the Parts set).
+    // Title font and colour (the bar's title text attributes).
     void setTitleFont(std::shared_ptr<text::Font const> font);
     void setTitleColor(std::optional<gfx::Color> color);
     std::optional<gfx::Color> titleColor() const { return m_titleColor; }

@@ -44,6 +44,13 @@ bool Responder::becomeFirstResponder()
     return true;
 }
 
+void Responder::reloadInputViews()
+{
+    auto* window = responderWindow();
+    if (window && window->firstResponder() == this)
+        Keyboard::shared().firstResponderDidChange(*window);
+}
+
 bool Responder::resignFirstResponder()
 {
     if (!canResignFirstResponder())

@@ -31,8 +31,11 @@ public:
     virtual bool resignFirstResponder();
     bool isFirstResponder() const;
 
-    // What the responder would show above a keyboard (17.104's accessory container).
+    // What the responder would show above a keyboard (an accessory bar).
     virtual std::shared_ptr<View> inputAccessoryView() const { return nullptr; }
+    // The first responder's input views were changed: the keyboard takes
+    // them again (an accessory set while it already had the keys).
+    void reloadInputViews();
 
     // Edit-menu actions by their selector names ("copy:", "findAllSelectedText:").
     virtual bool canPerformAction(std::string_view /*action*/, void const* /*sender*/) const { return false; }

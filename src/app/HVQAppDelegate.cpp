@@ -29,6 +29,8 @@
 #include "platform/sdk/AppIndexing.h"
 #include "platform/sdk/AudienceMeasurement.h"
 #include "platform/sdk/FacebookSDK.h"
+#include "platform/ui/Appearance.h"
+#include "platform/ui/Switch.h"
 
 #include <cstdlib>
 #include <exception>
@@ -111,7 +113,7 @@ bool HVQAppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
     installDataHooks();
 
     m_wasRegisteredForRemoteNotificationsAtLaunch = application.isRegisteredForRemoteNotifications();
-    // The switches' on tint is the app's appearance; nothing draws a switch yet.
+    customizeAppearance();
     application.setMinimumBackgroundFetchInterval(HVQDefaults::minFeedsMinimalUpdateInterval());
     services.createUserActionCoordinator();
     m_hvqApp = std::make_shared<HVQiOSNewsApp>();
@@ -229,6 +231,11 @@ void HVQAppDelegate::setupBlogCategorization()
 void HVQAppDelegate::updateABTestingExperimentsWithCompletion(std::function<void()> completion)
 {
     HVQAB::defaultManager()->setupABTestingWithCompletion(std::move(completion));
+}
+
+void HVQAppDelegate::customizeAppearance()
+{
+    ui::Appearance::set<ui::Switch>([](ui::Switch& control) { control.setOnTintColor(hvqcolor::switchTintColor()); });
 }
 
 std::string HVQAppDelegate::folderForDeletedFiles()

@@ -106,6 +106,8 @@ public:
     bool hasPendingBackgroundSessionCompletion() const;
 
     void updateABTestingExperimentsWithCompletion(std::function<void()> completion);
+    // The app's look of the platform's controls (a switch's on tint).
+    static void customizeAppearance();
     static std::string folderForDeletedFiles();
     void clearDeletedFilesFromArchiveFolder();
 

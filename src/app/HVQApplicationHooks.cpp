@@ -7,9 +7,11 @@
 #include "analytics/HVQAnalyticsReferringData.h"
 #include "app/HVQAppServices.h"
 #include "app/HVQDeepLinkArticlePresentation.h"
+#include "app/HVQPushPayload.h"
 #include "articles/HVQArticleLinks.h"
 #include "articles/HVQiPadMultipleArticlesViewController.h"
 #include "media/HVQMediaView.h"
+#include "saved/HVQSavedArticleManager.h"
 #include "web/HVQWebViewController.h"
 
 #include "platform/core/Make.h"
@@ -125,6 +127,23 @@ void installServiceHooks()
         };
         s.setAdDebugKeyword = [](std::optional<std::string> const& keyword) {
             HVQAdRequest::setDebugKeyword(keyword ? std::optional<std::string_view>(*keyword) : std::nullopt);
+        };
+        // Saves reach the saved section, which is archived when the app
+        // resigns active after a change.
+        s.persistSavedInformation = [] { HVQSavedArticleManager::sharedManager().persistSavedInformation(); };
+        s.savedArticlesHaveChanges = [] { return HVQSavedArticleManager::sharedManager().hasChanges(); };
+        s.persistSavedSection = [] { HVQSavedArticleManager::sharedManager().persistSavedSection(); };
+        s.saveArticle
+            = [](std::shared_ptr<HVQArticle> const& article, bool showConfirmation, std::function<void()> completion) {
+                  HVQSavedArticleManager::sharedManager().saveArticle(
+                      article, showConfirmation, [completion = std::move(completion)](bool) {
+                          if (completion)
+                              completion();
+                      });
+              };
+        s.addBreakingNewsAlertToPendingSavedSet = [](HVQPushPayload const& alert) {
+            if (auto const& url = alert.articleURL())
+                HVQSavedArticleManager::sharedManager().addBreakingNewsAlertToPendingSavedSet(url->absoluteString());
         };
         s.makeWebViewController
             = [](core::URL const& url, std::optional<core::URL> const& shareURL,

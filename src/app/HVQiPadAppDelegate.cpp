@@ -7,6 +7,7 @@
 
 #include "platform/core/Make.h"
 #include "platform/text/Font.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr double sectionsPanelWidth = 320;
+constexpr double fakeTapDelay = 1.0;
 
 }
 
@@ -89,6 +91,7 @@ void HVQSidePanelViewController::panelsDidClose()
 bool HVQiPadAppDelegate::didFinishLaunchingWithOptions(ui::Application& application, core::Value const& options)
 {
     bool answer = HVQAppDelegate::didFinishLaunchingWithOptions(application, options);
+    beginGeneratingRotationEventsIfNecessary();
     auto window = core::make<ui::Window>(ui::Screen::main().bounds());
     setWindow(window);
     m_main = core::make<HVQiPadSectionFrontViewController>();
@@ -153,6 +156,14 @@ void HVQiPadAppDelegate::installFrontPresentation()
 void HVQiPadAppDelegate::applicationWillEnterForeground(ui::Application& application)
 {
     HVQAppDelegate::applicationWillEnterForeground(application);
+    beginGeneratingRotationEventsIfNecessary();
+}
+
+void HVQiPadAppDelegate::beginGeneratingRotationEventsIfNecessary()
+{
+    auto& device = ui::Device::current();
+    if (!device.isGeneratingDeviceOrientationNotifications())
+        device.beginGeneratingDeviceOrientationNotifications();
 }
 
 void HVQiPadAppDelegate::applicationDidEnterBackground(ui::Application& application)
@@ -206,11 +217,8 @@ void HVQiPadAppDelegate::switchToSection(
     if (auto top = m_frontNavigation->topViewController(); top && top->presentedViewController())
         top->dismissViewController(false);
     m_frontNavigation->popToRootViewController(false);
-    if (m_main && section) {
-        auto const& shown = m_main->sections();
-        if (auto it = std::find(shown.begin(), shown.end(), section); it != shown.end())
-            m_main->scrollToSectionAtIndex(static_cast<long>(it - shown.begin()), false);
-    }
+    if (m_list)
+        m_list->goToSection(section, false);
     if (shouldScrollToTop && m_main && m_main->collectionView())
         m_main->collectionView()->scrollRectToVisible({}, false);
     HVQAppServices::current().logSectionView(
@@ -219,20 +227,35 @@ void HVQiPadAppDelegate::switchToSection(
 
 void HVQiPadAppDelegate::toggleSectionsPanel()
 {
+    if (m_list) {
+        m_list->setAllowSelection(true);
+        if (m_list->isEditing())
+            m_list->setEditing(false, false);
+    }
     if (m_sidePanel)
         m_sidePanel->toggleLeftPanel();
     if (m_listNavigation)
         m_listNavigation->popToRootViewController(false);
 }
 
-void HVQiPadAppDelegate::openSectionsPanel(bool)
+void HVQiPadAppDelegate::openSectionsPanel(bool edit)
 {
     if (m_sidePanel && m_sidePanel->state() != sdk::SidePanelState::LeftVisible)
         toggleSectionsPanel();
+    if (!edit)
+        return;
+    // Once the panel has slid in, the list shows the reader where editing starts.
+    std::weak_ptr<HVQiPadSectionListViewController> weak = m_list;
+    dispatchAfter(fakeTapDelay, [weak] {
+        if (auto list = weak.lock())
+            list->fakeTapEditButton();
+    });
 }
 
 void HVQiPadAppDelegate::sidePanelControllerDidClosePanels(HVQSidePanelViewController&)
 {
+    if (m_list)
+        m_list->endEditingIfNecessary();
     // A refresh under way stays in view at the top of the front.
     if (!m_main || !m_main->isRefreshing() || !m_main->collectionView())
         return;

@@ -2,6 +2,7 @@
 
 #include "app/HVQAppDelegate.h"
 #include "articles/HVQArticleTransitions.h"
+#include "fronts/HVQFrontNeighbours.h"
 #include "fronts/HVQiPadSectionFrontViewController.h"
 #include "fronts/HVQiPadSectionListViewController.h"
 
@@ -39,7 +40,9 @@ public:
 
 // The delegate class the entry point names: the shared launch, then the
 // tablet's window with the side panel.
-class HVQiPadAppDelegate : public HVQAppDelegate, public HVQSidePanelViewControllerDelegate {
+class HVQiPadAppDelegate : public HVQAppDelegate,
+                           public HVQSidePanelViewControllerDelegate,
+                           public HVQSectionsPanelPresenter {
 public:
     bool didFinishLaunchingWithOptions(ui::Application& application, core::Value const& options) override;
     void applicationWillEnterForeground(ui::Application& application) override;
@@ -59,8 +62,9 @@ public:
     void presentArticle(std::shared_ptr<HVQArticle> const& article, std::shared_ptr<HVQSection> const& section,
         std::string const& referringSource, bool modal, bool share, std::function<void()> completion) override;
 
-    void toggleSectionsPanel();
-    void openSectionsPanel(bool edit);
+    void toggleSectionsPanel() override;
+    void openSectionsPanel(bool edit) override;
+    void beginGeneratingRotationEventsIfNecessary();
 
     std::shared_ptr<HVQiPadSectionFrontViewController> const& mainViewController() const { return m_main; }
     std::shared_ptr<ui::NavigationController> const& sectionFrontNavigationController() const

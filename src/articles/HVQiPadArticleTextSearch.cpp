@@ -108,6 +108,11 @@ void HVQiPadArticleViewController::findAllSelectedTextWithSender(ui::ViewControl
 
 HVQiPadArticleTextSearch& HVQiPadArticleViewController::textSearch() { return *textSearchHandle(); }
 
+bool HVQiPadArticleViewController::isTextSearchRunning() const
+{
+    return m_textSearch && m_textSearch->textSearchController();
+}
+
 std::shared_ptr<HVQiPadArticleTextSearch> HVQiPadArticleViewController::textSearchHandle()
 {
     if (!m_textSearch)

@@ -143,6 +143,22 @@ void HVQiPadArticleViewController::interactiveMediaViewWasTapped(HVQMediaView& m
         presentViewController(browser, true);
 }
 
+void HVQiPadArticleViewController::openArticleInBrowser()
+{
+    if (!m_article || m_article->url().empty())
+        return;
+    if (!HVQNetworkReachability::isOnline()) {
+        if (auto alert = HVQAlertView::offlineInternetRequiredAlertView())
+            alert->show();
+        return;
+    }
+    if (auto browser = HVQWebViewController::modalWebViewNavigationControllerWithURL(m_article->url())) {
+        browser->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
+        presentViewController(browser, true);
+    }
+    HVQAnalytics::logOpenedExternalURL(m_article->url(), m_section);
+}
+
 void HVQiPadArticleViewController::finishVideoPlaybackWithMediaView(HVQMediaView& mediaView, unsigned percentagePlayed)
 {
     auto const& multimedia = mediaView.multimedia();

@@ -15,6 +15,7 @@
 #include "model/HVQArticle.h"
 #include "model/HVQSection.h"
 #include "network/HVQNetworkReachability.h"
+#include "search/HVQiPhoneSearchArticleFailedDownloadView.h"
 #include "text/TextViewLayoutSubviews.h"
 
 #include "platform/core/Bundle.h"
@@ -25,6 +26,8 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Nib.h"
+#include "platform/ui/PopoverController.h"
+#include "platform/ui/SearchBar.h"
 #include "platform/ui/ViewControllerTransitioning.h"
 
 #include <cmath>
@@ -95,11 +98,8 @@ void HVQiPadArticleViewController::registerInterfaceFile()
         indicator->setHidden(true);
         articleView->addSubview(indicator);
 
-        auto failed = core::make<ui::Label>(gfx::Rect { 0, 300, 1024, 60 });
+        auto failed = core::make<HVQiPhoneSearchArticleFailedDownloadView>(gfx::Rect { 0, 300, 1024, 120 });
         failed->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
-        failed->setTextAlignment(text::TextAlignment::Center);
-        failed->setNumberOfLines(0);
-        failed->setText(core::Bundle::main().localizedString("This article could not be downloaded.", ""));
         failed->setHidden(true);
         articleView->addSubview(failed);
 
@@ -185,7 +185,8 @@ void HVQiPadArticleViewController::loadView()
     auto contents = ui::Nib::nibWithName(nibName)->instantiate();
     m_articleTextView = std::dynamic_pointer_cast<HVQiPadArticleTextView>(contents.outlet("articleTextView"));
     m_activityIndicator = std::dynamic_pointer_cast<ui::ActivityIndicatorView>(contents.outlet("activityIndicator"));
-    m_failedDownloadView = contents.outlet("searchArticleFailedDownloadView");
+    m_failedDownloadView = std::dynamic_pointer_cast<HVQiPhoneSearchArticleFailedDownloadView>(
+        contents.outlet("searchArticleFailedDownloadView"));
     setView(contents.outlet("view"));
 }
 
@@ -267,6 +268,8 @@ void HVQiPadArticleViewController::viewWillDisappear(bool animated)
     // The alert's article is fetched afresh for the next time it shows.
     if (m_article && m_article->hasActiveBreakingNewsAlert())
         HVQBreakingNewsAlertManager::sharedManager().updateBreakingNewsArticle(m_article, nullptr);
+    if (m_popoverViewController && m_popoverViewController->isPopoverVisible())
+        m_popoverViewController->dismissPopover(false);
     if (m_textSearch)
         m_textSearch->endWithoutLogging();
 }
@@ -290,6 +293,7 @@ void HVQiPadArticleViewController::viewDidLayoutSubviews()
             textView->setContentOffset(offset);
     }
     syncAdViewControllers();
+    layoutFailedDownloadView();
     if (textView) {
         std::vector<std::shared_ptr<ui::View>> rules(m_blockquoteRuleViews.begin(), m_blockquoteRuleViews.end());
         layoutBlockquoteRuleViews(*textView, rules, textView->textContainerInset().left + 16);
@@ -458,8 +462,10 @@ void HVQiPadArticleViewController::handleArticleNotFound(core::Notification cons
     auto failed = searchArticleFailedDownloadView();
     if (failed && m_article && !m_article->hasActiveBreakingNewsAlert())
         failed->setHidden(false);
-    if (failed)
+    if (failed) {
+        layoutFailedDownloadView();
         failed->setNeedsLayout();
+    }
 }
 
 void HVQiPadArticleViewController::setupSearchFailureView()
@@ -470,7 +476,35 @@ void HVQiPadArticleViewController::setupSearchFailureView()
     if (m_article->hasActiveBreakingNewsAlert()) {
         failed->removeFromSuperview();
         m_failedDownloadView.reset();
+        return;
     }
+    std::weak_ptr<HVQiPadArticleViewController> weak = self();
+    failed->setTapHandler([weak] {
+        if (auto page = weak.lock())
+            page->openArticleInBrowser();
+    });
+}
+
+void HVQiPadArticleViewController::layoutFailedDownloadView()
+{
+    // Where the body would start: under the header and the top picture with
+    // its caption, so that the notice covers none of them.
+    auto failed = searchArticleFailedDownloadView();
+    if (!failed || failed->isHidden())
+        return;
+    auto* root = view().get();
+    double top = 0;
+    auto below = [&](ui::View const* shown) {
+        if (shown && shown->superview() && !shown->isHidden())
+            top = std::max(top, shown->superview()->convertRectToView(shown->frame(), root).maxY() + 24);
+    };
+    below(articleView().headlineLabel().get());
+    below(articleView().bylineLabel().get());
+    if (m_topMediaView) {
+        below(m_topMediaView.get());
+        below(m_topMediaView->captionOverlayView().get());
+    }
+    failed->setFrame({ 0, top, root->bounds().width(), failed->frame().height() });
 }
 
 void HVQiPadArticleViewController::preferredTextSizeDidChange() { configureText(); }
@@ -504,16 +538,41 @@ std::shared_ptr<HVQSwipeReminderView> HVQiPadArticleViewController::swipeReminde
 void HVQiPadArticleViewController::viewWillTransitionToSize(gfx::Size size, ui::TransitionCoordinator& coordinator)
 {
     ui::ViewController::viewWillTransitionToSize(size, coordinator);
-    if (auto textView = articleTextView())
+    if (m_popoverViewController && m_popoverViewController->isPopoverVisible())
+        m_popoverViewController->dismissPopover(false);
+    auto* shown = articleViewIfLoaded();
+    if (isTextSearchRunning() && shown && shown->inputAccessoryView())
+        m_textSearch->tearDownTextSearchInputAccessory();
+    else if (auto textView = articleTextView())
         m_topOfScreenGlyphIndex = glyphIndexAtTopOfTextView(*textView);
     std::weak_ptr<HVQiPadArticleViewController> weak = self();
     coordinator.animateAlongsideTransition({}, [weak](ui::TransitionCoordinator&) {
         auto page = weak.lock();
         if (!page)
             return;
+        if (page->isTextSearchRunning()) {
+            // The find bar comes back at the new width, with the keyboard
+            // where the reader had it.
+            auto& articleView = page->articleView();
+            if (articleView.inputAccessoryView())
+                return;
+            auto& search = *page->m_textSearch;
+            search.setupTextSearchInputAccessory();
+            // The page may have kept the keys: the keyboard takes the bar again.
+            articleView.reloadInputViews();
+            auto const& bar = search.textSearchView();
+            auto field = bar ? bar->textSearchBar() : nullptr;
+            if (search.textSearchViewKeyboardIsDisplayed() && field)
+                field->becomeFirstResponder();
+            else if (bar)
+                bar->becomeFirstResponder();
+            return;
+        }
         auto textView = page->articleTextView();
         if (!textView)
             return;
+        // The text is laid out at the new width before it is placed.
+        page->view()->layoutIfNeeded();
         if (HVQDefaults::isPaginated()) {
             page->syncPageControlPages();
             textView->setContentOffset(page->offsetForCurrentPage());

@@ -5,6 +5,7 @@
 #include "articles/HVQiPadArticleTextView.h"
 #include "articles/HVQiPadArticleView.h"
 #include "media/HVQMediaView.h"
+#include "search/HVQiPhoneSearchArticleFailedDownloadView.h"
 #include "text/HVQFontAdditions.h"
 #include "video/HVQVideoViewController.h"
 
@@ -14,6 +15,7 @@
 #include "platform/text/LayoutManager.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/PopoverController.h"
 #include "platform/ui/ViewController.h"
 
 #include <cstddef>
@@ -122,7 +124,17 @@ public:
     HVQiPadArticleView& articleView();
     std::shared_ptr<HVQiPadArticleTextView> articleTextView() const { return m_articleTextView.lock(); }
     std::shared_ptr<ui::ActivityIndicatorView> activityIndicator() const { return m_activityIndicator.lock(); }
-    std::shared_ptr<ui::View> searchArticleFailedDownloadView() const { return m_failedDownloadView.lock(); }
+    std::shared_ptr<HVQiPhoneSearchArticleFailedDownloadView> searchArticleFailedDownloadView() const
+    {
+        return m_failedDownloadView.lock();
+    }
+    // The popover on screen, if any (a video's share sheet): it closes when
+    // the page goes away or turns.
+    std::shared_ptr<ui::PopoverController> const& popoverViewController() const { return m_popoverViewController; }
+    void setPopoverViewController(std::shared_ptr<ui::PopoverController> popover)
+    {
+        m_popoverViewController = std::move(popover);
+    }
     std::shared_ptr<HVQMediaView> const& topMediaView() const { return m_topMediaView; }
     std::shared_ptr<HVQAuthorImageView> const& authorImageView() const { return m_authorImageView; }
     std::shared_ptr<ui::PageControl> const& pageControl() const { return m_pageControl; }
@@ -296,6 +308,7 @@ public:
     void findAllSelectedTextWithSender(ui::ViewController const* sender);
     HVQiPadArticleTextSearch& textSearch();
     std::shared_ptr<HVQiPadArticleTextSearch> textSearchHandle();
+    bool isTextSearchRunning() const;
 
     // --- Scrolling and accessibility paging
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
@@ -313,6 +326,9 @@ private:
     double pageHeight() const;
     std::shared_ptr<HVQiPadArticleSupplementalModule> module(std::string_view key) const;
     void stopObservingDownloads();
+    // The failed-download view's answer: the article's page on the web.
+    void openArticleInBrowser();
+    void layoutFailedDownloadView();
     bool isAdSlotView(ui::View const& view) const;
     // What an ad slot whose ad is not in yet is measured with: an ad of type 1.
     double adSlotPlaceholderHeight() const;
@@ -323,7 +339,8 @@ private:
     std::weak_ptr<HVQiPadArticleViewControllerDelegate> m_delegate;
     std::weak_ptr<HVQiPadArticleTextView> m_articleTextView;
     std::weak_ptr<ui::ActivityIndicatorView> m_activityIndicator;
-    std::weak_ptr<ui::View> m_failedDownloadView;
+    std::weak_ptr<HVQiPhoneSearchArticleFailedDownloadView> m_failedDownloadView;
+    std::shared_ptr<ui::PopoverController> m_popoverViewController;
     std::shared_ptr<HVQMediaView> m_topMediaView;
     std::shared_ptr<HVQAuthorImageView> m_authorImageView;
     std::size_t m_articleWordCount = 0;

@@ -15,7 +15,9 @@
 #include "foundation/HVQHUD.h"
 #include "foundation/HVQShareActivities.h"
 #include "foundation/ImageAdditions.h"
+#include "foundation/ViewAdditions.h"
 #include "foundation/ViewControllerAdditions.h"
+#include "fronts/HVQiPadSingleSectionFrontViewController.h"
 #include "media/HVQMediaView.h"
 #include "model/HVQArticle.h"
 #include "model/HVQContentWhatYouMissedGroup.h"
@@ -365,9 +367,19 @@ void HVQiPadMultipleArticlesViewController::presentAsset(
     if (!page)
         return;
     auto pagerView = view();
+    // The jump to the new page happens under a picture of the old one,
+    // which then fades away.
+    std::shared_ptr<ui::View> cover;
+    if (auto current = currentArticleViewController(); current && current->isViewLoaded()) {
+        auto& old = *current->view();
+        cover = snapshotView(old);
+        if (auto const* superview = old.superview())
+            cover->setFrame(superview->convertRectToView(old.frame(), pagerView.get()));
+        pagerView->addSubview(cover);
+    }
     pagerView->setUserInteractionEnabled(false);
     std::weak_ptr<HVQiPadMultipleArticlesViewController> weak = self();
-    setViewControllers({ page }, direction, false, [weak, asset](bool) {
+    setViewControllers({ page }, direction, false, [weak, asset, cover](bool) {
         auto pager = weak.lock();
         if (!pager)
             return;
@@ -376,6 +388,11 @@ void HVQiPadMultipleArticlesViewController::presentAsset(
             pager->updateHeaderViewLabelAlphasForViewController(pager->currentViewController().get());
         }
         pager->toggleInterfaceHiddenForAsset(asset, true);
+        if (cover) {
+            pager->view()->bringSubviewToFront(cover.get());
+            ui::View::animate(
+                coverFadeDuration, [cover] { cover->setAlpha(0); }, [cover](bool) { cover->removeFromSuperview(); });
+        }
         pager->view()->setUserInteractionEnabled(true);
     });
 }
@@ -434,8 +451,9 @@ void HVQiPadMultipleArticlesViewController::handlePinchGesture(ui::GestureRecogn
 
 void HVQiPadMultipleArticlesViewController::interactivePinchDidBegin()
 {
-    // The single-section front keeps its own bar; it is not built yet, so
-    // every delegate gets the bar back here.
+    // The single-section front keeps its own bar through the pinch.
+    if (std::dynamic_pointer_cast<HVQiPadSingleSectionFrontViewController>(m_multipleArticlesDelegate.lock()))
+        return;
     auto asset = currentAsset();
     if (!assetIsInterstitial(asset))
         showNavigationBarWithDuration(barAnimationDuration, asset);

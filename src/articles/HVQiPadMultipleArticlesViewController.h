@@ -50,6 +50,8 @@ public:
     static constexpr double headerViewHeight = 44;
     static constexpr double headerTextFontSize = 14;
     static constexpr double barAnimationDuration = 0.3;
+    // The picture of the page left behind by a jump fades over this.
+    static constexpr double coverFadeDuration = 0.3;
     static constexpr double pinchCloseProgress = 0.15;
     static constexpr std::string_view referringSourceArticle = "Article";
 

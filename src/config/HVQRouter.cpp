@@ -213,7 +213,19 @@ std::string HVQRouter::pushBaseURLString() { return endpoint("push"); }
 
 std::string HVQRouter::eventTrackerBaseURLString() { return endpoint("eventTracker"); }
 
-std::string HVQRouter::abTestingBaseURLString() { return endpoint("abTesting"); }
+std::string HVQRouter::abTestingBaseURLString()
+{
+    if (customFeedIdentifier() == HVQDevFeed) {
+        if (auto const* editable = standard().objectForKey(HVQDefaultsFeedEditableBaseURLKey).asString()) {
+            std::string base(*editable);
+            while (!base.empty() && base.back() == '/')
+                base.pop_back();
+            if (!base.empty())
+                return base;
+        }
+    }
+    return endpoint("abTesting");
+}
 
 std::string HVQRouter::adServerBaseURLString(std::int64_t environment)
 {

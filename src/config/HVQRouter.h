@@ -90,6 +90,9 @@ public:
     static std::string searchBaseURLString();
     static std::string pushBaseURLString();
     static std::string eventTrackerBaseURLString();
+    // The development feed's own server when the app reads the development
+    // feed from an address set by hand (the demo backend serves the A/B
+    // service beside the feeds).
     static std::string abTestingBaseURLString();
     static std::string adServerBaseURLString(std::int64_t environment);
     static std::string marketsBaseURLString();

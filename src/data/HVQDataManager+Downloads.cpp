@@ -196,7 +196,7 @@ void HVQDataManager::processSectionDownloadForResponse(
         }
     }
     if (!routed) {
-        // The status stays the Part's (a network error when nothing came in);
+        // The status stays what the update reports (a network error when nothing came in);
         // the log says which feed was refused and why.
         auto const* failure = response ? response->error() : nullptr;
         auto URL = response && response->URLResponse() ? std::optional<core::URL>(response->URLResponse()->URL())

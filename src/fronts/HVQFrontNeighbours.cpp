@@ -37,6 +37,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/sdk/SidePanelController.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -51,6 +52,11 @@ namespace {
         if (!window)
             return nullptr;
         return dynamic_cast<sdk::SidePanelController*>(window->rootViewController().get());
+    }
+
+    std::shared_ptr<HVQSectionsPanelPresenter> panelPresenter()
+    {
+        return std::dynamic_pointer_cast<HVQSectionsPanelPresenter>(ui::Application::shared().delegate());
     }
 
 }
@@ -80,8 +86,22 @@ void closeLeftPanelIfOpen()
         panel->toggleLeftPanel();
 }
 
+void toggleSectionsPanel()
+{
+    if (auto presenter = panelPresenter()) {
+        presenter->toggleSectionsPanel();
+        return;
+    }
+    if (auto* panel = sidePanel())
+        panel->toggleLeftPanel();
+}
+
 void openSectionsPanel(bool edit)
 {
+    if (auto presenter = panelPresenter()) {
+        presenter->openSectionsPanel(edit);
+        return;
+    }
     auto* panel = sidePanel();
     if (!panel)
         return;

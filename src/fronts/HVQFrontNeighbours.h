@@ -30,6 +30,16 @@ namespace ui {
 class ViewController;
 }
 
+// The application delegate that owns the side panel: the front's sections
+// button and add-sections control go through it, so that the list is tidied
+// (selection allowed, editing ended) as the panel opens.
+class HVQSectionsPanelPresenter {
+public:
+    virtual ~HVQSectionsPanelPresenter() = default;
+    virtual void toggleSectionsPanel() = 0;
+    virtual void openSectionsPanel(bool edit) = 0;
+};
+
 // What the front asks of the subsystems beside it (cells' class measuring,
 // media views, ads, markets, video, web, analytics, the article pager, the
 // side panel), gathered in one place so each call names its neighbour once.
@@ -69,6 +79,7 @@ void showOfflineSlideshowAlert();
 // --- The app around the front
 double leftPanelNavigationBarHeight();
 void closeLeftPanelIfOpen();
+void toggleSectionsPanel();
 void switchToSection(std::shared_ptr<HVQSection> const& section);
 // Opens the side panel's section list; with edit, a second later its
 // instructional tap points at the Edit button.

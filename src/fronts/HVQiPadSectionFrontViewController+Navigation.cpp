@@ -73,12 +73,6 @@ std::shared_ptr<gfx::Image const> transparentBarImage()
     return image;
 }
 
-sdk::SidePanelController* sidePanel()
-{
-    auto* window = ui::Window::keyWindow();
-    return window ? dynamic_cast<sdk::SidePanelController*>(window->rootViewController().get()) : nullptr;
-}
-
 }
 
 // --- Sections on the front
@@ -358,8 +352,7 @@ void HVQiPadSectionFrontViewController::customizeBackButton()
 void HVQiPadSectionFrontViewController::toggleSectionsPanel()
 {
     dismissPopover(false);
-    if (auto* panel = sidePanel())
-        panel->toggleLeftPanel();
+    hvqfronts::toggleSectionsPanel();
 }
 
 void HVQiPadSectionFrontViewController::setPopoverViewController(std::shared_ptr<ui::PopoverController> popover)

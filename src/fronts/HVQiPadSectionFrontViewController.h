@@ -6,6 +6,7 @@
 #include "fronts/HVQiPadMultimediaSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontLayout.h"
+#include "saved/HVQSavedArticleManager.h"
 #include "search/HVQiPadSearchContainerViewController.h"
 #include "video/HVQVideoViewController.h"
 #include "web/HVQArticlePagerPresentation.h"
@@ -53,11 +54,6 @@ inline constexpr std::string_view HVQReloadRecentlyViewedSectionNotification
     = "HVQReloadRecentlyViewedSectionNotification";
 inline constexpr std::string_view HVQRecentlyViewedSectionChangedArticleKey
     = "HVQRecentlyViewedSectionChangedArticleKey";
-inline constexpr std::string_view HVQSavedSectionUpdateInProgressNotification
-    = "HVQSavedSectionUpdateInProgressNotification";
-inline constexpr std::string_view HVQSavedSectionSavedURLsKey = "HVQSavedSectionSavedURLsKey";
-inline constexpr std::string_view HVQSavedSectionArchivedURLsKey = "HVQSavedSectionArchivedURLsKey";
-inline constexpr std::string_view HVQSavedSectionUpdatedKey = "HVQSavedSectionUpdatedKey";
 inline constexpr std::string_view HVQSectionFrontReferringSource = "Section Front";
 inline constexpr std::string_view HVQInteractiveReferringSource = "Interactive";
 inline constexpr std::string_view HVQSearchReferringSource = "Search";

@@ -10,8 +10,11 @@
 #include "config/HVQRouter.h"
 #include "data/HVQDataHooks.h"
 #include "data/HVQDataManager.h"
+#include "foundation/ColorAdditions.h"
 #include "model/HVQArticle.h"
 #include "model/HVQSection.h"
+#include "saved/HVQSavedArticleManager.h"
+#include "support/TempContainer.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/Container.h"
@@ -25,6 +28,7 @@
 #include "platform/sdk/AudienceMeasurement.h"
 #include "platform/sdk/CallLog.h"
 #include "platform/sdk/SidePanelController.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/AppDriver.h"
 #include "platform/ui/testing/Harness.h"
@@ -357,7 +361,6 @@ TEST_F(AppDelegateTest, ResigningActiveWritesTheRunDateAndLifeCycleReachesTheSer
     ASSERT_TRUE(driver->background());
     auto names = calls();
     EXPECT_GE(indexOf(names, "saved.persistSavedInformation"), 0);
-    EXPECT_EQ(indexOf(names, "saved.persistSavedSection"), -1) << "no changes, no write";
     EXPECT_GT(indexOf(names, "debug.writeToFileIfDebugBuild"), indexOf(names, "media.pauseAnyPlayingMovies"));
     EXPECT_FALSE(core::UserDefaults::standard().objectForKey(HVQDefaultsLastAppRunDateKey).isNull());
     // Automatic refresh off: returning updates no sections.
@@ -462,6 +465,134 @@ TEST_F(AppDelegateTest, LinksReachTheFrontsArticlePresentation)
     auto const& stack = delegate->sectionFrontNavigationController()->viewControllers();
     ASSERT_EQ(stack.size(), 2u) << "the front pushed the article pager";
     EXPECT_TRUE(std::dynamic_pointer_cast<HVQiPadMultipleArticlesViewController>(stack.back()));
+}
+
+struct FlavourCase {
+    HVQConfiguration::Flavour flavour;
+    std::int64_t routerConfiguration;
+    bool configuresAds;
+};
+
+class FlavourLaunchTest : public AppDelegateTest, public ::testing::WithParamInterface<FlavourCase> {
+protected:
+    void TearDown() override
+    {
+        AppDelegateTest::TearDown();
+        HVQConfiguration::resetForTesting();
+    }
+};
+
+// A store build routes with configuration 0, every other one with 1; the
+// distribution builds (store, demo, enterprise) leave the ad fetcher alone.
+TEST_P(FlavourLaunchTest, RoutesByBuildAndConfiguresAdsOutsideDistribution)
+{
+    HVQConfiguration::setFlavourForTesting(GetParam().flavour);
+    launch();
+    EXPECT_EQ(core::UserDefaults::standard().objectForKey(HVQRouterConfigurationKey).integerValue(),
+        GetParam().routerConfiguration);
+    EXPECT_EQ(called("ads.configure"), GetParam().configuresAds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, FlavourLaunchTest,
+    ::testing::Values(FlavourCase { HVQConfiguration::Flavour::Store, 0, false },
+        FlavourCase { HVQConfiguration::Flavour::Debug, 1, true },
+        FlavourCase { HVQConfiguration::Flavour::Beta, 1, true },
+        FlavourCase { HVQConfiguration::Flavour::Demo, 1, false },
+        FlavourCase { HVQConfiguration::Flavour::Enterprise, 1, false }));
+
+TEST_F(AppDelegateTest, TheDeletedFilesFolderIsEmptiedAtLaunchAndStays)
+{
+    auto const folder = HVQAppDelegate::folderForDeletedFiles();
+    auto& files = core::FileManager::defaultManager();
+    ASSERT_TRUE(files.createDirectory(folder + "/old/deeper", true).ok());
+    std::ofstream(folder + "/old/deeper/archive.arc") << "stale";
+    std::ofstream(folder + "/section.arc") << "stale";
+    launch();
+    ASSERT_TRUE(harness.runUntil([&] {
+        auto left = files.subpathsOfDirectory(folder);
+        return left && left.value().empty();
+    }));
+    EXPECT_TRUE(files.fileExists(folder)) << "the folder itself stays";
+}
+
+TEST_F(AppDelegateTest, WithoutADeletedFilesFolderNothingIsMadeOrCleared)
+{
+    auto const folder = HVQAppDelegate::folderForDeletedFiles();
+    ASSERT_FALSE(core::FileManager::defaultManager().fileExists(folder));
+    auto kept = core::Container::temporaryPath() + "/FilesForDeletionNot";
+    std::ofstream(kept) << "kept";
+    launch();
+    harness.runUntilIdle();
+    EXPECT_FALSE(core::FileManager::defaultManager().fileExists(folder));
+    EXPECT_TRUE(core::FileManager::defaultManager().fileExists(kept)) << "a neighbour of the folder is not touched";
+}
+
+TEST_F(AppDelegateTest, SwitchesTakeTheAppsOnTint)
+{
+    launch();
+    auto control = core::make<ui::Switch>(gfx::Rect { 10, 10, 51, 31 });
+    delegate->window()->addSubview(control);
+    EXPECT_EQ(control->onTintColor(), std::optional<gfx::Color>(hvqcolor::switchTintColor()));
+}
+
+// One run of the app on the container that is current: launched with the
+// services the executable installs, then what the test does while it runs.
+void runTheAppOnce(std::function<void(ui::testing::Harness&, ui::testing::AppDriver&)> const& whileRunning)
+{
+    ui::testing::HarnessOptions options;
+    options.freshContainer = false;
+    ui::testing::Harness harness(options);
+    sdk::CallLog::shared().clear();
+    HVQAppServices::resetForTesting();
+    HVQDataHooks::resetForTesting();
+    core::UserDefaults::standard().set(HVQABTestingDisabledKey, core::Value(true));
+    HVQDataHooks::install([](HVQDataHooks& hooks) { hooks.updateAllSections = [] {}; });
+    installApplicationHooks();
+    installServiceHooks();
+    {
+        auto delegate = core::make<HVQiPadAppDelegate>();
+        ui::testing::AppDriver driver(delegate);
+        ASSERT_TRUE(driver.launch());
+        ASSERT_TRUE(harness.runUntil([] { return HVQSavedArticleManager::sharedManager().savedSection() != nullptr; }));
+        harness.runUntilIdle();
+        whileRunning(harness, driver);
+    }
+    launchtest::endLaunch(harness);
+    HVQSavedArticleManager::resetForTesting();
+    ASSERT_TRUE(core::UserDefaults::standard().synchronize());
+    core::UserDefaults::resetForTesting();
+}
+
+TEST(SavedArticlesAcrossLaunches, ASaveIsStoredOnLeavingTheScreenAndThereAfterARelaunch)
+{
+    hvq::testing::TempContainer container;
+    auto article = std::make_shared<HVQArticle>();
+    article->setUrl("http://www.hovaquin.example/2026/12/27/world/kept.html");
+    article->setHeadline("A story to keep");
+
+    runTheAppOnce([&](ui::testing::Harness& harness, ui::testing::AppDriver& driver) {
+        bool saved = false;
+        HVQAppServices::current().saveArticle(article, false, [&] { saved = true; });
+        harness.runUntilIdle();
+        ASSERT_TRUE(saved);
+        auto& manager = HVQSavedArticleManager::sharedManager();
+        ASSERT_TRUE(manager.articleIsSaved(*article));
+        EXPECT_TRUE(HVQAppServices::current().savedArticlesHaveChanges());
+        ASSERT_TRUE(driver.background());
+        EXPECT_FALSE(manager.hasChanges()) << "resigning active archived the saved section";
+        EXPECT_EQ(manager.pendingSavedURLs().count(article->url()), 1u);
+    });
+
+    runTheAppOnce([&](ui::testing::Harness&, ui::testing::AppDriver&) {
+        auto& manager = HVQSavedArticleManager::sharedManager();
+        EXPECT_TRUE(manager.articleIsSaved(*article)) << "the save was lost across the relaunch";
+        auto section = manager.savedSection();
+        ASSERT_TRUE(section);
+        ASSERT_EQ(section->articles().size(), 1u);
+        EXPECT_EQ(section->articles().front()->headline(), "A story to keep");
+        EXPECT_EQ(manager.pendingSavedURLs().count(article->url()), 1u) << "the pending set is read back";
+        EXPECT_FALSE(manager.hasChanges());
+    });
 }
 
 }

@@ -10,9 +10,13 @@
 #include "model/HVQModelHooks.h"
 #include "web/HVQArticlePagerPresentation.h"
 
+#include "platform/core/RunLoop.h"
+#include "platform/core/WorkTracker.h"
 #include "platform/net/Reachability.h"
 #include "platform/sdk/CallLog.h"
 #include "platform/ui/testing/Harness.h"
+
+#include <gtest/gtest.h>
 
 namespace launchtest {
 
@@ -23,11 +27,20 @@ namespace launchtest {
 // once per process, the network watcher's thread and a pinned network status.
 inline void endLaunch(ui::testing::Harness& harness)
 {
-    for (int round = 0; round < 3; ++round) {
+    // A load posts to the main queue, which may queue an archive, which may
+    // post again: drained until a round finds nothing left anywhere.
+    constexpr int maxRounds = 100;
+    int round = 0;
+    for (; round < maxRounds; ++round) {
         HVQQueueManager::feedsReadQueue()->sync([] {});
         HVQQueueManager::feedsWriteQueue()->sync([] {});
         harness.runUntilIdle();
+        if (HVQQueueManager::feedsReadQueue()->waitingCountForTesting() == 0
+            && HVQQueueManager::feedsWriteQueue()->waitingCountForTesting() == 0 && core::WorkTracker::inFlight() == 0
+            && !core::RunLoop::main().hasPendingWork())
+            break;
     }
+    EXPECT_LT(round, maxRounds) << "the launch's work never settled";
     HVQDataManager::resetForTesting();
     HVQDataHooks::resetForTesting();
     HVQAppServices::resetForTesting();

@@ -2,8 +2,11 @@
 #include "DemoArticles.h"
 
 #include "articles/HVQArticleSprinkles.h"
+#include "articles/HVQArticleTextViewAdditions.h"
+#include "articles/HVQiPadArticleTextSearch.h"
 #include "articles/HVQiPadArticleViewController.h"
 #include "text/HVQCoreTextHelper.h"
+#include "web/HVQWebViewController.h"
 
 #include "platform/core/Make.h"
 #include "platform/core/NotificationCenter.h"
@@ -11,7 +14,11 @@
 #include "platform/text/LayoutManager.h"
 #include "platform/text/TextContainer.h"
 #include "platform/text/TextStorage.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PopoverController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/testing/AppDriver.h"
 #include "platform/ui/testing/Harness.h"
 
 namespace {
@@ -234,6 +241,163 @@ TEST_F(ArticlePageTest, TrustedContentSizeTellsThePageOncePerGeometry)
     textView->setZoomScale(1);
     textView->setContentOffset({ 0, 40 });
     EXPECT_EQ(textView->currentlyVisibleContentViewRect(), (gfx::Rect { 0, 40, 500, 400 }));
+}
+
+TEST_F(ArticlePageTest, RefreshingWithAnArticleFollowsItsThreeCases)
+{
+    auto downloader = std::make_shared<RecordingDownloader>();
+    HVQiPadArticleViewController::setContentDownloader(downloader);
+    auto shown = withBody(*demo.longest, words(200));
+    auto page = show(shown, demo.longestSection);
+    int completions = 0;
+    auto count = [&] { ++completions; };
+
+    // Without a completion nothing happens, not even with a new article.
+    page->refreshWithArticle(withBody(*demo.longest, words(300)), nullptr);
+    EXPECT_EQ(page->article(), shown);
+    EXPECT_EQ(page->articleWordCount(), 200u);
+    // Without an article only the completion runs.
+    page->refreshWithArticle(nullptr, count);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(page->article(), shown);
+    // An article whose body is not in yet is shown and fetched, but the
+    // caller hears nothing until it is.
+    auto missing = withBody(*demo.longest, "");
+    page->refreshWithArticle(missing, count);
+    EXPECT_EQ(page->article(), missing);
+    EXPECT_EQ(completions, 1);
+    ASSERT_EQ(downloader->requested.size(), 1u);
+    EXPECT_EQ(downloader->requested.front(), missing);
+    EXPECT_FALSE(page->activityIndicator()->isHidden());
+    // A ready article on screen is marked read and completes.
+    auto ready = withBody(*demo.longest, words(250));
+    page->refreshWithArticle(ready, count);
+    EXPECT_EQ(completions, 2);
+    EXPECT_EQ(page->article(), ready);
+}
+
+TEST_F(ArticlePageTest, ABreakingNewsArticleNotFoundShowsNoFailedView)
+{
+    auto downloader = std::make_shared<RecordingDownloader>();
+    HVQiPadArticleViewController::setContentDownloader(downloader);
+    auto missing = withBody(*demo.longest, "");
+    missing->setHasActiveBreakingNewsAlert(true);
+    auto page = show(missing, demo.longestSection);
+    EXPECT_FALSE(page->searchArticleFailedDownloadView()) << "an alert's page has no failed view";
+    core::Notification notFound { std::string(HVQArticleNotFoundNotification), missing.get() };
+    core::NotificationCenter::defaultCenter().post(notFound);
+    EXPECT_TRUE(page->activityIndicator()->isHidden());
+    for (auto const& sub : page->view()->subviews())
+        EXPECT_FALSE(dynamic_cast<HVQiPhoneSearchArticleFailedDownloadView*>(sub.get()) && !sub->isHidden());
+}
+
+TEST_F(ArticlePageTest, TheFailedViewOpensTheArticleOnTheWeb)
+{
+    auto downloader = std::make_shared<RecordingDownloader>();
+    HVQiPadArticleViewController::setContentDownloader(downloader);
+    auto missing = withBody(*demo.longest, "");
+    auto page = show(missing, demo.longestSection);
+    core::Notification notFound { std::string(HVQArticleNotFoundNotification), missing.get() };
+    core::NotificationCenter::defaultCenter().post(notFound);
+    harness->runUntilIdle();
+    auto failed = page->searchArticleFailedDownloadView();
+    ASSERT_TRUE(failed);
+    ASSERT_FALSE(failed->isHidden());
+    EXPECT_TRUE(harness->writePNG("failed-download"));
+
+    auto button = failed->openArticleButton();
+    ASSERT_TRUE(button);
+    auto centre = button->convertPointToView({ button->bounds().midX(), button->bounds().midY() }, nullptr);
+    ASSERT_TRUE(harness->touches().tap(centre));
+    ASSERT_TRUE(harness->finishTouches());
+    harness->runUntilIdle();
+    auto browser = std::dynamic_pointer_cast<ui::NavigationController>(page->presentedViewController());
+    ASSERT_TRUE(browser) << "the tap opens the in-app browser";
+    ASSERT_FALSE(browser->viewControllers().empty());
+    auto web = std::dynamic_pointer_cast<HVQWebViewController>(browser->viewControllers().front());
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->url(), missing->url());
+}
+
+TEST_F(ArticlePageTest, APopoverClosesWhenThePageGoesAwayOrTurns)
+{
+    auto page = show(withBody(*demo.longest, words(200)), demo.longestSection);
+    auto open = [&] {
+        auto popover = std::make_shared<ui::PopoverController>(core::make<ui::ViewController>());
+        popover->presentPopoverFromRect({ 100, 100, 10, 10 }, *page->view(), ui::PopoverArrowDirectionAny, false);
+        page->setPopoverViewController(popover);
+        harness->runUntilIdle();
+        EXPECT_TRUE(popover->isPopoverVisible());
+        return popover;
+    };
+    auto turned = open();
+    ui::testing::AppDriver driver;
+    ASSERT_TRUE(driver.rotate(ui::InterfaceOrientation::LandscapeLeft));
+    harness->runUntilIdle();
+    EXPECT_FALSE(turned->isPopoverVisible()) << "closed on turning";
+
+    auto left = open();
+    harness->window().setRootViewController(core::make<ui::ViewController>());
+    harness->runUntilIdle();
+    EXPECT_FALSE(left->isPopoverVisible()) << "closed on disappearing";
+}
+
+TEST_F(ArticlePageTest, TheLineAtTheTopStaysThereAcrossARotation)
+{
+    HVQDefaults::setIsPaginated(false);
+    auto page = show(withBody(*demo.longest, words(4000)), demo.longestSection);
+    auto textView = page->articleTextView();
+    ASSERT_TRUE(textView);
+    page->scrollViewWillBeginDragging(*textView);
+    textView->setContentOffset({ 0, 3000 });
+    harness->runUntilIdle();
+    auto const top = glyphIndexAtTopOfTextView(*textView);
+    ASSERT_GT(top, 0u);
+    auto lineTop = [&] {
+        return textView->layoutManager().lineFragmentRectForGlyphAtIndex(top).origin.y
+            + textView->textContainerInset().top - textView->contentInset().top;
+    };
+    ASSERT_NEAR(lineTop(), textView->contentOffset().y, 40);
+
+    ui::testing::AppDriver driver;
+    ASSERT_TRUE(driver.rotate(ui::InterfaceOrientation::LandscapeLeft));
+    harness->runUntilIdle();
+    EXPECT_NE(textView->contentOffset().y, 3000) << "the text was laid out at the new width";
+    EXPECT_NEAR(lineTop(), textView->contentOffset().y, 0.5) << "the line that was at the top is at the top again";
+    EXPECT_TRUE(harness->writePNG("turned-landscape"));
+}
+
+TEST_F(ArticlePageTest, ARunningFindComesBackAfterARotation)
+{
+    HVQDefaults::setIsPaginated(false);
+    auto page = show(withBody(*demo.longest, words(600)), demo.longestSection);
+    page->textSearch().findAllSelectedText(false);
+    harness->runUntilIdle();
+    ASSERT_TRUE(page->isTextSearchRunning());
+    auto bar = page->textSearch().textSearchView();
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(page->articleView().inputAccessoryView(), bar);
+
+    ui::testing::AppDriver driver;
+    ASSERT_TRUE(driver.rotate(ui::InterfaceOrientation::LandscapeLeft));
+    harness->runUntilIdle();
+    EXPECT_TRUE(page->isTextSearchRunning());
+    EXPECT_EQ(page->articleView().inputAccessoryView(), bar) << "the find bar is the accessory again";
+    auto* responder = harness->window().firstResponder();
+    auto* inBar = dynamic_cast<ui::View*>(responder);
+    EXPECT_TRUE(inBar && (inBar == bar.get() || inBar->isDescendantOfView(bar.get())))
+        << "the find bar, not the page, has the keys after the turn";
+
+    // With the keyboard up, its search field gets the keys back.
+    auto& search = page->textSearch();
+    search.textSearchControllerKeyboardIsDisplayed(*search.textSearchController(), true);
+    ASSERT_TRUE(driver.rotate(ui::InterfaceOrientation::Portrait));
+    harness->runUntilIdle();
+    auto field = bar->textSearchBar();
+    ASSERT_TRUE(field);
+    auto* typing = dynamic_cast<ui::View*>(harness->window().firstResponder());
+    EXPECT_TRUE(typing && (typing == field.get() || typing->isDescendantOfView(field.get())));
+    EXPECT_TRUE(harness->writePNG("find-after-rotation"));
 }
 
 }

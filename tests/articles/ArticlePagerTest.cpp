@@ -2,6 +2,7 @@
 #include "DemoArticles.h"
 
 #include "ads/HVQAdFetcher.h"
+#include "analytics/HVQAnalytics.h"
 #include "analytics/HVQAnalyticsReferringData.h"
 #include "analytics/HVQSession.h"
 #include "articles/HVQiPadArticleTextSearch.h"
@@ -13,12 +14,17 @@
 #include "foundation/HVQHUD.h"
 #include "foundation/HVQShareActivities.h"
 #include "foundation/ViewControllerAdditions.h"
+#include "fronts/HVQiPadSingleSectionFrontViewController.h"
 #include "saved/HVQSavedArticleManager.h"
 #include "saved/HVQSavedForLaterBarButtonItem.h"
+#include "web/HVQLiveBlogViewController.h"
 
 #include "platform/core/Make.h"
 #include "platform/gfx/Image.h"
+#include "platform/net/Reachability.h"
+#include "platform/sdk/CallLog.h"
 #include "platform/ui/ActivityViewController.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -108,10 +114,11 @@ protected:
         return assets;
     }
     // The pager pushed over a root screen, as the front opens it.
-    std::shared_ptr<RecordingPager> show(std::size_t target)
+    std::shared_ptr<RecordingPager> show(std::size_t target) { return show(list(), target); }
+    std::shared_ptr<RecordingPager> show(std::vector<HVQArticlePagerAsset> assets, std::size_t target)
     {
-        pager
-            = core::make<RecordingPager>(list(), HVQArticlePagerAsset { articles[target], nullptr }, section, nullptr);
+        pager = core::make<RecordingPager>(
+            std::move(assets), HVQArticlePagerAsset { articles[target], nullptr }, section, nullptr);
         pager->setMultipleArticlesDelegate(front);
         navigation = core::make<ui::NavigationController>(core::make<ui::ViewController>());
         harness->window().setRootViewController(navigation);
@@ -561,4 +568,115 @@ TEST_F(ArticlePagerTest, WithoutCommentsTheWriteFormOpensAtOnce)
     ASSERT_TRUE(comments);
     EXPECT_TRUE(comments->showWriteCommentFormOnLoad());
     HVQFeatureFlagManager::resetForTesting();
+}
+
+// The section views the analytics providers heard of, by method.
+static std::vector<std::string> loggedSectionViewMethods()
+{
+    HVQAnalytics::sharedInstance().waitUntilIdleForTesting();
+    std::vector<std::string> methods;
+    for (auto const& call : sdk::CallLog::shared().calls("analytics")) {
+        if (call.call == "logEvent" && call.args["name"].stringView() == "Section")
+            methods.emplace_back(call.args["parameters"]["Method"].stringView());
+    }
+    return methods;
+}
+
+TEST_F(ArticlePagerTest, ALoneArticleHasNoNeighboursAndNoSwipeReminder)
+{
+    HVQDefaults::setUserHasSwipedArticleToArticle(false);
+    show({ { articles[0], nullptr } }, 0);
+    auto& page = *pager->currentViewController();
+    EXPECT_FALSE(pager->viewControllerBeforeViewController(*pager, page));
+    EXPECT_FALSE(pager->viewControllerAfterViewController(*pager, page));
+    EXPECT_FALSE(pager->articleViewShouldShowSwipeReminderView());
+    ASSERT_TRUE(pager->currentArticleViewController());
+    EXPECT_FALSE(pager->currentArticleViewController()->articleView().promoView());
+
+    // Among others the reminder shows, until the reader has swiped once.
+    show(0);
+    EXPECT_TRUE(pager->articleViewShouldShowSwipeReminderView());
+    auto current = pager->currentArticleViewController();
+    ASSERT_TRUE(current);
+    EXPECT_TRUE(std::dynamic_pointer_cast<HVQSwipeReminderView>(current->articleView().promoView()));
+    HVQDefaults::setUserHasSwipedArticleToArticle(true);
+    current->updatePromoViews();
+    EXPECT_FALSE(current->articleView().promoView());
+}
+
+TEST_F(ArticlePagerTest, ALiveBlogIsALiveBlogPageOnlineAndAnArticlePageOffline)
+{
+    show(0);
+    auto blog = std::make_shared<HVQArticle>(*articles[1]);
+    blog->setIsLiveBlog(true);
+    net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<HVQLiveBlogViewController>(pager->viewControllerForObject({ blog, nullptr })));
+    net::Reachability::shared().setStatusForTesting(net::NetworkStatus::NotReachable);
+    auto offline
+        = std::dynamic_pointer_cast<HVQiPadArticleViewController>(pager->viewControllerForObject({ blog, nullptr }));
+    ASSERT_TRUE(offline);
+    EXPECT_EQ(offline->article(), blog);
+    net::Reachability::resetForTesting();
+}
+
+TEST_F(ArticlePagerTest, AChosenArticleGoesAfterTheCurrentOneUnderAFadingPictureOfIt)
+{
+    show(1);
+    auto old = pager->currentArticleViewController();
+    ASSERT_TRUE(old);
+    // Where the page on screen is, in the pager's own view.
+    auto const oldFrame = old->view()->superview()->convertRectToView(old->view()->frame(), pager->view().get());
+    auto extra = std::make_shared<HVQArticle>(*articles[0]);
+    extra->setUrl("http://127.0.0.1:9/extra.html");
+    extra->setHeadline("An extra story");
+    ui::Animator::shared().setMode(ui::AnimationMode::Timed);
+    pager->articleViewDidSelectArticle(extra, section, nullptr);
+    harness->runUntilIdle();
+    ASSERT_EQ(pager->assets().size(), 4u);
+    EXPECT_EQ(pager->assets()[1].article, articles[1]);
+    EXPECT_EQ(pager->assets()[2].article, extra) << "after the article on screen";
+    EXPECT_EQ(current(), extra->headline());
+    EXPECT_TRUE(pager->view()->isUserInteractionEnabled());
+
+    // The page left behind covers the jump, then fades away.
+    auto const& subviews = pager->view()->subviews();
+    ASSERT_FALSE(subviews.empty());
+    auto cover = subviews.back();
+    EXPECT_EQ(cover->frame(), oldFrame);
+    EXPECT_NE(cover, pager->currentViewController()->view());
+    harness->advance(HVQiPadMultipleArticlesViewController::coverFadeDuration + 0.05);
+    harness->runUntilIdle();
+    EXPECT_FALSE(cover->superview()) << "the picture is gone once faded";
+    ui::Animator::shared().setMode(ui::AnimationMode::Immediate);
+}
+
+TEST_F(ArticlePagerTest, APinchThatClosesThePagerLogsOneSectionViewByPinch)
+{
+    using State = ui::GestureRecognizerState;
+    HVQAnalytics::setupAnalytics();
+    show(0);
+    sdk::CallLog::shared().clear();
+    pager->handlePinchGesture(State::Began, 1.0);
+    pager->handlePinchGesture(State::Changed, 0.8);
+    pager->handlePinchGesture(State::Changed, 0.5);
+    pager->handlePinchGesture(State::Ended, 0.5);
+    harness->runUntilIdle();
+    EXPECT_EQ(loggedSectionViewMethods(), (std::vector<std::string> { "Pinch" }));
+    HVQAnalytics::resetForTesting();
+}
+
+TEST_F(ArticlePagerTest, ThePinchBackToASingleSectionFrontLeavesItsBarAlone)
+{
+    show(0);
+    ASSERT_TRUE(pager->headerView());
+    pager->hideNavigationBarWithDuration(0);
+    pager->interactivePinchDidBegin();
+    EXPECT_EQ(pager->headerView()->alpha(), 1) << "back to the main front the bar shows again";
+
+    auto single = core::make<HVQiPadSingleSectionFrontViewController>();
+    pager->setMultipleArticlesDelegate(single);
+    pager->hideNavigationBarWithDuration(0);
+    pager->interactivePinchDidBegin();
+    EXPECT_EQ(pager->headerView()->alpha(), 0);
 }

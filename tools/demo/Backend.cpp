@@ -1,5 +1,6 @@
 #include "demo/Backend.h"
 
+#include "demo/ABService.h"
 #include "demo/Gzip.h"
 #include "demo/JsonText.h"
 #include "network/HVQServiceProtocol.h"
@@ -206,6 +207,8 @@ struct Backend::Impl {
     std::mutex renderMutex; // one picture drawn at a time
     std::map<std::string, std::string> images;
     std::size_t imageBytes = 0;
+
+    ABService abService;
 
     EVP_PKEY* publicKey = nullptr;
     std::unique_ptr<httplib::Server> server;
@@ -720,6 +723,16 @@ struct Backend::Impl {
         }
         send(req, res, std::move(answer), fault, started);
     }
+
+    void routePost(httplib::Request const& req, httplib::Response& res)
+    {
+        auto started = std::chrono::steady_clock::now();
+        FaultRule fault = faultFor(req);
+        Answer answer = jsonError(404, "not found", req.path);
+        if (auto ab = abService.post(req.path, req.body))
+            answer = Answer { ab->status, std::move(ab->body), "application/json", {}, false };
+        send(req, res, std::move(answer), fault, started);
+    }
 };
 
 Backend::Backend(Options options)
@@ -739,6 +752,8 @@ Backend::Backend(Options options)
 }
 
 Backend::~Backend() { stop(); }
+
+ABService const& Backend::abService() const { return m_impl->abService; }
 
 core::Result<int> Backend::start(int port)
 {
@@ -769,6 +784,7 @@ core::Result<int> Backend::start(int port)
     }
     Impl* impl = m_impl.get();
     server->Get(".*", [impl](httplib::Request const& req, httplib::Response& res) { impl->route(req, res); });
+    server->Post(".*", [impl](httplib::Request const& req, httplib::Response& res) { impl->routePost(req, res); });
     m_impl->server = std::move(server);
     auto finished = std::make_shared<std::atomic<bool>>(false);
     m_impl->thread = std::thread([impl, finished] {

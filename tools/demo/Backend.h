@@ -15,6 +15,8 @@
 
 namespace demo {
 
+class ABService;
+
 // Ways an answer can go wrong, for driving the app's failure paths.
 enum class Fault {
     None,
@@ -84,6 +86,7 @@ struct RequestRecord {
 //   /images/<asset id>/<crop>.{jpg|png}                     a rendition, drawn on first request
 //   story, slideshow, video and interactive pages, /s/<id> short links (301),
 //   /help/terms.html, /help/privacy.html; anything else is a 404 with a JSON body.
+// It answers POST for the A/B service's /v1/checkout and /v1/checkin (ABService.h).
 // Feed requests that carry the CDN access cookie, and article-API requests
 // that carry a signature, are checked as HVQServiceProtocol.h says.
 class Backend {
@@ -142,6 +145,8 @@ public:
 
     std::vector<RequestRecord> requests() const;
     void clearRequests();
+
+    ABService const& abService() const;
 
     struct Impl;
 

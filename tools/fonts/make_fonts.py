@@ -106,15 +106,15 @@ def main():
     plist_path, out_dir = sys.argv[1], sys.argv[2]
     logging.getLogger("fontTools").setLevel(logging.ERROR)
     with open(plist_path, "rb") as f:
-        specs = plistlib.load(f)
+        wanted = plistlib.load(f)
     real_dir = os.path.dirname(plist_path)
     os.makedirs(out_dir, exist_ok=True)
     faces = installed_faces()
     licences = {}
-    for postscript_name in sorted(specs):
+    for postscript_name in sorted(wanted):
         if any(os.path.exists(os.path.join(real_dir, postscript_name + ext)) for ext in (".otf", ".ttf")):
             continue
-        row = specs[postscript_name]
+        row = wanted[postscript_name]
         source = resolve(faces, row)
         options = subset.Options()
         options.layout_features = ["*"]

@@ -70,7 +70,6 @@ core::Result<void> AppDriver::rotate(InterfaceOrientation orientation)
             mask = 0;
     }
     Device::current().setOrientation(deviceOrientationFor(orientation));
-    core::NotificationCenter::defaultCenter().post(DeviceOrientationDidChangeNotification, &Device::current());
     if (!(mask & maskFor(orientation)))
         return driverError(AppDriverErrorRefused,
             fmt::format("The front-most controller does not turn to orientation {}.", static_cast<int>(orientation)));

@@ -422,6 +422,13 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
     loop.runUntilIdle();
     if (shots)
         writeScreenshot(*shots, "final.png");
+    // The run ends as the tablet closes an app: it leaves the screen, which
+    // stores what the reader saved, then terminates.
+    if (driver.application().applicationState() != ui::ApplicationState::Background)
+        (void)driver.background();
+    driver.application().terminate();
+    HVQQueueManager::feedsWriteQueue()->sync([] {});
+    loop.runUntilIdle();
 
     if (!ended) {
         std::printf("the update did not end within %.0f s\n", options.timeoutSeconds);

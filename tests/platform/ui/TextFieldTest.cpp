@@ -233,6 +233,28 @@ TEST_F(FieldsTest, TheKeyboardFrameCarriesTheInputAccessoryView)
     EXPECT_FALSE(Keyboard::shared().isVisible());
 }
 
+// An accessory given to the responder that already has the keys shows once
+// its input views are reloaded, and only then.
+TEST_F(FieldsTest, AnAccessorySetWhileFocusedShowsOnReload)
+{
+    auto holder = core::make<AccessoryHolder>(gfx::Rect { 600, 40, 50, 50 });
+    h.window().addSubview(holder);
+    ASSERT_TRUE(holder->becomeFirstResponder());
+    h.runUntilIdle();
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+    holder->accessory = core::make<View>(gfx::Rect { 0, 0, 100, 64 });
+    ASSERT_TRUE(holder->becomeFirstResponder()) << "already first: nothing changes";
+    h.runUntilIdle();
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+    holder->reloadInputViews();
+    h.runUntilIdle();
+    EXPECT_TRUE(Keyboard::shared().isVisible());
+    EXPECT_TRUE(holder->accessory->window()) << "the accessory is on screen";
+    // Reloading from a responder without the keys changes nothing.
+    field->reloadInputViews();
+    EXPECT_EQ(h.window().firstResponder(), holder.get());
+}
+
 // A field inside the accessory on screen (a find bar's own field) keeps the
 // accessory up above the keys it brings.
 TEST_F(FieldsTest, AFieldInsideTheAccessoryKeepsItUp)

@@ -1,9 +1,13 @@
 #include "platform/core/Make.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 
 #include <gtest/gtest.h>
 #include <numbers>
+#include <vector>
 
 using namespace ui;
 
@@ -317,4 +321,31 @@ TEST(ScreenAndDevice, FollowTheOrientationAndSettings)
     device.setHardwareIdentifier("iPad4,4");
     EXPECT_EQ(device.hardwareIdentifier(), "iPad4,4");
     EXPECT_EQ(device.identifierForVendor(), device.identifierForVendor());
+}
+
+TEST(ScreenAndDevice, OrientationChangesArePostedOnlyWhileTheDeviceGeneratesThem)
+{
+    ui::testing::Harness h;
+    auto& device = Device::current();
+    std::vector<DeviceOrientation> heard;
+    auto token = core::NotificationCenter::defaultCenter().addObserver(DeviceOrientationDidChangeNotification, nullptr,
+        [&](core::Notification const&) { heard.push_back(device.orientation()); });
+    EXPECT_FALSE(device.isGeneratingDeviceOrientationNotifications());
+    device.setOrientation(DeviceOrientation::Portrait);
+    EXPECT_TRUE(heard.empty()) << "not generating yet";
+
+    device.beginGeneratingDeviceOrientationNotifications();
+    device.beginGeneratingDeviceOrientationNotifications();
+    device.setOrientation(DeviceOrientation::LandscapeLeft);
+    device.setOrientation(DeviceOrientation::LandscapeLeft); // no change, nothing posted
+    device.endGeneratingDeviceOrientationNotifications();
+    EXPECT_TRUE(device.isGeneratingDeviceOrientationNotifications()) << "the calls nest";
+    device.setOrientation(DeviceOrientation::Portrait);
+    device.endGeneratingDeviceOrientationNotifications();
+    device.endGeneratingDeviceOrientationNotifications(); // one end too many is ignored
+    device.setOrientation(DeviceOrientation::LandscapeRight);
+    EXPECT_EQ(
+        heard, (std::vector<DeviceOrientation> { DeviceOrientation::LandscapeLeft, DeviceOrientation::Portrait }));
+    device.beginGeneratingDeviceOrientationNotifications();
+    EXPECT_TRUE(device.isGeneratingDeviceOrientationNotifications());
 }
