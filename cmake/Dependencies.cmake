@@ -16,6 +16,8 @@ hvq_pkg(dep_curl libcurl)
 hvq_pkg(dep_psl libpsl)
 hvq_pkg(dep_openssl openssl)
 hvq_pkg(dep_httplib cpp-httplib)
+# The demo backend's service state.
+hvq_pkg(dep_sqlite sqlite3)
 hvq_pkg(dep_cairo cairo)
 hvq_pkg(dep_png libpng)
 hvq_pkg(dep_jpeg libjpeg)

@@ -13,6 +13,8 @@ packages=(
   libsimdjson-dev libplist-dev libicu-dev libxml2-dev zlib1g-dev libfmt-dev
   # net, security, test servers and the demo backend
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
+  # the demo backend's service state
+  libsqlite3-dev
   # cookies: the public-suffix list, and the data file libpsl reads at run time
   libpsl-dev publicsuffix
   # graphics

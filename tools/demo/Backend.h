@@ -1,5 +1,6 @@
 #pragma once
 
+#include "demo/AccountService.h"
 #include "demo/ContentGenerator.h"
 #include "network/HVQServiceProtocol.h"
 
@@ -106,6 +107,9 @@ public:
         bool requireCDNCookie = false;
         // Receives one record per request; by default a line through core::log.
         std::function<void(RequestRecord const&)> requestLogger;
+        // With a data folder, the account server runs beside the content
+        // service, over HTTPS on a port of its own.
+        std::optional<std::string> accountDataFolder;
     };
 
     explicit Backend(Options);
@@ -142,6 +146,9 @@ public:
 
     std::vector<RequestRecord> requests() const;
     void clearRequests();
+
+    // The account server; null without a data folder.
+    AccountService* accountService() const;
 
     struct Impl;
 
