@@ -44,7 +44,8 @@ if(HVQ_USES_MIMALLOC)
   target_link_libraries(hvq_platform_core PUBLIC mimalloc)
 endif()
 hvq_library(hvq_platform_security platform/security DEPS hvq_platform_core PkgConfig::dep_openssl)
-hvq_library(hvq_platform_net platform/net DEPS hvq_platform_core hvq_platform_security PkgConfig::dep_curl PkgConfig::dep_psl)
+hvq_library(hvq_platform_net platform/net DEPS hvq_platform_core hvq_platform_security PkgConfig::dep_curl PkgConfig::dep_psl
+  PkgConfig::dep_openssl)
 hvq_library(hvq_platform_gfx platform/gfx DEPS
   hvq_platform_core PkgConfig::dep_cairo PkgConfig::dep_png PkgConfig::dep_jpeg PkgConfig::dep_gif)
 hvq_library(hvq_platform_text platform/text DEPS
@@ -84,7 +85,8 @@ add_custom_command(OUTPUT ${HVQ_GENERATED_DIR}/text/HTMLNamedReferences.inc
 target_sources(hvq_text PRIVATE ${HVQ_GENERATED_DIR}/text/HTMLNamedReferences.inc)
 target_include_directories(hvq_text PRIVATE ${HVQ_GENERATED_DIR})
 hvq_library(hvq_analytics src/analytics DEPS hvq_config hvq_network hvq_model hvq_foundation hvq_platform_core hvq_platform_sdk)
-hvq_library(hvq_accounts src/accounts DEPS hvq_config hvq_network hvq_platform_security hvq_platform_sdk)
+hvq_library(hvq_accounts src/accounts DEPS hvq_config hvq_network hvq_foundation hvq_platform_core hvq_platform_net
+  hvq_platform_security hvq_platform_sdk)
 hvq_library(hvq_ads src/ads DEPS hvq_config hvq_network hvq_model hvq_foundation hvq_analytics hvq_web
   hvq_platform_core hvq_platform_gfx hvq_platform_ui hvq_platform_sdk hvq_platform_system PkgConfig::dep_icu)
 hvq_library(hvq_saved src/saved DEPS hvq_data hvq_accounts hvq_model hvq_foundation hvq_platform_core hvq_platform_gfx hvq_platform_ui)
