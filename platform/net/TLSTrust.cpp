@@ -5,16 +5,16 @@
 namespace net {
 
 namespace {
-std::mutex& trustMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-std::optional<std::string>& trustFile()
-{
-    static std::optional<std::string> file;
-    return file;
-}
+    std::mutex& trustMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    std::optional<std::string>& trustFile()
+    {
+        static std::optional<std::string> file;
+        return file;
+    }
 }
 
 void setAdditionalTrustedCertificatesFile(std::optional<std::string> path)

@@ -462,6 +462,9 @@ void TransferEngine::begin(std::shared_ptr<Transfer> const& transfer)
         list = curl_slist_append(list, "Expect:");
     if (method == "POST" && !request.headers.contains("Content-Type") && request.body.empty())
         list = curl_slist_append(list, "Content-Type:");
+    // A PUT or PATCH says its body is empty, as servers require of these methods.
+    if ((method == "PUT" || method == "PATCH") && request.body.empty() && !request.headers.contains("Content-Length"))
+        list = curl_slist_append(list, "Content-Length: 0");
     transfer->headerList = list;
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
 

@@ -8,11 +8,11 @@
 namespace sdk {
 
 namespace {
-std::mutex& signInMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
+    std::mutex& signInMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
 }
 
 SocialSignIn& SocialSignIn::shared(Provider provider)
@@ -46,8 +46,8 @@ void SocialSignIn::signIn(std::string const& applicationID, std::vector<std::str
     for (auto const& scope : scopes)
         scopeList.push_back(core::Value(scope));
     CallLog::shared().record(m_provider == Provider::Facebook ? "facebook-login" : "google-signin", "signIn",
-        core::Value::dictionary({ { "applicationID", core::Value(applicationID) },
-            { "scopes", core::Value(std::move(scopeList)) } }));
+        core::Value::dictionary(
+            { { "applicationID", core::Value(applicationID) }, { "scopes", core::Value(std::move(scopeList)) } }));
     Outcome outcome;
     {
         std::lock_guard lock(signInMutex());

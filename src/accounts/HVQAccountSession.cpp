@@ -27,8 +27,8 @@ core::Value cookieValue(net::HTTPCookie const& cookie)
 
 std::optional<net::HTTPCookie> cookieFromValue(core::Value const& value)
 {
-    if (!value.isDictionary() || !value["Name"].isString() || !value["Value"].isString()
-        || !value["Domain"].isString() || !value["Path"].isString())
+    if (!value.isDictionary() || !value["Name"].isString() || !value["Value"].isString() || !value["Domain"].isString()
+        || !value["Path"].isString())
         return std::nullopt;
     net::HTTPCookie::Properties p;
     p.name = std::string(value["Name"].stringView());
@@ -157,8 +157,8 @@ HVQAccountSessionPtr HVQAccountSessionPersistence::accountSessionForUser(HVQUser
         return nullptr;
     auto session = core::KeyedUnarchiver::unarchiveObject<HVQAccountSession>(*bytes);
     if (!session) {
-        core::log::warning("accounts: the session file of account {} does not read; it counts as logged out",
-            *user.registrationID());
+        core::log::warning(
+            "accounts: the session file of account {} does not read; it counts as logged out", *user.registrationID());
         return nullptr;
     }
     return session.value();
@@ -194,8 +194,9 @@ void HVQAccountSessionPersistence::removeAccountSessionForUser(HVQUser const& us
 }
 
 HVQAccountSessionManager::HVQAccountSessionManager(std::shared_ptr<HVQAccountSessionPersistence> persistence)
-    : m_persistence(persistence ? std::move(persistence)
-                                : std::make_shared<HVQAccountSessionPersistence>(std::make_shared<HVQAccountSessionCache>()))
+    : m_persistence(persistence
+            ? std::move(persistence)
+            : std::make_shared<HVQAccountSessionPersistence>(std::make_shared<HVQAccountSessionCache>()))
 {
 }
 

@@ -228,7 +228,8 @@ void HVQAuth::linkUser(HVQUserPtr const& user, std::int64_t provider, std::optio
             };
             if (serverChallenge) {
                 auto email = user ? user->email() : std::nullopt;
-                core::OperationQueue::mainQueue()->addOperation([serverChallenge, retry, email] { serverChallenge(retry, email); });
+                core::OperationQueue::mainQueue()->addOperation(
+                    [serverChallenge, retry, email] { serverChallenge(retry, email); });
             } else if (completion) {
                 completion(false,
                     hvq_authError(HVQAuthErrorCodeSocialFailed, "A server challenge was issued, but not handled."));
@@ -283,7 +284,8 @@ void HVQAuth::authenticatedTokenizedRequestFromRequest(
                 completion(std::nullopt, error);
                 return;
             }
-            completion(HVQAuthenticatedRequestBuilder::authenticatedRequestFromRequest(*tokenized, session), std::nullopt);
+            completion(
+                HVQAuthenticatedRequestBuilder::authenticatedRequestFromRequest(*tokenized, session), std::nullopt);
         });
 }
 
@@ -295,7 +297,8 @@ std::shared_ptr<HVQAuthMigrationPackage const> HVQAuth::generateMigrationPackage
     return migrationService()->generateMigrationPackageForUsers(users);
 }
 
-HVQUserPtr HVQAuth::restoreCredentialsWithMigrationPackage(std::shared_ptr<HVQAuthMigrationPackage const> const& package)
+HVQUserPtr HVQAuth::restoreCredentialsWithMigrationPackage(
+    std::shared_ptr<HVQAuthMigrationPackage const> const& package)
 {
     auto user = migrationService()->restoreCredentialsWithMigrationPackage(package);
     if (user)
@@ -303,8 +306,8 @@ HVQUserPtr HVQAuth::restoreCredentialsWithMigrationPackage(std::shared_ptr<HVQAu
     return user;
 }
 
-void HVQAuth::migrateUserWithEmail(std::optional<std::string> const& email,
-    std::optional<std::int64_t> registrationID, std::vector<net::HTTPCookie> const& cookies)
+void HVQAuth::migrateUserWithEmail(std::optional<std::string> const& email, std::optional<std::int64_t> registrationID,
+    std::vector<net::HTTPCookie> const& cookies)
 {
     // Without an id the account has no place for its session: nothing to migrate.
     if (!registrationID)
@@ -325,8 +328,8 @@ void HVQAuth::createAccountWithUsername(std::string const& username, std::string
             completion(nullptr, pending);
         return;
     }
-    registerWithUsername(username, password, shouldSendMarketingEmails,
-        [completion](HVQUserPtr user, std::optional<core::Error> error) {
+    registerWithUsername(
+        username, password, shouldSendMarketingEmails, [completion](HVQUserPtr user, std::optional<core::Error> error) {
             std::optional<core::Error> wrapped;
             if (error) {
                 std::string description = error->localizedDescription();
@@ -339,8 +342,8 @@ void HVQAuth::createAccountWithUsername(std::string const& username, std::string
         });
 }
 
-void HVQAuth::createAccountWithUsername(std::string const& username, std::string const& password,
-    bool shouldSendMarketingEmails, UserCompletion completion)
+void HVQAuth::createAccountWithUsername(
+    std::string const& username, std::string const& password, bool shouldSendMarketingEmails, UserCompletion completion)
 {
     createAccountWithUsername(username, password, password, shouldSendMarketingEmails, std::move(completion));
 }
@@ -367,7 +370,8 @@ void HVQAuth::logoutCurrentUser()
         authController()->logoutUser(user);
 }
 
-core::Error HVQAuth::errorWithCode(std::int64_t code, std::string const& description, core::Error const* underlyingError)
+core::Error HVQAuth::errorWithCode(
+    std::int64_t code, std::string const& description, core::Error const* underlyingError)
 {
     core::Dictionary info;
     if (!description.empty())

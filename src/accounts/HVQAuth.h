@@ -60,16 +60,16 @@ public:
     core::Value reportAttributes() const;
     static void registerSharedApplicationGroupSuiteName(std::string name);
 
-    void loginWithUsername(
-        std::optional<std::string> const& username, std::optional<std::string> const& password, UserCompletion completion);
+    void loginWithUsername(std::optional<std::string> const& username, std::optional<std::string> const& password,
+        UserCompletion completion);
     void registerWithUsername(std::string const& username, std::string const& password,
         std::optional<std::string> const& registrationSource, bool shouldSendMarketingEmails,
         UserCompletion completion);
     void resetPasswordForUsername(std::optional<std::string> const& username,
         std::optional<std::string> const& realMediaIdentifier, HVQSuccessCompletion completion);
     void loginToSocialProvider(std::int64_t provider, std::optional<std::string> const& clientID,
-        void* presentationViewController, std::optional<std::string> const& registrationSource,
-        std::uint64_t platform, ServerChallenge serverChallenge, UserCompletion completion);
+        void* presentationViewController, std::optional<std::string> const& registrationSource, std::uint64_t platform,
+        ServerChallenge serverChallenge, UserCompletion completion);
     void linkUser(HVQUserPtr const& user, std::int64_t provider, std::optional<std::string> const& clientID,
         void* presentationViewController, ServerChallenge serverChallenge, HVQSuccessCompletion completion);
     void logoutUser(HVQUserPtr const& user);
@@ -90,16 +90,16 @@ public:
         std::string const& passwordConfirmation, bool shouldSendMarketingEmails, UserCompletion completion);
     void createAccountWithUsername(std::string const& username, std::string const& password,
         bool shouldSendMarketingEmails, UserCompletion completion);
-    void registerWithUsername(std::string const& username, std::string const& password,
-        bool shouldSendMarketingEmails, UserCompletion completion);
+    void registerWithUsername(std::string const& username, std::string const& password, bool shouldSendMarketingEmails,
+        UserCompletion completion);
     static std::optional<std::string> registrationSourceForCurrentDevice();
     static void logoutCurrentUser();
     static core::Error errorWithCode(
         std::int64_t code, std::string const& description, core::Error const* underlyingError);
 
     // The social log-in screen's call (NewsSocialLogin).
-    void loginToSocialProvider(std::int64_t provider, void* presentationViewController,
-        ServerChallenge serverChallenge, UserCompletion completion);
+    void loginToSocialProvider(std::int64_t provider, void* presentationViewController, ServerChallenge serverChallenge,
+        UserCompletion completion);
 
     void updateCurrentUserWithNewAccountSession(HVQUserPtr const& user, HVQAccountSessionPtr const& session);
 

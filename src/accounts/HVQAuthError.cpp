@@ -12,5 +12,6 @@ core::Error hvq_authError(
     else
         dictionary.remove(core::Error::localizedDescriptionKey);
     return core::Error(std::string(HVQAuthErrorDomain), code, description.value_or(std::string()),
-        dictionary.empty() ? core::Value() : info, underlying ? std::make_shared<core::Error const>(*underlying) : nullptr);
+        dictionary.empty() ? core::Value() : info,
+        underlying ? std::make_shared<core::Error const>(*underlying) : nullptr);
 }

@@ -274,7 +274,8 @@ void HVQKeychainDataPersister::persistMigrationPackage(
         return;
     auto data = core::KeyedArchiver::archivedData(package);
     if (!data) {
-        core::log::error("accounts: the migration package could not be archived: {}", data.error().localizedDescription());
+        core::log::error(
+            "accounts: the migration package could not be archived: {}", data.error().localizedDescription());
         return;
     }
     persistData(*data, std::string(packageAccountName), std::string(packageServiceName), std::move(completion));
@@ -301,7 +302,8 @@ void HVQKeychainDataPersister::fetchKeychainMigrationPackage(PackageCompletion c
 
 void HVQKeychainDataPersister::deleteKeychainMigrationPackage(ErrorCompletion completion)
 {
-    deleteKeychainDataForAccountName(std::string(packageAccountName), std::string(packageServiceName), std::move(completion));
+    deleteKeychainDataForAccountName(
+        std::string(packageAccountName), std::string(packageServiceName), std::move(completion));
 }
 
 namespace {
@@ -334,8 +336,8 @@ bool keychainPersistenceEnabled()
 
 HVQUserActionCoordinator::HVQUserActionCoordinator()
 {
-    m_observer = core::NotificationCenter::defaultCenter().addObserver(
-        HVQAuthCurrentUserDidChangeNotification, nullptr, [this](core::Notification const&) { currentUserDidChange(); });
+    m_observer = core::NotificationCenter::defaultCenter().addObserver(HVQAuthCurrentUserDidChangeNotification, nullptr,
+        [this](core::Notification const&) { currentUserDidChange(); });
     if (keychainPersistenceEnabled())
         storeMigrationPackageInSharedKeychain();
 }

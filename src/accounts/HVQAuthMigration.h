@@ -58,8 +58,10 @@ private:
 class HVQAuthMigrationService {
 public:
     explicit HVQAuthMigrationService(std::shared_ptr<HVQAccountSessionManager> accountSessionManager);
-    std::shared_ptr<HVQAuthMigrationPackage const> generateMigrationPackageForUsers(std::vector<HVQUserPtr> const& users) const;
-    HVQUserPtr restoreCredentialsWithMigrationPackage(std::shared_ptr<HVQAuthMigrationPackage const> const& package) const;
+    std::shared_ptr<HVQAuthMigrationPackage const> generateMigrationPackageForUsers(
+        std::vector<HVQUserPtr> const& users) const;
+    HVQUserPtr restoreCredentialsWithMigrationPackage(
+        std::shared_ptr<HVQAuthMigrationPackage const> const& package) const;
 
 private:
     std::shared_ptr<HVQAccountSessionManager> m_sessionManager;
@@ -86,7 +88,8 @@ public:
     void deleteKeychainDataForAccountName(
         std::string const& accountName, std::string const& serviceName, ErrorCompletion completion);
 
-    void persistMigrationPackage(std::shared_ptr<HVQAuthMigrationPackage const> const& package, ErrorCompletion completion);
+    void persistMigrationPackage(
+        std::shared_ptr<HVQAuthMigrationPackage const> const& package, ErrorCompletion completion);
     void fetchKeychainMigrationPackage(PackageCompletion completion);
     void deleteKeychainMigrationPackage(ErrorCompletion completion);
 

@@ -190,12 +190,13 @@ void HVQRunUserSessionCompletion(HVQUserSessionCompletion const& completion,
 {
     if (!completion)
         return;
-    (queue ? queue : core::OperationQueue::mainQueue())
-        ->addOperation([completion, user, session, error] { completion(user, session, error); });
+    (queue ? queue : core::OperationQueue::mainQueue())->addOperation([completion, user, session, error] {
+        completion(user, session, error);
+    });
 }
 
-core::Result<net::URLRequest> HVQLoginRequestBuilder::loginRequestWithEnvironment(std::int64_t environment,
-    std::string const& username, std::string const& password, std::string const& loginToken)
+core::Result<net::URLRequest> HVQLoginRequestBuilder::loginRequestWithEnvironment(
+    std::int64_t environment, std::string const& username, std::string const& password, std::string const& loginToken)
 {
     auto url = accountURL(environment, "services/profile/user/login.json");
     if (!url)
@@ -234,8 +235,8 @@ void HVQLoginCoordinator::loginWithUsername(std::optional<std::string> const& us
             auto request = HVQLoginRequestBuilder::loginRequestWithEnvironment(environment, user, pass, *token);
             if (!request) {
                 HVQRunUserSessionCompletion(completion, queue, nullptr, nullptr,
-                    hvq_authError(HVQAuthErrorCodeLoginFailed, "error occured during network request.", {},
-                        &request.error()));
+                    hvq_authError(
+                        HVQAuthErrorCodeLoginFailed, "error occured during network request.", {}, &request.error()));
                 return;
             }
             client->enqueueRequest(jsonItem(*request), [=](auto const& response) {
@@ -245,13 +246,13 @@ void HVQLoginCoordinator::loginWithUsername(std::optional<std::string> const& us
                     return;
                 }
                 core::Value object = response->responseObject().isDictionary() ? response->responseObject()
-                                                                                : core::Value(core::Dictionary());
+                                                                               : core::Value(core::Dictionary());
                 auto reply = HVQAuthResponseParser(cookieParserForEnvironment(environment))
                                  .parseLoginResponseFromJSONDictionary(object);
                 if (reply.error) {
                     HVQRunUserSessionCompletion(completion, queue, nullptr, nullptr,
-                        hvq_authError(HVQAuthErrorCodeLoginFailed, "error returned from Brovik server.", {},
-                            &*reply.error));
+                        hvq_authError(
+                            HVQAuthErrorCodeLoginFailed, "error returned from Brovik server.", {}, &*reply.error));
                     return;
                 }
                 HVQRunUserSessionCompletion(completion, queue, HVQUser::make(reply.emailAddress, reply.registrationID),
@@ -291,8 +292,8 @@ void HVQRegistrationCoordinator::registerWithUsername(std::string const& usernam
         m_environment, username, password, registrationSource, shouldSendMarketingEmails);
     if (!request) {
         HVQRunUserSessionCompletion(completion, queue, nullptr, nullptr,
-            hvq_authError(HVQAuthErrorCodeRegistrationFailed, "error occured during network request.", {},
-                &request.error()));
+            hvq_authError(
+                HVQAuthErrorCodeRegistrationFailed, "error occured during network request.", {}, &request.error()));
         return;
     }
     auto environment = m_environment;
@@ -360,8 +361,8 @@ void HVQResetPasswordCoordinator::resetPasswordForUsername(std::optional<std::st
         if (completion)
             queue->addOperation([completion, success, error] { completion(success, error); });
     };
-    auto request
-        = HVQResetPasswordRequestBuilder::resetPasswordRequestForEnvironment(m_environment, *username, *realMediaIdentifier);
+    auto request = HVQResetPasswordRequestBuilder::resetPasswordRequestForEnvironment(
+        m_environment, *username, *realMediaIdentifier);
     if (!request) {
         run(false,
             hvq_authError(
@@ -378,8 +379,8 @@ void HVQResetPasswordCoordinator::resetPasswordForUsername(std::optional<std::st
         }
         if (response->error() || !isDictionary) {
             run(false,
-                hvq_authError(HVQAuthErrorCodeResetPasswordFailed, "connection to Brovik server failed.", {},
-                    response->error()));
+                hvq_authError(
+                    HVQAuthErrorCodeResetPasswordFailed, "connection to Brovik server failed.", {}, response->error()));
             return;
         }
         run(reply.brovikStatusCode == 0, std::nullopt);

@@ -130,8 +130,9 @@ HVQAuthResponse HVQAuthResponseParser::parseResetPasswordResponseFromJSONDiction
         bool unknown = false;
         for (auto const& e : *errors)
             unknown = unknown || (e.isString() && e.stringView() == "-1003");
-        response.error = hvq_authError(unknown ? HVQAuthErrorCodeResetPasswordUnknownEmail : HVQAuthErrorCodeResetPasswordFailed,
-            "error returned from Brovik server.", core::Value::dictionary({ { "errors", core::Value(*errors) } }));
+        response.error
+            = hvq_authError(unknown ? HVQAuthErrorCodeResetPasswordUnknownEmail : HVQAuthErrorCodeResetPasswordFailed,
+                "error returned from Brovik server.", core::Value::dictionary({ { "errors", core::Value(*errors) } }));
     }
     return response;
 }

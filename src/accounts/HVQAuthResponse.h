@@ -68,5 +68,6 @@ private:
 class HVQBrovikErrorParser {
 public:
     // An error of the given code when "meta"."code" is present and not 200.
-    static std::optional<core::Error> errorFromBrovikResponseJSONDictionary(core::Value const& reply, std::int64_t code);
+    static std::optional<core::Error> errorFromBrovikResponseJSONDictionary(
+        core::Value const& reply, std::int64_t code);
 };

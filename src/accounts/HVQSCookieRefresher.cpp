@@ -62,7 +62,8 @@ std::optional<net::URLRequest> HVQSRefreshableURLConnectionHelper::willSendReque
     // the answering host may set.
     std::vector<net::HTTPCookie> cookies;
     if (isPublisherURL(from)) {
-        for (auto& cookie : net::HTTPCookie::cookiesWithResponseHeaderFields(redirectResponse->allHeaderFields(), from)) {
+        for (auto& cookie :
+            net::HTTPCookie::cookiesWithResponseHeaderFields(redirectResponse->allHeaderFields(), from)) {
             if (HVQDomainMatches(from.host(), cookie.domain()))
                 cookies.push_back(std::move(cookie));
         }
@@ -127,8 +128,8 @@ void HVQSCookieRefresher::refreshHVQSCookieForAppType(
             completion(false);
         return;
     }
-    auto request = HVQCookie::requestWithURL(*site, net::URLRequestCachePolicy::ReloadIgnoringLocalAndRemoteCacheData,
-        60, 0, "GET", appType, deviceName);
+    auto request = HVQCookie::requestWithURL(
+        *site, net::URLRequestCachePolicy::ReloadIgnoringLocalAndRemoteCacheData, 60, 0, "GET", appType, deviceName);
     request.setHTTPShouldHandleCookies(false);
     auto delegate = std::make_shared<RefreshDelegate>();
     delegate->refresher = shared_from_this();

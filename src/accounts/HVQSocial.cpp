@@ -26,8 +26,8 @@ core::Value dictionaryAt(core::Value const& value, std::string_view key)
     return d ? core::Value(*d) : core::Value();
 }
 
-core::Result<std::optional<net::URLRequest>> socialRequest(std::int64_t environment, std::string const& path,
-    std::optional<std::string> const& clientID, std::string body)
+core::Result<std::optional<net::URLRequest>> socialRequest(
+    std::int64_t environment, std::string const& path, std::optional<std::string> const& clientID, std::string body)
 {
     auto base = HVQAccountSettings::baseURLStringForEnvironment(environment);
     if (!base)
@@ -58,7 +58,9 @@ core::Error socialError(std::string description, core::Error const* underlying =
 
 std::string HVQSocialRequestBuilder::providerForProviderType(std::int64_t provider)
 {
-    return provider == HVQSocialProviderTypeFacebook ? "facebook" : provider == HVQSocialProviderTypeGoogle ? "google" : "";
+    return provider == HVQSocialProviderTypeFacebook ? "facebook"
+        : provider == HVQSocialProviderTypeGoogle    ? "google"
+                                                     : "";
 }
 
 std::string HVQSocialRequestBuilder::identifierKeyForProviderType(std::int64_t provider)
@@ -235,7 +237,8 @@ void HVQSocialProviderFacebook::fetchTokenForCredentialsResponse(
                 if (result.errorCode && !result.cancelled)
                     error = core::Error("com.facebook.sdk.login", *result.errorCode, result.errorDescription);
                 else if (!result.token || result.token->empty())
-                    error = hvq_authError(result.cancelled ? HVQAuthErrorCodeSocialCancelled : HVQAuthErrorCodeSocialFailed,
+                    error = hvq_authError(
+                        result.cancelled ? HVQAuthErrorCodeSocialCancelled : HVQAuthErrorCodeSocialFailed,
                         "Access to Facebook account denied.");
                 *userID = result.userID;
                 completion(error ? std::nullopt : result.token, error);
@@ -243,10 +246,7 @@ void HVQSocialProviderFacebook::fetchTokenForCredentialsResponse(
     });
 }
 
-void HVQSocialProviderFacebook::logout()
-{
-    sdk::SocialSignIn::shared(sdk::SocialSignIn::Provider::Facebook).logOut();
-}
+void HVQSocialProviderFacebook::logout() { sdk::SocialSignIn::shared(sdk::SocialSignIn::Provider::Facebook).logOut(); }
 
 std::optional<std::string> HVQSocialProviderFacebook::userID() const
 {
@@ -351,7 +351,8 @@ void HVQSocialCoordinator::fetchSocialTokenForProvider(std::int64_t provider,
                 completion(std::nullopt, socialError("Invalid JSON object."));
                 return;
             }
-            auto credentials = HVQSocialResponseParser::credentialsResponseFromJSONDictionary(response->responseObject());
+            auto credentials
+                = HVQSocialResponseParser::credentialsResponseFromJSONDictionary(response->responseObject());
             if (!providerObject) {
                 completion(std::nullopt, socialError("No social provider found for the given type."));
                 return;
@@ -378,8 +379,9 @@ void HVQSocialCoordinator::loginToProvider(std::int64_t provider, std::optional<
             auto request = HVQSocialRequestBuilder::loginRequestWithEnvironment(
                 environment, provider, token, clientID, registrationSource, platform);
             if (!request || !*request) {
-                completion(nullptr, nullptr, socialError(request ? "There was no client ID." : "error occured during network request.",
-                                                 request ? nullptr : &request.error()));
+                completion(nullptr, nullptr,
+                    socialError(request ? "There was no client ID." : "error occured during network request.",
+                        request ? nullptr : &request.error()));
                 return;
             }
             auto host = HVQAccountHostForEnvironment(environment);
@@ -389,8 +391,7 @@ void HVQSocialCoordinator::loginToProvider(std::int64_t provider, std::optional<
                     completion(nullptr, nullptr, failure);
                     return;
                 }
-                auto reply
-                    = HVQSocialResponseParser::loginResponseFromJSONDictionary(response->responseObject(), host);
+                auto reply = HVQSocialResponseParser::loginResponseFromJSONDictionary(response->responseObject(), host);
                 if (reply.error) {
                     HVQUserPtr pending = reply.error->code() == HVQAuthErrorCodeSocialEmailInUse
                         ? HVQUser::make(reply.emailAddress, std::nullopt)
@@ -445,7 +446,8 @@ void HVQSocialCoordinator::linkAccountWithUser(HVQUserPtr const&, HVQAccountSess
                 }
                 auto link = HVQSocialResponseParser::createLinkResponseFromJSONDictionary(response->responseObject());
                 completion(link.success,
-                    link.errors.empty() ? std::optional<core::Error>() : std::optional<core::Error>(link.errors.front()));
+                    link.errors.empty() ? std::optional<core::Error>()
+                                        : std::optional<core::Error>(link.errors.front()));
             });
         });
 }

@@ -112,8 +112,8 @@ public:
     void setEnvironment(std::int64_t environment) { m_environment = environment; }
 
     void loginToProvider(std::int64_t provider, std::optional<std::string> const& clientID,
-        void* presentationViewController, std::optional<std::string> const& registrationSource,
-        std::uint64_t platform, HVQUserSessionCompletion completion);
+        void* presentationViewController, std::optional<std::string> const& registrationSource, std::uint64_t platform,
+        HVQUserSessionCompletion completion);
     void linkAccountWithUser(HVQUserPtr const& user, HVQAccountSessionPtr const& session, std::int64_t provider,
         std::optional<std::string> const& clientID, void* presentationViewController, HVQSuccessCompletion completion);
     void fetchSocialTokenForProvider(std::int64_t provider, std::optional<std::string> const& clientID,

@@ -96,7 +96,7 @@ std::shared_ptr<core::UserDefaults> userDefaults()
     }
     if (suite)
         return core::UserDefaults::suite(*suite);
-    return std::shared_ptr<core::UserDefaults>(&core::UserDefaults::standard(), [](core::UserDefaults*) { });
+    return std::shared_ptr<core::UserDefaults>(&core::UserDefaults::standard(), [](core::UserDefaults*) {});
 }
 
 }

@@ -18,7 +18,7 @@ std::string sessionFile(HVQUser const& user)
 
 int fileMode(std::string const& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
 }
 
@@ -153,7 +153,9 @@ TEST_F(AccountsTest, resetSendsTheMailForAKnownAddressAndTellsAnUnknownOne)
         return outcome;
     };
     auto known = reset("d+x@example.com");
-    EXPECT_TRUE(known.success);
+    EXPECT_TRUE(known.success) << (known.error ? known.error->localizedDescription() + " / "
+                + (known.error->underlyingError() ? known.error->underlyingError()->localizedDescription() : "")
+                                               : "");
     EXPECT_FALSE(known.error);
     auto mails = service->resetMails();
     ASSERT_EQ(mails.size(), 1u);
@@ -211,8 +213,8 @@ TEST_F(AccountsTest, aProfileTokenWithoutASessionFailsWithTheServersMeta)
     std::optional<core::Error> error;
     bool done = false;
     net::URLRequest plain(*core::URL::parse(service->baseURL() + "/svc/profile/me.json"));
-    auth->authenticatedTokenizedRequestFromRequest(plain, HVQAuthTokenTypeProfile, nullptr,
-        [&](std::optional<net::URLRequest> r, std::optional<core::Error> e) {
+    auth->authenticatedTokenizedRequestFromRequest(
+        plain, HVQAuthTokenTypeProfile, nullptr, [&](std::optional<net::URLRequest> r, std::optional<core::Error> e) {
             EXPECT_FALSE(r);
             error = e;
             done = true;
