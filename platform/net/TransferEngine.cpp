@@ -357,23 +357,23 @@ bool TransferEngine::admitPending()
 
 namespace {
 
-// Adds the extra authorities to the store of a new TLS context, beside the
-// system's; the verification itself stays curl's.
-CURLcode addTrustedCertificates(CURL*, void* context, void* file)
-{
-    auto const* path = static_cast<std::string const*>(file);
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context));
-    if (FILE* in = std::fopen(path->c_str(), "r")) {
-        while (X509* certificate = PEM_read_X509(in, nullptr, nullptr, nullptr)) {
-            X509_STORE_add_cert(store, certificate);
-            X509_free(certificate);
+    // Adds the extra authorities to the store of a new TLS context, beside the
+    // system's; the verification itself stays curl's.
+    CURLcode addTrustedCertificates(CURL*, void* context, void* file)
+    {
+        auto const* path = static_cast<std::string const*>(file);
+        X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context));
+        if (FILE* in = std::fopen(path->c_str(), "r")) {
+            while (X509* certificate = PEM_read_X509(in, nullptr, nullptr, nullptr)) {
+                X509_STORE_add_cert(store, certificate);
+                X509_free(certificate);
+            }
+            std::fclose(in);
+        } else {
+            core::log::warning("TLS: the trusted certificates file {} could not be read", *path);
         }
-        std::fclose(in);
-    } else {
-        core::log::warning("TLS: the trusted certificates file {} could not be read", *path);
+        return CURLE_OK;
     }
-    return CURLE_OK;
-}
 
 }
 

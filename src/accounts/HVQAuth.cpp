@@ -98,6 +98,15 @@ void HVQAuth::notifyUserWasChanged(HVQUserPtr const& user)
 
 bool HVQAuth::isUserLoggedIn(HVQUserPtr const& user) const { return m_sessionManager->isUserLoggedIn(user); }
 
+bool HVQAuth::isCurrentUserLoggedIn()
+{
+    auto user = currentUser();
+    return user
+        && HVQAccountSessionManager(
+            std::make_shared<HVQAccountSessionPersistence>(HVQAccountSessionCache::appAccountSessionCache()))
+               .isUserLoggedIn(user);
+}
+
 bool HVQAuth::isUserLoggedIn() const
 {
     auto user = currentUser();

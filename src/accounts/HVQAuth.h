@@ -54,6 +54,8 @@ public:
     static void notifyUserWasChanged(HVQUserPtr const& user);
     bool isUserLoggedIn(HVQUserPtr const& user) const;
     bool isUserLoggedIn() const;
+    // The same answer without a facade (and its network client) at hand.
+    static bool isCurrentUserLoggedIn();
     std::optional<std::int64_t> userID() const;
     std::optional<std::string> userIDString() const;
     std::optional<std::string> email() const;

@@ -735,6 +735,14 @@ core::Result<int> AccountService::start(int port)
     }
     if (auto tls = ensureTLSFiles(m_impl->tlsFolder()); !tls)
         return tls.error();
+    if (m_impl->options.accountsFile) {
+        std::ifstream in(*m_impl->options.accountsFile);
+        if (!in)
+            return core::Error("demo.AccountService", 7, "cannot read " + *m_impl->options.accountsFile);
+        std::string email, password;
+        while (in >> email >> password)
+            createAccount(email, password);
+    }
     std::string folder = m_impl->tlsFolder();
     auto server
         = std::make_unique<httplib::SSLServer>((folder + "/server.pem").c_str(), (folder + "/server-key.pem").c_str());
@@ -814,6 +822,12 @@ void AccountService::expireSessions()
 {
     std::lock_guard lock(m_impl->mutex);
     m_impl->exec("UPDATE sessions SET stale = 1");
+}
+
+bool AccountService::createAccount(std::string const& email, std::string const& password)
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->createUser(email, password, false, "demo").has_value();
 }
 
 std::optional<AccountService::Account> AccountService::account(std::string const& email) const

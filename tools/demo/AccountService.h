@@ -31,6 +31,9 @@ class AccountService {
 public:
     struct Options {
         std::string dataFolder;
+        // A text file of demo readers, one "EMAIL PASSWORD" a line, made at
+        // start when they do not exist yet.
+        std::optional<std::string> accountsFile;
     };
     // A canned answer for one path, for a client's bad-input paths.
     struct CannedAnswer {
@@ -78,6 +81,8 @@ public:
     // web site's refresh still swaps it for a fresh one.
     void expireSessions();
 
+    // A reader made directly, as if signed up; false when the address is taken.
+    bool createAccount(std::string const& email, std::string const& password);
     std::optional<Account> account(std::string const& email) const;
     std::vector<ResetMail> resetMails() const;
     // What the database keeps for a password (never the password itself).

@@ -787,8 +787,8 @@ core::Result<int> Backend::start(int port)
     }
     if (m_impl->options.accountDataFolder) {
         if (!m_impl->accounts)
-            m_impl->accounts
-                = std::make_unique<AccountService>(AccountService::Options { *m_impl->options.accountDataFolder });
+            m_impl->accounts = std::make_unique<AccountService>(
+                AccountService::Options { *m_impl->options.accountDataFolder, m_impl->options.accountsFile });
         if (auto accounts = m_impl->accounts->start(); !accounts) {
             stop();
             m_impl->port = 0;

@@ -110,6 +110,8 @@ public:
         // With a data folder, the account server runs beside the content
         // service, over HTTPS on a port of its own.
         std::optional<std::string> accountDataFolder;
+        // Demo readers to make there (AccountService::Options::accountsFile).
+        std::optional<std::string> accountsFile;
     };
 
     explicit Backend(Options);

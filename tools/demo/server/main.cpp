@@ -24,7 +24,7 @@ int usage(char const* program)
     std::fprintf(stderr,
         "usage: %s [--port N] [--seed N] [--edition N] [--content FOLDER] [--export FOLDER [--with-images]]\n"
         "          [--public-key PEM] [--require-signature] [--cookie-secret-file FILE] [--require-cookie]\n"
-        "          [--data DIR]\n",
+        "          [--data DIR [--accounts FILE]]\n",
         program);
     return 2;
 }
@@ -53,7 +53,7 @@ int main(int argc, char** argv)
             return std::string(argv[++i]);
         };
         if (arg == "--port" || arg == "--seed" || arg == "--edition" || arg == "--content" || arg == "--export"
-            || arg == "--public-key" || arg == "--cookie-secret-file" || arg == "--data") {
+            || arg == "--public-key" || arg == "--cookie-secret-file" || arg == "--data" || arg == "--accounts") {
             auto v = value();
             if (!v)
                 return usage(argv[0]);
@@ -74,6 +74,8 @@ int main(int argc, char** argv)
                 options.edition = static_cast<int>(n);
             } else if (arg == "--data") {
                 options.accountDataFolder = *v;
+            } else if (arg == "--accounts") {
+                options.accountsFile = *v;
             } else if (arg == "--content") {
                 options.contentFolder = *v;
             } else if (arg == "--export") {
