@@ -165,3 +165,22 @@ TEST_F(AccountsTest, theMigrationPackageRoundTripsThroughTheKeychainAndRestoresT
     ASSERT_TRUE(restored);
     EXPECT_TRUE(auth->isUserLoggedIn());
 }
+
+// A session write stopped before its rename leaves the stored session whole.
+TEST_F(AccountsTest, aSessionWriteThatFailsMidwayKeepsTheStoredSessionReadable)
+{
+    auto created = signUp("atomic@example.com", "secret1");
+    ASSERT_FALSE(created.error);
+    std::string file
+        = core::Container::applicationSupportPath() + "/" + std::to_string(*created.user->registrationID());
+    auto before = core::readFile(file);
+    ASSERT_TRUE(before);
+
+    core::setAtomicWriteHookForTesting([file](core::AtomicWriteStage, std::string const&) { return false; });
+    auto again = logIn("atomic@example.com", "secret1");
+    core::setAtomicWriteHookForTesting(nullptr);
+    EXPECT_FALSE(again.error);
+    EXPECT_EQ(core::readFile(file).valueOr(""), *before);
+    HVQAccountSessionCache::appAccountSessionCache()->removeAll();
+    EXPECT_TRUE(auth->isUserLoggedIn());
+}
