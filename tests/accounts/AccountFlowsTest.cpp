@@ -130,7 +130,7 @@ TEST_F(AccountsTest, logOutForgetsTheReaderKeepsAnEmptySessionFileAndEndsTheSess
     request.setValue("HVQ-S=" + cookie, "Cookie");
     std::shared_ptr<HVQNetworkResponse const> answer;
     auth->networkClient()->enqueueRequest(std::make_shared<HVQNetworkRequestItem>(request),
-        [&](std::shared_ptr<HVQNetworkResponse const> const& r) { answer = r; });
+        core::OperationQueue::mainQueue(), [&](std::shared_ptr<HVQNetworkResponse const> const& r) { answer = r; });
     ASSERT_TRUE(runUntil([&] { return answer != nullptr; }));
     ASSERT_TRUE(answer->URLResponse());
     EXPECT_EQ(answer->URLResponse()->statusCode(), 401);
@@ -196,9 +196,12 @@ TEST_F(AccountsTest, theSessionIsKeptAcrossARelaunchAndDressesRequestsWithCookie
     bool done = false;
     auth->authenticatedTokenizedRequestFromRequest(plain, HVQAuthTokenTypeProfile, auth->currentUser(),
         [&](std::optional<net::URLRequest> r, std::optional<core::Error> e) {
-            EXPECT_FALSE(e);
-            tokenized = std::move(r);
-            done = true;
+            // Token requests complete on the network client's threads.
+            core::OperationQueue::mainQueue()->addOperation([&, r, e] {
+                EXPECT_FALSE(e);
+                tokenized = r;
+                done = true;
+            });
         });
     ASSERT_TRUE(runUntil([&] { return done; }));
     ASSERT_TRUE(tokenized);
@@ -215,21 +218,23 @@ TEST_F(AccountsTest, aProfileTokenWithoutASessionFailsWithTheServersMeta)
     net::URLRequest plain(*core::URL::parse(service->baseURL() + "/svc/profile/me.json"));
     auth->authenticatedTokenizedRequestFromRequest(
         plain, HVQAuthTokenTypeProfile, nullptr, [&](std::optional<net::URLRequest> r, std::optional<core::Error> e) {
-            EXPECT_FALSE(r);
-            error = e;
-            done = true;
+            core::OperationQueue::mainQueue()->addOperation([&, r, e] {
+                EXPECT_FALSE(r);
+                error = e;
+                done = true;
+            });
         });
     ASSERT_TRUE(runUntil([&] { return done; }));
+    // The server refused it (401): the caller gets the error and no request.
     ASSERT_TRUE(error);
-    // The refused status reaches the caller as the network client's error.
-    EXPECT_NE(error->domain(), "");
+    EXPECT_EQ(requestsTo("POST /svc/profile/token.json"), 1u);
 }
 
 TEST_F(AccountsTest, localChecksOfTheFormSendNothing)
 {
     UserResult result;
     auth->createAccountWithUsername("", "one", "two", true, result.completion());
-    EXPECT_TRUE(result.done);
+    ASSERT_TRUE(runUntil([&] { return result.done; }));
     ASSERT_TRUE(result.error);
     EXPECT_EQ(result.error->code(), HVQNewsLoginErrorCodePasswordMismatch);
     EXPECT_EQ(result.error->localizedDescription(), "The password fields don’t match.");

@@ -11,6 +11,7 @@
 #include "network/HVQNetworkClient.h"
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/OperationQueue.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/HTTPCookieStorage.h"
@@ -32,12 +33,16 @@ struct UserResult {
     bool done = false;
     HVQUserPtr user;
     std::optional<core::Error> error;
+    // Completions may come on the network client's threads (social log-ins
+    // do); the result is taken on the main queue, where the test waits.
     HVQAuth::UserCompletion completion()
     {
         return [this](HVQUserPtr u, std::optional<core::Error> e) {
-            user = std::move(u);
-            error = std::move(e);
-            done = true;
+            core::OperationQueue::mainQueue()->addOperation([this, u, e] {
+                user = u;
+                error = e;
+                done = true;
+            });
         };
     }
 };

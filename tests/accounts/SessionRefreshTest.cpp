@@ -29,7 +29,9 @@ protected:
                 return std::make_shared<HVQNetworkRequestItem>(HVQCookie::requestWithURL(*core::URL::parse(url),
                     net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData, 30, 0, "GET", 1, "iPad Air 2"));
             },
-            [&](std::shared_ptr<HVQNetworkResponse const> const& r) { last = r; });
+            [&](std::shared_ptr<HVQNetworkResponse const> const& r) {
+                core::OperationQueue::mainQueue()->addOperation([&, r] { last = r; });
+            });
         EXPECT_TRUE(runUntil([&] { return last != nullptr; }));
         return last;
     }
