@@ -6,6 +6,7 @@
 #include "accounts/HVQAccountSettings.h"
 #include "accounts/HVQAuth.h"
 #include "accounts/HVQAuthMigration.h"
+#include "config/HVQFeatureFlagManager.h"
 #include "demo/AccountService.h"
 #include "network/HVQCookie.h"
 #include "network/HVQNetworkClient.h"
@@ -63,6 +64,7 @@ protected:
         service->stop();
         HVQAuth::resetForTesting();
         HVQUserActionCoordinator::resetForTesting();
+        HVQFeatureFlagManager::resetForTesting();
         HVQAccountSessionCache::appAccountSessionCache()->removeAll();
         HVQAccountSettings::resetForTesting();
         HVQNetworkClient::resetForTesting();

@@ -2,6 +2,9 @@
 
 #include "accounts/HVQAuthError.h"
 
+#include "config/HVQFeatureFlagManager.h"
+
+#include "platform/core/Bundle.h"
 #include "platform/core/Container.h"
 #include "platform/core/FileManager.h"
 
@@ -183,4 +186,45 @@ TEST_F(AccountsTest, aSessionWriteThatFailsMidwayKeepsTheStoredSessionReadable)
     EXPECT_EQ(core::readFile(file).valueOr(""), *before);
     HVQAccountSessionCache::appAccountSessionCache()->removeAll();
     EXPECT_TRUE(auth->isUserLoggedIn());
+}
+
+// With keychain persistence on, every change of the current user rewrites the
+// shared migration package: one reader flagged current after a log-in, none
+// after the log-out.
+TEST_F(AccountsTest, eachChangeOfUserRewritesTheSharedMigrationPackageWhenTheFlagIsOn)
+{
+    auto const& prefix = core::Bundle::main().objectForInfoDictionaryKey("AppIdentifierPrefix");
+    security::Keychain::standard().setAccessGroups(
+        { "default", std::string(prefix.isString() ? prefix.stringView() : "") + "com.hovaquin.core" });
+    HVQFeatureFlagManager::sharedManager()->setDefaultsFlagForKey(HVQFeatureFlagKeychainPersistence, true);
+    int reactions = 0;
+    HVQUserActionCoordinator::setUserChangeReaction([&] { ++reactions; });
+    HVQUserActionCoordinator::defaultCoordinator();
+
+    auto readPackage = [&] {
+        std::shared_ptr<HVQAuthMigrationPackage const> package;
+        bool done = false;
+        HVQKeychainDataPersister::defaultPersister()->fetchKeychainMigrationPackage([&](auto p, auto e) {
+            EXPECT_FALSE(e) << e->localizedDescription();
+            package = p;
+            done = true;
+        });
+        EXPECT_TRUE(runUntil([&] { return done; }));
+        return package;
+    };
+    auto created = signUp("shared@example.com", "secret1");
+    ASSERT_FALSE(created.error);
+    EXPECT_EQ(reactions, 1);
+    auto package = readPackage();
+    ASSERT_TRUE(package);
+    ASSERT_EQ(package->users().size(), 1u);
+    EXPECT_TRUE(package->users()[0]->isCurrentlyLoggedIn());
+    ASSERT_TRUE(package->users()[0]->accountSession());
+    EXPECT_TRUE(package->users()[0]->accountSession()->HVQSCookie());
+
+    auth->logoutUser(created.user);
+    EXPECT_EQ(reactions, 2);
+    package = readPackage();
+    ASSERT_TRUE(package);
+    EXPECT_TRUE(package->users().empty());
 }
