@@ -96,6 +96,15 @@ TEST_F(SessionRefreshTest, aSessionCookieForAnotherDomainIsNotTaken)
     EXPECT_FALSE(refresh());
     EXPECT_EQ(requestsTo("GET /glogin/done"), 1u);
     EXPECT_EQ(HVQCookie::cookieValueForCookieType(0), old);
+
+    // Nor one for the host the redirect leads to: cookies belong to the
+    // answer that set them.
+    std::string next = "https://localhost:" + std::to_string(service->port()) + "/glogin/done";
+    service->setCannedAnswer("/glogin",
+        { 302, "", "text/html",
+            { { "Location", next }, { "Set-Cookie", "HVQ-S=planted; Domain=localhost; Path=/; Secure" } } });
+    EXPECT_FALSE(refresh());
+    EXPECT_EQ(HVQCookie::cookieValueForCookieType(0), old);
 }
 
 TEST_F(SessionRefreshTest, aPlainHTTPSiteIsNeverAskedForARefresh)
