@@ -2,8 +2,12 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/OperationQueue.h"
+#include "platform/net/TLSTrust.h"
 
 #include <curl/curl.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +38,7 @@ public:
     bool headersDelivered { false };
     bool aborted { false };
     char errorBuffer[CURL_ERROR_SIZE] {};
+    std::optional<std::string> trustedCertificatesFile;
 };
 
 namespace {
@@ -350,6 +355,28 @@ bool TransferEngine::admitPending()
     return admitted;
 }
 
+namespace {
+
+    // Adds the extra authorities to the store of a new TLS context, beside the
+    // system's; the verification itself stays curl's.
+    CURLcode addTrustedCertificates(CURL*, void* context, void* file)
+    {
+        auto const* path = static_cast<std::string const*>(file);
+        X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context));
+        if (FILE* in = std::fopen(path->c_str(), "r")) {
+            while (X509* certificate = PEM_read_X509(in, nullptr, nullptr, nullptr)) {
+                X509_STORE_add_cert(store, certificate);
+                X509_free(certificate);
+            }
+            std::fclose(in);
+        } else {
+            core::log::warning("TLS: the trusted certificates file {} could not be read", *path);
+        }
+        return CURLE_OK;
+    }
+
+}
+
 void TransferEngine::begin(std::shared_ptr<Transfer> const& transfer)
 {
     auto const& request = transfer->request;
@@ -373,6 +400,18 @@ void TransferEngine::begin(std::shared_ptr<Transfer> const& transfer)
     // TLS is always verified; there is deliberately no way to switch it off.
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    transfer->trustedCertificatesFile = additionalTrustedCertificatesFile();
+    if (transfer->trustedCertificatesFile) {
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, addTrustedCertificates);
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &*transfer->trustedCertificatesFile);
+        // The extra authorities go into this connection's own store, never
+        // into the store curl shares between handles.
+        curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 86400L);
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, nullptr);
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, nullptr);
+    }
     auto idleMilliseconds = static_cast<long>(std::max(1.0, request.idleTimeout * 1000.0));
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, idleMilliseconds);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
@@ -423,6 +462,9 @@ void TransferEngine::begin(std::shared_ptr<Transfer> const& transfer)
         list = curl_slist_append(list, "Expect:");
     if (method == "POST" && !request.headers.contains("Content-Type") && request.body.empty())
         list = curl_slist_append(list, "Content-Type:");
+    // A PUT or PATCH says its body is empty, as servers require of these methods.
+    if ((method == "PUT" || method == "PATCH") && request.body.empty() && !request.headers.contains("Content-Length"))
+        list = curl_slist_append(list, "Content-Length: 0");
     transfer->headerList = list;
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
 

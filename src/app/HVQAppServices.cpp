@@ -1,5 +1,6 @@
 #include "app/HVQAppServices.h"
 
+#include "accounts/HVQAuth.h"
 #include "app/HVQPushPayload.h"
 #include "data/HVQDataManager.h"
 #include "model/HVQArticle.h"
@@ -145,9 +146,15 @@ void fillDefaults(HVQAppServices& s)
         record("analytics", "handleTestModeURL", core::Value(url));
         return false;
     });
-    fill(s.isUserLoggedIn, [] { return false; });
-    fill(s.userIDString, [] { return std::string(); });
-    fill(s.userEmail, [] { return std::string(); });
+    fill(s.isUserLoggedIn, [] { return HVQAuth::isCurrentUserLoggedIn(); });
+    fill(s.userIDString, [] {
+        auto user = HVQAuth::currentUser();
+        return user && user->registrationID() ? std::to_string(*user->registrationID()) : std::string();
+    });
+    fill(s.userEmail, [] {
+        auto user = HVQAuth::currentUser();
+        return user ? user->email().value_or(std::string()) : std::string();
+    });
     fill(s.presentLogin, [] { record("accounts", "presentLogin"); });
     fill(s.presentLoginWithDismissCompletion, [](std::function<void(int)> completion) {
         record("accounts", "presentLoginWithDismissCompletion");

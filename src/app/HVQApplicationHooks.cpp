@@ -5,6 +5,7 @@
 #include "analytics/HVQAffiliateTracker.h"
 #include "analytics/HVQAnalytics.h"
 #include "analytics/HVQAnalyticsReferringData.h"
+#include "app/HVQAccountServices.h"
 #include "app/HVQAppServices.h"
 #include "app/HVQDeepLinkArticlePresentation.h"
 #include "app/HVQPushPayload.h"
@@ -82,6 +83,7 @@ std::shared_ptr<HVQAnalyticsReferringData> referringDataOf(core::Value const& va
 
 void installServiceHooks()
 {
+    installAccountServices();
     HVQAppServices::install([](HVQAppServices& s) {
         s.setupAnalytics = [] { HVQAnalytics::setupAnalytics(); };
         s.activateAnalytics = [] { HVQAnalytics::sharedInstance().activate(); };

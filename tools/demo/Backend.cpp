@@ -211,6 +211,7 @@ struct Backend::Impl {
     ABService abService;
 
     EVP_PKEY* publicKey = nullptr;
+    std::unique_ptr<AccountService> accounts;
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     std::atomic<int> port { 0 };
@@ -800,6 +801,16 @@ core::Result<int> Backend::start(int port)
         m_impl->port = 0;
         return content.error();
     }
+    if (m_impl->options.accountDataFolder) {
+        if (!m_impl->accounts)
+            m_impl->accounts = std::make_unique<AccountService>(
+                AccountService::Options { *m_impl->options.accountDataFolder, m_impl->options.accountsFile });
+        if (auto accounts = m_impl->accounts->start(); !accounts) {
+            stop();
+            m_impl->port = 0;
+            return accounts.error();
+        }
+    }
     return bound;
 }
 
@@ -816,6 +827,8 @@ void Backend::stop()
     if (m_impl->thread.joinable())
         m_impl->thread.join();
     m_impl->server.reset();
+    if (m_impl->accounts)
+        m_impl->accounts->stop();
 }
 
 bool Backend::isRunning() const { return m_impl->server && m_impl->server->is_running(); }
@@ -906,6 +919,8 @@ std::vector<RequestRecord> Backend::requests() const
     std::lock_guard lock(m_impl->mutex);
     return m_impl->log;
 }
+
+AccountService* Backend::accountService() const { return m_impl->accounts.get(); }
 
 void Backend::clearRequests()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "demo/AccountService.h"
 #include "demo/ContentGenerator.h"
 #include "network/HVQServiceProtocol.h"
 
@@ -109,6 +110,11 @@ public:
         bool requireCDNCookie = false;
         // Receives one record per request; by default a line through core::log.
         std::function<void(RequestRecord const&)> requestLogger;
+        // With a data folder, the account server runs beside the content
+        // service, over HTTPS on a port of its own.
+        std::optional<std::string> accountDataFolder;
+        // Demo readers to make there (AccountService::Options::accountsFile).
+        std::optional<std::string> accountsFile;
     };
 
     explicit Backend(Options);
@@ -147,6 +153,9 @@ public:
     void clearRequests();
 
     ABService const& abService() const;
+
+    // The account server; null without a data folder.
+    AccountService* accountService() const;
 
     struct Impl;
 

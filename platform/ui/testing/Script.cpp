@@ -43,6 +43,7 @@ namespace {
             { "push-tapped", { -1, -1 } },
             { "handoff", { -1, -1 } },
             { "alert-tap", { -1, -1 } },
+            { "login", { 2, 2 } },
             { "background", { 0, 0 } },
             { "foreground", { 0, 0 } },
             { "fetch", { 0, 0 } },
@@ -339,6 +340,8 @@ core::Result<void> Script::runCommand(
         return env.push(a[0]);
     if (name == "push-tapped" || name == "handoff" || name == "alert-tap")
         return env.appCommand(name, a[0]);
+    if (name == "login")
+        return env.appCommand(name, a[0] + " " + a[1]);
     return env.systemEvent(name);
 }
 

@@ -37,7 +37,8 @@ public:
     virtual core::Result<void> systemEvent(std::string const& event);
     // The screen and the windows turn; the controllers layer adds its calls.
     virtual core::Result<void> rotate(InterfaceOrientation orientation);
-    // "push-tapped JSON", "handoff JSON" and "alert-tap TITLE": the app's
+    // "push-tapped JSON", "handoff JSON", "alert-tap TITLE" and "login EMAIL
+    // PASSWORD" (the argument "EMAIL PASSWORD"): the app's
     // driver carries them out.
     virtual core::Result<void> appCommand(std::string const& name, std::string const& argument);
 };
@@ -47,10 +48,10 @@ public:
 //   launch | tap x y | press x y [seconds] (held still) | drag x1 y1 x2 y2 [seconds]
 //   pinch x y startSpan endSpan [seconds] | menu-tap title (a shown edit-menu command, by touch)
 //   rotate portrait|portrait-upside-down|landscape-left|landscape-right
-//   open-url URL | push JSON | push-tapped JSON | background | foreground | fetch | memory-warning
-//   handoff JSON (a user activity: activityType, webpageURL, userInfo) | alert-tap index-or-title
-//   wait seconds | wait-until visible ClassName [seconds]
-//   screenshot file.png | dump-tree file.txt (the window's views, then those above them)
+//   open-url URL | push JSON | push-tapped JSON | login EMAIL PASSWORD | background | foreground | fetch |
+//   memory-warning handoff JSON (a user activity: activityType, webpageURL, userInfo) | alert-tap index-or-title wait
+//   seconds | wait-until visible ClassName [seconds] screenshot file.png | dump-tree file.txt (the window's views, then
+//   those above them)
 // "#" at the start of a line or after white space begins a comment. An
 // unknown command fails the parse; a failing command stops the run.
 class Script {

@@ -3,6 +3,8 @@
 // application delegate. With a display it shows the window; without one (or
 // with --headless) it runs headless, playing a text script and drawing a PNG
 // after each step when asked.
+#include "accounts/HVQAccountSettings.h"
+#include "accounts/HVQAuth.h"
 #include "app/HVQApplicationHooks.h"
 #include "app/HVQLaunchTracker.h"
 #include "app/HVQiPadAppDelegate.h"
@@ -230,7 +232,38 @@ public:
     core::Result<void> rotate(ui::InterfaceOrientation orientation) override { return m_driver.rotate(orientation); }
     core::Result<void> appCommand(std::string const& name, std::string const& argument) override
     {
+        if (name == "login")
+            return logIn(argument);
         return m_driver.perform(name, { argument });
+    }
+
+    // "login EMAIL PASSWORD": the shared facade logs the reader in, as the
+    // log-in form would.
+    core::Result<void> logIn(std::string const& argument)
+    {
+        auto space = argument.find(' ');
+        std::string email = argument.substr(0, space);
+        std::string password = space == std::string::npos ? std::string() : argument.substr(space + 1);
+        bool done = false;
+        std::optional<core::Error> failure;
+        HVQAuth::authController()->loginWithUsername(
+            email, password, [&](HVQUserPtr user, std::optional<core::Error> error) {
+                failure = error;
+                done = true;
+                if (user && !error)
+                    std::printf("account: logged in as %s (registration id %lld)\n", user->email().value_or("").c_str(),
+                        static_cast<long long>(user->registrationID().value_or(0)));
+            });
+        if (!scriptRunUntil([&] { return done; }, 60))
+            return core::Error("hovaquin.script", 1, "login: the account server did not answer");
+        if (failure) {
+            std::string reason = failure->localizedDescription();
+            if (auto const* under = failure->underlyingError())
+                reason += " (" + under->localizedDescription() + ")";
+            std::printf("account: the log-in of %s failed: %s\n", email.c_str(), reason.c_str());
+            return core::Error("hovaquin.script", 2, "login " + email + ": " + reason);
+        }
+        return {};
     }
 
 private:
@@ -507,6 +540,14 @@ std::vector<core::ObserverToken> observeUpdate(SteadyClock::time_point start)
 
 } // namespace
 
+// Demo readers for the account server, one "EMAIL PASSWORD" a line, from
+// the file $HVQ_DEMO_ACCOUNTS_FILE names.
+static std::optional<std::string> demoAccountsFile()
+{
+    char const* file = std::getenv("HVQ_DEMO_ACCOUNTS_FILE");
+    return file && *file ? std::optional<std::string>(file) : std::nullopt;
+}
+
 int main(int argc, char** argv)
 {
     auto start = SteadyClock::now();
@@ -552,8 +593,12 @@ int main(int argc, char** argv)
         }
         std::string secret = security::Digest::hex(secretBytes.value());
         HVQNetworkSettings::setCDNCookieSecret(secret);
-        backend = std::make_unique<demo::Backend>(demo::Backend::Options {
-            .seed = options->seed, .edition = options->edition, .cdnCookieSecret = secret, .requireCDNCookie = true });
+        backend = std::make_unique<demo::Backend>(demo::Backend::Options { .seed = options->seed,
+            .edition = options->edition,
+            .cdnCookieSecret = secret,
+            .requireCDNCookie = true,
+            .accountDataFolder = core::Container::home() + "/DemoServices/accounts",
+            .accountsFile = demoAccountsFile() });
         auto& defaults = core::UserDefaults::standard();
         auto lastPort = defaults.integerForKey(demoServicePortKey);
         auto port = lastPort > 0 && lastPort < 65536 ? backend->start(static_cast<int>(lastPort)) : backend->start(0);
@@ -569,6 +614,22 @@ int main(int argc, char** argv)
         base = backend->baseURL();
         std::printf("demo content service (seed %llu, edition %d) on %s\n",
             static_cast<unsigned long long>(options->seed), options->edition, base.c_str());
+        // Every account environment, the web site's log-in refresh and the
+        // social service are the demo's, trusted through its own authority.
+        if (auto* accounts = backend->accountService()) {
+            HVQAccountSettings::Values values;
+            for (auto& environment : values.environmentBaseURLs)
+                environment = accounts->baseURL();
+            values.siteBaseURL = accounts->baseURL();
+            values.cookieDomain = accounts->cookieDomain();
+            values.trustedCertificateAuthorityFile = accounts->certificateAuthorityPath();
+            HVQAccountSettings::setValues(values);
+            std::printf("demo account server on %s\n", accounts->baseURL().c_str());
+        }
+    }
+    if (auto user = HVQAuth::currentUser()) {
+        std::printf("account: %s is %s\n", user->email().value_or("a reader").c_str(),
+            HVQAuth::isCurrentUserLoggedIn() ? "logged in" : "not logged in");
     }
     HVQRouter::setCustomFeedURLWithType(devFeedType);
     core::UserDefaults::standard().set(HVQDefaultsFeedEditableBaseURLKey, core::Value(base));

@@ -23,7 +23,8 @@ int usage(char const* program)
 {
     std::fprintf(stderr,
         "usage: %s [--port N] [--seed N] [--edition N] [--content FOLDER] [--export FOLDER [--with-images]]\n"
-        "          [--public-key PEM] [--require-signature] [--cookie-secret-file FILE] [--require-cookie]\n",
+        "          [--public-key PEM] [--require-signature] [--cookie-secret-file FILE] [--require-cookie]\n"
+        "          [--data DIR [--accounts FILE]]\n",
         program);
     return 2;
 }
@@ -52,7 +53,7 @@ int main(int argc, char** argv)
             return std::string(argv[++i]);
         };
         if (arg == "--port" || arg == "--seed" || arg == "--edition" || arg == "--content" || arg == "--export"
-            || arg == "--public-key" || arg == "--cookie-secret-file") {
+            || arg == "--public-key" || arg == "--cookie-secret-file" || arg == "--data" || arg == "--accounts") {
             auto v = value();
             if (!v)
                 return usage(argv[0]);
@@ -71,6 +72,10 @@ int main(int argc, char** argv)
                 if (*end || n < 0 || n > 100000)
                     return usage(argv[0]);
                 options.edition = static_cast<int>(n);
+            } else if (arg == "--data") {
+                options.accountDataFolder = *v;
+            } else if (arg == "--accounts") {
+                options.accountsFile = *v;
             } else if (arg == "--content") {
                 options.contentFolder = *v;
             } else if (arg == "--export") {
@@ -127,6 +132,9 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("listening on http://127.0.0.1:%d/\n", started.value());
+    if (auto* accounts = backend.accountService())
+        std::printf("account server on %s/, trust %s\n", accounts->baseURL().c_str(),
+            accounts->certificateAuthorityPath().c_str());
     std::fflush(stdout);
 
     std::signal(SIGINT, onSignal);

@@ -1,0 +1,40 @@
+#include "app/HVQAccountServices.h"
+
+#include "accounts/HVQAuth.h"
+#include "accounts/HVQAuthMigration.h"
+#include "analytics/HVQAnalyticsHooks.h"
+#include "app/HVQAppServices.h"
+#include "app/HVQHockey.h"
+#include "data/HVQDataHooks.h"
+
+#include "platform/core/Bundle.h"
+#include "platform/security/Keychain.h"
+
+#include <algorithm>
+
+void installAccountServices()
+{
+    // The keychain group shared with the publisher's other apps (where the
+    // migration package goes), as the app's entitlements would name it.
+    auto const& prefix = core::Bundle::main().objectForInfoDictionaryKey(core::AppIdentifierPrefixKey);
+    auto& keychain = security::Keychain::standard();
+    auto groups = keychain.accessGroups();
+    std::string shared = std::string(prefix.isString() ? prefix.stringView() : "") + "com.hovaquin.core";
+    if (std::find(groups.begin(), groups.end(), shared) == groups.end()) {
+        groups.push_back(shared);
+        keychain.setAccessGroups(groups);
+    }
+    auto loggedIn = [] { return HVQAuth::isCurrentUserLoggedIn(); };
+    auto userID = [] { return HVQAppServices::current().userIDString(); };
+    HVQAppServices::install([](HVQAppServices& s) {
+        s.createUserActionCoordinator = [] {
+            HVQUserActionCoordinator::setUserChangeReaction([] { HVQHockey::updateHockeyServiceForUserInfoChange(); });
+            HVQUserActionCoordinator::defaultCoordinator();
+        };
+    });
+    HVQDataHooks::install([=](HVQDataHooks& hooks) { hooks.isUserLoggedIn = loggedIn; });
+    HVQAnalyticsHooks::install([=](HVQAnalyticsHooks& hooks) {
+        hooks.isUserLoggedIn = loggedIn;
+        hooks.userIDString = userID;
+    });
+}

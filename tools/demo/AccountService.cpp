@@ -1,0 +1,869 @@
+#include "demo/AccountService.h"
+
+#include "demo/JsonText.h"
+
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "platform/core/PercentEncoding.h"
+
+#include <fmt/format.h>
+#include <httplib.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rand.h>
+#include <openssl/x509v3.h>
+#include <sqlite3.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace demo {
+
+using core::Value;
+
+namespace {
+
+    constexpr int passwordIterations = 100000;
+    constexpr double sessionLifetimeSeconds = 30 * 24 * 3600;
+    constexpr double tokenLifetimeSeconds = 300;
+    // A body larger than this is refused before it is read.
+    constexpr std::size_t maximumRequestBytes = 64 * 1024;
+
+    double now() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
+
+    std::string randomHex(std::size_t bytes)
+    {
+        std::string raw(bytes, '\0');
+        if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes)) != 1)
+            throw std::runtime_error("no random bytes");
+        static char const digits[] = "0123456789abcdef";
+        std::string out;
+        for (unsigned char c : raw) {
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+        return out;
+    }
+
+    std::string pbkdf2(std::string const& password, std::string const& salt, int iterations)
+    {
+        std::string out(32, '\0');
+        PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
+            reinterpret_cast<unsigned char const*>(salt.data()), static_cast<int>(salt.size()), iterations,
+            EVP_sha256(), static_cast<int>(out.size()), reinterpret_cast<unsigned char*>(out.data()));
+        return out;
+    }
+
+    // application/x-www-form-urlencoded, or a query: "+" is a space, escapes are decoded.
+    std::map<std::string, std::string> parseForm(std::string_view text)
+    {
+        std::map<std::string, std::string> fields;
+        while (!text.empty()) {
+            auto amp = text.find('&');
+            std::string_view pair = text.substr(0, amp);
+            text = amp == std::string_view::npos ? std::string_view() : text.substr(amp + 1);
+            auto eq = pair.find('=');
+            std::string key(pair.substr(0, eq));
+            std::string value(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
+            for (auto* part : { &key, &value }) {
+                std::replace(part->begin(), part->end(), '+', ' ');
+                *part = core::removingPercentEncoding(*part).value_or(std::string());
+            }
+            if (!key.empty() && !fields.count(key))
+                fields.emplace(std::move(key), std::move(value));
+        }
+        return fields;
+    }
+
+    std::string cookieValue(httplib::Request const& req, std::string_view name)
+    {
+        std::string header = req.get_header_value("Cookie");
+        std::string_view rest(header);
+        while (!rest.empty()) {
+            auto semi = rest.find(';');
+            std::string_view pair = rest.substr(0, semi);
+            rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
+            while (!pair.empty() && pair.front() == ' ')
+                pair.remove_prefix(1);
+            auto eq = pair.find('=');
+            if (eq != std::string_view::npos && pair.substr(0, eq) == name)
+                return std::string(pair.substr(eq + 1));
+        }
+        return {};
+    }
+
+    bool writePrivateFile(std::string const& path, std::string const& bytes)
+    {
+        std::string temporary = path + ".tmp";
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            if (!out)
+                return false;
+            ::chmod(temporary.c_str(), 0600);
+            out << bytes;
+            if (!out.flush())
+                return false;
+        }
+        return std::rename(temporary.c_str(), path.c_str()) == 0;
+    }
+
+    template<typename T, void (*Free)(T*)> struct Owned {
+        T* p = nullptr;
+        ~Owned()
+        {
+            if (p)
+                Free(p);
+        }
+    };
+
+    std::string pemOfKey(EVP_PKEY* key)
+    {
+        BIO* bio = BIO_new(BIO_s_mem());
+        PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
+        char* data = nullptr;
+        long length = BIO_get_mem_data(bio, &data);
+        std::string out(data, static_cast<std::size_t>(length));
+        BIO_free(bio);
+        return out;
+    }
+
+    std::string pemOfCertificate(X509* certificate)
+    {
+        BIO* bio = BIO_new(BIO_s_mem());
+        PEM_write_bio_X509(bio, certificate);
+        char* data = nullptr;
+        long length = BIO_get_mem_data(bio, &data);
+        std::string out(data, static_cast<std::size_t>(length));
+        BIO_free(bio);
+        return out;
+    }
+
+    void addExtension(X509* certificate, X509* issuer, int nid, char const* value)
+    {
+        X509V3_CTX context;
+        X509V3_set_ctx_nodb(&context);
+        X509V3_set_ctx(&context, issuer, certificate, nullptr, nullptr, 0);
+        if (X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value)) {
+            X509_add_ext(certificate, extension, -1);
+            X509_EXTENSION_free(extension);
+        }
+    }
+
+    X509* makeCertificate(EVP_PKEY* key, char const* commonName, X509* issuer, EVP_PKEY* issuerKey, bool authority)
+    {
+        X509* certificate = X509_new();
+        X509_set_version(certificate, 2);
+        std::string serial = randomHex(8);
+        BIGNUM* number = nullptr;
+        BN_hex2bn(&number, serial.c_str());
+        BN_to_ASN1_INTEGER(number, X509_get_serialNumber(certificate));
+        BN_free(number);
+        X509_gmtime_adj(X509_getm_notBefore(certificate), -3600);
+        X509_gmtime_adj(X509_getm_notAfter(certificate), 365L * 24 * 3600);
+        X509_set_pubkey(certificate, key);
+        X509_NAME* name = X509_get_subject_name(certificate);
+        X509_NAME_add_entry_by_txt(
+            name, "CN", MBSTRING_ASC, reinterpret_cast<unsigned char const*>(commonName), -1, -1, 0);
+        X509_set_issuer_name(certificate, issuer ? X509_get_subject_name(issuer) : name);
+        X509* issuing = issuer ? issuer : certificate;
+        if (authority) {
+            addExtension(certificate, issuing, NID_basic_constraints, "critical,CA:TRUE");
+            addExtension(certificate, issuing, NID_key_usage, "critical,keyCertSign,cRLSign");
+            addExtension(certificate, issuing, NID_subject_key_identifier, "hash");
+        } else {
+            addExtension(certificate, issuing, NID_basic_constraints, "critical,CA:FALSE");
+            addExtension(certificate, issuing, NID_key_usage, "critical,digitalSignature,keyEncipherment");
+            addExtension(certificate, issuing, NID_ext_key_usage, "serverAuth");
+            addExtension(certificate, issuing, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+            addExtension(certificate, issuing, NID_authority_key_identifier, "keyid");
+        }
+        X509_sign(certificate, issuerKey ? issuerKey : key, EVP_sha256());
+        return certificate;
+    }
+
+    // A local authority and the server's certificate under it, made once.
+    core::Result<void> ensureTLSFiles(std::string const& folder)
+    {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        std::string ca = folder + "/ca.pem", cert = folder + "/server.pem", key = folder + "/server-key.pem";
+        if (fs::exists(ca) && fs::exists(cert) && fs::exists(key))
+            return {};
+        Owned<EVP_PKEY, EVP_PKEY_free> caKey { EVP_EC_gen("P-256") };
+        Owned<EVP_PKEY, EVP_PKEY_free> serverKey { EVP_EC_gen("P-256") };
+        if (!caKey.p || !serverKey.p)
+            return core::Error("demo.AccountService", 2, "could not make the TLS keys");
+        Owned<X509, X509_free> caCert { makeCertificate(caKey.p, "Hovaquin demo authority", nullptr, nullptr, true) };
+        Owned<X509, X509_free> serverCert { makeCertificate(serverKey.p, "127.0.0.1", caCert.p, caKey.p, false) };
+        if (!writePrivateFile(key, pemOfKey(serverKey.p)) || !writePrivateFile(cert, pemOfCertificate(serverCert.p))
+            || !writePrivateFile(ca, pemOfCertificate(caCert.p)))
+            return core::Error("demo.AccountService", 3, "could not write the TLS files in " + folder);
+        return {};
+    }
+
+    class Statement {
+    public:
+        Statement(sqlite3* db, char const* sql)
+        {
+            if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
+                throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db));
+        }
+        ~Statement() { sqlite3_finalize(m_statement); }
+        Statement& bind(int index, std::string const& text)
+        {
+            sqlite3_bind_blob(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            return *this;
+        }
+        Statement& bindText(int index, std::string const& text)
+        {
+            sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            return *this;
+        }
+        Statement& bind(int index, std::int64_t value)
+        {
+            sqlite3_bind_int64(m_statement, index, value);
+            return *this;
+        }
+        Statement& bind(int index, double value)
+        {
+            sqlite3_bind_double(m_statement, index, value);
+            return *this;
+        }
+        bool step()
+        {
+            int rc = sqlite3_step(m_statement);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(sqlite3_db_handle(m_statement)));
+            return rc == SQLITE_ROW;
+        }
+        std::int64_t integer(int column) { return sqlite3_column_int64(m_statement, column); }
+        double real(int column) { return sqlite3_column_double(m_statement, column); }
+        std::string text(int column)
+        {
+            auto const* data = static_cast<char const*>(sqlite3_column_blob(m_statement, column));
+            return data ? std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)))
+                        : std::string();
+        }
+
+    private:
+        sqlite3_stmt* m_statement = nullptr;
+    };
+
+    struct Reply {
+        int status = 200;
+        Value body;
+        std::vector<std::pair<std::string, std::string>> headers;
+    };
+
+    Value meta(int code, std::string const& message)
+    {
+        return Value::dictionary(
+            { { "meta", Value::dictionary({ { "code", Value(code) }, { "msg", Value(message) } }) } });
+    }
+
+    Value errorList(std::string const& text, int code)
+    {
+        return Value::dictionary({ { "meta",
+            Value::dictionary({ { "errors",
+                Value::array({ Value::dictionary({ { "text", Value(text) }, { "code", Value(code) } }) }) } }) } });
+    }
+
+}
+
+struct AccountService::Impl {
+    Options options;
+    std::string domain = "127.0.0.1";
+    mutable std::mutex mutex; // guards the database and everything below
+    sqlite3* db = nullptr;
+    std::map<std::string, CannedAnswer> canned;
+    std::vector<std::string> log;
+    std::unique_ptr<httplib::SSLServer> server;
+    std::thread thread;
+    std::atomic<int> port { 0 };
+
+    std::string tlsFolder() const { return options.dataFolder + "/tls"; }
+
+    void exec(char const* sql)
+    {
+        char* message = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+            std::string text = message ? message : "unknown";
+            sqlite3_free(message);
+            throw std::runtime_error("sqlite: " + text);
+        }
+    }
+
+    core::Result<void> openDatabase()
+    {
+        std::string path = options.dataFolder + "/accounts.sqlite";
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+            std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+            sqlite3_close(db);
+            db = nullptr;
+            return core::Error("demo.AccountService", 4, "could not open " + path + ": " + message);
+        }
+        ::chmod(path.c_str(), 0600);
+        try {
+            exec("PRAGMA journal_mode=WAL;"
+                 "CREATE TABLE IF NOT EXISTS users (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                 " email TEXT NOT NULL UNIQUE COLLATE NOCASE, salt BLOB NOT NULL, hash BLOB NOT NULL,"
+                 " iterations INTEGER NOT NULL, marketing INTEGER NOT NULL, source TEXT NOT NULL);"
+                 "INSERT OR IGNORE INTO sqlite_sequence (name, seq) SELECT 'users', 70000000"
+                 " WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'users');"
+                 "CREATE TABLE IF NOT EXISTS sessions (value TEXT PRIMARY KEY, mps TEXT NOT NULL,"
+                 " user_id INTEGER NOT NULL, expires REAL NOT NULL, stale INTEGER NOT NULL DEFAULT 0,"
+                 " ended INTEGER NOT NULL DEFAULT 0);"
+                 "CREATE TABLE IF NOT EXISTS tokens (value TEXT PRIMARY KEY, type INTEGER NOT NULL,"
+                 " user_id INTEGER, expires REAL NOT NULL, used INTEGER NOT NULL DEFAULT 0);"
+                 "CREATE TABLE IF NOT EXISTS resets (id INTEGER PRIMARY KEY, email TEXT NOT NULL,"
+                 " rmid TEXT NOT NULL, sent REAL NOT NULL);"
+                 "CREATE TABLE IF NOT EXISTS social_tokens (value TEXT PRIMARY KEY, provider TEXT NOT NULL,"
+                 " email TEXT NOT NULL, provider_user TEXT NOT NULL);"
+                 "CREATE TABLE IF NOT EXISTS social_links (provider TEXT NOT NULL, provider_user TEXT NOT NULL,"
+                 " user_id INTEGER NOT NULL, PRIMARY KEY (provider, provider_user));");
+        } catch (std::exception const& e) {
+            return core::Error("demo.AccountService", 5, e.what());
+        }
+        return {};
+    }
+
+    std::optional<std::int64_t> userOfSession(std::string const& value, bool allowStale)
+    {
+        if (value.empty())
+            return std::nullopt;
+        Statement s(db, "SELECT user_id, expires, stale FROM sessions WHERE value = ? AND ended = 0");
+        s.bindText(1, value);
+        if (!s.step())
+            return std::nullopt;
+        if (!allowStale && (s.integer(2) != 0 || s.real(1) < now()))
+            return std::nullopt;
+        return s.integer(0);
+    }
+
+    std::string emailOf(std::int64_t id)
+    {
+        Statement s(db, "SELECT email FROM users WHERE id = ?");
+        s.bind(1, id);
+        return s.step() ? s.text(0) : std::string();
+    }
+
+    Value sessionCookies(std::int64_t userID)
+    {
+        std::string value = randomHex(24), mps = randomHex(16);
+        double expires = now() + sessionLifetimeSeconds;
+        Statement(db, "INSERT INTO sessions (value, mps, user_id, expires) VALUES (?, ?, ?, ?)")
+            .bindText(1, value)
+            .bindText(2, mps)
+            .bind(3, userID)
+            .bind(4, expires)
+            .step();
+        auto cookie = [&](char const* name, std::string const& v) {
+            return Value::dictionary({ { "name", Value(name) }, { "cipheredValue", Value(v) }, { "path", Value("/") },
+                { "domain", Value(domain) }, { "secure", Value(true) },
+                { "exp", Value(static_cast<std::int64_t>(expires)) } });
+        };
+        return Value::array({ cookie("HVQ-S", value), cookie("HVQ-MPS", mps) });
+    }
+
+    std::string issueToken(int type, std::optional<std::int64_t> user)
+    {
+        std::string value = randomHex(16);
+        Statement s(db, "INSERT INTO tokens (value, type, user_id, expires) VALUES (?, ?, ?, ?)");
+        s.bindText(1, value).bind(2, std::int64_t(type));
+        if (user)
+            s.bind(3, *user);
+        s.bind(4, now() + tokenLifetimeSeconds).step();
+        return value;
+    }
+
+    bool useLoginToken(std::string const& value)
+    {
+        Statement s(db, "UPDATE tokens SET used = 1 WHERE value = ? AND type = 0 AND used = 0 AND expires > ?");
+        s.bindText(1, value).bind(2, now()).step();
+        return sqlite3_changes(db) == 1;
+    }
+
+    std::optional<std::int64_t> createUser(
+        std::string const& email, std::string const& password, bool marketing, std::string const& source)
+    {
+        std::string salt = randomHex(16);
+        Statement s(db,
+            "INSERT OR IGNORE INTO users (email, salt, hash, iterations, marketing, source) VALUES (?, ?, ?, ?, ?, ?)");
+        s.bindText(1, email)
+            .bind(2, salt)
+            .bind(3, pbkdf2(password, salt, passwordIterations))
+            .bind(4, std::int64_t(passwordIterations))
+            .bind(5, std::int64_t(marketing ? 1 : 0))
+            .bindText(6, source)
+            .step();
+        if (sqlite3_changes(db) != 1)
+            return std::nullopt;
+        return sqlite3_last_insert_rowid(db);
+    }
+
+    std::optional<std::int64_t> checkPassword(std::string const& email, std::string const& password)
+    {
+        Statement s(db, "SELECT id, salt, hash, iterations FROM users WHERE email = ?");
+        s.bindText(1, email);
+        if (!s.step())
+            return std::nullopt;
+        std::string expected = s.text(2);
+        std::string got = pbkdf2(password, s.text(1), static_cast<int>(s.integer(3)));
+        if (expected.size() != got.size() || CRYPTO_memcmp(expected.data(), got.data(), got.size()) != 0)
+            return std::nullopt;
+        return s.integer(0);
+    }
+
+    Reply token(httplib::Request const& req, int type)
+    {
+        std::optional<std::int64_t> user;
+        if (type == 1) {
+            user = userOfSession(cookieValue(req, "HVQ-S"), false);
+            if (!user)
+                return { 401, meta(401, "The session is not valid.") };
+        }
+        Value body = meta(200, "OK");
+        body.mutableDictionary().set("data", Value::dictionary({ { "token", Value(issueToken(type, user)) } }));
+        return { 200, body };
+    }
+
+    Reply login(httplib::Request const& req)
+    {
+        if (!useLoginToken(req.get_header_value("X-HVQ-Brovik-Token")))
+            return { 200,
+                Value::dictionary(
+                    { { "status", Value(5) }, { "result", Value::dictionary({ { "message", "Invalid token." } }) } }) };
+        auto form = parseForm(req.body);
+        auto user = checkPassword(form["username"], form["password"]);
+        if (!user)
+            return { 200,
+                Value::dictionary({ { "status", Value(3) },
+                    { "result", Value::dictionary({ { "message", "The e-mail or the password is wrong." } }) } }) };
+        return { 200,
+            Value::dictionary({ { "status", Value(0) },
+                { "result",
+                    Value::dictionary(
+                        { { "regi",
+                              Value::dictionary({ { "id", Value(*user) }, { "email_address", emailOf(*user) } }) },
+                            { "cookies", sessionCookies(*user) } }) } }) };
+    }
+
+    static Reply registrationError(std::string const& message)
+    {
+        return { 400,
+            Value::dictionary(
+                { { "errors", Value::array({ Value::dictionary({ { "result_message", Value(message) } }) }) } }) };
+    }
+
+    Reply signUp(httplib::Request const& req)
+    {
+        auto form = parseForm(req.body);
+        std::string const& email = form["email"];
+        std::string const& password = form["password"];
+        if (email.find('@') == std::string::npos || email.size() > 254)
+            return registrationError("Please enter a valid e-mail address.");
+        if (password.size() < 6)
+            return registrationError("The password must be at least 6 characters long.");
+        auto user = createUser(email, password, form["sub"] == "1", form["regi_info_source"]);
+        if (!user)
+            return registrationError("This e-mail address is already registered.");
+        return { 200,
+            Value::dictionary({ { "user", Value::dictionary({ { "email", Value(email) }, { "id", Value(*user) } }) },
+                { "cookies", sessionCookies(*user) } }) };
+    }
+
+    Reply reset(httplib::Request const& req)
+    {
+        std::string email = req.get_param_value("email-address");
+        std::string rmid = req.get_param_value("pass_rmid");
+        if (email.empty() || rmid.empty() || cookieValue(req, "RMID").empty())
+            return { 400, Value::dictionary({ { "status", "ERROR" }, { "errors", Value::array({ Value("-1") }) } }) };
+        Statement s(db, "SELECT 1 FROM users WHERE email = ?");
+        s.bindText(1, email);
+        if (!s.step())
+            return { 200,
+                Value::dictionary({ { "status", "ERROR" }, { "errors", Value::array({ Value("-1003") }) } }) };
+        Statement(db, "INSERT INTO resets (email, rmid, sent) VALUES (?, ?, ?)")
+            .bindText(1, email)
+            .bindText(2, rmid)
+            .bind(3, now())
+            .step();
+        return { 200, Value::dictionary({ { "status", "OK" } }) };
+    }
+
+    Reply logout(httplib::Request const& req)
+    {
+        Statement(db, "UPDATE sessions SET ended = 1 WHERE value = ?").bindText(1, cookieValue(req, "HVQ-S")).step();
+        return { 200, meta(200, "OK") };
+    }
+
+    Reply me(httplib::Request const& req)
+    {
+        auto user = userOfSession(cookieValue(req, "HVQ-S"), false);
+        if (!user)
+            return { 401, meta(401, "The session is not valid.") };
+        Value body = meta(200, "OK");
+        body.mutableDictionary().set(
+            "data", Value::dictionary({ { "id", Value(*user) }, { "email", Value(emailOf(*user)) } }));
+        return { 200, body };
+    }
+
+    static bool knownClient(httplib::Request const& req)
+    {
+        std::string id = req.get_header_value("client_id");
+        return id == "hvq-ipad-app" || id == "hvq-iphone-app";
+    }
+
+    Reply socialCredentials(httplib::Request const& req)
+    {
+        if (!knownClient(req))
+            return { 403, errorList("Unknown client.", 403) };
+        auto form = parseForm(req.body);
+        std::string provider = form["provider"];
+        if (provider != "facebook" && provider != "google")
+            return { 200, errorList("Unknown provider.", 400) };
+        return { 200,
+            Value::dictionary({ { "data",
+                Value::dictionary(
+                    { { "oauthApp",
+                          Value::dictionary({ { "id", Value("demo-" + provider + "-app") },
+                              { "scopes", Value::array({ Value("email"), Value("public_profile") }) } }) },
+                        { "oauthCredentials",
+                            Value::dictionary({ { "responseType", Value(provider == "facebook" ? "token" : "code") },
+                                { "clientId", Value("demo-" + provider + "-server-key") } }) } }) } }) };
+    }
+
+    // The identity behind a token the providers' side issued; none for any other.
+    std::optional<std::pair<std::string, std::string>> socialIdentity(
+        std::map<std::string, std::string>& form, std::string const& provider)
+    {
+        std::string token = form[provider == "facebook" ? "token" : "code"];
+        Statement s(db, "SELECT email, provider_user FROM social_tokens WHERE value = ? AND provider = ?");
+        s.bindText(1, token).bindText(2, provider);
+        if (token.empty() || !s.step())
+            return std::nullopt;
+        return std::make_pair(s.text(0), s.text(1));
+    }
+
+    Reply socialLogin(httplib::Request const& req)
+    {
+        if (!knownClient(req))
+            return { 403, errorList("Unknown client.", 403) };
+        auto form = parseForm(req.body);
+        std::string provider = form["provider"];
+        auto identity = socialIdentity(form, provider);
+        if (!identity)
+            return { 200, errorList("The identity could not be verified.", 401) };
+        auto const& [email, providerUser] = *identity;
+        std::optional<std::int64_t> user;
+        {
+            Statement s(db, "SELECT user_id FROM social_links WHERE provider = ? AND provider_user = ?");
+            s.bindText(1, provider).bindText(2, providerUser);
+            if (s.step())
+                user = s.integer(0);
+        }
+        if (!user) {
+            Statement s(db, "SELECT id FROM users WHERE email = ?");
+            s.bindText(1, email);
+            if (s.step())
+                return { 200,
+                    Value::dictionary({ { "data",
+                        Value::dictionary({ { "oauthIdentity",
+                            Value::dictionary({ { "status", "PENDING" }, { "oauthEmail", Value(email) } }) } }) } }) };
+            // A new account with a password nobody knows: the identity is its way in.
+            user = createUser(email, randomHex(16), false, form["regi_info_source"]);
+            if (!user)
+                return { 500, errorList("The account could not be made.", 500) };
+            Statement(db, "INSERT OR REPLACE INTO social_links (provider, provider_user, user_id) VALUES (?, ?, ?)")
+                .bindText(1, provider)
+                .bindText(2, providerUser)
+                .bind(3, *user)
+                .step();
+        }
+        return { 200,
+            Value::dictionary({ { "data",
+                Value::dictionary({ { "oauthIdentity", Value::dictionary({ { "status", "ACTIVE" } }) },
+                    { "userInfo",
+                        Value::dictionary({ { "email", Value(emailOf(*user)) }, { "userId", Value(*user) } }) },
+                    { "cookies", sessionCookies(*user) } }) } }) };
+    }
+
+    Reply socialLink(httplib::Request const& req)
+    {
+        if (!knownClient(req))
+            return { 403, errorList("Unknown client.", 403) };
+        auto form = parseForm(req.body);
+        std::string provider = form["provider"];
+        auto identity = socialIdentity(form, provider);
+        if (!identity)
+            return { 200, errorList("The identity could not be verified.", 401) };
+        auto user = userOfSession(cookieValue(req, "HVQ-S"), false);
+        if (!user)
+            return { 200, errorList("Log in to link this identity.", 401) };
+        Statement(db, "INSERT OR REPLACE INTO social_links (provider, provider_user, user_id) VALUES (?, ?, ?)")
+            .bindText(1, provider)
+            .bindText(2, identity->second)
+            .bind(3, *user)
+            .step();
+        return { 200,
+            Value::dictionary({ { "data",
+                Value::dictionary({ { "oauthIdentity", Value::dictionary({ { "status", "ACTIVE" } }) } }) } }) };
+    }
+
+    // The web site's log-in refresh: a known session, stale or not, is
+    // swapped for a fresh one set by the redirect.
+    void refresh(httplib::Request const& req, httplib::Response& res)
+    {
+        std::string old = cookieValue(req, "HVQ-S");
+        auto user = userOfSession(old, true);
+        if (!user) {
+            res.status = 302;
+            res.set_header("Location", "/glogin/done");
+            return;
+        }
+        Statement(db, "UPDATE sessions SET ended = 1 WHERE value = ?").bindText(1, old).step();
+        Value cookies = sessionCookies(*user);
+        std::string fresh(cookies[0]["cipheredValue"].stringView());
+        res.status = 302;
+        res.set_header("Location", "/glogin/done");
+        res.set_header("Set-Cookie", "HVQ-S=" + fresh + "; Path=/; Secure; HttpOnly");
+    }
+
+    Reply dispatch(httplib::Request const& req)
+    {
+        std::string const& p = req.path;
+        if (req.method == "POST" && p == "/svc/ecommerce/token.json")
+            return token(req, 0);
+        if (req.method == "POST" && p == "/svc/profile/token.json")
+            return token(req, 1);
+        if (req.method == "POST" && p == "/services/profile/user/login.json")
+            return login(req);
+        if (req.method == "POST" && p == "/svc/user")
+            return signUp(req);
+        if (req.method == "PUT" && p == "/svc/profile/v2/email/forgot-password-email")
+            return reset(req);
+        if (req.method == "POST" && p == "/svc/profile/logout.json")
+            return logout(req);
+        if (req.method == "GET" && p == "/svc/profile/me.json")
+            return me(req);
+        if (req.method == "POST" && p == "/svc/vimble/v1/oauth/credentials")
+            return socialCredentials(req);
+        if (req.method == "POST" && p == "/svc/vimble/v1/oauth/login")
+            return socialLogin(req);
+        if (req.method == "POST" && p == "/svc/vimble/v1/oauth/link/activate")
+            return socialLink(req);
+        return { 404, meta(404, "not found") };
+    }
+
+    void route(httplib::Request const& req, httplib::Response& res)
+    {
+        std::lock_guard lock(mutex);
+        log.push_back(req.method + " " + req.path);
+        if (auto it = canned.find(req.path); it != canned.end()) {
+            CannedAnswer answer = it->second;
+            if (it->second.count > 0 && --it->second.count == 0)
+                canned.erase(it);
+            res.status = answer.status;
+            for (auto const& [name, value] : answer.headers)
+                res.set_header(name, value);
+            if (answer.cutShort) {
+                auto body = std::make_shared<std::string>(answer.body);
+                res.set_content_provider(
+                    body->size() * 2 + 64, answer.contentType, [body](size_t offset, size_t, httplib::DataSink& sink) {
+                        if (offset < body->size())
+                            sink.write(body->data() + offset, body->size() - offset);
+                        return offset < body->size();
+                    });
+            } else {
+                res.set_content(answer.body, answer.contentType);
+            }
+            return;
+        }
+        try {
+            if (req.method == "GET" && (req.path == "/glogin" || req.path == "/glogin/done")) {
+                if (req.path == "/glogin")
+                    refresh(req, res);
+                else
+                    res.set_content("<html><body>Logged in.</body></html>", "text/html");
+                return;
+            }
+            Reply reply = dispatch(req);
+            res.status = reply.status;
+            for (auto const& [name, value] : reply.headers)
+                res.set_header(name, value);
+            res.set_content(toJSON(reply.body), "application/json");
+        } catch (std::exception const& e) {
+            core::log::error("demo account service: {} {}: {}", req.method, req.path, e.what());
+            res.status = 500;
+            res.set_content(toJSON(meta(500, "internal error")), "application/json");
+        }
+    }
+};
+
+AccountService::AccountService(Options options)
+    : m_impl(std::make_unique<Impl>())
+{
+    m_impl->options = std::move(options);
+}
+
+AccountService::~AccountService()
+{
+    stop();
+    if (m_impl->db)
+        sqlite3_close(m_impl->db);
+}
+
+core::Result<int> AccountService::start(int port)
+{
+    if (isRunning())
+        return m_impl->port.load();
+    std::error_code ec;
+    std::filesystem::create_directories(m_impl->options.dataFolder, ec);
+    if (!m_impl->db) {
+        if (auto opened = m_impl->openDatabase(); !opened)
+            return opened.error();
+    }
+    if (auto tls = ensureTLSFiles(m_impl->tlsFolder()); !tls)
+        return tls.error();
+    if (m_impl->options.accountsFile) {
+        std::ifstream in(*m_impl->options.accountsFile);
+        if (!in)
+            return core::Error("demo.AccountService", 7, "cannot read " + *m_impl->options.accountsFile);
+        std::string email, password;
+        while (in >> email >> password)
+            createAccount(email, password);
+    }
+    std::string folder = m_impl->tlsFolder();
+    auto server
+        = std::make_unique<httplib::SSLServer>((folder + "/server.pem").c_str(), (folder + "/server-key.pem").c_str());
+    if (!server->is_valid())
+        return core::Error("demo.AccountService", 6, "the TLS server could not be made from " + folder);
+    server->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    server->set_keep_alive_timeout(1);
+    server->set_payload_max_length(maximumRequestBytes);
+    int bound
+        = port == 0 ? server->bind_to_any_port("127.0.0.1") : (server->bind_to_port("127.0.0.1", port) ? port : -1);
+    if (bound <= 0)
+        return core::Error("demo.AccountService", 1, fmt::format("could not bind 127.0.0.1:{}", port));
+    m_impl->port = bound;
+    Impl* impl = m_impl.get();
+    auto handler = [impl](httplib::Request const& req, httplib::Response& res) { impl->route(req, res); };
+    server->Get(".*", handler);
+    server->Post(".*", handler);
+    server->Put(".*", handler);
+    server->Delete(".*", handler);
+    m_impl->server = std::move(server);
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    m_impl->thread = std::thread([impl, finished] {
+        impl->server->listen_after_bind();
+        finished->store(true);
+    });
+    while (!m_impl->server->is_running() && !finished->load())
+        std::this_thread::yield();
+    return bound;
+}
+
+void AccountService::stop()
+{
+    if (!m_impl->server)
+        return;
+    m_impl->server->stop();
+    if (m_impl->thread.joinable())
+        m_impl->thread.join();
+    m_impl->server.reset();
+}
+
+bool AccountService::isRunning() const { return m_impl->server && m_impl->server->is_running(); }
+int AccountService::port() const { return m_impl->port.load(); }
+std::string AccountService::baseURL() const { return "https://127.0.0.1:" + std::to_string(m_impl->port.load()); }
+std::string AccountService::certificateAuthorityPath() const { return m_impl->tlsFolder() + "/ca.pem"; }
+std::string const& AccountService::cookieDomain() const { return m_impl->domain; }
+
+std::string AccountService::issueSocialToken(
+    std::string const& provider, std::string const& email, std::string const& providerUserID)
+{
+    std::lock_guard lock(m_impl->mutex);
+    std::string value = randomHex(20);
+    Statement(m_impl->db, "INSERT INTO social_tokens (value, provider, email, provider_user) VALUES (?, ?, ?, ?)")
+        .bindText(1, value)
+        .bindText(2, provider)
+        .bindText(3, email)
+        .bindText(4, providerUserID)
+        .step();
+    return value;
+}
+
+void AccountService::setCannedAnswer(std::string const& path, CannedAnswer answer)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->canned[path] = std::move(answer);
+}
+
+void AccountService::clearCannedAnswers()
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->canned.clear();
+}
+
+void AccountService::expireSessions()
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->exec("UPDATE sessions SET stale = 1");
+}
+
+bool AccountService::createAccount(std::string const& email, std::string const& password)
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->createUser(email, password, false, "demo").has_value();
+}
+
+std::optional<AccountService::Account> AccountService::account(std::string const& email) const
+{
+    std::lock_guard lock(m_impl->mutex);
+    Statement s(m_impl->db, "SELECT id, email, marketing, source FROM users WHERE email = ?");
+    s.bindText(1, email);
+    if (!s.step())
+        return std::nullopt;
+    return Account { s.integer(0), s.text(1), s.integer(2) != 0, s.text(3) };
+}
+
+std::vector<AccountService::ResetMail> AccountService::resetMails() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    std::vector<ResetMail> mails;
+    Statement s(m_impl->db, "SELECT email, rmid FROM resets ORDER BY id");
+    while (s.step())
+        mails.push_back({ s.text(0), s.text(1) });
+    return mails;
+}
+
+std::string AccountService::storedPasswordRecord(std::string const& email) const
+{
+    std::lock_guard lock(m_impl->mutex);
+    Statement s(m_impl->db, "SELECT salt, hash, iterations FROM users WHERE email = ?");
+    s.bindText(1, email);
+    if (!s.step())
+        return {};
+    return s.text(0) + ":" + s.text(1) + ":" + std::to_string(s.integer(2));
+}
+
+std::vector<std::string> AccountService::requestLog() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->log;
+}
+
+}

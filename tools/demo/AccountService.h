@@ -1,0 +1,98 @@
+#pragma once
+
+#include "platform/core/Result.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace demo {
+
+// The publisher's account server and the log-in refresh of its web site,
+// played over HTTPS on 127.0.0.1. State lives in SQLite in the data folder,
+// with the TLS files: a local certificate authority ("tls/ca.pem", the file
+// the app is told to trust) and the server's certificate, made on the first
+// start and kept for later ones.
+//
+//   POST /svc/ecommerce/token.json                    log-in token
+//   POST /svc/profile/token.json                      profile token (Cookie HVQ-S)
+//   POST /services/profile/user/login.json            e-mail log-in (X-HVQ-Brovik-Token, form body)
+//   POST /svc/user                                    sign-up (form body)
+//   PUT  /svc/profile/v2/email/forgot-password-email  reset mail (query, Cookie RMID)
+//   POST /svc/profile/logout.json                     ends the session of the Cookie
+//   POST /svc/vimble/v1/oauth/{credentials,login,link/activate}   social identities
+//   GET  /glogin                                      fresh HVQ-S for a known (even stale) one, by redirect
+//   GET  /svc/profile/me.json                         the session's account; 401 when stale
+//
+// Passwords are kept as salted PBKDF2-SHA256 hashes.
+class AccountService {
+public:
+    struct Options {
+        std::string dataFolder;
+        // A text file of demo readers, one "EMAIL PASSWORD" a line, made at
+        // start when they do not exist yet.
+        std::optional<std::string> accountsFile;
+    };
+    // A canned answer for one path, for a client's bad-input paths.
+    struct CannedAnswer {
+        int status = 200;
+        std::string body;
+        std::string contentType = "application/json";
+        std::vector<std::pair<std::string, std::string>> headers;
+        // Promise more body than is sent, then close.
+        bool cutShort = false;
+        int count = 1; // -1: until cleared
+    };
+    struct Account {
+        std::int64_t id = 0;
+        std::string email;
+        bool marketingMail = false;
+        std::string registrationSource;
+    };
+    struct ResetMail {
+        std::string email;
+        std::string rmid;
+    };
+
+    explicit AccountService(Options);
+    ~AccountService();
+    AccountService(AccountService const&) = delete;
+    AccountService& operator=(AccountService const&) = delete;
+
+    // Opens the database, makes or reads the TLS files, binds 127.0.0.1.
+    core::Result<int> start(int port = 0);
+    void stop();
+    bool isRunning() const;
+    int port() const;
+    std::string baseURL() const; // "https://127.0.0.1:<port>"
+    std::string certificateAuthorityPath() const;
+    std::string const& cookieDomain() const; // the host the session cookies are for
+
+    // The social identity providers' side: a token the exchange accepts
+    // (provider "facebook" or "google").
+    std::string issueSocialToken(
+        std::string const& provider, std::string const& email, std::string const& providerUserID);
+
+    void setCannedAnswer(std::string const& path, CannedAnswer);
+    void clearCannedAnswers();
+    // Every session issued so far goes stale: requests with it get 401, the
+    // web site's refresh still swaps it for a fresh one.
+    void expireSessions();
+
+    // A reader made directly, as if signed up; false when the address is taken.
+    bool createAccount(std::string const& email, std::string const& password);
+    std::optional<Account> account(std::string const& email) const;
+    std::vector<ResetMail> resetMails() const;
+    // What the database keeps for a password (never the password itself).
+    std::string storedPasswordRecord(std::string const& email) const;
+    std::vector<std::string> requestLog() const; // "METHOD path", in order
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+}
