@@ -64,6 +64,20 @@ namespace {
         return value;
     }
 
+    constexpr double maximumDurationSeconds = 3600;
+
+    // Which argument of a command is its duration in seconds, if any.
+    std::optional<std::size_t> durationArgument(std::string_view name)
+    {
+        if (name == "wait")
+            return 0;
+        if (name == "press" || name == "wait-until")
+            return 2;
+        if (name == "drag" || name == "pinch")
+            return 4;
+        return std::nullopt;
+    }
+
     std::optional<InterfaceOrientation> orientationNamed(std::string_view name)
     {
         if (name == "portrait")
@@ -99,6 +113,31 @@ namespace {
         if (path.empty() || path.front() == '/' || outputDirectory.empty())
             return path;
         return outputDirectory + "/" + path;
+    }
+
+    // Where a screenshot or tree goes: a new file in a folder that exists, or
+    // a regular file it replaces. A device, a link, a folder or a missing
+    // folder is refused: the write renames over whatever is at the path. The
+    // run's own output folder is made when missing, as its caller named it.
+    core::Result<std::string> outputPath(Script::Command const& command, std::string const& outputDirectory)
+    {
+        namespace fs = std::filesystem;
+        std::string const& given = command.arguments[0];
+        std::string path = resolve(given, outputDirectory);
+        std::error_code error;
+        if (path != given)
+            fs::create_directories(outputDirectory, error);
+        auto parent = fs::path(path).parent_path();
+        if (!fs::is_directory(parent.empty() ? fs::path(".") : parent, error))
+            return scriptError(ScriptErrorFailed, command.line,
+                fmt::format("{} failed: there is no folder {} to write {} into", command.name, parent.string(),
+                    fs::path(path).filename().string()));
+        auto existing = fs::symlink_status(path, error);
+        if (fs::exists(existing) && !fs::is_regular_file(existing))
+            return scriptError(ScriptErrorFailed, command.line,
+                fmt::format(
+                    "{} failed: {} is no regular file; a script writes only new or regular files", command.name, path));
+        return path;
     }
 
     bool visibleIn(View& view, gfx::Rect windowBounds, std::string_view className)
@@ -229,8 +268,18 @@ core::Result<Script> Script::parse(std::string_view text)
                 fmt::format(
                     "unknown orientation \"{}\" (portrait, portrait-upside-down, landscape-left, landscape-right)",
                     command.arguments[0]));
-        if (command.name == "wait" && checked && *number(command.arguments[0]) < 0)
-            checked = scriptError(ScriptErrorSyntax, lineNumber, "wait needs a duration of 0 or more");
+        // A duration past an hour is a typo or an attack, never a test: it
+        // would hold the run (and the virtual clock's timers) for good.
+        if (auto at = durationArgument(command.name); checked && at && *at < command.arguments.size()) {
+            double seconds = *number(command.arguments[*at]);
+            if (seconds < 0)
+                checked = scriptError(
+                    ScriptErrorSyntax, lineNumber, fmt::format("{} needs a duration of 0 or more", command.name));
+            else if (seconds > maximumDurationSeconds)
+                checked = scriptError(ScriptErrorSyntax, lineNumber,
+                    fmt::format(
+                        "{} takes at most {} s, not {}", command.name, maximumDurationSeconds, command.arguments[*at]));
+        }
         if (!checked)
             return checked.error();
         script.m_commands.push_back(std::move(command));
@@ -316,13 +365,13 @@ core::Result<void> Script::runCommand(
         auto* window = env.scriptWindow();
         if (!window)
             return scriptError(ScriptErrorFailed, command.line, "no window to draw");
-        auto path = resolve(a[0], outputDirectory);
+        auto checked = outputPath(command, outputDirectory);
+        if (!checked)
+            return checked.error();
+        auto const& path = checked.value();
         if (name == "screenshot")
             return Renderer::writePNG(*window, path);
         window->commit();
-        std::error_code ignored;
-        if (auto parent = std::filesystem::path(path).parent_path(); !parent.empty())
-            std::filesystem::create_directories(parent, ignored);
         auto tree = Harness::dumpTree(*window);
         // Then what shows above the views: the edit menu, the keys and their bar.
         if (auto& overlay = window->overlayView(); !overlay.subviews().empty())

@@ -52,7 +52,9 @@ public:
 //   wait seconds | wait-until visible ClassName [seconds]
 //   screenshot file.png | dump-tree file.txt (the window's views, then those above them)
 // "#" at the start of a line or after white space begins a comment. An
-// unknown command fails the parse; a failing command stops the run.
+// unknown command, a bad argument or a duration past an hour fails the parse;
+// a failing command stops the run. Pictures and trees go only to new files in
+// folders that exist, or over regular files.
 class Script {
 public:
     struct Command {
