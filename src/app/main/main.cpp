@@ -59,6 +59,10 @@ constexpr double screenScale = 2;
 // The demo service's feeds name the address they are served from, so a
 // service on another port would change every feed; it keeps its port.
 constexpr std::string_view demoServicePortKey = "HVQDemoServicePort";
+// Exit codes of a run that never started: another copy holds the
+// container, or the container cannot be written.
+constexpr int exitContainerInUse = 3;
+constexpr int exitContainerNotWritable = 4;
 
 struct Options {
     std::optional<std::string> feedBaseURL;
@@ -513,8 +517,15 @@ int main(int argc, char** argv)
     // Two copies on one container would merge each other's settings and
     // hash lists: the first one keeps it.
     if (auto locked = core::Container::lockHomeExclusively(); !locked) {
-        std::fprintf(stderr, "hovaquin: %s; this copy exits\n", locked.error().localizedDescription().c_str());
-        return 3;
+        auto const& error = locked.error();
+        if (error.is(core::Container::errorDomain, core::ContainerErrorHeldByAnotherProcess)) {
+            std::fprintf(stderr, "hovaquin: %s; this copy exits\n", error.localizedDescription().c_str());
+            return exitContainerInUse;
+        }
+        // Nothing could be stored: the run would lose every update it made.
+        std::fprintf(
+            stderr, "hovaquin: %s; the app needs a container it can write\n", error.localizedDescription().c_str());
+        return exitContainerNotWritable;
     }
     // The first frame draws text; the fonts are found on a worker while the
     // launch waits on the disk for its settings.
