@@ -115,28 +115,18 @@ namespace {
         return outputDirectory + "/" + path;
     }
 
-    // Where a screenshot or tree goes: a new file in a folder that exists, or
-    // a regular file it replaces. A device, a link, a folder or a missing
-    // folder is refused: the write renames over whatever is at the path. The
-    // run's own output folder is made when missing, as its caller named it.
+    // The run's own output folder is made when missing, as its caller named
+    // it; folders the script names are not.
     core::Result<std::string> outputPath(Script::Command const& command, std::string const& outputDirectory)
     {
-        namespace fs = std::filesystem;
         std::string const& given = command.arguments[0];
         std::string path = resolve(given, outputDirectory);
         std::error_code error;
         if (path != given)
-            fs::create_directories(outputDirectory, error);
-        auto parent = fs::path(path).parent_path();
-        if (!fs::is_directory(parent.empty() ? fs::path(".") : parent, error))
+            std::filesystem::create_directories(outputDirectory, error);
+        if (auto checked = checkOutputFile(path); !checked)
             return scriptError(ScriptErrorFailed, command.line,
-                fmt::format("{} failed: there is no folder {} to write {} into", command.name, parent.string(),
-                    fs::path(path).filename().string()));
-        auto existing = fs::symlink_status(path, error);
-        if (fs::exists(existing) && !fs::is_regular_file(existing))
-            return scriptError(ScriptErrorFailed, command.line,
-                fmt::format(
-                    "{} failed: {} is no regular file; a script writes only new or regular files", command.name, path));
+                fmt::format("{} failed: {}", command.name, checked.error().localizedDescription()));
         return path;
     }
 
@@ -153,6 +143,21 @@ namespace {
         return false;
     }
 
+}
+
+core::Result<void> checkOutputFile(std::string const& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    auto parent = fs::path(path).parent_path();
+    if (!fs::is_directory(parent.empty() ? fs::path(".") : parent, error))
+        return core::Error(std::string(ScriptErrorDomain), ScriptErrorFailed,
+            fmt::format("there is no folder {} to write {} into", parent.string(), fs::path(path).filename().string()));
+    auto existing = fs::symlink_status(path, error);
+    if (fs::exists(existing) && !fs::is_regular_file(existing))
+        return core::Error(std::string(ScriptErrorDomain), ScriptErrorFailed,
+            fmt::format("{} is no regular file; a script writes only new or regular files", path));
+    return {};
 }
 
 bool isClassVisible(Window& window, std::string_view className)

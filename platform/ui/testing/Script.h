@@ -77,6 +77,11 @@ private:
     std::vector<Command> m_commands;
 };
 
+// Whether a picture or a tree may be written at path: a new file in a folder
+// that exists, or a regular file to replace. A device, a link, a folder or a
+// missing folder is refused, as the write renames over whatever is there.
+core::Result<void> checkOutputFile(std::string const& path);
+
 // Whether a view of the class (by className()) is on screen in the window:
 // in the tree, not hidden nor under a hidden ancestor, and overlapping the
 // window's bounds.

@@ -39,6 +39,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fmt/format.h>
 #include <memory>
 #include <optional>
@@ -248,7 +249,10 @@ bool writeScreenshot(std::string const& directory, std::string const& name)
     if (!window)
         return false;
     auto path = directory + "/" + name;
-    if (auto written = ui::Renderer::writePNG(*window, path); !written) {
+    auto written = ui::testing::checkOutputFile(path);
+    if (written)
+        written = ui::Renderer::writePNG(*window, path);
+    if (!written) {
         std::fprintf(stderr, "hovaquin: %s: %s\n", path.c_str(), written.error().localizedDescription().c_str());
         return false;
     }
@@ -360,6 +364,12 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
     };
 
     auto const& shots = options.screenshotsDirectory;
+    if (shots) {
+        // The folder named on the command line is made; the pictures go only
+        // to new or regular files in it.
+        std::error_code ignored;
+        std::filesystem::create_directories(*shots, ignored);
+    }
     int failures = 0;
     if (script) {
         AppScriptEnvironment environment(driver);
