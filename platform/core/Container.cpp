@@ -9,9 +9,14 @@
 #include <mutex>
 #include <set>
 
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace core {
@@ -125,6 +130,93 @@ std::optional<std::string> Container::applicationGroupPath(std::string_view grou
 
 std::string Container::applicationGroupsFolder() { return currentHome() + std::string(groupsSuffix); }
 
+namespace {
+
+    Error containerError(ContainerErrorCode code, std::string message, int posix = 0)
+    {
+        std::shared_ptr<Error const> underlying;
+        if (posix != 0)
+            underlying = std::make_shared<Error const>(std::string(POSIXErrorDomain), posix, std::strerror(posix));
+        return Error(std::string(Container::errorDomain), code, std::move(message), {}, std::move(underlying));
+    }
+
+    Error notWritable(std::string const& home, std::string const& what, int posix)
+    {
+        return containerError(ContainerErrorNotWritable,
+            fmt::format("The container {} cannot be written ({}: {})", home, what, std::strerror(posix)), posix);
+    }
+
+    // A lock file that is no regular file, or one this user cannot open, is
+    // kept aside under a new name for a look later; the caller makes a new one.
+    Result<void> moveLockAside(std::string const& home, std::string const& path, std::string_view why)
+    {
+        std::string aside = fmt::format("{}.damaged-{}-{}", path, static_cast<long long>(::time(nullptr)), ::getpid());
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) != 0) {
+            int code = errno;
+            if (code == ENOENT)
+                return {}; // gone meanwhile
+            return notWritable(home, "the damaged lock file could not be moved aside", code);
+        }
+        log::warning("container: the lock file {} {}; moved it aside as {}", path, why, aside);
+        return {};
+    }
+
+    // The lock file's descriptor, made anew when what is there is damaged.
+    Result<int> openLockFile(std::string const& home, std::string const& path)
+    {
+        for (int attempt = 0;; ++attempt) {
+            bool last = attempt >= 2;
+            struct stat status { };
+            if (::lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+                if (last)
+                    return notWritable(home, "the lock file keeps coming back damaged", EEXIST);
+                if (auto moved = moveLockAside(home, path,
+                        S_ISDIR(status.st_mode)       ? "is a folder"
+                            : S_ISLNK(status.st_mode) ? "is a symbolic link"
+                                                      : "is no regular file");
+                    !moved)
+                    return moved.error();
+                continue;
+            }
+            // O_NONBLOCK: a FIFO put there meanwhile must not hang the open.
+            int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+            if (fd < 0) {
+                int code = errno;
+                bool damaged = code == EACCES || code == EPERM || code == ELOOP || code == EISDIR || code == ENXIO;
+                // Only a file that is there can be moved aside; with none, the
+                // folder itself refuses the new one.
+                if (damaged && !last && ::lstat(path.c_str(), &status) == 0) {
+                    if (auto moved = moveLockAside(home, path, "cannot be opened"); !moved)
+                        return moved.error();
+                    continue;
+                }
+                return notWritable(home, "the lock file could not be made", code);
+            }
+            if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+                ::close(fd);
+                if (last)
+                    return notWritable(home, "the lock file keeps coming back damaged", EEXIST);
+                continue;
+            }
+            return fd;
+        }
+    }
+
+    // Whether a file can be made and removed in the home: a read-only mount
+    // or an immutable folder can still hold an old lock file that opens.
+    Result<void> probeWrite(std::string const& home)
+    {
+        std::string probe = joinPath(home, ".container-write-check-XXXXXX");
+        int fd = ::mkstemp(probe.data());
+        if (fd < 0)
+            return notWritable(home, "no file can be made in it", errno);
+        ::close(fd);
+        ::unlink(probe.c_str());
+        return {};
+    }
+
+}
+
 Result<void> Container::lockHomeExclusively()
 {
     std::string home = currentHome();
@@ -133,18 +225,24 @@ Result<void> Container::lockHomeExclusively()
     if (s.lockDescriptor >= 0 && s.lockedHome == home)
         return {};
     std::string path = joinPath(home, ".container-lock");
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return Error(std::string(POSIXErrorDomain), errno,
-            std::string("The container lock could not be opened: ") + std::strerror(errno));
+    auto opened = openLockFile(home, path);
+    if (!opened)
+        return opened.error();
+    int fd = opened.value();
     // flock locks belong to the open file, so a second open in this very
     // process is refused as well: nothing else shares the home.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int code = errno;
         ::close(fd);
-        return Error(std::string(POSIXErrorDomain), code,
-            code == EWOULDBLOCK ? std::string("Another copy of the app is using the container ") + home
-                                : std::string("The container could not be locked: ") + std::strerror(code));
+        if (code == EWOULDBLOCK)
+            return containerError(
+                ContainerErrorHeldByAnotherProcess, "Another copy of the app is using the container " + home);
+        return containerError(ContainerErrorNotLockable,
+            fmt::format("The container {} could not be locked: {}", home, std::strerror(code)), code);
+    }
+    if (auto written = probeWrite(home); !written) {
+        ::close(fd);
+        return written.error();
     }
     if (s.lockDescriptor >= 0)
         ::close(s.lockDescriptor);

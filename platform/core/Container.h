@@ -2,11 +2,18 @@
 
 #include "platform/core/Result.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace core {
+
+enum ContainerErrorCode : std::int64_t {
+    ContainerErrorHeldByAnotherProcess = 1,
+    ContainerErrorNotWritable = 2,
+    ContainerErrorNotLockable = 3, // the file system takes no lock
+};
 
 // The app's sandbox: one folder (HVQ_HOME, else $XDG_DATA_HOME/hovaquin,
 // else ~/.local/share/hovaquin) holding Documents/, Library/Caches/,
@@ -31,7 +38,12 @@ public:
 
     // Takes the home for this process alone, for the rest of its life: an
     // exclusive lock on "<home>/.container-lock". Fails at once, without
-    // waiting, while another process holds it. Calling it again is a no-op.
+    // waiting, while another process holds it (HeldByAnotherProcess). A lock
+    // file that is a folder, a link, a special file or one that cannot be
+    // opened is moved aside ("<lock>.damaged-<time>-<pid>") and made anew; a
+    // home where no file can be made fails with NotWritable. Calling it again
+    // is a no-op.
+    static constexpr std::string_view errorDomain = "com.hovaquin.container";
     static Result<void> lockHomeExclusively();
     // The folder of the app-group containers ("<home>-groups").
     static std::string applicationGroupsFolder();

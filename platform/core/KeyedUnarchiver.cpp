@@ -219,7 +219,7 @@ std::optional<std::string> KeyedUnarchiver::classNameOf(Value const& object)
     return std::string(*name);
 }
 
-std::shared_ptr<Coding> KeyedUnarchiver::codingObjectAt(std::uint64_t reference)
+std::shared_ptr<Coding> KeyedUnarchiver::codingObjectAt(std::uint64_t reference, References references)
 {
     if (m_error)
         return nullptr;
@@ -227,6 +227,11 @@ std::shared_ptr<Coding> KeyedUnarchiver::codingObjectAt(std::uint64_t reference)
     if (!object)
         return nullptr;
     Slot& slot = m_slots[reference]; // m_slots never grows, so the reference holds
+    if (slot.objectState == Slot::State::InProgress && references == References::Owned) {
+        log::debug(
+            "keyed unarchiver: an owned reference back to object {}, still being decoded, reads as missing", reference);
+        return nullptr;
+    }
     if (slot.objectState != Slot::State::Unvisited) {
         // In progress: a cycle. Two-phase classes are registered already;
         // an object still in its constructor reads as missing.
@@ -264,11 +269,46 @@ std::shared_ptr<Coding> KeyedUnarchiver::codingObjectAt(std::uint64_t reference)
     } catch (std::exception const& exception) {
         fail(fmt::format("decoding \u201c{}\u201d failed: {}", className, exception.what()));
         slot.object = nullptr;
+        // Its weak links would assign into an object that is gone.
+        std::erase_if(m_deferred, [&](Deferred const& d) { return d.object == object->asDictionary(); });
     }
     m_current.pop_back();
     --m_depth;
     slot.objectState = Slot::State::Done;
-    return slot.object;
+    auto decoded = slot.object;
+    if (m_depth == 0)
+        runDeferred();
+    return decoded;
+}
+
+void KeyedUnarchiver::deferWeak(
+    std::string_view key, bool collection, std::function<void(std::vector<std::shared_ptr<Coding>>)> assign)
+{
+    if (!member(key))
+        return;
+    m_deferred.push_back({ m_current.back(), std::string(key), collection, std::move(assign) });
+}
+
+void KeyedUnarchiver::runDeferred()
+{
+    // Links found while these run join the queue; this loop takes them too.
+    if (m_runningDeferred)
+        return;
+    m_runningDeferred = true;
+    while (!m_deferred.empty()) {
+        Deferred next = std::move(m_deferred.front());
+        m_deferred.pop_front();
+        // Every object has its slot, so the decoding object stays alive.
+        m_current.push_back(next.object);
+        std::vector<std::shared_ptr<Coding>> objects;
+        if (next.collection)
+            objects = decodeCodingObjects(next.key, References::All);
+        else if (auto one = decodeCodingObject(next.key, References::All))
+            objects.push_back(std::move(one));
+        m_current.pop_back();
+        next.assign(std::move(objects));
+    }
+    m_runningDeferred = false;
 }
 
 std::optional<std::vector<std::uint64_t>> KeyedUnarchiver::collectionMembers(
@@ -291,15 +331,15 @@ std::optional<std::vector<std::uint64_t>> KeyedUnarchiver::collectionMembers(
     return references;
 }
 
-std::shared_ptr<Coding> KeyedUnarchiver::decodeCodingObject(std::string_view key)
+std::shared_ptr<Coding> KeyedUnarchiver::decodeCodingObject(std::string_view key, References references)
 {
     Value const* value = member(key);
     if (!value || !value->isUid())
         return nullptr;
-    return codingObjectAt(value->uidValue());
+    return codingObjectAt(value->uidValue(), references);
 }
 
-std::vector<std::shared_ptr<Coding>> KeyedUnarchiver::decodeCodingObjects(std::string_view key)
+std::vector<std::shared_ptr<Coding>> KeyedUnarchiver::decodeCodingObjects(std::string_view key, References references)
 {
     std::vector<std::shared_ptr<Coding>> result;
     Value const* collection = resolved(key);
@@ -312,7 +352,7 @@ std::vector<std::shared_ptr<Coding>> KeyedUnarchiver::decodeCodingObjects(std::s
     if (!members)
         return result;
     for (auto reference : *members) {
-        if (auto object = codingObjectAt(reference))
+        if (auto object = codingObjectAt(reference, references))
             result.push_back(std::move(object));
     }
     return result;
@@ -584,7 +624,7 @@ Result<std::shared_ptr<Coding>> KeyedUnarchiver::unarchiveRoot(std::string_view 
         return Error(std::string(errorDomain), valueNotFoundErrorCode, "The archive has no root object.");
     if (root->isUid() && root->uidValue() == 0)
         return std::shared_ptr<Coding>();
-    auto object = unarchiver.decodeCodingObject(KeyedArchiver::rootKey);
+    auto object = unarchiver.decodeCodingObject(KeyedArchiver::rootKey, References::All);
     if (unarchiver.m_error)
         return *unarchiver.m_error;
     if (!object)
@@ -610,7 +650,7 @@ Result<std::vector<std::shared_ptr<Coding>>> KeyedUnarchiver::unarchiveRootArray
     std::vector<std::shared_ptr<Coding>> objects;
     if (members) {
         for (auto reference : *members) {
-            auto object = unarchiver.codingObjectAt(reference);
+            auto object = unarchiver.codingObjectAt(reference, References::All);
             if (unarchiver.m_error)
                 break;
             if (!object)

@@ -7,6 +7,8 @@
 #include "platform/core/Value.h"
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,19 +40,47 @@ public:
     KeyedUnarchiver(KeyedUnarchiver const&) = delete;
     KeyedUnarchiver& operator=(KeyedUnarchiver const&) = delete;
 
+    // An object of a two-phase class still being decoded (one that reaches
+    // back to itself or to an owner) comes back as it is, as on the platform.
     template<typename T> std::shared_ptr<T> decodeObject(std::string_view key)
     {
-        return std::dynamic_pointer_cast<T>(decodeCodingObject(key));
+        return std::dynamic_pointer_cast<T>(decodeCodingObject(key, References::All));
     }
     // The elements of an array or set that are of class T, in order.
     template<typename T> std::vector<std::shared_ptr<T>> decodeObjects(std::string_view key)
     {
-        std::vector<std::shared_ptr<T>> result;
-        for (auto& object : decodeCodingObjects(key)) {
-            if (auto typed = std::dynamic_pointer_cast<T>(std::move(object)))
-                result.push_back(std::move(typed));
-        }
-        return result;
+        return typed<T>(decodeCodingObjects(key, References::All));
+    }
+    // For what the decoded object holds strongly: a reference back to an
+    // object still being decoded reads as missing, since keeping it would tie
+    // a cycle of owners that is never freed (an archive crafted so, or
+    // damaged). Links held weakly use decodeObject(s).
+    template<typename T> std::shared_ptr<T> decodeOwnedObject(std::string_view key)
+    {
+        return std::dynamic_pointer_cast<T>(decodeCodingObject(key, References::Owned));
+    }
+    template<typename T> std::vector<std::shared_ptr<T>> decodeOwnedObjects(std::string_view key)
+    {
+        return typed<T>(decodeCodingObjects(key, References::Owned));
+    }
+    // For links held weakly (an owner, a parent): assign gets the object
+    // once nothing is being decoded any more, before the unarchive returns,
+    // so a weak link never decodes an owner in the middle of the item that
+    // names it (the owner then finds the item whole). An object only weak
+    // links name comes back all the same, and lapses unless kept.
+    template<typename T>
+    void decodeWeakObject(std::string_view key, std::function<void(std::shared_ptr<T> const&)> assign)
+    {
+        deferWeak(key, false, [assign = std::move(assign)](std::vector<std::shared_ptr<Coding>> objects) {
+            assign(objects.empty() ? nullptr : std::dynamic_pointer_cast<T>(objects.front()));
+        });
+    }
+    template<typename T>
+    void decodeWeakObjects(std::string_view key, std::function<void(std::vector<std::shared_ptr<T>> const&)> assign)
+    {
+        deferWeak(key, true, [assign = std::move(assign)](std::vector<std::shared_ptr<Coding>> objects) {
+            assign(typed<T>(std::move(objects)));
+        });
     }
     std::optional<std::string> decodeString(std::string_view key);
     std::vector<std::string> decodeStrings(std::string_view key);
@@ -119,16 +149,35 @@ public:
 
 private:
     struct Slot;
+    // Whether an object still being decoded may be returned.
+    enum class References { All, Owned };
     explicit KeyedUnarchiver(Value archive);
 
-    std::shared_ptr<Coding> decodeCodingObject(std::string_view key);
-    std::vector<std::shared_ptr<Coding>> decodeCodingObjects(std::string_view key);
+    template<typename T> static std::vector<std::shared_ptr<T>> typed(std::vector<std::shared_ptr<Coding>> objects)
+    {
+        std::vector<std::shared_ptr<T>> result;
+        for (auto& object : objects) {
+            if (auto one = std::dynamic_pointer_cast<T>(std::move(object)))
+                result.push_back(std::move(one));
+        }
+        return result;
+    }
+    struct Deferred {
+        Dictionary const* object;
+        std::string key;
+        bool collection;
+        std::function<void(std::vector<std::shared_ptr<Coding>>)> assign;
+    };
+    void deferWeak(std::string_view key, bool collection, std::function<void(std::vector<std::shared_ptr<Coding>>)>);
+    void runDeferred();
+    std::shared_ptr<Coding> decodeCodingObject(std::string_view key, References references);
+    std::vector<std::shared_ptr<Coding>> decodeCodingObjects(std::string_view key, References references);
     Value const* member(std::string_view key) const;
     // The value under key, with a UID followed into $objects.
     Value const* resolved(std::string_view key);
     Value const* objectAt(std::uint64_t reference);
     std::optional<std::string> classNameOf(Value const& object);
-    std::shared_ptr<Coding> codingObjectAt(std::uint64_t reference);
+    std::shared_ptr<Coding> codingObjectAt(std::uint64_t reference, References references);
     std::optional<std::vector<std::uint64_t>> collectionMembers(Value const& object, std::string_view membersKey);
     Value valueAt(std::uint64_t reference);
     Value valueOf(Value const& object);
@@ -145,6 +194,8 @@ private:
     std::vector<Dictionary const*> m_current; // the object being decoded on top; $top at the bottom
     std::vector<Slot> m_slots;
     std::size_t m_depth = 0;
+    std::deque<Deferred> m_deferred;
+    bool m_runningDeferred = false;
     std::optional<Error> m_error;
 };
 

@@ -860,7 +860,25 @@ namespace {
 
 }
 
-Result<Value> XmlPropertyList::read(std::string_view text) { return Reader(text).read(); }
+Result<Value> XmlPropertyList::read(std::string_view text)
+{
+    // XML reads every CRLF and every lone CR as one LF before anything else
+    // (XML 1.0, 2.11); only "&#13;" stands for a CR in a string.
+    if (std::memchr(text.data(), '\r', text.size()) == nullptr)
+        return Reader(text).read();
+    std::string normalized;
+    normalized.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            normalized += text[i];
+            continue;
+        }
+        normalized += '\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+    }
+    return Reader(normalized).read();
+}
 
 Result<std::string> XmlPropertyList::write(Value const& value) { return Writer().write(value); }
 

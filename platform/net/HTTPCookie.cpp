@@ -254,6 +254,13 @@ std::optional<HTTPCookie> HTTPCookie::parseSetCookie(std::string_view field, cor
     std::string const host = lowercased(url.host());
     if (host.empty())
         return std::nullopt;
+    // A control character other than tab anywhere in the field drops it
+    // whole (RFC 6265bis 5.7 step 1): "Secure\0" must not pass for no flag.
+    if (std::any_of(field.begin(), field.end(), [](char c) {
+            auto u = static_cast<unsigned char>(c);
+            return (u < 0x20 && u != '\t') || u == 0x7F;
+        }))
+        return std::nullopt;
 
     auto semicolon = field.find(';');
     std::string_view pair = field.substr(0, semicolon);
@@ -335,6 +342,19 @@ std::optional<HTTPCookie> HTTPCookie::parseSetCookie(std::string_view field, cor
         properties.domain = host;
     }
     properties.path = pathAttribute ? *pathAttribute : defaultPath(cookiePath(url));
+    // Name prefixes promise where a cookie came from (RFC 6265bis 4.1.3):
+    // "__Secure-" only with Secure from a secure origin; "__Host-" also only
+    // host-only and for the whole site, its Path attribute "/".
+    std::string const lowerName = lowercased(properties.name);
+    bool const hostPrefix = lowerName.starts_with("__host-");
+    if (hostPrefix || lowerName.starts_with("__secure-")) {
+        std::string const scheme = lowercased(url.scheme());
+        if (!properties.secure || (scheme != "https" && scheme != "wss"))
+            return std::nullopt;
+    }
+    bool const hostOnly = !domainAttribute || domainAttribute->empty();
+    if (hostPrefix && (!hostOnly || !pathAttribute || *pathAttribute != "/"))
+        return std::nullopt;
     // Max-Age wins over Expires; zero or less means "expire now".
     if (maxAge)
         properties.expiresDate = *maxAge <= 0

@@ -73,7 +73,13 @@ namespace {
 
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+// GCC says so with __SANITIZE_ADDRESS__, clang with __has_feature.
+#if defined(__has_feature)
+#    if __has_feature(address_sanitizer)
+#        define HVQ_ADDRESS_SANITIZER 1
+#    endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(HVQ_ADDRESS_SANITIZER)
 // fontconfig 2.14 drops a few blocks of its parsed configuration without
 // freeing them; the leak checker should not charge them to the caller.
 extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -128,7 +128,6 @@ private:
     // The neighbour showing under a drag, and its slot.
     std::shared_ptr<ViewController> m_pending;
     int m_pendingSlot = Current;
-    bool m_pendingAnnounced = false;
 
     std::shared_ptr<ScrollView> m_scrollView;
     std::shared_ptr<ScrollDelegate> m_scrollDelegate;

@@ -14,6 +14,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace {
@@ -163,12 +165,17 @@ HVQDataManager::SectionPtr HVQDataManager::decodeArchive(std::string const& path
 {
     auto& files = core::FileManager::defaultManager();
     auto decoded = core::KeyedUnarchiver::unarchiveObjectWithFile<HVQSection>(path);
-    if (decoded && *decoded)
+    // An archive holding another section (copied, or renamed by hand) would
+    // show that section under this one's name and be written back so.
+    bool foreign = decoded && *decoded && (*decoded)->uniqueFeedName() != feedName;
+    if (decoded && *decoded && !foreign)
         return *decoded;
 
     // A damaged archive must not stop the launch: it is kept aside for a look
     // later, and the section comes back from its hash-list entry.
-    std::string reason = decoded ? std::string("the archive holds no section") : decoded.error().localizedDescription();
+    std::string reason = !decoded ? decoded.error().localizedDescription()
+        : foreign                 ? fmt::format("the archive holds section \"{}\"", (*decoded)->uniqueFeedName())
+                                  : std::string("the archive holds no section");
     std::string aside = path + std::string(HVQDamagedFileSuffix);
     (void)files.removeItem(aside);
     bool moved = files.moveItem(path, aside).ok();
@@ -314,6 +321,23 @@ void HVQDataManager::saveSection(SectionPtr const& section, RunPtr const& run) c
         write();
     else
         queue->async(std::move(write));
+}
+
+void HVQDataManager::removeArchivesOfSections(std::vector<std::string> const& feedNames) const
+{
+    if (feedNames.empty())
+        return;
+    HVQQueueManager::feedsWriteQueue()->async([feedNames] {
+        auto& files = core::FileManager::defaultManager();
+        for (auto const& name : feedNames) {
+            auto path = archivePathForFeedName(name);
+            if (!files.fileExists(path))
+                continue;
+            if (auto removed = files.removeItem(path); !removed)
+                core::log::warning("Could not remove the archive of dropped section {}: {}", name,
+                    removed.error().localizedDescription());
+        }
+    });
 }
 
 void HVQDataManager::loadSections()

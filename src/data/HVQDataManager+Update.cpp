@@ -123,9 +123,11 @@ void HVQDataManager::hideIndicatorForRun(RunPtr const& run)
 
 void HVQDataManager::updateSectionsWithKestovaV5Feed(std::optional<Sections> const& sections, RunPtr const& run)
 {
-    auto provider = std::make_shared<HVQSectionMetadataProvider>(networkClient(),
-        std::make_shared<HVQSectionMetadataRequestItemSerializer>(),
-        std::make_shared<HVQSectionMetadataContainerParser>());
+    // A list past the limit fails the update; its reading stops there.
+    auto parser = std::make_shared<HVQSectionMetadataContainerParser>();
+    parser->setMaximumRecordCount(HVQSectionListMaximumEntryCount);
+    auto provider = std::make_shared<HVQSectionMetadataProvider>(
+        networkClient(), std::make_shared<HVQSectionMetadataRequestItemSerializer>(), std::move(parser));
     std::weak_ptr<HVQDataManager> weakSelf = weak_from_this();
     Sections named = sections.value_or(Sections());
     provider->fetchLatestSectionMetadataWithCompletionBlock(
@@ -142,9 +144,9 @@ void HVQDataManager::updateSectionsWithKestovaV5Feed(std::optional<Sections> con
             bool tooMany = response && !response->error() && response->sectionMetadataArray()
                 && response->sectionMetadataArray()->size() > HVQSectionListMaximumEntryCount;
             if (tooMany)
-                core::log::error("The section list names {} sections and blogs, more than the {} the app takes; "
-                                 "the update fails and the stored sections stay",
-                    response->sectionMetadataArray()->size(), HVQSectionListMaximumEntryCount);
+                core::log::error("The section list names too many sections and blogs, more than the {} the app "
+                                 "takes; the update fails and the stored sections stay",
+                    HVQSectionListMaximumEntryCount);
             else if (response && response->error())
                 core::log::warning(
                     "The section list could not be fetched: {}", response->error()->localizedDescription());
@@ -182,9 +184,13 @@ void HVQDataManager::removeUnrankedSectionsForMetadataArray(HVQSectionMetadataAr
     for (auto const& name : dropped)
         removeSectionWithFeedNameFromInternalSections(name);
     // One read-change-write, so entries written meanwhile by parsed sections stay.
-    if (auto written = hashList().update({}, dropped); !written)
+    if (auto written = hashList().update({}, dropped); !written) {
         core::log::warning("Could not drop {} unlisted sections from the section hash list: {}", dropped.size(),
             written.error().localizedDescription());
+        return;
+    }
+    // The archives go with their entries; kept while the list still names them.
+    removeArchivesOfSections(dropped);
 }
 
 void HVQDataManager::processSections(Sections const& sections,
@@ -213,8 +219,12 @@ void HVQDataManager::processSections(Sections const& sections,
             downloads.push_back(section);
     }
     updateHashesForSections({}, toExclude);
-    for (auto const& section : toExclude)
+    std::vector<std::string> excludedNames;
+    for (auto const& section : toExclude) {
         removeSectionWithFeedNameFromInternalSections(section->uniqueFeedName());
+        excludedNames.push_back(section->uniqueFeedName());
+    }
+    removeArchivesOfSections(excludedNames);
     feedLoaderDidGetSectionsToUpdateSectionsInfo(infoOnly);
 
     // Sections without a user rank go last.

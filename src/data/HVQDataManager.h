@@ -204,6 +204,9 @@ public:
     SectionPtr existingSectionFromReferenceSection(SectionPtr const& reference) const;
     // Queues the write of the archive and its hash-list entry.
     void saveSection(SectionPtr const& section) const;
+    // Queues the removal of the archives of sections the store dropped,
+    // behind any write of them still queued.
+    void removeArchivesOfSections(std::vector<std::string> const& feedNames) const;
 
     void loadSections();
     bool loadLocalFiles();

@@ -45,8 +45,8 @@ void HVQNewsFeedRequest::encodeWithCoder(core::KeyedArchiver& coder) const
 
 void HVQNewsFeedRequest::initWithCoder(core::KeyedUnarchiver& coder)
 {
-    m_section = coder.decodeObject<HVQSection>(HVQNewsFeedRequestSectionCoderKey);
-    m_sectionMetadata = coder.decodeObject<HVQSectionMetadata>(HVQNewsFeedRequestSectionMetadataCoderKey);
+    m_section = coder.decodeOwnedObject<HVQSection>(HVQNewsFeedRequestSectionCoderKey);
+    m_sectionMetadata = coder.decodeOwnedObject<HVQSectionMetadata>(HVQNewsFeedRequestSectionMetadataCoderKey);
 }
 
 void HVQNewsFeedRequest::registerArchiveClass()

@@ -208,10 +208,10 @@ void HVQArticle::initWithCoder(core::KeyedUnarchiver& coder)
     texts.taglineAttributes = decodeTaglineAttributes(coder.decodeValue(taglineAttributesKey));
     texts.authorNames = coder.decodeStrings(authorNamesKey);
     texts.body = model_coding::decodeString(coder, bodyKey);
-    m_coreTextHelper = coder.decodeObject<core::Coding>(coreTextHelperKey);
+    m_coreTextHelper = coder.decodeOwnedObject<core::Coding>(coreTextHelperKey);
     m_isBodySynthesizedFromSummary = coder.decodeBool(isBodySynthesizedFromSummaryKey);
-    texts.multimediaTags = coder.decodeObjects<HVQMultimediaTag>(multimediaTagsKey);
-    texts.adTags = coder.decodeObjects<HVQMultimediaTag>(adTagsKey);
+    texts.multimediaTags = coder.decodeOwnedObjects<HVQMultimediaTag>(multimediaTagsKey);
+    texts.adTags = coder.decodeOwnedObjects<HVQMultimediaTag>(adTagsKey);
     m_isInteractive = coder.decodeBool(isInteractiveKey);
     m_isLiveBlog = coder.decodeBool(isLiveBlogKey);
     m_commentsEnabled = coder.decodeBool(commentsEnabledKey);
@@ -233,10 +233,10 @@ void HVQArticle::initWithCoder(core::KeyedUnarchiver& coder)
     m_savedDateInteger = coder.decodeInt64(savedDateIntegerKey);
     std::int64_t savedFrom = coder.decodeInt64(savedFromKey);
     m_savedFrom = savedFrom >= 0 && savedFrom <= 6 ? static_cast<unsigned>(savedFrom) : 0;
-    m_authorImage = coder.decodeObject<HVQImage>(authorImageKey);
-    m_promotionalMediaLargeImage = coder.decodeObject<HVQImage>(promotionalMediaLargeImageKey);
-    m_multimedia = model_set::unique(coder.decodeObjects<HVQMultimedia>(multimediaKey));
-    m_interactives = model_set::unique(coder.decodeObjects<HVQInteractive>(interactivesKey));
+    m_authorImage = coder.decodeOwnedObject<HVQImage>(authorImageKey);
+    m_promotionalMediaLargeImage = coder.decodeOwnedObject<HVQImage>(promotionalMediaLargeImageKey);
+    m_multimedia = model_set::unique(coder.decodeOwnedObjects<HVQMultimedia>(multimediaKey));
+    m_interactives = model_set::unique(coder.decodeOwnedObjects<HVQInteractive>(interactivesKey));
     m_topAssetID = model_coding::decodeOptionalInteger(coder, topAssetIDKey);
     m_placedAssetsIDs = model_coding::decodeArray(coder, placedAssetsIDsKey);
     m_embeddedAssetsIDs = model_coding::decodeArray(coder, embeddedAssetsIDsKey);

@@ -36,8 +36,8 @@ void HVQAsset::initAssetWithCoder(core::KeyedUnarchiver& coder)
     m_assetType = model_coding::decodeString(coder, assetTypeKey);
     setUrl(model_coding::decodeString(coder, urlKey));
     setCanonicalURLString(model_coding::decodeString(coder, canonicalURLStringKey));
-    m_promotionalMedia = coder.decodeObject<HVQMultimedia>(promotionalMediaKey);
-    m_promotionalMedia3x2Image = coder.decodeObject<HVQImage>(promotionalMedia3x2ImageKey);
-    m_promotionalMediaSquareThumbnail = coder.decodeObject<HVQImage>(promotionalMediaSquareThumbnailKey);
-    m_promotionalMediaWideThumbnail = coder.decodeObject<HVQImage>(promotionalMediaWideThumbnailKey);
+    m_promotionalMedia = coder.decodeOwnedObject<HVQMultimedia>(promotionalMediaKey);
+    m_promotionalMedia3x2Image = coder.decodeOwnedObject<HVQImage>(promotionalMedia3x2ImageKey);
+    m_promotionalMediaSquareThumbnail = coder.decodeOwnedObject<HVQImage>(promotionalMediaSquareThumbnailKey);
+    m_promotionalMediaWideThumbnail = coder.decodeOwnedObject<HVQImage>(promotionalMediaWideThumbnailKey);
 }

@@ -20,5 +20,5 @@ void HVQBlogCategory::encodeWithCoder(core::KeyedArchiver& coder) const
 void HVQBlogCategory::initWithCoder(core::KeyedUnarchiver& coder)
 {
     m_categoryName = model_coding::decodeString(coder, categoryNameKey);
-    m_blogs = coder.decodeObjects<HVQSection>(blogsKey);
+    m_blogs = coder.decodeOwnedObjects<HVQSection>(blogsKey);
 }

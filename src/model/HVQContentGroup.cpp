@@ -31,7 +31,7 @@ void HVQContentGroup::encodeGroupWithCoder(core::KeyedArchiver& coder) const
 
 void HVQContentGroup::initGroupWithCoder(core::KeyedUnarchiver& coder)
 {
-    m_articles = coder.decodeObjects<HVQAsset>(articlesKey);
+    m_articles = coder.decodeOwnedObjects<HVQAsset>(articlesKey);
     m_sectionTitlePrefix = model_coding::decodeString(coder, sectionTitlePrefixKey);
     m_displayName = model_coding::decodeString(coder, displayNameKey);
     m_sectionUniqueFeedName = model_coding::decodeString(coder, sectionUniqueFeedNameKey);

@@ -25,7 +25,7 @@ void HVQContentWhatYouMissedGroup::encodeWithCoder(core::KeyedArchiver& coder) c
 void HVQContentWhatYouMissedGroup::initWithCoder(core::KeyedUnarchiver& coder)
 {
     initGroupWithCoder(coder);
-    m_whatYouMissedArticles = coder.decodeObjects<HVQAsset>(whatYouMissedArticlesKey);
+    m_whatYouMissedArticles = coder.decodeOwnedObjects<HVQAsset>(whatYouMissedArticlesKey);
 }
 
 std::vector<std::shared_ptr<HVQAsset>> HVQContentWhatYouMissedGroup::articlesForSectionFront() const

@@ -45,7 +45,7 @@ void HVQInteractive::encodeInteractiveWithCoder(core::KeyedArchiver& coder) cons
 void HVQInteractive::initInteractiveWithCoder(core::KeyedUnarchiver& coder)
 {
     initMultimediaWithCoder(coder);
-    m_article = coder.decodeObject<HVQArticle>(articleKey);
+    m_article = coder.decodeOwnedObject<HVQArticle>(articleKey);
     m_body = model_coding::decodeString(coder, bodyKey);
     m_sectionUniqueFeedName = model_coding::decodeString(coder, sectionUniqueFeedNameKey);
     m_name = model_coding::decodeString(coder, nameKey);

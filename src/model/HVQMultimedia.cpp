@@ -91,12 +91,17 @@ void HVQMultimedia::initMultimediaWithCoder(core::KeyedUnarchiver& coder)
     setLowBitrateURLString(model_coding::decodeString(coder, lowBitrateURLStringKey));
     setHighBitrateURLString(model_coding::decodeString(coder, highBitrateURLStringKey));
     m_kruxProperties = model_coding::decodeDictionary(coder, kruxPropertiesKey);
-    // Owners are decoded first when they reach the item, so these usually
-    // come back whole; a weak link to an owner nobody keeps simply lapses.
-    m_sections = model_set::weaken(coder.decodeObjects<HVQSection>(sectionsKey));
-    m_articles = model_set::weaken(coder.decodeObjects<HVQArticle>(articlesKey));
-    if (auto owner = coder.decodeObject<HVQArticle>(articleKey))
-        m_article = owner;
+    // The owners come once the archive's objects are decoded, so an owner
+    // named here first finds this item whole; a weak link to an owner
+    // nobody keeps simply lapses.
+    coder.decodeWeakObjects<HVQSection>(
+        sectionsKey, [this](auto const& sections) { m_sections = model_set::weaken(sections); });
+    coder.decodeWeakObjects<HVQArticle>(
+        articlesKey, [this](auto const& articles) { m_articles = model_set::weaken(articles); });
+    coder.decodeWeakObject<HVQArticle>(articleKey, [this](auto const& owner) {
+        if (owner)
+            m_article = owner;
+    });
 }
 
 void HVQMultimedia::setSections(std::vector<std::shared_ptr<HVQSection>> const& value)

@@ -61,8 +61,8 @@ void HVQNewsVideo::initWithCoder(core::KeyedUnarchiver& coder)
     m_height = model_coding::decodeOptionalDouble(coder, heightKey);
     m_pubDate = coder.decodeDate(pubDateKey);
     m_geometry = coder.decodeInt32(geometryKey);
-    m_stills = model_set::unique(coder.decodeObjects<HVQImage>(stillsKey));
-    m_playlist = coder.decodeObject<HVQNewsVideoPlaylist>(playlistKey);
+    m_stills = model_set::unique(coder.decodeOwnedObjects<HVQImage>(stillsKey));
+    m_playlist = coder.decodeOwnedObject<HVQNewsVideoPlaylist>(playlistKey);
     m_duration = coder.decodeDouble(durationKey);
     m_playedDuration = coder.decodeDouble(playedDurationKey);
     m_partiallyPlayed = coder.decodeBool(partiallyPlayedKey);

@@ -35,9 +35,9 @@ void HVQPackage::initWithCoder(core::KeyedUnarchiver& coder)
     initCollectionWithCoder(coder);
     m_type = coder.decodeInt32(typeKey);
     m_hasBannerHeadline = coder.decodeBool(hasBannerHeadlineKey);
-    m_spanMultimedia = coder.decodeObject<HVQMultimedia>(spanMultimediaKey);
-    m_portraitCoverMultimedia = coder.decodeObject<HVQMultimedia>(portraitCoverMultimediaKey);
-    m_landscapeCoverMultimedia = coder.decodeObject<HVQMultimedia>(landscapeCoverMultimediaKey);
+    m_spanMultimedia = coder.decodeOwnedObject<HVQMultimedia>(spanMultimediaKey);
+    m_portraitCoverMultimedia = coder.decodeOwnedObject<HVQMultimedia>(portraitCoverMultimediaKey);
+    m_landscapeCoverMultimedia = coder.decodeOwnedObject<HVQMultimedia>(landscapeCoverMultimediaKey);
 }
 
 std::shared_ptr<HVQMultimedia> HVQPackage::sectionFrontMedia() const

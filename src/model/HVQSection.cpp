@@ -191,16 +191,16 @@ void HVQSection::initSectionWithCoder(core::KeyedUnarchiver& coder)
     m_taxonomySubsectionName = model_coding::decodeString(coder, taxonomySubsectionNameKey);
     m_parentSectionName = model_coding::decodeString(coder, parentSectionNameKey);
     m_isSearchSection = coder.decodeBool(isSearchSectionKey);
-    m_multimediaSet = model_set::unique(coder.decodeObjects<HVQMultimedia>(multimediaSetKey));
-    m_articleSet = model_set::unique(coder.decodeObjects<HVQArticle>(articleSetKey));
-    m_videoSet = model_set::unique(coder.decodeObjects<HVQNewsVideo>(videoSetKey));
-    m_interactiveSet = model_set::unique(coder.decodeObjects<HVQInteractive>(interactiveSetKey));
-    m_slideshowSet = model_set::unique(coder.decodeObjects<HVQSlideshow>(slideshowSetKey));
-    m_sectionGroups = coder.decodeObjects<HVQSectionGroup>(sectionGroupsKey);
-    m_package = coder.decodeObject<HVQPackage>(packageKey);
-    m_carouselGroup = coder.decodeObject<HVQContentGroup>(carouselGroupKey);
-    m_whatYouMissedGroup = coder.decodeObject<HVQContentWhatYouMissedGroup>(whatYouMissedGroupKey);
-    m_liveResultsInteractive = coder.decodeObject<HVQLiveResultsInteractive>(liveResultsInteractiveKey);
+    m_multimediaSet = model_set::unique(coder.decodeOwnedObjects<HVQMultimedia>(multimediaSetKey));
+    m_articleSet = model_set::unique(coder.decodeOwnedObjects<HVQArticle>(articleSetKey));
+    m_videoSet = model_set::unique(coder.decodeOwnedObjects<HVQNewsVideo>(videoSetKey));
+    m_interactiveSet = model_set::unique(coder.decodeOwnedObjects<HVQInteractive>(interactiveSetKey));
+    m_slideshowSet = model_set::unique(coder.decodeOwnedObjects<HVQSlideshow>(slideshowSetKey));
+    m_sectionGroups = coder.decodeOwnedObjects<HVQSectionGroup>(sectionGroupsKey);
+    m_package = coder.decodeOwnedObject<HVQPackage>(packageKey);
+    m_carouselGroup = coder.decodeOwnedObject<HVQContentGroup>(carouselGroupKey);
+    m_whatYouMissedGroup = coder.decodeOwnedObject<HVQContentWhatYouMissedGroup>(whatYouMissedGroupKey);
+    m_liveResultsInteractive = coder.decodeOwnedObject<HVQLiveResultsInteractive>(liveResultsInteractiveKey);
 }
 
 void HVQSection::configureWithDictionary(core::Value const& dictionary)

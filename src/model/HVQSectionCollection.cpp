@@ -23,8 +23,8 @@ void HVQSectionCollection::encodeCollectionWithCoder(core::KeyedArchiver& coder)
 
 void HVQSectionCollection::initCollectionWithCoder(core::KeyedUnarchiver& coder)
 {
-    m_packageItems = coder.decodeObjects<HVQAsset>(packageItemsKey);
-    m_primaryMultimedia = coder.decodeObject<HVQMultimedia>(primaryMultimediaKey);
+    m_packageItems = coder.decodeOwnedObjects<HVQAsset>(packageItemsKey);
+    m_primaryMultimedia = coder.decodeOwnedObject<HVQMultimedia>(primaryMultimediaKey);
 }
 
 std::vector<std::shared_ptr<HVQArticle>> HVQSectionCollection::articles() const

@@ -44,7 +44,7 @@ void HVQSectionGroup::initWithCoder(core::KeyedUnarchiver& coder)
     m_subType = model_coding::decodeString(coder, subTypeKey);
     m_status = model_coding::decodeString(coder, statusKey);
     m_title = model_coding::decodeString(coder, titleKey);
-    m_assets = coder.decodeObjects<HVQSectionGroupAsset>(assetsKey);
+    m_assets = coder.decodeOwnedObjects<HVQSectionGroupAsset>(assetsKey);
 }
 
 int HVQSectionGroup::groupType() const

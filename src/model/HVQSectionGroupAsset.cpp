@@ -61,8 +61,8 @@ void HVQSectionGroupAsset::initWithCoder(core::KeyedUnarchiver& coder)
     m_kicker = model_coding::decodeString(coder, kickerKey);
     m_hideKicker = coder.decodeBool(hideKickerKey);
     m_hidePlaylist = coder.decodeBool(hidePlaylistKey);
-    m_promotionalMedia = coder.decodeObject<HVQMultimedia>(promotionalMediaKey);
-    m_promotionalMediaSquareThumbnail = coder.decodeObject<HVQImage>(promotionalMediaSquareThumbnailKey);
-    m_promotionalMediaWideThumbnail = coder.decodeObject<HVQImage>(promotionalMediaWideThumbnailKey);
-    m_promotionalMedia3x2Image = coder.decodeObject<HVQImage>(promotionalMedia3x2ImageKey);
+    m_promotionalMedia = coder.decodeOwnedObject<HVQMultimedia>(promotionalMediaKey);
+    m_promotionalMediaSquareThumbnail = coder.decodeOwnedObject<HVQImage>(promotionalMediaSquareThumbnailKey);
+    m_promotionalMediaWideThumbnail = coder.decodeOwnedObject<HVQImage>(promotionalMediaWideThumbnailKey);
+    m_promotionalMedia3x2Image = coder.decodeOwnedObject<HVQImage>(promotionalMedia3x2ImageKey);
 }

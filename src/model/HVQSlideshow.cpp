@@ -31,8 +31,8 @@ void HVQSlideshow::initWithCoder(core::KeyedUnarchiver& coder)
 {
     initMultimediaWithCoder(coder);
     m_introduction = model_coding::decodeString(coder, introductionKey);
-    m_slides = model_set::unique(coder.decodeObjects<HVQImage>(slidesKey));
-    m_shareThumbnail = coder.decodeObject<HVQImage>(shareThumbnailKey);
+    m_slides = model_set::unique(coder.decodeOwnedObjects<HVQImage>(slidesKey));
+    m_shareThumbnail = coder.decodeOwnedObject<HVQImage>(shareThumbnailKey);
 }
 
 std::vector<std::shared_ptr<HVQImage>> HVQSlideshow::slidesSortedByRank(bool ascending) const

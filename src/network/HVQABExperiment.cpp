@@ -12,10 +12,10 @@ HVQABExperiment::HVQABExperiment(core::KeyedUnarchiver& coder)
     : m_identifier(coder.decodeString(identifierKey).value_or(""))
     , m_name(coder.decodeString(nameKey).value_or(""))
 {
-    for (auto& variation : coder.decodeObjects<HVQABVariation>(variationsKey))
+    for (auto& variation : coder.decodeOwnedObjects<HVQABVariation>(variationsKey))
         m_variations.push_back(std::move(variation));
-    m_variation = coder.decodeObject<HVQABVariation>(variationKey);
-    m_betaVariation = coder.decodeObject<HVQABVariation>(betaVariationKey);
+    m_variation = coder.decodeOwnedObject<HVQABVariation>(variationKey);
+    m_betaVariation = coder.decodeOwnedObject<HVQABVariation>(betaVariationKey);
     if (m_identifier.empty())
         coder.failWithError(core::Error(std::string(core::KeyedUnarchiver::errorDomain),
             core::KeyedUnarchiver::corruptErrorCode, "An archived experiment has no identifier."));

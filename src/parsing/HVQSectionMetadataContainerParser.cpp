@@ -16,24 +16,23 @@ std::optional<HVQSectionMetadataArray> HVQSectionMetadataContainerParser::sectio
 {
     if (!document.isDictionary())
         return std::nullopt;
-    auto const& noValue = core::Value::null();
-    auto const* sections = arrayForKey(document, "sections");
-    auto const* config = dictionaryForKey(document, "sectionConfig");
-    auto const* categories = arrayForKey(document, "blog-categories");
-    auto const* blogs = arrayForKey(document, "blogs");
-
+    // Each list is read where it lies in the document (one of another kind
+    // reads as none), never copied.
+    std::size_t const limit = m_maximumRecordCount.value_or(std::numeric_limits<std::size_t>::max());
     auto records = sectionMetadataObjectsWithSectionMetadataDictionaries(
-        sections ? core::Value(*sections) : noValue, config ? core::Value(*config) : noValue, false, {});
-    auto const ranks = blogRanksDictionaryWithBlogCategories(categories ? core::Value(*categories) : noValue);
+        document["sections"], document["sectionConfig"], false, {}, limit);
+    if (records.size() > limit)
+        return records;
+    auto const ranks = blogRanksDictionaryWithBlogCategories(document["blog-categories"]);
     auto blogRecords = sectionMetadataObjectsWithSectionMetadataDictionaries(
-        blogs ? core::Value(*blogs) : noValue, noValue, true, ranks);
+        document["blogs"], core::Value::null(), true, ranks, limit - records.size());
     records.insert(records.end(), blogRecords.begin(), blogRecords.end());
     return records;
 }
 
 HVQSectionMetadataArray HVQSectionMetadataContainerParser::sectionMetadataObjectsWithSectionMetadataDictionaries(
     core::Value const& entries, core::Value const& sectionConfigDictionary, bool isBlogsContainer,
-    std::map<std::string, std::int32_t> const& blogRanksDictionary)
+    std::map<std::string, std::int32_t> const& blogRanksDictionary, std::size_t limit)
 {
     HVQSectionMetadataArray records;
     auto const* list = entries.asArray();
@@ -41,6 +40,8 @@ HVQSectionMetadataArray HVQSectionMetadataContainerParser::sectionMetadataObject
         return records;
     auto const& parser = sectionMetadataParser();
     for (auto const& entry : *list) {
+        if (records.size() > limit)
+            break;
         auto record = parser->sectionMetadataWithDictionary(entry, isBlogsContainer);
         if (!record)
             continue;

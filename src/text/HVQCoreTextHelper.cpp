@@ -89,7 +89,7 @@ HVQCoreTextHelper::HVQCoreTextHelper(core::KeyedUnarchiver& coder)
             }
         }
     } else {
-        m_attributes = coder.decodeObjects<HVQHTMLTextAttributes>("htmlAttributeObjects");
+        m_attributes = coder.decodeOwnedObjects<HVQHTMLTextAttributes>("htmlAttributeObjects");
     }
     core::Value links = coder.decodeValue("linkDictionary");
     if (links.isDictionary())

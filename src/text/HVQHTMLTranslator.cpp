@@ -48,8 +48,9 @@ unsigned elementTraits(std::string_view name)
         for (std::string_view empty : { "embed", "img", "br", "hr", "source", "param", "wbr", "input", "area", "col",
                  "track", "meta", "link", "base" })
             t[empty] = VoidElement;
-        for (std::string_view block : { "div", "h1", "h2", "h3", "h6", "blockquote", "address", "section", "article",
-                 "figure", "figcaption", "header", "footer", "aside", "nav", "main", "pre", "dt" })
+        for (std::string_view block :
+            { "div", "h1", "h2", "h3", "h6", "blockquote", "address", "section", "article", "figure", "figcaption",
+                "header", "footer", "aside", "nav", "main", "pre", "dt", "details", "summary", "dialog", "hgroup" })
             t[block] |= UnlistedBlock;
         return t;
     }();
@@ -583,7 +584,9 @@ void HVQHTMLTranslator::startElement(
     }
     if (m_isOrderedList && name == "li")
         name = "oli";
-    if ((traits & UnlistedBlock) || name == "p" || name == "li" || name == "oli")
+    // A list starts on a line of its own, so an item's text stays apart from
+    // a list nested in it.
+    if ((traits & UnlistedBlock) || name == "p" || name == "li" || name == "oli" || name == "ul" || name == "ol")
         endLineIfItHasText();
     if (auto open = m_replaceOpenTags.find(name); open != m_replaceOpenTags.end())
         plain += m_isOrderedList ? stringReplacementForOrderedListItemTag() : open->second;

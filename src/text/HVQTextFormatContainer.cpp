@@ -43,7 +43,7 @@ HVQTextFormatContainer::HVQTextFormatContainer(core::KeyedUnarchiver& coder)
             }
         }
     } else {
-        m_rangeAttributes = coder.decodeObjects<HVQTagRangeAttribute>(attributesKey);
+        m_rangeAttributes = coder.decodeOwnedObjects<HVQTagRangeAttribute>(attributesKey);
     }
     core::Value links = coder.decodeValue(linkDictionaryKey);
     if (links.isDictionary())

@@ -262,6 +262,65 @@ TEST_F(DataManagerHostileWorldTest, SectionsWhoseArchivesAreGoneOrDamagedAreFetc
     EXPECT_EQ(updateAndWait(), HVQUpdateStatusNothingToUpdate);
 }
 
+// An archive holding another section than its name says (homepage.arc
+// holding "us") would show and store that section as the homepage: it is
+// kept aside, and the homepage is fetched again.
+TEST_F(DataManagerHostileWorldTest, AnArchiveHoldingAnotherSectionIsMovedAsideAndFetchedAgain)
+{
+    startBackend();
+    emptyStore();
+    ASSERT_EQ(updateAndWait(), HVQUpdateStatusCompleted);
+    flushWrites();
+    auto homepage = HVQDataManager::archivePathForFeedName("homepage");
+    auto us = contentsOf(HVQDataManager::archivePathForFeedName("us"));
+    writeBytes(homepage, us);
+
+    ::testing::internal::CaptureStderr();
+    relaunch();
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(
+        said.find("The archive of section homepage is damaged (the archive holds section \"us\")"), std::string::npos)
+        << said;
+    EXPECT_EQ(contentsOf(homepage + std::string(HVQDamagedFileSuffix)), us) << "kept aside whole";
+    auto loaded = store()->sectionByFeedName("homepage");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->uniqueFeedName(), "homepage");
+    EXPECT_FALSE(loaded->hasContent()) << "a placeholder until the update";
+    ASSERT_TRUE(store()->sectionByFeedName("us"));
+    EXPECT_TRUE(store()->sectionByFeedName("us")->hasContent());
+
+    backend->clearRequests();
+    EXPECT_EQ(updateAndWait(), HVQUpdateStatusCompleted);
+    EXPECT_EQ(requestedFeeds(), std::vector<std::string> { "homepage" });
+    expectStoredAndReadable(selectedUSSections);
+    auto archived = core::KeyedUnarchiver::unarchiveObjectWithFile<HVQSection>(homepage);
+    ASSERT_TRUE(archived.ok() && *archived);
+    EXPECT_EQ((*archived)->uniqueFeedName(), "homepage");
+}
+
+// A section the list no longer names leaves the store with its archive.
+TEST_F(DataManagerHostileWorldTest, ASectionTheListDropsTakesItsArchiveWithIt)
+{
+    startBackend();
+    writeHashList(
+        { info("homepage", 1, true), info("world", 2, true), info("retired", 3, true), info("reading-list", 4, true) });
+    writeArchive(makeSection("homepage", 2));
+    writeArchive(makeSection("world", 2, 2));
+    writeArchive(makeSection("retired", 2, 3));
+    writeArchive(makeSection("reading-list", 1, 4));
+    launch();
+    ASSERT_TRUE(store()->sectionByFeedName("retired"));
+    ASSERT_TRUE(exists(HVQDataManager::archivePathForFeedName("retired")));
+
+    EXPECT_EQ(updateAndWait(), HVQUpdateStatusCompleted);
+    flushWrites();
+    EXPECT_FALSE(store()->sectionByFeedName("retired"));
+    EXPECT_FALSE(store()->sectionsInfoDictionary().value_or(core::Dictionary()).contains("retired"));
+    EXPECT_FALSE(exists(HVQDataManager::archivePathForFeedName("retired"))) << "the archive stayed behind";
+    EXPECT_TRUE(exists(HVQDataManager::archivePathForFeedName("reading-list"))) << "the reader's own stays";
+    expectStoredAndReadable(selectedUSSections);
+}
+
 TEST_F(DataManagerHostileWorldTest, AnUpdateThatCouldStoreNothingFailsAndTheNextOneFetchesAgain)
 {
     startBackend();

@@ -63,10 +63,11 @@ TEST_F(DataManagerUpdateTest, AFullUpdateStoresTheChangedSelectedSectionsAndASec
     auto list = store()->sectionsInfoDictionary().value_or(core::Dictionary());
     for (auto const& name : unselectedFeeds)
         EXPECT_TRUE(list.contains(name)) << name;
-    // The dropped section leaves the store and the hash list; its archive stays.
+    // The dropped section leaves the store and the hash list, and its
+    // archive goes with it.
     EXPECT_FALSE(store()->sectionByFeedName("obsolete"));
     EXPECT_FALSE(list.contains("obsolete"));
-    EXPECT_TRUE(exists(HVQDataManager::archivePathForFeedName("obsolete")));
+    EXPECT_FALSE(exists(HVQDataManager::archivePathForFeedName("obsolete")));
 
     auto events = notificationsSoFar();
     ASSERT_FALSE(events.empty());

@@ -1,5 +1,7 @@
 // Any bytes through the keyed unarchiver, with classes of both decoding
-// forms registered; whatever decodes must archive and decode again.
+// forms registered; whatever decodes must archive and decode again. What
+// the classes hold strongly is decoded as owned, so no archive can tie a
+// cycle: run with leak detection on.
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"
 
@@ -20,8 +22,8 @@ public:
         , data(coder.decodeData("data"))
         , tags(coder.decodeStrings("tags"))
         , extra(coder.decodeValue("extra"))
-        , items(coder.decodeObjects<FuzzItem>("items"))
-        , peer(coder.decodeObject<core::Coding>("peer"))
+        , items(coder.decodeOwnedObjects<FuzzItem>("items"))
+        , peer(coder.decodeOwnedObject<core::Coding>("peer"))
     {
     }
     std::string_view archiveClassName() const override { return "FuzzItem"; }
@@ -56,30 +58,27 @@ public:
     std::shared_ptr<core::Coding> peer;
 };
 
-// Two-phase, so archives may hold strong cycles through it; they are broken
-// after each input so nothing leaks.
-class FuzzPeer : public core::Coding, public std::enable_shared_from_this<FuzzPeer> {
+// Two-phase, so an object still being decoded can be reached through it:
+// its owned links refuse such an object, its weak one keeps it.
+class FuzzPeer : public core::Coding {
 public:
     void initWithCoder(core::KeyedUnarchiver& coder)
     {
-        other = coder.decodeObject<core::Coding>("other");
-        set = coder.decodeObjects<core::Coding>("set");
-        made().push_back(weak_from_this());
+        other = coder.decodeOwnedObject<core::Coding>("other");
+        set = coder.decodeOwnedObjects<core::Coding>("set");
+        owner = coder.decodeObject<core::Coding>("owner");
     }
     std::string_view archiveClassName() const override { return "FuzzPeer"; }
     void encodeWithCoder(core::KeyedArchiver& coder) const override
     {
         coder.encodeObject("other", other);
         coder.encodeObjectSet("set", set);
-    }
-    static std::vector<std::weak_ptr<FuzzPeer>>& made()
-    {
-        static std::vector<std::weak_ptr<FuzzPeer>> instances;
-        return instances;
+        coder.encodeObject("owner", owner.lock());
     }
 
     std::shared_ptr<core::Coding> other;
     std::vector<std::shared_ptr<core::Coding>> set;
+    std::weak_ptr<core::Coding> owner;
 };
 
 void registerOnce()
@@ -112,14 +111,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (auto list = core::KeyedUnarchiver::unarchiveObjects<core::Coding>(bytes); list.ok())
         keep.insert(keep.end(), list->begin(), list->end());
-    // Break the cycles the peers may have made, reachable or not.
-    keep.clear();
-    for (auto& weak : FuzzPeer::made()) {
-        if (auto peer = weak.lock()) {
-            peer->other.reset();
-            peer->set.clear();
-        }
-    }
-    FuzzPeer::made().clear();
     return 0;
 }

@@ -1,9 +1,10 @@
 // Any bytes as a section archive (the ".arc" files of the container): a
 // section that decodes must answer its derived lists and archive again.
 // Model objects decode in two phases so that shared objects and owners come
-// back whole; a crafted archive can therefore tie strong references into a
-// cycle that outlives the input, as on the platform. Run with
-// -detect_leaks=0; the seeds hold no such cycle.
+// back whole; what they hold strongly refuses a reference back to an object
+// still being decoded, so no crafted archive can tie a cycle that outlives
+// the input (a seed holds one: a slide whose promotional media is its own
+// slideshow). Run with leak detection on.
 #include "model/HVQModelArchive.h"
 #include "model/HVQSection.h"
 #include "platform/core/KeyedArchiver.h"

@@ -257,6 +257,36 @@ TEST_F(ModelArchiveTest, EachClassArchivesUnderItsOwnName)
     }
 }
 
+// A crafted archive can make a slide's promotional media its own slideshow:
+// decoded as it stands, the two would hold each other for good. The link
+// back reads as missing, and the slideshow goes when its last owner does.
+TEST_F(ModelArchiveTest, ACycleOfOwnersInAnArchiveIsBrokenSoNothingLeaks)
+{
+    auto slideshow = std::make_shared<HVQSlideshow>();
+    slideshow->setUrl("https://news.example/slides");
+    auto slide = image(800, 600, 1);
+    slideshow->setSlides({ slide });
+    slide->setPromotionalMedia(slideshow);
+    slideshow->setPromotionalMedia(slideshow);
+    auto section = model_test::section("homepage");
+    section->addSlideshow(slideshow);
+    auto decoded = roundTrip<HVQSection>(section);
+    // The cycle this test made in memory goes before anything is checked.
+    slide->setPromotionalMedia(nullptr);
+    slideshow->setPromotionalMedia(nullptr);
+    ASSERT_TRUE(decoded);
+
+    ASSERT_EQ(decoded->slideshowSet().size(), 1u);
+    std::weak_ptr<HVQSlideshow> decodedSlideshow = decoded->slideshowSet().front();
+    auto const& slides = decodedSlideshow.lock()->slides();
+    ASSERT_EQ(slides.size(), 1u);
+    EXPECT_EQ(slides.front()->url(), slide->url());
+    EXPECT_FALSE(slides.front()->promotionalMedia()) << "the slide's link back to its slideshow";
+    EXPECT_FALSE(decodedSlideshow.lock()->promotionalMedia()) << "the slideshow's link to itself";
+    decoded.reset();
+    EXPECT_TRUE(decodedSlideshow.expired()) << "the slideshow outlived its section";
+}
+
 TEST_F(ModelArchiveTest, ArchivesOfTheOlderClassNamesDecodeIntoTodaysClasses)
 {
     core::KeyedUnarchiver::setClassForClassName("_HVQArticle", "HVQArticle");

@@ -158,3 +158,43 @@ TEST(SectionListReader, FeedNamesThatAreNoSafeFileNamesAreDropped)
 }
 
 }
+
+// A list far past the limit is read only up to one record more than the
+// limit, sections first, then blogs; entries the reading drops do not count.
+TEST(SectionListReader, ReadingStopsOneRecordPastTheLimit)
+{
+    auto document = [](int sections, int unconfigured, int blogs) {
+        core::Array entries, blogEntries;
+        core::Dictionary config;
+        for (int i = 0; i < unconfigured; ++i)
+            entries.push_back(Value::dictionary({ { "sectionName", Value("other-" + std::to_string(i)) } }));
+        for (int i = 0; i < sections; ++i) {
+            std::string name = "s" + std::to_string(i);
+            entries.push_back(Value::dictionary({ { "sectionName", Value(name) } }));
+            config.set(name, Value(core::Dictionary {}));
+        }
+        for (int i = 0; i < blogs; ++i)
+            blogEntries.push_back(Value::dictionary({ { "blogName", Value("b" + std::to_string(i)) } }));
+        return Value::dictionary({ { "sections", Value(std::move(entries)) },
+            { "sectionConfig", Value(std::move(config)) }, { "blogs", Value(std::move(blogEntries)) } });
+    };
+    struct Case {
+        int sections, unconfigured, blogs;
+        std::size_t read;
+    };
+    Case const cases[] = {
+        { 100000, 0, 0, 501 },
+        { 400, 0, 100000, 501 },
+        { 300, 2000, 200, 500 },
+        { 0, 0, 0, 0 },
+    };
+    for (auto const& c : cases) {
+        HVQSectionMetadataContainerParser reader;
+        reader.setMaximumRecordCount(500);
+        auto records = reader.sectionMetadataArrayWithDictionary(document(c.sections, c.unconfigured, c.blogs));
+        ASSERT_TRUE(records);
+        EXPECT_EQ(records->size(), c.read) << c.sections << " sections, " << c.blogs << " blogs";
+    }
+    HVQSectionMetadataContainerParser unbounded;
+    EXPECT_EQ(unbounded.sectionMetadataArrayWithDictionary(document(700, 0, 10))->size(), 710u);
+}

@@ -422,6 +422,13 @@ TEST(HTMLTranslatorTest, ReadsBodiesAsABrowserShowsThem)
           "<figure>G<figcaption>H</figcaption></figure></div>",
             u"A\nB\nC\nD\nE\nF\nG\nH\n" },
         { "<div>Intro<li>one</li><li>two</li>Then<p>para</p></div>", u"Intro\n\uFF65 one\n\uFF65 two\nThen\npara\n" },
+        { "<div><details><summary>More</summary>Hidden</details><dialog>Asked</dialog>"
+          "<hgroup><h2>Title</h2><p>Sub</p></hgroup>After</div>",
+            u"More\nHidden\nAsked\nTitle\nSub\nAfter\n" },
+        { "<div>A<details>B<summary>C</summary>D</details>E</div>", u"A\nB\nC\nD\nE\n" },
+        // An item's text and a list nested in it never join.
+        { "<ul><li>world<ul>how</ul></li></ul>", u"\uFF65 world\nhow\n" },
+        { "<ul><li>hello<ol><li>one</li></ol>after</li></ul>", u"\uFF65 hello\n1. one\nafter\n" },
         { "<div><dl><dt>Term</dt><dd>Meaning</dd></dl></div>", u"  Term\nMeaning\n\n" },
         // The blank run between paragraphs is no text: no extra break.
         { "<body><p>One</p>   <p>Two</p></body>", u"One\n  Two\n" },

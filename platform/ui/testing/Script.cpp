@@ -65,6 +65,20 @@ namespace {
         return value;
     }
 
+    constexpr double maximumDurationSeconds = 3600;
+
+    // Which argument of a command is its duration in seconds, if any.
+    std::optional<std::size_t> durationArgument(std::string_view name)
+    {
+        if (name == "wait")
+            return 0;
+        if (name == "press" || name == "wait-until")
+            return 2;
+        if (name == "drag" || name == "pinch")
+            return 4;
+        return std::nullopt;
+    }
+
     std::optional<InterfaceOrientation> orientationNamed(std::string_view name)
     {
         if (name == "portrait")
@@ -102,6 +116,21 @@ namespace {
         return outputDirectory + "/" + path;
     }
 
+    // The run's own output folder is made when missing, as its caller named
+    // it; folders the script names are not.
+    core::Result<std::string> outputPath(Script::Command const& command, std::string const& outputDirectory)
+    {
+        std::string const& given = command.arguments[0];
+        std::string path = resolve(given, outputDirectory);
+        std::error_code error;
+        if (path != given)
+            std::filesystem::create_directories(outputDirectory, error);
+        if (auto checked = checkOutputFile(path); !checked)
+            return scriptError(ScriptErrorFailed, command.line,
+                fmt::format("{} failed: {}", command.name, checked.error().localizedDescription()));
+        return path;
+    }
+
     bool visibleIn(View& view, gfx::Rect windowBounds, std::string_view className)
     {
         if (view.isHidden() || view.alpha() <= 0)
@@ -115,6 +144,21 @@ namespace {
         return false;
     }
 
+}
+
+core::Result<void> checkOutputFile(std::string const& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    auto parent = fs::path(path).parent_path();
+    if (!fs::is_directory(parent.empty() ? fs::path(".") : parent, error))
+        return core::Error(std::string(ScriptErrorDomain), ScriptErrorFailed,
+            fmt::format("there is no folder {} to write {} into", parent.string(), fs::path(path).filename().string()));
+    auto existing = fs::symlink_status(path, error);
+    if (fs::exists(existing) && !fs::is_regular_file(existing))
+        return core::Error(std::string(ScriptErrorDomain), ScriptErrorFailed,
+            fmt::format("{} is no regular file; a script writes only new or regular files", path));
+    return {};
 }
 
 bool isClassVisible(Window& window, std::string_view className)
@@ -230,8 +274,18 @@ core::Result<Script> Script::parse(std::string_view text)
                 fmt::format(
                     "unknown orientation \"{}\" (portrait, portrait-upside-down, landscape-left, landscape-right)",
                     command.arguments[0]));
-        if (command.name == "wait" && checked && *number(command.arguments[0]) < 0)
-            checked = scriptError(ScriptErrorSyntax, lineNumber, "wait needs a duration of 0 or more");
+        // A duration past an hour is a typo or an attack, never a test: it
+        // would hold the run (and the virtual clock's timers) for good.
+        if (auto at = durationArgument(command.name); checked && at && *at < command.arguments.size()) {
+            double seconds = *number(command.arguments[*at]);
+            if (seconds < 0)
+                checked = scriptError(
+                    ScriptErrorSyntax, lineNumber, fmt::format("{} needs a duration of 0 or more", command.name));
+            else if (seconds > maximumDurationSeconds)
+                checked = scriptError(ScriptErrorSyntax, lineNumber,
+                    fmt::format(
+                        "{} takes at most {} s, not {}", command.name, maximumDurationSeconds, command.arguments[*at]));
+        }
         if (!checked)
             return checked.error();
         script.m_commands.push_back(std::move(command));
@@ -317,13 +371,13 @@ core::Result<void> Script::runCommand(
         auto* window = env.scriptWindow();
         if (!window)
             return scriptError(ScriptErrorFailed, command.line, "no window to draw");
-        auto path = resolve(a[0], outputDirectory);
+        auto checked = outputPath(command, outputDirectory);
+        if (!checked)
+            return checked.error();
+        auto const& path = checked.value();
         if (name == "screenshot")
             return Renderer::writePNG(*window, path);
         window->commit();
-        std::error_code ignored;
-        if (auto parent = std::filesystem::path(path).parent_path(); !parent.empty())
-            std::filesystem::create_directories(parent, ignored);
         auto tree = Harness::dumpTree(*window);
         // Then what shows above the views: the edit menu, the keys and their bar.
         if (auto& overlay = window->overlayView(); !overlay.subviews().empty())

@@ -53,7 +53,9 @@ public:
 //   seconds | wait-until visible ClassName [seconds] screenshot file.png | dump-tree file.txt (the window's views, then
 //   those above them)
 // "#" at the start of a line or after white space begins a comment. An
-// unknown command fails the parse; a failing command stops the run.
+// unknown command, a bad argument or a duration past an hour fails the parse;
+// a failing command stops the run. Pictures and trees go only to new files in
+// folders that exist, or over regular files.
 class Script {
 public:
     struct Command {
@@ -75,6 +77,11 @@ public:
 private:
     std::vector<Command> m_commands;
 };
+
+// Whether a picture or a tree may be written at path: a new file in a folder
+// that exists, or a regular file to replace. A device, a link, a folder or a
+// missing folder is refused, as the write renames over whatever is there.
+core::Result<void> checkOutputFile(std::string const& path);
 
 // Whether a view of the class (by className()) is on screen in the window:
 // in the tree, not hidden nor under a hidden ancestor, and overlapping the

@@ -41,6 +41,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fmt/format.h>
 #include <memory>
 #include <optional>
@@ -61,6 +62,10 @@ constexpr double screenScale = 2;
 // The demo service's feeds name the address they are served from, so a
 // service on another port would change every feed; it keeps its port.
 constexpr std::string_view demoServicePortKey = "HVQDemoServicePort";
+// Exit codes of a run that never started: another copy holds the
+// container, or the container cannot be written.
+constexpr int exitContainerInUse = 3;
+constexpr int exitContainerNotWritable = 4;
 
 struct Options {
     std::optional<std::string> feedBaseURL;
@@ -277,7 +282,10 @@ bool writeScreenshot(std::string const& directory, std::string const& name)
     if (!window)
         return false;
     auto path = directory + "/" + name;
-    if (auto written = ui::Renderer::writePNG(*window, path); !written) {
+    auto written = ui::testing::checkOutputFile(path);
+    if (written)
+        written = ui::Renderer::writePNG(*window, path);
+    if (!written) {
         std::fprintf(stderr, "hovaquin: %s: %s\n", path.c_str(), written.error().localizedDescription().c_str());
         return false;
     }
@@ -389,6 +397,12 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
     };
 
     auto const& shots = options.screenshotsDirectory;
+    if (shots) {
+        // The folder named on the command line is made; the pictures go only
+        // to new or regular files in it.
+        std::error_code ignored;
+        std::filesystem::create_directories(*shots, ignored);
+    }
     int failures = 0;
     if (script) {
         AppScriptEnvironment environment(driver);
@@ -561,8 +575,15 @@ int main(int argc, char** argv)
     // Two copies on one container would merge each other's settings and
     // hash lists: the first one keeps it.
     if (auto locked = core::Container::lockHomeExclusively(); !locked) {
-        std::fprintf(stderr, "hovaquin: %s; this copy exits\n", locked.error().localizedDescription().c_str());
-        return 3;
+        auto const& error = locked.error();
+        if (error.is(core::Container::errorDomain, core::ContainerErrorHeldByAnotherProcess)) {
+            std::fprintf(stderr, "hovaquin: %s; this copy exits\n", error.localizedDescription().c_str());
+            return exitContainerInUse;
+        }
+        // Nothing could be stored: the run would lose every update it made.
+        std::fprintf(
+            stderr, "hovaquin: %s; the app needs a container it can write\n", error.localizedDescription().c_str());
+        return exitContainerNotWritable;
     }
     // The first frame draws text; the fonts are found on a worker while the
     // launch waits on the disk for its settings.

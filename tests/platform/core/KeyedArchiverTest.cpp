@@ -63,6 +63,30 @@ public:
     std::shared_ptr<Person> friendOf;
 };
 
+// The same, holding its friend as owned and its first admirer weakly.
+class Keeper : public core::Coding {
+public:
+    void initWithCoder(core::KeyedUnarchiver& coder)
+    {
+        name = coder.decodeString("name").value_or("");
+        friendOf = coder.decodeOwnedObject<Keeper>("friend");
+        crowd = coder.decodeOwnedObjects<Keeper>("crowd");
+        admirer = coder.decodeObject<Keeper>("admirer");
+    }
+    std::string_view archiveClassName() const override { return "HVQKeeper"; }
+    void encodeWithCoder(core::KeyedArchiver& coder) const override
+    {
+        coder.encodeString("name", name);
+        coder.encodeObject("friend", friendOf);
+        coder.encodeObjects("crowd", crowd);
+        coder.encodeObject("admirer", admirer.lock());
+    }
+    std::string name;
+    std::shared_ptr<Keeper> friendOf;
+    std::vector<std::shared_ptr<Keeper>> crowd;
+    std::weak_ptr<Keeper> admirer;
+};
+
 // Every scalar and value kind, under keys the test chooses.
 class Record : public core::Coding {
 public:
@@ -129,6 +153,7 @@ protected:
     {
         core::ArchiveClassRegistry::registerClass<Node>("HVQNode");
         core::ArchiveClassRegistry::registerClass<Person>("HVQPerson");
+        core::ArchiveClassRegistry::registerClass<Keeper>("HVQKeeper");
         core::ArchiveClassRegistry::registerClass<Record>("HVQRecord");
     }
     void TearDown() override
@@ -237,6 +262,36 @@ TEST_F(KeyedArchiverTest, CyclesComeBackWholeForTwoPhaseClasses)
     EXPECT_EQ(self->friendOf, self);
     narcissus->friendOf.reset();
     self->friendOf.reset();
+}
+
+// Owned links refuse an object still being decoded, so an archive that
+// ties owners into a cycle comes back as a tree that is freed; a weak link
+// keeps its owner.
+TEST_F(KeyedArchiverTest, OwnedLinksBreakCyclesAndWeakOnesKeepTheirOwner)
+{
+    auto alice = std::make_shared<Keeper>();
+    auto bob = std::make_shared<Keeper>();
+    alice->name = "Alice";
+    bob->name = "Bob";
+    alice->friendOf = bob;
+    bob->friendOf = alice;
+    bob->crowd = { alice, bob };
+    bob->admirer = alice;
+    auto decoded = roundTrip<Keeper>(alice);
+    alice->friendOf.reset();
+    bob->friendOf.reset();
+    bob->crowd.clear();
+    ASSERT_TRUE(decoded);
+    std::weak_ptr<Keeper> decodedAlice = decoded;
+    std::weak_ptr<Keeper> decodedBob = decoded->friendOf;
+    ASSERT_FALSE(decodedBob.expired());
+    EXPECT_EQ(decodedBob.lock()->name, "Bob");
+    EXPECT_EQ(decodedBob.lock()->friendOf, nullptr) << "back to Alice, still being decoded";
+    EXPECT_TRUE(decodedBob.lock()->crowd.empty()) << "both are still being decoded";
+    EXPECT_EQ(decodedBob.lock()->admirer.lock(), decoded) << "a weak link keeps its owner";
+    decoded.reset();
+    EXPECT_TRUE(decodedAlice.expired());
+    EXPECT_TRUE(decodedBob.expired());
 }
 
 TEST_F(KeyedArchiverTest, ACycleThroughAConstructorReadsAsMissing)

@@ -551,6 +551,12 @@ TEST(PropertyListTest, XmlTextIsReadStrictly)
             Value(core::Date::fromTimeIntervalSinceReferenceDate(1.5)) },
         { "<plist><data>AA\n  EC</data></plist>", Value(core::Data { 0, 1, 2 }) },
         { "\xEF\xBB\xBF<plist><true></true></plist>", Value(true) },
+        // Line ends read as LF, in text, CDATA and keys alike; only a
+        // reference stands for a CR.
+        { "<plist><string>a\r\nb\rc\n\r\nd\r</string></plist>", Value("a\nb\nc\n\nd\n") },
+        { "<plist><string><![CDATA[x\r\ny]]>&#13;&#xD;\r</string></plist>", Value("x\ny\r\r\n") },
+        { "<?xml version=\"1.0\"?>\r\n<plist>\r\n<dict>\r\n<key>k\r\n1</key>\r<string>v</string></dict></plist>\r\n",
+            Value::dictionary({ { "k\n1", Value("v") } }) },
     };
     for (auto const& c : good) {
         auto result = PropertyList::read(c.text);

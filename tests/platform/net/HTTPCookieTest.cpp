@@ -73,6 +73,62 @@ TEST_F(HTTPCookieParsing, DomainPathAndFlagsFollowTheRules)
     EXPECT_EQ(spaced->value(), "two words");
 }
 
+// RFC 6265bis: the name prefixes hold only when the cookie keeps their
+// promise, and a control character drops the whole field rather than the
+// attribute it sits in.
+TEST_F(HTTPCookieParsing, PrefixesAndControlCharactersFollowRFC6265bis)
+{
+    auto secure = url("https://www.example.com/news/story.html");
+    auto plain = url("http://www.example.com/news/story.html");
+    struct Case {
+        std::string field;
+        bool overHTTPS;
+        bool accepted;
+    };
+    Case const cases[] = {
+        { "__Secure-id=1; Secure", true, true },
+        { "__secure-id=1; Secure; Domain=example.com", true, true },
+        { "__Secure-id=1", true, false },
+        { "__Secure-id=1; Secure", false, false },
+        { "__Host-id=1; Secure; Path=/", true, true },
+        { "__HOST-id=1; Secure; Path=/; Domain=.", true, true },
+        { "__Host-id=1; Secure; Path=/", false, false },
+        { "__Host-id=1; Path=/", true, false },
+        { "__Host-id=1; Secure", true, false },
+        { "__Host-id=1; Secure; Path=/news", true, false },
+        { "__Host-id=1; Secure; Path=/; Domain=example.com", true, false },
+        { "__Host-id=1; Secure; Path=/; Domain=www.example.com", true, false },
+        { "_Host-id=1; Path=/", true, true },
+        { "Host-id=1", false, true },
+        { std::string("a=b; Secure\0", 12), true, false },
+        { std::string("a=b; Secure\0", 12), false, false },
+        { "a=b; Secure\x01", true, false },
+        { "a=b\x7f; Secure", true, false },
+        { "a=b; Path=/\r\nSet-Cookie: c=d", true, false },
+        { "a=b;\tSecure", true, true },
+    };
+    for (auto const& c : cases) {
+        auto cookie = HTTPCookie::parseSetCookie(c.field, c.overHTTPS ? secure : plain);
+        EXPECT_EQ(cookie.has_value(), c.accepted) << c.field << (c.overHTTPS ? " over HTTPS" : " over HTTP");
+    }
+    auto tabbed = HTTPCookie::parseSetCookie("a=b;\tSecure", secure);
+    ASSERT_TRUE(tabbed);
+    EXPECT_TRUE(tabbed->isSecure());
+
+    // The storage takes what the parse gives: no cookie from the NUL field.
+    auto storage = HTTPCookieStorage::shared();
+    HTTPHeaders headers;
+    headers.add("Set-Cookie", std::string("a=b; Secure\0", 12));
+    headers.add("Set-Cookie", "__Host-x=1; Secure; Path=/; Domain=example.com");
+    headers.add("Set-Cookie", "__Host-y=2; Secure; Path=/");
+    storage->setCookies(headers, secure);
+    auto stored = storage->cookiesForURL(secure);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.front().name(), "__Host-y");
+    EXPECT_TRUE(stored.front().isSecure());
+    EXPECT_TRUE(stored.front().isHostOnly());
+}
+
 TEST_F(HTTPCookieParsing, ExpiryFromExpiresAndMaxAge)
 {
     auto page = url("http://example.com/");

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace ui;
 using ui::testing::Script;
@@ -27,6 +28,12 @@ TEST(Script, RefusesUnknownCommandsAndBadArgumentsWithTheLine)
         { "wait-until hidden X", "line 1: unknown condition \"hidden\"" },
         { "wait -1", "line 1: wait needs a duration of 0 or more" },
         { "push", "line 1: push needs an argument" },
+        // Durations are bounded: a run must end.
+        { "tap 1 2\nwait 1e9", "line 2: wait takes at most 3600 s, not 1e9" },
+        { "press 1 2 1e300", "line 1: press takes at most 3600 s, not 1e300" },
+        { "drag 1 2 3 4 3600.5", "line 1: drag takes at most 3600 s, not 3600.5" },
+        { "pinch 1 2 3 4 -0.1", "line 1: pinch needs a duration of 0 or more" },
+        { "wait-until visible Button 7200", "line 1: wait-until takes at most 3600 s, not 7200" },
     };
     for (auto const& c : cases) {
         auto script = Script::parse(c.text);
@@ -34,6 +41,7 @@ TEST(Script, RefusesUnknownCommandsAndBadArgumentsWithTheLine)
         EXPECT_TRUE(script.error().localizedDescription().starts_with(c.message))
             << script.error().localizedDescription();
     }
+    EXPECT_TRUE(Script::parse("wait 3600\npress 1 2 3600\nwait-until visible Button 3600"));
     auto ok = Script::parse("# a comment\nlaunch   # starts the app\n\nopen-url hovaquin://article?url=a#b\n"
                             "push {\"aps\":{\"alert\":\"#1\"}}\nwait 1.5\n");
     ASSERT_TRUE(ok);
@@ -86,6 +94,55 @@ TEST(Script, DrivesAScreenAndWritesItsPictures)
     auto never = h.runScript("wait-until visible NoSuchView 3");
     ASSERT_FALSE(never);
     EXPECT_TRUE(never.error().is(ui::testing::ScriptErrorDomain, ui::testing::ScriptErrorTimedOut));
+}
+
+// A picture or a tree is written only to a new file in a folder that
+// exists or over a regular file: never through a link, over a device or a
+// folder, nor into folders the script made up.
+TEST(Script, WritesOnlyNewOrRegularFiles)
+{
+    namespace fs = std::filesystem;
+    ui::testing::Harness h;
+    auto dir = h.artifactsDirectory();
+    fs::remove_all(dir);
+    ASSERT_TRUE(h.runScript("screenshot first.png")) << "the run's own folder is made";
+    ASSERT_TRUE(fs::is_regular_file(dir + "/first.png"));
+
+    std::string outside = dir + "-outside.txt";
+    ASSERT_TRUE(core::writeFileAtomically(outside, "keep me"));
+    fs::create_symlink(outside, dir + "/link.png");
+    fs::create_symlink(outside, dir + "/link.txt");
+    ASSERT_EQ(::mkfifo((dir + "/fifo.txt").c_str(), 0600), 0);
+    fs::create_directory(dir + "/folder.png");
+    struct Case {
+        char const* script;
+        char const* message;
+    };
+    Case const cases[] = {
+        { "wait 0\nscreenshot link.png", "line 2: screenshot failed: " },
+        { "dump-tree link.txt", "line 1: dump-tree failed: " },
+        { "dump-tree fifo.txt", "line 1: dump-tree failed: " },
+        { "screenshot folder.png", "line 1: screenshot failed: " },
+        { "screenshot missing/shot.png", "line 1: screenshot failed: there is no folder" },
+        { "dump-tree missing/deeper/tree.txt", "line 1: dump-tree failed: there is no folder" },
+    };
+    for (auto const& c : cases) {
+        auto run = h.runScript(c.script);
+        ASSERT_FALSE(run) << c.script;
+        EXPECT_TRUE(run.error().localizedDescription().starts_with(c.message))
+            << c.script << ": " << run.error().localizedDescription();
+    }
+    EXPECT_EQ(core::readFile(outside).valueOr(""), "keep me");
+    EXPECT_TRUE(fs::is_symlink(dir + "/link.png"));
+    EXPECT_TRUE(fs::is_fifo(dir + "/fifo.txt"));
+    EXPECT_TRUE(fs::is_directory(dir + "/folder.png"));
+    EXPECT_TRUE(fs::is_empty(dir + "/folder.png"));
+    EXPECT_FALSE(fs::exists(dir + "/missing"));
+
+    // A regular file is replaced as before.
+    ASSERT_TRUE(h.runScript("screenshot first.png\ndump-tree tree.txt\ndump-tree tree.txt"));
+    EXPECT_TRUE(fs::is_regular_file(dir + "/first.png"));
+    fs::remove(outside);
 }
 
 TEST(Nib, BuildsFreshViewsWithOutletsAndAwakesThem)
