@@ -1,8 +1,8 @@
+#include "platform/core/WorkerPool.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Date.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/RunLoop.h"
-#include "platform/core/WorkerPool.h"
 
 #include <gtest/gtest.h>
 
