@@ -9,7 +9,7 @@ namespace core::detail {
 // The threads behind background queues: at most one running task per
 // processor. A worker waiting for the pool's other work (a serial queue's
 // turn, an operation) does not count while it waits, so such a wait never
-// starves the work it waits for. Workers idle for idleTimeout end.
+// starves the work it waits for. Workers idle for workerIdleTimeout end.
 void submitToWorkerPool(std::function<void()> task);
 
 inline constexpr std::chrono::seconds workerIdleTimeout { 5 };
