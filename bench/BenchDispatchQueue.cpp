@@ -1,7 +1,7 @@
 // The thread hand-offs of the feed road: sync calls onto one serial queue
-// from several threads at once (as every HTML parse of a feed read on four
-// threads does), and how soon the pool's threads join a concurrentPerform,
-// back to back and after an idle pause.
+// from several threads at once (as every HTML parse of a feed read on several
+// threads does), also with every processor busy, and how soon the pool's
+// threads join a concurrentPerform, back to back and after an idle pause.
 #include "platform/core/DispatchQueue.h"
 
 #include <benchmark/benchmark.h>
@@ -45,6 +45,29 @@ void BM_SerialQueueSyncFromThreads(benchmark::State& state)
     state.counters["calls_per_s"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SerialQueueSyncFromThreads)->Arg(2)->Arg(16)->Threads(1)->Threads(4)->UseRealTime();
+
+// The same with the machine under load: one busy thread per processor runs
+// meanwhile, as other programs (or the app's other work) would.
+void BM_SerialQueueSyncFromThreadsUnderLoad(benchmark::State& state)
+{
+    static std::atomic<bool> loaded { false };
+    static std::vector<std::thread> hogs;
+    if (state.thread_index() == 0) {
+        loaded = true;
+        for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+            hogs.emplace_back([] {
+                while (loaded.load(std::memory_order_relaxed)) { }
+            });
+    }
+    BM_SerialQueueSyncFromThreads(state);
+    if (state.thread_index() == 0) {
+        loaded = false;
+        for (auto& hog : hogs)
+            hog.join();
+        hogs.clear();
+    }
+}
+BENCHMARK(BM_SerialQueueSyncFromThreadsUnderLoad)->Arg(2)->Arg(16)->Threads(4)->UseRealTime();
 
 // A concurrentPerform of the given width whose calls each note when and on
 // which thread they began; the pause before each (microseconds) lets the

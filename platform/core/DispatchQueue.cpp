@@ -71,13 +71,12 @@ namespace {
 }
 
 // A sync caller that found its serial queue busy, on the caller's stack. The
-// thread that ends the block before it hands it the queue directly: the
-// caller runs its block on its own thread, no drainer in between.
+// thread that ends the block before it hands it the queue: the caller runs
+// its block on its own thread.
 struct DispatchQueue::SyncWaiter {
-    std::atomic<bool> turn { false };
-    // Under the queue's m_mutex: the caller sleeps on woken, so the hand-over
-    // must notify it, still under the mutex, as the caller leaves at once.
-    bool sleeping { false };
+    // Under the queue's m_mutex, which the hand-over holds while it notifies:
+    // the caller can't leave (and take woken with it) before that ends.
+    bool turn { false };
     std::condition_variable woken;
 };
 
@@ -202,13 +201,8 @@ void DispatchQueue::passOn()
 
 void DispatchQueue::handTo(SyncWaiter& waiter)
 {
-    // Read before the turn is given: a polling caller that sees its turn
-    // leaves at once, and its waiter (on its stack) with it. A sleeping one
-    // needs m_mutex, held here, to leave.
-    bool const sleeping = waiter.sleeping;
-    waiter.turn.store(true, std::memory_order_release);
-    if (sleeping)
-        waiter.woken.notify_one();
+    waiter.turn = true;
+    waiter.woken.notify_one();
 }
 
 void DispatchQueue::sync(std::function<void()> const& block)
@@ -268,12 +262,10 @@ void DispatchQueue::waitForTurn(SyncWaiter& waiter)
         }
         mainWaitsFor = this;
     }
-    // The block ahead is mostly short: a caller still polling takes the
-    // queue with no wake-up.
-    if (!detail::pollBriefly([&] { return waiter.turn.load(std::memory_order_acquire); })) {
+    {
+        detail::PoolWait counted;
         std::unique_lock lock(m_mutex);
-        waiter.sleeping = true;
-        waiter.woken.wait(lock, [&] { return waiter.turn.load(std::memory_order_relaxed); });
+        waiter.woken.wait(lock, [&] { return waiter.turn; });
     }
     if (onMain) {
         std::lock_guard guard(mainSyncMutex);
@@ -315,6 +307,7 @@ void DispatchQueue::syncOnMain(std::function<void()> const& block)
         }
         handshake->changed.notify_all();
     });
+    detail::PoolWait counted;
     std::unique_lock wait(handshake->mutex);
     handshake->changed.wait(wait, [&] { return handshake->done; });
 }
@@ -401,10 +394,8 @@ void concurrentPerform(std::size_t iterations, std::function<void(std::size_t)> 
     state->work = &work;
     std::size_t helpers = std::min(iterations, concurrentPerformWidth()) - 1;
     for (std::size_t i = 0; i < helpers; ++i)
-        detail::submitToWorkerPool([state] { performIterations(*state); }, detail::AfterTask::PollFirst);
+        detail::submitToWorkerPool([state] { performIterations(*state); });
     performIterations(*state);
-    // The helpers' last calls mostly end soon after the caller's.
-    detail::pollBriefly([&] { return state->ended.load(std::memory_order_acquire) == iterations; });
     std::exception_ptr error;
     {
         std::unique_lock lock(state->mutex);

@@ -197,6 +197,7 @@ void Operation::setName(std::string name)
 
 void Operation::waitUntilFinished()
 {
+    detail::PoolWait counted;
     std::unique_lock lock(m_mutex);
     m_doneChanged.wait(lock, [this] { return m_done.load(); });
 }
@@ -546,6 +547,7 @@ void OperationQueue::waitUntilAllOperationsAreFinished()
         log::error("waitUntilAllOperationsAreFinished on queue \"{}\" from its own thread would deadlock", name());
         std::abort();
     }
+    detail::PoolWait counted;
     std::unique_lock lock(m_mutex);
     m_allFinished.wait(lock, [this] { return m_operations.empty(); });
 }

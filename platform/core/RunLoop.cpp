@@ -17,9 +17,6 @@ namespace {
     // Static initialisation runs on the thread that starts the process.
     std::thread::id const mainThreadId = std::this_thread::get_id();
 
-    // How long one wait for background work lasts before runUntil looks again.
-    constexpr auto inFlightPoll = std::chrono::milliseconds(10);
-
 }
 
 RunLoop& RunLoop::main()
@@ -43,7 +40,7 @@ void RunLoop::post(std::function<void()> block)
     {
         std::lock_guard lock(m_mutex);
         m_queue.push_back(std::move(block));
-        ++m_generation;
+        wokenLocked();
     }
     m_wake.notify_all();
 }
@@ -74,7 +71,7 @@ void RunLoop::scheduleAt(double fireSeconds, Token token, std::function<void()> 
         TimerKey key { fireSeconds, token };
         m_timers[key] = std::move(block);
         m_timerKeys[token] = key;
-        ++m_generation;
+        wokenLocked();
     }
     m_wake.notify_all();
 }
@@ -99,9 +96,25 @@ void RunLoop::wake()
 {
     {
         std::lock_guard lock(m_mutex);
-        ++m_generation;
+        wokenLocked();
     }
     m_wake.notify_all();
+}
+
+void RunLoop::wokenLocked()
+{
+    ++m_generation;
+    // The main thread looks again before it waits anyway.
+    if (m_wakeListener && !isMainThread())
+        m_wakeListener();
+}
+
+void RunLoop::setWakeListener(std::function<void()> listener)
+{
+    std::function<void()> replaced;
+    std::lock_guard lock(m_mutex);
+    replaced.swap(m_wakeListener);
+    m_wakeListener = std::move(listener);
 }
 
 RunLoop::HookId RunLoop::addPhaseHook(
@@ -256,10 +269,13 @@ bool RunLoop::runUntil(std::function<bool()> const& predicate, double timeoutSec
         // past the deadline, as runUntilIdle is) wait for it up to the real
         // cap; before a real deadline the ordinary wait below covers it.
         if (WorkTracker::inFlight() > 0 && (virtualTime || Clock::nowSeconds() >= deadline)) {
-            if (std::chrono::steady_clock::now() - realStart > realCap)
+            auto const realDeadline
+                = realStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(realCap);
+            if (std::chrono::steady_clock::now() >= realDeadline)
                 return predicate();
+            // Its end wakes the loop (WorkTracker::end), as a post does.
             std::unique_lock lock(m_mutex);
-            m_wake.wait_for(lock, inFlightPoll, [&] { return m_generation != generation; });
+            m_wake.wait_until(lock, realDeadline, [&] { return m_generation != generation; });
             continue;
         }
         if (hasPendingWork())

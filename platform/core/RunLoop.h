@@ -55,6 +55,11 @@ public:
 
     // Wakes a waiting runUntil so it looks again (new work elsewhere, finished work).
     void wake();
+    // For a loop that waits elsewhere instead of in runUntil (a window's
+    // event loop): called on other threads whenever runUntil would wake (a
+    // post, a timer, wake()), under the loop's lock, so it must be short and
+    // never call back into the loop. Empty to stop.
+    void setWakeListener(std::function<void()> listener);
 
     bool hasPendingWork();
     std::optional<double> nextDueDate();
@@ -80,6 +85,8 @@ private:
     bool runTimers();
     bool runQueue();
     void clear();
+    // Under m_mutex: new work or a change for whoever waits on the loop.
+    void wokenLocked();
 
     // Guarded by m_mutex.
     std::mutex m_mutex;
@@ -90,6 +97,7 @@ private:
     std::unordered_map<Token, TimerKey> m_timerKeys;
     std::vector<Hook> m_hooks;
     std::uint64_t m_nextToken { 1 };
+    std::function<void()> m_wakeListener;
 };
 
 inline bool isMainThread() { return RunLoop::isMainThread(); }

@@ -1,96 +1,124 @@
 #include "platform/core/WorkerPool.h"
 
-#include <atomic>
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace core::detail {
 
 namespace {
 
+    thread_local bool onWorker = false;
+
     class WorkerPool {
     public:
-        void submit(std::function<void()> run, AfterTask after)
+        void submit(std::function<void()> task)
         {
-            if (!run)
+            if (!task)
                 return;
-            Task task { std::move(run), after };
             std::unique_lock lock(m_mutex);
-            if (m_idle.empty()) {
-                m_tasks.push_back(std::move(task));
-                std::thread([this] { work(); }).detach();
-                return;
+            m_tasks.push_back(std::move(task));
+            if (m_idle > 0)
+                m_wake.notify_one();
+            if (m_tasks.size() > m_idle)
+                startWorkerIfRoomLocked();
+        }
+
+        void beginWait()
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_waiting;
+            // The waiter's slot goes to a task that has none.
+            if (m_tasks.size() > m_idle)
+                startWorkerIfRoomLocked();
+        }
+
+        void endWait()
+        {
+            std::lock_guard lock(m_mutex);
+            --m_waiting;
+        }
+
+        WorkerPoolCounts counts()
+        {
+            std::lock_guard lock(m_mutex);
+            return { m_workers, m_workers - m_idle - m_waiting, m_limit };
+        }
+
+        bool waitForWorkersAtMost(std::size_t workers, std::chrono::milliseconds timeout)
+        {
+            std::unique_lock lock(m_mutex);
+            return m_ended.wait_for(lock, timeout, [&] { return m_workers <= workers; });
+        }
+
+        void setIdleTimeout(std::chrono::milliseconds timeout)
+        {
+            {
+                std::lock_guard lock(m_mutex);
+                m_idleTimeout = timeout;
             }
-            // Straight to the worker that went idle last: its caches are still
-            // warm, it may still be polling, and it needs no second look at
-            // the shared queue.
-            Worker* worker = m_idle.back();
-            m_idle.pop_back();
-            worker->task = std::move(task);
-            worker->handed.store(true, std::memory_order_release);
-            bool const sleeping = worker->sleeping;
-            lock.unlock();
-            if (sleeping)
-                worker->wake.notify_one();
+            // Idle workers look again with the new timeout.
+            m_wake.notify_all();
         }
 
     private:
-        struct Task {
-            std::function<void()> run;
-            AfterTask after { AfterTask::Sleep };
-        };
+        // Idle workers count too: they take the next tasks.
+        bool overLimitLocked() const { return m_workers - m_waiting > m_limit; }
 
-        struct Worker {
-            std::condition_variable wake;
-            // Handed over under m_mutex; handed tells a polling worker it has come.
-            Task task;
-            std::atomic<bool> handed { false };
-            // Under m_mutex: the worker waits on wake, so a hand-over must notify it.
-            bool sleeping { false };
-        };
+        void startWorkerIfRoomLocked()
+        {
+            if (m_workers - m_waiting >= m_limit)
+                return;
+            ++m_workers;
+            std::thread([this] { work(); }).detach();
+        }
 
         void work()
         {
-            Worker self;
-            AfterTask after = AfterTask::Sleep;
+            onWorker = true;
             std::unique_lock lock(m_mutex);
             for (;;) {
-                Task task;
-                if (!m_tasks.empty()) {
-                    task = std::move(m_tasks.front());
-                    m_tasks.pop_front();
-                } else {
-                    m_idle.push_back(&self);
-                    lock.unlock();
-                    auto const handed = [&] { return self.handed.load(std::memory_order_acquire); };
-                    bool const polled = after == AfterTask::PollFirst && pollBriefly(handed);
-                    lock.lock();
-                    if (!polled) {
-                        self.sleeping = true;
-                        self.wake.wait(lock, handed);
-                        self.sleeping = false;
-                    }
-                    task = std::move(self.task);
-                    self.task = {};
-                    self.handed.store(false, std::memory_order_relaxed);
+                // A waiter back at work made one worker too many.
+                if (overLimitLocked()) {
+                    --m_workers;
+                    m_ended.notify_all();
+                    return;
                 }
+                if (m_tasks.empty()) {
+                    ++m_idle;
+                    auto const idleSince = std::chrono::steady_clock::now();
+                    while (m_tasks.empty() && std::chrono::steady_clock::now() - idleSince < m_idleTimeout)
+                        m_wake.wait_until(lock, idleSince + m_idleTimeout);
+                    --m_idle;
+                    if (m_tasks.empty()) {
+                        --m_workers;
+                        m_ended.notify_all();
+                        return;
+                    }
+                }
+                auto task = std::move(m_tasks.front());
+                m_tasks.pop_front();
                 lock.unlock();
-                after = task.after;
-                task.run();
+                task();
                 // The task's captures die here, off the lock.
-                task = {};
+                task = nullptr;
                 lock.lock();
             }
         }
 
-        // Guarded by m_mutex: tasks that found no idle worker (each has a new
-        // worker on its way), and the idle workers, the last to go idle at the back.
+        // Guarded by m_mutex: tasks not started, and the workers alive, idle
+        // (waiting for a task) and waiting inside a task (see PoolWait).
         std::mutex m_mutex;
-        std::deque<Task> m_tasks;
-        std::vector<Worker*> m_idle;
+        std::condition_variable m_wake;
+        std::condition_variable m_ended;
+        std::deque<std::function<void()>> m_tasks;
+        std::size_t m_workers { 0 };
+        std::size_t m_idle { 0 };
+        std::size_t m_waiting { 0 };
+        std::size_t const m_limit { std::max(2u, std::thread::hardware_concurrency()) };
+        std::chrono::milliseconds m_idleTimeout { workerIdleTimeout };
     };
 
     WorkerPool& pool()
@@ -102,6 +130,28 @@ namespace {
 
 }
 
-void submitToWorkerPool(std::function<void()> task, AfterTask after) { pool().submit(std::move(task), after); }
+void submitToWorkerPool(std::function<void()> task) { pool().submit(std::move(task)); }
+
+PoolWait::PoolWait()
+    : m_counted(onWorker)
+{
+    if (m_counted)
+        pool().beginWait();
+}
+
+PoolWait::~PoolWait()
+{
+    if (m_counted)
+        pool().endWait();
+}
+
+WorkerPoolCounts workerPoolCountsForTesting() { return pool().counts(); }
+
+bool waitForWorkersAtMostForTesting(std::size_t workers, std::chrono::milliseconds timeout)
+{
+    return pool().waitForWorkersAtMost(workers, timeout);
+}
+
+void setWorkerIdleTimeoutForTesting(std::chrono::milliseconds timeout) { pool().setIdleTimeout(timeout); }
 
 }

@@ -16,10 +16,13 @@
 #if defined(__SANITIZE_ADDRESS__)
 #    include <sanitizer/lsan_interface.h>
 #endif
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fmt/format.h>
+#include <limits>
 #include <vector>
 
 namespace ui {
@@ -56,6 +59,7 @@ namespace {
         decltype(&::SDL_InitSubSystem) InitSubSystem = nullptr;
         decltype(&::SDL_PollEvent) PollEvent = nullptr;
         decltype(&::SDL_SetHint) SetHint = nullptr;
+        decltype(&::SDL_PushEvent) PushEvent = nullptr;
         decltype(&::SDL_SetWindowSize) SetWindowSize = nullptr;
         decltype(&::SDL_StartTextInput) StartTextInput = nullptr;
         decltype(&::SDL_UpdateWindowSurface) UpdateWindowSurface = nullptr;
@@ -89,6 +93,7 @@ namespace {
                 && Sdl::resolve(library, "SDL_InitSubSystem", made.InitSubSystem)
                 && Sdl::resolve(library, "SDL_PollEvent", made.PollEvent)
                 && Sdl::resolve(library, "SDL_SetHint", made.SetHint)
+                && Sdl::resolve(library, "SDL_PushEvent", made.PushEvent)
                 && Sdl::resolve(library, "SDL_SetWindowSize", made.SetWindowSize)
                 && Sdl::resolve(library, "SDL_StartTextInput", made.StartTextInput)
                 && Sdl::resolve(library, "SDL_UpdateWindowSurface", made.UpdateWindowSurface)
@@ -122,6 +127,8 @@ struct WindowHost::Impl {
     SDL_Window* window = nullptr;
     std::shared_ptr<Touch> finger; // the left button held down
     std::weak_ptr<Window> fingerWindow;
+    // A wake for the main loop is in SDL's queue: one is enough.
+    std::atomic<bool> wakePushed { false };
 
     ~Impl()
     {
@@ -397,7 +404,7 @@ bool WindowHost::pump(int waitMilliseconds)
 {
     auto& impl = *m_impl;
     SDL_Event event;
-    if (waitMilliseconds > 0 ? sdl().WaitEventTimeout(&event, waitMilliseconds) : sdl().PollEvent(&event)) {
+    if (waitMilliseconds != 0 ? sdl().WaitEventTimeout(&event, waitMilliseconds) : sdl().PollEvent(&event)) {
         impl.handle(event);
         while (sdl().PollEvent(&event))
             impl.handle(event);
@@ -410,17 +417,29 @@ bool WindowHost::pump(int waitMilliseconds)
 void WindowHost::run(std::function<bool()> const& shouldStop)
 {
     auto& loop = core::RunLoop::main();
-    while (m_impl->open && !(shouldStop && shouldStop())) {
+    auto& impl = *m_impl;
+    // Work for the main loop from other threads ends the wait for the desktop.
+    loop.setWakeListener([&impl] {
+        if (!impl.wakePushed.exchange(true)) {
+            SDL_Event wake {};
+            wake.type = SDL_USEREVENT;
+            sdl().PushEvent(&wake);
+        }
+    });
+    while (impl.open && !(shouldStop && shouldStop())) {
+        // Cleared first: whatever comes from now on pushes a wake again.
+        impl.wakePushed.store(false);
         bool ran = loop.runOnce();
-        // Waiting for the desktop's next event is the idle step; a timer or an
-        // animation due soon shortens it.
-        int wait = ran ? 0 : 10;
-        if (auto next = loop.nextDueDate()) {
-            double ms = (*next - core::Clock::nowSeconds()) * 1000;
-            wait = std::clamp(int(ms), 0, wait);
+        // With nothing left to do, wait for the desktop's next event, a wake
+        // or the next due date (a timer, an animation's frame).
+        int wait = ran ? 0 : -1;
+        if (auto next = loop.nextDueDate(); next && !ran) {
+            double ms = std::ceil((*next - core::Clock::nowSeconds()) * 1000);
+            wait = int(std::clamp(ms, 0.0, double(std::numeric_limits<int>::max())));
         }
         pump(wait);
     }
+    loop.setWakeListener({});
 }
 
 bool WindowHost::isOpen() const { return m_impl->open; }

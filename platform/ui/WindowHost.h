@@ -46,11 +46,14 @@ public:
     WindowHost(WindowHost const&) = delete;
     WindowHost& operator=(WindowHost const&) = delete;
 
-    // Handles waiting desktop events (up to waitMilliseconds for the first)
-    // and redraws when needed. False once the window was closed.
+    // Handles waiting desktop events (up to waitMilliseconds for the first;
+    // a negative wait lasts until one comes) and redraws when needed. False
+    // once the window was closed.
     bool pump(int waitMilliseconds = 0);
     // Turns the main run loop and pumps until the window closes or
-    // shouldStop answers true.
+    // shouldStop answers true, asked after each turn. Between turns it sleeps
+    // until a desktop event, a post or timer from another thread, or the
+    // loop's next due date.
     void run(std::function<bool()> const& shouldStop = {});
     bool isOpen() const;
     // Frames presented so far.

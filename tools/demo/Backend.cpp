@@ -768,8 +768,11 @@ core::Result<int> Backend::start(int port)
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     // An idle keep-alive connection holds its worker until this time-out,
-    // and stop() waits for every worker: keep it short so a stop is quick.
-    server->set_keep_alive_timeout(1);
+    // and stop() waits for every worker, which only looks at its connection
+    // (every 10 ms) and not at the stop: with none, a connection stays open
+    // only for requests that follow within those 10 ms (a burst of an
+    // update), and a stop is over at once instead of up to a second later.
+    server->set_keep_alive_timeout(0);
     int bound
         = port == 0 ? server->bind_to_any_port("127.0.0.1") : (server->bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0)

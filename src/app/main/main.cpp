@@ -438,16 +438,27 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
     };
     bool ended = true;
     if (host) {
+        // The window's loop sleeps between events: a timer wakes it to stop.
+        if (options.exitAfterSeconds)
+            loop.postAfter(*options.exitAfterSeconds, [] {});
         host->run([&] {
             reportLoad();
             return stopRequested();
         });
-    } else if (options.turns || options.exitAfterSeconds) {
+    } else if (options.turns) {
+        // Counted turns: one that finds nothing to do waits at most 10 ms.
         while (!stopRequested()) {
             if (!loop.runOnce())
                 loop.runUntil([] { return false; }, 0.01, 0.01);
             reportLoad();
         }
+    } else if (options.exitAfterSeconds) {
+        loop.runUntil(
+            [&] {
+                reportLoad();
+                return stopRequested();
+            },
+            *options.exitAfterSeconds, *options.exitAfterSeconds);
     } else if (!script) {
         ended = loop.runUntil(
             [&] {

@@ -212,3 +212,48 @@ TEST_F(RunLoopTest, RealModeRunUntilIdleWaitsForBackgroundWork)
     loop.runUntilIdle();
     EXPECT_TRUE(answered);
 }
+
+TEST_F(RunLoopTest, WhileBackgroundWorkRunsTheLoopSleepsUntilItPostsOrEnds)
+{
+    // Turns counted by an event hook: waiting on work in flight must not turn
+    // the loop until that work posts or ends.
+    int turns = 0;
+    auto hook = loop.addPhaseHook(RunLoop::Phase::Events, [&] {
+        ++turns;
+        return false;
+    });
+    core::WorkTracker::begin();
+    std::mutex gate;
+    std::unique_lock closed(gate);
+    std::thread worker([&] {
+        EndWork end;
+        std::lock_guard open(gate);
+    });
+    // Gives up after its real cap with the work still in flight.
+    EXPECT_FALSE(loop.runUntil([] { return false; }, 10, 0.3));
+    EXPECT_LE(turns, 2);
+    EXPECT_EQ(Clock::nowSeconds(), start);
+    closed.unlock();
+    worker.join();
+    loop.removePhaseHook(hook);
+}
+
+TEST_F(RunLoopTest, WakeListenerHearsPostsAndTimersFromOtherThreadsOnly)
+{
+    std::atomic<int> heard { 0 };
+    loop.setWakeListener([&] { ++heard; });
+    loop.post([] {});
+    loop.postAfter(1, [] {});
+    EXPECT_EQ(heard.load(), 0);
+    std::thread worker([&] {
+        loop.post([] {});
+        loop.postAfter(2, [] {});
+        loop.wake();
+    });
+    worker.join();
+    EXPECT_EQ(heard.load(), 3);
+    loop.setWakeListener({});
+    std::thread later([&] { loop.post([] {}); });
+    later.join();
+    EXPECT_EQ(heard.load(), 3);
+}

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -16,9 +17,11 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -297,4 +300,63 @@ TEST(WindowHost, TheRealWheelScrollsAndRealKeysTypeIntoTheFocusedField)
     ASSERT_TRUE(field->becomeFirstResponder());
     EXPECT_TRUE(run({ xdotool, "type", "news" }, [&] { return field->text() == "news"; })) << field->text();
     EXPECT_TRUE(run({ xdotool, "key", "BackSpace" }, [&] { return field->text() == "new"; })) << field->text();
+}
+
+TEST(WindowHost, RunSleepsUntilAPostOrATimerFromAnotherThreadWakesIt)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        GTEST_SKIP() << "the window system already runs in this process on another display";
+    auto xvfb = findProgram("Xvfb");
+    ASSERT_FALSE(xvfb.empty()) << "Xvfb is needed: run tools/setup.sh";
+    VirtualDisplay display;
+    ASSERT_TRUE(display.start(xvfb)) << "the virtual X server did not start";
+    ::setenv("DISPLAY", display.display.c_str(), 1);
+
+    ui::testing::Harness h;
+    h.runUntilIdle();
+    auto host = WindowHost::open({ .scale = 1 });
+    ASSERT_TRUE(host) << host.error().localizedDescription();
+    auto& window = *host.value();
+    auto& loop = core::RunLoop::main();
+    for (int i = 0; i < 500 && window.framesPresented() == 0; ++i)
+        window.pump(10);
+
+    // The other thread posts once the loop has turned, then adds a timer
+    // once the post ran: with nothing else to do, only a wake ends each wait.
+    std::mutex mutex;
+    std::condition_variable changed;
+    int stage = 0; // 1: post, 2: posted block ran, 3: timer fired
+    std::thread other([&] {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return stage >= 1; });
+        loop.post([&] {
+            std::lock_guard ran(mutex);
+            stage = 2;
+            changed.notify_all();
+        });
+        changed.wait(lock, [&] { return stage >= 2; });
+        loop.postAfter(0, [&] {
+            std::lock_guard fired(mutex);
+            stage = 3;
+        });
+    });
+    window.run([&] {
+        std::lock_guard lock(mutex);
+        if (stage == 0) {
+            stage = 1;
+            changed.notify_all();
+        }
+        return stage == 3;
+    });
+    int reached = 0;
+    {
+        // Past every stage, so the other thread ends whatever happened.
+        std::lock_guard lock(mutex);
+        reached = stage;
+        stage = 4;
+        changed.notify_all();
+    }
+    other.join();
+    EXPECT_EQ(reached, 3);
+    EXPECT_TRUE(window.isOpen());
 }
