@@ -515,6 +515,10 @@ void TableView::configureCell(TableViewCell& cell, IndexPath p)
         : (editable ? TableViewCellEditingStyle::Delete : TableViewCellEditingStyle::None);
     bool indent = delegate ? delegate->shouldIndentWhileEditingRowAtIndexPath(*this, p) : true;
     bool movable = ds && ds->canMoveRowAtIndexPath(*this, p);
+    // As on the device, a row its data source lets move shows the reorder
+    // handle while editing, whether or not the cell was told to when made.
+    if (movable)
+        cell.setShowsReorderControl(true);
     cell.setEditingDetails(style, indent, movable);
     cell.setEditing(m_editing, false);
     if (cell.showingDeleteConfirmation() != (m_confirming == p))
