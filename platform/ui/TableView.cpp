@@ -1,6 +1,7 @@
 #include "platform/ui/TableView.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Strings.h"
 #include "platform/text/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MainThread.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/Touch.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace ui {
 
@@ -18,12 +18,7 @@ namespace {
     constexpr int headerKey = 0;
     constexpr int footerKey = 1;
 
-    std::string upper(std::string s)
-    {
-        for (auto& c : s)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return s;
-    }
+    std::string upper(std::string const& s) { return core::uppercased(s); }
 
     double measuredTitleHeight(std::string const& title, double width, double size)
     {

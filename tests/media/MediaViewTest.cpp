@@ -92,6 +92,18 @@ TEST_F(MediaTest, InfoTextsByKindAndContext)
     picture->setCredit("Jo Lind");
     EXPECT_EQ(textOf(HVQMediaView::infoStringForMultimedia(*picture, 1)), "Harbour at dawn JO LIND");
     EXPECT_EQ(textOf(HVQMediaView::infoStringForMultimedia(*picture, 0)), "JO LIND");
+    // Credits and kickers take the full Unicode case mapping, letter by letter.
+    for (auto const& [credit, shown] : std::vector<std::pair<std::string, std::string>> {
+             { "Bogdan \u00C1lvarez-N\u00FA\u00F1ez for Hovaquin", "BOGDAN \u00C1LVAREZ-N\u00DA\u00D1EZ FOR HOVAQUIN" },
+             { "Stra\u00DFe", "STRASSE" },
+             { "\u0441\u0435\u0440\u0433\u0435\u0439", "\u0421\u0415\u0420\u0413\u0415\u0419" } }) {
+        picture->setCredit(credit);
+        EXPECT_EQ(textOf(HVQMediaView::infoStringForMultimedia(*picture, 0)), shown) << credit;
+        picture->setKicker(credit);
+        EXPECT_EQ(textOf(HVQMediaView::attributedKickerWithMultimedia(*picture, 0)), shown) << credit;
+    }
+    picture->setKicker("");
+    picture->setCredit("Jo Lind");
 
     auto slideshow = std::make_shared<HVQSlideshow>();
     slideshow->setCaption("Twelve views");
