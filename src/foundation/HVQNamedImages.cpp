@@ -178,6 +178,15 @@ std::vector<Artwork> const& artworks()
                 c.fill(ribbon(), ink);
                 c.stroke(ribbon(), ink, 1.5);
             } },
+        // The comments button's speech bubble, its tail at the bottom right,
+        // stretched between the comments button's cap insets.
+        { "HVQCommentBubble", { 40, 30 }, false,
+            [](gfx::Canvas& c) {
+                auto const tint = hvqcolor::applicationTintColor();
+                c.stroke(gfx::Path::roundedRect({ 1, 1, 38, 21 }, 3), tint, 1.5);
+                c.fill(gfx::Rect { 26, 21, 7, 2 }, gfx::Color::whiteColor());
+                c.stroke(polyline({ { 26, 22 }, { 28, 28 }, { 33, 22 } }), tint, 1.5);
+            } },
         { "HVQLoginMasthead", { 240, 40 }, false,
             [](gfx::Canvas& c) {
                 c.fill(gfx::Rect { 0, 0, 240, 3 }, gfx::Color::black());
