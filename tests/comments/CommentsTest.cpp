@@ -52,6 +52,13 @@ TEST(Comments, MetadataCountsAndTheCountButton)
     EXPECT_EQ(item.customView()->frame(), gfx::Rect(0, 0, 52, 30));
     EXPECT_EQ(item.commentsButton()->frame(), gfx::Rect(17, 2, 40, 30));
     EXPECT_TRUE(item.commentsButton()->backgroundImageForState(0));
+    // The count keeps its own height inside the bubble, lifted off the tail.
+    item.setNumberOfComments(12);
+    item.commentsButton()->layoutIfNeeded();
+    auto const title = item.commentsButton()->titleLabel()->frame();
+    EXPECT_GE(title.height(), 11);
+    EXPECT_GT(title.width(), 10);
+    EXPECT_DOUBLE_EQ(title.midY(), 13);
     item.commentsButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     EXPECT_EQ(taps, 1);
     HVQCommentsManager::resetForTesting();
