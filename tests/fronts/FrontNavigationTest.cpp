@@ -30,6 +30,8 @@
 #include "platform/sdk/SidePanelController.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PopoverController.h"
@@ -178,6 +180,16 @@ TEST_F(FrontNavigationTest, ASectionTheFrontDoesNotShowIsPushedAloneUnlessOfflin
     EXPECT_EQ(single->title(), science->titleForCurrentEdition());
     EXPECT_TRUE(single->sectionIsExpanded(*science)) << "the whole section, no more-in footer";
     EXPECT_FALSE(navigation->isNavigationBarHidden());
+    // The bar's title shows at its own width.
+    harness->advance(1);
+    harness->window().layoutIfNeeded();
+    auto title = harness->find<ui::Label>([&](ui::Label& label) {
+        return label.text() == science->titleForCurrentEdition() && dynamic_cast<ui::NavigationBar*>(label.superview());
+    });
+    ASSERT_TRUE(title);
+    EXPECT_GT(title->frame().size.width, 40);
+    EXPECT_FALSE(title->isHidden());
+    ASSERT_TRUE(harness->writePNG("pushed-single-section-front").ok());
 
     // A refreshed copy of the section keeps the paid-post slot.
     auto refreshed = fronttest::section("science", fronttest::articles(11, "science"));
