@@ -167,6 +167,32 @@ TEST_F(FrontScreenTest, AFailedAdRequestLeavesTheSlotFreeToAskAgainAtItsNextDisp
     front->reloadCollectionView();
     harness->window().commit();
     EXPECT_EQ(front->requestedAdKeys().size(), 1u);
+
+    // Answered, the ad stays with its slot through reloads (a rotation's),
+    // whichever views show it and whichever views are reused meanwhile.
+    auto shownSlot = [&] {
+        for (auto const& view :
+            front->collectionView()->visibleSupplementaryViewsOfKind(std::string(HVQCollectionElementKindAdView)))
+            if (auto ad = std::dynamic_pointer_cast<HVQReusableAdView>(view); ad && ad->adIdentifier() == key)
+                return ad;
+        return std::shared_ptr<HVQReusableAdView>();
+    };
+    ASSERT_TRUE(harness->runUntil([&] {
+        auto shown = shownSlot();
+        return shown && shown->childViewController();
+    }));
+    auto ad = shownSlot()->childViewController();
+    for (int reload = 0; reload < 3; ++reload) {
+        front->reloadCollectionView();
+        harness->window().commit();
+        harness->runUntilIdle();
+        auto shown = shownSlot();
+        ASSERT_TRUE(shown) << reload;
+        EXPECT_EQ(shown->childViewController(), ad) << reload;
+        EXPECT_EQ(ad->view()->superview(), &shown->contentView()) << reload;
+        EXPECT_FALSE(shown->isHidden()) << reload;
+    }
+    EXPECT_EQ(front->requestedAdKeys().size(), 1u);
 }
 
 TEST_F(FrontScreenTest, APaidPostIsPlacedAmongItsSectionsItemsAndShowsItsAd)
