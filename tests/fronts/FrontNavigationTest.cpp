@@ -30,6 +30,7 @@
 #include "platform/sdk/SidePanelController.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -323,6 +324,16 @@ TEST_F(FrontNavigationTest, TheMoreInFooterExpandsASectionAndTheMinusContractsIt
     ASSERT_NE(minus, front->expandedFooterViews().end());
     EXPECT_EQ(minus->second->superview(), front->view().get());
     EXPECT_EQ(minus->second->alpha(), 1);
+    // The minus is a button of its own over the text it floats on: opaque
+    // white around its mark, not a bare dash.
+    auto mark
+        = harness->find<ui::ImageView>([&](ui::ImageView& image) { return image.superview() == minus->second.get(); });
+    ASSERT_TRUE(mark && mark->image());
+    EXPECT_GE(mark->image()->size().width, 30);
+    auto const scale = mark->image()->scale();
+    auto const beside = mark->image()->pixel(static_cast<int>(8 * scale), static_cast<int>(12 * scale));
+    EXPECT_EQ(beside.alpha, 255);
+    EXPECT_EQ(beside.red, 255);
     ASSERT_TRUE(harness->writePNG("expanded").ok());
 
     // Scrolled down to the end of the long expanded section: the minus rides up with it.
