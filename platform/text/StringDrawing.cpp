@@ -43,32 +43,13 @@ namespace {
         return s;
     }
 
-    // Centred or right-aligned lines in a container of unlimited width sit
-    // out where the float can no longer tell their ends apart: measured there,
-    // they start at the left, as they measure the same wherever they sit.
-    AttributedString startAligned(AttributedString const& string)
-    {
-        AttributedString result = string;
-        string.enumerateAttribute(
-            attr::ParagraphStyle, { 0, string.length() }, [&](AttributeValue const* value, core::Range range, bool&) {
-                auto style = value ? value->paragraphStyle() : nullptr;
-                if (!style || style->alignment() == TextAlignment::Left || style->alignment() == TextAlignment::Natural)
-                    return;
-                ParagraphStyle copy = *style;
-                copy.setAlignment(TextAlignment::Left);
-                result.addAttribute(attr::ParagraphStyle, AttributeValue(copy), range);
-            });
-        return result;
-    }
-
 }
 
 gfx::Rect boundingRect(AttributedString const& string, gfx::Size size, unsigned options, Limits limits)
 {
     if (string.length() == 0)
         return gfx::Rect::zero();
-    bool const unlimitedWidth = !(options & UsesLineFragmentOrigin) || extent(size.width) >= TextContainer::Unlimited;
-    auto stack = makeStack(unlimitedWidth ? startAligned(string) : string, size, options, limits);
+    auto stack = makeStack(string, size, options, limits);
     gfx::Rect used = stack.manager->usedRectForTextContainer(*stack.container);
     if (!(options & UsesLineFragmentOrigin)) {
         auto const& fragments = stack.manager->fragmentsForTesting();

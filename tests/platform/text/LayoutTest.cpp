@@ -629,24 +629,6 @@ TEST_F(LayoutTest, MeasuredIsDrawn)
     EXPECT_EQ(StringDrawing::boundingRect(AttributedString("aaaa bbbb cccc", boxAttributes()), { 50, 25 },
                   StringDrawing::UsesLineFragmentOrigin),
         gfx::Rect(0, 0, 40, 20));
-    // Centred or right-aligned text measured without a width still measures
-    // its own width (a bar title sized to fit).
-    for (auto alignment : { TextAlignment::Center, TextAlignment::Right, TextAlignment::Justified }) {
-        ParagraphStyle style;
-        style.setAlignment(alignment);
-        AttributedString aligned("abc", boxAttributes(&style));
-        EXPECT_EQ(StringDrawing::boundingRect(aligned, { TextContainer::Unlimited, TextContainer::Unlimited },
-                      StringDrawing::UsesLineFragmentOrigin),
-            gfx::Rect(0, 0, 30, 10))
-            << int(alignment);
-        EXPECT_EQ(StringDrawing::size(aligned), gfx::Size(30, 10)) << int(alignment);
-        // Within a width the line keeps its place.
-        EXPECT_EQ(StringDrawing::boundingRect(
-                      aligned, { 100, TextContainer::Unlimited }, StringDrawing::UsesLineFragmentOrigin)
-                      .size.width,
-            30)
-            << int(alignment);
-    }
     StringDrawing::Limits oneLine { 1, LineBreakMode::TruncatingTail };
     EXPECT_EQ(StringDrawing::boundingRect(AttributedString("aaaa bbbb cccc", boxAttributes()),
                   { 50, TextContainer::Unlimited }, StringDrawing::UsesLineFragmentOrigin, oneLine),
