@@ -260,7 +260,8 @@ TEST_F(MediaTest, MediaViewsRenderByContext)
     harness.window().setBackgroundColor(gfx::Color::whiteColor());
     auto picture = image("http://127.0.0.1:9/f.png", 480, 320);
     picture->setCaption("Fishing boats return to the harbour before the storm.");
-    picture->setCredit("Ana Ruiz");
+    // A credit with letters outside ASCII, capitalised whole.
+    picture->setCredit("Bogdan \u00C1lvarez-N\u00FA\u00F1ez for Hovaquin");
     download(*picture, gfx::Color::rgba(0.25, 0.5, 0.7));
     auto slideshow = std::make_shared<HVQSlideshow>();
     slideshow->setTitle("The Coast");
@@ -291,6 +292,6 @@ TEST_F(MediaTest, MediaViewsRenderByContext)
     harness.runUntil([&] { return views[0]->isLoaded() && views[2]->isLoaded() && views[3]->isLoaded(); });
     harness.runUntilIdle();
     EXPECT_EQ(ui::testing::Harness::textOf(*views[0]->infoView()),
-        "Fishing boats return to the harbour before the storm. ANA RUIZ");
+        "Fishing boats return to the harbour before the storm. BOGDAN \u00C1LVAREZ-N\u00DA\u00D1EZ FOR HOVAQUIN");
     ASSERT_TRUE(harness.writePNG("media-views"));
 }
