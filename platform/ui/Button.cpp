@@ -218,8 +218,13 @@ void Button::layoutSubviews()
     gfx::Rect imageFrame { x, content.midY() - image.height / 2, image.width, image.height };
     gfx::Rect titleFrame { x + image.width, content.midY() - title.height / 2, title.width, title.height };
     m_imageView->setFrame(imageFrame.inset(m_imageInsets));
-    auto t = titleFrame.inset(m_titleInsets);
-    m_titleLabel->setFrame(t.isNull() ? gfx::Rect {} : t);
+    // The title's insets move the rect it is centred in, as on the device:
+    // the title keeps its own height and moves by half of each difference.
+    gfx::Rect t = titleFrame;
+    t.size.width = std::max(0.0, std::min(t.width(), content.width() - m_titleInsets.left - m_titleInsets.right));
+    t.origin.x += (m_titleInsets.left - m_titleInsets.right) / 2 + (titleFrame.width() - t.width()) / 2;
+    t.origin.y += (m_titleInsets.top - m_titleInsets.bottom) / 2;
+    m_titleLabel->setFrame(t);
 }
 
 void Button::drawRect(gfx::Rect, gfx::Canvas& canvas)

@@ -1,6 +1,7 @@
 #include "platform/ui/TableView.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Strings.h"
 #include "platform/text/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MainThread.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/Touch.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace ui {
 
@@ -18,12 +18,7 @@ namespace {
     constexpr int headerKey = 0;
     constexpr int footerKey = 1;
 
-    std::string upper(std::string s)
-    {
-        for (auto& c : s)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return s;
-    }
+    std::string upper(std::string const& s) { return core::uppercased(s); }
 
     double measuredTitleHeight(std::string const& title, double width, double size)
     {
@@ -515,6 +510,10 @@ void TableView::configureCell(TableViewCell& cell, IndexPath p)
         : (editable ? TableViewCellEditingStyle::Delete : TableViewCellEditingStyle::None);
     bool indent = delegate ? delegate->shouldIndentWhileEditingRowAtIndexPath(*this, p) : true;
     bool movable = ds && ds->canMoveRowAtIndexPath(*this, p);
+    // As on the device, a row its data source lets move shows the reorder
+    // handle while editing, whether or not the cell was told to when made.
+    if (movable)
+        cell.setShowsReorderControl(true);
     cell.setEditingDetails(style, indent, movable);
     cell.setEditing(m_editing, false);
     if (cell.showingDeleteConfirmation() != (m_confirming == p))

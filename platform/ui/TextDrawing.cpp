@@ -28,6 +28,24 @@ namespace {
         return result;
     }
 
+    // Every paragraph starting at the left, for measuring where no width
+    // gives an alignment room to act in.
+    text::AttributedString startAligned(text::AttributedString const& string)
+    {
+        text::AttributedString result = string;
+        string.enumerateAttribute(text::attr::ParagraphStyle, { 0, string.length() },
+            [&](text::AttributeValue const* value, core::Range range, bool&) {
+                auto style = value ? value->paragraphStyle() : nullptr;
+                if (!style || style->alignment() == text::TextAlignment::Left
+                    || style->alignment() == text::TextAlignment::Natural)
+                    return;
+                text::ParagraphStyle copy = *style;
+                copy.setAlignment(text::TextAlignment::Left);
+                result.addAttribute(text::attr::ParagraphStyle, text::AttributeValue(copy), range);
+            });
+        return result;
+    }
+
     // A constraint of 0 leaves that side free.
     gfx::Size extent(gfx::Size constraint)
     {
@@ -46,8 +64,12 @@ gfx::Size measureText(text::AttributedString const& string, gfx::Size constraint
 {
     if (string.length() == 0)
         return {};
+    // Without a width the label's alignment has no room to act in: centred
+    // or right-aligned there, a line would sit out where the float can no
+    // longer tell its ends apart and measure 0 wide.
+    bool const free = !(constraint.width > 0);
     return text::StringDrawing::boundingRect(
-        aligned(string, options), extent(constraint), drawingOptions, limits(options))
+        free ? startAligned(string) : aligned(string, options), extent(constraint), drawingOptions, limits(options))
         .size;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/WheelPinch.h"
 #include "platform/ui/Window.h"
 
 #include <SDL.h>
@@ -106,9 +107,8 @@ namespace {
         return functions;
     }
 
-    // Points the wheel scrolls per notch, and the span a Ctrl+wheel notch pinches.
+    // Points the wheel scrolls per notch.
     constexpr double wheelPoints = 40;
-    constexpr double pinchStep = 0.1;
 }
 
 struct WindowHost::Impl {
@@ -129,6 +129,7 @@ struct WindowHost::Impl {
     std::weak_ptr<Window> fingerWindow;
     // A wake for the main loop is in SDL's queue: one is enough.
     std::atomic<bool> wakePushed { false };
+    WheelPinch pinches;
 
     ~Impl()
     {
@@ -147,6 +148,7 @@ struct WindowHost::Impl {
             return;
         double now = core::Clock::nowSeconds();
         if (phase == TouchPhase::Began) {
+            pinches.end();
             finger = std::make_shared<Touch>();
             finger->setInitialLocation(p);
             fingerWindow = target;
@@ -165,7 +167,7 @@ struct WindowHost::Impl {
     }
 
     // The wheel scrolls what is under the pointer; with Ctrl it pinches
-    // there, as a whole two-finger gesture at once.
+    // there, notches in quick succession making one pinch.
     void wheel(double dx, double dy, bool pinch)
     {
         auto target = Window::keyWindowHandle();
@@ -175,38 +177,12 @@ struct WindowHost::Impl {
         sdl().GetMouseState(&mx, &my);
         gfx::Point center = toPoints(mx, my);
         if (!pinch) {
+            pinches.end();
             // Wheel down (dy > 0) shows what lies further down.
             ScrollView::scrollWheelInWindow(*target, center, dx * wheelPoints, dy * wheelPoints);
             return;
         }
-        double now = core::Clock::nowSeconds();
-        std::vector<std::shared_ptr<Touch>> touches;
-        double span = 200, next = std::max(20.0, span * (1 + pinchStep * dy));
-        std::vector<gfx::Point> starts { { center.x - span / 2, center.y }, { center.x + span / 2, center.y } };
-        std::vector<gfx::Point> ends { { center.x - next / 2, center.y }, { center.x + next / 2, center.y } };
-        for (auto p : starts) {
-            auto t = std::make_shared<Touch>();
-            t->setInitialLocation(p);
-            touches.push_back(t);
-        }
-        constexpr int steps = 4;
-        for (int step = 0; step <= steps + 1; ++step) {
-            Event event(EventType::Touches, now);
-            for (std::size_t i = 0; i < touches.size(); ++i) {
-                auto& t = touches[i];
-                if (step == 0) {
-                    t->setPhase(TouchPhase::Began);
-                } else {
-                    double f = std::min(1.0, double(step) / steps);
-                    t->moveTo(
-                        { starts[i].x + (ends[i].x - starts[i].x) * f, starts[i].y + (ends[i].y - starts[i].y) * f });
-                    t->setPhase(step > steps ? TouchPhase::Ended : TouchPhase::Moved);
-                }
-                t->setTimestamp(now);
-                event.addTouch(t);
-            }
-            target->sendEvent(event);
-        }
+        pinches.notch(target, center, dy);
     }
 
     void rotate()

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 std::optional<double> HVQiPadArticleViewController::lineSpacingAfterGlyphAtIndex(
     text::LayoutManager& manager, std::size_t glyph, gfx::Rect rect)
@@ -159,18 +160,43 @@ double HVQiPadArticleViewController::adjustPaginatedSpacingForView(ui::View& vie
     return d;
 }
 
+void HVQiPadArticleViewController::moveOverhangingModulesToTheirOwnPage(std::vector<ui::View*> const& views)
+{
+    if (!HVQDefaults::isPaginated() || views.empty())
+        return;
+    double overhang = 0;
+    double top = std::numeric_limits<double>::infinity();
+    for (auto* view : views) {
+        if (!view || view->isHidden())
+            continue;
+        overhang = std::fmax(overhang, offscreenHeightForView(view));
+        top = std::fmin(top, view->frame().minY());
+    }
+    if (!(overhang > 0) || !std::isfinite(top))
+        return;
+    // Below the bars that lie over the top of every page.
+    double const start = pageHeight() * static_cast<double>(pageCountForText()) + contentAdjustmentForArticleTextView()
+        + HVQiPadArticleModuleSpacing;
+    for (auto* view : views)
+        if (view && !view->isHidden())
+            view->setFrame(view->frame().offset(0, start - top));
+}
+
 void HVQiPadArticleViewController::ensurePaginatedPagesEndCleanly()
 {
     auto textView = articleTextView();
     if (!textView)
         return;
-    double t = static_cast<double>(pageCountForText()) * pageHeight();
+    double const H = pageHeight();
+    double t = static_cast<double>(pageCountForText()) * H;
     auto moreIn = module(HVQiPadArticleSupplementalMoreInViewController);
     auto mostEmailed = module(HVQiPadArticleSupplementalMostEmailedViewController);
     double const m = std::fmax(offscreenHeightForView(moreIn ? moreIn->moduleView().get() : nullptr),
         offscreenHeightForView(mostEmailed ? mostEmailed->moduleView().get() : nullptr));
+    // Modules below the text fill pages of their own: the content still
+    // ends on a page's end, so that every page starts where paging stops.
     if (m > 0)
-        t += m;
+        t += H > 0 ? std::ceil(m / H) * H : m;
     auto insets = textView->contentInset();
     insets.bottom = t - textView->contentViewMaxY();
     textView->setContentInset(insets);
@@ -182,14 +208,9 @@ gfx::Point HVQiPadArticleViewController::offsetForCurrentPage()
     if (!textView || !HVQDefaults::isPaginated() || !m_pageControl)
         return {};
     double const length = textView->bounds().size.height;
+    // The modules' page is a whole page too: an offset between pages would
+    // show most of the page before again, its pictures cut at the top.
     long const current = m_pageControl->currentPage();
-    if (paginatedLayoutNeedsAdditionalPage() && currentPageIsLastPage(*m_pageControl)) {
-        auto moreIn = module(HVQiPadArticleSupplementalMoreInViewController);
-        auto mostEmailed = module(HVQiPadArticleSupplementalMostEmailedViewController);
-        double const overhang = std::fmax(offscreenHeightForView(moreIn ? moreIn->moduleView().get() : nullptr),
-            offscreenHeightForView(mostEmailed ? mostEmailed->moduleView().get() : nullptr));
-        return { textView->contentOffset().x, static_cast<double>(current - 1) * length + overhang };
-    }
     return { textView->contentOffset().x, static_cast<double>(current) * length };
 }
 
@@ -281,6 +302,8 @@ void HVQiPadArticleViewController::articleTextViewDidFinishLayout()
             if (moreInView)
                 moreInView->setFrame(moreInView->frame().offset(0, d));
             mostView->setFrame(mostView->frame().offset(0, d));
+        } else if (mostView && moreInView) {
+            moveOverhangingModulesToTheirOwnPage({ moreInView.get(), mostView.get() });
         }
         h = (moreInView ? moreInView->frame().size.height : 0) + (mostView ? mostView->frame().size.height : 0);
     } else if (moreInHas || mostEmailedHas) {
@@ -288,6 +311,8 @@ void HVQiPadArticleViewController::articleTextViewDidFinishLayout()
         layoutMoreArticlesViewController(only, 0);
         if (auto onlyView = only.moduleView()) {
             adjustPaginatedSpacingForView(*onlyView);
+            if (!onlyView->isHidden())
+                moveOverhangingModulesToTheirOwnPage({ onlyView.get() });
             h = onlyView->frame().size.height;
         }
     }

@@ -236,6 +236,8 @@ public:
     double offscreenHeightForView(ui::View const* view);
     bool paginatedLayoutNeedsAdditionalPage();
     double adjustPaginatedSpacingForView(ui::View& view);
+    // Modules that would run across the last page of text start the page after it instead.
+    void moveOverhangingModulesToTheirOwnPage(std::vector<ui::View*> const& views);
     void ensurePaginatedPagesEndCleanly();
     gfx::Point offsetForCurrentPage();
     void syncScrollViewIndicators();

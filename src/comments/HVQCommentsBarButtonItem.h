@@ -9,8 +9,9 @@ namespace ui {
 class Button;
 }
 
-// The comments button of the article bars: a button showing the count
-// ("999+" from 1000, "+" for none) that sends the action.
+// The comments button of the article bars: a speech bubble showing the
+// count ("999+" from 1000, a bold full-width plus for none) that sends the
+// action.
 class HVQCommentsBarButtonItem : public ui::BarButtonItem {
 public:
     HVQCommentsBarButtonItem(int numberOfComments, Action action);
@@ -18,9 +19,12 @@ public:
     int numberOfComments() const { return m_numberOfComments; }
     void setNumberOfComments(int count);
     static std::string titleForNumberOfComments(int count);
-    std::shared_ptr<ui::Button> const& button() const { return m_button; }
+    // The bubble inside the item's custom view.
+    std::shared_ptr<ui::Button> const& commentsButton() const { return m_commentsButton; }
 
 private:
+    void updateCommentsButtonText();
+
     int m_numberOfComments;
-    std::shared_ptr<ui::Button> m_button;
+    std::shared_ptr<ui::Button> m_commentsButton;
 };

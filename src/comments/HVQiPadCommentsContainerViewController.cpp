@@ -28,9 +28,8 @@ void HVQiPadCommentsContainerViewController::loadView()
     auto title = core::make<ui::Label>();
     title->setFont(text::Font::boldSystemFont(20));
     int const count = HVQCommentsManager::sharedManager().commentCountForURL(url);
-    title->setText(m_showWriteCommentFormOnLoad
-            ? std::string("Write a Comment")
-            : "Comments (" + HVQCommentsBarButtonItem::titleForNumberOfComments(count) + ")");
+    title->setText(
+        m_showWriteCommentFormOnLoad ? std::string("Write a Comment") : "Comments (" + std::to_string(count) + ")");
     title->setFrame({ 20, 20, 362, 30 });
     title->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
     view->addSubview(title);

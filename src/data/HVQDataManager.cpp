@@ -12,6 +12,7 @@
 
 #include "platform/core/OperationQueue.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/Strings.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/URLSessionConfiguration.h"
 
@@ -289,8 +290,7 @@ std::vector<std::shared_ptr<HVQBlogCategory>> HVQDataManager::allBlogsPlaceholde
         auto blogCategory = std::make_shared<HVQBlogCategory>();
         std::string name
             = category["section name"].asString() ? std::string(*category["section name"].asString()) : std::string();
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-        blogCategory->setCategoryName(name);
+        blogCategory->setCategoryName(core::uppercased(name));
         if (auto const* blogs = category["blogs"].asArray()) {
             for (auto const& blog : *blogs) {
                 auto const* feedName = blog.asString();

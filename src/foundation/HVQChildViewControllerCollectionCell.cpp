@@ -11,10 +11,14 @@ void HVQChildViewControllerCollectionCell::setChildViewController(std::shared_pt
     if (controller == m_childViewController)
         return;
     if (auto old = m_childViewController) {
-        old->willMoveToParentViewController(nullptr);
-        if (old->isViewLoaded())
+        // A cell made for the same slot (after a rotation's reload) may have
+        // taken the controller meanwhile: it is then that cell's to show.
+        bool const stillHere = old->isViewLoaded() && old->view()->superview() == &contentView();
+        if (stillHere) {
+            old->willMoveToParentViewController(nullptr);
             old->view()->removeFromSuperview();
-        old->removeFromParentViewController();
+            old->removeFromParentViewController();
+        }
     }
     m_childViewController = std::move(controller);
     if (!m_childViewController)

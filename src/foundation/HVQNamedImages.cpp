@@ -99,9 +99,13 @@ std::vector<Artwork> const& artworks()
                 c.fill(gfx::Rect { 2, 7, 12, 2 }, ink);
                 c.fill(gfx::Rect { 7, 2, 2, 12 }, ink);
             } },
-        { "moreInMinus", { 16, 16 }, false,
+        // The minus floats over the front's text while its section is in view:
+        // a white button that reads as one, not a dash among the words.
+        { "moreInMinus", { 36, 36 }, false,
             [](gfx::Canvas& c) {
-                c.fill(gfx::Rect { 2, 7, 12, 2 }, ink);
+                c.fill(gfx::Path::oval({ 1, 1, 34, 34 }), gfx::Color::whiteColor());
+                c.stroke(gfx::Path::oval({ 1, 1, 34, 34 }), gfx::Color::rgba255(204, 204, 204), 1);
+                c.fill(gfx::Rect { 11, 17, 14, 2 }, ink);
             } },
         { "HVQSwipeReminderViewLeftArrow", { 20, 36 }, false,
             [](gfx::Canvas& c) {
@@ -177,6 +181,15 @@ std::vector<Artwork> const& artworks()
             [](gfx::Canvas& c) {
                 c.fill(ribbon(), ink);
                 c.stroke(ribbon(), ink, 1.5);
+            } },
+        // The comments button's speech bubble, its tail at the bottom right,
+        // stretched between the comments button's cap insets.
+        { "HVQCommentBubble", { 40, 30 }, false,
+            [](gfx::Canvas& c) {
+                auto const tint = hvqcolor::applicationTintColor();
+                c.stroke(gfx::Path::roundedRect({ 1, 1, 38, 21 }, 3), tint, 1.5);
+                c.fill(gfx::Rect { 26, 21, 7, 2 }, gfx::Color::whiteColor());
+                c.stroke(polyline({ { 26, 22 }, { 28, 28 }, { 33, 22 } }), tint, 1.5);
             } },
         { "HVQLoginMasthead", { 240, 40 }, false,
             [](gfx::Canvas& c) {

@@ -254,8 +254,10 @@ HVQCollectionViewAttributesList HVQSectionFrontViewCompositor::verticalRulesBetw
             gfx::Point { x, enclosingRect.minY() + 16 }, gfx::Point { x, enclosingRect.maxY() - 16 }));
         lastRuleX = x;
     }
-    // The rule at the row's right edge.
-    if (sorted.size() >= 2 && !rules.empty())
+    // The rule at the row's right edge; a lone record that fills its row's
+    // width (a full-width lede) has nothing beside it to be ruled off either.
+    bool const fillsRow = sorted.size() == 1 && sorted.front()->frame.maxX() >= enclosingRect.maxX();
+    if ((sorted.size() >= 2 || fillsRow) && !rules.empty())
         rules.pop_back();
     return rules;
 }

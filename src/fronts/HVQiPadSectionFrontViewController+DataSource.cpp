@@ -383,8 +383,14 @@ void HVQiPadSectionFrontViewController::fetchAdWithRequest(
     m_reusableAdViewDictionary[key] = view;
     // One request per slot while it is pending or answered; a failed one is
     // forgotten so the slot asks again when it shows next.
-    if (!m_requestedAdKeys.insert(key).second)
+    if (!m_requestedAdKeys.insert(key).second) {
+        // Answered already: the new view shows the slot's ad.
+        if (auto answered = m_answeredAdControllers.find(key); answered != m_answeredAdControllers.end()) {
+            view->setParentViewController(self());
+            view->setChildViewController(answered->second);
+        }
         return;
+    }
     std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
     HVQAdFetcher::sharedFetcher().requestAdWithRequest(request, [weak, key](HVQAdResponse const& response) {
         auto front = weak.lock();
@@ -394,14 +400,18 @@ void HVQiPadSectionFrontViewController::fetchAdWithRequest(
             front->m_requestedAdKeys.erase(key);
             return;
         }
+        auto controller = HVQAdViewController::adViewControllerForAdResponse(response);
+        if (!controller) {
+            front->m_requestedAdKeys.erase(key);
+            return;
+        }
+        controller->setDelegate(front->newsAdViewControllerDelegate());
+        // Kept even when no view shows the slot now: the next one will.
+        front->m_answeredAdControllers[key] = controller;
         auto it = front->m_reusableAdViewDictionary.find(key);
         auto shown = it == front->m_reusableAdViewDictionary.end() ? nullptr : it->second.lock();
         if (!shown || shown->adIdentifier() != key)
             return;
-        auto controller = HVQAdViewController::adViewControllerForAdResponse(response);
-        if (!controller)
-            return;
-        controller->setDelegate(front->newsAdViewControllerDelegate());
         shown->setParentViewController(front);
         shown->setChildViewController(controller);
     });

@@ -1,4 +1,9 @@
 #include "fronts/HVQiPadSectionFrontViewController.h"
+#include "config/HVQDefaults.h"
+#include "fronts/HVQFrontArtwork.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationItem.h"
 
 #include "fronts/HVQFrontImagePreparation.h"
 #include "fronts/HVQFrontNeighbours.h"
@@ -227,6 +232,12 @@ void HVQiPadSectionFrontViewController::showInitialLoadingIndicator()
         | ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleBottomMargin);
     view()->addSubview(spinner);
     spinner->startAnimating();
+    // Until the top-news header brings it, the bar carries the nameplate.
+    auto nameplate = core::make<ui::ImageView>(HVQFrontArtwork::imageNamed(
+        HVQDefaults::currentEdition() == HVQDefaults::EditionInternational ? "IntHVQnameplate" : "HVQnameplate"));
+    if (auto const& image = nameplate->image())
+        nameplate->setFrame({ 0, 0, image->size().width, image->size().height });
+    navigationItem().setTitleView(nameplate);
 }
 
 void HVQiPadSectionFrontViewController::destroyInitialLoadingIndicator()
@@ -236,6 +247,7 @@ void HVQiPadSectionFrontViewController::destroyInitialLoadingIndicator()
     m_initialLoadingIndicatorView->stopAnimating();
     m_initialLoadingIndicatorView->removeFromSuperview();
     m_initialLoadingIndicatorView = nullptr;
+    navigationItem().setTitleView(nullptr);
 }
 
 // --- Refresh

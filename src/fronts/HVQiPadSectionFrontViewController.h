@@ -414,6 +414,9 @@ private:
 
     std::map<std::string, std::weak_ptr<HVQReusableAdView>> m_reusableAdViewDictionary;
     std::set<std::string> m_requestedAdKeys;
+    // The ad each answered slot shows, kept for the slot's next view: a
+    // reload (a rotation) makes new views, and the slot asks only once.
+    std::map<std::string, std::shared_ptr<ui::ViewController>> m_answeredAdControllers;
     std::shared_ptr<HVQNewsAdViewControllerDelegate> m_newsAdViewControllerDelegate;
 
     bool m_transitionWasInteractive = false;

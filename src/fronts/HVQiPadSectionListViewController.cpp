@@ -20,6 +20,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/Make.h"
 #include "platform/core/OperationQueue.h"
+#include "platform/core/Strings.h"
 #include "platform/sdk/SidePanelController.h"
 #include "platform/text/Font.h"
 #include "platform/ui/AlertView.h"
@@ -30,7 +31,6 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -49,11 +49,7 @@ void removeSection(HVQiPadSectionListViewController::Sections& list, HVQSection 
     std::erase_if(list, [&](auto const& held) { return held.get() == &section; });
 }
 
-std::string upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
-}
+std::string upper(std::string const& text) { return core::uppercased(text); }
 
 }
 

@@ -52,14 +52,6 @@ constexpr double infoSpacing = 6;
 constexpr double ruleSpacing = 11;
 constexpr double overlayBandPadding = 30;
 
-std::string upperCased(std::string_view text)
-{
-    std::string result(text);
-    for (auto& c : result)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return result;
-}
-
 bool isOutOfRange(int context) { return context < 1 || context > 10; }
 
 // The picture a media view of that item shows.
@@ -270,15 +262,15 @@ text::AttributedString HVQMediaView::attributedTitleWithMultimedia(HVQMultimedia
 
 text::AttributedString HVQMediaView::attributedKickerWithMultimedia(HVQMultimedia const& multimedia, int context)
 {
-    return attributedStringWithString(upperCased(multimedia.kicker()), "HVQBrassel-Bold", imageCaptionStrongFontSize(),
-        captionTextColorForContext(context));
+    return attributedStringWithString(core::uppercased(multimedia.kicker()), "HVQBrassel-Bold",
+        imageCaptionStrongFontSize(), captionTextColorForContext(context));
 }
 
 text::AttributedString HVQMediaView::attributedCreditWithMultimedia(HVQMultimedia const& multimedia, int context)
 {
     if (multimedia.credit().empty())
         return {};
-    return attributedStringWithString(upperCased(multimedia.credit()), "HVQBrassel-Medium", imageCreditFontSize(),
+    return attributedStringWithString(core::uppercased(multimedia.credit()), "HVQBrassel-Medium", imageCreditFontSize(),
         creditTextColorForContext(context));
 }
 

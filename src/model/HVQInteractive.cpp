@@ -1,9 +1,11 @@
 #include "model/HVQInteractive.h"
 
 #include "model/HVQArticle.h"
+#include "platform/core/CharacterSet.h"
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Strings.h"
 
 namespace {
 
@@ -61,4 +63,35 @@ void HVQInteractive::postWantsFullscreenNotificationForInteractiveWithURL(std::s
         return;
     core::NotificationCenter::defaultCenter().post(HVQShouldPresentFullscreenInteractiveNotification, nullptr,
         core::Value::dictionary({ { std::string(HVQFullscreenInteractiveLinkKey), core::Value(link) } }));
+}
+
+std::string HVQInteractive::titleWithoutHeights(std::string_view title)
+{
+    core::SearchOptions ignoringCase;
+    ignoringCase.caseInsensitive = true;
+    std::vector<std::string> kept;
+    bool removed = false;
+    for (auto const& part : core::componentsSeparatedBy(title, ",")) {
+        auto const units = core::toU16(part);
+        if (!core::rangesOf(units, u"HeightTablet", ignoringCase).empty()
+            || !core::rangesOf(units, u"HeightPhone", ignoringCase).empty()) {
+            removed = true;
+            continue;
+        }
+        kept.push_back(part);
+    }
+    if (!removed)
+        return std::string(title);
+    std::string result;
+    for (auto const& part : kept)
+        result += (result.empty() ? "" : ",") + part;
+    return core::trimmed(result, core::CharacterSet::whitespaceAndNewline());
+}
+
+void HVQInteractive::removeHeightsFromTitles()
+{
+    setTitle(titleWithoutHeights(title()));
+    setBody(titleWithoutHeights(body()));
+    if (m_article)
+        m_article->setHeadline(titleWithoutHeights(m_article->headline()));
 }

@@ -38,6 +38,13 @@ public:
 
     bool isValid() const { return !url().empty(); }
     bool isValidSpanMultimedia() const override { return false; }
+
+    // The service sends an interactive's heights in its title, as parts
+    // after commas ("Results, HeightTablet 440, HeightPhone 250"): the title
+    // to show is the title without those parts.
+    static std::string titleWithoutHeights(std::string_view title);
+    // The interactive's title, body and synthetic article's headline without their heights.
+    void removeHeightsFromTitles();
     virtual std::string_view analyticsType() const { return "Interactive"; }
 
     // Asks for the link to be shown full screen; nothing for an empty link.

@@ -481,6 +481,8 @@ void HVQFeedParser::addAttributesFromDictionary(core::Value const& document, HVQ
         interactive.setKicker(string(document, "multimediaLabel"));
     }
     parseSizeFromTitleHackForInteractive(interactive);
+    // The heights read, the title keeps only what is shown.
+    interactive.removeHeightsFromTitles();
     interactive.setNumberOfRows(number(document, "rows").value_or(0));
     interactive.setNumberOfColumns(number(document, "columns").value_or(0));
     auto const width = number(document, "width");
@@ -515,6 +517,7 @@ void HVQFeedParser::parseSizeFromTitleHackForInteractive(HVQInteractive& interac
 void HVQFeedParser::addSyntheticArticleWithDictionary(core::Value const& document, HVQInteractive& interactive)
 {
     interactive.setArticle(parseArticleWithDictionary(document, false, false, true));
+    interactive.removeHeightsFromTitles();
 }
 
 std::shared_ptr<HVQRankableInteractive> HVQFeedParser::parseSectionFrontInteractiveFromDictionary(

@@ -74,6 +74,9 @@ std::shared_ptr<HVQMultimedia> HVQKAPIMultimediaTranslator::translateMultimedia(
     if (!result)
         return nullptr;
     setCommonFields(*result, *item, item->kind() == HVQKAPIMultimedia::Kind::NewsVideo);
+    // An interactive's heights were read from its headline; what is shown goes without them.
+    if (auto interactive = std::dynamic_pointer_cast<HVQInteractive>(result))
+        interactive->removeHeightsFromTitles();
     return result;
 }
 

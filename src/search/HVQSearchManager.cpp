@@ -42,11 +42,21 @@ void HVQSearchManager::downloadContentForArticle(std::shared_ptr<HVQArticle> con
     if (!m_articleProvider)
         m_articleProvider = std::make_shared<HVQArticleProvider>(HVQNetworkClient::sharedClient());
     auto provider = m_articleProvider;
-    provider->articleWithURL(url, nullptr, false, [article, provider](auto const& asset, core::Error const* error) {
-        auto fetched = std::dynamic_pointer_cast<HVQArticle>(asset);
-        if (error || !fetched)
-            post(HVQArticleNotFoundNotification, article);
-        else
-            post(HVQArticleDownloadedNotification, fetched);
-    });
+    provider->articleWithURL(
+        url, nullptr, false, [article, provider, url](auto const& asset, core::Error const* error) {
+            auto fetched = std::dynamic_pointer_cast<HVQArticle>(asset);
+            if (!error && fetched) {
+                post(HVQArticleDownloadedNotification, fetched);
+                return;
+            }
+            // The service's copy comes first; without it, the one a section kept
+            // on the device is the article all the same, rather than none.
+            provider->findLocalArticleForURL(
+                url, nullptr, [article](std::shared_ptr<HVQArticle> const& stored, core::Error const*) {
+                    if (stored && stored->contentIsReady())
+                        post(HVQArticleDownloadedNotification, stored);
+                    else
+                        post(HVQArticleNotFoundNotification, article);
+                });
+        });
 }

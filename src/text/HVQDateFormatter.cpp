@@ -1,10 +1,10 @@
 #include "text/HVQDateFormatter.h"
 
+#include "platform/core/CharacterSet.h"
 #include "platform/core/Strings.h"
 
 #include <fmt/format.h>
 
-#include <cctype>
 #include <cmath>
 #include <mutex>
 
@@ -18,28 +18,46 @@ std::mutex& classLock()
     return lock;
 }
 
-// Every word with a capital first letter, the rest in lower case.
-std::string capitalized(std::string_view text)
+// The length of the character at i: two units for a surrogate pair.
+std::size_t characterLength(std::u16string_view text, std::size_t i)
 {
-    std::string result(text);
-    bool wordStart = true;
-    for (auto& c : result) {
-        auto u = static_cast<unsigned char>(c);
-        if (std::isspace(u)) {
-            wordStart = true;
-        } else {
-            c = static_cast<char>(wordStart ? std::toupper(u) : std::tolower(u));
-            wordStart = false;
-        }
-    }
-    return result;
+    bool const lead = (text[i] & 0xFC00) == 0xD800;
+    return lead && i + 1 < text.size() && (text[i + 1] & 0xFC00) == 0xDC00 ? 2 : 1;
 }
 
-std::string firstUppercased(std::string text)
+// Every word with a capital first letter, the rest in lower case, by the
+// full Unicode case mapping.
+std::string capitalized(std::string_view text)
 {
-    if (!text.empty())
-        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    return text;
+    std::u16string const units = core::toU16(text);
+    std::u16string result;
+    auto const& spaces = core::CharacterSet::whitespaceAndNewline();
+    std::size_t i = 0;
+    while (i < units.size()) {
+        if (spaces.contains(units[i])) {
+            result.push_back(units[i++]);
+            continue;
+        }
+        std::size_t end = i;
+        while (end < units.size() && !spaces.contains(units[end]))
+            ++end;
+        std::u16string_view const word(units.data() + i, end - i);
+        std::size_t const first = characterLength(word, 0);
+        result += core::uppercased(word.substr(0, first));
+        result += core::lowercased(word.substr(first));
+        i = end;
+    }
+    return core::fromU16(result);
+}
+
+std::string firstUppercased(std::string const& text)
+{
+    std::u16string const units = core::toU16(text);
+    if (units.empty())
+        return text;
+    std::u16string_view const all(units);
+    std::size_t const first = characterLength(all, 0);
+    return core::fromU16(core::uppercased(all.substr(0, first)) + std::u16string(all.substr(first)));
 }
 
 }

@@ -125,25 +125,28 @@ protected:
             EXPECT_FALSE(page.pageControl()->isHidden());
             EXPECT_DOUBLE_EQ(page.pageControl()->frame().size.height, 16.0 * pages + 20);
             EXPECT_DOUBLE_EQ(page.pageControl()->frame().maxX(), page.view()->bounds().size.width);
-            // The content ends on a page boundary, or at the bottom of a
-            // more-articles module that hangs below the last page of text;
-            // the page control then counts that extra page, which shows the
-            // module at the screen's bottom.
+            // The content ends on a page boundary. More-articles modules that
+            // would hang below the last page of text start a page of their
+            // own, whole on it, and every page, that one too, starts where
+            // paging stops: none repeats the one before.
             double const end = textView->trustworthyContentSize().height + textView->contentInset().top
                 + textView->contentInset().bottom;
-            if (page.paginatedLayoutNeedsAdditionalPage()) {
-                double lowest = 0;
-                for (auto const& [key, module] : page.supplementalViews())
-                    if (auto view = module->moduleView(); view && !view->isHidden())
-                        lowest = std::max(lowest, view->frame().maxY());
-                EXPECT_NEAR(end, lowest, 0.01) << prefix;
-                EXPECT_GT(end, (pages - 1) * H) << prefix;
-                EXPECT_LE(end, pages * H) << prefix;
-                page.pageControl()->setCurrentPage(pages - 1);
-                EXPECT_DOUBLE_EQ(page.offsetForCurrentPage().y + H, end) << prefix;
-                page.pageControl()->setCurrentPage(0);
-            } else {
-                EXPECT_DOUBLE_EQ(end, pages * H);
+            EXPECT_DOUBLE_EQ(end, pages * H) << prefix;
+            for (long i = 0; i < pages; ++i) {
+                page.pageControl()->setCurrentPage(i);
+                EXPECT_DOUBLE_EQ(page.offsetForCurrentPage().y, i * H) << prefix << " page " << i;
+            }
+            page.pageControl()->setCurrentPage(0);
+            for (auto const& [key, module] : page.supplementalViews()) {
+                auto view = module->moduleView();
+                if (!view || view->isHidden() || view->frame().size.height <= 0)
+                    continue;
+                auto const frame = view->frame();
+                EXPECT_EQ(std::floor(frame.minY() / H), std::floor((frame.maxY() - 0.5) / H))
+                    << prefix << ": " << key << " runs across a page end at " << frame.minY();
+                if (page.paginatedLayoutNeedsAdditionalPage()) {
+                    EXPECT_GE(frame.minY(), (pages - 1) * H) << prefix << ": " << key;
+                }
             }
             // No line runs across a page's end: lines in the bottom margin moved on.
             for (auto const& line : lines) {

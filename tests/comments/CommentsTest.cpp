@@ -2,7 +2,9 @@
 #include "comments/HVQCommentsManager.h"
 
 #include "platform/sdk/CallLog.h"
+#include "platform/text/Font.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/testing/Harness.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +26,40 @@ TEST(Comments, MetadataCountsAndTheCountButton)
     EXPECT_EQ(sdk::CallLog::shared().count("comments", "commentSummaryForArticle"), 1u);
     EXPECT_EQ(HVQComment::commentsUnavailableOfflineMessage(), "Comments are not available offline.");
 
-    for (auto const& [count, title] :
-        std::vector<std::pair<int, std::string>> { { 0, "+" }, { 1, "1" }, { 999, "999" }, { 1000, "999+" } })
-        EXPECT_EQ(HVQCommentsBarButtonItem::titleForNumberOfComments(count), title);
+    // None shows the bold full-width plus (U+FF0B) in the bubble, a count the small system face.
+    struct Case {
+        int count;
+        std::string title;
+        bool bold;
+        double size;
+    };
     int taps = 0;
     HVQCommentsBarButtonItem item(5, [&](ui::BarButtonItem&) { ++taps; });
-    item.setNumberOfComments(1200);
-    EXPECT_EQ(item.numberOfComments(), 1200);
-    EXPECT_EQ(item.button()->titleForState(0), "999+");
-    item.button()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    for (auto const& [count, title, bold, size] : std::vector<Case> { { 0, "\uFF0B", true, 15 }, { 1, "1", false, 11 },
+             { 999, "999", false, 11 }, { 1000, "999+", false, 11 }, { 25000, "999+", false, 11 } }) {
+        EXPECT_EQ(HVQCommentsBarButtonItem::titleForNumberOfComments(count), title);
+        item.setNumberOfComments(count);
+        EXPECT_EQ(item.numberOfComments(), count);
+        EXPECT_EQ(item.commentsButton()->titleForState(0), title) << count;
+        auto font = item.commentsButton()->titleLabel()->font();
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->pointSize(), size) << count;
+        EXPECT_EQ(font->fontName() == text::Font::boldSystemFont(15)->fontName(), bold) << count;
+        EXPECT_EQ(item.commentsButton()->accessibilityLabel(), title + " Comments");
+    }
+    // The bubble at (17, 2) in a 52 x 30 view.
+    ASSERT_TRUE(item.customView());
+    EXPECT_EQ(item.customView()->frame(), gfx::Rect(0, 0, 52, 30));
+    EXPECT_EQ(item.commentsButton()->frame(), gfx::Rect(17, 2, 40, 30));
+    EXPECT_TRUE(item.commentsButton()->backgroundImageForState(0));
+    // The count keeps its own height inside the bubble, lifted off the tail.
+    item.setNumberOfComments(12);
+    item.commentsButton()->layoutIfNeeded();
+    auto const title = item.commentsButton()->titleLabel()->frame();
+    EXPECT_GE(title.height(), 11);
+    EXPECT_GT(title.width(), 10);
+    EXPECT_DOUBLE_EQ(title.midY(), 13);
+    item.commentsButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     EXPECT_EQ(taps, 1);
     HVQCommentsManager::resetForTesting();
 }

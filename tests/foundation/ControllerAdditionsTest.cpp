@@ -1,4 +1,5 @@
 #include "foundation/HVQAlertView.h"
+#include "foundation/HVQChildViewControllerCollectionCell.h"
 #include "foundation/HVQOverlayViewController.h"
 #include "foundation/HVQPopoverController.h"
 #include "foundation/ViewControllerAdditions.h"
@@ -150,4 +151,26 @@ TEST(HVQOverlayViewController, ATapOnTheDimmedBackgroundRunsTheActionAndTheEditi
     auto pass = core::make<View>(gfx::Rect { 0, 0, 10, 10 });
     popover->setPassthroughViews({ pass });
     EXPECT_EQ(popover->passthroughViews().size(), 1u);
+}
+
+TEST(ChildViewControllerCell, ACellThatLostItsChildToAnotherLeavesItShowingThere)
+{
+    auto parent = core::make<ui::ViewController>();
+    auto child = core::make<ui::ViewController>();
+    auto first = core::make<HVQChildViewControllerCollectionCell>(gfx::Rect { 0, 0, 300, 600 });
+    auto second = core::make<HVQChildViewControllerCollectionCell>(gfx::Rect { 0, 0, 300, 600 });
+    first->setParentViewController(parent);
+    first->setChildViewController(child);
+    EXPECT_EQ(child->view()->superview(), &first->contentView());
+    // A reload hands the ad to a fresh cell before the old one is reused.
+    second->setParentViewController(parent);
+    second->setChildViewController(child);
+    first->prepareForReuse();
+    EXPECT_EQ(child->view()->superview(), &second->contentView());
+    EXPECT_EQ(child->parentViewController(), parent.get());
+    EXPECT_FALSE(first->childViewController());
+    // The cell that shows it lets it go for good.
+    second->prepareForReuse();
+    EXPECT_FALSE(child->view()->superview());
+    EXPECT_FALSE(child->parentViewController());
 }

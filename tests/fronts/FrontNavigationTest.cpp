@@ -30,6 +30,9 @@
 #include "platform/sdk/SidePanelController.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PopoverController.h"
@@ -178,6 +181,16 @@ TEST_F(FrontNavigationTest, ASectionTheFrontDoesNotShowIsPushedAloneUnlessOfflin
     EXPECT_EQ(single->title(), science->titleForCurrentEdition());
     EXPECT_TRUE(single->sectionIsExpanded(*science)) << "the whole section, no more-in footer";
     EXPECT_FALSE(navigation->isNavigationBarHidden());
+    // The bar's title shows at its own width.
+    harness->advance(1);
+    harness->window().layoutIfNeeded();
+    auto title = harness->find<ui::Label>([&](ui::Label& label) {
+        return label.text() == science->titleForCurrentEdition() && dynamic_cast<ui::NavigationBar*>(label.superview());
+    });
+    ASSERT_TRUE(title);
+    EXPECT_GT(title->frame().size.width, 40);
+    EXPECT_FALSE(title->isHidden());
+    ASSERT_TRUE(harness->writePNG("pushed-single-section-front").ok());
 
     // A refreshed copy of the section keeps the paid-post slot.
     auto refreshed = fronttest::section("science", fronttest::articles(11, "science"));
@@ -311,6 +324,16 @@ TEST_F(FrontNavigationTest, TheMoreInFooterExpandsASectionAndTheMinusContractsIt
     ASSERT_NE(minus, front->expandedFooterViews().end());
     EXPECT_EQ(minus->second->superview(), front->view().get());
     EXPECT_EQ(minus->second->alpha(), 1);
+    // The minus is a button of its own over the text it floats on: opaque
+    // white around its mark, not a bare dash.
+    auto mark
+        = harness->find<ui::ImageView>([&](ui::ImageView& image) { return image.superview() == minus->second.get(); });
+    ASSERT_TRUE(mark && mark->image());
+    EXPECT_GE(mark->image()->size().width, 30);
+    auto const scale = mark->image()->scale();
+    auto const beside = mark->image()->pixel(static_cast<int>(8 * scale), static_cast<int>(12 * scale));
+    EXPECT_EQ(beside.alpha, 255);
+    EXPECT_EQ(beside.red, 255);
     ASSERT_TRUE(harness->writePNG("expanded").ok());
 
     // Scrolled down to the end of the long expanded section: the minus rides up with it.

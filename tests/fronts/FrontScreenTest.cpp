@@ -26,8 +26,10 @@
 
 #include "platform/net/Reachability.h"
 #include "platform/ui/ActivityViewController.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
@@ -167,6 +169,32 @@ TEST_F(FrontScreenTest, AFailedAdRequestLeavesTheSlotFreeToAskAgainAtItsNextDisp
     front->reloadCollectionView();
     harness->window().commit();
     EXPECT_EQ(front->requestedAdKeys().size(), 1u);
+
+    // Answered, the ad stays with its slot through reloads (a rotation's),
+    // whichever views show it and whichever views are reused meanwhile.
+    auto shownSlot = [&] {
+        for (auto const& view :
+            front->collectionView()->visibleSupplementaryViewsOfKind(std::string(HVQCollectionElementKindAdView)))
+            if (auto ad = std::dynamic_pointer_cast<HVQReusableAdView>(view); ad && ad->adIdentifier() == key)
+                return ad;
+        return std::shared_ptr<HVQReusableAdView>();
+    };
+    ASSERT_TRUE(harness->runUntil([&] {
+        auto shown = shownSlot();
+        return shown && shown->childViewController();
+    }));
+    auto ad = shownSlot()->childViewController();
+    for (int reload = 0; reload < 3; ++reload) {
+        front->reloadCollectionView();
+        harness->window().commit();
+        harness->runUntilIdle();
+        auto shown = shownSlot();
+        ASSERT_TRUE(shown) << reload;
+        EXPECT_EQ(shown->childViewController(), ad) << reload;
+        EXPECT_EQ(ad->view()->superview(), &shown->contentView()) << reload;
+        EXPECT_FALSE(shown->isHidden()) << reload;
+    }
+    EXPECT_EQ(front->requestedAdKeys().size(), 1u);
 }
 
 TEST_F(FrontScreenTest, APaidPostIsPlacedAmongItsSectionsItemsAndShowsItsAd)
@@ -228,6 +256,23 @@ TEST_F(FrontScreenTest, APaidPostIsPlacedAmongItsSectionsItemsAndShowsItsAd)
         std::none_of(after.begin(), after.end(), [](auto const& item) { return hvqfronts::isPaidPostAd(item.get()); }));
 }
 
+TEST_F(FrontScreenTest, TheBarOfAFrontWaitingForItsFirstSectionsCarriesTheNameplate)
+{
+    show();
+    ASSERT_TRUE(front->sections().empty());
+    ASSERT_TRUE(front->hasInitialLoadingIndicator());
+    auto plate = std::dynamic_pointer_cast<ui::ImageView>(front->navigationItem().titleView());
+    ASSERT_TRUE(plate && plate->image());
+    EXPECT_GT(plate->frame().size.width, 100);
+    harness->window().commit();
+    ASSERT_TRUE(harness->writePNG("front-waiting").ok());
+    // Once sections come, the top-news header shows it instead.
+    front->setSections({ fronttest::section(std::string(HVQTopNewsFeedName)), fronttest::section("world") });
+    harness->runUntilIdle();
+    EXPECT_FALSE(front->hasInitialLoadingIndicator());
+    EXPECT_FALSE(front->navigationItem().titleView());
+}
+
 TEST_F(FrontScreenTest, ARefreshEndingWithNewSectionsFillsTheEmptyFrontHomepageFirst)
 {
     startBackend();
@@ -245,6 +290,7 @@ TEST_F(FrontScreenTest, ARefreshEndingWithNewSectionsFillsTheEmptyFrontHomepageF
     ASSERT_TRUE(waitForSections());
     EXPECT_FALSE(front->isRefreshing()) << "the download's end ends the refresh";
     EXPECT_FALSE(front->hasInitialLoadingIndicator());
+    EXPECT_FALSE(front->navigationItem().titleView()) << "the top-news header shows the nameplate now";
     EXPECT_TRUE(front->sections().front()->isTopNews()) << "homepage first";
     EXPECT_EQ(front->sections().front()->uniqueFeedName(), HVQTopNewsFeedName);
     // Cells are on screen and the top header sticks under the status bar.

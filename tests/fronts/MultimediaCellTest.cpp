@@ -6,14 +6,18 @@
 #include "demo/ContentGenerator.h"
 #include "media/HVQMediaView.h"
 #include "model/HVQImage.h"
+#include "model/HVQInteractive.h"
 #include "model/HVQNewsVideo.h"
 #include "model/HVQSlideshow.h"
 #include "parsing/HVQAssetParser.h"
 #include "parsing/HVQParserConfiguration.h"
+#include "web/HVQReusableInteractiveView.h"
 
 #include "platform/core/Json.h"
 #include "platform/core/Make.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/Harness.h"
 
 using Cell = HVQiPadMultimediaSectionFrontCell;
 using fronts_test::FrontsTest;
@@ -211,4 +215,47 @@ TEST_F(MultimediaCellTest, MeasuredEqualsDrawnForEveryDemoMediaItem)
             expectMeasuredAsDrawn(*cellFor(item, std::nullopt, width), media->url());
             expectMeasuredAsDrawn(*cellFor(item, lede, width), "lede " + media->url());
         }
+}
+
+TEST_F(MultimediaCellTest, TheDemosInteractivePromoShowsItsTitleWithoutItsHeights)
+{
+    auto config = HVQParserConfiguration::vestralConfiguration({ true, true, false });
+    HVQAssetParser parser;
+    auto content = demo::ContentGenerator({ .seed = 7, .edition = 2 }).generate();
+    std::shared_ptr<HVQInteractive> promo;
+    for (auto const& [name, bytes] : content.feeds) {
+        auto feed = core::Json::parse(bytes);
+        if (!feed.ok() || !feed.value()["assets"].asArray())
+            continue;
+        // Only the promos' own headlines carry heights; links to them name the title alone.
+        std::size_t heights = 0, promos = 0;
+        for (auto at = bytes.find("HeightTablet"); at != std::string::npos; at = bytes.find("HeightTablet", at + 1))
+            ++heights;
+        for (auto const& asset : *feed.value()["assets"].asArray())
+            if (auto const* type = asset["data_type"].asString(); type && *type == "promo")
+                ++promos;
+        EXPECT_EQ(heights, promos) << name;
+        for (auto const& asset : *feed.value()["assets"].asArray()) {
+            auto const* type = asset["data_type"].asString();
+            if (promo || !type || *type != "promo")
+                continue;
+            EXPECT_NE(asset["headline"].asString()->find("HeightTablet"), std::string::npos);
+            promo = std::dynamic_pointer_cast<HVQInteractive>(parser.assetWithDictionary(asset, config.get()));
+        }
+    }
+    ASSERT_TRUE(promo);
+    // The tablet's height read from the headline, which is shown without it.
+    EXPECT_GE(promo->size().height, 300);
+    EXPECT_EQ(promo->body().find("Height"), std::string::npos) << promo->body();
+    EXPECT_EQ(promo->title().find("Height"), std::string::npos) << promo->title();
+    EXPECT_FALSE(promo->title().empty());
+    EXPECT_FALSE(promo->body().empty());
+    // Its cell: the web page's box, named by the title alone.
+    auto cell = core::make<HVQReusableInteractiveView>(gfx::Rect { 0, 0, 330, promo->size().height });
+    cell->setInteractive(promo);
+    harness.window().addSubview(cell);
+    cell->layoutIfNeeded();
+    auto shown = ui::testing::Harness::textOf(*cell);
+    EXPECT_EQ(shown.find("Height"), std::string::npos) << shown;
+    ASSERT_TRUE(harness.writePNG("interactive-cell").ok());
 }

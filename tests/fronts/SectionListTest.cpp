@@ -9,6 +9,8 @@
 #include "model/HVQSection.h"
 
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Window.h"
@@ -156,6 +158,22 @@ TEST_F(SectionListTest, EditingShowsTheBlogsAndLeavingItReranksTheStoreAndReload
     EXPECT_FALSE(navigation->topViewController()->navigationItem().rightBarButtonItem()) << "no settings while editing";
     list->moveRowAtIndexPath(table(), row(0, 1), row(0, 3));
     harness->runUntilIdle();
+    // The rows shown before editing began carry reorder handles too; the
+    // top-news row, which stays put, has none.
+    EXPECT_FALSE(table().cellForRowAtIndexPath(row(0, 0))->reorderControl());
+    for (long r = 1; r < static_cast<long>(list->topSections().size()); ++r) {
+        auto cell = table().cellForRowAtIndexPath(row(0, r));
+        ASSERT_TRUE(cell) << r;
+        ASSERT_TRUE(cell->reorderControl()) << r;
+        EXPECT_FALSE(cell->reorderControl()->isHidden()) << r;
+        EXPECT_GT(cell->reorderControl()->frame().size.width, 0) << r;
+    }
+    // The bar's title is laid out at its own width.
+    auto title = harness->find<ui::Label>([](ui::Label& label) {
+        return label.text() == "Sections" && label.superview() && dynamic_cast<ui::NavigationBar*>(label.superview());
+    });
+    ASSERT_TRUE(title);
+    EXPECT_GT(title->frame().size.width, 40);
     ASSERT_TRUE(harness->writePNG("editing").ok());
     std::vector<std::string> order;
     for (auto const& section : list->topSections())

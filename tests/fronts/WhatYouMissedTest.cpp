@@ -172,3 +172,49 @@ TEST_F(WhatYouMissedTest, NoGroupShowsNoCards)
     auto collection = controller->collectionView();
     EXPECT_EQ(controller->numberOfItemsInSection(*collection, 0), 0);
 }
+
+TEST_F(WhatYouMissedTest, ATapOnACardsCloseButtonDismissesItAndOpensNothing)
+{
+    auto delegate = std::make_shared<StripDelegate>();
+    auto group = std::make_shared<HVQContentWhatYouMissedGroup>();
+    std::vector<std::shared_ptr<HVQAsset>> items;
+    for (auto name : { "One", "Two", "Three" }) {
+        auto article = articleWith(name, "Summary", "By Someone", "Kicker");
+        article->setUrl(std::string("http://x/") + name);
+        items.push_back(article);
+    }
+    group->setWhatYouMissedArticles(items);
+    auto controller = std::make_shared<HVQWhatYouMissedCollectionViewController>(
+        std::make_shared<HVQWhatYouMissedCollectionViewLayout>(ui::InterfaceOrientation::LandscapeLeft), delegate);
+    controller->updateDataSourceWithGroup(group);
+    auto strip = controller->view();
+    strip->setFrame({ 0, 100, 1024, 360 });
+    harness.window().addSubview(strip);
+    harness.window().layoutIfNeeded();
+    auto collection = controller->collectionView();
+    ASSERT_TRUE(collection);
+    auto cell
+        = std::dynamic_pointer_cast<HVQWhatYouMissedCollectionViewCell>(collection->cellForItemAtIndexPath({ 0, 0 }));
+    ASSERT_TRUE(cell);
+    // A quick tap, and a click held as long as a mouse's.
+    ASSERT_TRUE(harness.touches().tap(ui::testing::Harness::centerOf(*cell->closeButton())).ok());
+    harness.advance(1);
+    EXPECT_TRUE(delegate->selected.empty());
+    EXPECT_EQ(delegate->dismissed, (std::vector<std::string> { "One" }));
+    EXPECT_EQ(collection->numberOfItemsInSection(0), 2);
+    cell = std::dynamic_pointer_cast<HVQWhatYouMissedCollectionViewCell>(collection->cellForItemAtIndexPath({ 0, 1 }));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(harness.touches().longPress(ui::testing::Harness::centerOf(*cell->closeButton()), 0.3).ok());
+    harness.advance(1);
+    EXPECT_TRUE(delegate->selected.empty());
+    EXPECT_EQ(delegate->dismissed, (std::vector<std::string> { "One", "Three" }));
+    EXPECT_EQ(collection->numberOfItemsInSection(0), 1);
+    // A tap on the card itself still opens its story.
+    cell = std::dynamic_pointer_cast<HVQWhatYouMissedCollectionViewCell>(collection->cellForItemAtIndexPath({ 0, 0 }));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(harness.touches().tap(ui::testing::Harness::centerOf(*cell->whatYouMissedView())).ok());
+    harness.advance(1);
+    EXPECT_EQ(delegate->selected, (std::vector<std::string> { "Two" }));
+    harness.window().layoutIfNeeded();
+    ASSERT_TRUE(harness.writePNG("icymi-after-dismissal").ok());
+}

@@ -92,6 +92,18 @@ TEST_F(MediaTest, InfoTextsByKindAndContext)
     picture->setCredit("Jo Lind");
     EXPECT_EQ(textOf(HVQMediaView::infoStringForMultimedia(*picture, 1)), "Harbour at dawn JO LIND");
     EXPECT_EQ(textOf(HVQMediaView::infoStringForMultimedia(*picture, 0)), "JO LIND");
+    // Credits and kickers take the full Unicode case mapping, letter by letter.
+    for (auto const& [credit, shown] : std::vector<std::pair<std::string, std::string>> {
+             { "Bogdan \u00C1lvarez-N\u00FA\u00F1ez for Hovaquin", "BOGDAN \u00C1LVAREZ-N\u00DA\u00D1EZ FOR HOVAQUIN" },
+             { "Stra\u00DFe", "STRASSE" },
+             { "\u0441\u0435\u0440\u0433\u0435\u0439", "\u0421\u0415\u0420\u0413\u0415\u0419" } }) {
+        picture->setCredit(credit);
+        EXPECT_EQ(textOf(HVQMediaView::infoStringForMultimedia(*picture, 0)), shown) << credit;
+        picture->setKicker(credit);
+        EXPECT_EQ(textOf(HVQMediaView::attributedKickerWithMultimedia(*picture, 0)), shown) << credit;
+    }
+    picture->setKicker("");
+    picture->setCredit("Jo Lind");
 
     auto slideshow = std::make_shared<HVQSlideshow>();
     slideshow->setCaption("Twelve views");
@@ -248,7 +260,8 @@ TEST_F(MediaTest, MediaViewsRenderByContext)
     harness.window().setBackgroundColor(gfx::Color::whiteColor());
     auto picture = image("http://127.0.0.1:9/f.png", 480, 320);
     picture->setCaption("Fishing boats return to the harbour before the storm.");
-    picture->setCredit("Ana Ruiz");
+    // A credit with letters outside ASCII, capitalised whole.
+    picture->setCredit("Bogdan \u00C1lvarez-N\u00FA\u00F1ez for Hovaquin");
     download(*picture, gfx::Color::rgba(0.25, 0.5, 0.7));
     auto slideshow = std::make_shared<HVQSlideshow>();
     slideshow->setTitle("The Coast");
@@ -279,6 +292,6 @@ TEST_F(MediaTest, MediaViewsRenderByContext)
     harness.runUntil([&] { return views[0]->isLoaded() && views[2]->isLoaded() && views[3]->isLoaded(); });
     harness.runUntilIdle();
     EXPECT_EQ(ui::testing::Harness::textOf(*views[0]->infoView()),
-        "Fishing boats return to the harbour before the storm. ANA RUIZ");
+        "Fishing boats return to the harbour before the storm. BOGDAN \u00C1LVAREZ-N\u00DA\u00D1EZ FOR HOVAQUIN");
     ASSERT_TRUE(harness.writePNG("media-views"));
 }

@@ -1,5 +1,6 @@
 #include "ModelTestSupport.h"
 
+#include "model/HVQArticle.h"
 #include "model/HVQArticleInteractive.h"
 #include "model/HVQRankableInteractive.h"
 #include "model/HVQTwitterTweetInteractive.h"
@@ -374,4 +375,26 @@ TEST_F(MultimediaTest, URLsSurviveAnArchiveWhetherOrNotTheyMatch)
         EXPECT_EQ(decoded->url(), c.laterURL ? c.laterURL : c.url);
         EXPECT_EQ(decoded->canonicalURLString(), c.canonical);
     }
+}
+
+TEST(HVQInteractive, TheTitleShownGoesWithoutTheHeightsItCarries)
+{
+    for (auto const& [title, shown] : std::vector<std::pair<std::string, std::string>> {
+             { "The Strange Case of the Gene Therapy, HeightTablet 440, HeightPhone 250",
+                 "The Strange Case of the Gene Therapy" },
+             { "Results,HeightTablet600", "Results" }, { "Map, heightphone 300", "Map" },
+             { "Votes, Seats, and Turnout, HEIGHTTABLET 420", "Votes, Seats, and Turnout" },
+             { "No heights, here", "No heights, here" }, { "HeightTablet 90", "" }, { "", "" } })
+        EXPECT_EQ(HVQInteractive::titleWithoutHeights(title), shown) << title;
+
+    HVQRankableInteractive interactive;
+    interactive.setTitle("Results, HeightTablet 440, HeightPhone 250");
+    interactive.setBody("Results, HeightTablet 440, HeightPhone 250");
+    auto article = std::make_shared<HVQArticle>();
+    article->setHeadline("Results, HeightTablet 440, HeightPhone 250");
+    interactive.setArticle(article);
+    interactive.removeHeightsFromTitles();
+    EXPECT_EQ(interactive.title(), "Results");
+    EXPECT_EQ(interactive.body(), "Results");
+    EXPECT_EQ(article->headline(), "Results");
 }

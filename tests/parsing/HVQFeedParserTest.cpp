@@ -358,8 +358,11 @@ TEST_F(HVQFeedParserTest, Interactives)
         ASSERT_TRUE(interactive);
         EXPECT_EQ(interactive->size().width, c.width);
         EXPECT_EQ(interactive->size().height, c.height);
+        // What is shown goes without the heights.
+        std::string const shown = std::string_view(c.title).starts_with("Map") ? "Map" : "Plain";
+        EXPECT_EQ(interactive->title(), shown);
         EXPECT_EQ(interactive->numberOfRows(), 0);
-        EXPECT_EQ(interactive->body(), c.title);
+        EXPECT_EQ(interactive->body(), shown);
     }
 
     auto labelled = parser.parseArticleInteractiveFromDictionary(

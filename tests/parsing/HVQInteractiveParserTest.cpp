@@ -167,5 +167,7 @@ TEST(HVQInteractiveParser, TranslatedInteractivesHaveTheirKindsClass)
         parser.interactiveWithDictionary(json(promo("x,HeightPhone40", true)), phone.get()));
     ASSERT_TRUE(rankable);
     EXPECT_EQ(rankable->size().height, 40);
+    // The heights read, the body shown goes without them.
+    EXPECT_EQ(rankable->body(), "x");
     EXPECT_FALSE(parser.interactiveWithDictionary(json("{}"), phone.get()));
 }

@@ -784,6 +784,9 @@ Builder::Story const& Builder::story(int section, int index)
     if (s.kind != StoryKind::Article) {
         s.headline
             = s.document["headline"].asString() ? std::string(*s.document["headline"].asString()) : std::string();
+        // Links name a promo by its title, without the heights its headline carries.
+        if (auto heights = s.headline.find(", HeightTablet"); heights != std::string::npos)
+            s.headline.erase(heights);
         s.url = s.document["url"].asString() ? std::string(*s.document["url"].asString()) : std::string();
         stored = std::move(s);
     }

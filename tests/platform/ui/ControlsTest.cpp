@@ -127,6 +127,21 @@ TEST(Label, MeasuresWrapsAndTruncates)
     EXPECT_LE(one.width, 300);
     EXPECT_GT(many.height, one.height * 1.5);
     EXPECT_EQ(many.width, std::ceil(many.width));
+    // Sized to fit without a width, a centred or right-aligned label (a bar's
+    // title) measures its text as a left-aligned one does.
+    auto plain = core::make<Label>();
+    plain->setFont(text::Font::boldSystemFont(17));
+    plain->setText("Sections");
+    auto const natural = plain->sizeThatFits({});
+    EXPECT_GT(natural.width, 40);
+    for (auto alignment : { text::TextAlignment::Center, text::TextAlignment::Right }) {
+        auto aligned = core::make<Label>();
+        aligned->setFont(text::Font::boldSystemFont(17));
+        aligned->setText("Sections");
+        aligned->setTextAlignment(alignment);
+        aligned->sizeToFit();
+        EXPECT_EQ(aligned->frame().size, natural) << int(alignment);
+    }
     label->setNumberOfLines(2);
     auto two = label->sizeThatFits({ 300, 0 });
     EXPECT_NEAR(two.height, 2 * one.height, 1);
