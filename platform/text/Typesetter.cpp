@@ -2,9 +2,11 @@
 
 #include "platform/gfx/Image.h"
 #include "platform/text/Font.h"
+#include "platform/text/FontFace.h"
 #include "platform/text/TextAttachment.h"
 #include "platform/text/TextStorage.h"
 
+#include <unicode/ubidi.h>
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 
@@ -314,6 +316,64 @@ namespace {
                 s.advance += float(kern);
             target[u] = s;
         }
+    }
+
+    // Shapes text[from, to) of the paragraph as one run in its direction
+    // (kerning and contextual forms across its spaces), the paragraph as
+    // context, and fills the slots of those units.
+    void appendRun(Shape& p, std::u16string_view para, std::size_t from, std::size_t to,
+        std::shared_ptr<Font const> const& font, int ligatures, double kern, bool rightToLeft, FontIndexer& indexer)
+    {
+        ShapingOptions options;
+        options.ligatures = ligatures;
+        options.rightToLeft = rightToLeft;
+        for (std::size_t u = from; u < to; ++u)
+            p.slots[u] = Slot { .flags = SlotNull };
+        for (auto const& run : font->shapeWithFallback(para, from, to - from, options)) {
+            std::uint16_t fontIndex = indexer(p, run.font);
+            for (std::size_t u = run.location; u < run.location + run.length; ++u)
+                p.slots[u].font = fontIndex;
+            // A cluster's glyphs come together (left to right, in either
+            // direction), so its slot points at the first of them.
+            for (auto const& g : run.glyphs) {
+                std::size_t cluster = std::clamp<std::size_t>(g.cluster, from, to - 1);
+                Slot& slot = p.slots[cluster];
+                if (slot.glyphCount == 0)
+                    slot.glyph = std::uint32_t(p.glyphs.size());
+                slot.flags &= std::uint8_t(~SlotNull);
+                slot.glyphCount++;
+                slot.advance += float(g.xAdvance);
+                slot.font = fontIndex;
+                p.glyphs.push_back({ g.glyph, fontIndex, float(g.xAdvance), float(g.xOffset), float(-g.yOffset) });
+            }
+        }
+        for (std::size_t u = from; u < to; ++u) {
+            Slot& slot = p.slots[u];
+            if (kern != 0 && !(slot.flags & SlotNull))
+                slot.advance += float(kern);
+            char32_t c = para[u];
+            if (c >= 0xD800 && c <= 0xDBFF && u + 1 < to && para[u + 1] >= 0xDC00 && para[u + 1] <= 0xDFFF)
+                c = 0x10000 + ((c - 0xD800) << 10) + (para[u + 1] - 0xDC00);
+            if (isSpace(para[u]))
+                slot.flags |= SlotSpace;
+            else if (isLetter(c))
+                slot.flags |= SlotLetter;
+        }
+    }
+
+    // Text with characters of a right-to-left script or a bidirectional
+    // control: only such paragraphs run ICU's bidirectional algorithm.
+    bool mayHaveRightToLeft(std::u16string_view text)
+    {
+        for (char16_t c : text) {
+            if (c < 0x0590)
+                continue;
+            if (c <= 0x08FF || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) || c == 0x200F
+                || c == 0x061C || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)
+                || (c >= 0xD802 && c <= 0xD803) || (c >= 0xD83A && c <= 0xD83B))
+                return true;
+        }
+        return false;
     }
 
     // Shaped paragraphs by their text and attribute runs, per thread: the
@@ -795,10 +855,42 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
     FontIndexer indexer;
     auto& cache = wordCache();
 
+    // Levels of the bidirectional algorithm, when the paragraph may need them.
+    thread_local std::vector<UBiDiLevel> levels;
+    levels.clear();
+    auto direction = p->style.baseWritingDirection();
+    std::u16string_view content = para.substr(0, p->contentLength);
+    if (direction == WritingDirection::RightToLeft || mayHaveRightToLeft(content)) {
+        UErrorCode status = U_ZERO_ERROR;
+        UBiDi* bidi = ubidi_open();
+        UBiDiLevel base = direction == WritingDirection::RightToLeft ? 1
+            : direction == WritingDirection::LeftToRight             ? 0
+                                                                     : UBIDI_DEFAULT_LTR;
+        ubidi_setPara(
+            bidi, reinterpret_cast<UChar const*>(content.data()), std::int32_t(content.size()), base, nullptr, &status);
+        if (U_SUCCESS(status)) {
+            p->baseLevel = ubidi_getParaLevel(bidi);
+            if (ubidi_getDirection(bidi) != UBIDI_LTR || p->baseLevel != 0) {
+                UBiDiLevel const* got = content.empty() ? nullptr : ubidi_getLevels(bidi, &status);
+                if (U_SUCCESS(status) && got)
+                    levels.assign(got, got + content.size());
+                p->bidi = true;
+            }
+        }
+        ubidi_close(bidi);
+    }
+    auto levelAt = [&](std::size_t rel) -> UBiDiLevel { return rel < levels.size() ? levels[rel] : p->baseLevel; };
+
     for (auto const& run : p->layoutRuns) {
         std::size_t runEnd = start + run.end;
         auto const& font = run.font;
         auto const& attachment = run.attachment;
+        // Words come from the cache where shaping them alone gives the run's
+        // glyphs: left to right, in a face whose rules never take in a space.
+        bool rightToLeftInRun = false;
+        for (std::size_t u = run.start; u < std::min(run.end, levels.size()) && !rightToLeftInRun; ++u)
+            rightToLeftInRun = levels[u] != 0;
+        bool byWords = !rightToLeftInRun && font->face().shapesSpaceAlone();
         std::uint32_t space = WordCache::none;
         // The run's space as its first one came out, when one slot of one
         // glyph: the others copy it.
@@ -839,6 +931,16 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                 p->fonts.push_back(nullptr);
                 p->metrics.push_back({ std::max(0.0, b.y + b.height), std::max(0.0, -b.y), 0 });
                 ++k;
+                continue;
+            }
+            if (!byWords) {
+                // Up to the next control or attachment, at one level.
+                std::size_t w = k + 1;
+                while (w < runEnd && !isControl(text[w]) && !(text[w] == TextAttachment::Character && attachment)
+                    && levelAt(w - start) == levelAt(rel))
+                    ++w;
+                appendRun(*p, para, rel, w - start, font, run.ligatures, run.kern, levelAt(rel) % 2 == 1, indexer);
+                k = w;
                 continue;
             }
             bool spaceLike = isSpace(c);
@@ -885,6 +987,9 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
         }
     }
     assignStyles(*p, true);
+    if (p->bidi)
+        for (std::size_t u = 0; u < p->length; ++u)
+            p->slots[u].level = levelAt(u);
     if (p->fonts.empty()) {
         auto f = fontAt(storage, start > 0 ? start - 1 : start);
         p->fonts.push_back(f);

@@ -50,7 +50,7 @@ namespace detail {
         std::uint16_t font = 0; // into fonts and metrics
         std::uint16_t style = 0;
         std::uint8_t flags = 0;
-        std::uint8_t spare = 0; // fills the slot's last byte, so a paragraph's slots clear as one block
+        std::uint8_t level = 0; // bidirectional embedding level: odd runs right to left
     };
 
     struct Metrics {
@@ -106,6 +106,8 @@ namespace detail {
         std::vector<Style> styles; // one per attribute run; slots index them
         std::vector<LayoutRun> layoutRuns;
         bool uniformMetrics = false; // one face's, nothing raised or lowered
+        bool bidi = false; // some slot's level is not 0: lines reorder for display
+        std::uint8_t baseLevel = 0; // 1 for a right-to-left paragraph
     };
 
     // A shape where its paragraph starts in a storage.
