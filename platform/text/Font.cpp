@@ -344,7 +344,8 @@ namespace {
             i += units;
         }
         // The strong script after each code point, from the end.
-        std::vector<UScriptCode> after(out.size() + 1, USCRIPT_COMMON);
+        thread_local std::vector<UScriptCode> after;
+        after.assign(out.size() + 1, USCRIPT_COMMON);
         for (std::size_t k = out.size(); k-- > 0;) {
             UScriptCode s = out[k].script;
             after[k] = (s == USCRIPT_COMMON || s == USCRIPT_INHERITED) ? after[k + 1] : s;
@@ -403,8 +404,29 @@ std::vector<ShapedRun> Font::shapeWithFallback(
     };
     std::vector<Item> items;
     auto& registry = FontRegistry::shared();
+    // Latin, Greek and Cyrillic alone (most text) have no script runs to
+    // find: a face per character, compared by address.
+    bool plain = std::all_of(text.begin() + long(location), text.begin() + long(end),
+        [](char16_t c) { return c < 0x0300 || (c >= 0x0370 && c < 0x0530); });
+    if (plain) {
+        FontFace const* last = nullptr;
+        for (std::size_t i = location; i < end; ++i) {
+            char32_t c = text[i];
+            FontFace const* face = m_face.get();
+            if (last && isControl(c))
+                face = last;
+            else if (!isControl(c) && !m_face->hasGlyph(c))
+                face = registry.fallbackFace(c, m_face).get();
+            if (face != last)
+                items.push_back(
+                    { i, face == m_face.get() ? m_face : registry.fallbackFace(c, m_face), USCRIPT_COMMON });
+            last = face;
+        }
+    }
     thread_local std::vector<CodePoint> points;
-    resolveScripts(text, location, end, points);
+    points.clear();
+    if (!plain)
+        resolveScripts(text, location, end, points);
     std::shared_ptr<FontFace const> previous;
     UScriptCode previousScript = USCRIPT_COMMON;
     std::shared_ptr<FontFace const> scriptFace;

@@ -1074,9 +1074,10 @@ void LayoutManager::truncate(Fragment& f, ShapedParagraph const& p, double avail
     f.tabs.clear();
     double total = used + ellipsisWidth + suffix;
     double slack = std::max(0.0, available - total);
-    double offset = p.shape->style.alignment() == TextAlignment::Center ? slack / 2
-        : p.shape->style.alignment() == TextAlignment::Right            ? slack
-                                                                        : 0;
+    auto alignment = p.shape->style.alignment();
+    if (alignment == TextAlignment::Natural && p.shape->baseLevel % 2 == 1)
+        alignment = TextAlignment::Right;
+    double offset = alignment == TextAlignment::Center ? slack / 2 : alignment == TextAlignment::Right ? slack : 0;
     double pad = (f.rect.width() - available) / 2;
     f.glyphX = f.rect.minX() + pad + offset;
     f.ellipsisX = f.glyphX + used;
@@ -1095,8 +1096,12 @@ namespace {
         std::size_t tab = 0;
         for (std::size_t k = 0; k < f.length; ++k) {
             std::size_t i = rel + k;
-            if (p.start + i >= f.visibleEnd && p.start + i < f.resumeAt)
+            if (p.start + i >= f.visibleEnd && p.start + i < f.resumeAt) {
+                // In a bidirectional line the first hidden character stands for the ellipsis.
+                if (p.shape->bidi && p.start + i == f.visibleEnd)
+                    out[k] = f.ellipsisWidth;
                 continue;
+            }
             Slot const& s = p.shape->slots[i];
             double advance = s.advance;
             if (s.flags & detail::SlotTab) {
@@ -1125,8 +1130,10 @@ namespace {
         std::vector<double> advances;
         unitAdvances(f, p, advances);
         std::vector<UBiDiLevel> levels(n);
-        for (std::size_t k = 0; k < n; ++k)
-            levels[k] = p.shape->slots[rel + k].level;
+        for (std::size_t k = 0; k < n; ++k) {
+            bool hidden = f.start + k >= f.visibleEnd && f.start + k < f.resumeAt;
+            levels[k] = hidden ? p.shape->baseLevel : p.shape->slots[rel + k].level;
+        }
         // White space at the line's end and the paragraph's end take the
         // paragraph's direction (rule L1), so they hang at its trailing side.
         double trailing = 0;
@@ -1746,10 +1753,13 @@ void LayoutManager::drawGlyphsForGlyphRange(core::Range range, gfx::Point origin
         }
         if (f.ellipsis && f.ellipsisFont && f.visibleEnd >= a && f.visibleEnd <= b) {
             flush();
+            double ellipsisX = f.ellipsisX;
+            if (p.shape->bidi && f.visibleEnd < fEnd)
+                ellipsisX = carets[f.visibleEnd - f.start];
             std::size_t at = std::max(std::min(f.visibleEnd, fEnd), f.start + 1) - 1 - p.start;
             auto const& style = p.shape->styles[p.shape->slots[std::min(at, p.shape->slots.size() - 1)].style];
             canvas.drawGlyphs(f.ellipsisFont->face().glyphFace(), f.ellipsisFont->pointSize(),
-                { gfx::Glyph { f.ellipsisGlyph, { origin.x + f.ellipsisX, baseline } } }, colorOf(style));
+                { gfx::Glyph { f.ellipsisGlyph, { origin.x + ellipsisX, baseline } } }, colorOf(style));
         }
         flush();
         // Underlines and strike-throughs, per run, under the visible glyphs.

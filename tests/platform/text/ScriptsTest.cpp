@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 
 using namespace text;
@@ -298,6 +299,45 @@ TEST_F(ScriptsTest, RightToLeftParagraphsAlignToTheRightAndTakeTheStylesDirectio
     };
     EXPECT_LT(xOf(natural[0]), natural[0].glyphs.back().x);
     EXPECT_GT(xOf(forced[0]), forced[0].glyphs.front().x);
+}
+
+TEST_F(ScriptsTest, ARightToLeftLineTruncatesAtItsLeftEnd)
+{
+    auto font = fileFont(dejaVuSans, 20);
+    ASSERT_TRUE(font);
+    ParagraphStyle style;
+    style.setLineBreakMode(LineBreakMode::TruncatingTail);
+    Attributes a = fontAttributes(font);
+    a[std::string(attr::ParagraphStyle)] = AttributeValue(style);
+    std::string text = "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd \u05de\u05d4 "
+                       "\u05e9\u05dc\u05d5\u05de\u05da \u05d4\u05d9\u05d5\u05dd";
+    auto s = stack(AttributedString(std::string_view(text), a), 150);
+    gfx::RecordingCanvas canvas;
+    s.manager->drawGlyphsForGlyphRange({ 0, s.storage->length() }, {}, canvas);
+    auto ellipsisFont = font->fontForCharacter(U'\u2026');
+    auto ellipsis = ellipsisFont->glyph(U'\u2026');
+    std::optional<double> ellipsisX;
+    std::vector<double> letters;
+    for (auto const& op : canvas.displayList().opsOfType<gfx::op::DrawGlyphs>())
+        for (auto const& g : op.glyphs) {
+            if (g.index == ellipsis && op.face == ellipsisFont->face().glyphFace())
+                ellipsisX = g.position.x;
+            else
+                letters.push_back(g.position.x);
+        }
+    ASSERT_TRUE(ellipsisX);
+    ASSERT_FALSE(letters.empty());
+    // The text keeps its start at the right edge; the ellipsis follows it on the left.
+    EXPECT_GE(*ellipsisX, -1e-6);
+    EXPECT_LT(*ellipsisX, *std::min_element(letters.begin(), letters.end()));
+    EXPECT_NEAR(*ellipsisX + s.manager->usedRectForTextContainer(*s.container).width(), 150, 1e-6);
+    auto first = font->glyph(U'\u05e9');
+    gfx::RecordingCanvas again;
+    s.manager->drawGlyphsForGlyphRange({ 0, 1 }, {}, again);
+    auto ops = again.displayList().opsOfType<gfx::op::DrawGlyphs>();
+    ASSERT_FALSE(ops.empty());
+    EXPECT_EQ(ops.front().glyphs.front().index, first);
+    EXPECT_NEAR(ops.front().glyphs.front().position.x + font->advance(first), 150, 1e-6);
 }
 
 TEST_F(ScriptsTest, HitTestingCaretsAndSelectionFollowTheVisualOrder)
