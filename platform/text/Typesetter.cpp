@@ -241,6 +241,80 @@ namespace {
         return word;
     }
 
+    // Shapes several words in one call, a space between each: in a face whose
+    // rules never take in a space (the only faces shaped by words) each word
+    // comes out as it does alone, and one call costs much less than one per word.
+    void shapeWords(std::shared_ptr<Font const> const& font, std::span<std::u16string_view const> words, int ligatures,
+        std::vector<Word>& out)
+    {
+        out.assign(words.size(), Word {});
+        thread_local std::u16string batch;
+        thread_local std::vector<std::uint32_t> wordOf; // per unit of the batch; none for a separator
+        constexpr std::uint32_t separator = ~std::uint32_t(0);
+        batch.clear();
+        wordOf.clear();
+        std::vector<std::size_t> starts;
+        starts.reserve(words.size());
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            if (k > 0) {
+                batch += u' ';
+                wordOf.push_back(separator);
+            }
+            starts.push_back(batch.size());
+            batch.append(words[k]);
+            wordOf.insert(wordOf.end(), words[k].size(), std::uint32_t(k));
+            out[k].slots.assign(words[k].size(), Slot { .flags = SlotNull });
+        }
+        ShapingOptions options;
+        options.ligatures = ligatures;
+        for (auto const& run : font->shapeWithFallback(batch, 0, batch.size(), options)) {
+            std::uint32_t lastWord = separator;
+            std::uint16_t fontIndex = 0;
+            auto fontIn = [&](Word& word) {
+                auto found = std::find_if(
+                    word.fonts.begin(), word.fonts.end(), [&](auto const& f) { return f.get() == run.font.get(); });
+                if (found != word.fonts.end())
+                    return std::uint16_t(found - word.fonts.begin());
+                word.fonts.push_back(run.font);
+                return std::uint16_t(word.fonts.size() - 1);
+            };
+            for (std::size_t u = run.location; u < run.location + run.length; ++u)
+                if (wordOf[u] != separator) {
+                    Word& word = out[wordOf[u]];
+                    word.slots[u - starts[wordOf[u]]].font = fontIn(word);
+                }
+            for (auto const& g : run.glyphs) {
+                std::size_t cluster = std::min<std::size_t>(g.cluster, batch.size() - 1);
+                std::uint32_t k = wordOf[cluster];
+                if (k == separator)
+                    continue;
+                Word& word = out[k];
+                if (k != lastWord) {
+                    fontIndex = fontIn(word);
+                    lastWord = k;
+                }
+                Slot& slot = word.slots[cluster - starts[k]];
+                if (slot.glyphCount == 0)
+                    slot.glyph = std::uint32_t(word.glyphs.size());
+                slot.flags &= std::uint8_t(~SlotNull);
+                slot.glyphCount++;
+                slot.advance += float(g.xAdvance);
+                slot.font = fontIndex;
+                word.glyphs.push_back({ g.glyph, fontIndex, float(g.xAdvance), float(g.xOffset), float(-g.yOffset) });
+            }
+        }
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            auto text = words[k];
+            for (std::size_t u = 0; u < text.size(); ++u) {
+                char32_t c = text[u];
+                if (c >= 0xD800 && c <= 0xDBFF && u + 1 < text.size() && text[u + 1] >= 0xDC00 && text[u + 1] <= 0xDFFF)
+                    c = 0x10000 + ((c - 0xD800) << 10) + (text[u + 1] - 0xDC00);
+                if (isLetter(c))
+                    out[k].slots[u].flags |= SlotLetter;
+            }
+        }
+    }
+
     // The paragraph's index of a font, added when new; the last one asked is remembered.
     struct FontIndexer {
         Font const* lastFont = nullptr;
@@ -891,6 +965,51 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
         for (std::size_t u = run.start; u < std::min(run.end, levels.size()) && !rightToLeftInRun; ++u)
             rightToLeftInRun = levels[u] != 0;
         bool byWords = !rightToLeftInRun && font->face().shapesSpaceAlone();
+        // The run's words: where the one starting at k ends, and its hash.
+        auto plain = [](char16_t d) { return d > u' ' && d < 0x7F; };
+        auto wordEnd = [&](std::size_t k, std::uint64_t& units) {
+            std::size_t w = k;
+            units = WordCache::unitsHash;
+            while (w < runEnd
+                && (plain(text[w])
+                    || (!isSpace(text[w]) && !isControl(text[w])
+                        && !(text[w] == TextAttachment::Character && attachment))))
+                units = WordCache::hashUnit(units, text[w++]);
+            return w;
+        };
+        if (byWords) {
+            // The words the cache lacks, shaped together before the run is put together.
+            thread_local std::vector<std::u16string_view> missing;
+            thread_local std::vector<std::uint64_t> missingHashes;
+            thread_local std::vector<Word> shaped;
+            missing.clear();
+            missingHashes.clear();
+            for (std::size_t k = start + run.start; k < runEnd;) {
+                char16_t c = text[k];
+                if (isSpace(c) || isControl(c) || (c == TextAttachment::Character && attachment)) {
+                    ++k;
+                    continue;
+                }
+                std::uint64_t units = 0;
+                std::size_t w = wordEnd(k, units);
+                std::u16string_view piece(text.data() + k, w - k);
+                auto hash = WordCache::hashOf(font.get(), run.ligatures, units);
+                bool known = piece.size() > maxCachedWordLength
+                    || cache.find(hash, font.get(), run.ligatures, piece) != WordCache::none;
+                for (std::size_t m = 0; m < missing.size() && !known; ++m)
+                    known = missingHashes[m] == hash && missing[m] == piece;
+                if (!known) {
+                    missing.push_back(piece);
+                    missingHashes.push_back(hash);
+                }
+                k = w;
+            }
+            if (missing.size() > 1) {
+                shapeWords(font, missing, run.ligatures, shaped);
+                for (std::size_t m = 0; m < missing.size(); ++m)
+                    cache.add(missingHashes[m], font, run.ligatures, missing[m], shaped[m]);
+            }
+        }
         std::uint32_t space = WordCache::none;
         // The run's space as its first one came out, when one slot of one
         // glyph: the others copy it.
@@ -950,12 +1069,7 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                 units = WordCache::hashUnit(units, c);
                 w = k + 1;
             } else {
-                auto plain = [](char16_t d) { return d > u' ' && d < 0x7F; };
-                while (w < runEnd
-                    && (plain(text[w])
-                        || (!isSpace(text[w]) && !isControl(text[w])
-                            && !(text[w] == TextAttachment::Character && attachment))))
-                    units = WordCache::hashUnit(units, text[w++]);
+                w = wordEnd(k, units);
             }
             std::u16string_view piece(text.data() + k, w - k);
             auto cachedWord = [&] {
