@@ -1,7 +1,9 @@
 #pragma once
 
-// The typesetter's shaped paragraphs: one slot per UTF-16 unit, shaped by
-// HarfBuzz through a per-thread cache of words, with ICU's line breaks.
+// The typesetter's shaped paragraphs: one slot per UTF-16 unit in logical
+// order, with ICU's bidirectional levels and line breaks. HarfBuzz shapes each
+// run in its direction, whole where its face's rules take in the space, else
+// word by word through a per-thread cache of words.
 // Internal to the text area.
 
 #include "platform/gfx/Color.h"
