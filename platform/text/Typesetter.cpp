@@ -129,8 +129,12 @@ namespace {
                 std::span(m_glyphs).subspan(e.glyph, e.glyphCount) };
         }
 
+        // Changes whenever the cache empties, which invalidates every index it gave.
+        std::uint64_t generation() const { return m_generation; }
+
         void clear()
         {
+            ++m_generation;
             m_table.assign(m_table.size(), none);
             m_entries.clear();
             m_texts.clear();
@@ -180,6 +184,7 @@ namespace {
         std::vector<Slot> m_slots;
         std::vector<GlyphRec> m_glyphs;
         std::vector<std::shared_ptr<Font const>> m_fonts;
+        std::uint64_t m_generation = 0;
     };
     WordCache& wordCache()
     {
@@ -955,6 +960,10 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
     }
     auto levelAt = [&](std::size_t rel) -> UBiDiLevel { return rel < levels.size() ? levels[rel] : p->baseLevel; };
 
+    // Per word of a run shaped by words, the cache's index of its shape.
+    thread_local std::vector<std::uint32_t> planned;
+    std::uint64_t plannedGeneration = 0;
+    constexpr std::uint32_t pendingWord = 1u << 31; // a word shaped below, by its place among the missing
     for (auto const& run : p->layoutRuns) {
         std::size_t runEnd = start + run.end;
         auto const& font = run.font;
@@ -984,6 +993,8 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
             thread_local std::vector<Word> shaped;
             missing.clear();
             missingHashes.clear();
+            planned.clear();
+            plannedGeneration = cache.generation();
             for (std::size_t k = start + run.start; k < runEnd;) {
                 char16_t c = text[k];
                 if (isSpace(c) || isControl(c) || (c == TextAttachment::Character && attachment)) {
@@ -994,22 +1005,43 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                 std::size_t w = wordEnd(k, units);
                 std::u16string_view piece(text.data() + k, w - k);
                 auto hash = WordCache::hashOf(font.get(), run.ligatures, units);
-                bool known = piece.size() > maxCachedWordLength
-                    || cache.find(hash, font.get(), run.ligatures, piece) != WordCache::none;
-                for (std::size_t m = 0; m < missing.size() && !known; ++m)
-                    known = missingHashes[m] == hash && missing[m] == piece;
-                if (!known) {
+                if (piece.size() > maxCachedWordLength) {
+                    k = w;
+                    continue;
+                }
+                std::uint32_t found = cache.find(hash, font.get(), run.ligatures, piece);
+                for (std::size_t m = 0; m < missing.size() && found == WordCache::none; ++m)
+                    if (missingHashes[m] == hash && missing[m] == piece)
+                        found = pendingWord | std::uint32_t(m);
+                if (found == WordCache::none) {
+                    found = pendingWord | std::uint32_t(missing.size());
                     missing.push_back(piece);
                     missingHashes.push_back(hash);
                 }
+                planned.push_back(found);
                 k = w;
             }
+            thread_local std::vector<std::uint32_t> added;
+            added.clear();
             if (missing.size() > 1) {
                 shapeWords(font, missing, run.ligatures, shaped);
                 for (std::size_t m = 0; m < missing.size(); ++m)
-                    cache.add(missingHashes[m], font, run.ligatures, missing[m], shaped[m]);
+                    added.push_back(cache.add(missingHashes[m], font, run.ligatures, missing[m], shaped[m]));
+            } else if (missing.size() == 1) {
+                added.push_back(cache.add(
+                    missingHashes[0], font, run.ligatures, missing[0], shapeWord(font, missing[0], run.ligatures)));
             }
+            for (auto& index : planned)
+                if (index & pendingWord)
+                    index = added[index & ~pendingWord];
         }
+        // The planned words stand while the cache has not emptied since.
+        std::size_t nextPlanned = 0;
+        auto plannedWord = [&]() -> std::uint32_t {
+            if (!byWords || cache.generation() != plannedGeneration || nextPlanned >= planned.size())
+                return WordCache::none;
+            return planned[nextPlanned++];
+        };
         std::uint32_t space = WordCache::none;
         // The run's space as its first one came out, when one slot of one
         // glyph: the others copy it.
@@ -1091,7 +1123,9 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                 if (word.slots.size() == 1 && word.glyphs.size() == 1 && p->slots[rel].glyphCount == 1)
                     spaceShape.emplace(p->slots[rel], p->glyphs.back());
             } else if (piece.size() <= maxCachedWordLength) {
-                appendWord(*p, cache.word(cachedWord()), rel, run.kern, indexer);
+                // The look-ahead above planned words alone, not the other white space.
+                std::uint32_t index = spaceLike ? WordCache::none : plannedWord();
+                appendWord(*p, cache.word(index != WordCache::none ? index : cachedWord()), rel, run.kern, indexer);
             } else {
                 appendWord(*p, viewOf(shapeWord(font, piece, run.ligatures)), rel, run.kern, indexer);
             }

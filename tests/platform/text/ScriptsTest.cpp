@@ -499,6 +499,26 @@ TEST_F(ScriptsTest, AWordTooWideBreaksAtAHyphenationPoint)
     }
 }
 
+TEST_F(ScriptsTest, WordsBetweenOtherWhiteSpaceKeepTheirOwnGlyphs)
+{
+    // Words the cache lacks are shaped ahead together; each must still get
+    // its own glyphs, whatever white space stands between them.
+    auto font = Font::named("HVQOrvane-Regular", 20);
+    ASSERT_TRUE(font);
+    std::u16string text = u"ab\u00a0cde fgh\u2009ij\u3000klm ab\u00a0nop";
+    auto s = stack(AttributedString(text, fontAttributes(font)), 1000);
+    gfx::RecordingCanvas canvas;
+    s.manager->drawGlyphsForGlyphRange({ 0, text.size() }, {}, canvas);
+    std::vector<std::uint32_t> drawn, expected;
+    for (auto const& op : canvas.displayList().opsOfType<gfx::op::DrawGlyphs>())
+        for (auto const& g : op.glyphs)
+            drawn.push_back(g.index);
+    for (char16_t c : text)
+        if (c >= u'a' && c <= u'z')
+            expected.push_back(font->glyph(c));
+    EXPECT_EQ(drawn, expected);
+}
+
 TEST_F(ScriptsTest, DrawsAParagraphInFiveScripts)
 {
     auto font = Font::named("HVQBrassel-Medium", 26);
