@@ -2,7 +2,8 @@
 // pages with six exclusion rectangles each, beside Pango laying out the same
 // text in the same face at the same width (Pango flows no text around
 // rectangles, so it gets plain pages); then the measure of a three-line
-// headline at 300 points, and the relayout after one attachment is inserted.
+// headline at 300 points, the relayout after one attachment is inserted, and
+// a 100 KB text mixing Latin, Arabic, Hebrew, Japanese and emoji beside Pango.
 
 #include "platform/core/Bundle.h"
 #include "platform/text/Font.h"
@@ -149,8 +150,10 @@ void BM_EnginePaginate(benchmark::State& state)
     bool cold = state.range(0) == 1;
     std::size_t pages = 0, lines = 0;
     for (auto _ : state) {
-        if (cold)
+        if (cold) {
             text::LayoutManager::clearWordCacheForTesting();
+            text::LayoutManager::clearParagraphCacheForTesting();
+        }
         auto p = paginate(string);
         pages = p.pages;
         lines = p.manager->fragmentsForTesting().size();
@@ -159,7 +162,7 @@ void BM_EnginePaginate(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(article().utf8.size()));
     state.counters["pages"] = double(pages);
     state.counters["fragments"] = double(lines);
-    state.SetLabel(cold ? "word cache cleared each time" : "word cache warm");
+    state.SetLabel(cold ? "word and paragraph caches cleared each time" : "caches warm");
 }
 BENCHMARK(BM_EnginePaginate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -242,5 +245,88 @@ void BM_RelayoutAfterAttachmentInsert(benchmark::State& state)
     state.counters["pages"] = double(p.manager->fragmentsForTesting().back().container + 1);
 }
 BENCHMARK(BM_RelayoutAfterAttachmentInsert)->Unit(benchmark::kMillisecond);
+
+// About 100 KB of news text in several scripts: English sentences with
+// Arabic and Hebrew names and quotes, Japanese sentences with their
+// punctuation, and emoji (a skin tone, a family, a flag) in between.
+std::string const& mixedText()
+{
+    static std::string const text = [] {
+        char const* pieces[] = {
+            "The minister said on Tuesday that talks would resume. ",
+            "\u0642\u0627\u0644 \u0627\u0644\u0648\u0632\u064a\u0631 \u0625\u0646 "
+            "\u0627\u0644\u0645\u062d\u0627\u062f\u062b\u0627\u062a \u0633\u062a\u0633\u062a\u0623\u0646\u0641. ",
+            "Residents of \u05ea\u05dc \u05d0\u05d1\u05d9\u05d1 gathered in the square. ",
+            "\u6771\u4eac\u90fd\u306e\u77e5\u4e8b\u306f\u300c\u6539\u9769\u3092\u9032\u3081\u308b\u300d\u3068\u8ff0"
+            "\u3079\u305f\u3002 ",
+            "Fans cheered \U0001F44D\U0001F3FD and posted \U0001F468\u200D\U0001F469\u200D\U0001F467 photos "
+            "\U0001F1E9\U0001F1EA. ",
+            "Markets closed higher after a volatile week of trading. ",
+        };
+        std::mt19937 random(48);
+        std::string out;
+        while (out.size() < 100 * 1024) {
+            int sentences = 4 + int(random() % 6);
+            for (int i = 0; i < sentences; ++i)
+                out += pieces[random() % 6];
+            out += "\n";
+        }
+        return out;
+    }();
+    return text;
+}
+
+void BM_EngineMixedScripts(benchmark::State& state)
+{
+    setUp();
+    auto const& utf8 = mixedText();
+    text::AttributedString string(std::string_view(utf8),
+        { { std::string(text::attr::Font), text::AttributeValue(text::Font::named(faceName, pointSize)) } });
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        text::LayoutManager::clearWordCacheForTesting();
+        text::LayoutManager::clearParagraphCacheForTesting();
+        auto storage = std::make_shared<text::TextStorage>(string);
+        auto manager = std::make_shared<text::LayoutManager>();
+        manager->addTextContainer(
+            std::make_shared<text::TextContainer>(gfx::Size { pageWidth, text::TextContainer::Unlimited }));
+        storage->addLayoutManager(manager);
+        lines = manager->layOutAll().size();
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(utf8.size()));
+    state.counters["lines"] = double(lines);
+    state.SetLabel("caches cleared each time");
+}
+BENCHMARK(BM_EngineMixedScripts)->Unit(benchmark::kMillisecond);
+
+// Pango on the same text, face and width.
+void BM_PangoMixedScripts(benchmark::State& state)
+{
+    auto const& utf8 = mixedText();
+    PangoFontMap* map = pango_cairo_font_map_new();
+    PangoContext* context = pango_font_map_create_context(map);
+    PangoFontDescription* description = pango_font_description_from_string("Noto Serif");
+    pango_font_description_set_absolute_size(description, pointSize * PANGO_SCALE);
+    int lines = 0;
+    for (auto _ : state) {
+        PangoLayout* layout = pango_layout_new(context);
+        pango_layout_set_font_description(layout, description);
+        pango_layout_set_width(layout, int((pageWidth - 10) * PANGO_SCALE));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+        pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        lines = pango_layout_get_line_count(layout);
+        benchmark::DoNotOptimize(logical);
+        g_object_unref(layout);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(utf8.size()));
+    state.counters["lines"] = lines;
+    pango_font_description_free(description);
+    g_object_unref(context);
+    g_object_unref(map);
+}
+BENCHMARK(BM_PangoMixedScripts)->Unit(benchmark::kMillisecond);
 
 }

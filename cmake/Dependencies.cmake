@@ -25,6 +25,12 @@ hvq_pkg(dep_gif libgif)
 hvq_pkg(dep_freetype freetype2)
 hvq_pkg(dep_harfbuzz harfbuzz harfbuzz-icu)
 hvq_pkg(dep_fontconfig fontconfig)
+# libhyphen (Debian's libhyphen-dev) ships no pkg-config file.
+find_path(HVQ_HYPHEN_INCLUDE_DIR hyphen.h REQUIRED)
+find_library(HVQ_HYPHEN_LIBRARY hyphen REQUIRED)
+add_library(dep_hyphen INTERFACE)
+target_include_directories(dep_hyphen INTERFACE ${HVQ_HYPHEN_INCLUDE_DIR})
+target_link_libraries(dep_hyphen INTERFACE ${HVQ_HYPHEN_LIBRARY})
 # The desktop window host only; headless runs never open a display. Its
 # headers only: the host loads the library when it opens a window.
 hvq_pkg(dep_sdl2 sdl2)

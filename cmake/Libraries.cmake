@@ -49,7 +49,9 @@ hvq_library(hvq_platform_net platform/net DEPS hvq_platform_core hvq_platform_se
 hvq_library(hvq_platform_gfx platform/gfx DEPS
   hvq_platform_core PkgConfig::dep_cairo PkgConfig::dep_png PkgConfig::dep_jpeg PkgConfig::dep_gif)
 hvq_library(hvq_platform_text platform/text DEPS
-  hvq_platform_core hvq_platform_gfx PkgConfig::dep_freetype PkgConfig::dep_harfbuzz PkgConfig::dep_fontconfig PkgConfig::dep_icu)
+  hvq_platform_core hvq_platform_gfx PkgConfig::dep_freetype PkgConfig::dep_harfbuzz PkgConfig::dep_fontconfig PkgConfig::dep_icu
+  dep_hyphen)
+target_compile_definitions(hvq_platform_text PRIVATE HVQ_HYPHENATION_PATTERNS="/usr/share/hyphen/hyph_en_US.dic")
 hvq_library(hvq_platform_ui platform/ui DEPS hvq_platform_core hvq_platform_gfx hvq_platform_text dep_sdl2_headers)
 # ui::testing (the harness, the touch and text scripts) ships in the same
 # library, since the headless app runs scripts too.

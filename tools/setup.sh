@@ -25,6 +25,9 @@ packages=(
   libfreetype-dev libharfbuzz-dev libfontconfig-dev python3-fonttools
   fonts-noto-core fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   fonts-roboto-unhinted fonts-roboto-slab fonts-open-sans
+  # text in other scripts: CJK, colour emoji (Hebrew and Arabic faces come with fonts-noto-core),
+  # and the hyphenation patterns words too wide for their line break by
+  fonts-noto-cjk fonts-noto-color-emoji libhyphen-dev hyphen-en-us
   # the text benchmark's comparison (never linked into the app)
   libpango1.0-dev
   # the desktop window, and its test under a virtual X server with real X events and a screen grab

@@ -4,6 +4,8 @@
 #include "platform/text/FontRegistry.h"
 
 #include <harfbuzz/hb.h>
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
 
 #include <algorithm>
 #include <atomic>
@@ -173,9 +175,10 @@ ShapedRun Font::shape(std::u16string_view text, std::size_t location, std::size_
     hb_buffer_clear_contents(buffer);
     hb_buffer_add_utf16(buffer, reinterpret_cast<std::uint16_t const*>(text.data()), static_cast<int>(text.size()),
         static_cast<unsigned>(location), static_cast<int>(length));
+    if (options.script)
+        hb_buffer_set_script(buffer, hb_script_t(options.script));
+    hb_buffer_set_direction(buffer, options.rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_buffer_guess_segment_properties(buffer);
-    // Text here is laid out left to right; no screen shows right-to-left text.
-    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
     hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
 
     std::vector<hb_feature_t> features;
@@ -225,6 +228,165 @@ std::shared_ptr<Font const> Font::fontForCharacter(char32_t codePoint) const
     return FontRegistry::shared().fontForFace(face, m_pointSize);
 }
 
+namespace {
+
+    char32_t codePointAt(std::u16string_view text, std::size_t i, std::size_t end, std::size_t& units)
+    {
+        units = 1;
+        if (isHighSurrogate(text[i]) && i + 1 < end && isLowSurrogate(text[i + 1])) {
+            units = 2;
+            return 0x10000 + ((char32_t(text[i]) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+        }
+        return text[i];
+    }
+
+    // Characters that keep an emoji sequence together: variation selector 16,
+    // the joiner, skin tones, tags and the keycap.
+    bool continuesEmoji(char32_t c)
+    {
+        return c == 0xFE0F || c == 0x200D || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F)
+            || c == 0x20E3;
+    }
+
+    // The language fontconfig is asked in for a script's runs; none for the
+    // scripts the face of the text itself or the fallback list serve.
+    char const* languageOfScript(UScriptCode script)
+    {
+        switch (script) {
+        case USCRIPT_HAN:
+        case USCRIPT_HIRAGANA:
+        case USCRIPT_KATAKANA:
+        case USCRIPT_KATAKANA_OR_HIRAGANA:
+        case USCRIPT_BOPOMOFO:
+            return "ja";
+        case USCRIPT_HANGUL:
+            return "ko";
+        case USCRIPT_HEBREW:
+            return "he";
+        case USCRIPT_ARABIC:
+            return "ar";
+        case USCRIPT_THAI:
+            return "th";
+        case USCRIPT_DEVANAGARI:
+            return "hi";
+        case USCRIPT_BENGALI:
+            return "bn";
+        case USCRIPT_TAMIL:
+            return "ta";
+        case USCRIPT_ARMENIAN:
+            return "hy";
+        case USCRIPT_GEORGIAN:
+            return "ka";
+        case USCRIPT_ETHIOPIC:
+            return "am";
+        default:
+            return nullptr;
+        }
+    }
+
+    bool isCJK(UScriptCode s)
+    {
+        return s == USCRIPT_HAN || s == USCRIPT_HIRAGANA || s == USCRIPT_KATAKANA || s == USCRIPT_KATAKANA_OR_HIRAGANA
+            || s == USCRIPT_BOPOMOFO;
+    }
+
+    // The script a run is itemised by: Chinese and Japanese text is one.
+    UScriptCode runScript(UScriptCode s) { return isCJK(s) ? USCRIPT_HAN : s; }
+
+    bool hasScript(UChar32 c, UScriptCode script) { return uscript_hasScript(c, script); }
+
+    constexpr UScriptCode emojiScript = USCRIPT_SYMBOLS_EMOJI;
+
+    struct CodePoint {
+        std::size_t at;
+        std::size_t units;
+        char32_t c;
+        UScriptCode script;
+    };
+
+    // Each code point's script, with shared characters (spaces, digits,
+    // punctuation, marks) resolved to the text around them: the script of
+    // the character before when it is one they are used with, else the
+    // one after, so 「 before Japanese goes with the Japanese. Emoji
+    // sequences are a script of their own.
+    void resolveScripts(std::u16string_view text, std::size_t location, std::size_t end, std::vector<CodePoint>& out)
+    {
+        out.clear();
+        bool inEmoji = false;
+        for (std::size_t i = location; i < end;) {
+            std::size_t units = 1;
+            char32_t c = codePointAt(text, i, end, units);
+            std::size_t nextUnits = 0;
+            char32_t next = i + units < end ? codePointAt(text, i + units, end, nextUnits) : 0;
+            if (c < 0x80) {
+                // Most text: no look-ups. Only a keycap makes an ASCII character an emoji.
+                bool letter = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+                bool keycap
+                    = (next == 0xFE0F || next == 0x20E3) && ((c >= U'0' && c <= U'9') || c == U'#' || c == U'*');
+                out.push_back({ i, units, c, keycap ? emojiScript : letter ? USCRIPT_LATIN : USCRIPT_COMMON });
+                inEmoji = keycap;
+                i += units;
+                continue;
+            }
+            UErrorCode status = U_ZERO_ERROR;
+            UScriptCode script = uscript_getScript(UChar32(c), &status);
+            if (U_FAILURE(status))
+                script = USCRIPT_COMMON;
+            bool emoji = u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION)
+                || u_hasBinaryProperty(UChar32(c), UCHAR_REGIONAL_INDICATOR)
+                || (u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI) && (next == 0xFE0F || next == 0x20E3));
+            if (inEmoji
+                && (continuesEmoji(c)
+                    || (out.back().c == 0x200D && u_hasBinaryProperty(UChar32(c), UCHAR_EXTENDED_PICTOGRAPHIC))))
+                emoji = true;
+            inEmoji = emoji;
+            out.push_back({ i, units, c, emoji ? emojiScript : runScript(script) });
+            i += units;
+        }
+        // The strong script after each code point, from the end.
+        thread_local std::vector<UScriptCode> after;
+        after.assign(out.size() + 1, USCRIPT_COMMON);
+        for (std::size_t k = out.size(); k-- > 0;) {
+            UScriptCode s = out[k].script;
+            after[k] = (s == USCRIPT_COMMON || s == USCRIPT_INHERITED) ? after[k + 1] : s;
+        }
+        UScriptCode before = USCRIPT_COMMON;
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            auto& cp = out[k];
+            if (cp.script == USCRIPT_INHERITED) {
+                cp.script = before != USCRIPT_COMMON ? before : after[k + 1];
+            } else if (cp.script == USCRIPT_COMMON) {
+                UScriptCode next = after[k + 1];
+                UErrorCode status = U_ZERO_ERROR;
+                UScriptCode extensions[8];
+                int count = cp.c < 0x80 ? 0 : uscript_getScriptExtensions(UChar32(cp.c), extensions, 8, &status);
+                bool shared = U_SUCCESS(status) && count > 0 && !(count == 1 && extensions[0] == USCRIPT_COMMON);
+                auto usedWith = [&](UScriptCode s) {
+                    if (s == USCRIPT_COMMON)
+                        return false;
+                    if (s == USCRIPT_HAN)
+                        return hasScript(UChar32(cp.c), USCRIPT_HAN) || hasScript(UChar32(cp.c), USCRIPT_HIRAGANA)
+                            || hasScript(UChar32(cp.c), USCRIPT_KATAKANA);
+                    return hasScript(UChar32(cp.c), s);
+                };
+                if (!shared)
+                    cp.script = before != USCRIPT_COMMON ? before : next;
+                else if (usedWith(before))
+                    cp.script = before;
+                else if (usedWith(next))
+                    cp.script = next;
+                else
+                    cp.script = before != USCRIPT_COMMON ? before : next;
+                if (cp.script == emojiScript && !continuesEmoji(cp.c))
+                    cp.script = before == emojiScript ? USCRIPT_COMMON : cp.script;
+            } else if (cp.script != emojiScript) {
+                before = cp.script;
+            }
+        }
+    }
+
+}
+
 std::vector<ShapedRun> Font::shapeWithFallback(
     std::u16string_view text, std::size_t location, std::size_t length, ShapingOptions options) const
 {
@@ -232,34 +394,71 @@ std::vector<ShapedRun> Font::shapeWithFallback(
     length = std::min(length, text.size() - location);
     std::size_t end = location + length;
 
-    // Itemise by face: each character takes this face when it has the glyph,
-    // else its fallback; runs of one face are shaped together, with the whole
-    // text as context.
+    // Itemise by script and face: a character takes this face when it has
+    // the glyph, else its script's face, else a fallback of its own; runs of
+    // one face and script are shaped together, with the whole text as context.
     struct Item {
         std::size_t start;
         std::shared_ptr<FontFace const> face;
+        UScriptCode script;
     };
     std::vector<Item> items;
     auto& registry = FontRegistry::shared();
+    // Latin, Greek and Cyrillic alone (most text) have no script runs to
+    // find: a face per character, compared by address.
+    bool plain = std::all_of(text.begin() + long(location), text.begin() + long(end),
+        [](char16_t c) { return c < 0x0300 || (c >= 0x0370 && c < 0x0530); });
+    if (plain) {
+        FontFace const* last = nullptr;
+        for (std::size_t i = location; i < end; ++i) {
+            char32_t c = text[i];
+            FontFace const* face = m_face.get();
+            if (last && isControl(c))
+                face = last;
+            else if (!isControl(c) && !m_face->hasGlyph(c))
+                face = registry.fallbackFace(c, m_face).get();
+            if (face != last)
+                items.push_back(
+                    { i, face == m_face.get() ? m_face : registry.fallbackFace(c, m_face), USCRIPT_COMMON });
+            last = face;
+        }
+    }
+    thread_local std::vector<CodePoint> points;
+    points.clear();
+    if (!plain)
+        resolveScripts(text, location, end, points);
     std::shared_ptr<FontFace const> previous;
-    for (std::size_t i = location; i < end;) {
-        char32_t c = text[i];
-        std::size_t units = 1;
-        if (isHighSurrogate(text[i]) && i + 1 < end && isLowSurrogate(text[i + 1])) {
-            c = 0x10000 + ((char32_t(text[i]) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
-            units = 2;
+    UScriptCode previousScript = USCRIPT_COMMON;
+    std::shared_ptr<FontFace const> scriptFace;
+    UScriptCode scriptFaceOf = USCRIPT_INVALID_CODE;
+    for (auto const& cp : points) {
+        char32_t c = cp.c;
+        if (cp.script != scriptFaceOf) {
+            scriptFaceOf = cp.script;
+            scriptFace = nullptr;
+            if (cp.script == emojiScript)
+                scriptFace = registry.runFace("und-zsye", true);
+            else if (char const* language = languageOfScript(cp.script))
+                scriptFace = registry.runFace(language, false);
         }
         std::shared_ptr<FontFace const> face;
         if (previous && (followsPrevious(c) || isControl(c)))
             face = previous;
         else if (isControl(c) || (c >= 0xD800 && c <= 0xDFFF))
             face = m_face;
+        else if (cp.script == emojiScript && scriptFace && scriptFace->hasGlyph(c))
+            face = scriptFace; // in colour, even where this face has a plain glyph
+        else if (m_face->hasGlyph(c))
+            face = m_face;
+        else if (scriptFace && scriptFace->hasGlyph(c))
+            face = scriptFace;
         else
             face = registry.fallbackFace(c, m_face);
-        if (items.empty() || items.back().face != face)
-            items.push_back({ i, face });
+        bool newScript = cp.script != previousScript && !items.empty();
+        if (items.empty() || items.back().face != face || newScript)
+            items.push_back({ cp.at, face, cp.script });
         previous = face;
-        i += units;
+        previousScript = cp.script;
     }
 
     std::vector<ShapedRun> runs;
@@ -269,7 +468,11 @@ std::vector<ShapedRun> Font::shapeWithFallback(
         std::shared_ptr<Font const> font = items[k].face == m_face
             ? self()
             : std::shared_ptr<Font const>(registry.fontForFace(items[k].face, m_pointSize));
-        runs.push_back(font->shape(text, start, stop - start, options));
+        ShapingOptions itemOptions = options;
+        if (!options.script && items[k].script != USCRIPT_COMMON && items[k].script != emojiScript)
+            if (char const* name = uscript_getShortName(items[k].script))
+                itemOptions.script = hb_script_from_string(name, -1);
+        runs.push_back(font->shape(text, start, stop - start, itemOptions));
     }
     return runs;
 }

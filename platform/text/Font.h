@@ -47,6 +47,8 @@ struct ShapingOptions {
     // The ligature attribute: 0 only required ligatures, 1 standard (default), 2 all.
     int ligatures = 1;
     bool kerning = true;
+    bool rightToLeft = false; // the run's direction; glyphs still come left to right
+    std::uint32_t script = 0; // a HarfBuzz script tag, 0 to guess it from the text
 };
 
 // A face at a point size. Immutable; equal when name and size are. Metrics are
@@ -102,8 +104,11 @@ public:
     {
         return shape(text, 0, text.size(), options);
     }
-    // As shape(), split into runs by font: characters this font lacks go to a
-    // fallback face at the same size.
+    // As shape(), split into runs by script and font: a run of a script this
+    // font lacks takes the one face fontconfig prefers for that script's
+    // language (emoji the colour emoji face), characters that face lacks too
+    // a fallback face of their own, all at this size. Runs come in logical
+    // order, each shaped in the given direction.
     std::vector<ShapedRun> shapeWithFallback(
         std::u16string_view text, std::size_t location, std::size_t length, ShapingOptions = {}) const;
     std::vector<ShapedRun> shapeWithFallback(std::u16string_view text, ShapingOptions options = {}) const

@@ -108,8 +108,14 @@ core::Result<std::vector<std::shared_ptr<FontFace>>> FontFace::load(std::string 
         faceCount = face->num_faces;
 
         char const* postScriptName = FT_Get_Postscript_Name(face);
-        if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 || face->num_glyphs <= 0 || !postScriptName
-            || !*postScriptName)
+        // Colour bitmap faces (emoji) have strikes rather than outlines; HarfBuzz
+        // shapes them at units per em like the rest, and Cairo scales the strike.
+        bool drawable = FT_IS_SCALABLE(face) || (FT_HAS_COLOR(face) && FT_HAS_FIXED_SIZES(face));
+        // FreeType gives a bitmap face no units per em; its head table has them.
+        int unitsPerEm = face->units_per_EM;
+        if (auto* head = static_cast<TT_Header*>(FT_Get_Sfnt_Table(face, FT_SFNT_HEAD)); !unitsPerEm && head)
+            unitsPerEm = head->Units_Per_EM;
+        if (!drawable || unitsPerEm <= 0 || face->num_glyphs <= 0 || !postScriptName || !*postScriptName)
             return fontError(FontManagerError::InvalidFontData, path, "the face has no outlines or no PostScript name");
 
         auto result = std::shared_ptr<FontFace>(new FontFace);
@@ -122,7 +128,7 @@ core::Result<std::vector<std::shared_ptr<FontFace>>> FontFace::load(std::string 
         result->m_bold = face->style_flags & FT_STYLE_FLAG_BOLD;
 
         Metrics& m = result->m_metrics;
-        m.unitsPerEm = face->units_per_EM;
+        m.unitsPerEm = unitsPerEm;
         if (auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
             hhea && (hhea->Ascender || hhea->Descender)) {
             m.ascender = hhea->Ascender;
@@ -210,6 +216,38 @@ std::shared_ptr<gfx::GlyphFace const> FontFace::glyphFace() const
 {
     std::call_once(m_glyphFaceOnce, [&] { m_glyphFace = std::make_shared<CairoGlyphFace>(m_path, m_faceIndex); });
     return m_glyphFace;
+}
+
+bool FontFace::shapesSpaceAlone() const
+{
+    std::call_once(m_spaceOnce, [&] {
+        hb_face_t* face = hb_font_get_face(m_hbFont);
+        hb_codepoint_t space = 0;
+        if (!hb_font_get_nominal_glyph(m_hbFont, U' ', &space)) {
+            m_spaceAlone = true;
+            return;
+        }
+        // A legacy kern table without GPOS is applied by HarfBuzz and may pair the space.
+        hb_blob_t* kern = hb_face_reference_table(face, HB_TAG('k', 'e', 'r', 'n'));
+        bool legacyKern = hb_blob_get_length(kern) > 0 && !hb_ot_layout_has_positioning(face);
+        hb_blob_destroy(kern);
+        bool alone = !legacyKern;
+        hb_set_t* sets[4] = { hb_set_create(), hb_set_create(), hb_set_create(), hb_set_create() };
+        for (hb_tag_t table : { HB_OT_TAG_GSUB, HB_OT_TAG_GPOS }) {
+            unsigned count = hb_ot_layout_table_get_lookup_count(face, table);
+            for (unsigned i = 0; i < count && alone; ++i) {
+                for (auto* set : sets)
+                    hb_set_clear(set);
+                hb_ot_layout_lookup_collect_glyphs(face, table, i, sets[0], sets[1], sets[2], sets[3]);
+                for (auto* set : sets)
+                    alone = alone && !hb_set_has(set, space);
+            }
+        }
+        for (auto* set : sets)
+            hb_set_destroy(set);
+        m_spaceAlone = alone;
+    });
+    return m_spaceAlone;
 }
 
 std::uint32_t FontFace::glyph(char32_t codePoint) const

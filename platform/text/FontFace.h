@@ -58,6 +58,11 @@ public:
     // Horizontal advance in font units.
     std::int32_t advance(std::uint32_t glyph) const;
 
+    // True when no substitution or positioning of the face involves the
+    // space glyph (no kerning pair with a space, no contextual rule across
+    // one), so words shaped alone give the glyphs of the whole run.
+    bool shapesSpaceAlone() const;
+
     // HarfBuzz font at a scale of unitsPerEm; immutable.
     hb_font_t* harfBuzzFont() const { return m_hbFont; }
     // The same face for drawing with Cairo, made on first use.
@@ -75,6 +80,8 @@ private:
     bool m_italic = false;
     bool m_bold = false;
     hb_font_t* m_hbFont = nullptr;
+    mutable std::once_flag m_spaceOnce;
+    mutable bool m_spaceAlone = false;
     mutable std::once_flag m_glyphFaceOnce;
     mutable std::shared_ptr<gfx::GlyphFace const> m_glyphFace;
 };

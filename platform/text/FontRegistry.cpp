@@ -100,6 +100,7 @@ void FontRegistry::resetForTesting()
     registry.m_resolved.clear();
     registry.m_loadedFiles.clear();
     registry.m_fallbacks.clear();
+    registry.m_runFaces.clear();
     registry.m_fonts.clear();
     registry.m_map.reset();
     registry.m_catalogue.reset();
@@ -476,6 +477,54 @@ std::shared_ptr<FontFace const> FontRegistry::fallbackLocked(char32_t codePoint)
         FcCharSetDestroy(charset);
     }
     m_fallbacks[codePoint] = found;
+    return found;
+}
+
+std::shared_ptr<FontFace const> FontRegistry::runFace(std::string_view language, bool color)
+{
+    std::lock_guard lock(m_mutex);
+    std::string key = std::string(language) + (color ? "#color" : "");
+    if (auto it = m_runFaces.find(key); it != m_runFaces.end())
+        return it->second;
+    std::shared_ptr<FontFace const> found;
+    if (FcInit()) {
+        FcPattern* pattern = FcPatternCreate();
+        std::string lang(language);
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<FcChar8 const*>(color ? "emoji" : "sans-serif"));
+        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<FcChar8 const*>(lang.c_str()));
+        if (color)
+            FcPatternAddBool(pattern, FC_COLOR, FcTrue);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcFontSet* set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+        FcLangSet* wanted = FcLangSetCreate();
+        FcLangSetAdd(wanted, reinterpret_cast<FcChar8 const*>(lang.c_str()));
+        for (int i = 0; set && i < set->nfont && !found; ++i) {
+            FcPattern* font = set->fonts[i];
+            // The first face that writes the language: one without it (a Latin
+            // face sorted first for its family) would only send the run on to fallback.
+            FcLangSet* langs = nullptr;
+            if (!color
+                && (FcPatternGetLangSet(font, FC_LANG, 0, &langs) != FcResultMatch
+                    || FcLangSetCompare(langs, wanted) == FcLangDifferentLang))
+                continue;
+            FcBool isColor = FcFalse;
+            if (color && (FcPatternGetBool(font, FC_COLOR, 0, &isColor) != FcResultMatch || !isColor))
+                continue;
+            FcChar8* file = nullptr;
+            int index = 0;
+            if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch)
+                continue;
+            FcPatternGetInteger(font, FC_INDEX, 0, &index);
+            found = loadFaceLocked(reinterpret_cast<char const*>(file), index & 0xFFFF);
+        }
+        FcLangSetDestroy(wanted);
+        if (set)
+            FcFontSetDestroy(set);
+        FcPatternDestroy(pattern);
+    }
+    m_runFaces[key] = found;
     return found;
 }
 

@@ -73,6 +73,14 @@ public:
     // face itself when nothing installed has one. Same answer every time.
     std::shared_ptr<FontFace const> fallbackFace(char32_t codePoint, std::shared_ptr<FontFace const> const& base);
 
+    // The face fontconfig prefers for text in a language (an ISO 639 code:
+    // "ja" for Han and kana, "he", "ar"), or for emoji in colour when color;
+    // null when nothing installed supports it. A run of that script takes
+    // this one face for every character it has, so punctuation shared by
+    // several scripts comes from the face of the text around it. Same
+    // answer every time.
+    std::shared_ptr<FontFace const> runFace(std::string_view language, bool color);
+
     // Fonts by (name, size), so repeated lookups are a hash hit.
     std::shared_ptr<Font> font(std::string_view postScriptName, double pointSize);
     std::shared_ptr<Font> systemFont(SystemFontStyle, double pointSize);
@@ -106,6 +114,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<FontFace const>> m_resolved; // null = known absent
     std::unordered_map<std::string, std::shared_ptr<FontFace const>> m_loadedFiles; // "path#index"
     std::unordered_map<char32_t, std::shared_ptr<FontFace const>> m_fallbacks; // null = none installed
+    std::unordered_map<std::string, std::shared_ptr<FontFace const>> m_runFaces; // null = none installed
     // Looked up by a key made on the stack: the text front asks for a font per field per cell.
     struct KeyHash {
         using is_transparent = void;

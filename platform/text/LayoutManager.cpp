@@ -1,5 +1,6 @@
 #include "platform/text/LayoutManager.h"
 
+#include "platform/core/Log.h"
 #include "platform/gfx/Image.h"
 #include "platform/text/Font.h"
 #include "platform/text/FontFace.h"
@@ -7,6 +8,10 @@
 #include "platform/text/TextContainer.h"
 #include "platform/text/TextStorage.h"
 #include "platform/text/Typesetter.h"
+
+#include <hyphen.h>
+#include <unicode/ubidi.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cmath>
@@ -100,13 +105,79 @@ namespace {
         return k;
     }
 
+    // Debian's US English hyphenation patterns, loaded once; null when not installed.
+    HyphenDict* hyphenationPatterns()
+    {
+        static HyphenDict* const patterns = [] {
+            HyphenDict* dict = hnj_hyphen_load(HVQ_HYPHENATION_PATTERNS);
+            if (!dict)
+                core::log::warning("LayoutManager: no hyphenation patterns at {}", HVQ_HYPHENATION_PATTERNS);
+            return dict;
+        }();
+        return patterns;
+    }
+
+    // Where the patterns let the Latin word [from, to) of the paragraph
+    // break: allowed[u - from] for a break before unit u. False when the
+    // word is not one the patterns can take.
+    bool hyphenationPoints(ShapedParagraph const& p, std::u16string_view text, std::size_t from, std::size_t to,
+        std::vector<bool>& allowed)
+    {
+        HyphenDict* patterns = hyphenationPatterns();
+        if (!patterns || to - from < 4 || to - from > 64)
+            return false;
+        std::string word;
+        std::vector<std::size_t> unitOfByte;
+        for (std::size_t u = from; u < to; ++u) {
+            char16_t c = text[u];
+            if (p.shape->slots[u].flags & detail::SlotNull)
+                continue;
+            if (c >= 0x250)
+                return false;
+            // The patterns are lower case.
+            auto lower = char32_t(u_tolower(UChar32(c)));
+            if (lower < 0x80) {
+                word += char(lower);
+                unitOfByte.push_back(u);
+            } else {
+                word += char(0xC0 | (lower >> 6));
+                word += char(0x80 | (lower & 0x3F));
+                unitOfByte.push_back(u);
+                unitOfByte.push_back(u);
+            }
+        }
+        std::vector<char> hyphens(word.size() + 5, 0);
+        char** rep = nullptr;
+        int* pos = nullptr;
+        int* cut = nullptr;
+        int failed = hnj_hyphen_hyphenate3(
+            patterns, word.data(), int(word.size()), hyphens.data(), nullptr, &rep, &pos, &cut, 2, 3, 2, 2);
+        if (rep) {
+            for (std::size_t i = 0; i < word.size(); ++i)
+                std::free(rep[i]);
+            std::free(rep);
+        }
+        std::free(pos);
+        std::free(cut);
+        if (failed)
+            return false;
+        allowed.assign(to - from + 1, false);
+        for (std::size_t b = 0; b + 1 < word.size(); ++b) {
+            // A break after the character ending at byte b.
+            bool endsCharacter = unitOfByte[b] != unitOfByte[b + 1];
+            if ((hyphens[b] & 1) && endsCharacter)
+                allowed[unitOfByte[b + 1] - from] = true;
+        }
+        return true;
+    }
+
     // A word wider than its line breaks between two letters with a hyphen
     // after the part that stays, as much of the word as fits beside it. The
     // line [s, e) holds width units of the word up to e, which did not fit;
     // nullopt where no hyphen fits between letters (the word then breaks at
     // e without one).
-    std::optional<std::pair<std::size_t, double>> hyphenBreak(
-        ShapedParagraph const& p, std::size_t s, std::size_t e, double width, double available, Hyphen& hyphen)
+    std::optional<std::pair<std::size_t, double>> hyphenBreak(ShapedParagraph const& p, std::u16string_view text,
+        std::size_t s, std::size_t e, double width, double available, Hyphen& hyphen)
     {
         if (e <= s + 1 || e >= p.shape->contentLength)
             return std::nullopt;
@@ -116,6 +187,30 @@ namespace {
         hyphen.font = font->fontForCharacter(U'-');
         hyphen.glyph = hyphen.font->glyph(U'-');
         hyphen.width = hyphen.font->advance(hyphen.glyph);
+        // The whole word, which may have begun on an earlier line.
+        std::size_t from = e, to = e;
+        auto inWord = [&](std::size_t u) {
+            return (p.shape->slots[u].flags & (detail::SlotLetter | detail::SlotNull)) != 0
+                && !(p.shape->slots[u].flags & detail::SlotSpace);
+        };
+        while (from > 0 && inWord(from - 1))
+            --from;
+        while (to < p.shape->contentLength && inWord(to))
+            ++to;
+        std::vector<bool> allowed;
+        if (hyphenationPoints(p, text, from, to, allowed)) {
+            // The last point of the patterns that fits.
+            double w = width;
+            for (std::size_t cut = e; cut > s;) {
+                std::size_t before = clusterBefore(p, cut);
+                if (cut > from && cut < to && allowed[cut - from] && before > s
+                    && w + hyphen.width <= available + epsilon)
+                    return std::pair { cut, w + hyphen.width };
+                w -= p.shape->slots[before].advance;
+                cut = before;
+            }
+        }
+        // None fits: between any two letters, as much as fits.
         for (std::size_t cut = e; cut > s;) {
             before = clusterBefore(p, cut);
             if (before <= s)
@@ -214,8 +309,8 @@ namespace {
     }
 
     // Fills one segment greedily from s. mustPlace: place at least one cluster.
-    Fill fill(ShapedParagraph const& p, std::size_t s, double available, bool mustPlace, bool charWrap, bool noWrap,
-        double tabOrigin, std::vector<std::pair<std::uint32_t, float>>& tabs)
+    Fill fill(ShapedParagraph const& p, std::u16string_view text, std::size_t s, double available, bool mustPlace,
+        bool charWrap, bool noWrap, double tabOrigin, std::vector<std::pair<std::uint32_t, float>>& tabs)
     {
         tabs.clear();
         Fill result;
@@ -269,13 +364,16 @@ namespace {
                     e = s + 1;
                     while (e < n && (slots[e].flags & detail::SlotNull))
                         ++e;
+                    // A cluster alone on its line: the spaces after it hang there.
+                    while (e < n && (slots[e].flags & detail::SlotSpace) && !(slots[e].flags & detail::SlotControl))
+                        ++e;
                 }
                 result.end = e;
                 result.used = st.used;
                 result.spaces = st.spacesUsed;
                 Hyphen hyphen;
                 if (!charWrap && tabs.empty() && st.spacesSeen == 0 && e == i) {
-                    if (auto cut = hyphenBreak(p, s, e, st.x, available, hyphen)) {
+                    if (auto cut = hyphenBreak(p, text, s, e, st.x, available, hyphen)) {
                         result.end = e = cut->first;
                         result.used = cut->second;
                         result.hyphen = std::move(hyphen);
@@ -721,7 +819,7 @@ bool LayoutManager::layOutNextLine()
                 full = true;
                 break;
             }
-            if (y + before + lineHeight > height + epsilon || !(width > 0)) {
+            if (y + before + lineHeight > height + epsilon || !(ct ? width > 0 : width >= 0)) {
                 full = true;
                 break;
             }
@@ -729,6 +827,13 @@ bool LayoutManager::layOutNextLine()
             c.freeSegments(y, y + before + lineHeight, left, right, segments, &blockingBottom);
             if (!segments.empty())
                 break;
+            // A container narrower than its padding and one point still takes
+            // a cluster a line, as the platform places them.
+            double lo = std::max(0.0, left), hi = std::min(width, right);
+            if (!ct && hi - lo < 2 * pad + 1) {
+                segments.push_back({ lo, std::max(0.0, hi - lo) });
+                break;
+            }
             if (blockingBottom > y + epsilon && blockingBottom < height) {
                 y = blockingBottom;
                 continue;
@@ -740,11 +845,12 @@ bool LayoutManager::layOutNextLine()
             break;
         placed.clear();
         std::size_t pos = rel;
+        std::u16string_view paragraphText(m_storage->string().data() + p.start, p.shape->length);
         for (std::size_t si = 0; si < segments.size(); ++si) {
             auto const& seg = segments[si];
             double available = seg.width - 2 * pad;
             bool mustPlace = si + 1 == segments.size() && placed.empty();
-            Fill f = fill(p, pos, available, mustPlace, charWrap, oneLine, seg.x + pad, tabs);
+            Fill f = fill(p, paragraphText, pos, available, mustPlace, charWrap, oneLine, seg.x + pad, tabs);
             if (f.end == pos && !(f.endsLine && pos >= p.shape->contentLength))
                 continue;
             pos = f.end;
@@ -846,7 +952,13 @@ bool LayoutManager::layOutNextLine()
         double available = pl.segment.width - 2 * pad;
         double offset = 0;
         double slack = available - pl.fill.used;
-        switch (ps.alignment()) {
+        // Natural alignment is the paragraph's leading edge: the right one in right-to-left text.
+        auto alignment = ps.alignment();
+        if (alignment == TextAlignment::Natural && p.shape->baseLevel % 2 == 1)
+            alignment = TextAlignment::Right;
+        if (alignment == TextAlignment::Justified && pl.fill.endsLine && p.shape->baseLevel % 2 == 1)
+            alignment = TextAlignment::Right;
+        switch (alignment) {
         case TextAlignment::Center:
             offset = slack / 2;
             break;
@@ -962,9 +1074,10 @@ void LayoutManager::truncate(Fragment& f, ShapedParagraph const& p, double avail
     f.tabs.clear();
     double total = used + ellipsisWidth + suffix;
     double slack = std::max(0.0, available - total);
-    double offset = p.shape->style.alignment() == TextAlignment::Center ? slack / 2
-        : p.shape->style.alignment() == TextAlignment::Right            ? slack
-                                                                        : 0;
+    auto alignment = p.shape->style.alignment();
+    if (alignment == TextAlignment::Natural && p.shape->baseLevel % 2 == 1)
+        alignment = TextAlignment::Right;
+    double offset = alignment == TextAlignment::Center ? slack / 2 : alignment == TextAlignment::Right ? slack : 0;
     double pad = (f.rect.width() - available) / 2;
     f.glyphX = f.rect.minX() + pad + offset;
     f.ellipsisX = f.glyphX + used;
@@ -972,8 +1085,162 @@ void LayoutManager::truncate(Fragment& f, ShapedParagraph const& p, double avail
     f.usedRect = { f.glyphX - pad, f.usedRect.minY(), total + 2 * pad, f.usedRect.height() };
 }
 
+namespace {
+
+    // The advance of each character of a fragment as drawn: tabs as placed,
+    // justification added, characters behind an ellipsis none.
+    void unitAdvances(LayoutManager::Fragment const& f, ShapedParagraph const& p, std::vector<double>& out)
+    {
+        out.assign(f.length, 0);
+        std::size_t rel = f.start - p.start;
+        std::size_t tab = 0;
+        for (std::size_t k = 0; k < f.length; ++k) {
+            std::size_t i = rel + k;
+            if (p.start + i >= f.visibleEnd && p.start + i < f.resumeAt) {
+                // In a bidirectional line the first hidden character stands for the ellipsis.
+                if (p.shape->bidi && p.start + i == f.visibleEnd)
+                    out[k] = f.ellipsisWidth;
+                continue;
+            }
+            Slot const& s = p.shape->slots[i];
+            double advance = s.advance;
+            if (s.flags & detail::SlotTab) {
+                while (tab < f.tabs.size() && f.tabs[tab].first < p.start + i)
+                    ++tab;
+                advance = tab < f.tabs.size() && f.tabs[tab].first == p.start + i ? f.tabs[tab].second : 0;
+            }
+            if ((s.flags & detail::SlotSpace) && f.justify > 0 && !(s.flags & detail::SlotControl))
+                advance += f.justify;
+            out[k] = advance;
+        }
+    }
+
+    // A line of a bidirectional paragraph as drawn: per character its box
+    // (left, width; a cluster's on its first unit), the extent of its part
+    // of the cluster (lo, hi) and its caret (the leading edge: the right one
+    // in a right-to-left run).
+    struct BidiLine {
+        std::vector<double> left, width, lo, hi, caret;
+    };
+
+    void layOutBidiLine(LayoutManager::Fragment const& f, ShapedParagraph const& p, BidiLine& line)
+    {
+        std::size_t n = f.length;
+        std::size_t rel = f.start - p.start;
+        std::vector<double> advances;
+        unitAdvances(f, p, advances);
+        std::vector<UBiDiLevel> levels(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            bool hidden = f.start + k >= f.visibleEnd && f.start + k < f.resumeAt;
+            levels[k] = hidden ? p.shape->baseLevel : p.shape->slots[rel + k].level;
+        }
+        // White space at the line's end and the paragraph's end take the
+        // paragraph's direction (rule L1), so they hang at its trailing side.
+        double trailing = 0;
+        for (std::size_t k = n; k-- > 0;) {
+            if (!(p.shape->slots[rel + k].flags & detail::SlotSpace))
+                break;
+            levels[k] = p.shape->baseLevel;
+            trailing += advances[k];
+        }
+        std::vector<std::int32_t> visual(n);
+        if (n > 0)
+            ubidi_reorderVisual(levels.data(), std::int32_t(n), visual.data());
+        line.left.assign(n, 0);
+        line.width.assign(n, 0);
+        line.lo.assign(n, 0);
+        line.hi.assign(n, 0);
+        line.caret.assign(n + 1, 0);
+        double x = f.glyphX - (p.shape->baseLevel % 2 == 1 ? trailing : 0);
+        for (std::size_t v = 0; v < n; ++v) {
+            auto k = std::size_t(visual[v]);
+            line.left[k] = x;
+            line.width[k] = advances[k];
+            x += advances[k];
+        }
+        for (std::size_t k = 0; k < n;) {
+            std::size_t units = 1;
+            while (k + units < n && (p.shape->slots[rel + k + units].flags & detail::SlotNull))
+                ++units;
+            double l = line.left[k], w = line.width[k];
+            bool rtl = levels[k] % 2 == 1;
+            for (std::size_t u = 0; u < units; ++u) {
+                double a = l + w * double(u) / double(units), b = l + w * double(u + 1) / double(units);
+                if (rtl) {
+                    a = l + w - w * double(u + 1) / double(units);
+                    b = l + w - w * double(u) / double(units);
+                }
+                line.lo[k + u] = a;
+                line.hi[k + u] = b;
+                line.caret[k + u] = rtl ? b : a;
+                if (u > 0)
+                    line.left[k + u] = rtl ? a : a;
+            }
+            k += units;
+        }
+        if (n == 0)
+            line.caret[0] = f.glyphX;
+        else
+            line.caret[n] = levels[n - 1] % 2 == 1 ? line.lo[n - 1] : line.hi[n - 1];
+    }
+
+}
+
+void LayoutManager::glyphBoxes(
+    Fragment const& f, ShapedParagraph const& p, std::vector<double>& left, std::vector<double>& width) const
+{
+    if (p.shape->bidi) {
+        BidiLine line;
+        layOutBidiLine(f, p, line);
+        left = std::move(line.left);
+        width = std::move(line.width);
+        return;
+    }
+    caretPositions(f, p, left);
+    width.assign(f.length, 0);
+    for (std::size_t k = 0; k < f.length; ++k)
+        width[k] = left[k + 1] - left[k];
+    left.resize(f.length);
+}
+
+void LayoutManager::rangeSpans(Fragment const& f, ShapedParagraph const& p, std::size_t a, std::size_t b,
+    std::vector<std::pair<double, double>>& out) const
+{
+    out.clear();
+    if (!p.shape->bidi) {
+        std::vector<double> carets;
+        caretPositions(f, p, carets);
+        out.emplace_back(carets[a - f.start], carets[b - f.start]);
+        return;
+    }
+    BidiLine line;
+    layOutBidiLine(f, p, line);
+    for (std::size_t i = a; i < b; ++i)
+        out.emplace_back(line.lo[i - f.start], line.hi[i - f.start]);
+    std::sort(out.begin(), out.end());
+    // Pieces that touch become one.
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        if (kept > 0 && out[k].first <= out[kept - 1].second + epsilon)
+            out[kept - 1].second = std::max(out[kept - 1].second, out[k].second);
+        else
+            out[kept++] = out[k];
+    }
+    out.resize(kept);
+    if (out.empty() && a == b) {
+        double x = line.caret[a - f.start];
+        out.emplace_back(x, x);
+    }
+}
+
 void LayoutManager::caretPositions(Fragment const& f, ShapedParagraph const& p, std::vector<double>& out) const
 {
+    if (p.shape->bidi) {
+        BidiLine line;
+        layOutBidiLine(f, p, line);
+        out = std::move(line.caret);
+        return;
+    }
     out.assign(f.length + 1, 0);
     double x = f.glyphX;
     std::size_t rel = f.start - p.start;
@@ -1206,17 +1473,20 @@ gfx::Rect LayoutManager::boundingRectForGlyphRange(core::Range range, TextContai
         return gfx::Rect::zero();
     ensureLayoutForCharacterRange(range);
     std::optional<gfx::Rect> result;
-    std::vector<double> carets;
     for (auto const& f : m_fragments) {
         if (f.container != index)
             continue;
         std::size_t fEnd = f.start + f.length;
         if (!touches(f, range))
             continue;
-        caretPositions(f, *paragraphAt(f.start), carets);
-        std::size_t a = std::max(range.location, f.start) - f.start;
-        std::size_t b = std::min(std::max(range.end(), range.location), fEnd) - f.start;
-        gfx::Rect r { carets[a], f.usedRect.minY(), std::max(0.0, carets[b] - carets[a]), f.usedRect.height() };
+        std::size_t a = std::max(range.location, f.start);
+        std::size_t b = std::min(std::max(range.end(), range.location), fEnd);
+        std::vector<std::pair<double, double>> spans;
+        rangeSpans(f, *paragraphAt(f.start), a, b, spans);
+        double x0 = spans.front().first, x1 = spans.back().second;
+        for (auto const& span : spans)
+            x1 = std::max(x1, span.second);
+        gfx::Rect r { x0, f.usedRect.minY(), std::max(0.0, x1 - x0), f.usedRect.height() };
         result = result ? gfx::Rect(std::min(result->minX(), r.minX()), std::min(result->minY(), r.minY()),
                      std::max(result->maxX(), r.maxX()) - std::min(result->minX(), r.minX()),
                      std::max(result->maxY(), r.maxY()) - std::min(result->minY(), r.minY()))
@@ -1276,6 +1546,30 @@ std::size_t LayoutManager::glyphIndexForPoint(gfx::Point point, TextContainer co
     count = count > f.start ? count - f.start : 0;
     if (count == 0)
         return f.start;
+    if (p.shape->bidi) {
+        // The character whose box holds x, or the nearest; the fraction runs
+        // from its leading edge, the right one in right-to-left text.
+        std::vector<double> left, width;
+        glyphBoxes(f, p, left, width);
+        std::size_t hit = 0;
+        double nearest = std::numeric_limits<double>::infinity();
+        for (std::size_t k = 0; k < count; ++k) {
+            if (p.shape->slots[f.start - p.start + k].flags & detail::SlotNull)
+                continue;
+            double d = point.x < left[k]        ? left[k] - point.x
+                : point.x >= left[k] + width[k] ? point.x - (left[k] + width[k]) + (width[k] > 0 ? epsilon : 0)
+                                                : 0;
+            if (d < nearest) {
+                nearest = d;
+                hit = k;
+            }
+        }
+        if (fraction && width[hit] > 0) {
+            double along = std::clamp((point.x - left[hit]) / width[hit], 0.0, 1.0);
+            *fraction = p.shape->slots[f.start - p.start + hit].level % 2 == 1 ? 1 - along : along;
+        }
+        return f.start + hit;
+    }
     if (point.x <= carets[0])
         return f.start;
     for (std::size_t k = 0; k < count; ++k) {
@@ -1316,9 +1610,23 @@ void LayoutManager::enumerateEnclosingRectsForGlyphRange(
         std::size_t fEnd = f.start + f.length;
         if (!touches(f, range))
             continue;
-        caretPositions(f, *paragraphAt(f.start), carets);
+        auto const& p = *paragraphAt(f.start);
         bool startsHere = range.location >= f.start;
         bool endsHere = range.end() <= fEnd;
+        if (p.shape->bidi) {
+            // One rect per visual piece of the range on this line.
+            std::vector<std::pair<double, double>> spans;
+            rangeSpans(f, p, startsHere ? range.location : f.start,
+                endsHere ? std::max(range.end(), range.location) : fEnd, spans);
+            for (auto const& span : spans) {
+                visit({ span.first, f.usedRect.minY(), std::max(0.0, span.second - span.first), f.usedRect.height() },
+                    stop);
+                if (stop)
+                    return;
+            }
+            continue;
+        }
+        caretPositions(f, p, carets);
         double x0 = startsHere ? carets[range.location - f.start] : f.usedRect.minX();
         double x1 = endsHere ? carets[std::max(range.end(), range.location) - f.start] : f.usedRect.maxX();
         if (!endsHere && startsHere)
@@ -1332,7 +1640,6 @@ void LayoutManager::enumerateEnclosingRectsForGlyphRange(
 void LayoutManager::drawBackgroundForGlyphRange(core::Range range, gfx::Point origin, gfx::Canvas& canvas)
 {
     ensureLayoutForCharacterRange(range);
-    std::vector<double> carets;
     for (auto const& f : m_fragments) {
         std::size_t fEnd = f.start + f.length;
         if (fEnd <= range.location)
@@ -1346,7 +1653,7 @@ void LayoutManager::drawBackgroundForGlyphRange(core::Range range, gfx::Point or
                 any = true;
         if (!any)
             continue;
-        caretPositions(f, p, carets);
+        std::vector<std::pair<double, double>> spans;
         for (auto const& s : p.shape->styles) {
             if (!s.background)
                 continue;
@@ -1354,10 +1661,11 @@ void LayoutManager::drawBackgroundForGlyphRange(core::Range range, gfx::Point or
             std::size_t b = std::min({ p.start + s.end, fEnd, range.end() });
             if (a >= b)
                 continue;
-            double x0 = carets[a - f.start], x1 = carets[b - f.start];
-            if (x1 > x0)
-                canvas.fill(gfx::Rect(origin.x + x0, origin.y + f.usedRect.minY(), x1 - x0, f.usedRect.height()),
-                    *s.background);
+            rangeSpans(f, p, a, b, spans);
+            for (auto [x0, x1] : spans)
+                if (x1 > x0)
+                    canvas.fill(gfx::Rect(origin.x + x0, origin.y + f.usedRect.minY(), x1 - x0, f.usedRect.height()),
+                        *s.background);
         }
     }
 }
@@ -1365,7 +1673,8 @@ void LayoutManager::drawBackgroundForGlyphRange(core::Range range, gfx::Point or
 void LayoutManager::drawGlyphsForGlyphRange(core::Range range, gfx::Point origin, gfx::Canvas& canvas)
 {
     ensureLayoutForCharacterRange(range);
-    std::vector<double> carets;
+    std::vector<double> carets, widths; // each character's box
+    std::vector<std::pair<double, double>> spans;
     std::vector<gfx::Glyph> batch;
     Font const* batchFont = nullptr;
     std::shared_ptr<Font const> batchFontHandle;
@@ -1383,7 +1692,7 @@ void LayoutManager::drawGlyphsForGlyphRange(core::Range range, gfx::Point origin
         if (f.start >= range.end())
             break;
         auto const& p = *paragraphAt(f.start);
-        caretPositions(f, p, carets);
+        glyphBoxes(f, p, carets, widths);
         std::size_t a = std::max(f.start, range.location);
         std::size_t b = std::min(fEnd, range.end());
         double baseline = origin.y + f.baseline;
@@ -1428,17 +1737,29 @@ void LayoutManager::drawGlyphsForGlyphRange(core::Range range, gfx::Point origin
         }
         if (f.hyphenFont && b == fEnd && fEnd > f.start) {
             flush();
-            auto const& style = p.shape->styles[p.shape->slots[fEnd - 1 - p.start].style];
+            auto const& last = p.shape->slots[fEnd - 1 - p.start];
+            auto const& style = p.shape->styles[last.style];
+            // After the broken word's last glyph, on its trailing side.
+            std::size_t k = f.length - 1;
+            while (k > 0 && (p.shape->slots[f.start + k - p.start].flags & detail::SlotNull))
+                --k;
+            double hx = carets[k] + widths[k];
+            for (std::size_t u = k + 1; u < f.length; ++u)
+                hx += widths[u];
+            if (last.level % 2 == 1)
+                hx = carets[k] - f.hyphenFont->advance(f.hyphenGlyph);
             canvas.drawGlyphs(f.hyphenFont->face().glyphFace(), f.hyphenFont->pointSize(),
-                { gfx::Glyph { f.hyphenGlyph, { origin.x + carets[f.length], baseline - style.baselineOffset } } },
-                colorOf(style));
+                { gfx::Glyph { f.hyphenGlyph, { origin.x + hx, baseline - style.baselineOffset } } }, colorOf(style));
         }
         if (f.ellipsis && f.ellipsisFont && f.visibleEnd >= a && f.visibleEnd <= b) {
             flush();
+            double ellipsisX = f.ellipsisX;
+            if (p.shape->bidi && f.visibleEnd < fEnd)
+                ellipsisX = carets[f.visibleEnd - f.start];
             std::size_t at = std::max(std::min(f.visibleEnd, fEnd), f.start + 1) - 1 - p.start;
             auto const& style = p.shape->styles[p.shape->slots[std::min(at, p.shape->slots.size() - 1)].style];
             canvas.drawGlyphs(f.ellipsisFont->face().glyphFace(), f.ellipsisFont->pointSize(),
-                { gfx::Glyph { f.ellipsisGlyph, { origin.x + f.ellipsisX, baseline } } }, colorOf(style));
+                { gfx::Glyph { f.ellipsisGlyph, { origin.x + ellipsisX, baseline } } }, colorOf(style));
         }
         flush();
         // Underlines and strike-throughs, per run, under the visible glyphs.
@@ -1452,18 +1773,21 @@ void LayoutManager::drawGlyphsForGlyphRange(core::Range range, gfx::Point origin
                 --s1;
             if (s0 >= s1)
                 continue;
-            double x0 = origin.x + carets[s0 - f.start], x1 = origin.x + carets[s1 - f.start];
-            auto const& font = style.font;
-            double thickness = std::max(font->underlineThickness(), font->pointSize() / 18);
-            if (style.underline != 0) {
-                double y = baseline - style.baselineOffset - font->underlinePosition();
-                canvas.fill(gfx::Rect(x0, y - thickness / 2, x1 - x0, thickness), colorOf(style));
-                if (style.underline == std::int64_t(UnderlineStyle::Double))
-                    canvas.fill(gfx::Rect(x0, y + thickness * 1.5, x1 - x0, thickness), colorOf(style));
-            }
-            if (style.strikethrough != 0) {
-                double y = baseline - style.baselineOffset - font->xHeight() / 2;
-                canvas.fill(gfx::Rect(x0, y - thickness / 2, x1 - x0, thickness), style.color);
+            rangeSpans(f, p, s0, s1, spans);
+            for (auto span : spans) {
+                double x0 = origin.x + span.first, x1 = origin.x + span.second;
+                auto const& font = style.font;
+                double thickness = std::max(font->underlineThickness(), font->pointSize() / 18);
+                if (style.underline != 0) {
+                    double y = baseline - style.baselineOffset - font->underlinePosition();
+                    canvas.fill(gfx::Rect(x0, y - thickness / 2, x1 - x0, thickness), colorOf(style));
+                    if (style.underline == std::int64_t(UnderlineStyle::Double))
+                        canvas.fill(gfx::Rect(x0, y + thickness * 1.5, x1 - x0, thickness), colorOf(style));
+                }
+                if (style.strikethrough != 0) {
+                    double y = baseline - style.baselineOffset - font->xHeight() / 2;
+                    canvas.fill(gfx::Rect(x0, y - thickness / 2, x1 - x0, thickness), style.color);
+                }
             }
         }
     }

@@ -196,6 +196,15 @@ private:
     Fragment const* fragmentForGlyph(std::size_t glyph, core::Range* effective) const;
     // Caret x of each character boundary of the fragment (start..end), in the container.
     void caretPositions(Fragment const& f, detail::ShapedParagraph const& p, std::vector<double>& out) const;
+    // Where each character of the fragment is drawn, in the container: the
+    // left edge of its box (a cluster's box on its first unit, the rest
+    // empty) and its width. Right-to-left runs are in visual order.
+    void glyphBoxes(Fragment const& f, detail::ShapedParagraph const& p, std::vector<double>& left,
+        std::vector<double>& width) const;
+    // The x-extents [a, b) of the fragment's characters covers, left to
+    // right: one for a line of one direction, one per visual piece otherwise.
+    void rangeSpans(Fragment const& f, detail::ShapedParagraph const& p, std::size_t a, std::size_t b,
+        std::vector<std::pair<double, double>>& out) const;
     void truncate(Fragment& f, detail::ShapedParagraph const& p, double available, LineBreakMode mode);
     void layOutContainer(std::size_t index);
     std::size_t containerIndex(TextContainer const& container) const; // NotFound when not ours

@@ -16,6 +16,10 @@ enum class LineBreakMode : int {
     TruncatingMiddle = 5,
 };
 
+// The platform's writing direction numbers; natural takes the direction of
+// the paragraph's first strong character.
+enum class WritingDirection : int { Natural = -1, LeftToRight = 0, RightToLeft = 1 };
+
 struct TextTab {
     TextAlignment alignment = TextAlignment::Left;
     double location = 0;
@@ -55,6 +59,8 @@ public:
     // 0 = the natural height.
     double lineHeightMultiple() const { return m_lineHeightMultiple; }
     void setLineHeightMultiple(double value) { m_lineHeightMultiple = value < 0 ? 0 : value; }
+    WritingDirection baseWritingDirection() const { return m_baseWritingDirection; }
+    void setBaseWritingDirection(WritingDirection value) { m_baseWritingDirection = value; }
     LineBreakMode lineBreakMode() const { return m_lineBreakMode; }
     void setLineBreakMode(LineBreakMode value) { m_lineBreakMode = value; }
     // 0...1.
@@ -80,6 +86,7 @@ private:
     double m_maximumLineHeight = 0;
     double m_lineHeightMultiple = 0;
     LineBreakMode m_lineBreakMode = LineBreakMode::WordWrapping;
+    WritingDirection m_baseWritingDirection = WritingDirection::Natural;
     float m_hyphenationFactor = 0;
     // The default stops are shared: every text's style starts as a copy of
     // them, and copying a vector of twelve would allocate each time. A style

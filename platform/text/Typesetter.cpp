@@ -2,9 +2,11 @@
 
 #include "platform/gfx/Image.h"
 #include "platform/text/Font.h"
+#include "platform/text/FontFace.h"
 #include "platform/text/TextAttachment.h"
 #include "platform/text/TextStorage.h"
 
+#include <unicode/ubidi.h>
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 
@@ -127,8 +129,12 @@ namespace {
                 std::span(m_glyphs).subspan(e.glyph, e.glyphCount) };
         }
 
+        // Changes whenever the cache empties, which invalidates every index it gave.
+        std::uint64_t generation() const { return m_generation; }
+
         void clear()
         {
+            ++m_generation;
             m_table.assign(m_table.size(), none);
             m_entries.clear();
             m_texts.clear();
@@ -178,6 +184,7 @@ namespace {
         std::vector<Slot> m_slots;
         std::vector<GlyphRec> m_glyphs;
         std::vector<std::shared_ptr<Font const>> m_fonts;
+        std::uint64_t m_generation = 0;
     };
     WordCache& wordCache()
     {
@@ -237,6 +244,80 @@ namespace {
                 word.slots[u].flags |= SlotLetter;
         }
         return word;
+    }
+
+    // Shapes several words in one call, a space between each: in a face whose
+    // rules never take in a space (the only faces shaped by words) each word
+    // comes out as it does alone, and one call costs much less than one per word.
+    void shapeWords(std::shared_ptr<Font const> const& font, std::span<std::u16string_view const> words, int ligatures,
+        std::vector<Word>& out)
+    {
+        out.assign(words.size(), Word {});
+        thread_local std::u16string batch;
+        thread_local std::vector<std::uint32_t> wordOf; // per unit of the batch; none for a separator
+        constexpr std::uint32_t separator = ~std::uint32_t(0);
+        batch.clear();
+        wordOf.clear();
+        std::vector<std::size_t> starts;
+        starts.reserve(words.size());
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            if (k > 0) {
+                batch += u' ';
+                wordOf.push_back(separator);
+            }
+            starts.push_back(batch.size());
+            batch.append(words[k]);
+            wordOf.insert(wordOf.end(), words[k].size(), std::uint32_t(k));
+            out[k].slots.assign(words[k].size(), Slot { .flags = SlotNull });
+        }
+        ShapingOptions options;
+        options.ligatures = ligatures;
+        for (auto const& run : font->shapeWithFallback(batch, 0, batch.size(), options)) {
+            std::uint32_t lastWord = separator;
+            std::uint16_t fontIndex = 0;
+            auto fontIn = [&](Word& word) {
+                auto found = std::find_if(
+                    word.fonts.begin(), word.fonts.end(), [&](auto const& f) { return f.get() == run.font.get(); });
+                if (found != word.fonts.end())
+                    return std::uint16_t(found - word.fonts.begin());
+                word.fonts.push_back(run.font);
+                return std::uint16_t(word.fonts.size() - 1);
+            };
+            for (std::size_t u = run.location; u < run.location + run.length; ++u)
+                if (wordOf[u] != separator) {
+                    Word& word = out[wordOf[u]];
+                    word.slots[u - starts[wordOf[u]]].font = fontIn(word);
+                }
+            for (auto const& g : run.glyphs) {
+                std::size_t cluster = std::min<std::size_t>(g.cluster, batch.size() - 1);
+                std::uint32_t k = wordOf[cluster];
+                if (k == separator)
+                    continue;
+                Word& word = out[k];
+                if (k != lastWord) {
+                    fontIndex = fontIn(word);
+                    lastWord = k;
+                }
+                Slot& slot = word.slots[cluster - starts[k]];
+                if (slot.glyphCount == 0)
+                    slot.glyph = std::uint32_t(word.glyphs.size());
+                slot.flags &= std::uint8_t(~SlotNull);
+                slot.glyphCount++;
+                slot.advance += float(g.xAdvance);
+                slot.font = fontIndex;
+                word.glyphs.push_back({ g.glyph, fontIndex, float(g.xAdvance), float(g.xOffset), float(-g.yOffset) });
+            }
+        }
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            auto text = words[k];
+            for (std::size_t u = 0; u < text.size(); ++u) {
+                char32_t c = text[u];
+                if (c >= 0xD800 && c <= 0xDBFF && u + 1 < text.size() && text[u + 1] >= 0xDC00 && text[u + 1] <= 0xDFFF)
+                    c = 0x10000 + ((c - 0xD800) << 10) + (text[u + 1] - 0xDC00);
+                if (isLetter(c))
+                    out[k].slots[u].flags |= SlotLetter;
+            }
+        }
     }
 
     // The paragraph's index of a font, added when new; the last one asked is remembered.
@@ -314,6 +395,64 @@ namespace {
                 s.advance += float(kern);
             target[u] = s;
         }
+    }
+
+    // Shapes text[from, to) of the paragraph as one run in its direction
+    // (kerning and contextual forms across its spaces), the paragraph as
+    // context, and fills the slots of those units.
+    void appendRun(Shape& p, std::u16string_view para, std::size_t from, std::size_t to,
+        std::shared_ptr<Font const> const& font, int ligatures, double kern, bool rightToLeft, FontIndexer& indexer)
+    {
+        ShapingOptions options;
+        options.ligatures = ligatures;
+        options.rightToLeft = rightToLeft;
+        for (std::size_t u = from; u < to; ++u)
+            p.slots[u] = Slot { .flags = SlotNull };
+        for (auto const& run : font->shapeWithFallback(para, from, to - from, options)) {
+            std::uint16_t fontIndex = indexer(p, run.font);
+            for (std::size_t u = run.location; u < run.location + run.length; ++u)
+                p.slots[u].font = fontIndex;
+            // A cluster's glyphs come together (left to right, in either
+            // direction), so its slot points at the first of them.
+            for (auto const& g : run.glyphs) {
+                std::size_t cluster = std::clamp<std::size_t>(g.cluster, from, to - 1);
+                Slot& slot = p.slots[cluster];
+                if (slot.glyphCount == 0)
+                    slot.glyph = std::uint32_t(p.glyphs.size());
+                slot.flags &= std::uint8_t(~SlotNull);
+                slot.glyphCount++;
+                slot.advance += float(g.xAdvance);
+                slot.font = fontIndex;
+                p.glyphs.push_back({ g.glyph, fontIndex, float(g.xAdvance), float(g.xOffset), float(-g.yOffset) });
+            }
+        }
+        for (std::size_t u = from; u < to; ++u) {
+            Slot& slot = p.slots[u];
+            if (kern != 0 && !(slot.flags & SlotNull))
+                slot.advance += float(kern);
+            char32_t c = para[u];
+            if (c >= 0xD800 && c <= 0xDBFF && u + 1 < to && para[u + 1] >= 0xDC00 && para[u + 1] <= 0xDFFF)
+                c = 0x10000 + ((c - 0xD800) << 10) + (para[u + 1] - 0xDC00);
+            if (isSpace(para[u]))
+                slot.flags |= SlotSpace;
+            else if (isLetter(c))
+                slot.flags |= SlotLetter;
+        }
+    }
+
+    // Text with characters of a right-to-left script or a bidirectional
+    // control: only such paragraphs run ICU's bidirectional algorithm.
+    bool mayHaveRightToLeft(std::u16string_view text)
+    {
+        for (char16_t c : text) {
+            if (c < 0x0590)
+                continue;
+            if (c <= 0x08FF || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) || c == 0x200F
+                || c == 0x061C || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)
+                || (c >= 0xD802 && c <= 0xD803) || (c >= 0xD83A && c <= 0xD83B))
+                return true;
+        }
+        return false;
     }
 
     // Shaped paragraphs by their text and attribute runs, per thread: the
@@ -795,10 +934,114 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
     FontIndexer indexer;
     auto& cache = wordCache();
 
+    // Levels of the bidirectional algorithm, when the paragraph may need them.
+    thread_local std::vector<UBiDiLevel> levels;
+    levels.clear();
+    auto direction = p->style.baseWritingDirection();
+    std::u16string_view content = para.substr(0, p->contentLength);
+    if (direction == WritingDirection::RightToLeft || mayHaveRightToLeft(content)) {
+        UErrorCode status = U_ZERO_ERROR;
+        UBiDi* bidi = ubidi_open();
+        UBiDiLevel base = direction == WritingDirection::RightToLeft ? 1
+            : direction == WritingDirection::LeftToRight             ? 0
+                                                                     : UBIDI_DEFAULT_LTR;
+        ubidi_setPara(
+            bidi, reinterpret_cast<UChar const*>(content.data()), std::int32_t(content.size()), base, nullptr, &status);
+        if (U_SUCCESS(status)) {
+            p->baseLevel = ubidi_getParaLevel(bidi);
+            if (ubidi_getDirection(bidi) != UBIDI_LTR || p->baseLevel != 0) {
+                UBiDiLevel const* got = content.empty() ? nullptr : ubidi_getLevels(bidi, &status);
+                if (U_SUCCESS(status) && got)
+                    levels.assign(got, got + content.size());
+                p->bidi = true;
+            }
+        }
+        ubidi_close(bidi);
+    }
+    auto levelAt = [&](std::size_t rel) -> UBiDiLevel { return rel < levels.size() ? levels[rel] : p->baseLevel; };
+
+    // Per word of a run shaped by words, the cache's index of its shape.
+    thread_local std::vector<std::uint32_t> planned;
+    std::uint64_t plannedGeneration = 0;
+    constexpr std::uint32_t pendingWord = 1u << 31; // a word shaped below, by its place among the missing
     for (auto const& run : p->layoutRuns) {
         std::size_t runEnd = start + run.end;
         auto const& font = run.font;
         auto const& attachment = run.attachment;
+        // Words come from the cache where shaping them alone gives the run's
+        // glyphs: left to right, in a face whose rules never take in a space.
+        bool rightToLeftInRun = false;
+        for (std::size_t u = run.start; u < std::min(run.end, levels.size()) && !rightToLeftInRun; ++u)
+            rightToLeftInRun = levels[u] != 0;
+        bool byWords = !rightToLeftInRun && font->face().shapesSpaceAlone();
+        // The run's words: where the one starting at k ends, and its hash.
+        auto plain = [](char16_t d) { return d > u' ' && d < 0x7F; };
+        auto wordEnd = [&](std::size_t k, std::uint64_t& units) {
+            std::size_t w = k;
+            units = WordCache::unitsHash;
+            while (w < runEnd
+                && (plain(text[w])
+                    || (!isSpace(text[w]) && !isControl(text[w])
+                        && !(text[w] == TextAttachment::Character && attachment))))
+                units = WordCache::hashUnit(units, text[w++]);
+            return w;
+        };
+        if (byWords) {
+            // The words the cache lacks, shaped together before the run is put together.
+            thread_local std::vector<std::u16string_view> missing;
+            thread_local std::vector<std::uint64_t> missingHashes;
+            thread_local std::vector<Word> shaped;
+            missing.clear();
+            missingHashes.clear();
+            planned.clear();
+            plannedGeneration = cache.generation();
+            for (std::size_t k = start + run.start; k < runEnd;) {
+                char16_t c = text[k];
+                if (isSpace(c) || isControl(c) || (c == TextAttachment::Character && attachment)) {
+                    ++k;
+                    continue;
+                }
+                std::uint64_t units = 0;
+                std::size_t w = wordEnd(k, units);
+                std::u16string_view piece(text.data() + k, w - k);
+                auto hash = WordCache::hashOf(font.get(), run.ligatures, units);
+                if (piece.size() > maxCachedWordLength) {
+                    k = w;
+                    continue;
+                }
+                std::uint32_t found = cache.find(hash, font.get(), run.ligatures, piece);
+                for (std::size_t m = 0; m < missing.size() && found == WordCache::none; ++m)
+                    if (missingHashes[m] == hash && missing[m] == piece)
+                        found = pendingWord | std::uint32_t(m);
+                if (found == WordCache::none) {
+                    found = pendingWord | std::uint32_t(missing.size());
+                    missing.push_back(piece);
+                    missingHashes.push_back(hash);
+                }
+                planned.push_back(found);
+                k = w;
+            }
+            thread_local std::vector<std::uint32_t> added;
+            added.clear();
+            if (missing.size() > 1) {
+                shapeWords(font, missing, run.ligatures, shaped);
+                for (std::size_t m = 0; m < missing.size(); ++m)
+                    added.push_back(cache.add(missingHashes[m], font, run.ligatures, missing[m], shaped[m]));
+            } else if (missing.size() == 1) {
+                added.push_back(cache.add(
+                    missingHashes[0], font, run.ligatures, missing[0], shapeWord(font, missing[0], run.ligatures)));
+            }
+            for (auto& index : planned)
+                if (index & pendingWord)
+                    index = added[index & ~pendingWord];
+        }
+        // The planned words stand while the cache has not emptied since.
+        std::size_t nextPlanned = 0;
+        auto plannedWord = [&]() -> std::uint32_t {
+            if (!byWords || cache.generation() != plannedGeneration || nextPlanned >= planned.size())
+                return WordCache::none;
+            return planned[nextPlanned++];
+        };
         std::uint32_t space = WordCache::none;
         // The run's space as its first one came out, when one slot of one
         // glyph: the others copy it.
@@ -841,6 +1084,16 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                 ++k;
                 continue;
             }
+            if (!byWords) {
+                // Up to the next control or attachment, at one level.
+                std::size_t w = k + 1;
+                while (w < runEnd && !isControl(text[w]) && !(text[w] == TextAttachment::Character && attachment)
+                    && levelAt(w - start) == levelAt(rel))
+                    ++w;
+                appendRun(*p, para, rel, w - start, font, run.ligatures, run.kern, levelAt(rel) % 2 == 1, indexer);
+                k = w;
+                continue;
+            }
             bool spaceLike = isSpace(c);
             std::size_t w = k;
             std::uint64_t units = WordCache::unitsHash;
@@ -848,12 +1101,7 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                 units = WordCache::hashUnit(units, c);
                 w = k + 1;
             } else {
-                auto plain = [](char16_t d) { return d > u' ' && d < 0x7F; };
-                while (w < runEnd
-                    && (plain(text[w])
-                        || (!isSpace(text[w]) && !isControl(text[w])
-                            && !(text[w] == TextAttachment::Character && attachment))))
-                    units = WordCache::hashUnit(units, text[w++]);
+                w = wordEnd(k, units);
             }
             std::u16string_view piece(text.data() + k, w - k);
             auto cachedWord = [&] {
@@ -875,7 +1123,9 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                 if (word.slots.size() == 1 && word.glyphs.size() == 1 && p->slots[rel].glyphCount == 1)
                     spaceShape.emplace(p->slots[rel], p->glyphs.back());
             } else if (piece.size() <= maxCachedWordLength) {
-                appendWord(*p, cache.word(cachedWord()), rel, run.kern, indexer);
+                // The look-ahead above planned words alone, not the other white space.
+                std::uint32_t index = spaceLike ? WordCache::none : plannedWord();
+                appendWord(*p, cache.word(index != WordCache::none ? index : cachedWord()), rel, run.kern, indexer);
             } else {
                 appendWord(*p, viewOf(shapeWord(font, piece, run.ligatures)), rel, run.kern, indexer);
             }
@@ -885,6 +1135,9 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
         }
     }
     assignStyles(*p, true);
+    if (p->bidi)
+        for (std::size_t u = 0; u < p->length; ++u)
+            p->slots[u].level = levelAt(u);
     if (p->fonts.empty()) {
         auto f = fontAt(storage, start > 0 ? start - 1 : start);
         p->fonts.push_back(f);

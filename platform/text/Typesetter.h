@@ -1,7 +1,9 @@
 #pragma once
 
-// The typesetter's shaped paragraphs: one slot per UTF-16 unit, shaped by
-// HarfBuzz through a per-thread cache of words, with ICU's line breaks.
+// The typesetter's shaped paragraphs: one slot per UTF-16 unit in logical
+// order, with ICU's bidirectional levels and line breaks. HarfBuzz shapes each
+// run in its direction, whole where its face's rules take in the space, else
+// word by word through a per-thread cache of words.
 // Internal to the text area.
 
 #include "platform/gfx/Color.h"
@@ -50,7 +52,7 @@ namespace detail {
         std::uint16_t font = 0; // into fonts and metrics
         std::uint16_t style = 0;
         std::uint8_t flags = 0;
-        std::uint8_t spare = 0; // fills the slot's last byte, so a paragraph's slots clear as one block
+        std::uint8_t level = 0; // bidirectional embedding level: odd runs right to left
     };
 
     struct Metrics {
@@ -106,6 +108,8 @@ namespace detail {
         std::vector<Style> styles; // one per attribute run; slots index them
         std::vector<LayoutRun> layoutRuns;
         bool uniformMetrics = false; // one face's, nothing raised or lowered
+        bool bidi = false; // some slot's level is not 0: lines reorder for display
+        std::uint8_t baseLevel = 0; // 1 for a right-to-left paragraph
     };
 
     // A shape where its paragraph starts in a storage.
