@@ -29,12 +29,13 @@ struct HVQBackgroundUpdateItem {
     std::vector<std::string> updatedSections;
 };
 
-// What the app shell asks of the subsystems that are not built yet (accounts,
-// push alerts, analytics, advertising, extensions, saved articles, comments,
-// settings, debug) and of the screens other subsystems build (the article
-// pager, the in-app browser, the edition picker, the memory overlay). Each default is a recorder: it writes the call to
-// sdk::CallLog under the subsystem's name and gives the neutral answer. A subsystem, once built, installs its real
-// calls here at launch.
+// What the app shell asks of the other subsystems (accounts, push alerts,
+// analytics, advertising, extensions, saved articles, comments, settings,
+// debug) and of the screens they build (the article pager, the in-app browser,
+// the log-in screens, the edition picker, the memory overlay). Each default is
+// a recorder: it writes the call to sdk::CallLog under the subsystem's name and
+// gives the neutral answer. A built subsystem installs its real calls here at
+// launch (accounts and saved articles do).
 struct HVQAppServices {
     // Accounts.
     std::function<void()> createUserActionCoordinator;
