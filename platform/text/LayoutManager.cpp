@@ -117,6 +117,9 @@ namespace {
         return patterns;
     }
 
+    // Longer words are not looked up in the patterns.
+    constexpr std::size_t maxHyphenatedWord = 64;
+
     // Where the patterns let the Latin word [from, to) of the paragraph
     // break: allowed[u - from] for a break before unit u. False when the
     // word is not one the patterns can take.
@@ -124,7 +127,7 @@ namespace {
         std::vector<bool>& allowed)
     {
         HyphenDict* patterns = hyphenationPatterns();
-        if (!patterns || to - from < 4 || to - from > 64)
+        if (!patterns || to - from < 4 || to - from > maxHyphenatedWord)
             return false;
         std::string word;
         std::vector<std::size_t> unitOfByte;
@@ -187,15 +190,17 @@ namespace {
         hyphen.font = font->fontForCharacter(U'-');
         hyphen.glyph = hyphen.font->glyph(U'-');
         hyphen.width = hyphen.font->advance(hyphen.glyph);
-        // The whole word, which may have begun on an earlier line.
+        // The whole word, which may have begun on an earlier line. The patterns
+        // take no word longer than maxHyphenatedWord, so the scan stops past
+        // that: a word of a million letters must not be walked on every line.
         std::size_t from = e, to = e;
         auto inWord = [&](std::size_t u) {
             return (p.shape->slots[u].flags & (detail::SlotLetter | detail::SlotNull)) != 0
                 && !(p.shape->slots[u].flags & detail::SlotSpace);
         };
-        while (from > 0 && inWord(from - 1))
+        while (from > 0 && e - from <= maxHyphenatedWord && inWord(from - 1))
             --from;
-        while (to < p.shape->contentLength && inWord(to))
+        while (to < p.shape->contentLength && to - from <= maxHyphenatedWord && inWord(to))
             ++to;
         std::vector<bool> allowed;
         if (hyphenationPoints(p, text, from, to, allowed)) {
