@@ -260,15 +260,23 @@ namespace {
         template<typename Node> bool number(Node& node, detail::ArenaValue& out)
         {
             std::string_view const text = tokenText(node);
+            std::size_t const end = numberEnd(text, 0);
+            char const* const first = text.data();
+            char const* const last = first + (end == std::string_view::npos ? 0 : end);
+            bool const integral = std::none_of(first, last, [](char c) { return c == '.' || c == 'e' || c == 'E'; });
+            // Up to 19 characters, simdjson reads an integer right (or says
+            // it needs more than 63 bits).
+            std::int64_t shortInteger;
+            if (integral && end <= 19 && !node.get_int64().get(shortInteger)) {
+                out = detail::ArenaValue(Value(static_cast<long long>(shortInteger)));
+                return true;
+            }
             double real;
             if (auto error = node.get_double().get(real))
                 return failAtToken(error);
-            std::size_t const end = numberEnd(text, 0);
             if (end == std::string_view::npos)
                 return failAtToken(simdjson::NUMBER_ERROR);
-            char const* const first = text.data();
-            char const* const last = first + end;
-            if (std::find_if(first, last, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == last) {
+            if (integral) {
                 long long integer;
                 if (auto [at, error] = std::from_chars(first, last, integer); error == std::errc() && at == last) {
                     out = detail::ArenaValue(Value(integer));
