@@ -80,6 +80,46 @@ namespace {
 
     std::size_t numberEnd(std::string_view text, std::size_t at);
 
+    // Whether a well-formed number out of a double's range is out of it
+    // below rather than above: by the decimal order of its first significant
+    // digit (an exponent of many digits is clamped).
+    bool tooSmall(std::string_view number)
+    {
+        long order = 0;
+        long place = 0;
+        bool seen = false;
+        bool fraction = false;
+        std::size_t i = number.front() == '-' ? 1 : 0;
+        for (; i < number.size() && number[i] != 'e' && number[i] != 'E'; ++i) {
+            char const c = number[i];
+            if (c == '.') {
+                fraction = true;
+            } else if (!fraction) {
+                if (seen)
+                    ++order;
+                else if (c != '0')
+                    seen = true;
+            } else {
+                ++place;
+                if (!seen && c != '0') {
+                    seen = true;
+                    order = -place;
+                }
+            }
+        }
+        long exponent = 0;
+        bool negative = false;
+        if (i < number.size()) {
+            ++i;
+            negative = number[i] == '-';
+            if (number[i] == '-' || number[i] == '+')
+                ++i;
+            for (; i < number.size(); ++i)
+                exponent = std::min(exponent * 10 + (number[i] - '0'), 1L << 40);
+        }
+        return order + (negative ? -exponent : exponent) < 0;
+    }
+
     // The walk's depth is bounded by Json::maxDepth, so the recursion is too.
     class Converter {
     public:
@@ -104,6 +144,17 @@ namespace {
                 if (!scalar(m_document, type, root)) {
                     m_fault.token = token;
                     return std::nullopt;
+                }
+                // simdjson leaves a lone number unread; number() has seen
+                // that only space follows it.
+                if (type == simdjson::ondemand::json_type::number)
+                    return m_builder.finish(std::move(root));
+                // simdjson takes a lone "false1" for false.
+                if (type == simdjson::ondemand::json_type::boolean || type == simdjson::ondemand::json_type::null) {
+                    std::size_t const start = static_cast<std::size_t>(token - m_text.data());
+                    std::size_t const rest = skipSpace(m_text, start + (m_text[start] == 'f' ? 5 : 4));
+                    if (rest != m_text.size())
+                        return fail(simdjson::TRAILING_CONTENT, m_text.data() + rest);
                 }
             } else {
                 simdjson::ondemand::value value;
@@ -220,7 +271,7 @@ namespace {
             using Type = simdjson::ondemand::json_type;
             switch (type) {
             case Type::number:
-                return number(node, out);
+                return number(tokenText(node), out);
             case Type::string: {
                 std::string_view text;
                 if (auto error = node.get_string().get(text))
@@ -250,33 +301,23 @@ namespace {
         }
 
         // Integers that fit 64 bits stay integers (from 2^63, a Value makes
-        // them reals), any other number is a real. simdjson says whether a
-        // number is well-formed and in range, but its header-built reader
-        // gets some long ones wrong (get_number() reads a real of 19 or more
-        // significant digits as zero, get_double() some of more digits still
-        // as another number, a lone integer of 21 digits as one of 20): the
-        // value is read from the number's text by from_chars, which rounds
-        // to the nearest double.
-        template<typename Node> bool number(Node& node, detail::ArenaValue& out)
+        // them reals), any other number is a real. simdjson finds a number's
+        // text, but its header-built reader gets long ones wrong (get_number()
+        // reads a real of 19 or more significant digits as zero, get_double()
+        // some of more digits still as another number, a lone integer of 21
+        // digits as one of 20, and refuses exponents of many digits): the
+        // number is checked against JSON's grammar and read by from_chars,
+        // which rounds to the nearest double.
+        bool number(std::string_view text, detail::ArenaValue& out)
         {
-            std::string_view const text = tokenText(node);
             std::size_t const end = numberEnd(text, 0);
-            char const* const first = text.data();
-            char const* const last = first + (end == std::string_view::npos ? 0 : end);
-            bool const integral = std::none_of(first, last, [](char c) { return c == '.' || c == 'e' || c == 'E'; });
-            // Up to 19 characters, simdjson reads an integer right (or says
-            // it needs more than 63 bits).
-            std::int64_t shortInteger;
-            if (integral && end <= 19 && !node.get_int64().get(shortInteger)) {
-                out = detail::ArenaValue(Value(static_cast<long long>(shortInteger)));
-                return true;
-            }
-            double real;
-            if (auto error = node.get_double().get(real))
-                return failAtToken(error);
             if (end == std::string_view::npos)
                 return failAtToken(simdjson::NUMBER_ERROR);
-            if (integral) {
+            // Out of range comes before what follows.
+            bool const alone = skipSpace(text, end) == text.size();
+            char const* const first = text.data();
+            char const* const last = first + end;
+            if (alone && std::none_of(first, last, [](char c) { return c == '.' || c == 'e' || c == 'E'; })) {
                 long long integer;
                 if (auto [at, error] = std::from_chars(first, last, integer); error == std::errc() && at == last) {
                     out = detail::ArenaValue(Value(integer));
@@ -289,19 +330,26 @@ namespace {
                     return true;
                 }
             }
-            // In range for simdjson and out of it for from_chars: too small to hold.
-            if (auto [at, error] = std::from_chars(first, last, real); error == std::errc::result_out_of_range)
+            double real;
+            auto const [at, error] = std::from_chars(first, last, real);
+            if (error == std::errc::result_out_of_range) {
+                // Too small to hold reads as zero; too large is refused.
+                if (!tooSmall(text.substr(0, end)))
+                    return failAtToken(simdjson::NUMBER_OUT_OF_RANGE);
                 real = *first == '-' ? -0.0 : 0.0;
+            } else if (error != std::errc() || at != last) {
+                return failAtToken(simdjson::NUMBER_ERROR);
+            }
+            if (!alone)
+                return failAtToken(simdjson::NUMBER_ERROR);
             out = detail::ArenaValue(Value(real));
             return true;
         }
 
-        static std::string_view tokenText(simdjson::ondemand::value& value) { return value.raw_json_token(); }
-        static std::string_view tokenText(simdjson::ondemand::document& document)
-        {
-            std::string_view text;
-            return document.raw_json_token().get(text) ? std::string_view() : text;
-        }
+        // A value's token runs to the next structural character; a lone
+        // number at the root, to the end of the text.
+        std::string_view tokenText(simdjson::ondemand::value& value) { return value.raw_json_token(); }
+        std::string_view tokenText(simdjson::ondemand::document&) { return m_text.substr(skipSpace(m_text, 0)); }
 
         bool failAtToken(simdjson::error_code error)
         {
@@ -478,20 +526,8 @@ namespace {
         return std::string_view::npos;
     }
 
-    // Whether simdjson reads a well-formed number when nothing follows it:
-    // if not, it is out of range.
-    bool readsAlone(std::string_view number)
-    {
-        simdjson::ondemand::parser parser;
-        simdjson::padded_string padded(number);
-        simdjson::ondemand::document document;
-        double real;
-        return !parser.iterate(padded).get(document) && !document.get_double().get(real);
-    }
-
-    // A scalar simdjson refused: malformed or out of range, or whole but
-    // followed by something no value may be followed by (at the root,
-    // anything but space).
+    // A scalar refused: malformed, or whole but followed by something no
+    // value may be followed by (at the root, anything but space).
     Located scalarFault(std::string_view text, std::size_t at, bool root)
     {
         auto after = [&](std::size_t end) -> Located {
@@ -506,8 +542,6 @@ namespace {
             std::size_t const end = numberEnd(text, at);
             if (end == std::string_view::npos)
                 return { at, "Invalid number." };
-            if (!readsAlone(text.substr(at, end - at)))
-                return { at, "Number out of range." };
             return after(end);
         }
         if (c == '"') {
@@ -536,6 +570,8 @@ namespace {
         std::size_t const at = fault.token ? static_cast<std::size_t>(fault.token - text.data()) : text.size();
         if (at >= text.size())
             return { text.size(), "Unexpected end of data." };
+        if (fault.code == simdjson::NUMBER_OUT_OF_RANGE)
+            return { at, "Number out of range." };
         // A lone scalar: whatever went wrong is in it or after it.
         if (scalarRoot && at == skipSpace(text, 0))
             return scalarFault(text, at, true);

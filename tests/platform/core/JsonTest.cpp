@@ -174,6 +174,8 @@ TEST(JsonTest, ErrorsNameTheByteOffset)
         { "[12x]", 3 },
         { "[1e400x]", 1 },
         { "[1,1e400", 3 },
+        { "false1", 5 },
+        { " null0", 5 },
     };
     for (auto const& c : cases)
         EXPECT_EQ(errorOffset(c.text), c.offset) << c.text;
@@ -488,6 +490,10 @@ TEST(JsonTest, BothReadersGiveOneAnswerWhateverElseTheDocumentHolds)
         { "[1e400," + big + "]", false, 0 },
         { "[-0.01e311]", false, 0 },
         { "[-0.01e311," + big + "]", false, 0 },
+        // An exponent of many digits, which simdjson's own reading refuses.
+        { "[1e-4000000086955279323846000]", true, 0.0 },
+        { "[-1e-4000000086955279323846000]", true, -0.0 },
+        { "[1e4000000086955279323846000]", false, 0 },
     };
     for (auto const& c : cases) {
         auto result = Json::parse(c.text);
