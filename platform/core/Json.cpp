@@ -141,6 +141,10 @@ namespace {
                 simdjson::ondemand::json_type type;
                 if (auto error = m_document.type().get(type))
                     return fail(error, token);
+                // simdjson's own reading of a lone literal takes "false1" for
+                // false and refuses "false" followed by two spaces.
+                if (type == simdjson::ondemand::json_type::boolean || type == simdjson::ondemand::json_type::null)
+                    return literal(token);
                 if (!scalar(m_document, type, root)) {
                     m_fault.token = token;
                     return std::nullopt;
@@ -149,13 +153,6 @@ namespace {
                 // that only space follows it.
                 if (type == simdjson::ondemand::json_type::number)
                     return m_builder.finish(std::move(root));
-                // simdjson takes a lone "false1" for false.
-                if (type == simdjson::ondemand::json_type::boolean || type == simdjson::ondemand::json_type::null) {
-                    std::size_t const start = static_cast<std::size_t>(token - m_text.data());
-                    std::size_t const rest = skipSpace(m_text, start + (m_text[start] == 'f' ? 5 : 4));
-                    if (rest != m_text.size())
-                        return fail(simdjson::TRAILING_CONTENT, m_text.data() + rest);
-                }
             } else {
                 simdjson::ondemand::value value;
                 if (auto error = m_document.get_value().get(value))
@@ -174,6 +171,22 @@ namespace {
         bool scalarRoot() const { return m_scalarRoot; }
 
     private:
+        std::optional<Value> literal(char const* token)
+        {
+            std::size_t const start = static_cast<std::size_t>(token - m_text.data());
+            for (auto const& [word, value] : { std::pair { "true", Value(true) }, std::pair { "false", Value(false) },
+                     std::pair { "null", Value() } }) {
+                std::string_view const text(word);
+                if (m_text.substr(start, text.size()) != text)
+                    continue;
+                std::size_t const rest = skipSpace(m_text, start + text.size());
+                if (rest != m_text.size())
+                    return fail(simdjson::TRAILING_CONTENT, m_text.data() + rest);
+                return value;
+            }
+            return fail(simdjson::INCORRECT_TYPE, token);
+        }
+
         // Without a token, the fault is where the document's walk stands.
         std::nullopt_t fail(simdjson::error_code error, char const* token = nullptr)
         {

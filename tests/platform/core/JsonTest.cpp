@@ -67,6 +67,9 @@ TEST(JsonTest, AcceptsScalarsAtTheTopLevel)
         { "-0.5", Value(-0.5) },
         { "true", Value(true) },
         { "null", Value() },
+        { "false  ", Value(false) },
+        { "true\r\r\t", Value(true) },
+        { " null \n", Value() },
         { "\xEF\xBB\xBF[1]", Value::array({ 1 }) },
     };
     for (auto const& c : cases)
