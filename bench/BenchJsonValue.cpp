@@ -131,9 +131,8 @@ double processSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// Both in the same iterations; "ratio" is Value time over simdjson time.
-// A long document is converted on several threads, so the processor time
-// of both stands beside ("cpu_ratio").
+// Both in the same iterations; "ratio" is Value time over simdjson time,
+// "cpu_ratio" the same in processor time of every thread.
 void BM_ValueOverSimdjson(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
@@ -173,9 +172,8 @@ void BM_ValueOverSimdjson(benchmark::State& state)
 BENCHMARK(BM_ValueOverSimdjson)->Unit(benchmark::kMillisecond);
 
 // The first look-ups in a freshly decoded document, as a feed's readers make
-// them with literal keys: its dictionaries were just built on other threads,
-// so what a look-up costs is mostly the memory it touches. The decode is not
-// timed.
+// them with literal keys: what a look-up costs is mostly the memory it
+// touches. The decode is not timed.
 void BM_FirstLookUpsInADecodedDocument(benchmark::State& state)
 {
     std::string const& text = feed();

@@ -1,8 +1,5 @@
 #include "platform/core/Json.h"
 #include "platform/core/ByteScanning.h"
-#include "platform/core/DispatchQueue.h"
-#include "platform/core/Strings.h"
-
 #include "platform/core/Log.h"
 
 #include <simdjson.h>
@@ -10,15 +7,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <charconv>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -26,27 +18,18 @@ namespace core {
 
 namespace {
 
-    // MARK: Fast path: simdjson's On-Demand reader straight into Value in an arena
-
-    // Long documents are read on several threads (see SplitReader).
-    constexpr std::size_t splitFrom = 256 * 1024; // bytes of input
-    constexpr std::size_t itemsPerPart = 4; // items per hand-out: fewer cost more to hand out than they save
-    constexpr std::size_t splitWidth = 6; // beyond this, threads mostly wait on memory (measured on 2 MB feeds)
+    // MARK: Reader: simdjson's On-Demand API straight into Value in an arena
 
     // simdjson reads a little past the end of its input, and its parser keeps
-    // buffers sized to the largest document it saw. For ordinary documents one
-    // parser and one padded copy per thread are reused, which spares a large
-    // allocation and free per document (and the allocator's consolidating of
-    // every small block freed since); large documents get their own, released
-    // at once, so no thread keeps hundreds of megabytes.
+    // buffers sized to the largest document it saw. Documents up to this size
+    // are read with one parser and one padded copy per thread, which spares a
+    // large allocation and free per document; larger ones get their own,
+    // released at once, so no thread keeps hundreds of megabytes.
     constexpr std::size_t reuseUpTo = 4u << 20;
 
-    // simdjson finds a document's structure and unescapes its strings with
-    // the best kernel of the processor, chosen at run time: its active
-    // implementation when a parser reserves its buffers, which the parser
-    // keeps. The rest of its On-Demand reading is compiled for the build's
-    // target only (this simdjson has no run-time choice there), which for
-    // baseline x86-64 is the portable kernel.
+    // simdjson finds a document's structure with the best kernel of the
+    // processor, chosen at run time: the active implementation when a parser
+    // reserves its buffers, which the parser keeps.
     struct ThreadBuffers {
         simdjson::ondemand::parser parser;
         simdjson::implementation const* kernel = nullptr;
@@ -79,818 +62,611 @@ namespace {
         }
     };
 
-    // The parts of a long document (see SplitReader) are read while the
-    // document itself is, on the same thread too, so they have a parser of
-    // their own (and no copy: they are read in place).
-    ThreadBuffers& threadBuffers(bool forPart = false)
+    bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    std::size_t skipSpace(std::string_view text, std::size_t at)
     {
-        thread_local ThreadBuffers buffers;
-        thread_local ThreadBuffers partBuffers;
-        return forPart ? partBuffers : buffers;
+        while (at < text.size() && isSpace(text[at]))
+            ++at;
+        return at;
     }
 
-    // The value of a whole document that is an array or object: nullopt for
-    // anything else, an error, or text after the value. Convert is given the
-    // end of the padded buffer the document is read from. A part of a long
-    // document is read in place, in the padded copy of the whole one, which
-    // is readable up to paddedEnd (simdjson asks only that the bytes after
-    // a text be there, whatever they hold); any other text is copied.
-    template<typename Convert>
-    std::optional<Value> withDocument(std::string_view bytes, char const* paddedEnd, Convert&& convert)
+    // Where a read stopped: simdjson's error, and the start of the token it
+    // was reading when known.
+    struct Fault {
+        simdjson::error_code code { simdjson::SUCCESS };
+        char const* token { nullptr };
+    };
+
+    std::size_t numberEnd(std::string_view text, std::size_t at);
+
+    // Whether a well-formed number out of a double's range is out of it
+    // below rather than above: by the decimal order of its first significant
+    // digit (an exponent of many digits is clamped).
+    bool tooSmall(std::string_view number)
     {
-        simdjson::ondemand::document document;
-        auto root = [&](char const* end) -> std::optional<Value> {
-            bool scalar = true;
-            simdjson::ondemand::value value;
-            if (document.is_scalar().get(scalar) || scalar || document.get_value().get(value))
-                return std::nullopt;
-            auto converted = convert(value, end);
-            // Past the end there is no location.
-            char const* rest = nullptr;
-            if (!converted || !document.current_location().get(rest))
-                return std::nullopt;
-            return converted;
-        };
-        if (paddedEnd) {
-            if (threadBuffers(true)
-                    .parserForActiveKernel()
-                    .iterate(bytes.data(), bytes.size(), static_cast<std::size_t>(paddedEnd - bytes.data()))
-                    .get(document))
-                return std::nullopt;
-            return root(paddedEnd);
+        long order = 0;
+        long place = 0;
+        bool seen = false;
+        bool fraction = false;
+        std::size_t i = number.front() == '-' ? 1 : 0;
+        for (; i < number.size() && number[i] != 'e' && number[i] != 'E'; ++i) {
+            char const c = number[i];
+            if (c == '.') {
+                fraction = true;
+            } else if (!fraction) {
+                if (seen)
+                    ++order;
+                else if (c != '0')
+                    seen = true;
+            } else {
+                ++place;
+                if (!seen && c != '0') {
+                    seen = true;
+                    order = -place;
+                }
+            }
         }
-        std::size_t const capacity = bytes.size() + simdjson::SIMDJSON_PADDING;
-        if (bytes.size() <= reuseUpTo) {
-            auto& buffers = threadBuffers();
-            char const* padded = buffers.paddedCopy(bytes);
-            if (buffers.parserForActiveKernel().iterate(padded, bytes.size(), capacity).get(document))
-                return std::nullopt;
-            return root(padded + capacity);
+        long exponent = 0;
+        bool negative = false;
+        if (i < number.size()) {
+            ++i;
+            negative = number[i] == '-';
+            if (number[i] == '-' || number[i] == '+')
+                ++i;
+            for (; i < number.size(); ++i)
+                exponent = std::min(exponent * 10 + (number[i] - '0'), 1L << 40);
         }
-        simdjson::ondemand::parser parser;
-        simdjson::padded_string padded(bytes);
-        if (parser.allocate(bytes.size(), Json::maxDepth) != simdjson::SUCCESS || parser.iterate(padded).get(document))
-            return std::nullopt;
-        return root(padded.data() + capacity);
+        return order + (negative ? -exponent : exponent) < 0;
     }
 
-    // Any error leaves the document to the careful reader below, which either
-    // takes it (integers beyond 64 bits, a lone scalar) or says where it goes
-    // wrong. The walk's depth is bounded by Json::maxDepth.
+    // The walk's depth is bounded by Json::maxDepth, so the recursion is too.
     class Converter {
     public:
-        // Depth is that of the values given to convert() in their document.
-        explicit Converter(detail::DocumentBuilder& builder, std::size_t depth = 0)
+        Converter(detail::DocumentBuilder& builder, simdjson::ondemand::document& document, std::string_view text)
             : m_builder(builder)
-            , m_depth(depth)
+            , m_document(document)
+            , m_text(text)
         {
         }
 
-        // For the next value, from another document: the stacks stay, warm.
-        void setDepth(std::size_t depth) { m_depth = depth; }
+        std::optional<Value> read()
+        {
+            if (auto error = m_document.is_scalar().get(m_scalarRoot))
+                return fail(error);
+            detail::ArenaValue root;
+            if (m_scalarRoot) {
+                // A lone scalar is read through the document itself.
+                char const* token = m_text.data() + skipSpace(m_text, 0);
+                simdjson::ondemand::json_type type;
+                if (auto error = m_document.type().get(type))
+                    return fail(error, token);
+                // simdjson's own reading of a lone literal takes "false1" for
+                // false and refuses "false" followed by two spaces.
+                if (type == simdjson::ondemand::json_type::boolean || type == simdjson::ondemand::json_type::null)
+                    return literal(token);
+                if (!scalar(m_document, type, root)) {
+                    m_fault.token = token;
+                    return std::nullopt;
+                }
+                // simdjson leaves a lone number unread; number() has seen
+                // that only space follows it.
+                if (type == simdjson::ondemand::json_type::number)
+                    return m_builder.finish(std::move(root));
+            } else {
+                simdjson::ondemand::value value;
+                if (auto error = m_document.get_value().get(value))
+                    return fail(error);
+                if (!convert(value, root, 0))
+                    return std::nullopt;
+            }
+            // Past the end there is no location.
+            char const* rest = nullptr;
+            if (!m_document.current_location().get(rest))
+                return fail(simdjson::TRAILING_CONTENT, rest);
+            return m_builder.finish(std::move(root));
+        }
 
-        bool convert(simdjson::ondemand::value value, Value& out)
+        Fault const& fault() const { return m_fault; }
+        bool scalarRoot() const { return m_scalarRoot; }
+
+    private:
+        std::optional<Value> literal(char const* token)
+        {
+            std::size_t const start = static_cast<std::size_t>(token - m_text.data());
+            for (auto const& [word, value] : { std::pair { "true", Value(true) }, std::pair { "false", Value(false) },
+                     std::pair { "null", Value() } }) {
+                std::string_view const text(word);
+                if (m_text.substr(start, text.size()) != text)
+                    continue;
+                std::size_t const rest = skipSpace(m_text, start + text.size());
+                if (rest != m_text.size())
+                    return fail(simdjson::TRAILING_CONTENT, m_text.data() + rest);
+                return value;
+            }
+            return fail(simdjson::INCORRECT_TYPE, token);
+        }
+
+        // Without a token, the fault is where the document's walk stands.
+        std::nullopt_t fail(simdjson::error_code error, char const* token = nullptr)
+        {
+            m_fault.code = error;
+            m_fault.token = token;
+            if (!token && m_document.current_location().get(m_fault.token))
+                m_fault.token = nullptr;
+            return std::nullopt;
+        }
+
+        bool convert(simdjson::ondemand::value value, detail::ArenaValue& out, std::size_t depth)
         {
             using Type = simdjson::ondemand::json_type;
             Type type;
-            if (value.type().get(type))
+            if (auto error = value.type().get(type)) {
+                fail(error, value.raw_json_token().data());
                 return false;
+            }
             switch (type) {
             case Type::array: {
                 simdjson::ondemand::array array;
-                if (value.get_array().get(array) || m_depth == Json::maxDepth)
+                if (depth == Json::maxDepth) {
+                    fail(simdjson::DEPTH_ERROR, value.raw_json_token().data());
                     return false;
+                }
+                if (auto error = value.get_array().get(array)) {
+                    fail(error);
+                    return false;
+                }
                 // Items wait on a stack shared by every level, so each array
                 // takes exactly its size from the arena.
                 std::size_t const mark = m_items.size();
-                ++m_depth;
                 for (auto item : array) {
                     simdjson::ondemand::value element;
-                    Value converted;
-                    if (item.get(element) || !convert(element, converted))
+                    detail::ArenaValue converted;
+                    if (auto error = item.get(element)) {
+                        fail(error);
+                        return false;
+                    }
+                    if (!convert(element, converted, depth + 1))
                         return false;
                     m_items.push_back(std::move(converted));
                 }
-                --m_depth;
-                Array items(m_builder.allocator());
-                items.reserve(m_items.size() - mark);
-                for (std::size_t i = mark; i < m_items.size(); ++i)
-                    items.push_back(std::move(m_items[i]));
+                out = m_builder.array(std::span(m_items).subspan(mark));
                 m_items.resize(mark);
-                out = m_builder.array(std::move(items));
                 return true;
             }
             case Type::object: {
                 simdjson::ondemand::object object;
-                if (value.get_object().get(object) || m_depth == Json::maxDepth)
+                if (depth == Json::maxDepth) {
+                    fail(simdjson::DEPTH_ERROR, value.raw_json_token().data());
                     return false;
+                }
+                if (auto error = value.get_object().get(object)) {
+                    fail(error);
+                    return false;
+                }
                 std::size_t const mark = m_fields.size();
-                std::uint64_t seen = 0;
-                ++m_depth;
                 for (auto item : object) {
                     simdjson::ondemand::field field;
                     std::string_view key;
-                    if (std::move(item).get(field) || field.unescaped_key().get(key))
+                    if (auto error = std::move(item).get(field)) {
+                        fail(error);
                         return false;
-                    Value converted;
-                    if (!convert(field.value(), converted))
-                        return false;
-                    // Last value wins, in the place the key first appeared. A
-                    // key whose bit is new to this object is no repeat, so most
-                    // keys skip the look-up.
-                    auto const bit = keyBit(key);
-                    Field* existing = nullptr;
-                    if (seen & bit) {
-                        for (std::size_t i = mark; i < m_fields.size() && !existing; ++i) {
-                            if (m_fields[i].key == key)
-                                existing = &m_fields[i];
-                        }
                     }
-                    seen |= bit;
-                    if (existing)
-                        existing->value = std::move(converted);
-                    else
-                        m_fields.push_back({ key, std::move(converted) });
+                    // The raw key begins after its quote; reading it lets it go.
+                    char const* const keyToken = field.key().raw() - 1;
+                    if (auto error = field.unescaped_key().get(key)) {
+                        fail(error, keyToken);
+                        return false;
+                    }
+                    detail::ArenaValue converted;
+                    if (!convert(field.value(), converted, depth + 1))
+                        return false;
+                    // The key stays in the parser's buffer until the object is built.
+                    m_fields.push_back({ key, std::move(converted) });
                 }
-                --m_depth;
-                Dictionary entries(m_builder.allocator());
-                entries.reserve(m_fields.size() - mark);
-                for (std::size_t i = mark; i < m_fields.size(); ++i)
-                    m_builder.append(entries, m_fields[i].key, std::move(m_fields[i].value));
+                out = m_builder.dictionary(std::span(m_fields).subspan(mark));
                 m_fields.resize(mark);
-                out = m_builder.dictionary(std::move(entries));
                 return true;
             }
-            case Type::number: {
-                simdjson::ondemand::number number;
-                if (value.get_number().get(number))
+            default:
+                if (!scalar(value, type, out)) {
+                    m_fault.token = value.raw_json_token().data();
                     return false;
-                switch (number.get_number_type()) {
-                case simdjson::ondemand::number_type::signed_integer:
-                    out = Value(static_cast<long long>(number.get_int64()));
-                    return true;
-                case simdjson::ondemand::number_type::unsigned_integer:
-                    out = Value(static_cast<unsigned long long>(number.get_uint64()));
-                    return true;
-                case simdjson::ondemand::number_type::floating_point_number:
-                    out = Value(number.get_double());
-                    return true;
                 }
-                return false;
+                return true;
             }
+        }
+
+        // A number, string, boolean or null, of a value or of a document that
+        // is one; the caller says where its token is.
+        template<typename Node> bool scalar(Node& node, simdjson::ondemand::json_type type, detail::ArenaValue& out)
+        {
+            using Type = simdjson::ondemand::json_type;
+            switch (type) {
+            case Type::number:
+                return number(tokenText(node), out);
             case Type::string: {
                 std::string_view text;
-                if (value.get_string().get(text))
-                    return false;
+                if (auto error = node.get_string().get(text))
+                    return failAtToken(error);
                 out = m_builder.string(text);
                 return true;
             }
             case Type::boolean: {
                 bool flag = false;
-                if (value.get_bool().get(flag))
-                    return false;
-                out = Value(flag);
+                if (auto error = node.get_bool().get(flag))
+                    return failAtToken(error);
+                out = detail::ArenaValue(Value(flag));
                 return true;
             }
             case Type::null: {
                 bool null = false;
-                if (value.is_null().get(null) || !null)
-                    return false;
-                out = Value();
+                if (auto error = node.is_null().get(null))
+                    return failAtToken(error);
+                if (!null)
+                    return failAtToken(simdjson::INCORRECT_TYPE);
+                out = detail::ArenaValue();
                 return true;
             }
-            }
-            return false;
-        }
-
-    private:
-        struct Field {
-            std::string_view key; // in the parser's buffer until the object is built
-            Value value;
-        };
-
-        // A key's bit among the keys of one object, from its length and its
-        // last byte, in which field names mostly differ.
-        static std::uint64_t keyBit(std::string_view key)
-        {
-            unsigned last = key.empty() ? 0u : static_cast<unsigned char>(key.back());
-            return std::uint64_t(1) << ((key.size() * 7 + last) & 63);
-        }
-
-        detail::DocumentBuilder& m_builder;
-        std::vector<Value> m_items;
-        std::vector<Field> m_fields;
-        std::size_t m_depth;
-    };
-
-    // A long document read on several threads. One thread walks the root
-    // and its members (the skeleton) and finds the text of each item of an
-    // array there (a feed's assets) without reading it; the items go out in
-    // small batches as they are found, and every thread, that one too once
-    // done, reads batches again, each thread into an arena of its own that
-    // the document's arena then keeps. Reading an item twice costs less
-    // than the conversion the threads share, and the walk overlaps it.
-    class SplitReader {
-    public:
-        // The document's text lies in a padded buffer ending at paddedEnd.
-        SplitReader(detail::DocumentBuilder& builder, std::size_t sizeHint, char const* paddedEnd)
-            : m_builder(builder)
-            , m_sizeHint(sizeHint)
-            , m_paddedEnd(paddedEnd)
-            , m_skeleton(builder)
-        {
-        }
-
-        std::optional<Value> read(simdjson::ondemand::value root)
-        {
-            std::size_t const width = std::min(concurrentPerformWidth(), splitWidth);
-            // Each thread's arena is made here, with its first block sized
-            // for a share of the document (see ValueArena).
-            std::array<std::optional<detail::DocumentBuilder>, splitWidth> builders;
-            for (std::size_t i = 0; i < width; ++i)
-                builders[i].emplace(m_sizeHint / width);
-            concurrentPerform(width, [&](std::size_t i) {
-                if (i == 0)
-                    skim(root);
-                convertBatches(*builders[i]);
-            });
-            if (m_failed.load(std::memory_order_relaxed))
-                return std::nullopt;
-            return assemble();
-        }
-
-    private:
-        // An item of a split array: its text, read by a batch's thread, or a
-        // scalar read at once.
-        struct Piece {
-            std::string_view text;
-            std::size_t depth = 0;
-            Value value;
-        };
-        using Batch = std::vector<Piece>;
-
-        // A member of the root (or the root array itself): a split array's
-        // pieces, or a value read at once.
-        struct Member {
-            std::string_view key; // in the document's parser, which outlives the read
-            bool split = false;
-            std::size_t first = 0;
-            std::size_t count = 0;
-            Value value;
-        };
-
-        void skim(simdjson::ondemand::value root)
-        {
-            // However the walk ends (an exception too), the others stop waiting.
-            struct Ended {
-                SplitReader& reader;
-                ~Ended()
-                {
-                    std::lock_guard lock(reader.m_mutex);
-                    if (!reader.m_batch.empty())
-                        reader.m_batches.push_back(std::move(reader.m_batch));
-                    reader.m_skimmed = true;
-                    reader.m_changed.notify_all();
-                }
-            } ended { *this };
-            if (!skimRoot(root))
-                m_failed.store(true, std::memory_order_relaxed);
-        }
-
-        bool skimRoot(simdjson::ondemand::value root)
-        {
-            using Type = simdjson::ondemand::json_type;
-            Type type;
-            if (root.type().get(type))
-                return false;
-            if (type == Type::array) {
-                simdjson::ondemand::array array;
-                m_rootIsArray = true;
-                return !root.get_array().get(array) && skimItems(array, 1, m_members.emplace_back());
-            }
-            simdjson::ondemand::object object;
-            if (type != Type::object || root.get_object().get(object))
-                return false;
-            for (auto item : object) {
-                simdjson::ondemand::field field;
-                Member member;
-                if (std::move(item).get(field) || field.unescaped_key().get(member.key))
-                    return false;
-                simdjson::ondemand::value value = field.value();
-                simdjson::ondemand::array array;
-                if (value.type().get(type))
-                    return false;
-                if (type == Type::array) {
-                    if (value.get_array().get(array) || !skimItems(array, 2, member))
-                        return false;
-                } else if (m_skeleton.setDepth(1); !m_skeleton.convert(value, member.value)) {
-                    return false;
-                }
-                m_members.push_back(std::move(member));
-            }
-            return true;
-        }
-
-        bool skimItems(simdjson::ondemand::array array, std::size_t depth, Member& member)
-        {
-            using Type = simdjson::ondemand::json_type;
-            member.split = true;
-            member.first = m_pieceCount;
-            for (auto item : array) {
-                simdjson::ondemand::value element;
-                Type type;
-                if (item.get(element) || element.type().get(type) || m_failed.load(std::memory_order_relaxed))
-                    return false;
-                Piece piece;
-                piece.depth = depth;
-                if (type == Type::array) {
-                    simdjson::ondemand::array inner;
-                    if (element.get_array().get(inner) || inner.raw_json().get(piece.text))
-                        return false;
-                } else if (type == Type::object) {
-                    simdjson::ondemand::object inner;
-                    if (element.get_object().get(inner) || inner.raw_json().get(piece.text))
-                        return false;
-                } else if (m_skeleton.setDepth(depth); !m_skeleton.convert(element, piece.value)) {
-                    return false;
-                }
-                if (m_batch.empty())
-                    m_batch.reserve(itemsPerPart);
-                m_batch.push_back(std::move(piece));
-                ++member.count;
-                ++m_pieceCount;
-                if (m_batch.size() == itemsPerPart) {
-                    std::lock_guard lock(m_mutex);
-                    m_batches.push_back(std::move(m_batch));
-                    m_batch = {};
-                    m_changed.notify_one();
-                }
-            }
-            return true;
-        }
-
-        // Takes batches as they come, until the walk is over and none is left.
-        void convertBatches(detail::DocumentBuilder& builder)
-        {
-            Converter converter(builder);
-            for (;;) {
-                Batch* batch = nullptr;
-                {
-                    std::unique_lock lock(m_mutex);
-                    m_changed.wait(lock, [&] {
-                        return m_taken < m_batches.size() || m_skimmed || m_failed.load(std::memory_order_relaxed);
-                    });
-                    if (m_taken == m_batches.size() || m_failed.load(std::memory_order_relaxed))
-                        return;
-                    batch = &m_batches[m_taken++];
-                }
-                for (auto& piece : *batch) {
-                    if (piece.text.empty())
-                        continue;
-                    converter.setDepth(piece.depth);
-                    auto converted = withDocument(piece.text, m_paddedEnd,
-                        [&](simdjson::ondemand::value root, char const*) -> std::optional<Value> {
-                            Value value;
-                            if (!converter.convert(root, value))
-                                return std::nullopt;
-                            return builder.finish(std::move(value));
-                        });
-                    if (!converted) {
-                        std::lock_guard lock(m_mutex);
-                        m_failed.store(true, std::memory_order_relaxed);
-                        m_changed.notify_all();
-                        return;
-                    }
-                    piece.value = std::move(*converted);
-                }
-            }
-        }
-
-        Value& pieceValue(std::size_t index) { return m_batches[index / itemsPerPart][index % itemsPerPart].value; }
-
-        Value arrayOf(Member const& member)
-        {
-            Array items(m_builder.allocator());
-            items.reserve(member.count);
-            for (std::size_t i = 0; i < member.count; ++i)
-                items.push_back(std::move(pieceValue(member.first + i)));
-            return m_builder.array(std::move(items));
-        }
-
-        Value assemble()
-        {
-            if (m_rootIsArray)
-                return m_builder.finish(arrayOf(m_members.front()));
-            Dictionary entries(m_builder.allocator());
-            entries.reserve(m_members.size());
-            for (auto& member : m_members) {
-                Value value = member.split ? arrayOf(member) : std::move(member.value);
-                // Last value wins, in the place the key first appeared.
-                if (auto* existing = entries.find(member.key))
-                    *existing = std::move(value);
-                else
-                    m_builder.append(entries, member.key, std::move(value));
-            }
-            return m_builder.finish(m_builder.dictionary(std::move(entries)));
-        }
-
-        detail::DocumentBuilder& m_builder;
-        std::size_t const m_sizeHint;
-        char const* const m_paddedEnd;
-        // The walk's own, until handed out.
-        Converter m_skeleton;
-        bool m_rootIsArray { false };
-        std::vector<Member> m_members;
-        std::size_t m_pieceCount { 0 };
-        Batch m_batch;
-        // Shared: batches are whole (itemsPerPart pieces) but the last.
-        std::mutex m_mutex;
-        std::condition_variable m_changed;
-        std::deque<Batch> m_batches;
-        std::size_t m_taken { 0 };
-        bool m_skimmed { false };
-        std::atomic<bool> m_failed { false };
-    };
-
-    // MARK: Careful path: our own reader, for what simdjson refuses (integers
-    // beyond 64 bits) and to say where a document goes wrong.
-
-    class Reader {
-    public:
-        // `skipped` bytes came before the text (a byte-order mark), so that
-        // error offsets count from the start of the input.
-        Reader(std::string_view text, std::size_t skipped)
-            : m_text(text)
-            , m_skipped(skipped)
-        {
-        }
-
-        Result<Value> read()
-        {
-            skipSpace();
-            if (m_pos == m_text.size())
-                return fail("No value.");
-            Value value;
-            if (!readValue(value, 0))
-                return failure();
-            skipSpace();
-            if (m_pos != m_text.size())
-                return fail("Garbage at end.");
-            return value;
-        }
-
-    private:
-        Error failure() const
-        {
-            return Error(std::string(Json::errorDomain), Json::errorCode,
-                "The data couldn\u2019t be read because it isn\u2019t in the correct format.",
-                Value::dictionary({
-                    { "NSDebugDescription", fmt::format("{} (at byte {})", m_message, m_skipped + m_errorAt) },
-                    { std::string(Json::errorIndexKey), static_cast<unsigned long long>(m_skipped + m_errorAt) },
-                }));
-        }
-        Error fail(std::string message)
-        {
-            setError(std::move(message));
-            return failure();
-        }
-        bool setError(std::string message, std::size_t at)
-        {
-            m_message = std::move(message);
-            m_errorAt = at;
-            return false;
-        }
-        bool setError(std::string message) { return setError(std::move(message), m_pos); }
-
-        void skipSpace()
-        {
-            while (m_pos < m_text.size()) {
-                char c = m_text[m_pos];
-                if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
-                    return;
-                ++m_pos;
-            }
-        }
-
-        bool literal(std::string_view word)
-        {
-            if (m_text.substr(m_pos, word.size()) != word)
-                return setError("Invalid value.");
-            m_pos += word.size();
-            return true;
-        }
-
-        bool readValue(Value& out, std::size_t depth)
-        {
-            if (m_pos >= m_text.size())
-                return setError("Unexpected end of data.");
-            char c = m_text[m_pos];
-            switch (c) {
-            case '{':
-                return readObject(out, depth + 1);
-            case '[':
-                return readArray(out, depth + 1);
-            case '"': {
-                std::string s;
-                if (!readString(s))
-                    return false;
-                out = Value(std::move(s));
-                return true;
-            }
-            case 't':
-                out = Value(true);
-                return literal("true");
-            case 'f':
-                out = Value(false);
-                return literal("false");
-            case 'n':
-                out = Value();
-                return literal("null");
             default:
-                if (c == '-' || (c >= '0' && c <= '9'))
-                    return readNumber(out);
-                return setError("Invalid value.");
+                return failAtToken(simdjson::INCORRECT_TYPE);
             }
         }
 
-        bool readArray(Value& out, std::size_t depth)
+        // Integers that fit 64 bits stay integers (from 2^63, a Value makes
+        // them reals), any other number is a real. simdjson finds a number's
+        // text, but its header-built reader gets long ones wrong (get_number()
+        // reads a real of 19 or more significant digits as zero, get_double()
+        // some of more digits still as another number, a lone integer of 21
+        // digits as one of 20, and refuses exponents of many digits): the
+        // number is checked against JSON's grammar and read by from_chars,
+        // which rounds to the nearest double.
+        bool number(std::string_view text, detail::ArenaValue& out)
         {
-            if (depth > Json::maxDepth)
-                return setError(fmt::format("Too deeply nested (more than {} levels).", Json::maxDepth));
-            ++m_pos;
-            Array items;
-            skipSpace();
-            if (m_pos < m_text.size() && m_text[m_pos] == ']') {
-                ++m_pos;
-                out = Value(std::move(items));
-                return true;
-            }
-            for (;;) {
-                skipSpace();
-                Value item;
-                if (!readValue(item, depth))
-                    return false;
-                items.push_back(std::move(item));
-                skipSpace();
-                if (m_pos >= m_text.size())
-                    return setError("Unterminated array.");
-                if (m_text[m_pos] == ',') {
-                    ++m_pos;
-                    continue;
-                }
-                if (m_text[m_pos] == ']') {
-                    ++m_pos;
-                    out = Value(std::move(items));
+            std::size_t const end = numberEnd(text, 0);
+            if (end == std::string_view::npos)
+                return failAtToken(simdjson::NUMBER_ERROR);
+            // Out of range comes before what follows.
+            bool const alone = skipSpace(text, end) == text.size();
+            char const* const first = text.data();
+            char const* const last = first + end;
+            if (alone && std::none_of(first, last, [](char c) { return c == '.' || c == 'e' || c == 'E'; })) {
+                long long integer;
+                if (auto [at, error] = std::from_chars(first, last, integer); error == std::errc() && at == last) {
+                    out = detail::ArenaValue(Value(integer));
                     return true;
                 }
-                return setError("Expected ',' or ']' in array.");
-            }
-        }
-
-        bool readObject(Value& out, std::size_t depth)
-        {
-            if (depth > Json::maxDepth)
-                return setError(fmt::format("Too deeply nested (more than {} levels).", Json::maxDepth));
-            ++m_pos;
-            Dictionary entries;
-            skipSpace();
-            if (m_pos < m_text.size() && m_text[m_pos] == '}') {
-                ++m_pos;
-                out = Value(std::move(entries));
-                return true;
-            }
-            for (;;) {
-                skipSpace();
-                if (m_pos >= m_text.size() || m_text[m_pos] != '"')
-                    return setError("Expected a string key in object.");
-                std::string key;
-                if (!readString(key))
-                    return false;
-                skipSpace();
-                if (m_pos >= m_text.size() || m_text[m_pos] != ':')
-                    return setError("Expected ':' after key in object.");
-                ++m_pos;
-                skipSpace();
-                Value value;
-                if (!readValue(value, depth))
-                    return false;
-                if (auto* existing = entries.find(key))
-                    *existing = std::move(value);
-                else
-                    entries.append(std::move(key), std::move(value));
-                skipSpace();
-                if (m_pos >= m_text.size())
-                    return setError("Unterminated object.");
-                if (m_text[m_pos] == ',') {
-                    ++m_pos;
-                    continue;
-                }
-                if (m_text[m_pos] == '}') {
-                    ++m_pos;
-                    out = Value(std::move(entries));
+                unsigned long long unsignedInteger;
+                if (auto [at, error] = std::from_chars(first, last, unsignedInteger);
+                    error == std::errc() && at == last) {
+                    out = detail::ArenaValue(Value(unsignedInteger));
                     return true;
                 }
-                return setError("Expected ',' or '}' in object.");
             }
-        }
-
-        bool hex4(std::uint32_t& out, std::size_t escape)
-        {
-            if (m_text.size() - m_pos < 4)
-                return setError("Truncated \\u escape.", escape);
-            out = 0;
-            for (int i = 0; i < 4; ++i) {
-                char c = m_text[m_pos + static_cast<std::size_t>(i)];
-                int digit = hexDigitValue(c);
-                if (digit < 0)
-                    return setError("Invalid \\u escape.", escape);
-                out = out * 16 + static_cast<std::uint32_t>(digit);
+            double real;
+            auto const [at, error] = std::from_chars(first, last, real);
+            if (error == std::errc::result_out_of_range) {
+                // Too small to hold reads as zero; too large is refused.
+                if (!tooSmall(text.substr(0, end)))
+                    return failAtToken(simdjson::NUMBER_OUT_OF_RANGE);
+                real = *first == '-' ? -0.0 : 0.0;
+            } else if (error != std::errc() || at != last) {
+                return failAtToken(simdjson::NUMBER_ERROR);
             }
-            m_pos += 4;
+            if (!alone)
+                return failAtToken(simdjson::NUMBER_ERROR);
+            out = detail::ArenaValue(Value(real));
             return true;
         }
 
-        bool readString(std::string& out)
+        // A value's token runs to the next structural character; a lone
+        // number at the root, to the end of the text.
+        std::string_view tokenText(simdjson::ondemand::value& value) { return value.raw_json_token(); }
+        std::string_view tokenText(simdjson::ondemand::document&) { return m_text.substr(skipSpace(m_text, 0)); }
+
+        bool failAtToken(simdjson::error_code error)
         {
-            std::size_t start = m_pos;
-            ++m_pos;
-            for (;;) {
-                if (m_pos >= m_text.size())
-                    return setError("Unterminated string.", start);
-                auto c = static_cast<unsigned char>(m_text[m_pos]);
-                if (c == '"') {
-                    ++m_pos;
-                    return true;
-                }
-                if (c < 0x20)
-                    return setError("Unescaped control character in string.");
-                if (c >= 0x80) {
-                    std::size_t length = utf8SequenceLength(m_text, m_pos);
-                    if (!length)
-                        return setError("Invalid UTF-8 in string.");
-                    out.append(m_text.substr(m_pos, length));
-                    m_pos += length;
-                    continue;
-                }
-                if (c != '\\') {
-                    out += static_cast<char>(c);
-                    ++m_pos;
-                    continue;
-                }
-                std::size_t escape = m_pos;
-                ++m_pos;
-                if (m_pos >= m_text.size())
-                    return setError("Unterminated string.", start);
-                char e = m_text[m_pos++];
-                switch (e) {
-                case '"':
-                case '\\':
-                case '/':
-                    out += e;
-                    break;
-                case 'b':
-                    out += '\b';
-                    break;
-                case 'f':
-                    out += '\f';
-                    break;
-                case 'n':
-                    out += '\n';
-                    break;
-                case 'r':
-                    out += '\r';
-                    break;
-                case 't':
-                    out += '\t';
-                    break;
-                case 'u': {
-                    std::uint32_t cp;
-                    if (!hex4(cp, escape))
-                        return false;
-                    if (cp >= 0xDC00 && cp <= 0xDFFF)
-                        return setError("Unpaired low surrogate in \\u escape.", escape);
-                    if (cp >= 0xD800 && cp <= 0xDBFF) {
-                        std::uint32_t low;
-                        if (m_text.substr(m_pos, 2) != "\\u")
-                            return setError("Unpaired high surrogate in \\u escape.", escape);
-                        m_pos += 2;
-                        if (!hex4(low, escape))
-                            return false;
-                        if (low < 0xDC00 || low > 0xDFFF)
-                            return setError("Unpaired high surrogate in \\u escape.", escape);
-                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                    }
-                    appendUtf8(out, cp);
-                    break;
-                }
-                default:
-                    return setError("Invalid escape in string.", escape);
-                }
-            }
+            m_fault.code = error;
+            return false;
         }
 
-        bool readNumber(Value& out)
-        {
-            std::size_t start = m_pos;
-            auto digits = [&] {
-                std::size_t from = m_pos;
-                while (m_pos < m_text.size() && m_text[m_pos] >= '0' && m_text[m_pos] <= '9')
-                    ++m_pos;
-                return m_pos - from;
-            };
-            if (m_text[m_pos] == '-')
-                ++m_pos;
-            std::size_t intStart = m_pos;
-            std::size_t intDigits = digits();
-            if (intDigits == 0)
-                return setError("Invalid number.", start);
-            if (intDigits > 1 && m_text[intStart] == '0')
-                return setError("Leading zero in number.", start);
-            bool integral = true;
-            if (m_pos < m_text.size() && m_text[m_pos] == '.') {
-                integral = false;
-                ++m_pos;
-                if (digits() == 0)
-                    return setError("Invalid number.", start);
-            }
-            if (m_pos < m_text.size() && (m_text[m_pos] == 'e' || m_text[m_pos] == 'E')) {
-                integral = false;
-                ++m_pos;
-                if (m_pos < m_text.size() && (m_text[m_pos] == '+' || m_text[m_pos] == '-'))
-                    ++m_pos;
-                if (digits() == 0)
-                    return setError("Invalid number.", start);
-            }
-            char const* first = m_text.data() + start;
-            char const* last = m_text.data() + m_pos;
-            if (integral) {
-                long long i;
-                if (auto [end, ec] = std::from_chars(first, last, i); ec == std::errc() && end == last) {
-                    out = Value(i);
-                    return true;
-                }
-                unsigned long long u;
-                if (auto [end, ec] = std::from_chars(first, last, u); ec == std::errc() && end == last) {
-                    out = Value(u);
-                    return true;
-                }
-            }
-            // Integers beyond 64 bits arrive as reals.
-            double d;
-            auto [end, ec] = std::from_chars(first, last, d);
-            if (ec == std::errc::result_out_of_range && end == last && underflows(first, last)) {
-                // Too small to hold reads as zero, as simdjson reads it.
-                out = Value(*first == '-' ? -0.0 : 0.0);
-                return true;
-            }
-            if (ec != std::errc() || end != last || !std::isfinite(d))
-                return setError("Number out of range.", start);
-            out = Value(d);
-            return true;
-        }
-
-        // Whether a well-formed number out of a double's range is out of it
-        // below rather than above: by the decimal order of its first
-        // significant digit.
-        static bool underflows(char const* first, char const* last)
-        {
-            char const* at = first + (*first == '-' ? 1 : 0);
-            long integerDigits = 0;
-            long fractionDigits = 0;
-            long firstInteger = 0; // 1-based places of the first significant digit
-            long firstFraction = 0;
-            bool fraction = false;
-            for (; at != last && *at != 'e' && *at != 'E'; ++at) {
-                if (*at == '.') {
-                    fraction = true;
-                    continue;
-                }
-                long& digits = fraction ? fractionDigits : integerDigits;
-                digits = std::min(digits + 1, maxOrder);
-                if (*at != '0' && !firstInteger && !firstFraction)
-                    (fraction ? firstFraction : firstInteger) = digits;
-            }
-            long order = firstInteger ? integerDigits - firstInteger : -firstFraction;
-            if (at != last) {
-                ++at;
-                bool negative = *at == '-';
-                if (*at == '-' || *at == '+')
-                    ++at;
-                long written = 0;
-                for (; at != last; ++at)
-                    written = std::min(written * 10 + (*at - '0'), maxOrder);
-                order += negative ? -written : written;
-            }
-            return order < 0;
-        }
-        static constexpr long maxOrder = 1L << 40;
-
+        detail::DocumentBuilder& m_builder;
+        simdjson::ondemand::document& m_document;
         std::string_view m_text;
-        std::size_t m_skipped { 0 };
-        std::size_t m_pos { 0 };
-        std::string m_message;
-        std::size_t m_errorAt { 0 };
+        std::vector<detail::ArenaValue> m_items;
+        std::vector<detail::ArenaField> m_fields;
+        Fault m_fault;
+        bool m_scalarRoot { false };
     };
+
+    // MARK: Where a document goes wrong
+
+    // simdjson says what went wrong and at which token; these say where
+    // inside the token, or, for faults its first pass finds in the whole
+    // text, where in the text. Offsets are those of the first fault a reader
+    // going from the start would meet.
+    struct Located {
+        std::size_t offset;
+        char const* message;
+    };
+
+    bool hex4(std::string_view text, std::size_t at, std::uint32_t& out)
+    {
+        if (text.size() < at + 4)
+            return false;
+        out = 0;
+        for (std::size_t i = at; i < at + 4; ++i) {
+            int const digit = hexDigitValue(text[i]);
+            if (digit < 0)
+                return false;
+            out = out * 16 + static_cast<std::uint32_t>(digit);
+        }
+        return true;
+    }
+
+    // The escape that spoils the string whose quote is at quote.
+    Located escapeFault(std::string_view text, std::size_t quote)
+    {
+        for (std::size_t i = quote + 1; i < text.size() && text[i] != '"';) {
+            if (text[i] != '\\') {
+                ++i;
+                continue;
+            }
+            // A backslash that ends the text leaves the string open.
+            if (i + 1 == text.size())
+                break;
+            char const escaped = text[i + 1];
+            if (escaped && std::strchr("\"\\/bfnrt", escaped)) {
+                i += 2;
+                continue;
+            }
+            std::uint32_t unit;
+            if (escaped != 'u' || !hex4(text, i + 2, unit))
+                return { i, "Invalid escape in string." };
+            if (unit >= 0xDC00 && unit <= 0xDFFF)
+                return { i, "Unpaired low surrogate in \\u escape." };
+            if (unit >= 0xD800 && unit <= 0xDBFF) {
+                std::uint32_t low;
+                if (text.substr(i + 6, 2) != "\\u" || !hex4(text, i + 8, low) || low < 0xDC00 || low > 0xDFFF)
+                    return { i, "Unpaired high surrogate in \\u escape." };
+                i += 12;
+                continue;
+            }
+            i += 6;
+        }
+        return { quote, "Invalid string." };
+    }
+
+    // The first byte that isn't UTF-8, control character in a string (even
+    // escaped), backslash outside one, or string left open: what simdjson's
+    // first pass refuses, which it checks in the whole text at once. The
+    // text before `clean` holds none of them.
+    struct LexicalFault {
+        Located located;
+        std::size_t clean;
+    };
+
+    LexicalFault lexicalFault(std::string_view text)
+    {
+        bool open = false;
+        std::size_t opened = 0;
+        // A fault in a string comes after any broken escape before it.
+        auto faultInString = [&](std::size_t at, char const* message) -> LexicalFault {
+            Located const escape = escapeFault(text.substr(0, at), opened);
+            return { escape.offset != opened ? escape : Located { at, message }, opened };
+        };
+        for (std::size_t i = 0; i < text.size();) {
+            auto const c = static_cast<unsigned char>(text[i]);
+            if (c >= 0x80) {
+                std::size_t const length = utf8SequenceLength(text, i);
+                if (!length) {
+                    if (open)
+                        return faultInString(i, "Invalid UTF-8.");
+                    return { { i, "Invalid UTF-8." }, i };
+                }
+                i += length;
+                continue;
+            }
+            if (c == '\\' && !open)
+                return { { i, "Invalid value." }, i };
+            if (!open) {
+                if (c == '"') {
+                    open = true;
+                    opened = i;
+                }
+            } else if (c == '"') {
+                open = false;
+            } else if (c < 0x20) {
+                return faultInString(i, "Unescaped control character in string.");
+            } else if (c == '\\' && i + 1 < text.size()) {
+                // The escaped byte; one past ASCII is looked at as UTF-8.
+                auto const escaped = static_cast<unsigned char>(text[i + 1]);
+                if (escaped < 0x20)
+                    return faultInString(i, "Invalid escape in string.");
+                if (escaped < 0x80)
+                    ++i;
+            }
+            ++i;
+        }
+        if (open) {
+            LexicalFault unterminated = faultInString(text.size(), "Unterminated string.");
+            if (unterminated.located.offset == text.size())
+                unterminated.located.offset = opened;
+            return unterminated;
+        }
+        return { { text.size(), "Unexpected end of data." }, text.size() };
+    }
+
+    // The end of the number at `at`, or npos when it breaks JSON's grammar.
+    std::size_t numberEnd(std::string_view text, std::size_t at)
+    {
+        if (at >= text.size())
+            return std::string_view::npos;
+        auto digits = [&](std::size_t& i) {
+            std::size_t const from = i;
+            while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+                ++i;
+            return i - from;
+        };
+        std::size_t i = at;
+        if (text[i] == '-')
+            ++i;
+        std::size_t const integerStart = i;
+        std::size_t const integerDigits = digits(i);
+        if (!integerDigits || (integerDigits > 1 && text[integerStart] == '0'))
+            return std::string_view::npos;
+        if (i < text.size() && text[i] == '.' && !digits(++i))
+            return std::string_view::npos;
+        if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+            ++i;
+            if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+                ++i;
+            if (!digits(i))
+                return std::string_view::npos;
+        }
+        return i;
+    }
+
+    // Just past the closing quote of the string at quote, or npos.
+    std::size_t stringEnd(std::string_view text, std::size_t quote)
+    {
+        for (std::size_t i = quote + 1; i < text.size(); ++i) {
+            if (text[i] == '\\')
+                ++i;
+            else if (text[i] == '"')
+                return i + 1;
+        }
+        return std::string_view::npos;
+    }
+
+    // A scalar refused: malformed, or whole but followed by something no
+    // value may be followed by (at the root, anything but space).
+    Located scalarFault(std::string_view text, std::size_t at, bool root)
+    {
+        auto after = [&](std::size_t end) -> Located {
+            std::size_t const next = skipSpace(text, end);
+            if (next == text.size())
+                return { next, "Unexpected end of data." };
+            return { next, root ? "Garbage at end." : "Unexpected text after a value." };
+        };
+        auto followed = [&](std::size_t end) { return root && skipSpace(text, end) < text.size(); };
+        char const c = text[at];
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            std::size_t const end = numberEnd(text, at);
+            if (end == std::string_view::npos)
+                return { at, "Invalid number." };
+            return after(end);
+        }
+        if (c == '"') {
+            std::size_t const end = stringEnd(text, at);
+            return end != std::string_view::npos && followed(end) ? after(end) : escapeFault(text, at);
+        }
+        for (std::string_view word : { "true", "false", "null" }) {
+            if (text.substr(at, word.size()) == word)
+                return after(at + word.size());
+        }
+        return { at, "Invalid value." };
+    }
+
+    Located locate(std::string_view text, Fault const& fault, bool scalarRoot)
+    {
+        switch (fault.code) {
+        case simdjson::EMPTY:
+            return { skipSpace(text, 0), "No value." };
+        case simdjson::UTF8_ERROR:
+        case simdjson::UNESCAPED_CHARS:
+        case simdjson::UNCLOSED_STRING:
+            return lexicalFault(text).located;
+        default:
+            break;
+        }
+        std::size_t const at = fault.token ? static_cast<std::size_t>(fault.token - text.data()) : text.size();
+        if (at >= text.size())
+            return { text.size(), "Unexpected end of data." };
+        if (fault.code == simdjson::NUMBER_OUT_OF_RANGE)
+            return { at, "Number out of range." };
+        // A lone scalar: whatever went wrong is in it or after it.
+        if (scalarRoot && at == skipSpace(text, 0))
+            return scalarFault(text, at, true);
+        switch (fault.code) {
+        case simdjson::STRING_ERROR:
+            return text[at] == '"' ? escapeFault(text, at) : Located { at, "Invalid string." };
+        case simdjson::NUMBER_ERROR:
+        case simdjson::NUMBER_OUT_OF_RANGE:
+        case simdjson::INCORRECT_TYPE:
+        case simdjson::T_ATOM_ERROR:
+        case simdjson::F_ATOM_ERROR:
+        case simdjson::N_ATOM_ERROR:
+            return scalarFault(text, at, false);
+        case simdjson::DEPTH_ERROR:
+            return { at, "Too deeply nested." };
+        case simdjson::TRAILING_CONTENT:
+            return { at, "Garbage at end." };
+        default:
+            return { at, "Invalid structure." };
+        }
+    }
+
+    Error readFailure(Located const& located, std::size_t skipped)
+    {
+        std::size_t const offset = skipped + located.offset;
+        return Error(std::string(Json::errorDomain), Json::errorCode,
+            "The data couldn\u2019t be read because it isn\u2019t in the correct format.",
+            Value::dictionary({
+                { "NSDebugDescription", fmt::format("{} (at byte {})", located.message, offset) },
+                { std::string(Json::errorIndexKey), static_cast<unsigned long long>(offset) },
+            }));
+    }
+
+    struct Outcome {
+        std::optional<Value> value;
+        Located fault { 0, nullptr };
+    };
+
+    Outcome read(simdjson::ondemand::parser&, std::string_view text, std::size_t capacity);
+
+    // A fault simdjson's first pass finds may come after one a reader going
+    // from the start would meet first: the clean text before it is read too.
+    Located firstFault(simdjson::ondemand::parser& parser, std::string_view text)
+    {
+        auto const lexical = lexicalFault(text);
+        if (lexical.clean > 0 && lexical.clean < text.size()) {
+            // simdjson reads what follows a text as its padding: a copy ends
+            // the clean part with zeros, not the rest of the text.
+            simdjson::padded_string clean(text.substr(0, lexical.clean));
+            auto prefix = read(parser, clean, clean.size() + simdjson::SIMDJSON_PADDING);
+            if (!prefix.value && prefix.fault.offset < lexical.clean)
+                return prefix.fault;
+        }
+        return lexical.located;
+    }
+
+    // The text lies in a buffer of capacity bytes, padding and all.
+    Outcome read(simdjson::ondemand::parser& parser, std::string_view text, std::size_t capacity)
+    {
+        simdjson::ondemand::document document;
+        if (auto error = parser.iterate(text.data(), text.size(), capacity).get(document)) {
+            if (error == simdjson::UTF8_ERROR || error == simdjson::UNESCAPED_CHARS
+                || error == simdjson::UNCLOSED_STRING)
+                return { std::nullopt, firstFault(parser, text) };
+            return { std::nullopt, locate(text, Fault { error, nullptr }, false) };
+        }
+        // Decoded documents take about three times their text.
+        detail::DocumentBuilder builder(text.size() * 3 + 256);
+        Converter converter(builder, document, text);
+        if (auto value = converter.read())
+            return { std::move(value) };
+        return { std::nullopt, locate(text, converter.fault(), converter.scalarRoot()) };
+    }
+
+    Result<Value> readPadded(
+        simdjson::ondemand::parser& parser, std::string_view text, std::size_t capacity, std::size_t skipped)
+    {
+        auto outcome = read(parser, text, capacity);
+        if (outcome.value)
+            return std::move(*outcome.value);
+        return readFailure(outcome.fault, skipped);
+    }
 
     // MARK: Writer
 
@@ -1128,30 +904,23 @@ namespace {
 
 Result<Value> Json::parse(std::string_view bytes)
 {
+    // Offsets count from the start of the input, byte-order mark and all.
     std::size_t skipped = 0;
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         bytes.remove_prefix(3);
         skipped = 3;
     }
-    // Decoded documents take about three times their text; a long one's
-    // parts take most of that in arenas of their own.
-    std::size_t const sizeHint = bytes.size() * 3 + 256;
-    bool const split = bytes.size() >= splitFrom && concurrentPerformWidth() > 1;
-    detail::DocumentBuilder builder(split ? 64 * 1024 : sizeHint);
-    auto converted = withDocument(
-        bytes, nullptr, [&](simdjson::ondemand::value root, char const* paddedEnd) -> std::optional<Value> {
-            if (split)
-                return SplitReader(builder, sizeHint, paddedEnd).read(root);
-            Value value;
-            if (!Converter(builder).convert(root, value))
-                return std::nullopt;
-            return builder.finish(std::move(value));
-        });
-    if (converted)
-        return std::move(*converted);
-    // Our reader either takes what simdjson won't (integers beyond 64 bits)
-    // or says where the document goes wrong.
-    return Reader(bytes, skipped).read();
+    std::size_t const capacity = bytes.size() + simdjson::SIMDJSON_PADDING;
+    if (bytes.size() <= reuseUpTo) {
+        thread_local ThreadBuffers buffers;
+        char const* padded = buffers.paddedCopy(bytes);
+        return readPadded(buffers.parserForActiveKernel(), { padded, bytes.size() }, capacity, skipped);
+    }
+    simdjson::ondemand::parser parser;
+    simdjson::padded_string padded(bytes);
+    if (parser.allocate(bytes.size(), maxDepth) != simdjson::SUCCESS)
+        return readFailure({ 0, "Not enough memory for the document." }, skipped);
+    return readPadded(parser, padded, capacity, skipped);
 }
 
 std::string Json::write(Value const& value, JsonWriteOptions options)

@@ -2,7 +2,6 @@
 
 #include "platform/core/Date.h"
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
@@ -19,6 +18,7 @@ namespace core {
 
 class Value;
 namespace detail {
+    class ArenaValue;
     class DocumentBuilder;
     struct ValueArena;
     struct ValueNode;
@@ -31,26 +31,25 @@ using Data = std::vector<std::uint8_t>;
 using String = std::pmr::string;
 using Array = std::pmr::vector<Value>;
 
-// Keys in insertion order, as decoded documents keep them. Large
-// dictionaries keep a hash index of entry positions beside the entries.
-// An entry is a view of its key and the value: the key's bytes belong to
-// the dictionary, in its document's arena (where the dictionaries of one
-// document share the bytes of equal keys) or in blocks of its own, and
-// never change while the entry is there (a key stays where it is until the
-// dictionary is written to).
+// Keys in insertion order, as decoded documents keep them. An entry is a
+// view of its key and the value: each key's bytes are taken from the
+// dictionary's allocator (a decoded document's arena, or the heap) when the
+// key is added, given back when it goes, and never move in between. Beyond
+// indexedUpTo entries a dictionary also keeps a hash index of entry
+// positions, so that a look-up in a long one doesn't read every key.
 class Dictionary {
 public:
     using Entry = DictionaryEntry;
     using Entries = std::pmr::vector<Entry>;
 
     Dictionary() = default;
-    // Entries, index and keys from allocator (a document's arena): key bytes
-    // taken from it are never given back, as a monotonic resource wants.
+    // Entries, keys and index from allocator.
     explicit Dictionary(std::pmr::polymorphic_allocator<> allocator);
     Dictionary(std::initializer_list<Entry>);
     // A copy is on the heap, keys and all.
     Dictionary(Dictionary const&);
     Dictionary(Dictionary&&) noexcept;
+    // Assigned entries and keys stay on this dictionary's allocator.
     Dictionary& operator=(Dictionary const&);
     Dictionary& operator=(Dictionary&&) noexcept;
     ~Dictionary();
@@ -85,44 +84,19 @@ public:
 
 private:
     friend class Value;
-    friend class detail::DocumentBuilder;
-    // Entries up to this many are found by their tags alone; larger
-    // dictionaries keep a hash index too.
-    static constexpr std::size_t taggedEntries = 16;
+    static constexpr std::size_t indexedUpTo = 32;
 
-    // Appends with a key already where this dictionary's keys live.
-    void appendStored(std::string_view key, Value&& value);
     long findIndex(std::string_view key) const;
+    void indexInsert(size_t position);
     void rebuildIndex();
-    void refreshTags();
-    void indexInsert(size_t position, std::uint64_t hash);
-    void indexErase(size_t position);
-    // The key's bytes copied to where this dictionary keeps its keys.
+    // The key's bytes taken from, and given back to, the entries' allocator.
     std::string_view storeKey(std::string_view key);
-    void packKeys();
-    void releaseKeys() noexcept;
-    void swap(Dictionary& other) noexcept;
+    void dropKey(std::string_view key) noexcept;
 
     Entries m_entries;
-    // A byte made from each key's length and end bytes (see keyTag), for the
-    // first taggedEntries entries, next to the entries' address: a look-up
-    // reads them and then only the entry whose tag matches, not every key
-    // before it.
-    std::array<std::uint8_t, taggedEntries> m_tags {};
-    // For larger dictionaries, a bit per key (keySignatureBit): most
-    // look-ups of an absent key end on it, before the index is read.
-    std::uint64_t m_signature { 0 };
-    // For larger dictionaries: open addressing, 0 = empty, else the key's
-    // hash's upper half above position + 1, so a probe reads an entry only
-    // when the hashes agree.
-    std::pmr::vector<std::uint64_t> m_index;
-    // The newest block holding the keys of a dictionary on the heap; each
-    // block begins with the address of the one before (see KeyBlockHeader).
-    char* m_keys { nullptr };
-    // Bytes of removed keys still in m_keys: past the live ones, the keys are packed again.
-    std::uint32_t m_deadKeyBytes { 0 };
-    // Keys taken from the entries' allocator (a document's arena).
-    bool m_keysInArena { false };
+    // Open addressing by the key's hash: 0 is empty, else position + 1.
+    // Empty while the dictionary holds indexedUpTo entries or fewer.
+    std::pmr::vector<std::size_t> m_index;
 };
 
 // Decoded JSON or property-list data, as the platform's decoders give it:
@@ -130,8 +104,7 @@ private:
 // string (UTF-8), data, date, array, dictionary, and the UID of keyed
 // archives (an object reference, not a number). Strings, arrays and
 // dictionaries are shared on copy and copied on the first write. A parsed
-// JSON document lives in one block (a long one in a few, built at once):
-// any part of it taken out keeps its block.
+// JSON document lives in one arena: any part of it taken out keeps it all.
 class Value {
 public:
     enum class Type : std::uint8_t { Null, Number, String, Data, Date, Array, Dictionary, Uid };
@@ -148,8 +121,8 @@ public:
             retain(m_scalar.node);
     }
     // A move hands over what the source held: a value borrowed from an
-    // arena (see m_borrowed) stays borrowed, which only the arena's own
-    // builder ever moves.
+    // arena (see m_borrowed) stays borrowed. Only the arena's builder holds
+    // such values other than as const (see detail::ArenaValue).
     Value(Value&& other) noexcept
         : m_type(other.m_type)
         , m_kind(other.m_kind)
@@ -305,6 +278,7 @@ public:
     static Value const& null();
 
 private:
+    friend class detail::ArenaValue;
     friend class detail::DocumentBuilder;
 
     void swap(Value& other) noexcept
@@ -327,8 +301,9 @@ private:
 
     Type m_type { Type::Null };
     NumberKind m_kind { NumberKind::Integer };
-    // Set only on values stored inside an arena's own containers: they hold
-    // no reference, the arena outlives them. Copies never inherit it.
+    // Set only on values inside an arena's own containers and on parts of a
+    // document being built: they hold no reference, the arena outlives them.
+    // Copies never inherit it.
     bool m_borrowed { false };
     // Copied and swapped as a whole, so only the member last written is read.
     union Scalar {
@@ -361,16 +336,36 @@ struct DictionaryEntry {
 
 namespace detail {
 
-    // Builds a decoded document into one arena: a few large allocations instead
-    // of one or two per string, array and dictionary. The values it makes are
-    // borrowed (they hold no reference) and belong only in containers made with
-    // allocator(), or as the root given to finish(). Its containers never change
-    // once built: writing through the mutable accessors copies them out first.
-    // One thread builds; the finished document may then be read anywhere.
     // How many times any dictionary has built its hash index, so a test can
     // tell a linear batch of removals from a rebuild per key.
     size_t dictionaryIndexBuilds();
 
+    // A part of a document being built: a scalar, or a string or container
+    // in the builder's arena. It holds no reference to the arena and gives
+    // no access to what it holds; it only goes into the builder's containers
+    // or becomes the finished document, so nothing reads it once the arena
+    // is gone. (A part given to another builder is caught in debug builds.)
+    class ArenaValue {
+    public:
+        ArenaValue() = default;
+        // Null, a number or a date: a scalar that needs no arena.
+        explicit ArenaValue(Value scalar);
+
+    private:
+        friend class DocumentBuilder;
+        Value m_value;
+    };
+
+    struct ArenaField {
+        std::string_view key;
+        ArenaValue value;
+    };
+
+    // Builds a decoded document into one arena (a monotonic buffer
+    // resource): a few large allocations instead of one or two per string,
+    // array and dictionary. Its containers never change once built: writing
+    // through the mutable accessors copies them out first. One thread
+    // builds; the finished document may then be read anywhere.
     class DocumentBuilder {
     public:
         explicit DocumentBuilder(size_t sizeHint);
@@ -378,33 +373,22 @@ namespace detail {
         DocumentBuilder(DocumentBuilder const&) = delete;
         DocumentBuilder& operator=(DocumentBuilder const&) = delete;
 
-        std::pmr::polymorphic_allocator<> allocator() const;
-
-        Value string(std::string_view text);
-        // Takes items made with allocator(), and parts finished by another
-        // builder, whose arenas this one then keeps.
-        Value array(core::Array&& items);
-        Value dictionary(core::Dictionary&& entries);
-        // Appends to a dictionary made with allocator(), its key packed
-        // with the document's other keys.
-        void append(core::Dictionary& entries, std::string_view key, Value&& value);
+        ArenaValue string(std::string_view text);
+        // The parts are moved into the container, in order.
+        ArenaValue array(std::span<ArenaValue> items);
+        // A repeated key keeps the place of its first appearance and the
+        // value of its last.
+        ArenaValue dictionary(std::span<ArenaField> fields);
 
         // The document, holding the arena.
-        Value finish(Value&& root);
+        Value finish(ArenaValue&& root);
 
     private:
-        template<typename T> Value node(Value::Type, T&& payload);
-        // The key's bytes in the arena: those of an equal key seen recently
-        // when there is one (see m_recentKeys), else a copy.
-        std::string_view key(std::string_view text);
+        template<typename T> ArenaValue node(Value::Type, T&& payload);
+        // Parts of this builder only: another arena's would not be kept.
+        void checkPart(ArenaValue const&) const;
 
         ValueArena* m_arena;
-        // The rest of the arena block that new keys go to.
-        char* m_keyBytes { nullptr };
-        size_t m_keyRoom { 0 };
-        // The last key stored under each tag: a document's thousands of
-        // dictionaries mostly repeat a few keys, which then keep one copy each.
-        std::array<std::string_view, 256> m_recentKeys {};
     };
 
 }

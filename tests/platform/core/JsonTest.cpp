@@ -67,6 +67,9 @@ TEST(JsonTest, AcceptsScalarsAtTheTopLevel)
         { "-0.5", Value(-0.5) },
         { "true", Value(true) },
         { "null", Value() },
+        { "false  ", Value(false) },
+        { "true\r\r\t", Value(true) },
+        { " null \n", Value() },
         { "\xEF\xBB\xBF[1]", Value::array({ 1 }) },
     };
     for (auto const& c : cases)
@@ -80,7 +83,7 @@ TEST(JsonTest, DuplicateKeysKeepTheFirstPlaceAndTheLastValue)
     ASSERT_EQ(v.size(), 2u);
     EXPECT_EQ(v.asDictionary()->entries()[0].first, "a");
     EXPECT_EQ(v["a"], Value(3));
-    // The same through the careful path (a big integer sends it there).
+    // The same beside a big integer.
     Value w = parsed(R"({"a":1,"b":123456789012345678901234567890,"a":3})");
     EXPECT_EQ(w.asDictionary()->entries()[0].first, "a");
     EXPECT_EQ(w["a"], Value(3));
@@ -163,14 +166,27 @@ TEST(JsonTest, ErrorsNameTheByteOffset)
         { R"("\u12")", 1 },
         { "1e400", 0 },
         { "\xEF\xBB\xBF[1,]", 6 },
+        // The first fault wherever a later one is, as a reader from the
+        // start meets them.
+        { "[1 2, \"\xff\"]", 3 },
+        { "[x, \"open", 1 },
+        { "1,2", 1 },
+        { " true x", 6 },
+        { "\"s\\u00", 2 },
+        { "\"str\\", 0 },
+        { "[12x]", 3 },
+        { "[1e400x]", 1 },
+        { "[1,1e400", 3 },
+        { "false1", 5 },
+        { " null0", 5 },
     };
     for (auto const& c : cases)
         EXPECT_EQ(errorOffset(c.text), c.offset) << c.text;
 }
 
 // Malformed documents that a reader walking only what it is asked for
-// could take: each is refused, short and as an item of a long top array
-// (read in parts), and so is text after a long document.
+// could take: each is refused, short and as an item of a long top array,
+// and so is text after a long document.
 TEST(JsonTest, MalformedDocumentsAreRefusedWhereverTheFaultIs)
 {
     std::string const faults[] = { "{\"a\":1}}", "[[]", "[1]]", "{\"a\":[1}", "[nul]", "[truex]", "{\"a\":1,\"b\"}",
@@ -309,8 +325,8 @@ TEST(JsonTest, LargeDocumentsAndReuseBetweenSizes)
 
 TEST(JsonTest, LongArraysAtTheTopAreBuiltInPartsThatOutliveTheDocument)
 {
-    // Long enough to be built on several threads: as the root, as values of
-    // the root object (one of them under a repeated key), but not deeper.
+    // Long arrays as the root, as values of the root object (one of them
+    // under a repeated key), and deeper.
     auto items = [](int count, std::string const& tag) {
         core::Array array;
         for (int i = 0; i < count; ++i)
@@ -456,7 +472,7 @@ TEST(JsonTest, DocumentsSharedBetweenThreads)
 // Faults found by running the readers and the writer against public suites.
 TEST(JsonTest, BothReadersGiveOneAnswerWhateverElseTheDocumentHolds)
 {
-    // A big integer sends the whole document to the careful reader.
+    // A big integer once sent the whole document to a second reader.
     std::string const big = "100000000000000000000";
     struct Case {
         std::string text;
@@ -477,6 +493,10 @@ TEST(JsonTest, BothReadersGiveOneAnswerWhateverElseTheDocumentHolds)
         { "[1e400," + big + "]", false, 0 },
         { "[-0.01e311]", false, 0 },
         { "[-0.01e311," + big + "]", false, 0 },
+        // An exponent of many digits, which simdjson's own reading refuses.
+        { "[1e-4000000086955279323846000]", true, 0.0 },
+        { "[-1e-4000000086955279323846000]", true, -0.0 },
+        { "[1e4000000086955279323846000]", false, 0 },
     };
     for (auto const& c : cases) {
         auto result = Json::parse(c.text);
@@ -665,9 +685,9 @@ TEST(JsonTest, EveryKernelTheProcessorRunsReadsAlike)
 
 TEST(JsonTest, LongDocumentsReadInPartsKeepScalarsOrderAndTheLastOfARepeatedKey)
 {
-    // Items of every kind in the arrays read in parts, members that are no
-    // arrays between them, and repeated keys turning an array into a scalar
-    // and back.
+    // Items of every kind in long arrays, members that are no arrays
+    // between them, and repeated keys turning an array into a scalar and
+    // back.
     core::Array mixed;
     for (int i = 0; mixed.size() < 12000; ++i) {
         mixed.push_back(i);
@@ -693,9 +713,8 @@ TEST(JsonTest, LongDocumentsReadInPartsKeepScalarsOrderAndTheLastOfARepeatedKey)
     EXPECT_EQ(parsed(Json::write(Value::array({ list, 1, "tail" }))), Value::array({ list, 1, "tail" }));
 }
 
-// The objects of a document mostly repeat a few keys, whose bytes it keeps
-// once; one object here holds more different keys than the decoder
-// remembers, and keys share first bytes and prefixes.
+// The objects of a document mostly repeat a few keys; one object here holds
+// thousands of different ones, and keys share first bytes and prefixes.
 TEST(JsonTest, KeysRepeatedAcrossADocumentAndManyDifferentOnes)
 {
     core::Array assets;
@@ -713,6 +732,141 @@ TEST(JsonTest, KeysRepeatedAcrossADocumentAndManyDifferentOnes)
     EXPECT_FALSE(doc["many"].asDictionary()->contains("key-6000"));
     auto const& first = doc["assets"][0].asDictionary()->entries();
     auto const& last = doc["assets"][299].asDictionary()->entries();
+    ASSERT_EQ(first.size(), last.size());
     for (size_t i = 0; i < first.size(); ++i)
-        EXPECT_EQ(first[i].first.data(), last[i].first.data()) << first[i].first;
+        EXPECT_EQ(first[i].first, last[i].first);
+}
+
+namespace {
+
+// A number read alone, in an array, as an object's member and deep inside.
+std::vector<std::string> numberContexts(std::string const& number)
+{
+    return { number, "[" + number + "]", "{\"k\":" + number + "}", "[1,{\"a\":[" + number + ",2]}]" };
+}
+
+Value const& numberIn(Value const& document, std::size_t context)
+{
+    switch (context) {
+    case 0:
+        return document;
+    case 1:
+        return document[0];
+    case 2:
+        return document["k"];
+    default:
+        return document[1]["a"][0];
+    }
+}
+
+}
+
+// JSONTestSuite's number cases: y_ must be read, n_ refused, i_ are the
+// reader's choice (ours reads underflow as zero and integers beyond 64 bits
+// as reals, and refuses overflow, as the platform does).
+TEST(JsonTest, NumbersOfThePublicTestSuite)
+{
+    struct Case {
+        char const* name;
+        char const* number;
+        bool reads;
+        bool integer;
+        double value;
+    } const cases[] = {
+        { "y_number", "123e65", true, false, 123e65 },
+        { "y_number_0e+1", "0e+1", true, false, 0 },
+        { "y_number_0e1", "0e1", true, false, 0 },
+        { "y_number_after_space", " 4", true, true, 4 },
+        { "y_number_double_close_to_zero",
+            "-0.000000000000000000000000000000000000000000000000000000000000000000000000000001", true, false, -1e-78 },
+        { "y_number_int_with_exp", "20e1", true, false, 200 },
+        { "y_number_minus_zero", "-0", true, true, 0 },
+        { "y_number_negative_int", "-123", true, true, -123 },
+        { "y_number_negative_one", "-1", true, true, -1 },
+        { "y_number_real_capital_e", "1E22", true, false, 1e22 },
+        { "y_number_real_capital_e_neg_exp", "1E-2", true, false, 1e-2 },
+        { "y_number_real_capital_e_pos_exp", "1E+2", true, false, 100 },
+        { "y_number_real_exponent", "123e45", true, false, 123e45 },
+        { "y_number_real_fraction_exponent", "123.456e78", true, false, 123.456e78 },
+        { "y_number_real_neg_exp", "1e-2", true, false, 1e-2 },
+        { "y_number_real_pos_exponent", "1e+2", true, false, 100 },
+        { "y_number_simple_int", "123", true, true, 123 },
+        { "y_number_simple_real", "123.456789", true, false, 123.456789 },
+        { "i_number_double_huge_neg_exp", "123.456e-789", true, false, 0 },
+        { "i_number_huge_exp",
+            "0.4e006699999999999999999999999999999999999999999999999999999999999999999999999999"
+            "9999999999999999999999999999999969999999006",
+            false, false, 0 },
+        { "i_number_neg_int_huge_exp", "-1e+9999", false, false, 0 },
+        { "i_number_pos_double_huge_exp", "1.5e+9999", false, false, 0 },
+        { "i_number_real_neg_overflow", "-123123e100000", false, false, 0 },
+        { "i_number_real_pos_overflow", "123123e100000", false, false, 0 },
+        { "i_number_real_underflow", "123e-10000000", true, false, 0 },
+        { "i_number_too_big_neg_int", "-123123123123123123123123123123", true, false,
+            -123123123123123123123123123123.0 },
+        { "i_number_too_big_pos_int", "100000000000000000000", true, false, 1e20 },
+        { "i_number_very_big_negative_int", "-237462374673276894279832749832423479823246327846", true, false,
+            -237462374673276894279832749832423479823246327846.0 },
+    };
+    for (auto const& c : cases) {
+        auto const contexts = numberContexts(c.number);
+        for (std::size_t i = 0; i < contexts.size(); ++i) {
+            auto result = Json::parse(contexts[i]);
+            ASSERT_EQ(result.ok(), c.reads) << c.name << ": " << contexts[i];
+            if (!c.reads)
+                continue;
+            Value const& number = numberIn(*result, i);
+            EXPECT_TRUE(number.isNumber()) << c.name << ": " << contexts[i];
+            EXPECT_EQ(number.isInteger(), c.integer) << c.name << ": " << contexts[i];
+            EXPECT_EQ(number.doubleValue(), c.value) << c.name << ": " << contexts[i];
+            EXPECT_EQ(std::signbit(number.doubleValue()), std::signbit(c.value)) << c.name << ": " << contexts[i];
+        }
+    }
+    char const* const refused[] = { "++1234", "+1", "+Inf", "-01", "-1.0.", "-2.", "-NaN", ".-1", ".2e-3", "0.1.2",
+        "0.3e+", "0.3e", "0.e1", "0E+", "0E", "0e+", "0e", "1.0e+", "1.0e-", "1.0e", "1 000.0", "1eE2", "2.e+3",
+        "2.e-3", "2.e3", "9.e+", "Inf", "NaN", "\xEF\xBC\x91", "1+2", "0x1", "0x42", "Infinity", "0e+-1", "-123.123foo",
+        "123\xE5", "1e1\xE5", "0\xE5", "-Infinity", "-foo", "- 1", "-012", "-.123", "-1x", "1ea", "1e\xE5", "1.",
+        ".123", "1.2a-3", "1.8011670033376514H-308", "012", "-00.0", "-00e0", "00.0", "00e0" };
+    for (char const* number : refused) {
+        for (auto const& text : numberContexts(number))
+            EXPECT_FALSE(Json::parse(text).ok()) << text;
+    }
+}
+
+// Reals of 19 significant digits or more once read as 0.0 inside arrays and
+// objects; each reads as the nearest double wherever it stands.
+TEST(JsonTest, LongRealsReadAsTheNearestDouble)
+{
+    struct Case {
+        char const* text;
+        double value;
+    } const cases[] = {
+        { "3.14159265358979323846", 3.14159265358979323846 },
+        { "1.000000000000000005", 1.000000000000000005 },
+        { "0.1000000000000000055511151231257827021181583404541015625", 0.1 },
+        { "2.7182818284590452353602874713526624977572", 2.7182818284590452353602874713526624977572 },
+        { "-1.4142135623730950488016887242096980785697", -1.4142135623730950488016887242096980785697 },
+        { "1234567890123456789.5", 1234567890123456789.5 },
+        { "-12345678901234567890.5", -12345678901234567890.5 },
+        { "123456789012345678901234567890.123456789", 123456789012345678901234567890.123456789 },
+        { "0.12345678901234567890", 0.12345678901234567890 },
+        { "9007199254740993.0000000000000000001", 9007199254740993.0000000000000000001 },
+        { "1.7976931348623157081452742373170435679807e308", 1.7976931348623157081452742373170435679807e308 },
+        { "2.2250738585072011360574097967091319759348e-308", 2.2250738585072011360574097967091319759348e-308 },
+        { "4.9406564584124654417656879286822137236505980e-324", 4.9406564584124654417656879286822137236505980e-324 },
+        { "1000000000000000000000000000000000000000000000000000000000000e-60", 1.0 },
+        { "0.0000000000000000000000000000000000000000000000000000000000000000000000000000000000000001", 1e-88 },
+        { "-0.00000000000000000000", -0.0 },
+        { "6.02214076000000000000000e23", 6.02214076e23 },
+    };
+    for (auto const& c : cases) {
+        auto const contexts = numberContexts(c.text);
+        for (std::size_t i = 0; i < contexts.size(); ++i) {
+            Value const document = parsed(contexts[i]);
+            Value const& number = numberIn(document, i);
+            EXPECT_TRUE(number.isReal()) << contexts[i];
+            EXPECT_EQ(number.doubleValue(), c.value) << contexts[i];
+            EXPECT_EQ(std::signbit(number.doubleValue()), std::signbit(c.value)) << contexts[i];
+        }
+    }
 }

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <memory_resource>
 #include <string>
+#include <vector>
 
 using core::Value;
 
@@ -45,8 +47,8 @@ TEST(ValueTest, DictionaryKeepsInsertionOrderAndFindsKeysWhenLarge)
 TEST(ValueTest, LargeDictionaryFindsKeysOfEveryLength)
 {
     // Keys of 0 to 40 bytes, alike but for one byte, looked up from buffers of
-    // exactly their size: the index hashes a word at a time and must read
-    // neither past a key's end nor too little of it.
+    // exactly their size: the index must read neither past a key's end nor
+    // too little of it.
     auto keyOf = [](size_t length, char last) {
         std::string key(length, 'k');
         if (length)
@@ -77,9 +79,9 @@ TEST(ValueTest, LargeDictionaryFindsKeysOfEveryLength)
 
 TEST(ValueTest, SmallDictionaryTellsApartKeysDifferingInAnyOneByte)
 {
-    // Below the index, keys of one length are compared a word at a time: a
-    // difference in any single byte must tell them apart, and the look-up
-    // (from a buffer of exactly the key's size) must read nothing past it.
+    // A difference in any single byte must tell keys of one length apart,
+    // and the look-up (from a buffer of exactly the key's size) must read
+    // nothing past it.
     auto lookUp = [](core::Dictionary const& d, std::string const& key) {
         auto exact = std::make_unique<char[]>(key.size());
         std::copy(key.begin(), key.end(), exact.get());
@@ -180,43 +182,74 @@ TEST(ValueTest, RemovingManyKeysIsOnePass)
     EXPECT_EQ(d.remove(std::vector<std::string> { "absent" }), 0u);
 }
 
-// A long document is built in several arenas at once: an arena array takes
-// parts finished by other builders, values of the heap and a value of its
-// own arena, and everything stays readable, and is freed, once every
-// builder and the document are gone (the sanitizers see a leak or an early
-// free).
-TEST(ValueTest, ArenaArraysKeepPartsOfOtherDocuments)
+// A document built in an arena is read once finished, and outlives its
+// builder; a part kept from it outlives the document (the sanitizers see a
+// leak or an early free).
+TEST(ValueTest, ArenaDocumentsOutliveTheirBuilderAndKeepTheirParts)
 {
     std::string const longText(64, 'p');
     Value document;
-    Value kept;
     {
-        core::detail::DocumentBuilder root(1024);
-        core::Array items(root.allocator());
-        {
-            core::detail::DocumentBuilder part(1024);
-            for (int i = 0; i < 3; ++i) {
-                core::Array inner(part.allocator());
-                inner.push_back(part.string(longText + std::to_string(i)));
-                items.push_back(part.finish(part.array(std::move(inner))));
-            }
+        core::detail::DocumentBuilder builder(16);
+        std::vector<core::detail::ArenaValue> items;
+        for (int i = 0; i < 3; ++i) {
+            core::detail::ArenaValue inner[]
+                = { builder.string(longText + std::to_string(i)), core::detail::ArenaValue(Value(i)) };
+            items.push_back(builder.array(inner));
         }
-        items.push_back(Value(longText + "heap"));
-        items.push_back(root.finish(root.string(longText + "own")));
-        document = root.finish(root.array(std::move(items)));
+        core::detail::ArenaField fields[] = {
+            { "a", builder.string("first") },
+            { longText, builder.array(items) },
+            { "a", builder.string(longText + "last") },
+            { "empty", builder.dictionary({}) },
+        };
+        items.clear();
+        items.push_back(builder.dictionary(fields));
+        items.push_back(core::detail::ArenaValue(Value(2.5)));
+        document = builder.finish(builder.array(items));
     }
-    ASSERT_EQ(document.size(), 5u);
-    kept = document[1];
-    Value expected = Value::array({ Value::array({ longText + "0" }), Value::array({ longText + "1" }),
-        Value::array({ longText + "2" }), longText + "heap", longText + "own" });
+    Value const expected = Value::array({
+        Value::dictionary({
+            { "a", longText + "last" },
+            { longText,
+                Value::array({ Value::array({ longText + "0", 0 }), Value::array({ longText + "1", 1 }),
+                    Value::array({ longText + "2", 2 }) }) },
+            { "empty", core::Dictionary() },
+        }),
+        2.5,
+    });
     EXPECT_EQ(document, expected);
+    EXPECT_EQ(document[0].asDictionary()->entries()[0].first, "a");
+    Value kept = document[0][longText][1];
     document = Value();
-    EXPECT_EQ(kept, Value::array({ longText + "1" }));
+    EXPECT_EQ(kept, Value::array({ longText + "1", 1 }));
+
+    core::detail::DocumentBuilder scalars(16);
+    EXPECT_EQ(scalars.finish(core::detail::ArenaValue(Value(true))), Value(true));
 }
 
-// A dictionary's keys are views of bytes it keeps: they stay right through
-// removals (which pack the keys again), copies and moves between the heap
-// and an arena, whichever goes first (AddressSanitizer sees a stale view).
+#ifndef NDEBUG
+// A part holds no reference to its arena: one given to another document's
+// builder would outlive its own, and a string made outside would never be
+// freed. Debug builds stop at either.
+TEST(ValueDeathTest, PartsOfADocumentStayWithItsBuilder)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            core::detail::DocumentBuilder first(16);
+            core::detail::DocumentBuilder second(16);
+            core::detail::ArenaValue items[] = { first.string(std::string(40, 'x')) };
+            second.finish(second.array(items));
+        },
+        "another document's builder");
+    EXPECT_DEATH({ core::detail::ArenaValue part(Value(std::string(40, 'x'))); }, "made by its builder");
+}
+#endif
+
+// A dictionary's keys stay right through removals, copies and moves between
+// the heap and an arena, whichever goes first (AddressSanitizer sees a
+// stale key).
 TEST(ValueTest, KeysStayWithTheirDictionaryThroughRemovalsCopiesAndMoves)
 {
     auto keyOf = [](int i) { return i % 7 == 0 ? std::string() : fmt::format("{}-{}", std::string(i % 40, 'k'), i); };
@@ -248,16 +281,23 @@ TEST(ValueTest, KeysStayWithTheirDictionaryThroughRemovalsCopiesAndMoves)
 
     Value document;
     {
-        core::detail::DocumentBuilder builder(1024);
-        core::Dictionary inArena(builder.allocator());
-        inArena = heap; // copied into the arena, keys and all
+        // Copied into another resource, keys and all, and out of it again.
+        std::pmr::monotonic_buffer_resource resource;
+        core::Dictionary inArena(&resource);
+        inArena = heap;
         inArena.append(std::string(50, 'a'), -1);
         {
             core::Dictionary moved = heap;
             heap.clear();
             heap = std::move(moved);
         }
-        document = builder.finish(builder.dictionary(std::move(inArena)));
+        core::detail::DocumentBuilder builder(16);
+        std::vector<core::detail::ArenaField> fields;
+        for (auto const& [key, value] : inArena)
+            fields.push_back({ key, core::detail::ArenaValue(value) });
+        document = builder.finish(builder.dictionary(fields));
+        Value onHeap(std::move(inArena));
+        EXPECT_EQ(onHeap, document);
     }
     auto inDocument = left;
     inDocument.push_back(-1);
@@ -277,10 +317,9 @@ TEST(ValueTest, KeysStayWithTheirDictionaryThroughRemovalsCopiesAndMoves)
     EXPECT_EQ(heap.entries().back().first, "after");
 }
 
-// A look-up reads a byte of each key's hash before the key itself, and a
-// large dictionary's index compares hashes first: with sixteen keys about a
-// third of the dictionaries hold two of one tag. Keys share first bytes and
-// prefixes; removals move the tags of the keys after them.
+// Keys share first bytes and prefixes, in dictionaries on either side of
+// the size from which an index is kept; removals move the positions of the
+// keys after them.
 TEST(ValueTest, LookUpsFindEveryKeyWhateverPartOfItsHashOthersShare)
 {
     char const* const prefixes[] = { "image", "imageURL", "i" };
@@ -295,7 +334,7 @@ TEST(ValueTest, LookUpsFindEveryKeyWhateverPartOfItsHashOthersShare)
             EXPECT_FALSE(d.contains("#" + keys[i].substr(1))) << note;
         }
     };
-    for (size_t count : { 1, 2, 8, 9, 15, 16, 17, 40 }) {
+    for (size_t count : { 1, 2, 8, 9, 15, 16, 17, 32, 33, 34, 40, 80 }) {
         for (int round = 0; round < 60; ++round) {
             std::string const note = fmt::format("{} keys, round {}", count, round);
             std::vector<std::string> keys;
@@ -323,8 +362,7 @@ TEST(ValueTest, LookUpsFindEveryKeyWhateverPartOfItsHashOthersShare)
 }
 
 // Dropping a value frees the containers it alone holds, however many wait at
-// once (a few in place, more beyond: LeakSanitizer sees any left), and spares
-// those held elsewhere too.
+// once (LeakSanitizer sees any left), and spares those held elsewhere too.
 TEST(ValueTest, DroppingContainersOfContainersFreesThemAndSparesSharedOnes)
 {
     for (int width : { 0, 1, 31, 32, 33, 100 }) {
