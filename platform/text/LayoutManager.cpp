@@ -1092,6 +1092,23 @@ void LayoutManager::truncate(Fragment& f, ShapedParagraph const& p, double avail
 
 namespace {
 
+    // The advance of the paragraph's character i in fragment f as drawn: a tab
+    // as placed, justification added to a space. `tab` walks the fragment's
+    // tabs and must start at 0 for characters taken in order.
+    double drawnAdvance(LayoutManager::Fragment const& f, ShapedParagraph const& p, std::size_t i, std::size_t& tab)
+    {
+        Slot const& s = p.shape->slots[i];
+        double advance = s.advance;
+        if (s.flags & detail::SlotTab) {
+            while (tab < f.tabs.size() && f.tabs[tab].first < p.start + i)
+                ++tab;
+            advance = tab < f.tabs.size() && f.tabs[tab].first == p.start + i ? f.tabs[tab].second : 0;
+        }
+        if ((s.flags & detail::SlotSpace) && f.justify > 0 && !(s.flags & detail::SlotControl))
+            advance += f.justify;
+        return advance;
+    }
+
     // The advance of each character of a fragment as drawn: tabs as placed,
     // justification added, characters behind an ellipsis none.
     void unitAdvances(LayoutManager::Fragment const& f, ShapedParagraph const& p, std::vector<double>& out)
@@ -1107,16 +1124,7 @@ namespace {
                     out[k] = f.ellipsisWidth;
                 continue;
             }
-            Slot const& s = p.shape->slots[i];
-            double advance = s.advance;
-            if (s.flags & detail::SlotTab) {
-                while (tab < f.tabs.size() && f.tabs[tab].first < p.start + i)
-                    ++tab;
-                advance = tab < f.tabs.size() && f.tabs[tab].first == p.start + i ? f.tabs[tab].second : 0;
-            }
-            if ((s.flags & detail::SlotSpace) && f.justify > 0 && !(s.flags & detail::SlotControl))
-                advance += f.justify;
-            out[k] = advance;
+            out[k] = drawnAdvance(f, p, i, tab);
         }
     }
 
@@ -1261,15 +1269,7 @@ void LayoutManager::caretPositions(Fragment const& f, ShapedParagraph const& p, 
             x = f.ellipsisX + f.ellipsisWidth;
             continue;
         }
-        Slot const& s = p.shape->slots[i];
-        double advance = s.advance;
-        if (s.flags & detail::SlotTab) {
-            while (tab < f.tabs.size() && f.tabs[tab].first < p.start + i)
-                ++tab;
-            advance = tab < f.tabs.size() && f.tabs[tab].first == p.start + i ? f.tabs[tab].second : 0;
-        }
-        if ((s.flags & detail::SlotSpace) && f.justify > 0 && !(s.flags & detail::SlotControl))
-            advance += f.justify;
+        double advance = drawnAdvance(f, p, i, tab);
         // Carets inside a cluster (a ligature) split its advance evenly.
         std::size_t units = 1;
         while (k + units < f.length && (p.shape->slots[i + units].flags & detail::SlotNull)

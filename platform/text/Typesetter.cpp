@@ -201,6 +201,18 @@ namespace {
         return u_isalpha(UChar32(c)) && u_getIntPropertyValue(UChar32(c), UCHAR_LINE_BREAK) == U_LB_ALPHABETIC;
     }
 
+    // Adds a shaped glyph to the word, on the slot of the character its cluster begins at.
+    template<typename Glyph> void appendGlyph(Word& word, Slot& slot, Glyph const& g, std::uint16_t fontIndex)
+    {
+        if (slot.glyphCount == 0)
+            slot.glyph = std::uint32_t(word.glyphs.size());
+        slot.flags &= std::uint8_t(~SlotNull);
+        slot.glyphCount++;
+        slot.advance += float(g.xAdvance);
+        slot.font = fontIndex;
+        word.glyphs.push_back({ g.glyph, fontIndex, float(g.xAdvance), float(g.xOffset), float(-g.yOffset) });
+    }
+
     Word shapeWord(std::shared_ptr<Font const> const& font, std::u16string_view text, int ligatures)
     {
         Word word;
@@ -224,14 +236,7 @@ namespace {
                 word.slots[u].font = fontIndex;
             for (auto const& g : run.glyphs) {
                 std::size_t cluster = std::min<std::size_t>(g.cluster, text.size() - 1);
-                Slot& slot = word.slots[cluster];
-                if (slot.glyphCount == 0)
-                    slot.glyph = std::uint32_t(word.glyphs.size());
-                slot.flags &= std::uint8_t(~SlotNull);
-                slot.glyphCount++;
-                slot.advance += float(g.xAdvance);
-                slot.font = fontIndex;
-                word.glyphs.push_back({ g.glyph, fontIndex, float(g.xAdvance), float(g.xOffset), float(-g.yOffset) });
+                appendGlyph(word, word.slots[cluster], g, fontIndex);
             }
         }
         // A cluster's glyphs must be contiguous for the slot to point at them;
@@ -298,14 +303,7 @@ namespace {
                     fontIndex = fontIn(word);
                     lastWord = k;
                 }
-                Slot& slot = word.slots[cluster - starts[k]];
-                if (slot.glyphCount == 0)
-                    slot.glyph = std::uint32_t(word.glyphs.size());
-                slot.flags &= std::uint8_t(~SlotNull);
-                slot.glyphCount++;
-                slot.advance += float(g.xAdvance);
-                slot.font = fontIndex;
-                word.glyphs.push_back({ g.glyph, fontIndex, float(g.xAdvance), float(g.xOffset), float(-g.yOffset) });
+                appendGlyph(word, word.slots[cluster - starts[k]], g, fontIndex);
             }
         }
         for (std::size_t k = 0; k < words.size(); ++k) {
