@@ -2,6 +2,14 @@
 
 #include "DemoTestSupport.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
 TEST(LifecycleTest, StartsStopsAndStartsAgainOnItsPort)
 {
     demo::Backend backend({ .seed = 2 });
@@ -51,4 +59,64 @@ TEST(LifecycleTest, StoppingReleasesHeldRequests)
     waiting.join();
     EXPECT_FALSE(backend.isRunning());
     EXPECT_NE(status, -1);
+}
+
+namespace {
+int connectTo(int port)
+{
+    int sock = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(sock);
+        return -1;
+    }
+    return sock;
+}
+}
+
+// A loaded machine may connect and only write its request a while later:
+// the server must wait for it rather than hang up with nothing.
+TEST(LifecycleTest, ARequestWrittenAWhileAfterConnectingIsAnswered)
+{
+    demo::Backend backend({ .seed = 2 });
+    auto port = backend.start(0);
+    ASSERT_TRUE(port.ok());
+    int sock = connectTo(port.value());
+    ASSERT_GE(sock, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    std::string request = "GET /cms/mobile/v5/json/ipad/latestfeed.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ASSERT_EQ(send(sock, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+    char buffer[64] = {};
+    auto got = recv(sock, buffer, sizeof buffer - 1, 0);
+    close(sock);
+    ASSERT_GT(got, 0);
+    EXPECT_TRUE(std::string_view(buffer).starts_with("HTTP/1.1 200")) << buffer;
+}
+
+// A connection kept after its response would hold one of the server's
+// workers, and a stop waits for every worker: the server hangs up once it
+// has answered.
+TEST(LifecycleTest, TheServerHangsUpOnceItHasAnswered)
+{
+    demo::Backend backend({ .seed = 2 });
+    auto port = backend.start(0);
+    ASSERT_TRUE(port.ok());
+    int sock = connectTo(port.value());
+    ASSERT_GE(sock, 0);
+    timeval wait { .tv_sec = 10, .tv_usec = 0 };
+    setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    std::string request = "GET /cms/mobile/v5/json/ipad/latestfeed.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ASSERT_EQ(send(sock, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+    std::string response;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = recv(sock, buffer, sizeof buffer, 0)) > 0)
+        response.append(buffer, static_cast<size_t>(got));
+    close(sock);
+    EXPECT_EQ(got, 0) << "the connection was not closed";
+    EXPECT_TRUE(response.starts_with("HTTP/1.1 200"));
+    EXPECT_NE(response.find("Connection: close"), std::string::npos);
 }

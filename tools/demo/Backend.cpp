@@ -767,12 +767,13 @@ core::Result<int> Backend::start(int port)
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
-    // An idle keep-alive connection holds its worker until this time-out,
-    // and stop() waits for every worker, which only looks at its connection
-    // (every 10 ms) and not at the stop: with none, a connection stays open
-    // only for requests that follow within those 10 ms (a burst of an
-    // update), and a stop is over at once instead of up to a second later.
-    server->set_keep_alive_timeout(0);
+    // stop() waits for every worker, and a worker holds its connection until
+    // the next request or the keep-alive time-out: answering one request per
+    // connection leaves no idle connection to wait for. The time-out is also
+    // how long a new connection may take to write its request (a loaded
+    // machine can take longer than 10 ms), so it is not zero.
+    server->set_keep_alive_max_count(1);
+    server->set_keep_alive_timeout(2);
     int bound
         = port == 0 ? server->bind_to_any_port("127.0.0.1") : (server->bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0)
