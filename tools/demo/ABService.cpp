@@ -1,13 +1,12 @@
 #include "demo/ABService.h"
 
 #include "demo/JsonText.h"
+#include "demo/Sqlite.h"
 
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/UUID.h"
 #include "platform/core/Value.h"
-
-#include <sqlite3.h>
 
 #include <array>
 #include <cstdint>
@@ -56,9 +55,8 @@ namespace {
         return { 400, toJSON(Value::dictionary({ { "status", 400 }, { "error", std::move(message) } })) };
     }
 
-    ABService::Answer serverError(sqlite3* db)
+    ABService::Answer serverError(std::string_view message)
     {
-        std::string message = db ? sqlite3_errmsg(db) : "no database";
         core::log::error("demo A/B service: {}", message);
         return { 500, toJSON(Value::dictionary({ { "status", 500 }, { "error", "the state could not be stored" } })) };
     }
@@ -72,58 +70,23 @@ namespace {
         return std::string(*text);
     }
 
-    // A prepared statement, finalized when it goes out of scope.
-    class Statement {
-    public:
-        Statement(sqlite3* db, char const* sql)
-        {
-            if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
-                m_statement = nullptr;
-        }
-        ~Statement() { sqlite3_finalize(m_statement); }
-        Statement(Statement const&) = delete;
-        Statement& operator=(Statement const&) = delete;
-
-        explicit operator bool() const { return m_statement != nullptr; }
-        void bind(int index, std::string_view text)
-        {
-            sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        }
-        void bind(int index, double number) { sqlite3_bind_double(m_statement, index, number); }
-        int step() { return sqlite3_step(m_statement); }
-        std::int64_t integer(int column) { return sqlite3_column_int64(m_statement, column); }
-
-    private:
-        sqlite3_stmt* m_statement = nullptr;
-    };
-
-    bool execute(sqlite3* db, char const* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-
 }
 
 ABService::ABService(std::string const& databasePath)
 {
-    std::string path = databasePath.empty() ? ":memory:" : databasePath;
-    if (sqlite3_open_v2(
-            path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr)
-        != SQLITE_OK) {
-        core::log::error("demo A/B service: cannot open {}: {}", path, m_db ? sqlite3_errmsg(m_db) : "out of memory");
-        sqlite3_close(m_db);
-        m_db = nullptr;
-        return;
-    }
-    if (!execute(m_db,
-            "CREATE TABLE IF NOT EXISTS sessions (id TEXT PRIMARY KEY, device TEXT NOT NULL, "
-            "app_version TEXT, device_type TEXT);"
-            "CREATE TABLE IF NOT EXISTS events (session TEXT NOT NULL REFERENCES sessions(id), "
-            "name TEXT NOT NULL, timestamp REAL, parameters TEXT);")) {
-        core::log::error("demo A/B service: cannot make its tables: {}", sqlite3_errmsg(m_db));
-        sqlite3_close(m_db);
-        m_db = nullptr;
+    try {
+        auto db = std::make_unique<sql::Database>(databasePath);
+        db->execute("CREATE TABLE IF NOT EXISTS sessions (id TEXT PRIMARY KEY, device TEXT NOT NULL, "
+                    "app_version TEXT, device_type TEXT);"
+                    "CREATE TABLE IF NOT EXISTS events (session TEXT NOT NULL REFERENCES sessions(id), "
+                    "name TEXT NOT NULL, timestamp REAL, parameters TEXT);");
+        m_db = std::move(db);
+    } catch (sql::Failure const& failure) {
+        core::log::error("demo A/B service: {}", failure.what());
     }
 }
 
-ABService::~ABService() { sqlite3_close(m_db); }
+ABService::~ABService() = default;
 
 bool ABService::handlesPath(std::string_view path) { return path == checkoutPath || path == checkinPath; }
 
@@ -172,17 +135,20 @@ ABService::Answer ABService::checkout(std::string_view body)
     std::string session = core::UUID::make().string();
     {
         std::lock_guard lock(m_mutex);
-        Statement insert(m_db, "INSERT INTO sessions (id, device, app_version, device_type) VALUES (?1, ?2, ?3, ?4)");
-        if (!m_db || !insert)
-            return serverError(m_db);
-        auto const* version = (*request)["appVersion"].asString();
-        auto const* type = (*request)["deviceType"].asString();
-        insert.bind(1, session);
-        insert.bind(2, *device);
-        insert.bind(3, version ? std::string_view(*version) : std::string_view());
-        insert.bind(4, type ? std::string_view(*type) : std::string_view());
-        if (insert.step() != SQLITE_DONE)
-            return serverError(m_db);
+        if (!m_db)
+            return serverError("no database");
+        try {
+            auto const* version = (*request)["appVersion"].asString();
+            auto const* type = (*request)["deviceType"].asString();
+            sql::Statement(*m_db, "INSERT INTO sessions (id, device, app_version, device_type) VALUES (?1, ?2, ?3, ?4)")
+                .bind(1, session)
+                .bind(2, *device)
+                .bind(3, version ? std::string_view(*version) : std::string_view())
+                .bind(4, type ? std::string_view(*type) : std::string_view())
+                .run();
+        } catch (sql::Failure const& failure) {
+            return serverError(failure.what());
+        }
     }
     return { 200,
         toJSON(Value::dictionary({ { "sessionId", std::move(session) }, { "assignments", std::move(assignments) } })) };
@@ -209,37 +175,26 @@ ABService::Answer ABService::checkin(std::string_view body)
 
     std::lock_guard lock(m_mutex);
     if (!m_db)
-        return serverError(m_db);
-    Statement known(m_db, "SELECT count(*) FROM sessions WHERE id = ?1 AND device = ?2");
-    if (!known)
-        return serverError(m_db);
-    known.bind(1, *session);
-    known.bind(2, *device);
-    if (known.step() != SQLITE_ROW)
-        return serverError(m_db);
-    if (known.integer(0) == 0)
-        return { 404, toJSON(Value::dictionary({ { "status", 404 }, { "error", "no such session" } })) };
-    // All of a check-in's events or none, so a retry sends no duplicates.
-    if (!execute(m_db, "BEGIN"))
-        return serverError(m_db);
-    for (auto const& event : *events) {
-        Statement insert(m_db, "INSERT INTO events (session, name, timestamp, parameters) VALUES (?1, ?2, ?3, ?4)");
-        if (!insert) {
-            execute(m_db, "ROLLBACK");
-            return serverError(m_db);
+        return serverError("no database");
+    try {
+        sql::Statement known(*m_db, "SELECT count(*) FROM sessions WHERE id = ?1 AND device = ?2");
+        known.bind(1, *session).bind(2, *device);
+        if (!known.step() || known.integer(0) == 0)
+            return { 404, toJSON(Value::dictionary({ { "status", 404 }, { "error", "no such session" } })) };
+        // All of a check-in's events or none, so a retry sends no duplicates.
+        sql::Transaction transaction(*m_db);
+        sql::Statement insert(*m_db, "INSERT INTO events (session, name, timestamp, parameters) VALUES (?1, ?2, ?3, ?4)");
+        for (auto const& event : *events) {
+            insert.reset();
+            insert.bind(1, *session)
+                .bind(2, std::string_view(*event["name"].asString()))
+                .bind(3, event["timestamp"].isNumber() ? event["timestamp"].doubleValue() : 0.0)
+                .bind(4, toJSON(event["parameters"].isDictionary() ? event["parameters"] : Value::dictionary({})))
+                .run();
         }
-        insert.bind(1, *session);
-        insert.bind(2, std::string_view(*event["name"].asString()));
-        insert.bind(3, event["timestamp"].isNumber() ? event["timestamp"].doubleValue() : 0.0);
-        insert.bind(4, toJSON(event["parameters"].isDictionary() ? event["parameters"] : Value::dictionary({})));
-        if (insert.step() != SQLITE_DONE) {
-            execute(m_db, "ROLLBACK");
-            return serverError(m_db);
-        }
-    }
-    if (!execute(m_db, "COMMIT")) {
-        execute(m_db, "ROLLBACK");
-        return serverError(m_db);
+        transaction.commit();
+    } catch (sql::Failure const& failure) {
+        return serverError(failure.what());
     }
     return { 200, toJSON(Value::dictionary({ { "accepted", static_cast<std::int64_t>(events->size()) } })) };
 }
@@ -249,8 +204,12 @@ std::size_t ABService::sessionCount() const
     std::lock_guard lock(m_mutex);
     if (!m_db)
         return 0;
-    Statement count(m_db, "SELECT count(*) FROM sessions");
-    return count && count.step() == SQLITE_ROW ? static_cast<std::size_t>(count.integer(0)) : 0;
+    try {
+        sql::Statement count(*m_db, "SELECT count(*) FROM sessions");
+        return count.step() ? static_cast<std::size_t>(count.integer(0)) : 0;
+    } catch (sql::Failure const&) {
+        return 0;
+    }
 }
 
 std::size_t ABService::eventCount(std::string_view sessionId) const
@@ -258,11 +217,13 @@ std::size_t ABService::eventCount(std::string_view sessionId) const
     std::lock_guard lock(m_mutex);
     if (!m_db)
         return 0;
-    Statement count(m_db, "SELECT count(*) FROM events WHERE session = ?1");
-    if (!count)
+    try {
+        sql::Statement count(*m_db, "SELECT count(*) FROM events WHERE session = ?1");
+        count.bind(1, sessionId);
+        return count.step() ? static_cast<std::size_t>(count.integer(0)) : 0;
+    } catch (sql::Failure const&) {
         return 0;
-    count.bind(1, sessionId);
-    return count.step() == SQLITE_ROW ? static_cast<std::size_t>(count.integer(0)) : 0;
+    }
 }
 
 }

@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
-struct sqlite3;
-
 namespace demo {
+
+namespace sql {
+    class Database;
+}
 
 // The A/B testing service, as the app's A/B client speaks to it:
 //
@@ -59,7 +61,7 @@ private:
     Answer checkin(std::string_view body);
 
     mutable std::mutex m_mutex; // guards m_db
-    sqlite3* m_db = nullptr;
+    std::unique_ptr<sql::Database> m_db; // none when it could not be opened
 };
 
 }

@@ -1,6 +1,7 @@
 #include "demo/AccountService.h"
 
 #include "demo/JsonText.h"
+#include "demo/Sqlite.h"
 
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -13,7 +14,6 @@
 #include <openssl/pem.h>
 #include <openssl/rand.h>
 #include <openssl/x509v3.h>
-#include <sqlite3.h>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -211,53 +211,7 @@ namespace {
         return {};
     }
 
-    class Statement {
-    public:
-        Statement(sqlite3* db, char const* sql)
-        {
-            if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
-                throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db));
-        }
-        ~Statement() { sqlite3_finalize(m_statement); }
-        Statement& bind(int index, std::string const& text)
-        {
-            sqlite3_bind_blob(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-            return *this;
-        }
-        Statement& bindText(int index, std::string const& text)
-        {
-            sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-            return *this;
-        }
-        Statement& bind(int index, std::int64_t value)
-        {
-            sqlite3_bind_int64(m_statement, index, value);
-            return *this;
-        }
-        Statement& bind(int index, double value)
-        {
-            sqlite3_bind_double(m_statement, index, value);
-            return *this;
-        }
-        bool step()
-        {
-            int rc = sqlite3_step(m_statement);
-            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-                throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(sqlite3_db_handle(m_statement)));
-            return rc == SQLITE_ROW;
-        }
-        std::int64_t integer(int column) { return sqlite3_column_int64(m_statement, column); }
-        double real(int column) { return sqlite3_column_double(m_statement, column); }
-        std::string text(int column)
-        {
-            auto const* data = static_cast<char const*>(sqlite3_column_blob(m_statement, column));
-            return data ? std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)))
-                        : std::string();
-        }
-
-    private:
-        sqlite3_stmt* m_statement = nullptr;
-    };
+    using sql::Statement;
 
     struct Reply {
         int status = 200;
@@ -284,7 +238,7 @@ struct AccountService::Impl {
     Options options;
     std::string domain = "127.0.0.1";
     mutable std::mutex mutex; // guards the database and everything below
-    sqlite3* db = nullptr;
+    std::unique_ptr<sql::Database> db;
     std::map<std::string, CannedAnswer> canned;
     std::vector<std::string> log;
     std::unique_ptr<httplib::SSLServer> server;
@@ -293,28 +247,17 @@ struct AccountService::Impl {
 
     std::string tlsFolder() const { return options.dataFolder + "/tls"; }
 
-    void exec(char const* sql)
-    {
-        char* message = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-            std::string text = message ? message : "unknown";
-            sqlite3_free(message);
-            throw std::runtime_error("sqlite: " + text);
-        }
-    }
-
     core::Result<void> openDatabase()
     {
         std::string path = options.dataFolder + "/accounts.sqlite";
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-            std::string message = db ? sqlite3_errmsg(db) : "out of memory";
-            sqlite3_close(db);
-            db = nullptr;
-            return core::Error("demo.AccountService", 4, "could not open " + path + ": " + message);
+        try {
+            db = std::make_unique<sql::Database>(path);
+        } catch (sql::Failure const& failure) {
+            return core::Error("demo.AccountService", 4, "could not open " + path + ": " + failure.what());
         }
         ::chmod(path.c_str(), 0600);
         try {
-            exec("PRAGMA journal_mode=WAL;"
+            db->execute("PRAGMA journal_mode=WAL;"
                  "CREATE TABLE IF NOT EXISTS users (id INTEGER PRIMARY KEY AUTOINCREMENT,"
                  " email TEXT NOT NULL UNIQUE COLLATE NOCASE, salt BLOB NOT NULL, hash BLOB NOT NULL,"
                  " iterations INTEGER NOT NULL, marketing INTEGER NOT NULL, source TEXT NOT NULL);"
@@ -341,8 +284,8 @@ struct AccountService::Impl {
     {
         if (value.empty())
             return std::nullopt;
-        Statement s(db, "SELECT user_id, expires, stale FROM sessions WHERE value = ? AND ended = 0");
-        s.bindText(1, value);
+        Statement s(*db, "SELECT user_id, expires, stale FROM sessions WHERE value = ? AND ended = 0");
+        s.bind(1, value);
         if (!s.step())
             return std::nullopt;
         if (!allowStale && (s.integer(2) != 0 || s.real(1) < now()))
@@ -352,7 +295,7 @@ struct AccountService::Impl {
 
     std::string emailOf(std::int64_t id)
     {
-        Statement s(db, "SELECT email FROM users WHERE id = ?");
+        Statement s(*db, "SELECT email FROM users WHERE id = ?");
         s.bind(1, id);
         return s.step() ? s.text(0) : std::string();
     }
@@ -361,9 +304,9 @@ struct AccountService::Impl {
     {
         std::string value = randomHex(24), mps = randomHex(16);
         double expires = now() + sessionLifetimeSeconds;
-        Statement(db, "INSERT INTO sessions (value, mps, user_id, expires) VALUES (?, ?, ?, ?)")
-            .bindText(1, value)
-            .bindText(2, mps)
+        Statement(*db, "INSERT INTO sessions (value, mps, user_id, expires) VALUES (?, ?, ?, ?)")
+            .bind(1, value)
+            .bind(2, mps)
             .bind(3, userID)
             .bind(4, expires)
             .step();
@@ -378,8 +321,8 @@ struct AccountService::Impl {
     std::string issueToken(int type, std::optional<std::int64_t> user)
     {
         std::string value = randomHex(16);
-        Statement s(db, "INSERT INTO tokens (value, type, user_id, expires) VALUES (?, ?, ?, ?)");
-        s.bindText(1, value).bind(2, std::int64_t(type));
+        Statement s(*db, "INSERT INTO tokens (value, type, user_id, expires) VALUES (?, ?, ?, ?)");
+        s.bind(1, value).bind(2, std::int64_t(type));
         if (user)
             s.bind(3, *user);
         s.bind(4, now() + tokenLifetimeSeconds).step();
@@ -388,33 +331,33 @@ struct AccountService::Impl {
 
     bool useLoginToken(std::string const& value)
     {
-        Statement s(db, "UPDATE tokens SET used = 1 WHERE value = ? AND type = 0 AND used = 0 AND expires > ?");
-        s.bindText(1, value).bind(2, now()).step();
-        return sqlite3_changes(db) == 1;
+        Statement s(*db, "UPDATE tokens SET used = 1 WHERE value = ? AND type = 0 AND used = 0 AND expires > ?");
+        s.bind(1, value).bind(2, now()).step();
+        return db->changes() == 1;
     }
 
     std::optional<std::int64_t> createUser(
         std::string const& email, std::string const& password, bool marketing, std::string const& source)
     {
         std::string salt = randomHex(16);
-        Statement s(db,
+        Statement s(*db,
             "INSERT OR IGNORE INTO users (email, salt, hash, iterations, marketing, source) VALUES (?, ?, ?, ?, ?, ?)");
-        s.bindText(1, email)
-            .bind(2, salt)
-            .bind(3, pbkdf2(password, salt, passwordIterations))
+        s.bind(1, email)
+            .bindBlob(2, salt)
+            .bindBlob(3, pbkdf2(password, salt, passwordIterations))
             .bind(4, std::int64_t(passwordIterations))
             .bind(5, std::int64_t(marketing ? 1 : 0))
-            .bindText(6, source)
+            .bind(6, source)
             .step();
-        if (sqlite3_changes(db) != 1)
+        if (db->changes() != 1)
             return std::nullopt;
-        return sqlite3_last_insert_rowid(db);
+        return db->lastInsertRowID();
     }
 
     std::optional<std::int64_t> checkPassword(std::string const& email, std::string const& password)
     {
-        Statement s(db, "SELECT id, salt, hash, iterations FROM users WHERE email = ?");
-        s.bindText(1, email);
+        Statement s(*db, "SELECT id, salt, hash, iterations FROM users WHERE email = ?");
+        s.bind(1, email);
         if (!s.step())
             return std::nullopt;
         std::string expected = s.text(2);
@@ -488,14 +431,14 @@ struct AccountService::Impl {
         std::string rmid = req.get_param_value("pass_rmid");
         if (email.empty() || rmid.empty() || cookieValue(req, "RMID").empty())
             return { 400, Value::dictionary({ { "status", "ERROR" }, { "errors", Value::array({ Value("-1") }) } }) };
-        Statement s(db, "SELECT 1 FROM users WHERE email = ?");
-        s.bindText(1, email);
+        Statement s(*db, "SELECT 1 FROM users WHERE email = ?");
+        s.bind(1, email);
         if (!s.step())
             return { 200,
                 Value::dictionary({ { "status", "ERROR" }, { "errors", Value::array({ Value("-1003") }) } }) };
-        Statement(db, "INSERT INTO resets (email, rmid, sent) VALUES (?, ?, ?)")
-            .bindText(1, email)
-            .bindText(2, rmid)
+        Statement(*db, "INSERT INTO resets (email, rmid, sent) VALUES (?, ?, ?)")
+            .bind(1, email)
+            .bind(2, rmid)
             .bind(3, now())
             .step();
         return { 200, Value::dictionary({ { "status", "OK" } }) };
@@ -503,7 +446,7 @@ struct AccountService::Impl {
 
     Reply logout(httplib::Request const& req)
     {
-        Statement(db, "UPDATE sessions SET ended = 1 WHERE value = ?").bindText(1, cookieValue(req, "HVQ-S")).step();
+        Statement(*db, "UPDATE sessions SET ended = 1 WHERE value = ?").bind(1, cookieValue(req, "HVQ-S")).step();
         return { 200, meta(200, "OK") };
     }
 
@@ -548,8 +491,8 @@ struct AccountService::Impl {
         std::map<std::string, std::string>& form, std::string const& provider)
     {
         std::string token = form[provider == "facebook" ? "token" : "code"];
-        Statement s(db, "SELECT email, provider_user FROM social_tokens WHERE value = ? AND provider = ?");
-        s.bindText(1, token).bindText(2, provider);
+        Statement s(*db, "SELECT email, provider_user FROM social_tokens WHERE value = ? AND provider = ?");
+        s.bind(1, token).bind(2, provider);
         if (token.empty() || !s.step())
             return std::nullopt;
         return std::make_pair(s.text(0), s.text(1));
@@ -567,14 +510,14 @@ struct AccountService::Impl {
         auto const& [email, providerUser] = *identity;
         std::optional<std::int64_t> user;
         {
-            Statement s(db, "SELECT user_id FROM social_links WHERE provider = ? AND provider_user = ?");
-            s.bindText(1, provider).bindText(2, providerUser);
+            Statement s(*db, "SELECT user_id FROM social_links WHERE provider = ? AND provider_user = ?");
+            s.bind(1, provider).bind(2, providerUser);
             if (s.step())
                 user = s.integer(0);
         }
         if (!user) {
-            Statement s(db, "SELECT id FROM users WHERE email = ?");
-            s.bindText(1, email);
+            Statement s(*db, "SELECT id FROM users WHERE email = ?");
+            s.bind(1, email);
             if (s.step())
                 return { 200,
                     Value::dictionary({ { "data",
@@ -584,9 +527,9 @@ struct AccountService::Impl {
             user = createUser(email, randomHex(16), false, form["regi_info_source"]);
             if (!user)
                 return { 500, errorList("The account could not be made.", 500) };
-            Statement(db, "INSERT OR REPLACE INTO social_links (provider, provider_user, user_id) VALUES (?, ?, ?)")
-                .bindText(1, provider)
-                .bindText(2, providerUser)
+            Statement(*db, "INSERT OR REPLACE INTO social_links (provider, provider_user, user_id) VALUES (?, ?, ?)")
+                .bind(1, provider)
+                .bind(2, providerUser)
                 .bind(3, *user)
                 .step();
         }
@@ -610,9 +553,9 @@ struct AccountService::Impl {
         auto user = userOfSession(cookieValue(req, "HVQ-S"), false);
         if (!user)
             return { 200, errorList("Log in to link this identity.", 401) };
-        Statement(db, "INSERT OR REPLACE INTO social_links (provider, provider_user, user_id) VALUES (?, ?, ?)")
-            .bindText(1, provider)
-            .bindText(2, identity->second)
+        Statement(*db, "INSERT OR REPLACE INTO social_links (provider, provider_user, user_id) VALUES (?, ?, ?)")
+            .bind(1, provider)
+            .bind(2, identity->second)
             .bind(3, *user)
             .step();
         return { 200,
@@ -631,7 +574,7 @@ struct AccountService::Impl {
             res.set_header("Location", "/glogin/done");
             return;
         }
-        Statement(db, "UPDATE sessions SET ended = 1 WHERE value = ?").bindText(1, old).step();
+        Statement(*db, "UPDATE sessions SET ended = 1 WHERE value = ?").bind(1, old).step();
         Value cookies = sessionCookies(*user);
         std::string fresh(cookies[0]["cipheredValue"].stringView());
         res.status = 302;
@@ -719,8 +662,6 @@ AccountService::AccountService(Options options)
 AccountService::~AccountService()
 {
     stop();
-    if (m_impl->db)
-        sqlite3_close(m_impl->db);
 }
 
 core::Result<int> AccountService::start(int port)
@@ -797,11 +738,11 @@ std::string AccountService::issueSocialToken(
 {
     std::lock_guard lock(m_impl->mutex);
     std::string value = randomHex(20);
-    Statement(m_impl->db, "INSERT INTO social_tokens (value, provider, email, provider_user) VALUES (?, ?, ?, ?)")
-        .bindText(1, value)
-        .bindText(2, provider)
-        .bindText(3, email)
-        .bindText(4, providerUserID)
+    Statement(*m_impl->db, "INSERT INTO social_tokens (value, provider, email, provider_user) VALUES (?, ?, ?, ?)")
+        .bind(1, value)
+        .bind(2, provider)
+        .bind(3, email)
+        .bind(4, providerUserID)
         .step();
     return value;
 }
@@ -821,7 +762,7 @@ void AccountService::clearCannedAnswers()
 void AccountService::expireSessions()
 {
     std::lock_guard lock(m_impl->mutex);
-    m_impl->exec("UPDATE sessions SET stale = 1");
+    m_impl->db->execute("UPDATE sessions SET stale = 1");
 }
 
 bool AccountService::createAccount(std::string const& email, std::string const& password)
@@ -833,8 +774,8 @@ bool AccountService::createAccount(std::string const& email, std::string const& 
 std::optional<AccountService::Account> AccountService::account(std::string const& email) const
 {
     std::lock_guard lock(m_impl->mutex);
-    Statement s(m_impl->db, "SELECT id, email, marketing, source FROM users WHERE email = ?");
-    s.bindText(1, email);
+    Statement s(*m_impl->db, "SELECT id, email, marketing, source FROM users WHERE email = ?");
+    s.bind(1, email);
     if (!s.step())
         return std::nullopt;
     return Account { s.integer(0), s.text(1), s.integer(2) != 0, s.text(3) };
@@ -844,7 +785,7 @@ std::vector<AccountService::ResetMail> AccountService::resetMails() const
 {
     std::lock_guard lock(m_impl->mutex);
     std::vector<ResetMail> mails;
-    Statement s(m_impl->db, "SELECT email, rmid FROM resets ORDER BY id");
+    Statement s(*m_impl->db, "SELECT email, rmid FROM resets ORDER BY id");
     while (s.step())
         mails.push_back({ s.text(0), s.text(1) });
     return mails;
@@ -853,8 +794,8 @@ std::vector<AccountService::ResetMail> AccountService::resetMails() const
 std::string AccountService::storedPasswordRecord(std::string const& email) const
 {
     std::lock_guard lock(m_impl->mutex);
-    Statement s(m_impl->db, "SELECT salt, hash, iterations FROM users WHERE email = ?");
-    s.bindText(1, email);
+    Statement s(*m_impl->db, "SELECT salt, hash, iterations FROM users WHERE email = ?");
+    s.bind(1, email);
     if (!s.step())
         return {};
     return s.text(0) + ":" + s.text(1) + ":" + std::to_string(s.integer(2));
