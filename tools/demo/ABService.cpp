@@ -183,7 +183,8 @@ ABService::Answer ABService::checkin(std::string_view body)
             return { 404, toJSON(Value::dictionary({ { "status", 404 }, { "error", "no such session" } })) };
         // All of a check-in's events or none, so a retry sends no duplicates.
         sql::Transaction transaction(*m_db);
-        sql::Statement insert(*m_db, "INSERT INTO events (session, name, timestamp, parameters) VALUES (?1, ?2, ?3, ?4)");
+        sql::Statement insert(
+            *m_db, "INSERT INTO events (session, name, timestamp, parameters) VALUES (?1, ?2, ?3, ?4)");
         for (auto const& event : *events) {
             insert.reset();
             insert.bind(1, *session)

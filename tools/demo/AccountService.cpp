@@ -258,22 +258,22 @@ struct AccountService::Impl {
         ::chmod(path.c_str(), 0600);
         try {
             db->execute("PRAGMA journal_mode=WAL;"
-                 "CREATE TABLE IF NOT EXISTS users (id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                 " email TEXT NOT NULL UNIQUE COLLATE NOCASE, salt BLOB NOT NULL, hash BLOB NOT NULL,"
-                 " iterations INTEGER NOT NULL, marketing INTEGER NOT NULL, source TEXT NOT NULL);"
-                 "INSERT OR IGNORE INTO sqlite_sequence (name, seq) SELECT 'users', 70000000"
-                 " WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'users');"
-                 "CREATE TABLE IF NOT EXISTS sessions (value TEXT PRIMARY KEY, mps TEXT NOT NULL,"
-                 " user_id INTEGER NOT NULL, expires REAL NOT NULL, stale INTEGER NOT NULL DEFAULT 0,"
-                 " ended INTEGER NOT NULL DEFAULT 0);"
-                 "CREATE TABLE IF NOT EXISTS tokens (value TEXT PRIMARY KEY, type INTEGER NOT NULL,"
-                 " user_id INTEGER, expires REAL NOT NULL, used INTEGER NOT NULL DEFAULT 0);"
-                 "CREATE TABLE IF NOT EXISTS resets (id INTEGER PRIMARY KEY, email TEXT NOT NULL,"
-                 " rmid TEXT NOT NULL, sent REAL NOT NULL);"
-                 "CREATE TABLE IF NOT EXISTS social_tokens (value TEXT PRIMARY KEY, provider TEXT NOT NULL,"
-                 " email TEXT NOT NULL, provider_user TEXT NOT NULL);"
-                 "CREATE TABLE IF NOT EXISTS social_links (provider TEXT NOT NULL, provider_user TEXT NOT NULL,"
-                 " user_id INTEGER NOT NULL, PRIMARY KEY (provider, provider_user));");
+                        "CREATE TABLE IF NOT EXISTS users (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                        " email TEXT NOT NULL UNIQUE COLLATE NOCASE, salt BLOB NOT NULL, hash BLOB NOT NULL,"
+                        " iterations INTEGER NOT NULL, marketing INTEGER NOT NULL, source TEXT NOT NULL);"
+                        "INSERT OR IGNORE INTO sqlite_sequence (name, seq) SELECT 'users', 70000000"
+                        " WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'users');"
+                        "CREATE TABLE IF NOT EXISTS sessions (value TEXT PRIMARY KEY, mps TEXT NOT NULL,"
+                        " user_id INTEGER NOT NULL, expires REAL NOT NULL, stale INTEGER NOT NULL DEFAULT 0,"
+                        " ended INTEGER NOT NULL DEFAULT 0);"
+                        "CREATE TABLE IF NOT EXISTS tokens (value TEXT PRIMARY KEY, type INTEGER NOT NULL,"
+                        " user_id INTEGER, expires REAL NOT NULL, used INTEGER NOT NULL DEFAULT 0);"
+                        "CREATE TABLE IF NOT EXISTS resets (id INTEGER PRIMARY KEY, email TEXT NOT NULL,"
+                        " rmid TEXT NOT NULL, sent REAL NOT NULL);"
+                        "CREATE TABLE IF NOT EXISTS social_tokens (value TEXT PRIMARY KEY, provider TEXT NOT NULL,"
+                        " email TEXT NOT NULL, provider_user TEXT NOT NULL);"
+                        "CREATE TABLE IF NOT EXISTS social_links (provider TEXT NOT NULL, provider_user TEXT NOT NULL,"
+                        " user_id INTEGER NOT NULL, PRIMARY KEY (provider, provider_user));");
         } catch (std::exception const& e) {
             return core::Error("demo.AccountService", 5, e.what());
         }
@@ -659,10 +659,7 @@ AccountService::AccountService(Options options)
     m_impl->options = std::move(options);
 }
 
-AccountService::~AccountService()
-{
-    stop();
-}
+AccountService::~AccountService() { stop(); }
 
 core::Result<int> AccountService::start(int port)
 {
