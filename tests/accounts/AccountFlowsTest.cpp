@@ -5,7 +5,10 @@
 #include "platform/core/Container.h"
 #include "platform/core/FileManager.h"
 
+#include <httplib.h>
 #include <sys/stat.h>
+
+#include <mutex>
 
 using namespace accountstest;
 
@@ -263,4 +266,42 @@ TEST_F(AccountsTest, withoutTheLocalAuthorityTheServerIsNotTrusted)
     ASSERT_TRUE(attempt.error);
     EXPECT_EQ(attempt.error->localizedDescription(), "error fetching Brovik token.");
     EXPECT_TRUE(service->requestLog().empty());
+}
+
+// The publisher's other services share the account server, so they see the
+// reader's session; an ended session is nobody's.
+TEST_F(AccountsTest, anotherServiceOnTheServerSeesTheAccountOfTheSession)
+{
+    std::vector<std::optional<std::int64_t>> seen;
+    std::mutex seenMutex;
+    service->addService("/svc/other/", [&](httplib::Request const&, httplib::Response& res, auto account) {
+        std::lock_guard lock(seenMutex);
+        seen.push_back(account);
+        res.set_content("{}", "application/json");
+    });
+    auto created = signUp("s@example.com", "secret1");
+    ASSERT_FALSE(created.error);
+    std::string cookie = auth->accountSessionManager()->accountSessionForUser(*created.user)->HVQSCookie()->value();
+    auto fetch = [&](std::string const& cookieHeader) {
+        net::URLRequest request(*core::URL::parse(service->baseURL() + "/svc/other/list.json"));
+        if (!cookieHeader.empty())
+            request.setValue(cookieHeader, "Cookie");
+        std::shared_ptr<HVQNetworkResponse const> answer;
+        auth->networkClient()->enqueueRequest(std::make_shared<HVQNetworkRequestItem>(request),
+            core::OperationQueue::mainQueue(), [&](std::shared_ptr<HVQNetworkResponse const> const& r) { answer = r; });
+        EXPECT_TRUE(runUntil([&] { return answer != nullptr; }));
+        return answer && answer->URLResponse() ? answer->URLResponse()->statusCode() : 0;
+    };
+    EXPECT_EQ(fetch("HVQ-S=" + cookie), 200);
+    EXPECT_EQ(fetch("HVQ-S=not-a-session"), 200);
+    auth->logoutUser(created.user);
+    ASSERT_TRUE(runUntil([&] { return requestsTo("POST /svc/profile/logout.json") == 1; }));
+    EXPECT_EQ(fetch("HVQ-S=" + cookie), 200);
+    std::lock_guard lock(seenMutex);
+    ASSERT_EQ(seen.size(), 3u);
+    ASSERT_TRUE(service->account("s@example.com"));
+    EXPECT_EQ(seen[0], service->account("s@example.com")->id);
+    EXPECT_FALSE(seen[1]);
+    EXPECT_FALSE(seen[2]);
+    EXPECT_EQ(requestsTo("GET /svc/other/list.json"), 3u);
 }

@@ -240,6 +240,7 @@ struct AccountService::Impl {
     mutable std::mutex mutex; // guards the database and everything below
     std::unique_ptr<sql::Database> db;
     std::map<std::string, CannedAnswer> canned;
+    std::vector<std::pair<std::string, ServiceHandler>> services;
     std::vector<std::string> log;
     std::unique_ptr<httplib::SSLServer> server;
     std::thread thread;
@@ -610,6 +611,31 @@ struct AccountService::Impl {
 
     void route(httplib::Request const& req, httplib::Response& res)
     {
+        ServiceHandler service;
+        std::optional<std::int64_t> user;
+        {
+            std::lock_guard lock(mutex);
+            for (auto const& [prefix, handler] : services) {
+                if (req.path.starts_with(prefix)) {
+                    service = handler;
+                    break;
+                }
+            }
+            if (service) {
+                log.push_back(req.method + " " + req.path);
+                try {
+                    user = userOfSession(cookieValue(req, "HVQ-S"), false);
+                } catch (std::exception const& e) {
+                    core::log::error("demo account service: {} {}: {}", req.method, req.path, e.what());
+                    res.status = 500;
+                    return;
+                }
+            }
+        }
+        if (service) {
+            service(req, res, user);
+            return;
+        }
         std::lock_guard lock(mutex);
         log.push_back(req.method + " " + req.path);
         if (auto it = canned.find(req.path); it != canned.end()) {
@@ -742,6 +768,12 @@ std::string AccountService::issueSocialToken(
         .bind(4, providerUserID)
         .step();
     return value;
+}
+
+void AccountService::addService(std::string pathPrefix, ServiceHandler handler)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->services.emplace_back(std::move(pathPrefix), std::move(handler));
 }
 
 void AccountService::setCannedAnswer(std::string const& path, CannedAnswer answer)

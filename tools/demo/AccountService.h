@@ -3,10 +3,16 @@
 #include "platform/core/Result.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace httplib {
+struct Request;
+struct Response;
+}
 
 namespace demo {
 
@@ -88,6 +94,15 @@ public:
     // What the database keeps for a password (never the password itself).
     std::string storedPasswordRecord(std::string const& email) const;
     std::vector<std::string> requestLog() const; // "METHOD path", in order
+
+    // Another of the publisher's services served on this HTTPS server, so
+    // the reader's session cookie reaches it: requests whose path starts with
+    // the prefix go to the handler, with the account of the request's
+    // "HVQ-S" cookie (none when there is none, or it is stale or ended).
+    // The handler runs outside the account service's lock.
+    using ServiceHandler
+        = std::function<void(httplib::Request const&, httplib::Response&, std::optional<std::int64_t> account)>;
+    void addService(std::string pathPrefix, ServiceHandler handler);
 
     struct Impl;
 
