@@ -1,6 +1,7 @@
 #include "demo/Backend.h"
 
 #include "demo/ABService.h"
+#include "demo/CommentsService.h"
 #include "demo/Gzip.h"
 #include "demo/JsonText.h"
 #include "network/HVQServiceProtocol.h"
@@ -26,6 +27,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -212,6 +214,8 @@ struct Backend::Impl {
 
     EVP_PKEY* publicKey = nullptr;
     std::unique_ptr<AccountService> accounts;
+    // Made before the server starts and kept until the backend goes.
+    std::unique_ptr<CommentsService> comments;
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     std::atomic<int> port { 0 };
@@ -719,6 +723,9 @@ struct Backend::Impl {
                 answer = articleAPIAnswer(req, rest.substr(slash + 1));
         } else if (startsWith(p, "/images/")) {
             answer = imageAnswer(req);
+        } else if (p == CommentsService::metadataPath && comments) {
+            auto file = comments->metadataFile();
+            answer = Answer { file.status, std::move(file.body), "application/json", {}, false };
         } else {
             answer = otherAnswer(req);
         }
@@ -787,6 +794,17 @@ core::Result<int> Backend::start(int port)
             m_impl->content = content.value();
         m_impl->stopping = false;
     }
+    if (!m_impl->comments) {
+        std::string database;
+        if (m_impl->options.accountDataFolder) {
+            std::error_code ignored;
+            std::filesystem::create_directories(*m_impl->options.accountDataFolder, ignored);
+            database = *m_impl->options.accountDataFolder + "/comments.sqlite";
+        }
+        Impl* owner = m_impl.get();
+        m_impl->comments = std::make_unique<CommentsService>(
+            m_impl->options.seed, database, [owner] { return owner->currentContent(); });
+    }
     Impl* impl = m_impl.get();
     server->Get(".*", [impl](httplib::Request const& req, httplib::Response& res) { impl->route(req, res); });
     server->Post(".*", [impl](httplib::Request const& req, httplib::Response& res) { impl->routePost(req, res); });
@@ -809,6 +827,14 @@ core::Result<int> Backend::start(int port)
         if (!m_impl->accounts)
             m_impl->accounts = std::make_unique<AccountService>(
                 AccountService::Options { *m_impl->options.accountDataFolder, m_impl->options.accountsFile });
+        m_impl->accounts->addService(std::string(CommentsService::requestHandlerPath),
+            [comments = m_impl->comments.get()](
+                httplib::Request const& req, httplib::Response& res, std::optional<std::int64_t> account) {
+                std::multimap<std::string, std::string> query(req.params.begin(), req.params.end());
+                auto answer = comments->handle(req.method, query, req.body, account);
+                res.status = answer.status;
+                res.set_content(answer.body, "application/json");
+            });
         if (auto accounts = m_impl->accounts->start(); !accounts) {
             stop();
             m_impl->port = 0;
@@ -925,6 +951,8 @@ std::vector<RequestRecord> Backend::requests() const
 }
 
 AccountService* Backend::accountService() const { return m_impl->accounts.get(); }
+
+CommentsService* Backend::commentsService() const { return m_impl->comments.get(); }
 
 void Backend::clearRequests()
 {

@@ -17,6 +17,7 @@
 namespace demo {
 
 class ABService;
+class CommentsService;
 
 // Ways an answer can go wrong, for driving the app's failure paths.
 enum class Fault {
@@ -156,6 +157,9 @@ public:
 
     // The account server; null without a data folder.
     AccountService* accountService() const;
+    // The comments service: its metadata file on this server, its requests
+    // on the account server (CommentsService.h); null before the first start.
+    CommentsService* commentsService() const;
 
     struct Impl;
 
