@@ -22,8 +22,8 @@ TEST(Comments, MetadataCountsAndTheCountButton)
     bool answered = false;
     manager.commentSummaryForArticle("http://127.0.0.1/a", nullptr); // nothing without a handler
     manager.commentSummaryForArticle("http://127.0.0.1/a", [&] { answered = true; });
-    harness.runUntil([&] { return answered; });
-    EXPECT_EQ(sdk::CallLog::shared().count("comments", "commentSummaryForArticle"), 1u);
+    // Not set up yet: nothing to ask, and the caller still hears back.
+    EXPECT_TRUE(harness.runUntil([&] { return answered; }));
     EXPECT_EQ(HVQComment::commentsUnavailableOfflineMessage(), "Comments are not available offline.");
 
     // None shows the bold full-width plus (U+FF0B) in the bubble, a count the small system face.

@@ -833,7 +833,17 @@ core::Result<int> Backend::start(int port)
                 std::multimap<std::string, std::string> query(req.params.begin(), req.params.end());
                 auto answer = comments->handle(req.method, query, req.body, account);
                 res.status = answer.status;
-                res.set_content(answer.body, "application/json");
+                if (answer.cutShort) {
+                    auto body = std::make_shared<std::string>(std::move(answer.body));
+                    res.set_content_provider(
+                        body->size() * 2 + 64, "application/json", [body](size_t offset, size_t, httplib::DataSink& sink) {
+                            if (offset < body->size())
+                                sink.write(body->data() + offset, body->size() - offset);
+                            return offset < body->size();
+                        });
+                } else {
+                    res.set_content(answer.body, "application/json");
+                }
             });
         if (auto accounts = m_impl->accounts->start(); !accounts) {
             stop();

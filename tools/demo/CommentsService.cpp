@@ -136,6 +136,7 @@ CommentsService::CommentsService(
                   " trusted INTEGER NOT NULL DEFAULT 0, body TEXT, type TEXT, created REAL,"
                   " recommendations INTEGER NOT NULL DEFAULT 0, editors INTEGER NOT NULL DEFAULT 0);"
                   "CREATE INDEX IF NOT EXISTS comments_by_article ON comments (url, parent);"
+                  "CREATE INDEX IF NOT EXISTS comments_by_parent ON comments (parent);"
                   "CREATE TABLE IF NOT EXISTS recommends (account INTEGER, comment INTEGER,"
                   " PRIMARY KEY (account, comment));"
                   "CREATE TABLE IF NOT EXISTS flags (account INTEGER, comment INTEGER, labels TEXT,"
@@ -343,11 +344,24 @@ CommentsService::Answer CommentsService::list(std::string const& command, std::s
     return ok(Value(std::move(results)));
 }
 
+void CommentsService::setCannedAnswer(Answer answer, int count)
+{
+    std::lock_guard lock(m_mutex);
+    m_canned = std::move(answer);
+    m_cannedCount = count;
+}
+
 CommentsService::Answer CommentsService::handle(std::string_view method,
     std::multimap<std::string, std::string> const& query, std::string_view body, std::optional<std::int64_t> account)
 {
     std::string const command = queryValue(query, "cmd");
     std::lock_guard lock(m_mutex);
+    if (m_cannedCount != 0 && m_canned) {
+        Answer canned = *m_canned;
+        if (m_cannedCount > 0 && --m_cannedCount == 0)
+            m_canned.reset();
+        return canned;
+    }
     try {
         seedArticles();
         if (method == "POST") {
@@ -416,6 +430,11 @@ CommentsService::Answer CommentsService::post(std::string const& command, Value 
             if (!top.step() || top.integer(0) != 0)
                 return refused("The comment replied to is not on this article.");
         }
+        // Newest first holds even against generated comments dated ahead of the clock.
+        sql::Statement newest(*m_db, "SELECT coalesce(max(created), 0) FROM comments WHERE url = ?1");
+        newest.bind(1, std::string_view(url));
+        newest.step();
+        double const latest = newest.real(0);
         sql::Statement insert(*m_db,
             "INSERT INTO comments (url, parent, account, name, location, title, trusted, body, type, created)"
             " VALUES (?1, ?2, ?3, ?4, ?5, '', 0, ?6, ?7, ?8)");
@@ -426,7 +445,7 @@ CommentsService::Answer CommentsService::post(std::string const& command, Value 
             .bind(5, location)
             .bind(6, body)
             .bind(7, parent != 0 ? std::string("userReply") : std::string("comment"))
-            .bind(8, core::Clock::now().timeIntervalSince1970())
+            .bind(8, std::max(core::Clock::now().timeIntervalSince1970(), latest + 1))
             .run();
         return ok(Value::dictionary({ { "commentID", m_db->lastInsertRowID() } }));
     }

@@ -43,6 +43,8 @@ public:
     struct Answer {
         int status = 200;
         std::string body; // JSON
+        // Promise more body than is sent, then close.
+        bool cutShort = false;
     };
 
     CommentsService(std::uint64_t seed, std::string const& databasePath,
@@ -56,6 +58,10 @@ public:
     // parameters, the body, and the account of the session, if any.
     Answer handle(std::string_view method, std::multimap<std::string, std::string> const& query,
         std::string_view body, std::optional<std::int64_t> account);
+
+    // The next `count` request-handler answers (-1: until cleared with a
+    // count of 0), for a client's bad-answer paths.
+    void setCannedAnswer(Answer answer, int count = 1);
 
     // What tests read back.
     int commentCount(std::string_view articleURL);
@@ -78,6 +84,8 @@ private:
     std::function<std::shared_ptr<ContentSet const>()> m_content;
     std::mutex m_mutex; // guards the database
     std::unique_ptr<sql::Database> m_db;
+    std::optional<Answer> m_canned;
+    int m_cannedCount = 0;
 };
 
 }
