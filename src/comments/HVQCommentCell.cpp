@@ -250,8 +250,11 @@ void HVQCommentCell::layoutSubviews()
     m_lastUpdatedLabel->setFrame(
         { L, author.maxY() + 2, std::ceil(std::min(lineSize.width, M)), std::ceil(lineSize.height) });
 
-    auto bodySize = m_bodyTextView->sizeThatFits({ A, H });
-    m_bodyTextView->setFrame({ L, m_lastUpdatedLabel->frame().maxY() + 10, A, std::ceil(bodySize.height) });
+    double const bodyHeight = m_attributedBodyText.length() == 0 ? 0
+                                                                 : measuredHeight(m_attributedBodyText, A,
+                                                                     text::StringDrawing::UsesLineFragmentOrigin
+                                                                         | text::StringDrawing::UsesFontLeading);
+    m_bodyTextView->setFrame({ L, m_lastUpdatedLabel->frame().maxY() + 10, A, bodyHeight });
     double const B = static_cast<ui::View const&>(*m_bodyTextView).frame().maxY();
 
     updateFlagButtonText();

@@ -5,6 +5,7 @@
 // after each step when asked.
 #include "accounts/HVQAccountSettings.h"
 #include "accounts/HVQAuth.h"
+#include "comments/HVQCommentsFetcher.h"
 #include "app/HVQApplicationHooks.h"
 #include "app/HVQLaunchTracker.h"
 #include "app/HVQiPadAppDelegate.h"
@@ -657,6 +658,12 @@ int main(int argc, char** argv)
             values.trustedCertificateAuthorityFile = accounts->certificateAuthorityPath();
             HVQAccountSettings::setValues(values);
             std::printf("demo account server on %s\n", accounts->baseURL().c_str());
+            // The comments service reads and writes on the account server, where
+            // the session cookie may go; its metadata file is on the content server.
+            HVQCommentsEnvironment::Hosts hosts;
+            hosts.requests[0] = hosts.requests[1] = accounts->baseURL();
+            hosts.metadata[0] = hosts.metadata[1] = base;
+            HVQCommentsEnvironment::setHosts(hosts);
         }
     }
     if (auto user = HVQAuth::currentUser()) {
