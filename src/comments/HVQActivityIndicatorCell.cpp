@@ -58,12 +58,14 @@ void HVQActivityIndicatorCell::layoutSubviews()
 {
     ui::TableViewCell::layoutSubviews();
     double const w = bounds().width();
-    setSeparatorInset(m_shouldHideSeparator ? gfx::EdgeInsets { 0, w / 2, 0, w / 2 } : m_realSeparatorInset);
-    if (m_failureLabel->isHidden()) {
+    // The base cell marks itself for layout on every inset it is given.
+    auto const inset = m_shouldHideSeparator ? gfx::EdgeInsets { 0, w / 2, 0, w / 2 } : m_realSeparatorInset;
+    if (inset != separatorInset())
+        setSeparatorInset(inset);
+    if (m_failureLabel->isHidden() && !m_activityIndicatorView->isAnimating())
         m_activityIndicatorView->startAnimating();
-    } else {
+    else if (!m_failureLabel->isHidden() && m_activityIndicatorView->isAnimating())
         m_activityIndicatorView->stopAnimating();
-    }
     auto centre = gfx::Point { bounds().midX(), bounds().midY() };
     m_activityIndicatorView->sizeToFit();
     auto size = m_activityIndicatorView->frame().size;

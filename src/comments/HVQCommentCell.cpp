@@ -198,21 +198,27 @@ double HVQCommentCell::fontSizeWithPreferred(double preferred, double compactMax
     return s > maximum ? maximum : s;
 }
 
+// Layout sets these on every pass: an unchanged value is not set again, so
+// the pass does not mark the buttons for another one.
 void HVQCommentCell::updateFlagButtonText()
 {
-    m_flagButton->setTitle(localized(flaggedByUser ? "FLAGGED" : "FLAG"), ui::ControlStateNormal);
-    m_flagButton->setTitleColor(
-        flaggedByUser ? hvqcolor::gray165Color() : hvqcolor::blueLinkColor(), ui::ControlStateNormal);
-    m_flagButton->setTitleColor(hvqcolor::gray165Color(), ui::ControlStateDisabled);
-    m_flagButton->setEnabled(!flaggedByUser);
-    m_flagButton->sizeToFit();
+    std::string title = localized(flaggedByUser ? "FLAGGED" : "FLAG");
+    if (m_flagButton->titleForState(ui::ControlStateNormal) != title) {
+        m_flagButton->setTitle(title, ui::ControlStateNormal);
+        m_flagButton->setTitleColor(
+            flaggedByUser ? hvqcolor::gray165Color() : hvqcolor::blueLinkColor(), ui::ControlStateNormal);
+        m_flagButton->setTitleColor(hvqcolor::gray165Color(), ui::ControlStateDisabled);
+    }
+    if (m_flagButton->isEnabled() == flaggedByUser)
+        m_flagButton->setEnabled(!flaggedByUser);
 }
 
 void HVQCommentCell::updateRecommendButtonText()
 {
     std::string base = localized(recommendedByUser ? "Recommended" : "Recommend");
-    m_recommendButton->setTitle(
-        recommendationCount >= 1 ? fmt::format("{} ({})", base, recommendationCount) : base, ui::ControlStateNormal);
+    std::string title = recommendationCount >= 1 ? fmt::format("{} ({})", base, recommendationCount) : base;
+    if (m_recommendButton->titleForState(ui::ControlStateNormal) != title)
+        m_recommendButton->setTitle(title, ui::ControlStateNormal);
 }
 
 void HVQCommentCell::layoutSubviews()
@@ -220,10 +226,15 @@ void HVQCommentCell::layoutSubviews()
     ui::TableViewCell::layoutSubviews();
     auto const& m = metrics();
     // The action fonts come first: every frame below is fitted with them.
+    auto setFont = [](ui::Button& button, std::shared_ptr<text::Font> font) {
+        auto const& current = button.titleLabel()->font();
+        if (!current || current->fontName() != font->fontName() || current->pointSize() != font->pointSize())
+            button.titleLabel()->setFont(std::move(font));
+    };
     auto actionFont = brasselMediumFontOfSize(fontSizeWithPreferred(13, 18, 23));
-    m_recommendButton->titleLabel()->setFont(actionFont);
-    m_replyButton->titleLabel()->setFont(actionFont);
-    m_flagButton->titleLabel()->setFont(brasselMediumFontOfSize(fontSizeWithPreferred(12, 17, 21.5)));
+    setFont(*m_recommendButton, actionFont);
+    setFont(*m_replyButton, actionFont);
+    setFont(*m_flagButton, brasselMediumFontOfSize(fontSizeWithPreferred(12, 17, 21.5)));
     gfx::Rect const bounds = contentView().bounds();
     double const W = bounds.width(), H = bounds.height();
     double const I = static_cast<double>(indentationLevel()) * indentationWidth();

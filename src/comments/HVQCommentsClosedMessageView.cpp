@@ -88,8 +88,11 @@ void HVQCommentsClosedMessageView::layoutSubviews()
     if (!isiPadUserInterface())
         return;
     // The tablet's panel has its top corners rounded.
-    auto mask = std::make_shared<ui::ShapeLayer>();
     auto bounds = m_backgroundColoredView->bounds();
+    if (auto const* current = dynamic_cast<ui::ShapeLayer const*>(m_backgroundColoredView->layer().mask().get());
+        current && current->frame() == bounds)
+        return;
+    auto mask = std::make_shared<ui::ShapeLayer>();
     mask->setFrame(bounds);
     mask->setPath(gfx::Path::roundedRect(bounds, gfx::RectCornerTopLeft | gfx::RectCornerTopRight, { 10, 10 }));
     m_backgroundColoredView->layer().setMask(mask);

@@ -230,6 +230,8 @@ void HVQCommentsViewController::setFilterType(int type)
         return;
     m_filterType = type;
     m_loadingComments = false;
+    // Each filter's list starts at its top, where its spinner row asks for its first page.
+    tableView().setContentOffset({ 0, -tableView().contentInset().top });
     tableView().reloadData();
 }
 
