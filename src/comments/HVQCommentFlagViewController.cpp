@@ -94,6 +94,19 @@ void HVQCommentFlagViewController::viewDidLoad()
     tableView().setTableFooterView(core::make<ui::View>());
 }
 
+void HVQCommentFlagViewController::viewWillLayoutSubviews()
+{
+    ui::TableViewController::viewWillLayoutSubviews();
+    // The reasons start below the navigation bar.
+    double const top = topLayoutGuideLength();
+    auto inset = tableView().contentInset();
+    if (inset.top != top) {
+        inset.top = top;
+        tableView().setContentInset(inset);
+        tableView().setContentOffset({ 0, -top });
+    }
+}
+
 long HVQCommentFlagViewController::numberOfRowsInSection(ui::TableView&, long)
 {
     return static_cast<long>(m_orderedFlagReasonsKeys.size());
@@ -122,7 +135,16 @@ void HVQCommentFlagViewController::didSelectRowAtIndexPath(ui::TableView& table,
         m_reasonsFlagged |= reason;
     else
         m_reasonsFlagged &= ~reason;
-    m_submit->setEnabled(commentIsFlagged() && !m_submitting);
+    setSubmitEnabled(commentIsFlagged() && !m_submitting);
+}
+
+void HVQCommentFlagViewController::setSubmitEnabled(bool enabled)
+{
+    if (enabled == m_submit->isEnabled())
+        return;
+    m_submit->setEnabled(enabled);
+    // The bar draws its items when they are set, so the changed one is set again.
+    navigationItem().setRightBarButtonItem(m_submit);
 }
 
 void HVQCommentFlagViewController::cancelButtonPressed() { dismissViewController(true); }
@@ -137,12 +159,12 @@ void HVQCommentFlagViewController::submitButtonPressed()
         return;
     HVQCommentFlagRequest request(HVQAuth::currentUser(), m_commentID, *m_articleURL, m_reasonsFlagged);
     m_submitting = true;
-    m_submit->setEnabled(false);
+    setSubmitEnabled(false);
     // The form stays alive until its answer is in.
     auto self = std::static_pointer_cast<HVQCommentFlagViewController>(shared_from_this());
     HVQCommentsManager::sharedManager().flagComment(request, [self](HVQCommentFlagResponse const& response) {
         self->m_submitting = false;
-        self->m_submit->setEnabled(self->commentIsFlagged());
+        self->setSubmitEnabled(self->commentIsFlagged());
         if (response.error) {
             auto const* text = response.error->userInfo()["error"].asString();
             bool const already = response.error->code() == HVQCommentUpdateErrorAlreadyFlagged

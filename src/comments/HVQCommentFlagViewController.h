@@ -46,11 +46,14 @@ public:
     void submitButtonPressed();
 
     void viewDidLoad() override;
+    void viewWillLayoutSubviews() override;
     long numberOfRowsInSection(ui::TableView&, long) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&, ui::IndexPath) override;
     void didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath) override;
 
 private:
+    void setSubmitEnabled(bool enabled);
+
     std::optional<std::int64_t> m_commentID;
     std::optional<core::URL> m_articleURL;
     std::string m_commentSegmentTitle;

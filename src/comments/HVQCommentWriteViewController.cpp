@@ -25,6 +25,7 @@
 #include "platform/text/TextContainer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Switch.h"
@@ -192,6 +193,24 @@ void HVQCommentWriteViewController::viewDidLoad()
             if (self && isiPadUserInterface())
                 self->dismissViewControllerAndSaveDraft();
         });
+    m_keyboardShowObserver = core::NotificationCenter::defaultCenter().addObserver(
+        ui::KeyboardWillShowNotification, nullptr, [weak](core::Notification const& note) {
+            auto self = std::dynamic_pointer_cast<HVQCommentWriteViewController>(weak.lock());
+            auto keyboard = ui::Keyboard::rectFromUserInfo(note.userInfo, ui::KeyboardFrameEndUserInfoKey);
+            if (!self || !keyboard || !self->isViewLoaded())
+                return;
+            auto const form = self->view()->convertRectToView(self->view()->bounds(), nullptr);
+            self->m_keyboardOverlap = std::max(0.0, form.maxY() - keyboard->minY());
+            self->view()->setNeedsLayout();
+        });
+    m_keyboardHideObserver = core::NotificationCenter::defaultCenter().addObserver(
+        ui::KeyboardWillHideNotification, nullptr, [weak](core::Notification const&) {
+            auto self = std::dynamic_pointer_cast<HVQCommentWriteViewController>(weak.lock());
+            if (!self || !self->isViewLoaded())
+                return;
+            self->m_keyboardOverlap = 0;
+            self->view()->setNeedsLayout();
+        });
     setTitle(localized(m_parentCommentID ? "New Reply" : "New Comment"));
     m_submit = core::make<ui::BarButtonItem>(localized("Submit"), ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
         if (auto self = std::dynamic_pointer_cast<HVQCommentWriteViewController>(weak.lock()))
@@ -223,6 +242,19 @@ void HVQCommentWriteViewController::viewDidAppear(bool animated)
 void HVQCommentWriteViewController::viewDidLayoutSubviews()
 {
     ui::ViewController::viewDidLayoutSubviews();
+    auto const bounds = view()->bounds();
+    double const top = topLayoutGuideLength();
+    double const bottom = std::max(top + 44, bounds.height() - m_keyboardOverlap);
+    gfx::Rect const container { 0, bottom - 44, bounds.width(), 44 };
+    if (m_bottomContainerView->frame() != container)
+        m_bottomContainerView->setFrame(container);
+    gfx::Rect const table { 0, top, bounds.width(), std::max(0.0, bottom - 44 - top) };
+    if (static_cast<ui::View const&>(*m_tableView).frame() != table) {
+        bool const widthChanged = static_cast<ui::View const&>(*m_tableView).frame().width() != table.width();
+        m_tableView->setFrame(table);
+        if (widthChanged)
+            m_tableView->reloadData();
+    }
     layoutComment();
 }
 
@@ -233,56 +265,59 @@ std::shared_ptr<ui::TableViewCell> HVQCommentWriteViewController::cellForRowAtIn
         "HVQCommentWriteViewControllerCellIdentifierLocation", "HVQCommentWriteViewControllerCellIdentifierEmailMe",
         "HVQCommentWriteViewControllerCellIdentifierComment" };
     auto cell = table.dequeueReusableCell(identifiers[std::clamp<long>(indexPath.row(), 0, 3)], indexPath);
-    if (cell->tag() == taggedCell)
-        return cell;
-    cell->setTag(taggedCell);
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    cell->setSeparatorInset({});
-    cell->setLayoutMargins({});
-    auto& content = cell->contentView();
     double const width = table.bounds().width();
-    auto separator = [&] {
-        auto line = core::make<ui::View>(gfx::Rect { 0, 0, width, 0.5 });
-        line->setBackgroundColor(hvqcolor::gray204Color());
-        line->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
-        content.addSubview(line);
-    };
+    auto& content = cell->contentView();
+    if (cell->tag() != taggedCell) {
+        cell->setTag(taggedCell);
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        cell->setSeparatorInset({});
+        cell->setLayoutMargins({});
+        if (indexPath.row() > 0) {
+            auto line = core::make<ui::View>(gfx::Rect { 0, 0, width, 0.5 });
+            line->setBackgroundColor(hvqcolor::gray204Color());
+            line->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
+            content.addSubview(line);
+        }
+        switch (indexPath.row()) {
+        case 0:
+            content.addSubview(fullNameTextField());
+            break;
+        case 1:
+            content.addSubview(locationTextField());
+            break;
+        case 2:
+            m_emailMeLabel = core::make<ui::Label>();
+            m_emailMeLabel->setText(localized("Email me when my comment is published"));
+            m_emailMeLabel->setAccessibilityLabel(localized("Email me when my comment is published"));
+            m_emailMeLabel->setFont(brasselMediumFontOfSize(14));
+            m_emailMeLabel->setTextColor(gfx::Color::black());
+            content.addSubview(m_emailMeLabel);
+            content.addSubview(emailMeSwitch());
+            break;
+        default:
+            content.addSubview(commentTextView());
+            content.addSubview(shareYourThoughtsLabel());
+            break;
+        }
+    }
+    // The rows follow the form's width, which changes once it is on screen.
     switch (indexPath.row()) {
     case 0:
-    case 1: {
-        auto field = indexPath.row() == 0 ? fullNameTextField() : locationTextField();
-        field->setFrame({ 10, 10, width - 20, 30 });
-        field->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
-        content.addSubview(field);
-        if (indexPath.row() == 1)
-            separator();
+    case 1:
+        (indexPath.row() == 0 ? fullNameTextField() : locationTextField())->setFrame({ 10, 10, width - 20, 30 });
         break;
-    }
     case 2: {
-        m_emailMeLabel = core::make<ui::Label>();
-        m_emailMeLabel->setText(localized("Email me when my comment is published"));
-        m_emailMeLabel->setAccessibilityLabel(localized("Email me when my comment is published"));
-        m_emailMeLabel->setFont(brasselMediumFontOfSize(14));
-        m_emailMeLabel->setTextColor(gfx::Color::black());
-        m_emailMeLabel->setFrame({ 10, 10, width - 90, 30 });
-        content.addSubview(m_emailMeLabel);
         auto toggle = emailMeSwitch();
         toggle->sizeToFit();
         auto size = toggle->frame().size;
         toggle->setFrame({ width - 10 - size.width, (50 - size.height) / 2, size.width, size.height });
-        toggle->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin);
-        content.addSubview(toggle);
-        separator();
+        m_emailMeLabel->setFrame({ 10, 10, width - 30 - size.width, 30 });
         break;
     }
-    default: {
-        content.addSubview(commentTextView());
+    default:
         shareYourThoughtsLabel()->setFrame({ 12, 15, width - 24, 22 });
-        content.addSubview(shareYourThoughtsLabel());
-        separator();
         layoutComment();
         break;
-    }
     }
     return cell;
 }
@@ -392,8 +427,14 @@ bool HVQCommentWriteViewController::isCommentValid() const
 
 void HVQCommentWriteViewController::enableOrDisableSubmitButton()
 {
-    if (m_submit)
-        m_submit->setEnabled(!m_submitting && isCommentValid() && HVQNetworkReachability::isOnline());
+    if (!m_submit)
+        return;
+    bool const enabled = !m_submitting && isCommentValid() && HVQNetworkReachability::isOnline();
+    if (enabled == m_submit->isEnabled())
+        return;
+    m_submit->setEnabled(enabled);
+    // The bar draws its items when they are set, so the changed one is set again.
+    navigationItem().setRightBarButtonItem(m_submit);
 }
 
 std::string HVQCommentWriteViewController::assetTaxonomy() const

@@ -100,5 +100,10 @@ private:
     std::shared_ptr<ui::Label> m_letterCountLabel;
     double m_commentHeight = 0;
     bool m_submitting = false;
+    // How far the keyboard reaches into the form from below: the bottom
+    // container and the table end above it.
+    double m_keyboardOverlap = 0;
     core::ObserverToken m_backgroundObserver;
+    core::ObserverToken m_keyboardShowObserver;
+    core::ObserverToken m_keyboardHideObserver;
 };

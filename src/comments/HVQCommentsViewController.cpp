@@ -61,6 +61,14 @@ void HVQiPadCommentsViewController::registerCommentCell()
     tableView().registerCellClass<HVQiPadCommentCell>(commentCellIdentifier());
 }
 
+void HVQCommentsViewController::loadView()
+{
+    ui::TableViewController::loadView();
+    auto const size = preferredContentSize();
+    if (size.width > 0 && size.height > 0)
+        view()->setFrame({ 0, 0, size.width, size.height });
+}
+
 void HVQCommentsViewController::viewDidLoad()
 {
     ui::TableViewController::viewDidLoad();

@@ -68,6 +68,9 @@ public:
     virtual std::string commentCellIdentifier() const { return "HVQCommentCell"; }
     virtual void registerCommentCell();
 
+    // A preferred content size set before the view loads is its first
+    // frame, so the header is built at the width it is shown at.
+    void loadView() override;
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void viewWillLayoutSubviews() override;

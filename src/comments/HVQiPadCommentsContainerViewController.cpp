@@ -34,6 +34,8 @@ void HVQiPadCommentsContainerViewController::viewDidLoad()
     if (!m_commentsViewController)
         didInit();
     addChildViewController(m_commentsViewController);
+    // The list builds its banner and filters at the popover's width.
+    m_commentsViewController->setPreferredContentSize(view()->bounds().size);
     auto const& list = m_commentsViewController->view();
     view()->addSubview(list);
     m_commentsViewController->didMoveToParentViewController(this);

@@ -181,10 +181,10 @@ void CommentsService::seedArticles()
             std::string body = writer.sentence();
             if (rng.chance(0.4))
                 body += "<br/>" + writer.sentence();
+            if (rng.chance(0.1))
+                body = "<p>" + body + "</p>\n<p>Facts &amp; figures matter.</p>";
             if (rng.chance(0.15))
                 body += " More at " + content->baseURL + "/help/terms.html";
-            if (rng.chance(0.1))
-                body = "<p>" + body + "</p><p>Facts &amp; figures matter.</p>";
             addComment.reset();
             addComment.bind(1, std::string_view(*url))
                 .bind(2, parent)
