@@ -69,6 +69,7 @@ void HVQActivityIndicatorCell::layoutSubviews()
     auto centre = gfx::Point { bounds().midX(), bounds().midY() };
     m_activityIndicatorView->sizeToFit();
     auto size = m_activityIndicatorView->frame().size;
-    m_activityIndicatorView->setFrame({ centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height });
+    m_activityIndicatorView->setFrame(
+        { centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height });
     m_failureLabel->setFrame(bounds().inset(15, 2));
 }

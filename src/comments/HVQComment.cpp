@@ -125,9 +125,9 @@ std::string replacingAll(std::string text, std::string_view what, std::string_vi
 HVQCommentAuthor::HVQCommentAuthor(core::Value const& dictionary)
     : ID(numberValue(dictionary, "userID"))
     , name(decodedOrNumber(dictionary, "userDisplayName"))
-    , title(stringForKey(dictionary, "userTitle") ? std::optional<std::string>(stringByDecodingHTML(
-                                                        *stringForKey(dictionary, "userTitle")))
-                                                  : std::nullopt)
+    , title(stringForKey(dictionary, "userTitle")
+              ? std::optional<std::string>(stringByDecodingHTML(*stringForKey(dictionary, "userTitle")))
+              : std::nullopt)
     , URL(stringValue(dictionary, "userURL"))
     , trusted(boolValue(dictionary, "trusted"))
 {

@@ -87,6 +87,5 @@ public:
 // Comment bodies (HTML as sent) into plain styled text with links.
 class HVQCommentHTMLParser {
 public:
-    static std::optional<text::AttributedString> attributedStringFromHTMLString(
-        std::optional<std::string_view> html);
+    static std::optional<text::AttributedString> attributedStringFromHTMLString(std::optional<std::string_view> html);
 };

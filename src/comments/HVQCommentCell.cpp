@@ -109,8 +109,9 @@ double HVQCommentCell::heightForComment(HVQComment const& comment, double width,
     }
     if (comment.attributedBody.length() > 0) {
         h += 10
-            + measuredHeight(withFont(comment.attributedBody.string(), metrics.bodyLabelFont(), bodyLabelParagraphStyle()),
-                inner, text::StringDrawing::UsesLineFragmentOrigin | text::StringDrawing::UsesFontLeading);
+            + measuredHeight(
+                withFont(comment.attributedBody.string(), metrics.bodyLabelFont(), bodyLabelParagraphStyle()), inner,
+                text::StringDrawing::UsesLineFragmentOrigin | text::StringDrawing::UsesFontLeading);
     }
     return h + 44;
 }
@@ -158,8 +159,7 @@ void HVQCommentCell::didInit()
     m_separator->setTextColor(hvqcolor::gray204Color());
     m_separator->setFont(brasselLightFontOfSize(13));
     content.addSubview(m_separator);
-    m_recommendButton
-        = actionButton(std::nullopt, text::TextAlignment::Right, &HVQCommentCell::recommendButtonTapped);
+    m_recommendButton = actionButton(std::nullopt, text::TextAlignment::Right, &HVQCommentCell::recommendButtonTapped);
 }
 
 std::shared_ptr<ui::Button> HVQCommentCell::actionButton(
@@ -250,21 +250,20 @@ void HVQCommentCell::layoutSubviews()
     gfx::Size verifiedSize = m_verifiedImageView->image() ? m_verifiedImageView->image()->size() : gfx::Size {};
     double const authorMax = verified ? M - verifiedSize.width - 5 : M;
     auto authorSize = m_authorLabel->sizeThatFits({ authorMax, bound });
-    m_authorLabel->setFrame(
-        { L, 14, std::ceil(std::min(authorSize.width, authorMax)), std::ceil(authorSize.height) });
+    m_authorLabel->setFrame({ L, 14, std::ceil(std::min(authorSize.width, authorMax)), std::ceil(authorSize.height) });
     m_verifiedImageView->setHidden(!verified);
     auto const author = m_authorLabel->frame();
-    m_verifiedImageView->setFrame({ author.maxX() + 5, author.midY() - verifiedSize.height / 2, verifiedSize.width,
-        verifiedSize.height });
+    m_verifiedImageView->setFrame(
+        { author.maxX() + 5, author.midY() - verifiedSize.height / 2, verifiedSize.width, verifiedSize.height });
 
     auto lineSize = m_lastUpdatedLabel->sizeThatFits({ M, bound });
     m_lastUpdatedLabel->setFrame(
         { L, author.maxY() + 2, std::ceil(std::min(lineSize.width, M)), std::ceil(lineSize.height) });
 
-    double const bodyHeight = m_attributedBodyText.length() == 0 ? 0
-                                                                 : measuredHeight(m_attributedBodyText, A,
-                                                                     text::StringDrawing::UsesLineFragmentOrigin
-                                                                         | text::StringDrawing::UsesFontLeading);
+    double const bodyHeight = m_attributedBodyText.length() == 0
+        ? 0
+        : measuredHeight(m_attributedBodyText, A,
+            text::StringDrawing::UsesLineFragmentOrigin | text::StringDrawing::UsesFontLeading);
     m_bodyTextView->setFrame({ L, m_lastUpdatedLabel->frame().maxY() + 10, A, bodyHeight });
     double const B = static_cast<ui::View const&>(*m_bodyTextView).frame().maxY();
 

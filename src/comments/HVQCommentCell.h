@@ -54,9 +54,7 @@ struct HVQCommentCellMetrics {
 // One reader comment in the list: author, badges, location and date, the
 // styled body with links, and the flag, recommend and reply buttons. It
 // holds no comment: the list copies in what to show.
-class HVQCommentCell : public ui::TableViewCell,
-                       public ui::TextViewDelegate,
-                       public HVQTextViewLongPressURLDelegate {
+class HVQCommentCell : public ui::TableViewCell, public ui::TextViewDelegate, public HVQTextViewLongPressURLDelegate {
 public:
     HVQCommentCell(ui::TableViewCellStyle style, std::string reuseIdentifier);
     void didInit();

@@ -78,16 +78,18 @@ void HVQCommentFlagViewController::viewDidLoad()
     tableView().registerCellClass<HVQCommentFlagCell>(HVQCommentFlagCell::reuseIdentifier());
     setTitle(localized("Report Inappropriate Comment"));
     std::weak_ptr<ui::Responder> weak = weak_from_this();
-    m_submit = core::make<ui::BarButtonItem>(localized("Submit"), ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
-        if (auto self = std::dynamic_pointer_cast<HVQCommentFlagViewController>(weak.lock()))
-            self->submitButtonPressed();
-    });
+    m_submit
+        = core::make<ui::BarButtonItem>(localized("Submit"), ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
+              if (auto self = std::dynamic_pointer_cast<HVQCommentFlagViewController>(weak.lock()))
+                  self->submitButtonPressed();
+          });
     m_submit->setAccessibilityLabel(localized("Submit"));
     m_submit->setEnabled(false);
-    m_cancel = core::make<ui::BarButtonItem>(localized("Cancel"), ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
-        if (auto self = std::dynamic_pointer_cast<HVQCommentFlagViewController>(weak.lock()))
-            self->cancelButtonPressed();
-    });
+    m_cancel
+        = core::make<ui::BarButtonItem>(localized("Cancel"), ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
+              if (auto self = std::dynamic_pointer_cast<HVQCommentFlagViewController>(weak.lock()))
+                  self->cancelButtonPressed();
+          });
     m_cancel->setAccessibilityLabel(localized("Cancel"));
     navigationItem().setRightBarButtonItem(m_submit);
     navigationItem().setLeftBarButtonItem(m_cancel);

@@ -331,6 +331,6 @@ void HVQCommentUpdater::submitRecommendationRequest(
     HVQCommentRecommendationRequest const& request, std::int32_t environment, Completion completion)
 {
     submit(request.recommendCommentRequestForEnvironment(environment, m_authController.get()),
-        HVQCommentRecommendErrorDomain, &HVQCommentUpdateResponseBuilder::commentRecommendationResponseWithNetworkResponse,
-        std::move(completion));
+        HVQCommentRecommendErrorDomain,
+        &HVQCommentUpdateResponseBuilder::commentRecommendationResponseWithNetworkResponse, std::move(completion));
 }

@@ -66,7 +66,8 @@ public:
     HVQCommentFlagRequest(
         HVQUserPtr user, std::optional<std::int64_t> commentID, core::URL articleURL, std::uint32_t reasons);
 
-    std::optional<net::URLRequest> flagCommentRequestForEnvironment(std::int32_t environment, HVQAuth const* auth) const;
+    std::optional<net::URLRequest> flagCommentRequestForEnvironment(
+        std::int32_t environment, HVQAuth const* auth) const;
     core::Value jsonObject() const;
 
     static std::map<std::uint32_t, std::string> flagReasonDescriptions();

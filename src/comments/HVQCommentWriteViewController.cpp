@@ -180,7 +180,8 @@ void HVQCommentWriteViewController::viewDidLoad()
     ui::ViewController::viewDidLoad();
     for (auto const* identifier :
         { "HVQCommentWriteViewControllerCellIdentifierFullName", "HVQCommentWriteViewControllerCellIdentifierLocation",
-            "HVQCommentWriteViewControllerCellIdentifierEmailMe", "HVQCommentWriteViewControllerCellIdentifierComment" })
+            "HVQCommentWriteViewControllerCellIdentifierEmailMe",
+            "HVQCommentWriteViewControllerCellIdentifierComment" })
         m_tableView->registerCellClass<ui::TableViewCell>(identifier);
     m_tableView->setSeparatorInset({});
     m_tableView->setSeparatorColor(gfx::Color::clear());
@@ -212,16 +213,18 @@ void HVQCommentWriteViewController::viewDidLoad()
             self->view()->setNeedsLayout();
         });
     setTitle(localized(m_parentCommentID ? "New Reply" : "New Comment"));
-    m_submit = core::make<ui::BarButtonItem>(localized("Submit"), ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
-        if (auto self = std::dynamic_pointer_cast<HVQCommentWriteViewController>(weak.lock()))
-            self->submitButtonPressed();
-    });
+    m_submit
+        = core::make<ui::BarButtonItem>(localized("Submit"), ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
+              if (auto self = std::dynamic_pointer_cast<HVQCommentWriteViewController>(weak.lock()))
+                  self->submitButtonPressed();
+          });
     m_submit->setEnabled(false);
     m_submit->setAccessibilityLabel(localized("Submit"));
-    m_cancel = core::make<ui::BarButtonItem>(localized("Cancel"), ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
-        if (auto self = std::dynamic_pointer_cast<HVQCommentWriteViewController>(weak.lock()))
-            self->cancelButtonPressed();
-    });
+    m_cancel
+        = core::make<ui::BarButtonItem>(localized("Cancel"), ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
+              if (auto self = std::dynamic_pointer_cast<HVQCommentWriteViewController>(weak.lock()))
+                  self->cancelButtonPressed();
+          });
     m_cancel->setAccessibilityLabel(localized("Cancel"));
     navigationItem().setRightBarButtonItem(m_submit);
     navigationItem().setLeftBarButtonItem(m_cancel);
@@ -330,10 +333,9 @@ void HVQCommentWriteViewController::layoutComment()
     double const width = m_tableView->bounds().width() - 14;
     text::AttributedString measured(
         m_comment->string(), text::Attributes { { std::string(text::attr::Font), brasselMediumFontOfSize(16) } });
-    double fitted
-        = std::ceil(text::StringDrawing::boundingRect(measured, { width - 10, DBL_MAX },
-                        text::StringDrawing::UsesLineFragmentOrigin)
-                        .size.height)
+    double fitted = std::ceil(text::StringDrawing::boundingRect(
+                        measured, { width - 10, DBL_MAX }, text::StringDrawing::UsesLineFragmentOrigin)
+                                  .size.height)
         + 20;
     double const height = std::max(fitted, minimum);
     m_comment->setFrame({ 7, 7, width, height });
@@ -344,7 +346,8 @@ void HVQCommentWriteViewController::layoutComment()
     }
 }
 
-std::optional<double> HVQCommentWriteViewController::heightForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath)
+std::optional<double> HVQCommentWriteViewController::heightForRowAtIndexPath(
+    ui::TableView& table, ui::IndexPath indexPath)
 {
     if (indexPath.row() < 3)
         return 50;
@@ -453,7 +456,8 @@ std::string HVQCommentWriteViewController::assetTaxonomy() const
 HVQCommentWriteRequest HVQCommentWriteViewController::commentWriteRequest() const
 {
     auto* self = const_cast<HVQCommentWriteViewController*>(this);
-    auto url = core::URL::parse(m_article ? m_article->url() : std::string()).value_or(*core::URL::parse("about:blank"));
+    auto url
+        = core::URL::parse(m_article ? m_article->url() : std::string()).value_or(*core::URL::parse("about:blank"));
     return HVQCommentWriteRequest(HVQAuth::currentUser(), self->fullNameTextField()->text(),
         self->locationTextField()->text(), m_parentCommentID ? m_parentCommentID : std::optional<std::int64_t>(0),
         core::fromU16(self->commentTextView()->string()), m_parentCommentID ? "userReply" : "comment", url,
@@ -506,9 +510,9 @@ void HVQCommentWriteViewController::submitButtonPressed()
             return;
         }
         HVQAnalytics::logEvent(self->m_parentCommentID ? "comments-submit-reply" : "comments-submit-new",
-            core::Value::dictionary({ { "url", core::Value(self->m_article ? self->m_article->url() : std::string()) } }));
-        HVQAlertView::displayCompletedWithMessage(
-            localized("Your comment has\nbeen submitted and\nis pending review."),
+            core::Value::dictionary(
+                { { "url", core::Value(self->m_article ? self->m_article->url() : std::string()) } }));
+        HVQAlertView::displayCompletedWithMessage(localized("Your comment has\nbeen submitted and\nis pending review."),
             HVQCommentImageNamed("HVQCommentSubmittedCheckmark"));
         self->removeCommentDraft();
         self->dismissViewController(true);
@@ -519,7 +523,8 @@ void HVQCommentWriteViewController::loadCommentDraft()
 {
     if (!m_article)
         return;
-    auto draft = HVQCommentsManager::sharedManager().commentDraftForArticleURLString(m_article->url(), m_parentCommentID);
+    auto draft
+        = HVQCommentsManager::sharedManager().commentDraftForArticleURLString(m_article->url(), m_parentCommentID);
     if (!draft) {
         loadPersistedNameAndLocation();
         return;

@@ -38,10 +38,9 @@ void HVQCommentsDraftController::addCommentDraft(
 void HVQCommentsDraftController::removeCommentDraftForArticleURLString(
     std::string const& articleURLString, std::optional<std::int64_t> parentCommentID)
 {
-    serialQueue()->async([drafts = m_commentDraftDictionary,
-                             key = commentDraftKeyForArticleURLString(articleURLString, parentCommentID)] {
-        drafts->erase(key);
-    });
+    serialQueue()->async(
+        [drafts = m_commentDraftDictionary,
+            key = commentDraftKeyForArticleURLString(articleURLString, parentCommentID)] { drafts->erase(key); });
 }
 
 HVQCommentsDraftController::Draft HVQCommentsDraftController::commentDraftForArticleURLString(
@@ -87,8 +86,7 @@ void HVQPersistedCommentInformation::registerArchiveClass()
     core::ArchiveClassRegistry::registerClass<HVQPersistedCommentInformation>(std::string(className));
 }
 
-std::shared_ptr<HVQPersistedCommentInformation> HVQPersistedCommentInformation::fromArchivedData(
-    core::Data const& data)
+std::shared_ptr<HVQPersistedCommentInformation> HVQPersistedCommentInformation::fromArchivedData(core::Data const& data)
 {
     registerArchiveClass();
     auto decoded = core::KeyedUnarchiver::unarchiveObject<HVQPersistedCommentInformation>(

@@ -189,7 +189,8 @@ void HVQCommentsFetcher::fetchCommentsWithRequest(
                 if (!failure) {
                     comments = commentsFromDictionary(object);
                     if (auto const* number = numberForKey(object["results"], countKey))
-                        total = static_cast<std::int32_t>(std::clamp<std::int64_t>(number->integerValue(), 0, INT32_MAX));
+                        total
+                            = static_cast<std::int32_t>(std::clamp<std::int64_t>(number->integerValue(), 0, INT32_MAX));
                 }
                 core::OperationQueue::mainQueue()->addOperation([completion, comments, total, failure] {
                     completion(comments, total, failure ? &*failure : nullptr);
@@ -263,16 +264,16 @@ void HVQCommentsFetcher::repliesForCommentWithPermID(std::int64_t permID, std::s
 {
     if (!completion)
         return;
-    auto request = authenticatedRequest(encodedRequestForCommand("GetRepliesBySequence", environment,
-                                            fmt::format("&path={}&commentSequence={}",
-                                                stringByEscapingUnsafeURIComponents(articleURL), permID)),
+    auto request = authenticatedRequest(
+        encodedRequestForCommand("GetRepliesBySequence", environment,
+            fmt::format("&path={}&commentSequence={}", stringByEscapingUnsafeURIComponents(articleURL), permID)),
         user);
     m_networkManager->sendAsynchronousRequest(
         request, [completion = std::move(completion)](core::Value const& object, core::Error const*) {
             HVQComments replies;
             if (auto const* results = dictionaryForKey(object, "results")) {
-                if (auto const* list = arrayForKey(*results, "comments"); list && !list->empty()
-                    && list->front().isDictionary())
+                if (auto const* list = arrayForKey(*results, "comments");
+                    list && !list->empty() && list->front().isDictionary())
                     replies = HVQComment(list->front()).replies;
             }
             completion(replies);
@@ -284,8 +285,8 @@ void HVQCommentsFetcher::commentSummaryForArticle(
 {
     if (!completion)
         return;
-    auto request = encodedRequestForCommand("GetCommentSummary", environment,
-        fmt::format("&path={}", stringByEscapingUnsafeURIComponents(articleURL)));
+    auto request = encodedRequestForCommand(
+        "GetCommentSummary", environment, fmt::format("&path={}", stringByEscapingUnsafeURIComponents(articleURL)));
     m_networkManager->sendAsynchronousRequest(
         request, [completion = std::move(completion)](core::Value const& object, core::Error const*) {
             auto const* results = objectOrNilForKey(object, "results");

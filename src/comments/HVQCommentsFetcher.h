@@ -75,12 +75,13 @@ public:
         HVQUserPtr const& user, ListCompletion completion);
     void repliesForCommentWithPermID(std::int64_t permID, std::string const& articleURL, std::int32_t environment,
         HVQUserPtr const& user, RepliesCompletion completion);
-    void commentSummaryForArticle(std::string const& articleURL, std::int32_t environment, SummaryCompletion completion);
+    void commentSummaryForArticle(
+        std::string const& articleURL, std::int32_t environment, SummaryCompletion completion);
 
     // Request builders.
     static std::optional<net::URLRequest> requestForCommentsDataWithEnvironment(std::int32_t environment);
-    static std::optional<net::URLRequest> encodedRequestForCommand(std::string_view command,
-        std::int32_t environment, std::string const& queryParameters, std::string_view method = "get");
+    static std::optional<net::URLRequest> encodedRequestForCommand(std::string_view command, std::int32_t environment,
+        std::string const& queryParameters, std::string_view method = "get");
     static std::string queryStringForArticle(std::string const& articleURL, long offset);
     static std::string queryStringForArticle(
         std::string const& articleURL, long offset, std::optional<std::string> const& sortOrder);

@@ -186,8 +186,8 @@ HVQCommentsDraftController& HVQCommentsManager::draftController()
     return *m_commentsDraftController;
 }
 
-void HVQCommentsManager::addCommentDraft(HVQCommentsDraftController::Draft draft,
-    std::string const& articleURLString, std::optional<std::int64_t> parentCommentID)
+void HVQCommentsManager::addCommentDraft(HVQCommentsDraftController::Draft draft, std::string const& articleURLString,
+    std::optional<std::int64_t> parentCommentID)
 {
     draftController().addCommentDraft(std::move(draft), articleURLString, parentCommentID);
 }

@@ -56,8 +56,8 @@ public:
     void reporterRepliesCommentsForArticleURL(
         std::string const& url, long offset, HVQUserPtr const& user, ListCompletion);
     void hvqPicksForArticleURL(std::string const& url, long offset, HVQUserPtr const& user, ListCompletion);
-    void repliesForCommentWithPermID(std::int64_t permID, std::string const& url, HVQUserPtr const& user,
-        HVQCommentsFetcher::RepliesCompletion);
+    void repliesForCommentWithPermID(
+        std::int64_t permID, std::string const& url, HVQUserPtr const& user, HVQCommentsFetcher::RepliesCompletion);
 
     void writeComment(HVQCommentWriteRequest const& request, HVQCommentUpdater::Completion completion);
     void flagComment(HVQCommentFlagRequest const& request, HVQCommentUpdater::Completion completion);

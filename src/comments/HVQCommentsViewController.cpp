@@ -24,8 +24,8 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/Make.h"
 #include "platform/ui/AlertController.h"
-#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -349,7 +349,8 @@ std::shared_ptr<ui::TableViewCell> HVQCommentsViewController::cellForRowAtIndexP
                 : std::nullopt);
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<HVQCommentCell>(table.dequeueReusableCell(commentCellIdentifier(), indexPath));
+    auto cell
+        = std::dynamic_pointer_cast<HVQCommentCell>(table.dequeueReusableCell(commentCellIdentifier(), indexPath));
     cell->setIndentationWidth(indentationWidth);
     cell->setIndentationLevel(indexPath.row() == 0 ? 0 : 1);
     bool const lastInSection = indexPath.row() == numberOfRowsInSection(table, indexPath.section) - 1;
@@ -562,8 +563,8 @@ void HVQCommentsViewController::bodyTextViewDidLongPressWithURL(ui::TextView&, c
 {
     m_longPressURL = url;
     auto sheet = std::make_shared<ui::ActionSheet>(url.absoluteString(),
-        std::dynamic_pointer_cast<ui::ActionSheetDelegate>(shared_from_this()), localized("Cancel"),
-        std::nullopt, std::vector<std::string> { localized("Open in Safari") });
+        std::dynamic_pointer_cast<ui::ActionSheetDelegate>(shared_from_this()), localized("Cancel"), std::nullopt,
+        std::vector<std::string> { localized("Open in Safari") });
     sheet->showInView(*(navigationController() ? navigationController()->view() : view()));
 }
 

@@ -57,7 +57,8 @@ TEST(CommentModel, ReadsTheServiceDictionaries)
     auto word = line.attribute(text::attr::Font, 0);
     ASSERT_TRUE(bullet && word);
     EXPECT_NEAR(bullet->font()->pointSize(), word->font()->pointSize() * 11 / 12, 1e-6);
-    EXPECT_EQ(plain(HVQComment(json(R"({"userLocation": "Leeds"})")).displayAttributedStringForLocationAndLastUpdatedDate()),
+    EXPECT_EQ(
+        plain(HVQComment(json(R"({"userLocation": "Leeds"})")).displayAttributedStringForLocationAndLastUpdatedDate()),
         "Leeds");
     core::TimeZone::resetDefaultForTesting();
 
@@ -68,7 +69,8 @@ TEST(CommentModel, ReadsTheServiceDictionaries)
         bool open;
     };
     for (auto const& [text, url, count, open] : std::vector<MetadataCase> {
-             { R"({"assetURL": "http://a", "commentCount": 0, "totalCommentsFound": 12, "canSubmit": true})", "http://a", 12, true },
+             { R"({"assetURL": "http://a", "commentCount": 0, "totalCommentsFound": 12, "canSubmit": true})",
+                 "http://a", 12, true },
              { R"({"url": "http://b", "commentCount": "5", "canSubmit": "0"})", "http://b", 5, false },
              { R"({"commentCount": 3})", std::nullopt, 3, false },
          }) {
@@ -142,9 +144,7 @@ TEST(CommentUpdates, RequestsCarryTheirFieldsAndAnswersAreJudged)
     EXPECT_EQ(write["userID"].integerValue(), 42);
     EXPECT_EQ(write["url"].stringView(), article.absoluteString());
 
-    auto answer = [](std::string_view body) {
-        return HVQNetworkResponse(nullptr, json(body), std::nullopt);
-    };
+    auto answer = [](std::string_view body) { return HVQNetworkResponse(nullptr, json(body), std::nullopt); };
     struct Case {
         char const* body;
         int action; // 0 write, 1 flag, 2 recommend
@@ -155,15 +155,17 @@ TEST(CommentUpdates, RequestsCarryTheirFieldsAndAnswersAreJudged)
              { R"({"status": "OK", "results": {"commentID": 99}})", 0, 0, 99 },
              { R"({"status": "ERROR", "results": {"commentID": 99}})", 0, 101, 99 },
              { R"({"status": "OK", "results": {"error": "nope"}})", 0, 0, std::nullopt },
-             { R"({"status": "OK", "results": {"error": "You have already submitted an abuse report for comment 12"}})", 1, 103, std::nullopt },
+             { R"({"status": "OK", "results": {"error": "You have already submitted an abuse report for comment 12"}})",
+                 1, 103, std::nullopt },
              { R"({"status": "OK", "results": {"error": "other"}})", 1, 101, std::nullopt },
              { R"({"status": "OK", "results": {"error": "other"}})", 2, 101, std::nullopt },
              { R"(["OK"])", 2, 101, std::nullopt },
          }) {
         auto response = answer(body);
         auto judged = action == 0 ? HVQCommentUpdateResponseBuilder::commentWriteResponseWithNetworkResponse(&response)
-            : action == 1         ? HVQCommentUpdateResponseBuilder::commentFlagResponseWithNetworkResponse(&response)
-                                  : HVQCommentUpdateResponseBuilder::commentRecommendationResponseWithNetworkResponse(&response);
+            : action == 1
+            ? HVQCommentUpdateResponseBuilder::commentFlagResponseWithNetworkResponse(&response)
+            : HVQCommentUpdateResponseBuilder::commentRecommendationResponseWithNetworkResponse(&response);
         EXPECT_EQ(judged.error ? judged.error->code() : 0, code) << body;
         EXPECT_EQ(judged.commentID, id) << body;
     }
@@ -228,8 +230,8 @@ TEST(CommentDrafts, AreKeptPerArticleAndParent)
         HVQPersistedCommentInformation record;
         bool decodes;
     };
-    for (auto const& [record, decodes] : std::vector<Case> {
-             { { "Ada", "Leeds", 42 }, true }, { { "Ada", "", 42 }, false }, { { "Ada", "Leeds", std::nullopt }, false } }) {
+    for (auto const& [record, decodes] : std::vector<Case> { { { "Ada", "Leeds", 42 }, true },
+             { { "Ada", "", 42 }, false }, { { "Ada", "Leeds", std::nullopt }, false } }) {
         auto data = core::KeyedArchiver::archivedData(std::make_shared<HVQPersistedCommentInformation>(record));
         ASSERT_TRUE(data);
         auto decoded = HVQPersistedCommentInformation::fromArchivedData(core::Data(data->begin(), data->end()));

@@ -66,7 +66,8 @@ protected:
         ASSERT_TRUE(harness.runUntil([&] { return manager().commentMetadataForArticle(url) != nullptr; }, 30));
     }
 
-    std::shared_ptr<HVQiPadCommentsContainerViewController> showComments(std::string const& url, bool writeAtOnce = false)
+    std::shared_ptr<HVQiPadCommentsContainerViewController> showComments(
+        std::string const& url, bool writeAtOnce = false)
     {
         auto container = core::make<HVQiPadCommentsContainerViewController>(article(url), writeAtOnce);
         popover = std::make_shared<ui::PopoverController>(container);
@@ -112,7 +113,8 @@ protected:
         auto& table = list.tableView();
         table.scrollToRowAtIndexPath(ui::IndexPath::forRow(0, section), ui::TableViewScrollPosition::Top, false);
         table.layoutIfNeeded();
-        return std::dynamic_pointer_cast<HVQCommentCell>(table.cellForRowAtIndexPath(ui::IndexPath::forRow(0, section)));
+        return std::dynamic_pointer_cast<HVQCommentCell>(
+            table.cellForRowAtIndexPath(ui::IndexPath::forRow(0, section)));
     }
 
     int logInsShown = 0;

@@ -2,15 +2,14 @@
 
 #include "comments/HVQCommentsFetcher.h"
 
-
 using namespace commentstest;
 
 namespace {
 
 core::URL url(std::string const& text) { return *core::URL::parse(text); }
 
-HVQCommentWriteRequest writeRequest(HVQUserPtr const& user, std::string const& article, std::string body,
-    std::optional<std::int64_t> parent = 0)
+HVQCommentWriteRequest writeRequest(
+    HVQUserPtr const& user, std::string const& article, std::string body, std::optional<std::int64_t> parent = 0)
 {
     return HVQCommentWriteRequest(user, "Ada Reader", "Leeds", parent, std::move(body),
         parent && *parent ? "userReply" : "comment", url(article), "world/A headline", false);
@@ -209,8 +208,8 @@ TEST_F(CommentsServiceTest, WritesRepliesFlagsAndRecommendationsPersist)
     std::vector<std::int64_t> codes;
     for (int attempt = 0; attempt < 2; ++attempt) {
         Update flagged;
-        manager().flagComment(
-            HVQCommentFlagRequest(user, target->ID, url(*article), HVQCommentFlagReasonSpam | HVQCommentFlagReasonVulgar),
+        manager().flagComment(HVQCommentFlagRequest(user, target->ID, url(*article),
+                                  HVQCommentFlagReasonSpam | HVQCommentFlagReasonVulgar),
             flagged.completion());
         auto answer = wait(flagged);
         codes.push_back(answer.error ? answer.error->code() : 0);

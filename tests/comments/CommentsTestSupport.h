@@ -65,7 +65,7 @@ protected:
     CommentsServiceTest()
     {
         backend = std::make_unique<demo::Backend>(demo::Backend::Options {
-            .seed = 7, .requestLogger = [](demo::RequestRecord const&) { }, .accountDataFolder = dataFolder() });
+            .seed = 7, .requestLogger = [](demo::RequestRecord const&) {}, .accountDataFolder = dataFolder() });
         auto started = backend->start();
         EXPECT_TRUE(started) << (started ? "" : started.error().localizedDescription());
         accounts = backend->accountService();

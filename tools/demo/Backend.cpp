@@ -835,8 +835,8 @@ core::Result<int> Backend::start(int port)
                 res.status = answer.status;
                 if (answer.cutShort) {
                     auto body = std::make_shared<std::string>(std::move(answer.body));
-                    res.set_content_provider(
-                        body->size() * 2 + 64, "application/json", [body](size_t offset, size_t, httplib::DataSink& sink) {
+                    res.set_content_provider(body->size() * 2 + 64, "application/json",
+                        [body](size_t offset, size_t, httplib::DataSink& sink) {
                             if (offset < body->size())
                                 sink.write(body->data() + offset, body->size() - offset);
                             return offset < body->size();

@@ -282,7 +282,8 @@ core::Value CommentsService::metadataJSON(std::string const& url, std::int64_t a
     return Value::dictionary({ { "assetURL", url }, { "assetID", assetID }, { "commentCount", figures.integer(0) },
         { "totalCommentsFound", figures.integer(0) }, { "totalParentCommentsFound", figures.integer(1) },
         { "canSubmit", figures.integer(5) != 0 }, { "totalEditorsSelectionFound", figures.integer(2) },
-        { "totalRecommendationsFound", figures.integer(3) }, { "totalReporterReplyCommentsFound", figures.integer(4) } });
+        { "totalRecommendationsFound", figures.integer(3) },
+        { "totalReporterReplyCommentsFound", figures.integer(4) } });
 }
 
 CommentsService::Answer CommentsService::metadataFile()
@@ -297,7 +298,9 @@ CommentsService::Answer CommentsService::metadataFile()
         core::Array assets;
         for (auto const& [url, id] : articles)
             assets.push_back(metadataJSON(url, id));
-        return { 200, toJSON(Value::dictionary({ { "results", Value::dictionary({ { "assets", Value(std::move(assets)) } }) } })) };
+        return { 200,
+            toJSON(
+                Value::dictionary({ { "results", Value::dictionary({ { "assets", Value(std::move(assets)) } }) } })) };
     } catch (sql::Failure const& failure) {
         core::log::error("demo comments service: {}", failure.what());
         return { 500, R"({"status":"ERROR"})" };
@@ -418,8 +421,7 @@ CommentsService::Answer CommentsService::post(std::string const& command, Value 
             if (!isValidUTF8(*text))
                 return refused("The comment is not valid text.");
         }
-        if (core::trimmed(body, core::CharacterSet::whitespaceAndNewline()).empty() || name.empty()
-            || location.empty())
+        if (core::trimmed(body, core::CharacterSet::whitespaceAndNewline()).empty() || name.empty() || location.empty())
             return refused("A name, a location and a comment are needed.");
         if (core::u16Length(body) > maximumBodyLength)
             return refused(fmt::format("Comments are limited to {} characters.", maximumBodyLength));
@@ -464,7 +466,8 @@ CommentsService::Answer CommentsService::post(std::string const& command, Value 
         std::size_t start = 0;
         while (start <= labels.size()) {
             std::size_t end = labels.find(',', start);
-            std::string_view label = std::string_view(labels).substr(start, end == std::string::npos ? labels.npos : end - start);
+            std::string_view label
+                = std::string_view(labels).substr(start, end == std::string::npos ? labels.npos : end - start);
             if (std::find(std::begin(flagLabels), std::end(flagLabels), label) == std::end(flagLabels))
                 return refused("Unknown reason.");
             if (end == std::string::npos)
@@ -510,8 +513,7 @@ CommentsService::Answer CommentsService::post(std::string const& command, Value 
                 .bind(2, *id)
                 .run();
             if (m_db->changes() > 0)
-                sql::Statement(*m_db,
-                    "UPDATE comments SET recommendations = max(recommendations - 1, 0) WHERE id = ?1")
+                sql::Statement(*m_db, "UPDATE comments SET recommendations = max(recommendations - 1, 0) WHERE id = ?1")
                     .bind(1, *id)
                     .run();
         }

@@ -20,7 +20,8 @@ namespace sql {
 //
 //   GET  /ugc/comments/commentData.json (content server, plain HTTP)
 //        {"results": {"assets": [{"assetURL", "assetID", "commentCount", "canSubmit", ...}]}}
-//   GET  /services/community/V3/requestHandler?method=get&cmd=<command>&path=<article URL>&offset=<n>[&sort=newest|oldest]
+//   GET  /services/community/V3/requestHandler?method=get&cmd=<command>&path=<article
+//   URL>&offset=<n>[&sort=newest|oldest]
 //        (account server, HTTPS) commands GetCommentsAll, GetCommentsHVQPicks, GetCommentsReadersPicks,
 //        GetCommentsHVQReplies (25 top-level comments a page, each with its replies), GetRepliesBySequence
 //        (&commentSequence=<perm id>) and GetCommentSummary; the reader of the session sees what they
@@ -56,8 +57,8 @@ public:
     Answer metadataFile();
     // A request on the request handler: method "GET" or "POST", the query's
     // parameters, the body, and the account of the session, if any.
-    Answer handle(std::string_view method, std::multimap<std::string, std::string> const& query,
-        std::string_view body, std::optional<std::int64_t> account);
+    Answer handle(std::string_view method, std::multimap<std::string, std::string> const& query, std::string_view body,
+        std::optional<std::int64_t> account);
 
     // The next `count` request-handler answers (-1: until cleared with a
     // count of 0), for a client's bad-answer paths.

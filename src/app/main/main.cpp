@@ -5,10 +5,10 @@
 // after each step when asked.
 #include "accounts/HVQAccountSettings.h"
 #include "accounts/HVQAuth.h"
-#include "comments/HVQCommentsFetcher.h"
 #include "app/HVQApplicationHooks.h"
 #include "app/HVQLaunchTracker.h"
 #include "app/HVQiPadAppDelegate.h"
+#include "comments/HVQCommentsFetcher.h"
 #include "config/HVQDefaults.h"
 #include "config/HVQRouter.h"
 #include "data/HVQDataHooks.h"
