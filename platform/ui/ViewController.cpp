@@ -452,7 +452,13 @@ void PresentationTransition::present(std::shared_ptr<ViewController> const& pres
         animator = delegate->animationControllerForPresentedController(*presented, *presenter, *presenter);
 
     if (!popover) {
-        window->addSubview(container);
+        // A sheet presented from inside a popover shows above the popover, as
+        // on the platform, so it goes where the popover is.
+        View& overlay = window->overlayView();
+        if (presenter->isViewLoaded() && presenter->view()->isDescendantOfView(&overlay))
+            overlay.addSubview(container);
+        else
+            window->addSubview(container);
     }
 
     auto finish = [presenter, presented, hides, completion = std::move(completion)](bool didComplete) {

@@ -259,12 +259,8 @@ TEST_F(CommentScreensTest, WritingLogsInFirstKeepsDraftsAndPostsOnce)
     comment->insertText(u"A first draft <b>with markup</b> & more.");
     EXPECT_TRUE(form->submitBarButtonItem()->isEnabled());
     EXPECT_EQ(form->letterCountLabel()->text(), "40/1500");
-    // The platform draws popovers above sheets, so the picture is taken with the popover closed.
-    popover->dismissPopover(false);
     harness.runUntilIdle();
     ASSERT_TRUE(harness.writePNG("write-form").ok());
-    popover->presentPopoverFromRect({ 900, 20, 40, 30 }, *root->view(), ui::PopoverArrowDirectionUp, false);
-    harness.runUntilIdle();
 
     // Cancel keeps the draft; the form opens with it again.
     form->cancelButtonPressed();
@@ -336,11 +332,8 @@ TEST_F(CommentScreensTest, FlagsAndRecommendationsChangeAtOnceAndUndoOnFailure)
     EXPECT_EQ(flag->reasonsFlagged(), 1u);
     EXPECT_TRUE(flag->submitBarButtonItem()->isEnabled());
     flag->didSelectRowAtIndexPath(reasons, ui::IndexPath::forRow(3, 0));
-    popover->dismissPopover(false);
     harness.runUntilIdle();
     ASSERT_TRUE(harness.writePNG("flag-form").ok());
-    popover->presentPopoverFromRect({ 900, 20, 40, 30 }, *root->view(), ui::PopoverArrowDirectionUp, false);
-    harness.runUntilIdle();
     flag->submitButtonPressed();
     ASSERT_TRUE(harness.runUntil([&] { return comment->flaggedByUser; }, 30));
     EXPECT_FALSE(presentedForm<HVQCommentFlagViewController>(*list));
