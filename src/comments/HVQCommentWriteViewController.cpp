@@ -515,6 +515,9 @@ void HVQCommentWriteViewController::submitButtonPressed()
         HVQAlertView::displayCompletedWithMessage(localized("Your comment has\nbeen submitted and\nis pending review."),
             HVQCommentImageNamed("HVQCommentSubmittedCheckmark"));
         self->removeCommentDraft();
+        // The article's figures are read again, so its count button shows the new comment.
+        if (self->m_article)
+            HVQCommentsManager::sharedManager().commentSummaryForArticle(self->m_article->url(), [] { });
         self->dismissViewController(true);
     });
 }

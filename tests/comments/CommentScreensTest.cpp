@@ -289,6 +289,8 @@ TEST_F(CommentScreensTest, WritingLogsInFirstKeepsDraftsAndPostsOnce)
     ASSERT_TRUE(harness.runUntil([&] { return !form->isSubmitting(); }, 30));
     harness.runUntilIdle();
     EXPECT_EQ(service->commentCount(*url), before + 1) << "posted once";
+    EXPECT_TRUE(harness.runUntil([&] { return manager().commentCountForURL(*url) == before + 1; }, 30))
+        << "the count is read again";
     EXPECT_FALSE(presentedForm<HVQCommentWriteViewController>(*list));
     EXPECT_FALSE(manager().commentDraftForArticleURLString(*url, std::nullopt));
 
