@@ -517,7 +517,7 @@ void HVQCommentWriteViewController::submitButtonPressed()
         self->removeCommentDraft();
         // The article's figures are read again, so its count button shows the new comment.
         if (self->m_article)
-            HVQCommentsManager::sharedManager().commentSummaryForArticle(self->m_article->url(), [] { });
+            HVQCommentsManager::sharedManager().commentSummaryForArticle(self->m_article->url(), [] {});
         self->dismissViewController(true);
     });
 }

@@ -63,7 +63,8 @@ TEST(DemoCommentsService, CommentsAreTheSameForASeedAndWritesOutliveARestart)
         count = stored.commentCount(*url);
         std::multimap<std::string, std::string> query { { "cmd", "PostComment" }, { "method", "post" } };
         auto answer = stored.handle("POST", query,
-            post(fmt::format(R"({{"url":"{}","commentBody":"Kept.","userDisplayName":"A","userLocation":"B"}})", *url)), 7);
+            post(fmt::format(R"({{"url":"{}","commentBody":"Kept.","userDisplayName":"A","userLocation":"B"}})", *url)),
+            7);
         EXPECT_NE(answer.body.find("\"OK\""), std::string::npos) << answer.body;
         // Without a session nothing is written.
         EXPECT_EQ(stored.handle("POST", query, post("{}"), std::nullopt).status, 401);
