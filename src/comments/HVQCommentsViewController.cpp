@@ -82,6 +82,13 @@ void HVQCommentsViewController::viewDidLoad()
     tableView().setTableFooterView(core::make<ui::View>());
     fetchAdditionalComments();
     tableView().addSubview(emptyView());
+    // Rows are measured and styled again at the reader's new text size.
+    std::weak_ptr<ui::Responder> weak = weak_from_this();
+    m_textSizeObserver = core::NotificationCenter::defaultCenter().addObserver(
+        ui::ContentSizeCategoryDidChangeNotification, nullptr, [weak](core::Notification const&) {
+            if (auto self = std::dynamic_pointer_cast<HVQCommentsViewController>(weak.lock()))
+                self->tableView().reloadData();
+        });
 }
 
 void HVQiPadCommentsViewController::viewDidLoad()

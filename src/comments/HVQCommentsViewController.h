@@ -3,6 +3,7 @@
 #include "comments/HVQComment.h"
 #include "comments/HVQCommentCell.h"
 
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/TableView.h"
 
@@ -117,6 +118,7 @@ private:
     std::shared_ptr<HVQCommentsClosedMessageView> m_commentsClosedMessageView;
     std::shared_ptr<ui::Button> m_writeCommentButton;
     std::optional<core::URL> m_longPressURL;
+    core::ObserverToken m_textSizeObserver;
 };
 
 // The tablet's list inside the comments container: tablet rows, and the
