@@ -9,6 +9,7 @@
 #include "comments/HVQCommentsViewController.h"
 #include "comments/HVQiPadCommentsContainerViewController.h"
 #include "config/HVQDefaults.h"
+#include "foundation/HVQEmptyView.h"
 #include "model/HVQArticle.h"
 
 #include "platform/core/Make.h"
@@ -376,4 +377,29 @@ TEST_F(CommentScreensTest, FlagsAndRecommendationsChangeAtOnceAndUndoOnFailure)
     EXPECT_EQ(alertTitles(), std::vector<std::string> { "Comment Recommendation" });
     EXPECT_TRUE(comment->recommendedByUser);
     EXPECT_EQ(comment->recommendations, count + 1);
+}
+
+TEST_F(CommentScreensTest, AnArticleWithoutCommentsOpensTheWriteFormOnceForALoggedInReader)
+{
+    auto url = service->openArticleWithoutComments();
+    ASSERT_TRUE(url);
+    fetchFigures(*url);
+    // Not logged in: no form and no log-in asked for here.
+    auto container = showComments(*url, true);
+    auto list = container->commentsViewController();
+    ASSERT_TRUE(waitForPage(*list));
+    EXPECT_FALSE(presentedForm<HVQCommentWriteViewController>(*list));
+    EXPECT_TRUE(list->shouldShowWriteCommentFormOnLoad());
+    EXPECT_EQ(logInsShown, 0);
+    EXPECT_EQ(list->commentCategory(0).totalNumberOfComments, 0);
+    EXPECT_FALSE(list->emptyView()->isHidden());
+    EXPECT_EQ(list->emptyView()->titleLabel()->text(), "No Comments");
+    popover->dismissPopover(false);
+    harness.runUntilIdle();
+
+    logIn();
+    container = showComments(*url, true);
+    list = container->commentsViewController();
+    ASSERT_TRUE(harness.runUntil([&] { return presentedForm<HVQCommentWriteViewController>(*list) != nullptr; }, 30));
+    EXPECT_FALSE(list->shouldShowWriteCommentFormOnLoad());
 }
