@@ -958,88 +958,120 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
     }
     auto levelAt = [&](std::size_t rel) -> UBiDiLevel { return rel < levels.size() ? levels[rel] : p->baseLevel; };
 
-    // Per word of a run shaped by words, the cache's index of its shape.
-    thread_local std::vector<std::uint32_t> planned;
-    std::uint64_t plannedGeneration = 0;
-    constexpr std::uint32_t pendingWord = 1u << 31; // a word shaped below, by its place among the missing
-    for (auto const& run : p->layoutRuns) {
-        std::size_t runEnd = start + run.end;
-        auto const& font = run.font;
-        auto const& attachment = run.attachment;
-        // Words come from the cache where shaping them alone gives the run's
-        // glyphs: left to right, in a face whose rules never take in a space.
+    // Words come from the cache where shaping them alone gives the run's
+    // glyphs: left to right, in a face whose rules never take in a space.
+    thread_local std::vector<char> runByWords;
+    runByWords.assign(p->layoutRuns.size(), 0);
+    for (std::size_t r = 0; r < p->layoutRuns.size(); ++r) {
+        auto const& run = p->layoutRuns[r];
         bool rightToLeftInRun = false;
         for (std::size_t u = run.start; u < std::min(run.end, levels.size()) && !rightToLeftInRun; ++u)
             rightToLeftInRun = levels[u] != 0;
-        bool byWords = !rightToLeftInRun && font->face().shapesSpaceAlone();
-        // The run's words: where the one starting at k ends, and its hash.
+        runByWords[r] = !rightToLeftInRun && run.font->face().shapesSpaceAlone();
+    }
+    // A run's words: where the one starting at k ends, and its hash.
+    auto wordEnd = [&](LayoutRun const& run, std::size_t k, std::uint64_t& units) {
         auto plain = [](char16_t d) { return d > u' ' && d < 0x7F; };
-        auto wordEnd = [&](std::size_t k, std::uint64_t& units) {
-            std::size_t w = k;
-            units = WordCache::unitsHash;
-            while (w < runEnd
-                && (plain(text[w])
-                    || (!isSpace(text[w]) && !isControl(text[w])
-                        && !(text[w] == TextAttachment::Character && attachment))))
-                units = WordCache::hashUnit(units, text[w++]);
-            return w;
-        };
-        if (byWords) {
-            // The words the cache lacks, shaped together before the run is put together.
-            thread_local std::vector<std::u16string_view> missing;
-            thread_local std::vector<std::uint64_t> missingHashes;
-            thread_local std::vector<Word> shaped;
-            missing.clear();
-            missingHashes.clear();
-            planned.clear();
-            plannedGeneration = cache.generation();
-            for (std::size_t k = start + run.start; k < runEnd;) {
-                char16_t c = text[k];
-                if (isSpace(c) || isControl(c) || (c == TextAttachment::Character && attachment)) {
-                    ++k;
-                    continue;
-                }
-                std::uint64_t units = 0;
-                std::size_t w = wordEnd(k, units);
-                std::u16string_view piece(text.data() + k, w - k);
-                auto hash = WordCache::hashOf(font.get(), run.ligatures, units);
-                if (piece.size() > maxCachedWordLength) {
-                    k = w;
-                    continue;
-                }
-                std::uint32_t found = cache.find(hash, font.get(), run.ligatures, piece);
-                for (std::size_t m = 0; m < missing.size() && found == WordCache::none; ++m)
-                    if (missingHashes[m] == hash && missing[m] == piece)
-                        found = pendingWord | std::uint32_t(m);
-                if (found == WordCache::none) {
-                    found = pendingWord | std::uint32_t(missing.size());
-                    missing.push_back(piece);
-                    missingHashes.push_back(hash);
-                }
-                planned.push_back(found);
-                k = w;
+        std::size_t runEnd = start + run.end;
+        std::size_t w = k;
+        units = WordCache::unitsHash;
+        while (w < runEnd
+            && (plain(text[w])
+                || (!isSpace(text[w]) && !isControl(text[w])
+                    && !(text[w] == TextAttachment::Character && run.attachment))))
+            units = WordCache::hashUnit(units, text[w++]);
+        return w;
+    };
+
+    // Per word of the runs shaped by words, in order, the cache's index of
+    // its shape. The words the cache lacks are shaped before any run is put
+    // together, all those of one font in one call: a call to the shaper
+    // costs as much as a few words.
+    thread_local std::vector<std::uint32_t> planned;
+    constexpr std::uint32_t pendingWord = 1u << 31; // a word shaped below, by its place among the missing
+    struct Missing {
+        std::u16string_view text;
+        std::uint64_t hash;
+        LayoutRun const* run; // its font and ligatures
+        std::uint32_t added; // its index in the cache once shaped
+    };
+    thread_local std::vector<Missing> missing;
+    planned.clear();
+    missing.clear();
+    std::uint64_t plannedGeneration = cache.generation();
+    for (std::size_t r = 0; r < p->layoutRuns.size(); ++r) {
+        if (!runByWords[r])
+            continue;
+        auto const& run = p->layoutRuns[r];
+        for (std::size_t k = start + run.start; k < start + run.end;) {
+            char16_t c = text[k];
+            if (isSpace(c) || isControl(c) || (c == TextAttachment::Character && run.attachment)) {
+                ++k;
+                continue;
             }
-            thread_local std::vector<std::uint32_t> added;
-            added.clear();
-            if (missing.size() > 1) {
-                shapeWords(font, missing, run.ligatures, shaped);
-                for (std::size_t m = 0; m < missing.size(); ++m)
-                    added.push_back(cache.add(missingHashes[m], font, run.ligatures, missing[m], shaped[m]));
-            } else if (missing.size() == 1) {
-                added.push_back(cache.add(
-                    missingHashes[0], font, run.ligatures, missing[0], shapeWord(font, missing[0], run.ligatures)));
+            std::uint64_t units = 0;
+            std::size_t w = wordEnd(run, k, units);
+            std::u16string_view piece(text.data() + k, w - k);
+            k = w;
+            if (piece.size() > maxCachedWordLength)
+                continue;
+            auto hash = WordCache::hashOf(run.font.get(), run.ligatures, units);
+            std::uint32_t found = cache.find(hash, run.font.get(), run.ligatures, piece);
+            for (std::size_t m = 0; m < missing.size() && found == WordCache::none; ++m)
+                if (missing[m].hash == hash && missing[m].run->font == run.font
+                    && missing[m].run->ligatures == run.ligatures && missing[m].text == piece)
+                    found = pendingWord | std::uint32_t(m);
+            if (found == WordCache::none) {
+                found = pendingWord | std::uint32_t(missing.size());
+                missing.push_back({ piece, hash, &run, WordCache::none });
             }
-            for (auto& index : planned)
-                if (index & pendingWord)
-                    index = added[index & ~pendingWord];
+            planned.push_back(found);
         }
-        // The planned words stand while the cache has not emptied since.
-        std::size_t nextPlanned = 0;
-        auto plannedWord = [&]() -> std::uint32_t {
-            if (!byWords || cache.generation() != plannedGeneration || nextPlanned >= planned.size())
-                return WordCache::none;
-            return planned[nextPlanned++];
-        };
+    }
+    {
+        thread_local std::vector<std::u16string_view> batch;
+        thread_local std::vector<std::uint32_t> ofBatch;
+        thread_local std::vector<Word> shaped;
+        for (std::size_t first = 0; first < missing.size(); ++first) {
+            if (missing[first].added != WordCache::none)
+                continue;
+            LayoutRun const& run = *missing[first].run;
+            batch.clear();
+            ofBatch.clear();
+            for (std::size_t m = first; m < missing.size(); ++m)
+                if (missing[m].run->font == run.font && missing[m].run->ligatures == run.ligatures) {
+                    batch.push_back(missing[m].text);
+                    ofBatch.push_back(std::uint32_t(m));
+                }
+            if (batch.size() > 1) {
+                shapeWords(run.font, batch, run.ligatures, shaped);
+            } else {
+                shaped.resize(1);
+                shaped[0] = shapeWord(run.font, batch[0], run.ligatures);
+            }
+            for (std::size_t b = 0; b < batch.size(); ++b) {
+                Missing& word = missing[ofBatch[b]];
+                word.added = cache.add(word.hash, run.font, run.ligatures, word.text, shaped[b]);
+            }
+        }
+        for (auto& index : planned)
+            if (index & pendingWord)
+                index = missing[index & ~pendingWord].added;
+    }
+    // The planned words stand while the cache has not emptied since.
+    std::size_t nextPlanned = 0;
+    auto plannedWord = [&]() -> std::uint32_t {
+        if (cache.generation() != plannedGeneration || nextPlanned >= planned.size())
+            return WordCache::none;
+        return planned[nextPlanned++];
+    };
+
+    for (std::size_t r = 0; r < p->layoutRuns.size(); ++r) {
+        auto const& run = p->layoutRuns[r];
+        std::size_t runEnd = start + run.end;
+        auto const& font = run.font;
+        auto const& attachment = run.attachment;
+        bool byWords = runByWords[r];
         std::uint32_t space = WordCache::none;
         // The run's space as its first one came out, when one slot of one
         // glyph: the others copy it.
@@ -1099,7 +1131,7 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                 units = WordCache::hashUnit(units, c);
                 w = k + 1;
             } else {
-                w = wordEnd(k, units);
+                w = wordEnd(run, k, units);
             }
             std::u16string_view piece(text.data() + k, w - k);
             auto cachedWord = [&] {
