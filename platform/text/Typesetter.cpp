@@ -984,10 +984,13 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
     };
 
     // Per word of the runs shaped by words, in order, the cache's index of
-    // its shape. The words the cache lacks are shaped before any run is put
-    // together, all those of one font in one call: a call to the shaper
-    // costs as much as a few words.
-    thread_local std::vector<std::uint32_t> planned;
+    // its shape (none for a word too long to cache) and where it ends. The words the cache lacks are shaped before any
+    // run is put together, all those of one font in one call: a call to the shaper costs as much as a few words.
+    struct Planned {
+        std::uint32_t index;
+        std::size_t end;
+    };
+    thread_local std::vector<Planned> planned;
     constexpr std::uint32_t pendingWord = 1u << 31; // a word shaped below, by its place among the missing
     struct Missing {
         std::u16string_view text;
@@ -1013,8 +1016,10 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
             std::size_t w = wordEnd(run, k, units);
             std::u16string_view piece(text.data() + k, w - k);
             k = w;
-            if (piece.size() > maxCachedWordLength)
+            if (piece.size() > maxCachedWordLength) {
+                planned.push_back({ WordCache::none, w });
                 continue;
+            }
             auto hash = WordCache::hashOf(run.font.get(), run.ligatures, units);
             std::uint32_t found = cache.find(hash, run.font.get(), run.ligatures, piece);
             for (std::size_t m = 0; m < missing.size() && found == WordCache::none; ++m)
@@ -1025,7 +1030,7 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                 found = pendingWord | std::uint32_t(missing.size());
                 missing.push_back({ piece, hash, &run, WordCache::none });
             }
-            planned.push_back(found);
+            planned.push_back({ found, w });
         }
     }
     {
@@ -1054,17 +1059,13 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                 word.added = cache.add(word.hash, run.font, run.ligatures, word.text, shaped[b]);
             }
         }
-        for (auto& index : planned)
-            if (index & pendingWord)
-                index = missing[index & ~pendingWord].added;
+        for (auto& word : planned)
+            if (word.index != WordCache::none && (word.index & pendingWord))
+                word.index = missing[word.index & ~pendingWord].added;
     }
     // The planned words stand while the cache has not emptied since.
     std::size_t nextPlanned = 0;
-    auto plannedWord = [&]() -> std::uint32_t {
-        if (cache.generation() != plannedGeneration || nextPlanned >= planned.size())
-            return WordCache::none;
-        return planned[nextPlanned++];
-    };
+    auto planStands = [&] { return cache.generation() == plannedGeneration && nextPlanned < planned.size(); };
 
     for (std::size_t r = 0; r < p->layoutRuns.size(); ++r) {
         auto const& run = p->layoutRuns[r];
@@ -1125,6 +1126,16 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                 continue;
             }
             bool spaceLike = isSpace(c);
+            if (!spaceLike && planStands()) {
+                auto [index, end] = planned[nextPlanned++];
+                if (index != WordCache::none)
+                    appendWord(*p, cache.word(index), rel, run.kern, indexer);
+                else
+                    appendWord(*p, viewOf(shapeWord(font, { text.data() + k, end - k }, run.ligatures)), rel, run.kern,
+                        indexer);
+                k = end;
+                continue;
+            }
             std::size_t w = k;
             std::uint64_t units = WordCache::unitsHash;
             if (spaceLike) {
@@ -1153,9 +1164,7 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                 if (word.slots.size() == 1 && word.glyphs.size() == 1 && p->slots[rel].glyphCount == 1)
                     spaceShape.emplace(p->slots[rel], p->glyphs.back());
             } else if (piece.size() <= maxCachedWordLength) {
-                // The look-ahead above planned words alone, not the other white space.
-                std::uint32_t index = spaceLike ? WordCache::none : plannedWord();
-                appendWord(*p, cache.word(index != WordCache::none ? index : cachedWord()), rel, run.kern, indexer);
+                appendWord(*p, cache.word(cachedWord()), rel, run.kern, indexer);
             } else {
                 appendWord(*p, viewOf(shapeWord(font, piece, run.ligatures)), rel, run.kern, indexer);
             }
