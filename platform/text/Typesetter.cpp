@@ -53,6 +53,20 @@ namespace {
     };
     WordView viewOf(Word const& word) { return { word.fonts, word.slots, word.glyphs }; }
 
+    // What shapes a word besides its font and text.
+    struct WordShaping {
+        int ligatures = 1;
+        HanLanguage han = HanLanguage::FromText;
+        bool operator==(WordShaping const&) const = default;
+        ShapingOptions options() const
+        {
+            ShapingOptions options;
+            options.ligatures = ligatures;
+            options.han = han;
+            return options;
+        }
+    };
+
     constexpr std::size_t maxCachedWordLength = 48;
     constexpr std::size_t maxCachedWords = 40000;
 
@@ -69,12 +83,13 @@ namespace {
         // hashUnit), then with the font: words are a few units long.
         static constexpr std::uint64_t unitsHash = 0xcbf29ce484222325ULL;
         static std::uint64_t hashUnit(std::uint64_t hash, char16_t c) { return (hash ^ c) * 0x100000001b3ULL; }
-        static std::uint64_t hashOf(Font const* font, int ligatures, std::uint64_t units)
+        static std::uint64_t hashOf(Font const* font, WordShaping shaping, std::uint64_t units)
         {
-            return units ^ (std::uint64_t(reinterpret_cast<std::uintptr_t>(font)) * 31) ^ std::uint64_t(ligatures);
+            return units ^ (std::uint64_t(reinterpret_cast<std::uintptr_t>(font)) * 31)
+                ^ std::uint64_t(shaping.ligatures) ^ (std::uint64_t(shaping.han) << 8);
         }
 
-        std::uint32_t find(std::uint64_t hash, Font const* font, int ligatures, std::u16string_view text) const
+        std::uint32_t find(std::uint64_t hash, Font const* font, WordShaping shaping, std::u16string_view text) const
         {
             if (m_table.empty())
                 return none;
@@ -84,14 +99,14 @@ namespace {
                 if (index == none)
                     return none;
                 Entry const& e = m_entries[index];
-                if (e.hash == hash && e.font == font && e.ligatures == ligatures && e.length == text.size()
+                if (e.hash == hash && e.font == font && e.shaping == shaping && e.length == text.size()
                     && sameWord(m_texts.data() + e.text, text))
                     return index;
             }
         }
 
         // Adds a word not in the cache; the cache empties first when full.
-        std::uint32_t add(std::uint64_t hash, std::shared_ptr<Font const> const& font, int ligatures,
+        std::uint32_t add(std::uint64_t hash, std::shared_ptr<Font const> const& font, WordShaping shaping,
             std::u16string_view text, Word const& word)
         {
             if (m_entries.size() >= maxCachedWords)
@@ -101,7 +116,7 @@ namespace {
             Entry e;
             e.hash = hash;
             e.font = font.get();
-            e.ligatures = ligatures;
+            e.shaping = shaping;
             e.text = std::uint32_t(m_texts.size());
             e.length = std::uint32_t(text.size());
             e.slot = std::uint32_t(m_slots.size());
@@ -156,7 +171,7 @@ namespace {
         struct Entry {
             std::uint64_t hash = 0;
             Font const* font = nullptr;
-            int ligatures = 0;
+            WordShaping shaping;
             std::uint32_t text = 0, length = 0; // into texts; the word's slots are as many
             std::uint32_t slot = 0;
             std::uint32_t glyph = 0, glyphCount = 0;
@@ -213,14 +228,13 @@ namespace {
         word.glyphs.push_back({ g.glyph, fontIndex, float(g.xAdvance), float(g.xOffset), float(-g.yOffset) });
     }
 
-    Word shapeWord(std::shared_ptr<Font const> const& font, std::u16string_view text, int ligatures)
+    Word shapeWord(std::shared_ptr<Font const> const& font, std::u16string_view text, WordShaping shaping)
     {
         Word word;
         word.slots.assign(text.size(), Slot {});
         for (auto& s : word.slots)
             s.flags = SlotNull;
-        ShapingOptions options;
-        options.ligatures = ligatures;
+        ShapingOptions options = shaping.options();
         auto runs = font->shapeWithFallback(text, 0, text.size(), options);
         for (auto const& run : runs) {
             std::uint16_t fontIndex = 0;
@@ -254,8 +268,8 @@ namespace {
     // Shapes several words in one call, a space between each: in a face whose
     // rules never take in a space (the only faces shaped by words) each word
     // comes out as it does alone, and one call costs much less than one per word.
-    void shapeWords(std::shared_ptr<Font const> const& font, std::span<std::u16string_view const> words, int ligatures,
-        std::vector<Word>& out)
+    void shapeWords(std::shared_ptr<Font const> const& font, std::span<std::u16string_view const> words,
+        WordShaping shaping, std::vector<Word>& out)
     {
         out.assign(words.size(), Word {});
         thread_local std::u16string batch;
@@ -275,8 +289,7 @@ namespace {
             wordOf.insert(wordOf.end(), words[k].size(), std::uint32_t(k));
             out[k].slots.assign(words[k].size(), Slot { .flags = SlotNull });
         }
-        ShapingOptions options;
-        options.ligatures = ligatures;
+        ShapingOptions options = shaping.options();
         for (auto const& run : font->shapeWithFallback(batch, 0, batch.size(), options)) {
             std::uint32_t lastWord = separator;
             std::uint16_t fontIndex = 0;
@@ -399,10 +412,10 @@ namespace {
     // (kerning and contextual forms across its spaces), the paragraph as
     // context, and fills the slots of those units.
     void appendRun(Shape& p, std::u16string_view para, std::size_t from, std::size_t to,
-        std::shared_ptr<Font const> const& font, int ligatures, double kern, bool rightToLeft, FontIndexer& indexer)
+        std::shared_ptr<Font const> const& font, WordShaping shaping, double kern, bool rightToLeft,
+        FontIndexer& indexer)
     {
-        ShapingOptions options;
-        options.ligatures = ligatures;
+        ShapingOptions options = shaping.options();
         options.rightToLeft = rightToLeft;
         for (std::size_t u = from; u < to; ++u)
             p.slots[u] = Slot { .flags = SlotNull };
@@ -957,6 +970,9 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
         ubidi_close(bidi);
     }
     auto levelAt = [&](std::size_t rel) -> UBiDiLevel { return rel < levels.size() ? levels[rel] : p->baseLevel; };
+    // One language for the paragraph's Han characters, from its text, so a
+    // word shaped alone comes out as it does in its paragraph.
+    HanLanguage han = hanLanguageOf(content);
 
     // Words come from the cache where shaping them alone gives the run's
     // glyphs: left to right, in a face whose rules never take in a space.
@@ -995,7 +1011,8 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
     struct Missing {
         std::u16string_view text;
         std::uint64_t hash;
-        LayoutRun const* run; // its font and ligatures
+        LayoutRun const* run; // its font
+        WordShaping shaping;
         std::uint32_t added; // its index in the cache once shaped
     };
     thread_local std::vector<Missing> missing;
@@ -1020,15 +1037,16 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                 planned.push_back({ WordCache::none, w });
                 continue;
             }
-            auto hash = WordCache::hashOf(run.font.get(), run.ligatures, units);
-            std::uint32_t found = cache.find(hash, run.font.get(), run.ligatures, piece);
+            WordShaping shaping { run.ligatures, han };
+            auto hash = WordCache::hashOf(run.font.get(), shaping, units);
+            std::uint32_t found = cache.find(hash, run.font.get(), shaping, piece);
             for (std::size_t m = 0; m < missing.size() && found == WordCache::none; ++m)
-                if (missing[m].hash == hash && missing[m].run->font == run.font
-                    && missing[m].run->ligatures == run.ligatures && missing[m].text == piece)
+                if (missing[m].hash == hash && missing[m].run->font == run.font && missing[m].shaping == shaping
+                    && missing[m].text == piece)
                     found = pendingWord | std::uint32_t(m);
             if (found == WordCache::none) {
                 found = pendingWord | std::uint32_t(missing.size());
-                missing.push_back({ piece, hash, &run, WordCache::none });
+                missing.push_back({ piece, hash, &run, shaping, WordCache::none });
             }
             planned.push_back({ found, w });
         }
@@ -1041,22 +1059,23 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
             if (missing[first].added != WordCache::none)
                 continue;
             LayoutRun const& run = *missing[first].run;
+            WordShaping shaping = missing[first].shaping;
             batch.clear();
             ofBatch.clear();
             for (std::size_t m = first; m < missing.size(); ++m)
-                if (missing[m].run->font == run.font && missing[m].run->ligatures == run.ligatures) {
+                if (missing[m].run->font == run.font && missing[m].shaping == shaping) {
                     batch.push_back(missing[m].text);
                     ofBatch.push_back(std::uint32_t(m));
                 }
             if (batch.size() > 1) {
-                shapeWords(run.font, batch, run.ligatures, shaped);
+                shapeWords(run.font, batch, shaping, shaped);
             } else {
                 shaped.resize(1);
-                shaped[0] = shapeWord(run.font, batch[0], run.ligatures);
+                shaped[0] = shapeWord(run.font, batch[0], shaping);
             }
             for (std::size_t b = 0; b < batch.size(); ++b) {
                 Missing& word = missing[ofBatch[b]];
-                word.added = cache.add(word.hash, run.font, run.ligatures, word.text, shaped[b]);
+                word.added = cache.add(word.hash, run.font, shaping, word.text, shaped[b]);
             }
         }
         for (auto& word : planned)
@@ -1073,6 +1092,7 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
         auto const& font = run.font;
         auto const& attachment = run.attachment;
         bool byWords = runByWords[r];
+        WordShaping shaping { run.ligatures, han };
         std::uint32_t space = WordCache::none;
         // The run's space as its first one came out, when one slot of one
         // glyph: the others copy it.
@@ -1121,7 +1141,7 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                 while (w < runEnd && !isControl(text[w]) && !(text[w] == TextAttachment::Character && attachment)
                     && levelAt(w - start) == levelAt(rel))
                     ++w;
-                appendRun(*p, para, rel, w - start, font, run.ligatures, run.kern, levelAt(rel) % 2 == 1, indexer);
+                appendRun(*p, para, rel, w - start, font, shaping, run.kern, levelAt(rel) % 2 == 1, indexer);
                 k = w;
                 continue;
             }
@@ -1131,8 +1151,8 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                 if (index != WordCache::none)
                     appendWord(*p, cache.word(index), rel, run.kern, indexer);
                 else
-                    appendWord(*p, viewOf(shapeWord(font, { text.data() + k, end - k }, run.ligatures)), rel, run.kern,
-                        indexer);
+                    appendWord(
+                        *p, viewOf(shapeWord(font, { text.data() + k, end - k }, shaping)), rel, run.kern, indexer);
                 k = end;
                 continue;
             }
@@ -1146,12 +1166,12 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
             }
             std::u16string_view piece(text.data() + k, w - k);
             auto cachedWord = [&] {
-                auto hash = WordCache::hashOf(font.get(), run.ligatures, units);
-                auto found = cache.find(hash, font.get(), run.ligatures, piece);
+                auto hash = WordCache::hashOf(font.get(), shaping, units);
+                auto found = cache.find(hash, font.get(), shaping, piece);
                 if (found == WordCache::none) {
                     // Adding may empty the cache: the run's space is looked up again.
                     space = WordCache::none;
-                    found = cache.add(hash, font, run.ligatures, piece, shapeWord(font, piece, run.ligatures));
+                    found = cache.add(hash, font, shaping, piece, shapeWord(font, piece, shaping));
                 }
                 return found;
             };
@@ -1166,7 +1186,7 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
             } else if (piece.size() <= maxCachedWordLength) {
                 appendWord(*p, cache.word(cachedWord()), rel, run.kern, indexer);
             } else {
-                appendWord(*p, viewOf(shapeWord(font, piece, run.ligatures)), rel, run.kern, indexer);
+                appendWord(*p, viewOf(shapeWord(font, piece, shaping)), rel, run.kern, indexer);
             }
             if (spaceLike)
                 p->slots[rel].flags |= SlotSpace;
