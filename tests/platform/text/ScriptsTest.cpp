@@ -594,7 +594,9 @@ TEST_F(ScriptsTest, DrawsAParagraphInFiveScripts)
                        "wrote \u300c\u6539\u9769\u3092\u9032\u3081\u308b\u300d\u3002 Fans \U0001F44D\U0001F3FD "
                        "\U0001F468\u200D\U0001F469\u200D\U0001F467 \U0001F1E9\U0001F1EA cheered.\n"
                        "\u05d4\u05e2\u05d9\u05e8 \u05ea\u05dc \u05d0\u05d1\u05d9\u05d1 (Tel Aviv) "
-                       "\u05d7\u05d2\u05d2\u05d4 2024 \u05e2\u05dd \U0001F389.";
+                       "\u05d7\u05d2\u05d2\u05d4 2024 \u05e2\u05dd \U0001F389.\n"
+                       // Han without kana: the Chinese face.
+                       "Beijing: \u5e02\u957f\u8bf4\u6539\u9769\u5c06\u7ee7\u7eed\u3002";
     Attributes a = fontAttributes(font);
     a[std::string(attr::ForegroundColor)] = AttributeValue(gfx::Color::rgba(0.1, 0.1, 0.2, 1));
     auto s = stack(AttributedString(std::string_view(text), a), 560);
