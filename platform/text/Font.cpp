@@ -250,7 +250,7 @@ namespace {
 
     // The language fontconfig is asked in for a script's runs; none for the
     // scripts the face of the text itself or the fallback list serve.
-    char const* languageOfScript(UScriptCode script)
+    char const* languageOfScript(UScriptCode script, HanLanguage han)
     {
         switch (script) {
         case USCRIPT_HAN:
@@ -258,7 +258,7 @@ namespace {
         case USCRIPT_KATAKANA:
         case USCRIPT_KATAKANA_OR_HIRAGANA:
         case USCRIPT_BOPOMOFO:
-            return "ja";
+            return han == HanLanguage::Japanese ? "ja" : han == HanLanguage::Korean ? "ko" : "zh-cn";
         case USCRIPT_HANGUL:
             return "ko";
         case USCRIPT_HEBREW:
@@ -427,6 +427,9 @@ std::vector<ShapedRun> Font::shapeWithFallback(
     points.clear();
     if (!plain)
         resolveScripts(text, location, end, points);
+    HanLanguage han = options.han;
+    if (han == HanLanguage::FromText && !plain)
+        han = hanLanguageOf(text.substr(location, length));
     std::shared_ptr<FontFace const> previous;
     UScriptCode previousScript = USCRIPT_COMMON;
     std::shared_ptr<FontFace const> scriptFace;
@@ -438,7 +441,7 @@ std::vector<ShapedRun> Font::shapeWithFallback(
             scriptFace = nullptr;
             if (cp.script == emojiScript)
                 scriptFace = registry.runFace("und-zsye", true);
-            else if (char const* language = languageOfScript(cp.script))
+            else if (char const* language = languageOfScript(cp.script, han))
                 scriptFace = registry.runFace(language, false);
         }
         std::shared_ptr<FontFace const> face;
@@ -475,6 +478,20 @@ std::vector<ShapedRun> Font::shapeWithFallback(
         runs.push_back(font->shape(text, start, stop - start, itemOptions));
     }
     return runs;
+}
+
+HanLanguage hanLanguageOf(std::u16string_view text)
+{
+    bool hangul = false;
+    for (char16_t c : text) {
+        if (c < 0x1100)
+            continue;
+        if ((c >= 0x3040 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F))
+            return HanLanguage::Japanese;
+        hangul = hangul || c <= 0x11FF || (c >= 0x3130 && c <= 0x318F) || (c >= 0xA960 && c <= 0xA97F)
+            || (c >= 0xAC00 && c <= 0xD7AF);
+    }
+    return hangul ? HanLanguage::Korean : HanLanguage::Chinese;
 }
 
 bool fontsEqual(std::shared_ptr<Font const> const& a, std::shared_ptr<Font const> const& b)

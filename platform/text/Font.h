@@ -43,12 +43,18 @@ void setPreferredContentSizeCategory(ContentSizeCategory);
 // 16, 17, 19, 21, 23 from ExtraSmall to ExtraExtraExtraLarge.
 double preferredPointSize(TextStyle, ContentSizeCategory);
 
+// The language Han characters are shown in, which picks the face of their
+// runs: Japanese beside kana, Korean beside hangul, else Chinese.
+enum class HanLanguage : std::uint8_t { FromText, Japanese, Korean, Chinese };
+HanLanguage hanLanguageOf(std::u16string_view text);
+
 struct ShapingOptions {
     // The ligature attribute: 0 only required ligatures, 1 standard (default), 2 all.
     int ligatures = 1;
     bool kerning = true;
     bool rightToLeft = false; // the run's direction; glyphs still come left to right
     std::uint32_t script = 0; // a HarfBuzz script tag, 0 to guess it from the text
+    HanLanguage han = HanLanguage::FromText; // FromText: from the text shaped
 };
 
 // A face at a point size. Immutable; equal when name and size are. Metrics are

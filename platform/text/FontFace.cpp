@@ -258,6 +258,17 @@ std::uint32_t FontFace::glyph(char32_t codePoint) const
     return glyph;
 }
 
+bool FontFace::hasGlyph(char32_t codePoint) const
+{
+    if (codePoint >= coveredBelow)
+        return glyph(codePoint) != 0;
+    std::call_once(m_coverageOnce, [&] {
+        for (char32_t c = 0; c < coveredBelow; ++c)
+            m_coverage[c] = glyph(c) != 0;
+    });
+    return m_coverage[codePoint];
+}
+
 std::int32_t FontFace::advance(std::uint32_t glyph) const { return hb_font_get_glyph_h_advance(m_hbFont, glyph); }
 
 }

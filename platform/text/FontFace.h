@@ -2,6 +2,7 @@
 
 #include "platform/core/Result.h"
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -54,7 +55,7 @@ public:
 
     // The nominal glyph of a code point, 0 (.notdef) when the face has none.
     std::uint32_t glyph(char32_t codePoint) const;
-    bool hasGlyph(char32_t codePoint) const { return glyph(codePoint) != 0; }
+    bool hasGlyph(char32_t codePoint) const;
     // Horizontal advance in font units.
     std::int32_t advance(std::uint32_t glyph) const;
 
@@ -82,6 +83,11 @@ private:
     hb_font_t* m_hbFont = nullptr;
     mutable std::once_flag m_spaceOnce;
     mutable bool m_spaceAlone = false;
+    // Which code points below coveredBelow have a glyph, read on first use:
+    // most text asks for nothing else, and asking the cmap costs more.
+    static constexpr char32_t coveredBelow = 0x530; // Latin, Greek and Cyrillic
+    mutable std::once_flag m_coverageOnce;
+    mutable std::bitset<coveredBelow> m_coverage;
     mutable std::once_flag m_glyphFaceOnce;
     mutable std::shared_ptr<gfx::GlyphFace const> m_glyphFace;
 };

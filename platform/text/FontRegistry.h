@@ -73,8 +73,8 @@ public:
     // face itself when nothing installed has one. Same answer every time.
     std::shared_ptr<FontFace const> fallbackFace(char32_t codePoint, std::shared_ptr<FontFace const> const& base);
 
-    // The face fontconfig prefers for text in a language (an ISO 639 code:
-    // "ja" for Han and kana, "he", "ar"), or for emoji in colour when color;
+    // The face fontconfig prefers for text in a language (an ISO 639 code,
+    // with a territory where it picks the face: "ja", "zh-cn", "he"), or for emoji in colour when color;
     // null when nothing installed supports it. A run of that script takes
     // this one face for every character it has, so punctuation shared by
     // several scripts comes from the face of the text around it. Same

@@ -53,6 +53,20 @@ namespace {
     };
     WordView viewOf(Word const& word) { return { word.fonts, word.slots, word.glyphs }; }
 
+    // What shapes a word besides its font and text.
+    struct WordShaping {
+        int ligatures = 1;
+        HanLanguage han = HanLanguage::FromText;
+        bool operator==(WordShaping const&) const = default;
+        ShapingOptions options() const
+        {
+            ShapingOptions options;
+            options.ligatures = ligatures;
+            options.han = han;
+            return options;
+        }
+    };
+
     constexpr std::size_t maxCachedWordLength = 48;
     constexpr std::size_t maxCachedWords = 40000;
 
@@ -69,12 +83,13 @@ namespace {
         // hashUnit), then with the font: words are a few units long.
         static constexpr std::uint64_t unitsHash = 0xcbf29ce484222325ULL;
         static std::uint64_t hashUnit(std::uint64_t hash, char16_t c) { return (hash ^ c) * 0x100000001b3ULL; }
-        static std::uint64_t hashOf(Font const* font, int ligatures, std::uint64_t units)
+        static std::uint64_t hashOf(Font const* font, WordShaping shaping, std::uint64_t units)
         {
-            return units ^ (std::uint64_t(reinterpret_cast<std::uintptr_t>(font)) * 31) ^ std::uint64_t(ligatures);
+            return units ^ (std::uint64_t(reinterpret_cast<std::uintptr_t>(font)) * 31)
+                ^ std::uint64_t(shaping.ligatures) ^ (std::uint64_t(shaping.han) << 8);
         }
 
-        std::uint32_t find(std::uint64_t hash, Font const* font, int ligatures, std::u16string_view text) const
+        std::uint32_t find(std::uint64_t hash, Font const* font, WordShaping shaping, std::u16string_view text) const
         {
             if (m_table.empty())
                 return none;
@@ -84,14 +99,14 @@ namespace {
                 if (index == none)
                     return none;
                 Entry const& e = m_entries[index];
-                if (e.hash == hash && e.font == font && e.ligatures == ligatures && e.length == text.size()
+                if (e.hash == hash && e.font == font && e.shaping == shaping && e.length == text.size()
                     && sameWord(m_texts.data() + e.text, text))
                     return index;
             }
         }
 
         // Adds a word not in the cache; the cache empties first when full.
-        std::uint32_t add(std::uint64_t hash, std::shared_ptr<Font const> const& font, int ligatures,
+        std::uint32_t add(std::uint64_t hash, std::shared_ptr<Font const> const& font, WordShaping shaping,
             std::u16string_view text, Word const& word)
         {
             if (m_entries.size() >= maxCachedWords)
@@ -101,7 +116,7 @@ namespace {
             Entry e;
             e.hash = hash;
             e.font = font.get();
-            e.ligatures = ligatures;
+            e.shaping = shaping;
             e.text = std::uint32_t(m_texts.size());
             e.length = std::uint32_t(text.size());
             e.slot = std::uint32_t(m_slots.size());
@@ -156,7 +171,7 @@ namespace {
         struct Entry {
             std::uint64_t hash = 0;
             Font const* font = nullptr;
-            int ligatures = 0;
+            WordShaping shaping;
             std::uint32_t text = 0, length = 0; // into texts; the word's slots are as many
             std::uint32_t slot = 0;
             std::uint32_t glyph = 0, glyphCount = 0;
@@ -213,14 +228,13 @@ namespace {
         word.glyphs.push_back({ g.glyph, fontIndex, float(g.xAdvance), float(g.xOffset), float(-g.yOffset) });
     }
 
-    Word shapeWord(std::shared_ptr<Font const> const& font, std::u16string_view text, int ligatures)
+    Word shapeWord(std::shared_ptr<Font const> const& font, std::u16string_view text, WordShaping shaping)
     {
         Word word;
         word.slots.assign(text.size(), Slot {});
         for (auto& s : word.slots)
             s.flags = SlotNull;
-        ShapingOptions options;
-        options.ligatures = ligatures;
+        ShapingOptions options = shaping.options();
         auto runs = font->shapeWithFallback(text, 0, text.size(), options);
         for (auto const& run : runs) {
             std::uint16_t fontIndex = 0;
@@ -254,8 +268,8 @@ namespace {
     // Shapes several words in one call, a space between each: in a face whose
     // rules never take in a space (the only faces shaped by words) each word
     // comes out as it does alone, and one call costs much less than one per word.
-    void shapeWords(std::shared_ptr<Font const> const& font, std::span<std::u16string_view const> words, int ligatures,
-        std::vector<Word>& out)
+    void shapeWords(std::shared_ptr<Font const> const& font, std::span<std::u16string_view const> words,
+        WordShaping shaping, std::vector<Word>& out)
     {
         out.assign(words.size(), Word {});
         thread_local std::u16string batch;
@@ -275,8 +289,7 @@ namespace {
             wordOf.insert(wordOf.end(), words[k].size(), std::uint32_t(k));
             out[k].slots.assign(words[k].size(), Slot { .flags = SlotNull });
         }
-        ShapingOptions options;
-        options.ligatures = ligatures;
+        ShapingOptions options = shaping.options();
         for (auto const& run : font->shapeWithFallback(batch, 0, batch.size(), options)) {
             std::uint32_t lastWord = separator;
             std::uint16_t fontIndex = 0;
@@ -399,10 +412,10 @@ namespace {
     // (kerning and contextual forms across its spaces), the paragraph as
     // context, and fills the slots of those units.
     void appendRun(Shape& p, std::u16string_view para, std::size_t from, std::size_t to,
-        std::shared_ptr<Font const> const& font, int ligatures, double kern, bool rightToLeft, FontIndexer& indexer)
+        std::shared_ptr<Font const> const& font, WordShaping shaping, double kern, bool rightToLeft,
+        FontIndexer& indexer)
     {
-        ShapingOptions options;
-        options.ligatures = ligatures;
+        ShapingOptions options = shaping.options();
         options.rightToLeft = rightToLeft;
         for (std::size_t u = from; u < to; ++u)
             p.slots[u] = Slot { .flags = SlotNull };
@@ -957,89 +970,129 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
         ubidi_close(bidi);
     }
     auto levelAt = [&](std::size_t rel) -> UBiDiLevel { return rel < levels.size() ? levels[rel] : p->baseLevel; };
+    // One language for the paragraph's Han characters, from its text, so a
+    // word shaped alone comes out as it does in its paragraph.
+    HanLanguage han = hanLanguageOf(content);
 
-    // Per word of a run shaped by words, the cache's index of its shape.
-    thread_local std::vector<std::uint32_t> planned;
-    std::uint64_t plannedGeneration = 0;
-    constexpr std::uint32_t pendingWord = 1u << 31; // a word shaped below, by its place among the missing
-    for (auto const& run : p->layoutRuns) {
-        std::size_t runEnd = start + run.end;
-        auto const& font = run.font;
-        auto const& attachment = run.attachment;
-        // Words come from the cache where shaping them alone gives the run's
-        // glyphs: left to right, in a face whose rules never take in a space.
+    // Words come from the cache where shaping them alone gives the run's
+    // glyphs: left to right, in a face whose rules never take in a space.
+    thread_local std::vector<char> runByWords;
+    runByWords.assign(p->layoutRuns.size(), 0);
+    for (std::size_t r = 0; r < p->layoutRuns.size(); ++r) {
+        auto const& run = p->layoutRuns[r];
         bool rightToLeftInRun = false;
         for (std::size_t u = run.start; u < std::min(run.end, levels.size()) && !rightToLeftInRun; ++u)
             rightToLeftInRun = levels[u] != 0;
-        bool byWords = !rightToLeftInRun && font->face().shapesSpaceAlone();
-        // The run's words: where the one starting at k ends, and its hash.
+        runByWords[r] = !rightToLeftInRun && run.font->face().shapesSpaceAlone();
+    }
+    // A run's words: where the one starting at k ends, and its hash.
+    auto wordEnd = [&](LayoutRun const& run, std::size_t k, std::uint64_t& units) {
         auto plain = [](char16_t d) { return d > u' ' && d < 0x7F; };
-        auto wordEnd = [&](std::size_t k, std::uint64_t& units) {
-            std::size_t w = k;
-            units = WordCache::unitsHash;
-            while (w < runEnd
-                && (plain(text[w])
-                    || (!isSpace(text[w]) && !isControl(text[w])
-                        && !(text[w] == TextAttachment::Character && attachment))))
-                units = WordCache::hashUnit(units, text[w++]);
-            return w;
-        };
-        if (byWords) {
-            // The words the cache lacks, shaped together before the run is put together.
-            thread_local std::vector<std::u16string_view> missing;
-            thread_local std::vector<std::uint64_t> missingHashes;
-            thread_local std::vector<Word> shaped;
-            missing.clear();
-            missingHashes.clear();
-            planned.clear();
-            plannedGeneration = cache.generation();
-            for (std::size_t k = start + run.start; k < runEnd;) {
-                char16_t c = text[k];
-                if (isSpace(c) || isControl(c) || (c == TextAttachment::Character && attachment)) {
-                    ++k;
-                    continue;
-                }
-                std::uint64_t units = 0;
-                std::size_t w = wordEnd(k, units);
-                std::u16string_view piece(text.data() + k, w - k);
-                auto hash = WordCache::hashOf(font.get(), run.ligatures, units);
-                if (piece.size() > maxCachedWordLength) {
-                    k = w;
-                    continue;
-                }
-                std::uint32_t found = cache.find(hash, font.get(), run.ligatures, piece);
-                for (std::size_t m = 0; m < missing.size() && found == WordCache::none; ++m)
-                    if (missingHashes[m] == hash && missing[m] == piece)
-                        found = pendingWord | std::uint32_t(m);
-                if (found == WordCache::none) {
-                    found = pendingWord | std::uint32_t(missing.size());
-                    missing.push_back(piece);
-                    missingHashes.push_back(hash);
-                }
-                planned.push_back(found);
-                k = w;
+        std::size_t runEnd = start + run.end;
+        std::size_t w = k;
+        units = WordCache::unitsHash;
+        while (w < runEnd
+            && (plain(text[w])
+                || (!isSpace(text[w]) && !isControl(text[w])
+                    && !(text[w] == TextAttachment::Character && run.attachment))))
+            units = WordCache::hashUnit(units, text[w++]);
+        return w;
+    };
+
+    // Per word of the runs shaped by words, in order, the cache's index of
+    // its shape (none for a word too long to cache) and where it ends. The words the cache lacks are shaped before any
+    // run is put together, all those of one font in one call: a call to the shaper costs as much as a few words.
+    struct Planned {
+        std::uint32_t index;
+        std::size_t end;
+    };
+    thread_local std::vector<Planned> planned;
+    constexpr std::uint32_t pendingWord = 1u << 31; // a word shaped below, by its place among the missing
+    struct Missing {
+        std::u16string_view text;
+        std::uint64_t hash;
+        LayoutRun const* run; // its font
+        WordShaping shaping;
+        std::uint32_t added; // its index in the cache once shaped
+    };
+    thread_local std::vector<Missing> missing;
+    planned.clear();
+    missing.clear();
+    std::uint64_t plannedGeneration = cache.generation();
+    for (std::size_t r = 0; r < p->layoutRuns.size(); ++r) {
+        if (!runByWords[r])
+            continue;
+        auto const& run = p->layoutRuns[r];
+        for (std::size_t k = start + run.start; k < start + run.end;) {
+            char16_t c = text[k];
+            if (isSpace(c) || isControl(c) || (c == TextAttachment::Character && run.attachment)) {
+                ++k;
+                continue;
             }
-            thread_local std::vector<std::uint32_t> added;
-            added.clear();
-            if (missing.size() > 1) {
-                shapeWords(font, missing, run.ligatures, shaped);
-                for (std::size_t m = 0; m < missing.size(); ++m)
-                    added.push_back(cache.add(missingHashes[m], font, run.ligatures, missing[m], shaped[m]));
-            } else if (missing.size() == 1) {
-                added.push_back(cache.add(
-                    missingHashes[0], font, run.ligatures, missing[0], shapeWord(font, missing[0], run.ligatures)));
+            std::uint64_t units = 0;
+            std::size_t w = wordEnd(run, k, units);
+            std::u16string_view piece(text.data() + k, w - k);
+            k = w;
+            if (piece.size() > maxCachedWordLength) {
+                planned.push_back({ WordCache::none, w });
+                continue;
             }
-            for (auto& index : planned)
-                if (index & pendingWord)
-                    index = added[index & ~pendingWord];
+            WordShaping shaping { run.ligatures, han };
+            auto hash = WordCache::hashOf(run.font.get(), shaping, units);
+            std::uint32_t found = cache.find(hash, run.font.get(), shaping, piece);
+            for (std::size_t m = 0; m < missing.size() && found == WordCache::none; ++m)
+                if (missing[m].hash == hash && missing[m].run->font == run.font && missing[m].shaping == shaping
+                    && missing[m].text == piece)
+                    found = pendingWord | std::uint32_t(m);
+            if (found == WordCache::none) {
+                found = pendingWord | std::uint32_t(missing.size());
+                missing.push_back({ piece, hash, &run, shaping, WordCache::none });
+            }
+            planned.push_back({ found, w });
         }
-        // The planned words stand while the cache has not emptied since.
-        std::size_t nextPlanned = 0;
-        auto plannedWord = [&]() -> std::uint32_t {
-            if (!byWords || cache.generation() != plannedGeneration || nextPlanned >= planned.size())
-                return WordCache::none;
-            return planned[nextPlanned++];
-        };
+    }
+    {
+        thread_local std::vector<std::u16string_view> batch;
+        thread_local std::vector<std::uint32_t> ofBatch;
+        thread_local std::vector<Word> shaped;
+        for (std::size_t first = 0; first < missing.size(); ++first) {
+            if (missing[first].added != WordCache::none)
+                continue;
+            LayoutRun const& run = *missing[first].run;
+            WordShaping shaping = missing[first].shaping;
+            batch.clear();
+            ofBatch.clear();
+            for (std::size_t m = first; m < missing.size(); ++m)
+                if (missing[m].run->font == run.font && missing[m].shaping == shaping) {
+                    batch.push_back(missing[m].text);
+                    ofBatch.push_back(std::uint32_t(m));
+                }
+            if (batch.size() > 1) {
+                shapeWords(run.font, batch, shaping, shaped);
+            } else {
+                shaped.resize(1);
+                shaped[0] = shapeWord(run.font, batch[0], shaping);
+            }
+            for (std::size_t b = 0; b < batch.size(); ++b) {
+                Missing& word = missing[ofBatch[b]];
+                word.added = cache.add(word.hash, run.font, shaping, word.text, shaped[b]);
+            }
+        }
+        for (auto& word : planned)
+            if (word.index != WordCache::none && (word.index & pendingWord))
+                word.index = missing[word.index & ~pendingWord].added;
+    }
+    // The planned words stand while the cache has not emptied since.
+    std::size_t nextPlanned = 0;
+    auto planStands = [&] { return cache.generation() == plannedGeneration && nextPlanned < planned.size(); };
+
+    for (std::size_t r = 0; r < p->layoutRuns.size(); ++r) {
+        auto const& run = p->layoutRuns[r];
+        std::size_t runEnd = start + run.end;
+        auto const& font = run.font;
+        auto const& attachment = run.attachment;
+        bool byWords = runByWords[r];
+        WordShaping shaping { run.ligatures, han };
         std::uint32_t space = WordCache::none;
         // The run's space as its first one came out, when one slot of one
         // glyph: the others copy it.
@@ -1088,27 +1141,37 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                 while (w < runEnd && !isControl(text[w]) && !(text[w] == TextAttachment::Character && attachment)
                     && levelAt(w - start) == levelAt(rel))
                     ++w;
-                appendRun(*p, para, rel, w - start, font, run.ligatures, run.kern, levelAt(rel) % 2 == 1, indexer);
+                appendRun(*p, para, rel, w - start, font, shaping, run.kern, levelAt(rel) % 2 == 1, indexer);
                 k = w;
                 continue;
             }
             bool spaceLike = isSpace(c);
+            if (!spaceLike && planStands()) {
+                auto [index, end] = planned[nextPlanned++];
+                if (index != WordCache::none)
+                    appendWord(*p, cache.word(index), rel, run.kern, indexer);
+                else
+                    appendWord(
+                        *p, viewOf(shapeWord(font, { text.data() + k, end - k }, shaping)), rel, run.kern, indexer);
+                k = end;
+                continue;
+            }
             std::size_t w = k;
             std::uint64_t units = WordCache::unitsHash;
             if (spaceLike) {
                 units = WordCache::hashUnit(units, c);
                 w = k + 1;
             } else {
-                w = wordEnd(k, units);
+                w = wordEnd(run, k, units);
             }
             std::u16string_view piece(text.data() + k, w - k);
             auto cachedWord = [&] {
-                auto hash = WordCache::hashOf(font.get(), run.ligatures, units);
-                auto found = cache.find(hash, font.get(), run.ligatures, piece);
+                auto hash = WordCache::hashOf(font.get(), shaping, units);
+                auto found = cache.find(hash, font.get(), shaping, piece);
                 if (found == WordCache::none) {
                     // Adding may empty the cache: the run's space is looked up again.
                     space = WordCache::none;
-                    found = cache.add(hash, font, run.ligatures, piece, shapeWord(font, piece, run.ligatures));
+                    found = cache.add(hash, font, shaping, piece, shapeWord(font, piece, shaping));
                 }
                 return found;
             };
@@ -1121,11 +1184,9 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                 if (word.slots.size() == 1 && word.glyphs.size() == 1 && p->slots[rel].glyphCount == 1)
                     spaceShape.emplace(p->slots[rel], p->glyphs.back());
             } else if (piece.size() <= maxCachedWordLength) {
-                // The look-ahead above planned words alone, not the other white space.
-                std::uint32_t index = spaceLike ? WordCache::none : plannedWord();
-                appendWord(*p, cache.word(index != WordCache::none ? index : cachedWord()), rel, run.kern, indexer);
+                appendWord(*p, cache.word(cachedWord()), rel, run.kern, indexer);
             } else {
-                appendWord(*p, viewOf(shapeWord(font, piece, run.ligatures)), rel, run.kern, indexer);
+                appendWord(*p, viewOf(shapeWord(font, piece, shaping)), rel, run.kern, indexer);
             }
             if (spaceLike)
                 p->slots[rel].flags |= SlotSpace;

@@ -469,7 +469,9 @@ double HVQMediaView::availableHeightForMedia() const
     double text = framesetterSizeOfAttributedString(infoString(), frame().width()).height;
     double rule = shouldDisplayHorizontalRuleForContext(m_context) ? ruleSpacing : 0;
     double extra = m_context == HVQMediaViewContextFrontMedia ? 2 : 0;
-    return std::floor(height - (text + infoSpacing) - rule - extra);
+    // None when the text takes it all (an item without a picture in a view
+    // rounded down): a negative height would push the text out of the view.
+    return std::max(0.0, std::floor(height - (text + infoSpacing) - rule - extra));
 }
 
 double HVQMediaView::aspectRatio() const

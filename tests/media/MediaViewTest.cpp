@@ -16,6 +16,7 @@
 
 #include "platform/core/Strings.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/text/CoreText.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
@@ -294,4 +295,34 @@ TEST_F(MediaTest, MediaViewsRenderByContext)
     EXPECT_EQ(ui::testing::Harness::textOf(*views[0]->infoView()),
         "Fishing boats return to the harbour before the storm. BOGDAN \u00C1LVAREZ-N\u00DA\u00D1EZ FOR HOVAQUIN");
     ASSERT_TRUE(harness.writePNG("media-views"));
+}
+
+// A video without a picture is its text alone: the view, rounded down to
+// whole points, leaves the picture no height, and the text sits right below
+// where the picture would be, its last line's descenders inside the view.
+TEST_F(MediaTest, AnItemWithoutAPictureKeepsItsTextInsideTheView)
+{
+    auto video = std::make_shared<HVQNewsVideo>();
+    video->setTitle("Launch day");
+    video->setCaption("The rocket leaves the pad.");
+    for (int context : { 1, 4 }) {
+        auto view = HVQMediaView::mediaViewWithMultimedia(video, { 340, 330, 300, 0 }, context);
+        ASSERT_TRUE(view);
+        harness.window().addSubview(view);
+        harness.runUntilIdle();
+        auto info = HVQMovieMediaView::infoStringForMultimedia(*video, context);
+        double measured = HVQMediaView::framesetterSizeOfAttributedString(info, 300).height;
+        text::ct::Framesetter framesetter(info);
+        auto frame = framesetter.createFrame({ 0, 0 }, gfx::Path::rect({ 0, 0, 300, measured }), {});
+        ASSERT_EQ(frame->lines().size(), 1u) << context;
+        double ascent = 0, descent = 0;
+        frame->lines().front().typographicBounds(&ascent, &descent);
+        EXPECT_GE(measured, ascent + descent) << context;
+        auto text = view->infoView()->frame();
+        EXPECT_EQ(text.minY(), 6) << context;
+        EXPECT_EQ(text.height(), measured) << context;
+        // The view rounds its measured height down, by less than a point.
+        EXPECT_LE(text.maxY(), view->bounds().height() + 1) << context;
+        view->removeFromSuperview();
+    }
 }

@@ -55,36 +55,9 @@ std::size_t utf16Length(std::string_view utf8)
     return units;
 }
 
-// Pango's lines for the text in the one face of a font file, unhinted, at
-// 72 dpi, so its units are points.
-std::vector<Line> pangoLines(std::string const& fontFile, double size, std::string const& utf8, double width)
+// Pango's lines as drawn: glyphs left to right, each run's spaces left out.
+std::vector<Line> linesOf(PangoLayout* layout, std::string const& utf8)
 {
-    FcConfig* config = FcConfigCreate();
-    EXPECT_TRUE(FcConfigAppFontAddFile(config, reinterpret_cast<FcChar8 const*>(fontFile.c_str())));
-    FcFontSet* fonts = FcConfigGetFonts(config, FcSetApplication);
-    FcChar8* family = nullptr;
-    EXPECT_TRUE(
-        fonts && fonts->nfont > 0 && FcPatternGetString(fonts->fonts[0], FC_FAMILY, 0, &family) == FcResultMatch);
-    std::string familyName = family ? reinterpret_cast<char const*>(family) : "";
-    PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
-    FcConfigDestroy(config);
-    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72);
-    PangoContext* context = pango_font_map_create_context(map);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
-    pango_context_set_round_glyph_positions(context, FALSE);
-    PangoLayout* layout = pango_layout_new(context);
-    PangoFontDescription* description = pango_font_description_from_string(familyName.c_str());
-    pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
-    pango_layout_set_font_description(layout, description);
-    pango_layout_set_width(layout, int(width * PANGO_SCALE));
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
-    pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
-
     std::vector<Line> lines;
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     do {
@@ -112,11 +85,57 @@ std::vector<Line> pangoLines(std::string const& fontFile, double size, std::stri
         lines.push_back(std::move(out));
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
+    return lines;
+}
+
+// Pango's lines for the text in the families of a font description, in the
+// language given (none: the locale's), unhinted, at 72 dpi, so its units are
+// points. The font map's fontconfig configuration is taken over (and
+// destroyed with it) when one is given, else the system's.
+std::vector<Line> pangoLines(FcConfig* config, std::string const& families, double size, std::string const& utf8,
+    double width, char const* language = nullptr)
+{
+    PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    if (config) {
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
+        FcConfigDestroy(config);
+    }
+    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72);
+    PangoContext* context = pango_font_map_create_context(map);
+    if (language)
+        pango_context_set_language(context, pango_language_from_string(language));
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+    PangoLayout* layout = pango_layout_new(context);
+    PangoFontDescription* description = pango_font_description_from_string(families.c_str());
+    pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
+    pango_layout_set_font_description(layout, description);
+    pango_layout_set_width(layout, int(width * PANGO_SCALE));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+    pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
+    auto lines = linesOf(layout, utf8);
     pango_font_description_free(description);
     g_object_unref(layout);
     g_object_unref(context);
     g_object_unref(map);
     return lines;
+}
+
+// Pango's lines for the text in the one face of a font file.
+std::vector<Line> pangoLines(std::string const& fontFile, double size, std::string const& utf8, double width)
+{
+    FcConfig* config = FcConfigCreate();
+    EXPECT_TRUE(FcConfigAppFontAddFile(config, reinterpret_cast<FcChar8 const*>(fontFile.c_str())));
+    FcFontSet* fonts = FcConfigGetFonts(config, FcSetApplication);
+    FcChar8* family = nullptr;
+    EXPECT_TRUE(
+        fonts && fonts->nfont > 0 && FcPatternGetString(fonts->fonts[0], FC_FAMILY, 0, &family) == FcResultMatch);
+    std::string familyName = family ? reinterpret_cast<char const*>(family) : "";
+    return pangoLines(config, familyName, size, utf8, width);
 }
 
 struct Stack {
@@ -417,6 +436,51 @@ TEST_F(ScriptsTest, ARunOfAScriptTakesOneFaceWithItsPunctuation)
     EXPECT_EQ(runs.front().font->fontName(), "HVQBrassel-Medium");
 }
 
+TEST_F(ScriptsTest, HanTakesTheFaceOfTheLanguageItsParagraphIsWrittenIn)
+{
+    auto font = Font::named("NotoSerif-Regular", 20);
+    ASSERT_TRUE(font);
+    struct Case {
+        std::string text;
+        char const* language; // Pango's
+        std::string families;
+        // Pango gives a space after CJK text the CJK face's width, the engine
+        // the text's own face's: where one follows, glyphs alone are compared.
+        bool positions;
+    };
+    // 直 and 骨 are drawn differently in Chinese and Japanese, 漢 in Korean
+    // and Japanese; the same words come first in a Chinese paragraph, then
+    // in Japanese ones.
+    std::vector<Case> cases {
+        { "Mayor said \u674e\u660e\u76f4\u9aa8", "zh-cn", "Noto Serif", true },
+        { "Li Ming said \u76f4\u9aa8", "zh-cn", "Noto Serif", true },
+        { "\u6771\u4eac\u90fd\u306e\u77e5\u4e8b\u306f\u76f4\u9aa8\u3068\u8ff0\u3079\u305f\u3002", "ja", "Noto Serif",
+            true },
+        // Han words apart from the kana of their paragraph.
+        { "Tokyo \u76f4\u9aa8 \u3067\u3059", "ja", "Noto Serif", false },
+        // Pango gives Han no language of its own beside hangul: the Korean face is named.
+        { "Seoul \ud55c\uad6d\u6f22\u5b57\u76f4\u9aa8", "ko", "Noto Serif, Noto Sans CJK KR", true },
+    };
+    for (auto const& c : cases) {
+        auto s = stack(AttributedString(std::string_view(c.text), fontAttributes(font)), 1000);
+        auto engine = engineLines(s);
+        auto pango = pangoLines(nullptr, c.families, 20, c.text, 1000, c.language);
+        std::string what = c.text + " in " + c.language;
+        if (c.positions) {
+            expectSameLines(engine, pango, what);
+            continue;
+        }
+        auto glyphsOf = [](std::vector<Line> const& lines) {
+            std::vector<std::uint32_t> glyphs;
+            for (auto const& line : lines)
+                for (auto const& g : line.glyphs)
+                    glyphs.push_back(g.glyph);
+            return glyphs;
+        };
+        EXPECT_EQ(glyphsOf(engine), glyphsOf(pango)) << what;
+    }
+}
+
 TEST_F(ScriptsTest, EmojiSequencesAreOneClusterDrawnInColour)
 {
     auto emoji = FontFace::load("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
@@ -530,7 +594,9 @@ TEST_F(ScriptsTest, DrawsAParagraphInFiveScripts)
                        "wrote \u300c\u6539\u9769\u3092\u9032\u3081\u308b\u300d\u3002 Fans \U0001F44D\U0001F3FD "
                        "\U0001F468\u200D\U0001F469\u200D\U0001F467 \U0001F1E9\U0001F1EA cheered.\n"
                        "\u05d4\u05e2\u05d9\u05e8 \u05ea\u05dc \u05d0\u05d1\u05d9\u05d1 (Tel Aviv) "
-                       "\u05d7\u05d2\u05d2\u05d4 2024 \u05e2\u05dd \U0001F389.";
+                       "\u05d7\u05d2\u05d2\u05d4 2024 \u05e2\u05dd \U0001F389.\n"
+                       // Han without kana: the Chinese face.
+                       "Beijing: \u5e02\u957f\u8bf4\u6539\u9769\u5c06\u7ee7\u7eed\u3002";
     Attributes a = fontAttributes(font);
     a[std::string(attr::ForegroundColor)] = AttributeValue(gfx::Color::rgba(0.1, 0.1, 0.2, 1));
     auto s = stack(AttributedString(std::string_view(text), a), 560);
