@@ -3,6 +3,7 @@
 #include "demo/ABService.h"
 #include "demo/Gzip.h"
 #include "demo/JsonText.h"
+#include "demo/SiteSearch.h"
 #include "network/HVQServiceProtocol.h"
 
 #include "platform/core/Clock.h"
@@ -11,6 +12,8 @@
 #include "platform/core/PercentEncoding.h"
 
 #include <httplib.h>
+
+#include "demo/SiteSearch.h"
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -209,6 +212,7 @@ struct Backend::Impl {
     std::size_t imageBytes = 0;
 
     ABService abService;
+    SiteSearch siteSearch;
 
     EVP_PKEY* publicKey = nullptr;
     std::unique_ptr<AccountService> accounts;
@@ -719,6 +723,8 @@ struct Backend::Impl {
                 answer = articleAPIAnswer(req, rest.substr(slash + 1));
         } else if (startsWith(p, "/images/")) {
             answer = imageAnswer(req);
+        } else if (auto found = siteSearch.answer(currentContent(), p, req.params)) {
+            answer = Answer { found->status, std::move(found->body), "application/json", {}, false };
         } else {
             answer = otherAnswer(req);
         }
