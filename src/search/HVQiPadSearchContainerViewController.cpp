@@ -120,7 +120,7 @@ void HVQiPadSearchContainerViewController::selectResultAtIndex(std::size_t index
         return;
     m_pending = m_results[index];
     hideFailedDownload();
-    HVQSearchManager::sharedSearchManager().downloadContentForArticle(m_pending.article);
+    HVQSearchManager::sharedSearchManager()->downloadContentForArticle(m_pending.article);
 }
 
 void HVQiPadSearchContainerViewController::articleDownloaded(core::Notification const& notification)

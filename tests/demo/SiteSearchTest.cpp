@@ -46,8 +46,8 @@ protected:
     std::string headlineWord()
     {
         for (auto const& [id, asset] : backend.content()->assets) {
-            if (auto const* headline = asset["headline"].asString(); headline && asset["data_type"].asString()
-                && *asset["data_type"].asString() == "article") {
+            if (auto const* headline = asset["headline"].asString();
+                headline && asset["data_type"].asString() && *asset["data_type"].asString() == "article") {
                 std::string text(*headline);
                 auto space = text.find(' ');
                 return text.substr(0, space);

@@ -22,8 +22,8 @@ TEST(Search, ArticleThatCannotBeFetchedIsReportedWithTheArticleGiven)
     auto invalid = std::make_shared<HVQArticle>();
     auto unreachable = std::make_shared<HVQArticle>();
     unreachable->setUrl("http://127.0.0.1:9/gone.html");
-    HVQSearchManager::sharedSearchManager().downloadContentForArticle(invalid);
-    HVQSearchManager::sharedSearchManager().downloadContentForArticle(unreachable);
+    HVQSearchManager::sharedSearchManager()->downloadContentForArticle(invalid);
+    HVQSearchManager::sharedSearchManager()->downloadContentForArticle(unreachable);
     harness.runUntil([&] { return missing.size() == 2; });
     ASSERT_EQ(missing.size(), 2u);
     EXPECT_EQ(missing[0], invalid);

@@ -182,8 +182,7 @@ std::optional<SiteSearch::Reply> SiteSearch::answer(std::shared_ptr<ContentSet c
                 if (add) {
                     core::Dictionary doc {
                         { "document_type", type },
-                        { "headline",
-                            Value::dictionary({ { "main", select.text(0) }, { "kicker", select.text(3) } }) },
+                        { "headline", Value::dictionary({ { "main", select.text(0) }, { "kicker", select.text(3) } }) },
                         { "web_url", select.text(4) },
                         { "lead_paragraph", select.text(1) },
                         { "byline", select.text(2) },
@@ -214,12 +213,13 @@ std::optional<SiteSearch::Reply> SiteSearch::answer(std::shared_ptr<ContentSet c
             }
         }
         Value list(std::move(docs));
-        Value body = add ? Value::dictionary({ { "status", "OK" },
-                               { "response",
-                                   Value::dictionary({ { "docs", list },
-                                       { "meta", Value::dictionary({ { "hits", hits }, { "offset", page * pageSize } }) } }) } })
-                         : Value::dictionary({ { "results",
-                               Value::dictionary({ { "results", list }, { "total", hits }, { "page", page } }) } });
+        Value body = add
+            ? Value::dictionary({ { "status", "OK" },
+                { "response",
+                    Value::dictionary({ { "docs", list },
+                        { "meta", Value::dictionary({ { "hits", hits }, { "offset", page * pageSize } }) } }) } })
+            : Value::dictionary(
+                { { "results", Value::dictionary({ { "results", list }, { "total", hits }, { "page", page } }) } });
         return Reply { 200, toJSON(body) };
     } catch (sql::Failure const& failure) {
         return Reply { 500, toJSON(Value::dictionary({ { "status", 500 }, { "error", failure.what() } })) };
