@@ -104,7 +104,7 @@ hvq_library(hvq_comments src/comments DEPS hvq_data hvq_accounts hvq_text hvq_ne
 # search screens (a library of their own, under the fronts' folder).
 hvq_library(hvq_lists src/fronts/lists DEPS hvq_model hvq_text hvq_foundation hvq_config
   hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui)
-hvq_library(hvq_search src/search DEPS hvq_lists hvq_data hvq_text hvq_model hvq_network hvq_config hvq_foundation hvq_platform_core hvq_platform_text hvq_platform_ui)
+hvq_library(hvq_search src/search DEPS hvq_lists hvq_accounts hvq_analytics hvq_data hvq_text hvq_model hvq_network hvq_config hvq_foundation hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui)
 hvq_library(hvq_alerts src/alerts DEPS hvq_data hvq_model hvq_foundation hvq_platform_core hvq_platform_system hvq_platform_text hvq_platform_ui)
 hvq_library(hvq_extensions src/extensions DEPS hvq_data hvq_model hvq_network hvq_foundation hvq_platform_core hvq_platform_system)
 hvq_library(hvq_markets src/markets DEPS hvq_network hvq_config hvq_foundation

@@ -458,16 +458,19 @@ TEST_F(SearchManagerTest, TheLateAnswerOfAnOlderQueryIsDropped)
     backend->setFault(demo::Fault::Hold, "sitesearch", 1);
     manager->searchForKeyword("the", HVQSearchTypeWeb);
     ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return backend->heldRequestCount() == 1; }, 30, 30));
+    // Only the first request is held; the newer one is answered at once.
+    backend->clearFaults();
     std::string word = storedHeadlineWord();
     manager->searchForKeyword(word, HVQSearchTypeWeb);
     ASSERT_TRUE(waitForEvents(1));
+    EXPECT_EQ(backend->heldRequestCount(), 1u);
     backend->releaseHeldRequests();
     core::RunLoop::main().runUntil(
         [&] {
             auto requests = backend->requests();
             return std::count_if(requests.begin(), requests.end(), [](auto const& r) {
                 return r.path.find("sitesearch") != std::string::npos;
-            }) == 2;
+            }) >= 2;
         },
         30, 30);
     core::RunLoop::main().runUntil([] { return false; }, 0.3, 30);

@@ -14,6 +14,7 @@
 #include "text/HVQTextKitLabel.h"
 
 #include "platform/text/StringDrawing.h"
+#include "platform/ui/TextDrawing.h"
 
 #include <cfloat>
 #include <cmath>
@@ -156,7 +157,10 @@ float HVQTableViewCell::textHeight(text::AttributedString const& string, float w
 
 float HVQTableViewCell::heightForPublishedDate()
 {
-    return up(text::StringDrawing::size(styled(".", publishedDateLabelFont())).height);
+    // Measured as the date label measures its one line, so that the line fits whole.
+    ui::TextDrawingOptions options;
+    options.numberOfLines = 1;
+    return up(ui::measureText(styled(".", publishedDateLabelFont()), {}, options).height);
 }
 
 float HVQTableViewCell::heightForSectionFrontItem(HVQSectionFrontItem const& item, std::int64_t style,

@@ -272,6 +272,8 @@ TEST(TableViewCellContactSheet, EveryStyleInAndOutOfGroups)
                 if (y + height > 768)
                     break;
                 auto cell = laidOut(item, style, group, float(width), height);
+                if (auto* date = cell->publishedDateLabel())
+                    date->setText("Mar 5, 2016 \u2013 By A Reporter");
                 if (auto* picture = cell->primaryImageView())
                     picture->setImage(gfx::Image::filled({ 64, 64 }, gfx::Color::rgba255(90, 130, 170)));
                 cell->setFrame({ x, y, width, height });
