@@ -18,8 +18,10 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/Make.h"
 #include "platform/core/Strings.h"
+#include "platform/gfx/AnimatedImage.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/AnimatedImageView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
@@ -43,15 +45,16 @@ std::string withArgument(std::string format, std::string const& argument)
     return format;
 }
 
-std::shared_ptr<gfx::Image const> thumbnailOf(HVQImage const& image)
+// The downloaded picture: all its frames when it is an animated GIF.
+std::shared_ptr<gfx::AnimatedImage const> thumbnailOf(HVQImage const& image)
 {
     if (!image.isDownloaded())
         return nullptr;
     auto data = image.imageData();
     if (!data)
         return nullptr;
-    auto decoded = gfx::Image::decode(std::span<std::uint8_t const>(data->data(), data->size()), 2);
-    return decoded ? std::shared_ptr<gfx::Image const>(decoded.value()) : nullptr;
+    auto decoded = gfx::AnimatedImage::decode(std::span<std::uint8_t const>(data->data(), data->size()), 2);
+    return decoded ? std::shared_ptr<gfx::AnimatedImage const>(decoded.value()) : nullptr;
 }
 
 }
@@ -288,8 +291,13 @@ void HVQSearchResultsTableViewController::configureCell(HVQTableViewCell& cell, 
     cell.setSummaryText(item.summary());
     auto image = item.image();
     cell.setHasThumbnail(image != nullptr);
-    if (auto* view = cell.primaryImageView())
-        view->setImage(image ? thumbnailOf(*image) : nullptr);
+    if (auto* view = cell.primaryImageView()) {
+        auto picture = image ? thumbnailOf(*image) : nullptr;
+        if (picture && picture->frameCount() > 1)
+            view->setAnimatedImage(picture);
+        else
+            view->setImage(picture && picture->frameCount() == 1 ? picture->frames().front().image : nullptr);
+    }
     cell.setRead(item.isRead());
     cell.setDisplaysLargerHeadline(item.displaysLargerHeadline());
 }

@@ -10,7 +10,7 @@
 
 #include "platform/core/Make.h"
 #include "platform/text/StringDrawing.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/AnimatedImageView.h"
 #include "platform/ui/Label.h"
 
 #include <cfloat>

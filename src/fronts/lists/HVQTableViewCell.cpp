@@ -11,6 +11,7 @@
 
 #include "platform/core/Make.h"
 #include "platform/core/Strings.h"
+#include "platform/ui/AnimatedImageView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
@@ -89,7 +90,7 @@ void HVQTableViewCell::didInit()
     addSubview(m_separatorLineView);
     if (m_style != 8) {
         // Animated pictures play through the image view's own frames.
-        m_imageView = core::make<ui::ImageView>();
+        m_imageView = core::make<ui::AnimatedImageView>();
         m_imageView->setClipsToBounds(true);
         m_imageView->setContentMode(m_style == 7 ? ui::ContentMode::ScaleAspectFit : ui::ContentMode::ScaleAspectFill);
         content.addSubview(m_imageView);

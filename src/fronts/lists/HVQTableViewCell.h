@@ -16,6 +16,7 @@ class HVQSectionFrontItem;
 class HVQTextKitLabelHostView;
 
 namespace ui {
+class AnimatedImageView;
 class ImageView;
 class Label;
 }
@@ -204,7 +205,8 @@ public:
     gfx::Size spanImageSize() const { return m_spanImageSize; }
     void setSpanImageSize(gfx::Size size);
 
-    ui::ImageView* primaryImageView() const { return m_imageView.get(); }
+    // Plays an animated picture frame by frame; a still one shows as it is.
+    ui::AnimatedImageView* primaryImageView() const { return m_imageView.get(); }
     ui::Label* publishedDateLabel() const { return m_publishedDateLabel.get(); }
     ui::Label* kickerLabel() const { return m_kickerLabel.get(); }
     ui::Label* bannerLabel() const { return m_bannerLabel.get(); }
@@ -270,7 +272,7 @@ private:
     std::shared_ptr<HVQTextKitLabelHostView> m_bylineLabel;
     std::shared_ptr<HVQTextKitLabelHostView> m_summaryTextView;
     std::shared_ptr<ui::View> m_separatorLineView;
-    std::shared_ptr<ui::ImageView> m_imageView;
+    std::shared_ptr<ui::AnimatedImageView> m_imageView;
     std::shared_ptr<ui::Label> m_creditLabel;
     std::shared_ptr<HVQArticleCellFooterView> m_footerView;
     float m_laidOutHeight = 0;

@@ -15,6 +15,7 @@
 
 #include "platform/core/Make.h"
 #include "platform/gfx/Image.h"
+#include "platform/ui/AnimatedImageView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
