@@ -1,5 +1,5 @@
-// Search as the reader types, over the demo newspaper's sections as the
-// device stores them: one keystroke's local search from the call to the
+// Search as the reader types, over forty of the demo newspaper's sections
+// as the device stores them (three seeds' papers): one keystroke's local search from the call to the
 // ranked results on the main queue (target: within 16 ms), the ranking on
 // its own, and the height of the search results' rows.
 
@@ -16,9 +16,9 @@
 #include "model/HVQArticle.h"
 #include "model/HVQModelHooks.h"
 #include "model/HVQSection.h"
+#include "model/HVQSectionMetadata.h"
 #include "network/HVQNetworkClient.h"
 #include "parsing/HVQParserConfiguration.h"
-#include "parsing/HVQSectionMetadata.h"
 #include "parsing/HVQSectionParser.h"
 
 #include "platform/core/Clock.h"
@@ -44,29 +44,34 @@ Newspaper const& newspaper()
         HVQModelHooks::install([&](HVQModelHooks& model) { model.isPhoneUserInterface = [] { return false; }; });
         auto configuration = HVQParserConfiguration::vestralConfiguration(
             { .isiPadUserInterface = true, .isiPhone6OrAboveSize = true });
-        demo::ContentGenerator generator({});
-        auto content = generator.generate();
         Newspaper result;
-        for (auto const& info : demo::ContentGenerator::sections()) {
-            auto const* bytes = content.feed((info.blog ? "blogs/" : "") + info.name + ".json");
-            if (!bytes)
-                continue;
-            auto feed = core::Json::parse(*bytes);
-            auto metadata = std::make_shared<HVQSectionMetadata>();
-            metadata->setUniqueFeedName(info.name);
-            HVQSectionParser parser;
-            auto section = parser.sectionWithDictionary(feed.value(), metadata, configuration.get());
-            if (!section)
-                continue;
-            // Stored sections hold their articles' bodies: the feed's summary stands in where there is none.
-            for (auto const& article : section->searchArticles()) {
-                if (article->body().empty())
-                    article->setBody(article->summary() + " " + article->headline());
-                if (result.words.size() < 64 && article->headline().size() > 12)
-                    result.words.push_back(article->headline().substr(0, article->headline().find(' ')));
+        // Newspapers of three seeds give forty sections of different stories.
+        for (std::uint64_t seed = 1; seed <= 3 && result.sections.size() < 40; ++seed) {
+            demo::ContentGenerator generator({ .seed = seed });
+            auto content = generator.generate();
+            for (auto const& info : demo::ContentGenerator::sections()) {
+                if (result.sections.size() == 40)
+                    break;
+                auto const* bytes = content.feed((info.blog ? "blogs/" : "") + info.name + ".json");
+                if (!bytes)
+                    continue;
+                auto feed = core::Json::parse(*bytes);
+                auto metadata = std::make_shared<HVQSectionMetadata>();
+                metadata->setUniqueFeedName(info.name + "-" + std::to_string(seed));
+                HVQSectionParser parser;
+                auto section = parser.sectionWithDictionary(feed.value(), metadata, configuration.get());
+                if (!section)
+                    continue;
+                // Stored sections hold their articles' bodies: the feed's summary stands in where there is none.
+                for (auto const& article : section->searchArticles()) {
+                    if (article->body().empty())
+                        article->setBody(article->summary() + " " + article->headline());
+                    if (result.words.size() < 64 && article->headline().size() > 12)
+                        result.words.push_back(article->headline().substr(0, article->headline().find(' ')));
+                }
+                result.articles += section->searchArticles().size();
+                result.sections.push_back(section);
             }
-            result.articles += section->searchArticles().size();
-            result.sections.push_back(section);
         }
         return result;
     }();
