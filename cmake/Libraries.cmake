@@ -92,7 +92,7 @@ hvq_library(hvq_accounts src/accounts DEPS hvq_config hvq_network hvq_foundation
 hvq_library(hvq_ads src/ads DEPS hvq_config hvq_network hvq_model hvq_foundation hvq_analytics hvq_web
   hvq_platform_core hvq_platform_gfx hvq_platform_ui hvq_platform_sdk hvq_platform_system PkgConfig::dep_icu)
 hvq_library(hvq_saved src/saved DEPS hvq_data hvq_accounts hvq_model hvq_foundation hvq_platform_core hvq_platform_gfx hvq_platform_ui)
-hvq_library(hvq_media src/media DEPS hvq_data hvq_text hvq_model hvq_network hvq_config hvq_foundation
+hvq_library(hvq_media src/media DEPS hvq_data hvq_text hvq_model hvq_network hvq_config hvq_foundation hvq_analytics
   hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk)
 hvq_library(hvq_video src/video DEPS hvq_data hvq_ads hvq_media hvq_analytics hvq_model hvq_network hvq_foundation
   hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk hvq_platform_media hvq_platform_web)
@@ -100,12 +100,16 @@ hvq_library(hvq_web src/web DEPS hvq_data hvq_text hvq_model hvq_foundation hvq_
   hvq_platform_core hvq_platform_text hvq_platform_ui hvq_platform_sdk hvq_platform_web)
 hvq_library(hvq_comments src/comments DEPS hvq_data hvq_accounts hvq_web hvq_analytics hvq_config hvq_text hvq_network hvq_model hvq_foundation
   hvq_platform_core hvq_platform_net hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk)
-hvq_library(hvq_search src/search DEPS hvq_data hvq_text hvq_model hvq_network hvq_foundation hvq_platform_core hvq_platform_text hvq_platform_ui)
+# The table rows and their view-models, shared by the section lists and the
+# search screens (a library of their own, under the fronts' folder).
+hvq_library(hvq_lists src/fronts/lists DEPS hvq_model hvq_text hvq_foundation hvq_config
+  hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui)
+hvq_library(hvq_search src/search DEPS hvq_lists hvq_accounts hvq_analytics hvq_data hvq_text hvq_model hvq_network hvq_config hvq_foundation hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui)
 hvq_library(hvq_alerts src/alerts DEPS hvq_data hvq_model hvq_foundation hvq_platform_core hvq_platform_system hvq_platform_text hvq_platform_ui)
 hvq_library(hvq_extensions src/extensions DEPS hvq_data hvq_model hvq_network hvq_foundation hvq_platform_core hvq_platform_system)
 hvq_library(hvq_markets src/markets DEPS hvq_network hvq_config hvq_foundation
   hvq_platform_core hvq_platform_gfx hvq_platform_net hvq_platform_text hvq_platform_ui)
-hvq_library(hvq_fronts src/fronts DEPS hvq_data hvq_text hvq_media hvq_video hvq_web hvq_ads hvq_analytics hvq_markets hvq_saved hvq_search hvq_alerts
+hvq_library(hvq_fronts src/fronts DEPS hvq_lists hvq_data hvq_text hvq_media hvq_video hvq_web hvq_ads hvq_analytics hvq_markets hvq_saved hvq_search hvq_alerts
   hvq_model hvq_foundation hvq_config hvq_network hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui
   hvq_platform_net hvq_platform_sdk hvq_settings PkgConfig::dep_fmt)
 hvq_library(hvq_articles src/articles DEPS hvq_fronts hvq_data hvq_text hvq_media hvq_video hvq_web hvq_ads hvq_analytics hvq_saved hvq_comments hvq_alerts

@@ -16,9 +16,14 @@ for match in re.finditer(r"hvq_library\((\w+) ([\w/]+)(?: DEPS([^)]*))?\)", tabl
 by_folder = {folder: name for name, (folder, _) in libraries.items()}
 
 def owner(include):
-    parts = include.split("/")
-    folder = "/".join(parts[:2]) if parts[0] == "platform" else "src/" + parts[0]
-    return by_folder.get(folder)
+    # The deepest library folder holding the header (src/fronts/lists before src/fronts).
+    parts = include.split("/")[:-1]
+    base = [] if parts and parts[0] == "platform" else ["src"]
+    for depth in range(len(parts), 0, -1):
+        name = by_folder.get("/".join(base + parts[:depth]))
+        if name:
+            return name
+    return None
 
 failures = 0
 for name, (folder, deps) in sorted(libraries.items()):

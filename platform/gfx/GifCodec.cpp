@@ -94,9 +94,18 @@ core::Result<Decoded> decodeGIF(std::span<std::uint8_t const> bytes)
                 control.delay = block[2] | (block[3] << 8);
                 control.transparentIndex = (block[1] & 1) ? block[4] : -1;
             }
+            bool looping = code == APPLICATION_EXT_FUNC_CODE && block && block[0] == 11
+                && (std::memcmp(block + 1, "NETSCAPE2.0", 11) == 0 || std::memcmp(block + 1, "ANIMEXTS1.0", 11) == 0);
             while (block) {
                 if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR)
                     return gifError(gif->Error);
+                if (looping && block && block[0] >= 3 && block[1] == 1) {
+                    // The stored count is the repeats after the first play, as
+                    // browsers read it; 0 repeats for ever.
+                    int repeats = block[2] | (block[3] << 8);
+                    decoded.loopCount = repeats == 0 ? 0 : repeats + 1;
+                    looping = false;
+                }
             }
             continue;
         }
@@ -188,6 +197,7 @@ core::Result<Decoded> decodeGIF(std::span<std::uint8_t const> bytes)
         cairo_surface_mark_dirty(surface->get());
         decoded.frames.push_back(std::move(surface.value()));
         decoded.durations.push_back(frameDuration(control.delay));
+        decoded.disposals.push_back(control.disposal);
 
         if (control.disposal == DisposeRestoreBackground) {
             for (int y = std::max(desc.Top, 0); y < std::min(desc.Top + frameHeight, height); ++y)
@@ -219,6 +229,7 @@ core::Result<Decoded> decodeGIF(std::span<std::uint8_t const> bytes)
     if (decoded.frames.size() == 1) {
         decoded.frames.clear();
         decoded.durations.clear();
+        decoded.disposals.clear();
     }
     return decoded;
 }

@@ -26,6 +26,11 @@ struct Decoded {
     // Animation frames (more than one), each with its duration in seconds.
     std::vector<SurfacePtr> frames;
     std::vector<double> durations;
+    // GIF only, beside frames: each frame's disposal as stored (0...7), and
+    // how many times the animation plays (0 for ever; once without the
+    // looping extension).
+    std::vector<int> disposals;
+    int loopCount = 1;
 };
 
 core::Error imageError(ImageErrorCode code, std::string_view message);

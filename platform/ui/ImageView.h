@@ -35,9 +35,9 @@ public:
     // 0: forever.
     int animationRepeatCount() const { return m_repeatCount; }
     void setAnimationRepeatCount(int count) { m_repeatCount = count < 0 ? 0 : count; }
-    void startAnimating();
-    void stopAnimating();
-    bool isAnimating() const { return m_animating; }
+    virtual void startAnimating();
+    virtual void stopAnimating();
+    virtual bool isAnimating() const { return m_animating; }
     // The image shown now (the animation's frame while animating).
     std::shared_ptr<gfx::Image const> displayedImage() const;
 

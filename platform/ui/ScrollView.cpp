@@ -441,7 +441,8 @@ void ScrollView::applyZoom(double scale, gfx::Point anchorInZoomedView, gfx::Poi
     auto* view = zoomingView();
     if (!view)
         return;
-    scale = std::clamp(scale, m_minimumZoomScale, m_maximumZoomScale);
+    double lowest = m_zooming && m_bouncesZoom ? m_minimumZoomScale / 2 : m_minimumZoomScale;
+    scale = std::clamp(scale, lowest, m_maximumZoomScale);
     m_zoomScale = scale;
     auto size = view->bounds().size;
     view->setTransform(gfx::AffineTransform::makeScale(scale, scale));
@@ -509,6 +510,8 @@ void ScrollView::handlePinch(PinchGestureRecognizer& pinch)
     case GestureRecognizerState::Ended:
     case GestureRecognizerState::Cancelled:
         m_zooming = false;
+        if (m_zoomScale < m_minimumZoomScale)
+            setZoomScale(m_minimumZoomScale, true);
         if (auto d = delegate())
             d->scrollViewDidEndZooming(*this, view, m_zoomScale);
         break;

@@ -74,6 +74,10 @@ public:
     void setPagingEnabled(bool enabled) { m_pagingEnabled = enabled; }
     bool bounces() const { return m_bounces; }
     void setBounces(bool bounces) { m_bounces = bounces; }
+    // A pinch may take the zoom past the minimum (down to half of it) while
+    // the fingers are down; on release it springs back.
+    bool bouncesZoom() const { return m_bouncesZoom; }
+    void setBouncesZoom(bool bounces) { m_bouncesZoom = bounces; }
     bool alwaysBounceVertical() const { return m_alwaysBounceVertical; }
     void setAlwaysBounceVertical(bool value) { m_alwaysBounceVertical = value; }
     bool alwaysBounceHorizontal() const { return m_alwaysBounceHorizontal; }
@@ -162,6 +166,7 @@ private:
     bool m_scrollEnabled = true;
     bool m_pagingEnabled = false;
     bool m_bounces = true;
+    bool m_bouncesZoom = false;
     bool m_alwaysBounceVertical = false;
     bool m_alwaysBounceHorizontal = false;
     bool m_scrollsToTop = true;

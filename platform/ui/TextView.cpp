@@ -5,6 +5,7 @@
 #include "platform/core/TextBoundaries.h"
 #include "platform/text/Font.h"
 #include "platform/text/LayoutManager.h"
+#include "platform/text/StringDrawing.h"
 #include "platform/text/TextContainer.h"
 #include "platform/text/TextStorage.h"
 #include "platform/ui/Application.h"
@@ -256,6 +257,21 @@ void TextView::contentOffsetDidChange()
     ScrollView::contentOffsetDidChange();
     // Only the lines near the visible band are drawn.
     setNeedsDisplay();
+}
+
+gfx::Size TextView::sizeThatFits(gfx::Size size) const
+{
+    double padding = m_container ? m_container->lineFragmentPadding() : 0;
+    double inner = std::max(0.0, size.width - m_textContainerInset.left - m_textContainerInset.right - 2 * padding);
+    auto string = attributedText();
+    double height = 0;
+    if (string.length() > 0) {
+        // Measured as the layout manager lays it out: with the fonts' line gap.
+        auto used = text::StringDrawing::boundingRect(
+            string, { inner, 1e7 }, text::StringDrawing::UsesLineFragmentOrigin | text::StringDrawing::UsesFontLeading);
+        height = used.isNull() ? 0 : used.maxY();
+    }
+    return { size.width, height + m_textContainerInset.top + m_textContainerInset.bottom };
 }
 
 void TextView::layoutSubviews()

@@ -77,6 +77,9 @@ public:
 
     // --- The text
     text::AttributedString attributedText() const;
+    // The width given and the height the whole text needs at that width,
+    // insets included.
+    gfx::Size sizeThatFits(gfx::Size size) const override;
     void setAttributedText(text::AttributedString const& string);
     std::u16string const& string() const;
     // The text as UTF-8.

@@ -337,6 +337,21 @@ void HVQAnalytics::logEventForMultimedia(std::shared_ptr<HVQMultimedia> const& m
     logEvent(name, core::Value(std::move(parameters)));
 }
 
+void HVQAnalytics::logSlideshow(std::shared_ptr<HVQMultimedia> const& multimedia, unsigned percentageViewed,
+    std::shared_ptr<HVQSection> const& section, bool landscape)
+{
+    if (!multimedia || !isSlideshow(multimedia.get()))
+        return;
+    core::Dictionary parameters;
+    parameters.set("Section", orEmpty(section ? section->analyticsTitle() : std::string(), "Unknown"));
+    parameters.set("Slideshow Title", orEmpty(multimedia->title(), "Unknown"));
+    parameters.set("SlideshowPercentViewed", core::Value(std::to_string(percentageViewed)));
+    parameters.set("Orientation", core::Value(landscape ? "Landscape" : "Portrait"));
+    parameters.set("URL", orEmpty(multimedia->url(), "Unknown"));
+    parameters.set("Referring Source", core::Value(referringSourceForSection(section)));
+    logEvent("Slideshow Viewed", core::Value(std::move(parameters)));
+}
+
 std::string HVQAnalytics::referringSourceForSection(std::shared_ptr<HVQSection> const& section)
 {
     if (!section)

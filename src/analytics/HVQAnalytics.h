@@ -75,6 +75,9 @@ public:
     static void logEventForMultimedia(std::shared_ptr<HVQMultimedia> const& multimedia,
         std::optional<std::string> const& sectionTitle, std::optional<std::string> const& orientation,
         bool presentedFromArticle);
+    // Slideshows only: "Slideshow Viewed" with the share of pages seen.
+    static void logSlideshow(std::shared_ptr<HVQMultimedia> const& multimedia, unsigned percentageViewed,
+        std::shared_ptr<HVQSection> const& section, bool landscape);
     static std::string referringSourceForSection(std::shared_ptr<HVQSection> const& section);
     static std::string eventTrackerIdentifier();
 

@@ -13,6 +13,8 @@
 #include "articles/HVQArticleLinks.h"
 #include "articles/HVQiPadMultipleArticlesViewController.h"
 #include "media/HVQMediaView.h"
+#include "media/HVQSlideshowImageViewController.h"
+#include "model/HVQArticle.h"
 #include "saved/HVQSavedArticleManager.h"
 #include "web/HVQWebViewController.h"
 
@@ -60,6 +62,23 @@ void installApplicationHooks()
             openURLWithDeepLinkRouter(std::static_pointer_cast<ui::ViewController>(from.shared_from_this()), url,
                 router, modal, sectionToLog, makePager);
         };
+    });
+    // Links in a slideshow's caption open their article alone in a modal
+    // tablet pager.
+    HVQSlideshowLinkHooks::install([](HVQSlideshowLinkHooks& hooks) {
+        hooks.openCaptionLink
+            = [](ui::ViewController& from, core::URL const& url, std::shared_ptr<HVQDeepLinkRouter> const& given) {
+                  static auto const plain = std::make_shared<HVQDeepLinkRouter>();
+                  openURLWithDeepLinkRouter(std::static_pointer_cast<ui::ViewController>(from.shared_from_this()), url,
+                      given ? given : plain, true, nullptr, [](std::shared_ptr<HVQArticle> const& article) {
+                          HVQArticlePagerRequest request;
+                          if (article) {
+                              request.assets = { article };
+                              request.section = article->section();
+                          }
+                          return HVQiPadMultipleArticlesViewController::pagerWithRequest(request);
+                      });
+              };
     });
     HVQModelHooks::install([](HVQModelHooks& hooks) {
         hooks.isStoreConfiguration = [] { return HVQConfiguration::isAppStore(); };

@@ -5,6 +5,7 @@
 #include "articles/HVQiPadArticleTextView.h"
 #include "articles/HVQiPadArticleView.h"
 #include "media/HVQMediaView.h"
+#include "search/HVQSearchManager.h"
 #include "search/HVQiPhoneSearchArticleFailedDownloadView.h"
 #include "text/HVQFontAdditions.h"
 #include "video/HVQVideoViewController.h"
@@ -36,8 +37,6 @@ class HVQSection;
 class HVQVideoAsset;
 class HVQiPadArticleTextSearch;
 
-inline constexpr std::string_view HVQArticleDownloadedNotification = "HVQArticleDownloadedNotification";
-inline constexpr std::string_view HVQArticleNotFoundNotification = "HVQArticleNotFoundNotification";
 inline constexpr std::string_view HVQiPadArticleSupplementalMoreInViewController
     = "HVQiPadArticleSupplementalMoreInViewController";
 inline constexpr std::string_view HVQiPadArticleSupplementalMostEmailedViewController

@@ -140,7 +140,12 @@ void HVQDefaults::removeFeedBaseURL()
     standard().synchronize();
 }
 
-float HVQDefaults::userFontSizeScale() { return standard().floatForKey(HVQDefaultsUserFontSizeKey); }
+float HVQDefaults::userFontSizeScale()
+{
+    // Until the reader picks a text size, text is at the standard size.
+    core::Value const value = standard().objectForKey(HVQDefaultsUserFontSizeKey);
+    return value.isNumber() && value.doubleValue() > 0 ? static_cast<float>(value.doubleValue()) : 1.0f;
+}
 
 void HVQDefaults::setUserFontSizeScale(float scale) { standard().set(HVQDefaultsUserFontSizeKey, core::Value(scale)); }
 

@@ -213,19 +213,32 @@ std::string HVQRouter::pushBaseURLString() { return endpoint("push"); }
 
 std::string HVQRouter::eventTrackerBaseURLString() { return endpoint("eventTracker"); }
 
-std::string HVQRouter::abTestingBaseURLString()
+namespace {
+
+// The development feed's server, when the debug "Dev" feed is chosen and
+// names one; it plays the publisher's other services too.
+std::optional<std::string> developmentFeedServer()
 {
-    if (customFeedIdentifier() == HVQDevFeed) {
-        if (auto const* editable = standard().objectForKey(HVQDefaultsFeedEditableBaseURLKey).asString()) {
-            std::string base(*editable);
-            while (!base.empty() && base.back() == '/')
-                base.pop_back();
-            if (!base.empty())
-                return base;
-        }
-    }
-    return endpoint("abTesting");
+    if (HVQRouter::customFeedIdentifier() != HVQDevFeed)
+        return std::nullopt;
+    auto const* editable = core::UserDefaults::standard().objectForKey(HVQDefaultsFeedEditableBaseURLKey).asString();
+    if (!editable)
+        return std::nullopt;
+    std::string base(*editable);
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
+    if (base.empty())
+        return std::nullopt;
+    return base;
 }
+
+}
+
+std::string HVQRouter::abTestingBaseURLString() { return developmentFeedServer().value_or(endpoint("abTesting")); }
+
+std::string HVQRouter::siteSearchBaseURLString() { return developmentFeedServer().value_or(endpoint("siteSearch")); }
+
+std::string HVQRouter::webSiteBaseURLString() { return developmentFeedServer().value_or(endpoint("webSite")); }
 
 std::string HVQRouter::adServerBaseURLString(std::int64_t environment)
 {

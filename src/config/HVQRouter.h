@@ -94,6 +94,11 @@ public:
     // feed from an address set by hand (the demo backend serves the A/B
     // service beside the feeds).
     static std::string abTestingBaseURLString();
+    // The publisher's site-search host and main web-site host (scheme and
+    // host, plain HTTP: nothing secret travels); on the development feed the
+    // feed's own server plays both.
+    static std::string siteSearchBaseURLString();
+    static std::string webSiteBaseURLString();
     static std::string adServerBaseURLString(std::int64_t environment);
     static std::string marketsBaseURLString();
     static std::string videoServiceBaseURLString(bool staging);

@@ -2,6 +2,7 @@
 
 #include "foundation/HVQCache.h"
 
+#include "platform/gfx/AnimatedImage.h"
 #include "platform/gfx/Image.h"
 
 #include <atomic>
@@ -14,6 +15,9 @@
 // animated image under one key never read back as each other.
 struct HVQAnimatedImage {
     std::shared_ptr<gfx::Image> image;
+    // Every frame with its own delay and the file's loop count, for the
+    // animated-image view; none when only the image was kept.
+    std::shared_ptr<gfx::AnimatedImage const> animation;
 };
 
 // The process-wide memory store of decoded images, keyed by the absolute path

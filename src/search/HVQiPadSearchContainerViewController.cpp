@@ -1,198 +1,130 @@
 #include "search/HVQiPadSearchContainerViewController.h"
 
 #include "search/HVQSearchManager.h"
-#include "search/HVQiPhoneSearchArticleFailedDownloadView.h"
 
-#include "data/HVQDataManager.h"
-#include "foundation/StringAdditions.h"
-#include "model/HVQArticle.h"
-#include "model/HVQSection.h"
+#include "foundation/ColorAdditions.h"
+#include "fronts/lists/HVQSectionFrontGroup.h"
 
+#include "platform/core/Bundle.h"
 #include "platform/core/Make.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/text/Font.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableView.h"
 
-#include <set>
-
-namespace {
-
-constexpr std::string_view resultCellIdentifier = "HVQSearchResultCell";
-constexpr double resultRowHeight = 64;
-
-}
+using namespace hvqcolor;
 
 HVQiPadSearchContainerViewController::HVQiPadSearchContainerViewController()
 {
-    setPreferredContentSize(gfx::Size { 400, 600 });
+    setPreferredContentSize(gfx::Size { 500, 630 });
 }
 
 HVQiPadSearchContainerViewController::~HVQiPadSearchContainerViewController() = default;
+
+std::shared_ptr<ui::SearchBar> HVQiPadSearchContainerViewController::searchBar() const
+{
+    return m_searchController ? m_searchController->searchBarHandle() : nullptr;
+}
 
 void HVQiPadSearchContainerViewController::viewDidLoad()
 {
     ui::ViewController::viewDidLoad();
     auto self = std::dynamic_pointer_cast<HVQiPadSearchContainerViewController>(shared_from_this());
     auto const& root = view();
-    root->setBackgroundColor(gfx::Color::whiteColor());
-    m_searchBar = core::make<ui::SearchBar>(gfx::Rect { 0, 0, root->bounds().width(), ui::SearchBar::Height });
-    m_searchBar->setPlaceholder("Search");
-    m_searchBar->setDelegate(self);
-    root->addSubview(m_searchBar);
-    m_tableView = core::make<ui::TableView>(gfx::Rect {});
-    m_tableView->registerCell(
-        [] {
-            return core::make<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, std::string(resultCellIdentifier));
-        },
-        std::string(resultCellIdentifier));
-    m_tableView->setRowHeight(resultRowHeight);
-    m_tableView->setDataSource(self);
-    m_tableView->setDelegate(self);
-    root->addSubview(m_tableView);
+    auto bounds = root->bounds();
 
-    std::weak_ptr<HVQiPadSearchContainerViewController> weak = self;
-    auto& center = core::NotificationCenter::defaultCenter();
-    m_observers.push_back(center.addObserver(HVQArticleDownloadedNotification, nullptr, [weak](auto const& note) {
-        if (auto controller = weak.lock())
-            controller->articleDownloaded(note);
-    }));
-    m_observers.push_back(center.addObserver(HVQArticleNotFoundNotification, nullptr, [weak](auto const& note) {
-        if (auto controller = weak.lock())
-            controller->articleNotFound(note);
-    }));
+    m_backgroundView = core::make<ui::View>(bounds);
+    m_backgroundView->setBackgroundColor(gfx::Color::whiteColor());
+    m_backgroundView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    root->addSubview(m_backgroundView);
+    // The CSE service asks for its credit under the results.
+    if (HVQSearchManager::sharedSearchManager()->searchProvider() == 0) {
+        m_footerLabel = core::make<ui::Label>(gfx::Rect { 0, bounds.height() - 40, bounds.width(), 40 });
+        m_footerLabel->setText(
+            HVQSectionFrontGroup::websiteName() + core::Bundle::main().localizedString(" results powered by Google."));
+        m_footerLabel->setFont(text::Font::systemFont(12));
+        m_footerLabel->setTextColor(gfx::Color::white(0.5));
+        m_footerLabel->setTextAlignment(text::TextAlignment::Center);
+        m_footerLabel->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleTopMargin);
+        m_backgroundView->addSubview(m_footerLabel);
+    }
+    root->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+
+    m_searchResultsController = core::make<HVQSearchResultsTableViewController>();
+    m_searchResultsController->setDelegate(self);
+    m_searchResultsController->setShowKeyboardWhileScrolling(true);
+    m_searchController = core::make<ui::SearchController>(m_searchResultsController);
+    m_searchController->setDimsBackgroundDuringPresentation(false);
+    m_searchController->setDelegate(self);
+    m_searchResultsController->setSearchController(m_searchController);
+    // The helper listens to the bar from the start.
+    m_searchResultsController->searchHelper();
+
+    auto const& bar = m_searchController->searchBarHandle();
+    bar->setFrame({ 0, 0, bounds.width(), ui::SearchBar::Height });
+    bar->setDelegate(self);
+    root->addSubview(bar);
+
+    m_tableViewTopSeparator = core::make<ui::View>(gfx::Rect { 0, 43, bounds.width(), 1 });
+    m_tableViewTopSeparator->setBackgroundColor(separatorColor());
+    m_tableViewTopSeparator->setHidden(true);
+    bar->addSubview(m_tableViewTopSeparator);
+    setDefinesPresentationContext(true);
+}
+
+void HVQiPadSearchContainerViewController::viewDidAppear(bool animated)
+{
+    ui::ViewController::viewDidAppear(animated);
+    core::NotificationCenter::defaultCenter().post(HVQViewControllerDidAppearNotificationName);
+    m_searchController->setActive(true);
+}
+
+void HVQiPadSearchContainerViewController::didPresentSearchController(ui::SearchController& controller)
+{
+    controller.searchBar().becomeFirstResponder();
 }
 
 void HVQiPadSearchContainerViewController::viewWillLayoutSubviews()
 {
     ui::ViewController::viewWillLayoutSubviews();
     auto bounds = view()->bounds();
-    m_searchBar->setFrame(gfx::Rect { 0, 0, bounds.width(), ui::SearchBar::Height });
-    gfx::Rect below { 0, ui::SearchBar::Height, bounds.width(), bounds.height() - ui::SearchBar::Height };
-    m_tableView->setFrame(below);
-    if (m_failedView)
-        m_failedView->setFrame(below);
+    if (auto bar = searchBar())
+        bar->setFrame({ 0, 0, bounds.width(), ui::SearchBar::Height });
+    if (m_tableViewTopSeparator)
+        m_tableViewTopSeparator->setFrame({ 0, 43, bounds.width(), 1 });
+    if (m_searchResultsController && m_searchResultsController->isViewLoaded())
+        m_searchResultsController->tableView().setContentOffset({ 0, m_searchResultsScrollPosition }, false);
 }
-
-// --- Searching
 
 void HVQiPadSearchContainerViewController::search(std::string const& query)
 {
-    m_query = query;
-    m_results.clear();
-    if (!query.empty()) {
-        std::set<std::string> seen;
-        for (auto const& section : HVQDataManager::sharedDataManager()->sectionsSortedByRankAscending(true)) {
-            for (auto const& article : section->articleSet()) {
-                if (m_results.size() == maximumResults)
-                    break;
-                if (!article || !containsCaseInsensitiveSubstring(article->headline(), query))
-                    continue;
-                // An article several sections carry shows once, under the first.
-                if (!seen.insert(article->url()).second)
-                    continue;
-                m_results.push_back({ article, section });
-            }
-        }
-    }
-    hideFailedDownload();
-    // A search asked for in code shows its query as typed.
-    if (m_searchBar && m_searchBar->text() != query)
-        m_searchBar->setText(query);
-    if (m_tableView)
-        m_tableView->reloadData();
-}
-
-void HVQiPadSearchContainerViewController::searchBarSearchButtonClicked(ui::SearchBar& bar)
-{
-    search(bar.text());
-    bar.resignFirstResponder();
+    if (!m_searchController)
+        return;
+    if (!m_searchController->isActive())
+        m_searchController->setActive(true);
+    m_searchController->searchBar().setText(query);
+    m_searchController->searchBarTextDidChange();
+    searchBarTextDidChange(m_searchController->searchBar(), query);
 }
 
 void HVQiPadSearchContainerViewController::searchBarTextDidChange(ui::SearchBar&, std::string const& text)
 {
-    search(text);
+    if (m_tableViewTopSeparator)
+        m_tableViewTopSeparator->setHidden(text.empty());
 }
 
-// --- Picking a result
-
-void HVQiPadSearchContainerViewController::selectResultAtIndex(std::size_t index)
+void HVQiPadSearchContainerViewController::searchBarCancelButtonClicked(ui::SearchBar&)
 {
-    if (index >= m_results.size())
-        return;
-    m_pending = m_results[index];
-    hideFailedDownload();
-    HVQSearchManager::sharedSearchManager().downloadContentForArticle(m_pending.article);
+    if (m_tableViewTopSeparator)
+        m_tableViewTopSeparator->setHidden(true);
+    dismissViewController(true);
 }
 
-void HVQiPadSearchContainerViewController::articleDownloaded(core::Notification const& notification)
+void HVQiPadSearchContainerViewController::didSelectSearchArticle(
+    std::shared_ptr<HVQArticle> const& article, std::shared_ptr<HVQSection> const& section)
 {
-    auto fetched = notification.payloadAs<HVQArticle>();
-    if (!fetched || !m_pending.article || fetched->url() != m_pending.article->url())
-        return;
-    auto section = m_pending.section;
-    m_pending = {};
-    // The manager made this article for us alone.
-    if (auto target = delegate())
-        target->presentArticleFromSearchController(std::const_pointer_cast<HVQArticle>(fetched), section, *this);
-}
-
-void HVQiPadSearchContainerViewController::articleNotFound(core::Notification const& notification)
-{
-    if (!m_pending.article || notification.object != m_pending.article.get())
-        return;
-    showFailedDownload();
-}
-
-// The fetch failed: the reader may still open the copy the section holds.
-void HVQiPadSearchContainerViewController::showFailedDownload()
-{
-    if (!m_failedView) {
-        m_failedView = core::make<HVQiPhoneSearchArticleFailedDownloadView>(gfx::Rect {});
-        std::weak_ptr<HVQiPadSearchContainerViewController> weak
-            = std::dynamic_pointer_cast<HVQiPadSearchContainerViewController>(shared_from_this());
-        m_failedView->setTapHandler([weak] {
-            auto controller = weak.lock();
-            if (!controller || !controller->m_pending.article)
-                return;
-            auto pending = controller->m_pending;
-            controller->m_pending = {};
-            controller->hideFailedDownload();
-            if (auto target = controller->delegate())
-                target->presentArticleFromSearchController(pending.article, pending.section, *controller);
-        });
-    }
-    view()->addSubview(m_failedView);
-    view()->setNeedsLayout();
-}
-
-void HVQiPadSearchContainerViewController::hideFailedDownload()
-{
-    if (m_failedView)
-        m_failedView->removeFromSuperview();
-}
-
-// --- The table
-
-long HVQiPadSearchContainerViewController::numberOfRowsInSection(ui::TableView&, long)
-{
-    return static_cast<long>(m_results.size());
-}
-
-std::shared_ptr<ui::TableViewCell> HVQiPadSearchContainerViewController::cellForRowAtIndexPath(
-    ui::TableView& table, ui::IndexPath indexPath)
-{
-    auto cell = table.dequeueReusableCell(std::string(resultCellIdentifier), indexPath);
-    auto index = static_cast<std::size_t>(indexPath.row());
-    if (!cell || index >= m_results.size())
-        return cell;
-    auto const& result = m_results[index];
-    cell->textLabel()->setText(result.article->headline());
-    cell->textLabel()->setNumberOfLines(2);
-    cell->detailTextLabel()->setText(result.section ? result.section->title() : std::string());
-    return cell;
-}
-
-void HVQiPadSearchContainerViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath)
-{
-    table.deselectRowAtIndexPath(indexPath, true);
-    selectResultAtIndex(static_cast<std::size_t>(indexPath.row()));
+    m_searchResultsScrollPosition = m_searchResultsController->tableView().contentOffset().y;
+    m_searchResultsController->handleKeyboardDismissedEvent();
+    if (auto d = delegate())
+        d->presentArticleFromSearchController(article, section, *this);
 }

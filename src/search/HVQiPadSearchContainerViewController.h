@@ -1,18 +1,19 @@
 #pragma once
 
-#include "platform/core/NotificationCenter.h"
+#include "search/HVQSearchResultsTableViewController.h"
+
 #include "platform/ui/SearchBar.h"
-#include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
 class HVQArticle;
 class HVQSection;
 class HVQiPadSearchContainerViewController;
-class HVQiPhoneSearchArticleFailedDownloadView;
+
+inline constexpr std::string_view HVQViewControllerDidAppearNotificationName = "HVQViewControllerDidAppearNotification";
 
 class HVQiPadSearchContainerViewControllerDelegate {
 public:
@@ -22,22 +23,16 @@ public:
         = 0;
 };
 
-// The tablet's search screen: a search bar over a table of the articles
-// whose headline holds the query. A picked result is fetched afresh by the
-// search manager and handed to the delegate; the screen keeps its results
-// and scroll position for the reader's return.
+// The tablet's search screen, shown in a popover: a search bar over the
+// results list, whose helper searches the device as the reader types and
+// the publisher's site after a pause. A picked result goes to the delegate
+// with the results as its section; the list keeps its place for the
+// reader's return.
 class HVQiPadSearchContainerViewController : public ui::ViewController,
-                                             public ui::SearchBarDelegate,
-                                             public ui::TableViewDataSource,
-                                             public ui::TableViewDelegate {
+                                             public HVQSearchResultsTableViewControllerDelegate,
+                                             public ui::SearchControllerDelegate,
+                                             public ui::SearchBarDelegate {
 public:
-    struct Result {
-        std::shared_ptr<HVQArticle> article;
-        std::shared_ptr<HVQSection> section;
-    };
-    // A longer list is cut: the reader refines the query instead.
-    static constexpr std::size_t maximumResults = 50;
-
     HVQiPadSearchContainerViewController();
     ~HVQiPadSearchContainerViewController() override;
     std::string className() const override { return "HVQiPadSearchContainerViewController"; }
@@ -48,40 +43,35 @@ public:
         m_delegate = std::move(delegate);
     }
 
-    std::shared_ptr<ui::SearchBar> const& searchBar() const { return m_searchBar; }
-    std::shared_ptr<ui::TableView> const& tableView() const { return m_tableView; }
-    std::vector<Result> const& results() const { return m_results; }
-    std::string const& query() const { return m_query; }
-    // The article being fetched, until the search manager answers.
-    std::shared_ptr<HVQArticle> const& pendingArticle() const { return m_pending.article; }
-    std::shared_ptr<HVQiPhoneSearchArticleFailedDownloadView> const& failedDownloadView() const { return m_failedView; }
+    std::shared_ptr<HVQSearchResultsTableViewController> const& searchResultsController() const
+    {
+        return m_searchResultsController;
+    }
+    std::shared_ptr<ui::SearchController> const& searchController() const { return m_searchController; }
+    std::shared_ptr<ui::SearchBar> searchBar() const;
+    std::shared_ptr<ui::View> const& tableViewTopSeparator() const { return m_tableViewTopSeparator; }
+    std::shared_ptr<ui::Label> const& footerLabel() const { return m_footerLabel; }
+    double searchResultsScrollPosition() const { return m_searchResultsScrollPosition; }
 
-    // Searches the loaded sections' headlines, each article once.
+    // Types the query into the bar, as the reader would.
     void search(std::string const& query);
-    void selectResultAtIndex(std::size_t index);
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     void viewWillLayoutSubviews() override;
 
-    void searchBarSearchButtonClicked(ui::SearchBar& bar) override;
+    void didSelectSearchArticle(
+        std::shared_ptr<HVQArticle> const& article, std::shared_ptr<HVQSection> const& section) override;
+    void didPresentSearchController(ui::SearchController&) override;
     void searchBarTextDidChange(ui::SearchBar& bar, std::string const& text) override;
-
-    long numberOfRowsInSection(ui::TableView&, long section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&, ui::IndexPath) override;
-    void didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) override;
+    void searchBarCancelButtonClicked(ui::SearchBar& bar) override;
 
 private:
-    void articleDownloaded(core::Notification const& notification);
-    void articleNotFound(core::Notification const& notification);
-    void showFailedDownload();
-    void hideFailedDownload();
-
     std::weak_ptr<HVQiPadSearchContainerViewControllerDelegate> m_delegate;
-    std::shared_ptr<ui::SearchBar> m_searchBar;
-    std::shared_ptr<ui::TableView> m_tableView;
-    std::shared_ptr<HVQiPhoneSearchArticleFailedDownloadView> m_failedView;
-    std::string m_query;
-    std::vector<Result> m_results;
-    Result m_pending;
-    std::vector<core::ObserverToken> m_observers;
+    std::shared_ptr<HVQSearchResultsTableViewController> m_searchResultsController;
+    std::shared_ptr<ui::SearchController> m_searchController;
+    std::shared_ptr<ui::View> m_backgroundView;
+    std::shared_ptr<ui::View> m_tableViewTopSeparator;
+    std::shared_ptr<ui::Label> m_footerLabel;
+    double m_searchResultsScrollPosition = 0;
 };

@@ -1,11 +1,14 @@
 #include "search/HVQiPhoneSearchArticleFailedDownloadView.h"
 
+#include "foundation/ColorAdditions.h"
+#include "fronts/lists/HVQSectionFrontGroup.h"
+
+#include "platform/core/Bundle.h"
 #include "platform/core/Make.h"
 #include "platform/text/Font.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-
-#include <cmath>
+#include "platform/ui/Layer.h"
 
 HVQiPhoneSearchArticleFailedDownloadView::HVQiPhoneSearchArticleFailedDownloadView(gfx::Rect frame)
     : ui::View(frame)
@@ -19,11 +22,17 @@ void HVQiPhoneSearchArticleFailedDownloadView::didInit()
     m_messageLabel->setFont(text::Font::systemFont(17));
     m_messageLabel->setTextAlignment(text::TextAlignment::Center);
     m_messageLabel->setNumberOfLines(0);
-    m_messageLabel->setText("This article could not be downloaded.");
+    m_messageLabel->setTextColor(hvqcolor::gray128Color());
+    m_messageLabel->setText(core::Bundle::main().localizedString("This article is only available on ")
+        + HVQSectionFrontGroup::websiteName());
     addSubview(m_messageLabel);
+    // A bordered button, as wide as the text.
     m_button = core::make<ui::Button>(gfx::Rect { 0, 0, 200, 44 });
-    m_button->setTitle("Open Article", 0);
+    m_button->setTitle(core::Bundle::main().localizedString("Open Article"), 0);
     m_button->setTitleColor(gfx::Color::rgba255(0, 122, 255), 0);
+    m_button->layer().setBorderWidth(1);
+    m_button->layer().setBorderColor(gfx::Color::rgba255(0, 122, 255));
+    m_button->layer().setCornerRadius(4);
     std::weak_ptr<HVQiPhoneSearchArticleFailedDownloadView> weak
         = std::static_pointer_cast<HVQiPhoneSearchArticleFailedDownloadView>(shared_from_this());
     m_button->addTarget(
@@ -35,11 +44,22 @@ void HVQiPhoneSearchArticleFailedDownloadView::didInit()
     addSubview(m_button);
 }
 
-void HVQiPhoneSearchArticleFailedDownloadView::layoutSubviews()
+gfx::Size HVQiPhoneSearchArticleFailedDownloadView::layoutForSize(gfx::Size size, bool commitLayout)
 {
-    auto b = bounds();
-    auto size = m_messageLabel->sizeThatFits({ b.width() - 40, b.height() });
-    double top = std::floor((b.height() - size.height - 60) / 2);
-    m_messageLabel->setFrame({ 20, top, b.width() - 40, size.height });
-    m_button->setFrame({ std::floor((b.width() - 200) / 2), top + size.height + 16, 200, 44 });
+    constexpr double margin = 16;
+    double const textWidth = size.width - 2 * margin;
+    double const labelHeight = m_messageLabel->sizeThatFits({ textWidth, size.height }).height;
+    double const buttonTop = labelHeight + margin;
+    if (commitLayout) {
+        m_messageLabel->setFrame({ margin, 0, textWidth, labelHeight });
+        m_button->setFrame({ margin, buttonTop, textWidth, 44 });
+    }
+    return { size.width, buttonTop + 44 };
 }
+
+gfx::Size HVQiPhoneSearchArticleFailedDownloadView::sizeThatFits(gfx::Size size) const
+{
+    return const_cast<HVQiPhoneSearchArticleFailedDownloadView*>(this)->layoutForSize(size, false);
+}
+
+void HVQiPhoneSearchArticleFailedDownloadView::layoutSubviews() { layoutForSize(bounds().size, true); }

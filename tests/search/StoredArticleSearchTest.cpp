@@ -51,7 +51,7 @@ TEST_F(StoredArticleSearchTest, AnArticleOfAStoredSectionOpensFromTheStoreWhenTh
         auto result = std::make_shared<HVQArticle>();
         result->setUrl(article->url());
         result->setHeadline(article->headline());
-        HVQSearchManager::sharedSearchManager().downloadContentForArticle(result);
+        HVQSearchManager::sharedSearchManager()->downloadContentForArticle(result);
         ++asked;
     }
     ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return found + missing == asked; }, 60, 30));

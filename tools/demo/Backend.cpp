@@ -4,6 +4,7 @@
 #include "demo/CommentsService.h"
 #include "demo/Gzip.h"
 #include "demo/JsonText.h"
+#include "demo/SiteSearch.h"
 #include "network/HVQServiceProtocol.h"
 
 #include "platform/core/Clock.h"
@@ -12,6 +13,8 @@
 #include "platform/core/PercentEncoding.h"
 
 #include <httplib.h>
+
+#include "demo/SiteSearch.h"
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -211,6 +214,7 @@ struct Backend::Impl {
     std::size_t imageBytes = 0;
 
     ABService abService;
+    SiteSearch siteSearch;
 
     EVP_PKEY* publicKey = nullptr;
     std::unique_ptr<AccountService> accounts;
@@ -726,6 +730,8 @@ struct Backend::Impl {
         } else if (p == CommentsService::metadataPath && comments) {
             auto file = comments->metadataFile();
             answer = Answer { file.status, std::move(file.body), "application/json", {}, false };
+        } else if (auto found = siteSearch.answer(currentContent(), p, req.params)) {
+            answer = Answer { found->status, std::move(found->body), "application/json", {}, false };
         } else {
             answer = otherAnswer(req);
         }

@@ -1,4 +1,6 @@
-#include "fronts/HVQTextKitLabelHostView.h"
+#include "fronts/lists/HVQTextKitLabelHostView.h"
+
+#include <algorithm>
 
 HVQTextKitLabelHostView::HVQTextKitLabelHostView() { setContentMode(ui::ContentMode::Redraw); }
 
@@ -26,7 +28,18 @@ void HVQTextKitLabelHostView::boundsSizeDidChange(gfx::Size) { setNeedsDisplay()
 
 void HVQTextKitLabelHostView::drawRect(gfx::Rect, gfx::Canvas& canvas)
 {
-    m_label.setBounds({ 0, 0, bounds().width(), bounds().height() });
+    // The measured height ends a negative line spacing above the last line's
+    // full height; the container gets that back, or the last line would not
+    // fit in it and the one before would end in an ellipsis.
+    double slack = 0;
+    if (auto const& text = m_label.attributedText()) {
+        text->enumerateAttribute(text::attr::ParagraphStyle, { 0, text->length() },
+            [&](text::AttributeValue const* value, core::Range, bool&) {
+                if (auto style = value ? value->paragraphStyle() : nullptr)
+                    slack = std::max(slack, -style->lineSpacing());
+            });
+    }
+    m_label.setBounds({ 0, 0, bounds().width(), bounds().height() + slack });
     m_label.drawRect(canvas);
 }
 
