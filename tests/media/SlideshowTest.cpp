@@ -251,6 +251,7 @@ TEST_F(SlideshowTest, PhonePagesZoomNoFurtherThanTheirPixelsAndNeverCloseByPinch
     ui::testing::HarnessOptions options;
     options.idiom = ui::UserInterfaceIdiom::Phone;
     options.orientation = ui::InterfaceOrientation::Portrait;
+    options.screenSize = gfx::Size { 375, 667 };
     ui::testing::Harness phone(options);
     auto item = image("http://127.0.0.1:9/phone.png", 640, 1136);
     download(*item, gfx::Color::rgba(0.3, 0.5, 0.7));
