@@ -34,7 +34,9 @@ void HVQPhotoTransitionAnimator::animateTransition(ui::ViewControllerContextTran
     auto* toController = context.viewControllerForKey(ui::TransitionKey::To);
     auto* to = context.viewForKey(ui::TransitionKey::To);
     auto* from = context.viewForKey(ui::TransitionKey::From);
-    if (to) {
+    // The presenter stays where it is under a custom presentation: only the
+    // viewer's own view joins the container.
+    if (to && !dismissing) {
         to->setFrame(context.finalFrameForViewController(toController));
         if (to->superview() != &container)
             container.addSubview(std::static_pointer_cast<ui::View>(to->shared_from_this()));
