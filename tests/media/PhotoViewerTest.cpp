@@ -14,6 +14,7 @@
 #include "platform/text/Attributes.h"
 #include "platform/text/Font.h"
 #include "platform/ui/AnimatedImageView.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
@@ -340,4 +341,40 @@ TEST_F(PhotoViewerTest, TheOwnersDismissalPostsButTellsTheDelegateNothing)
     EXPECT_FALSE(root->presentedViewController());
     EXPECT_EQ(posted, (std::vector<std::string> { "will", "did" }));
     EXPECT_TRUE(recorder.calls.empty());
+}
+
+TEST_F(PhotoViewerTest, WithAReferenceViewThePhotoZoomsFromItAndBack)
+{
+    struct Reference : HVQPhotosViewControllerDelegate {
+        std::shared_ptr<ui::View> view;
+        std::shared_ptr<ui::View> referenceViewForPhoto(HVQPhotosViewController&, HVQPhoto&) override { return view; }
+    } reference;
+    auto thumbnail = core::make<ui::ImageView>(gfx::Image::filled({ 120, 90 }, gfx::Color::rgba(0.8, 0.2, 0.2), 2));
+    thumbnail->setFrame({ 20, 100, 60, 45 });
+    h.window().setRootViewController(root);
+    root->view()->addSubview(thumbnail);
+    reference.view = thumbnail;
+    auto delegate = std::shared_ptr<Reference>(&reference, [](Reference*) {});
+    auto a = photo(750, 500, gfx::Color::rgba(0.8, 0.2, 0.2));
+    auto viewer = present({ a }, nullptr, delegate);
+    EXPECT_EQ(root->presentedViewController(), viewer);
+    EXPECT_EQ(thumbnail->alpha(), 1) << "the zoom gives the views back their alpha";
+    auto& page = viewer->currentPhotoViewController()->scalingImageView()->imageView();
+    EXPECT_EQ(page.alpha(), 1);
+    EXPECT_EQ(viewer->transitionController()->animator()->transitionDuration(nullptr), 0.5);
+
+    viewer->doneButtonTapped();
+    h.advance(1);
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_EQ(thumbnail->alpha(), 1);
+    EXPECT_TRUE(thumbnail->window()) << "the presenter's views stay in the window";
+    // No copies are left behind in the window.
+    std::size_t views = 0;
+    std::function<void(ui::View&)> count = [&](ui::View& v) {
+        ++views;
+        for (auto const& s : v.subviews())
+            count(*s);
+    };
+    count(h.window());
+    EXPECT_LT(views, 10u);
 }
