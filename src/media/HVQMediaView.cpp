@@ -1,4 +1,5 @@
 #include "media/HVQMediaView.h"
+#include "media/HVQZoomableImageViewController.h"
 
 #include "media/HVQImageMediaView.h"
 #include "media/HVQInteractiveMediaView.h"
@@ -36,6 +37,7 @@
 #include "platform/text/Attributes.h"
 #include "platform/text/CoreText.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/AnimatedImageView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
@@ -340,7 +342,7 @@ void HVQMediaView::didInit()
     m_imageContainerView->setClipsToBounds(true);
     m_imageContainerView->setBackgroundColor(gfx::Color::white(0.96));
     addSubview(m_imageContainerView);
-    m_imageView = core::make<ui::ImageView>();
+    m_imageView = core::make<ui::AnimatedImageView>();
     m_imageView->setContentMode(ui::ContentMode::ScaleAspectFill);
     m_imageView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     m_imageContainerView->addSubview(m_imageView);
@@ -728,27 +730,13 @@ void HVQMediaView::resizeAndDisplayImage()
     auto& cache = HVQImageCache::sharedImageCache();
 
     if (displayed->isAnimatedGIF()) {
-        auto animated = cache.cachedAnimatedImageForFilePath(path);
-        if (!animated) {
-            if (auto data = displayed->imageData()) {
-                if (auto decoded
-                    = gfx::Image::decode(std::string_view(reinterpret_cast<char const*>(data->data()), data->size()),
-                        ui::Screen::main().scale())) {
-                    animated = std::make_shared<HVQAnimatedImage>(HVQAnimatedImage { *decoded });
-                    cache.cacheAnimatedImage(animated, path);
-                }
-            }
-        }
-        if (animated && animated->image) {
-            std::vector<std::shared_ptr<gfx::Image const>> frames;
-            for (auto const& frame : animated->image->frames())
-                frames.push_back(frame);
-            m_imageView->setImage(animated->image);
-            if (frames.size() > 1) {
-                m_imageView->setAnimationImages(std::move(frames));
-                m_imageView->startAnimating();
-            }
-        }
+        // Every frame for its own delay, as often as the file loops.
+        auto picture = decodedPictureForImage(*displayed);
+        if (auto* animatedView = dynamic_cast<ui::AnimatedImageView*>(m_imageView.get());
+            animatedView && picture.animatedImage)
+            animatedView->setAnimatedImage(picture.animatedImage);
+        else if (picture.image)
+            m_imageView->setImage(picture.image);
         displayLoadingState(false);
         return;
     }

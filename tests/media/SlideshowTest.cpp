@@ -5,6 +5,7 @@
 
 #include "analytics/HVQAnalytics.h"
 #include "media/HVQImageCaptionView.h"
+#include "media/HVQMediaView.h"
 #include "media/HVQSlideshowImageViewController.h"
 #include "media/HVQZoomableImageViewController.h"
 #include "model/HVQSection.h"
@@ -251,6 +252,7 @@ TEST_F(SlideshowTest, PhonePagesZoomNoFurtherThanTheirPixelsAndNeverCloseByPinch
     ui::testing::HarnessOptions options;
     options.idiom = ui::UserInterfaceIdiom::Phone;
     options.orientation = ui::InterfaceOrientation::Portrait;
+    options.screenSize = gfx::Size { 375, 667 };
     ui::testing::Harness phone(options);
     auto item = image("http://127.0.0.1:9/phone.png", 640, 1136);
     download(*item, gfx::Color::rgba(0.3, 0.5, 0.7));
@@ -491,4 +493,27 @@ TEST_F(SlideshowTest, CaptionLinksGoToTheAppAndShareOpensAndClosesItsPopover)
     controller->actionButtonTapped();
     harness.advance(1);
     EXPECT_FALSE(controller->sharePopoverController()->isPopoverVisible()) << "a second tap closes it";
+}
+
+// --- Media views
+
+TEST_F(SlideshowTest, AnimatedGIFMediaViewsPlayEachFrameForItsOwnDelay)
+{
+    auto gif = hvq::testing::writeAnimatedGIF(80, 40, { { { 255, 0, 0 }, 50 }, { { 0, 0, 255 }, 10 } }, 0);
+    auto item = image("http://127.0.0.1:9/media.gif", 80, 40);
+    ASSERT_TRUE(HVQMediaLoader::sharedLoader()->saveDataToFile(
+        std::string_view(reinterpret_cast<char const*>(gif.data()), gif.size()), item->url()));
+    auto view = HVQMediaView::mediaViewWithMultimedia(item, { 0, 0, 400, 0 }, 1);
+    harness.window().addSubview(view);
+    harness.runUntil([&] { return view->imageView()->image() != nullptr; });
+    auto* animated = dynamic_cast<ui::AnimatedImageView*>(view->imageView().get());
+    ASSERT_TRUE(animated);
+    ASSERT_TRUE(animated->animatedImage());
+    EXPECT_EQ(animated->currentFrameIndex(), 0u);
+    harness.advance(0.3);
+    EXPECT_EQ(animated->currentFrameIndex(), 0u) << "the first frame asks for half a second";
+    harness.advance(0.25);
+    EXPECT_EQ(animated->currentFrameIndex(), 1u);
+    harness.advance(0.1);
+    EXPECT_EQ(animated->currentFrameIndex(), 0u);
 }

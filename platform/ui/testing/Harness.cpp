@@ -77,6 +77,8 @@ Harness::Harness(HarnessOptions options)
     core::Locale::setCurrentForTesting(core::Locale(m_options.locale));
 
     Screen::main().setScale(m_options.scale);
+    if (m_options.screenSize)
+        Screen::main().setFixedSize(*m_options.screenSize);
     Screen::main().setInterfaceOrientation(m_options.orientation);
     Device::current().setUserInterfaceIdiom(m_options.idiom);
     Device::current().setOrientation(deviceOrientationFor(m_options.orientation));

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct HarnessOptions {
     InterfaceOrientation orientation = InterfaceOrientation::LandscapeLeft;
     UserInterfaceIdiom idiom = UserInterfaceIdiom::Pad;
     double scale = 2;
+    // The screen's upright size in points; none keeps the tablet's.
+    std::optional<gfx::Size> screenSize;
     AnimationMode animationMode = AnimationMode::Immediate;
     // 2016-03-05 12:00 in New York.
     double startTime = 1457197200;
