@@ -2,6 +2,7 @@
 
 #include "config/HVQNewsRouter.h"
 #include "config/HVQRouter.h"
+#include "network/HVQImageResponseDeserializer.h"
 #include "network/HVQJSONResponseDeserializer.h"
 #include "network/HVQNetworkClient.h"
 #include "network/HVQNetworkReachability.h"
@@ -379,5 +380,26 @@ void HVQTamselProvider::fetchVideoForVideoRequest(HVQVideoRequest const& request
             if (video)
                 HVQVideoCache::appVideoCache().cacheVideo(video, request);
             core::RunLoop::main().post([completion, video] { completion(video, std::nullopt); });
+        });
+}
+
+void HVQTamselImageFetcher::requestImageFromURLPath(
+    std::string const& path, std::function<void(std::shared_ptr<gfx::Image>)> completion)
+{
+    if (!completion)
+        return;
+    auto origin = HVQTamselProvider::imageOrigin(m_environment);
+    auto item = origin && m_networkClient
+        ? HVQJSONRequestItemSerializer::serializer()->requestItemWithMethod("GET", *origin + "/" + path, core::Value())
+        : core::Result<std::shared_ptr<HVQNetworkRequestItem>>(core::Error("HVQTamselAPI", 0, "Invalid request."));
+    if (!item || !item.value()) {
+        core::RunLoop::main().post([completion] { completion(nullptr); });
+        return;
+    }
+    item.value()->setResponseDeserializer(HVQImageResponseDeserializer::deserializer());
+    m_networkClient->enqueueRequest(
+        item.value(), [completion](std::shared_ptr<HVQNetworkResponse const> const& response) {
+            auto image = response && !response->error() ? response->responseImage() : nullptr;
+            core::RunLoop::main().post([completion, image] { completion(image); });
         });
 }

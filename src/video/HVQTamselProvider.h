@@ -15,6 +15,10 @@
 
 class HVQNetworkClient;
 
+namespace gfx {
+class Image;
+}
+
 // The id and environment (0 production, 1 staging) of a video-service fetch.
 class HVQVideoRequest {
 public:
@@ -128,4 +132,20 @@ public:
 
 private:
     std::shared_ptr<HVQNetworkClient> m_networkClient;
+};
+
+// Loads stills from the service's image host.
+class HVQTamselImageFetcher {
+public:
+    explicit HVQTamselImageFetcher(std::shared_ptr<HVQNetworkClient> networkClient, std::uint64_t environment = 0)
+        : m_networkClient(std::move(networkClient))
+        , m_environment(environment)
+    {
+    }
+    // The completion gets the image, or none on any failure, on the main queue.
+    void requestImageFromURLPath(std::string const& path, std::function<void(std::shared_ptr<gfx::Image>)> completion);
+
+private:
+    std::shared_ptr<HVQNetworkClient> m_networkClient;
+    std::uint64_t m_environment;
 };

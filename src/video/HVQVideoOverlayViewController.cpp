@@ -55,7 +55,9 @@ void HVQVideoOverlayViewController::loadView()
         root->addSubview(b);
         return b;
     };
-    m_playPause = button("▶", HVQVideoOverlayTapActionPlay);
+    m_playPause = button("Play", HVQVideoOverlayTapActionPlay);
+    m_playPause->setBackgroundColor(gfx::Color { 0, 0, 0, 0.55 });
+    m_playPause->layer().setCornerRadius(30);
     m_rewind = button("⏮", HVQVideoOverlayTapActionRewind);
     m_forward = button("⏭", HVQVideoOverlayTapActionForward);
     m_fullScreen = button("⤢", HVQVideoOverlayTapActionFullScreen);
@@ -123,7 +125,7 @@ void HVQVideoOverlayViewController::viewWillLayoutSubviews()
     m_title->setFrame({ 52, 0, w - 160, 44 });
     m_share->setFrame({ w - 104, 0, 56, 44 });
     m_fullScreen->setFrame({ w - 48, h - 44, 44, 44 });
-    m_playPause->setFrame({ w / 2 - 30, h / 2 - 30, 60, 60 });
+    m_playPause->setFrame({ w / 2 - 36, h / 2 - 30, 72, 60 });
     m_rewind->setFrame({ w / 2 - 100, h / 2 - 22, 44, 44 });
     m_forward->setFrame({ w / 2 + 56, h / 2 - 22, 44, 44 });
     double right = m_fullScreen->isHidden() ? w - 4 : w - 52;
@@ -166,7 +168,7 @@ void HVQVideoOverlayViewController::setPlaybackStatus(int status)
         return;
     bool content = status == HVQVideoPlaybackStatusContentPlay || status == HVQVideoPlaybackStatusContentPause;
     m_playPause->setTitle(
-        status == HVQVideoPlaybackStatusContentPlay || status == HVQVideoPlaybackStatusAdPlay ? "❚❚" : "▶", 0);
+        status == HVQVideoPlaybackStatusContentPlay || status == HVQVideoPlaybackStatusAdPlay ? "Pause" : "Play", 0);
     m_playPause->setHidden(
         m_hidden || status == HVQVideoPlaybackStatusLoading || status == HVQVideoPlaybackStatusUnknown);
     m_contentPlayback->setHidden(m_hidden || !content || !m_showContentPlayback);

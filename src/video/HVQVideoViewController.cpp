@@ -155,18 +155,30 @@ void HVQVideoViewController::setupPosterView()
     bool haveDuration = asset->duration() > 0;
     if (haveDuration)
         poster->setDurationText(HVQVideoAdDurationFormatter().stringWithTimeInterval(asset->duration()), false);
-    if (haveDuration)
+    // An owner that gave the still (updatePosterImage) and a known length costs no request.
+    bool wantsImage = !poster->posterImage();
+    if (haveDuration && !wantsImage)
         return;
     std::weak_ptr<HVQVideoViewController> weak = self();
     HVQTamselProvider(m_networkClient)
         .fetchVideoForVideoRequest(HVQVideoRequest(asset->videoID(), m_videoEnvironment),
-            [weak](std::shared_ptr<HVQVideo const> video, std::optional<core::Error> error) {
+            [weak, haveDuration, wantsImage](std::shared_ptr<HVQVideo const> video, std::optional<core::Error> error) {
                 auto player = weak.lock();
                 if (!player || !video || error)
                     return;
-                if (auto text = video->timeDisplayString())
+                if (auto text = video->timeDisplayString(); text && !haveDuration)
                     player->posterView()->setDurationText(*text, true);
                 player->posterView()->setGeometry(video->geometry);
+                auto const* format = bestFormatFromVideo(*video);
+                if (!wantsImage || !format || format->thumbnailURLString.empty())
+                    return;
+                HVQTamselImageFetcher(player->m_networkClient, player->m_videoEnvironment)
+                    .requestImageFromURLPath(format->thumbnailURLString, [weak](std::shared_ptr<gfx::Image> image) {
+                        auto target = weak.lock();
+                        // A still the owner gave meanwhile stays.
+                        if (target && image && !target->posterView()->posterImage())
+                            target->posterView()->setPosterImage(image, true);
+                    });
             });
 }
 

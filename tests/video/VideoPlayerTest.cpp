@@ -114,7 +114,10 @@ TEST_F(VideoPlayerTest, aFrontVideoGoesFromThePosterThroughPlayingToCompletedAnd
     auto asset = video(videoIDs[0]);
     auto player = inlinePlayer({ asset });
     EXPECT_EQ(player->playerState(), HVQVideoPlayerStateInitialized);
-    ASSERT_TRUE(harness.runUntil([&] { return player->posterView()->durationText() == "0:04"; }));
+    // The running time and the still come from the service's document.
+    ASSERT_TRUE(harness.runUntil(
+        [&] { return player->posterView()->durationText() == "0:04" && player->posterView()->posterImage(); }));
+    harness.runUntilIdle();
     ASSERT_TRUE(harness.writePNG("video-player-poster"));
 
     std::vector<std::string> events;

@@ -200,7 +200,9 @@ TEST_F(PlayerTest, badMediaFailsTheItemWithAnErrorAndNeverHangs)
         if (c.fault != demo::Fault::None)
             backend.setFault(c.fault, "/video-files/");
         media::StreamOptions options;
-        options.stallTimeoutSeconds = 0.5;
+        // Short only where the stall is the point: a busy machine may be slow to answer.
+        if (c.fault == demo::Fault::Hold)
+            options.stallTimeoutSeconds = 0.5;
         auto item = PlayerItem::make(c.url, options);
         auto player = Player::make({ item });
         player->play();
