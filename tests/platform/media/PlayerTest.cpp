@@ -214,4 +214,54 @@ TEST_F(PlayerTest, badMediaFailsTheItemWithAnErrorAndNeverHangs)
     }
 }
 
+TEST_F(PlayerTest, theSoundReachesTheOutputInStepWithThePictureAtTheVolumeSet)
+{
+    // Where the window's SDL output would take it: a recording of what came.
+    struct Recorder : media::AudioOutput {
+        std::vector<std::int16_t> samples;
+        float volume = -1;
+        int flushes = 0;
+        void play(std::span<std::int16_t const> chunk, float v) override
+        {
+            samples.insert(samples.end(), chunk.begin(), chunk.end());
+            volume = v;
+        }
+        void flush() override { ++flushes; }
+    };
+    auto recorder = std::make_shared<Recorder>();
+    media::setAudioOutput(recorder);
+    auto item = PlayerItem::make(url("low.mp4"));
+    auto player = Player::make({ item });
+    player->setVolume(0.5f);
+    player->play();
+    ASSERT_TRUE(runUntil([&] { return now(*player) >= 2.0; }));
+    player->pause();
+    media::setAudioOutput(nullptr);
+    EXPECT_EQ(recorder->volume, 0.5f);
+    EXPECT_GE(recorder->flushes, 1) << "a pause drops what is queued";
+    // Stereo at 44.1 kHz, handed out a little ahead of the picture.
+    double seconds = double(recorder->samples.size()) / 2 / 44100;
+    EXPECT_NEAR(seconds, now(*player), 0.12);
+    int crossings = 0;
+    double sumSquares = 0;
+    for (std::size_t i = 2; i < recorder->samples.size(); i += 2) {
+        sumSquares += double(recorder->samples[i]) * recorder->samples[i];
+        if ((recorder->samples[i] < 0) != (recorder->samples[i - 2] < 0))
+            ++crossings;
+    }
+    EXPECT_NEAR(crossings / 2.0 / seconds, demo::clip::toneHz, 15);
+    EXPECT_NEAR(std::sqrt(sumSquares / (double(recorder->samples.size()) / 2)), 0.3 * 32767 / std::sqrt(2.0), 800);
+
+    // Muted, nothing goes out.
+    auto muted = std::make_shared<Recorder>();
+    media::setAudioOutput(muted);
+    auto second = PlayerItem::make(url("low.mp4"));
+    auto quiet = Player::make({ second });
+    quiet->setMuted(true);
+    quiet->play();
+    ASSERT_TRUE(runUntil([&] { return now(*quiet) >= 1.0; }));
+    media::setAudioOutput(nullptr);
+    EXPECT_TRUE(muted->samples.empty());
+}
+
 }
