@@ -209,7 +209,12 @@ void HVQVideoViewController::showVideoPlayer()
     }
     if (posterViewIsVisible())
         view()->bringSubviewToFront(m_poster.get());
-    overlay->showFullScreenControl(m_style == HVQVideoPlayerStyleInline);
+    bool counterpart = controllerIsFullScreenModeForInlinePlayer();
+    overlay->showFullScreenControl(m_style == HVQVideoPlayerStyleInline || counterpart);
+    if (m_style == HVQVideoPlayerStyleInline || counterpart)
+        overlay->setIsInFullScreen(counterpart);
+    m_surface->setVideoGravity(m_style == HVQVideoPlayerStyleFullScreen ? media::VideoGravity::ResizeAspect
+                                                                        : media::VideoGravity::ResizeAspectFill);
     overlay->showControls(true, true);
 }
 
@@ -585,7 +590,99 @@ void HVQVideoViewController::contentItemDidFinish(media::PlayerItem& item, bool 
 void HVQVideoViewController::dismissCurrentAssetFollowingPlaybackCompletion(bool completed)
 {
     removeAllObservers();
-    transitionToState(completed ? HVQVideoPlayerStateCompleted : HVQVideoPlayerStateStopped);
+    int target = completed ? HVQVideoPlayerStateCompleted : HVQVideoPlayerStateStopped;
+    if (controllerIsFullScreenModeForInlinePlayer())
+        exitFullScreenModeAnimated(true, target);
+    else
+        transitionToState(target);
+}
+
+// MARK: - Full screen
+
+bool HVQVideoViewController::isPresentingFullScreenVideoViewController() const
+{
+    // The screen that holds this player presents it on this player's behalf.
+    auto presented = m_fullScreenCounterpart.lock();
+    return presented && presented->presentingViewController() && presented->m_inlinePlayer.lock().get() == this;
+}
+
+void HVQVideoViewController::enterFullScreenModeAnimated(bool animated, int state)
+{
+    if (controllerIsFullScreenModeForInlinePlayer())
+        return;
+    auto counterpart = core::make<HVQVideoViewController>(m_assets, m_context, m_origin, m_networkClient);
+    counterpart->m_style = HVQVideoPlayerStyleFullScreen;
+    counterpart->m_inlinePlayer = self();
+    counterpart->m_stateAfterTransitioning = state;
+    counterpart->m_current = m_current;
+    counterpart->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+    m_fullScreenCounterpart = counterpart;
+    // The inline player holds the time; the counterpart takes everything over once shown.
+    transitionToState(HVQVideoPlayerStateTransitioning);
+    core::NotificationCenter::defaultCenter().post(
+        HVQVideoViewControllerPlaybackEnteredFullscreenNotification, currentVideoAsset().get());
+    std::weak_ptr<HVQVideoViewController> weakSelf = self();
+    std::weak_ptr<HVQVideoViewController> weakCounterpart = counterpart;
+    presentViewController(counterpart, animated, [weakSelf, weakCounterpart] {
+        auto inlinePlayer = weakSelf.lock();
+        auto full = weakCounterpart.lock();
+        if (inlinePlayer && full)
+            inlinePlayer->transferViewsAndPropertiesToViewController(*full);
+    });
+}
+
+void HVQVideoViewController::exitFullScreenModeAnimated(bool animated, int state)
+{
+    auto inlinePlayer = m_inlinePlayer.lock();
+    if (!inlinePlayer || m_style != HVQVideoPlayerStyleFullScreen)
+        return;
+    inlinePlayer->m_stateAfterTransitioning = state;
+    transitionToState(HVQVideoPlayerStateTransitioning);
+    // Handed back before the dismissal starts, so nothing of the counterpart
+    // outlives it; the inline player then shows the video in its place.
+    transferViewsAndPropertiesToViewController(*inlinePlayer);
+    dismissViewController(animated);
+}
+
+void HVQVideoViewController::transferViewsAndPropertiesToViewController(HVQVideoViewController& target)
+{
+    target.loadViewIfNeeded();
+    target.m_delegate = m_delegate;
+    target.transitionToState(HVQVideoPlayerStateTransitioning);
+    target.m_pauseTime = m_pauseTime;
+    target.m_adType = m_adType;
+    target.m_videoSource = m_videoSource;
+    target.m_videoEnvironment = m_videoEnvironment;
+    target.m_minimumPlaybackTimeForRewind = m_minimumPlaybackTimeForRewind;
+    target.m_displayEndSlate = m_displayEndSlate;
+
+    removeObserverForController();
+    removeAllObservers();
+    if (m_surface)
+        m_surface->removeFromSuperview();
+    if (m_overlay && m_overlay->parentViewController() == this) {
+        m_overlay->willMoveToParentViewController(nullptr);
+        m_overlay->view()->removeFromSuperview();
+        m_overlay->removeFromParentViewController();
+    }
+    target.m_surface = std::move(m_surface);
+    target.m_overlay = std::move(m_overlay);
+    if (target.m_overlay)
+        target.m_overlay->setDelegate(std::static_pointer_cast<HVQVideoOverlayViewControllerDelegate>(target.self()));
+    target.m_queuePlayer = std::move(m_queuePlayer);
+    target.m_items = std::move(m_items);
+    m_items.clear();
+    target.m_current = m_current;
+
+    target.addObserverForController();
+    if (target.m_queuePlayer) {
+        for (auto const& item : target.m_items)
+            target.observeItem(item);
+    }
+    if (auto const* content = target.currentContentItem())
+        target.videoOverlayViewController()->setTitle(content->videoName);
+    target.transitionToState(HVQVideoPlayerStateReady);
+    target.transitionToState(target.m_stateAfterTransitioning);
 }
 
 void HVQVideoViewController::concludeFinalAsset() { dismissCurrentAssetFollowingPlaybackCompletion(true); }
@@ -825,6 +922,12 @@ void HVQVideoViewController::videoOverlayViewControllerDidPerformTapAction(
                 m_queuePlayer->removeAllItems();
             playNextAsset();
         }
+        break;
+    case HVQVideoOverlayTapActionFullScreen:
+        if (controllerIsFullScreenModeForInlinePlayer())
+            exitFullScreenModeAnimated(true, m_state);
+        else
+            enterFullScreenModeAnimated(true, m_state);
         break;
     case HVQVideoOverlayTapActionDismiss:
         stopCurrentAsset();

@@ -147,6 +147,22 @@ public:
     void stopCurrentAsset();
     void concludeFinalAsset();
 
+    // Full screen: a counterpart of the full-screen style takes over this
+    // player's surface, overlay and queue player, and hands them back when
+    // it leaves, so the video goes on without loading again.
+    void enterFullScreenModeAnimated(bool animated, int state);
+    void exitFullScreenModeAnimated(bool animated, int state);
+    bool controllerIsFullScreenModeForInlinePlayer() const
+    {
+        return m_style == HVQVideoPlayerStyleFullScreen && !m_inlinePlayer.expired();
+    }
+    std::shared_ptr<HVQVideoViewController> inlineControllerPresentingFullScreenController() const
+    {
+        return m_inlinePlayer.lock();
+    }
+    bool isPresentingFullScreenVideoViewController() const;
+    void transferViewsAndPropertiesToViewController(HVQVideoViewController& target);
+
     std::shared_ptr<media::Player> const& queuePlayer() const { return m_queuePlayer; }
     std::shared_ptr<HVQVideoOverlayViewController> const& videoOverlayViewController();
     std::shared_ptr<HVQVideoPosterView> const& posterView();
@@ -237,4 +253,7 @@ private:
     std::uint64_t m_periodicObserver = 0;
     std::shared_ptr<core::Timer> m_autohideTimer;
     std::vector<core::ObserverToken> m_controllerObservers;
+    std::weak_ptr<HVQVideoViewController> m_inlinePlayer;
+    std::weak_ptr<HVQVideoViewController> m_fullScreenCounterpart;
+    int m_stateAfterTransitioning = HVQVideoPlayerStateUnknown;
 };

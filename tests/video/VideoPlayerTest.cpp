@@ -256,6 +256,72 @@ TEST_F(VideoPlayerTest, inlinePlayersPauseForTheAppAndForEachOtherAndSetTheirVol
     EXPECT_EQ(backend->requests().size(), requests);
 }
 
+TEST_F(VideoPlayerTest, fullScreenTakesOverTheSamePlayerAndHandsItBack)
+{
+    auto asset = video(videoIDs[0]);
+    auto player = inlinePlayer({ asset });
+    player->play();
+    ASSERT_TRUE(harness.runUntil([&] { return player->isPlaying() && shownFrame(*player) >= 10; }));
+    auto queue = player->queuePlayer();
+    auto documents = [&] {
+        auto all = backend->requests();
+        return std::count_if(
+            all.begin(), all.end(), [](auto const& r) { return r.path.rfind("/services/video/", 0) == 0; });
+    };
+    auto fetched = documents();
+    int entered = 0;
+    auto token = core::NotificationCenter::defaultCenter().addObserver(
+        HVQVideoViewControllerPlaybackEnteredFullscreenNotification, static_cast<HVQVideoAsset const*>(asset.get()),
+        [&](core::Notification const&) { ++entered; });
+
+    player->videoOverlayViewController()->fullScreenButton()->sendActionsForControlEvents(
+        ui::ControlEventTouchUpInside);
+    std::shared_ptr<HVQVideoViewController> full;
+    ASSERT_TRUE(harness.runUntil([&] {
+        full = std::dynamic_pointer_cast<HVQVideoViewController>(host->presentedViewController());
+        return full && full->isPlaying();
+    }));
+    EXPECT_EQ(entered, 1);
+    EXPECT_TRUE(player->isPresentingFullScreenVideoViewController());
+    EXPECT_EQ(player->playerState(), HVQVideoPlayerStateTransitioning);
+    EXPECT_EQ(full->queuePlayer(), queue) << "the same player goes on";
+    EXPECT_FALSE(player->queuePlayer());
+    EXPECT_EQ(full->view()->bounds().size, harness.window().bounds().size);
+    EXPECT_TRUE(full->videoOverlayViewController()->isInFullScreen());
+    double at = queue->currentTime().toSeconds();
+    ASSERT_TRUE(harness.runUntil([&] { return queue->currentTime().toSeconds() >= at + 0.5; }));
+    full->videoOverlayViewController()->showControls(true, false);
+    harness.runUntilIdle();
+    ASSERT_TRUE(harness.writePNG("video-player-full-screen"));
+
+    // Paused in full screen, back inline it is paused on the same frame.
+    full->videoOverlayViewController()->playPauseButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_EQ(full->playerState(), HVQVideoPlayerStatePaused);
+    double pausedAt = queue->currentTime().toSeconds();
+    full->videoOverlayViewController()->fullScreenButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    ASSERT_TRUE(harness.runUntil([&] { return !host->presentedViewController(); }));
+    EXPECT_EQ(player->playerState(), HVQVideoPlayerStatePaused);
+    EXPECT_EQ(player->queuePlayer(), queue);
+    EXPECT_DOUBLE_EQ(queue->currentTime().toSeconds(), pausedAt);
+    EXPECT_NEAR(shownFrame(*player), pausedAt * 25, 1.01) << "the paused picture";
+    EXPECT_FALSE(player->videoOverlayViewController()->isInFullScreen());
+    EXPECT_EQ(documents(), fetched) << "nothing loaded again";
+    harness.runUntilIdle();
+    ASSERT_TRUE(harness.writePNG("video-player-back-inline"));
+
+    // Dismissed in full screen, it comes back inline stopped, with its poster.
+    player->videoOverlayViewController()->fullScreenButton()->sendActionsForControlEvents(
+        ui::ControlEventTouchUpInside);
+    ASSERT_TRUE(harness.runUntil([&] {
+        full = std::dynamic_pointer_cast<HVQVideoViewController>(host->presentedViewController());
+        return full && full->playerState() == HVQVideoPlayerStatePaused;
+    }));
+    full->videoOverlayViewController()->dismissButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    ASSERT_TRUE(harness.runUntil([&] { return !host->presentedViewController(); }));
+    EXPECT_EQ(player->playerState(), HVQVideoPlayerStateStopped);
+    EXPECT_TRUE(player->posterViewIsVisible());
+}
+
 TEST_F(VideoPlayerTest, VisibleShareDrivesAutopauseAndVolume)
 {
     auto scrollHost = core::make<ui::ViewController>();
