@@ -378,6 +378,23 @@ TEST_F(VideoPlayerTest, aVideoThatCannotPlayShowsTheAlertAndStops)
     }
 }
 
+TEST_F(VideoPlayerTest, aLiveStreamPlaysWithoutALengthSoItsProgressStaysZero)
+{
+    struct Named : HVQNewsVideo {
+        std::string videoID() const override { return std::string(demo::liveVideoID); }
+    };
+    auto player = inlinePlayer({ std::make_shared<Named>() });
+    player->play();
+    ASSERT_TRUE(harness.runUntil([&] { return player->isPlaying() && shownFrame(*player) >= 0; }));
+    harness.advance(1);
+    auto overlay = player->videoOverlayViewController();
+    EXPECT_TRUE(player->queuePlayer()->currentItem()->duration().isIndefinite());
+    // A length that is not a number above 0 gives no progress, not NaN.
+    EXPECT_EQ(overlay->bufferingProgress(), 0);
+    EXPECT_EQ(overlay->playbackProgress(), 0);
+    EXPECT_EQ(overlay->trailingTimingText(), "--:--");
+}
+
 TEST_F(VideoPlayerTest, theIDIsOneEscapedPathSegmentOfTheServiceAddress)
 {
     struct Case {

@@ -40,7 +40,7 @@ namespace {
 
     bool knownID(ContentSet const& set, std::string_view id)
     {
-        return id == damagedVideoID || id == videoWithoutRenditionsID || videoAsset(set, id);
+        return id == damagedVideoID || id == videoWithoutRenditionsID || id == liveVideoID || videoAsset(set, id);
     }
 
     Value rendition(std::string const& url, int width, int height, std::string_view mime, std::string_view type)
@@ -56,7 +56,10 @@ namespace {
             return notFound(path, "no such video");
         std::string files = fmt::format("{}{}{}", set.baseURL, videoFilesPath, id);
         core::Array renditions;
-        if (id != videoWithoutRenditionsID) {
+        if (id == liveVideoID) {
+            renditions.push_back(rendition(
+                files + "/hls/live.m3u8", clip::lowWidth, clip::lowHeight, "application/vnd.apple.mpegurl", "hls"));
+        } else if (id != videoWithoutRenditionsID) {
             renditions.push_back(
                 rendition(files + "/low.mp4", clip::lowWidth, clip::lowHeight, "video/mp4", "video_240p_mp4"));
             renditions.push_back(
@@ -90,7 +93,8 @@ namespace {
                 Value::dictionary({ { "display_name",
                     asset ? std::string((*asset)["section"]["display_name"].stringView()) : "" } }) },
             { "keywords", Value::array({ Value("video") }) },
-            { "duration", std::int64_t(clip::seconds * 1000) },
+            { "duration", id == liveVideoID ? std::int64_t(0) : std::int64_t(clip::seconds * 1000) },
+            { "live", id == liveVideoID },
             { "publish_url", text("url", "") },
             { "is_360", asset ? (*asset)["video"]["is_360"].boolValue() : false },
             { "images", Value(std::move(images)) },
@@ -106,6 +110,22 @@ namespace {
         if (file.ends_with(".m3u8"))
             return "application/vnd.apple.mpegurl";
         return "video/mp2t";
+    }
+
+    // The low rendition as a live stream: no end, segments from its folder.
+    std::string livePlaylist(std::string const& vod)
+    {
+        std::string out;
+        std::size_t at = 0;
+        while (at < vod.size()) {
+            auto end = vod.find('\n', at);
+            std::string line = vod.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            at = end == std::string::npos ? vod.size() : end + 1;
+            if (line.rfind("#EXT-X-ENDLIST", 0) == 0 || line.rfind("#EXT-X-PLAYLIST-TYPE", 0) == 0)
+                continue;
+            out += (!line.empty() && line[0] != '#' ? "low/" : "") + line + "\n";
+        }
+        return out;
     }
 
     // Bytes of the middle third overwritten: headers read, decoding fails.
@@ -128,6 +148,8 @@ namespace {
         auto clips = sharedVideoClips();
         if (!clips)
             return { 500, "{\"type\":500,\"message\":\"the clips could not be encoded\"}", "application/json", {} };
+        if (file == "hls/live.m3u8")
+            return { 200, livePlaylist(clips->files.at("hls/low/index.m3u8")), std::string(contentTypeOf(file)), {} };
         auto it = clips->files.find(file);
         if (it == clips->files.end())
             return notFound(path, "no such clip file");

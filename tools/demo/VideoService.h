@@ -16,11 +16,13 @@ namespace demo {
 //   /video-files/<id>/hls/master.m3u8    HLS: two renditions of MPEG-TS segments
 // Two ids serve damaged input for the player's failure paths:
 // "damaged" (its files have their middle overwritten) and "no-renditions"
-// (a document without renditions).
+// (a document without renditions); "live" is a live stream: its document
+// says so and its HLS playlist (hls/live.m3u8) never ends.
 inline constexpr std::string_view videoServicePath = "/services/video/api/";
 inline constexpr std::string_view videoFilesPath = "/video-files/";
 inline constexpr std::string_view damagedVideoID = "damaged";
 inline constexpr std::string_view videoWithoutRenditionsID = "no-renditions";
+inline constexpr std::string_view liveVideoID = "live";
 
 struct VideoServiceAnswer {
     int status = 200;
