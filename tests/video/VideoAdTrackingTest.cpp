@@ -35,6 +35,9 @@ public:
         m_server.set_keep_alive_max_count(1);
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        // A stop before the accept loop begins would be missed, and the join would wait for ever.
+        while (!m_server.is_running())
+            std::this_thread::yield();
     }
     ~PingServer()
     {
