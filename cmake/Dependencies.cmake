@@ -25,6 +25,8 @@ hvq_pkg(dep_gif libgif)
 hvq_pkg(dep_freetype freetype2)
 hvq_pkg(dep_harfbuzz harfbuzz harfbuzz-icu)
 hvq_pkg(dep_fontconfig fontconfig)
+# Demuxing, decoding and, in the demo backend, encoding of video.
+hvq_pkg(dep_ffmpeg libavformat libavcodec libswscale libswresample libavutil)
 # libhyphen (Debian's libhyphen-dev) ships no pkg-config file.
 find_path(HVQ_HYPHEN_INCLUDE_DIR hyphen.h REQUIRED)
 find_library(HVQ_HYPHEN_LIBRARY hyphen REQUIRED)

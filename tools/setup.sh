@@ -32,6 +32,8 @@ packages=(
   libpango1.0-dev
   # the desktop window, and its test under a virtual X server with real X events and a screen grab
   libsdl2-dev xvfb xauth xdotool x11-apps
+  # video: demuxing and decoding, and the demo backend's clips (libavcodec brings libx264 and AAC)
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 )
 
 missing=()

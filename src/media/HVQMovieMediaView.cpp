@@ -5,7 +5,13 @@
 #include "model/HVQMultimedia.h"
 #include "network/HVQNetworkReachability.h"
 
-#include "platform/sdk/CallLog.h"
+#include "platform/core/Make.h"
+#include "platform/media/Player.h"
+#include "platform/media/PlayerView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
+
+#include <cmath>
 
 text::AttributedString HVQMovieMediaView::infoStringForMultimedia(HVQMultimedia const& multimedia, int context)
 {
@@ -53,31 +59,93 @@ void HVQMovieMediaView::mediaViewWasTapped(ui::GestureRecognizer&)
         delegate->beginVideoPlaybackWithMediaView(*this);
 }
 
+bool HVQMovieMediaView::isPlaying() const { return m_player && m_player->rate() > 0; }
+
 void HVQMovieMediaView::loadMoviePlayer()
 {
-    sdk::CallLog::shared().record("media", "loadMoviePlayer", core::Value(multimedia() ? multimedia()->url() : ""));
+    auto url = multimedia() ? multimedia()->bestBitrateURL() : std::nullopt;
+    if (!url)
+        return;
+    auto item = media::PlayerItem::make(*url);
+    std::weak_ptr<HVQMovieMediaView> weak = std::static_pointer_cast<HVQMovieMediaView>(self());
+    m_endObserver = core::NotificationCenter::defaultCenter().addObserver(
+        media::PlayerItemDidPlayToEndTimeNotification, item.get(), [weak](core::Notification const&) {
+            if (auto view = weak.lock())
+                view->handleMoviePlaybackDidFinish();
+        });
+    if (m_player) {
+        m_player->replaceCurrentItem(std::move(item));
+        return;
+    }
+    m_player = media::Player::make({ std::move(item) });
+    m_player->setActionAtItemEnd(media::Player::ActionAtItemEnd::Pause);
+    m_playerView = core::make<media::PlayerView>();
+    m_playerView->setPlayer(m_player);
+    m_playerView->setFrame(imageContainerView()->bounds());
+    m_playerView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    imageContainerView()->addSubview(m_playerView);
 }
 
 void HVQMovieMediaView::playMoviePlayer()
 {
-    sdk::CallLog::shared().record("media", "playMoviePlayer", core::Value(multimedia() ? multimedia()->url() : ""));
-    m_playing = true;
+    if (!m_player)
+        loadMoviePlayer();
+    if (!m_player)
+        return;
+    m_player->play();
     setPlayArrowViewHidden(true);
 }
 
 void HVQMovieMediaView::pauseMoviePlayer()
 {
-    if (!m_playing)
-        return;
-    sdk::CallLog::shared().record("media", "pauseMoviePlayer", core::Value(multimedia() ? multimedia()->url() : ""));
-    m_playing = false;
+    if (m_player)
+        m_player->pause();
 }
 
 void HVQMovieMediaView::stopMoviePlayer()
 {
-    if (!m_playing)
+    if (!m_player)
         return;
-    sdk::CallLog::shared().record("media", "stopMoviePlayer", core::Value(multimedia() ? multimedia()->url() : ""));
-    m_playing = false;
+    m_player->pause();
+    m_endObserver.reset();
+    m_playerView->setPlayer(nullptr);
+    m_playerView->removeFromSuperview();
+    m_playerView.reset();
+    m_player.reset();
     setPlayArrowViewHidden(false);
+}
+
+void HVQMovieMediaView::handleMoviePlaybackDidFinish()
+{
+    double percentage = 0;
+    if (m_player) {
+        auto item = m_player->currentItem();
+        double duration = item && item->duration().isNumeric() ? item->duration().toSeconds() : 0;
+        // Not clamped: a time past the length reads above 100.
+        percentage = duration > 0 ? m_player->currentTime().toSeconds() / duration * 100 : 0;
+    }
+    for (auto const& recognizer : gestureRecognizers())
+        recognizer->setEnabled(false);
+    setPlayArrowViewHidden(true);
+    std::weak_ptr<HVQMovieMediaView> weak = std::static_pointer_cast<HVQMovieMediaView>(self());
+    if (!m_replayWired) {
+        m_replayWired = true;
+        videoPlayButton()->addTarget(
+            [weak](ui::Control&, ui::Event*) {
+                if (auto view = weak.lock(); view && view->delegate().lock())
+                    view->delegate().lock()->beginVideoPlaybackWithMediaView(*view);
+            },
+            ui::ControlEventTouchUpInside);
+        videoShareButton()->addTarget(
+            [weak](ui::Control&, ui::Event*) {
+                if (auto view = weak.lock(); view && view->delegate().lock())
+                    view->delegate().lock()->shareVideoForMediaView(*view);
+            },
+            ui::ControlEventTouchUpInside);
+    }
+    setVideoPlayAndShareOverlayViewHidden(false);
+    if (auto delegate = this->delegate().lock())
+        delegate->finishVideoPlaybackWithMediaView(*this, unsigned(std::max(0.0, std::trunc(percentage))));
+    stopMoviePlayer();
+    setPlayArrowViewHidden(true);
 }

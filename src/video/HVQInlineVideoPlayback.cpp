@@ -70,6 +70,7 @@ std::shared_ptr<HVQVideoViewController> playVideo(ui::ViewController& receiver,
         return nullptr;
     auto player = HVQVideoViewController::videoViewControllerForVideoAsset(video, context, origin);
     player->setVideoSource(section ? section->uniqueFeedName() : std::string());
+    player->setStyle(HVQVideoPlayerStyleFullScreen);
     player->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
     receiver.presentViewController(player, true, [player] { player->play(); });
     HVQAnalytics::logEventForMultimedia(video, section ? std::optional(section->title()) : std::nullopt,

@@ -1,20 +1,70 @@
 #include "video/HVQVideoViewController.h"
 
-#include "foundation/HVQPlaceholderView.h"
-#include "foundation/ViewAdditions.h"
-#include "model/HVQMultimedia.h"
+#include "video/HVQTamselProvider.h"
+
 #include "model/HVQNewsVideo.h"
 #include "model/HVQVideoAsset.h"
+#include "network/HVQNetworkClient.h"
+#include "network/HVQNetworkReachability.h"
 
+#include "platform/core/Bundle.h"
 #include "platform/core/Make.h"
-#include "platform/core/NotificationCenter.h"
-#include "platform/sdk/CallLog.h"
-#include "platform/ui/ImageView.h"
+#include "platform/core/Timer.h"
+#include "platform/gfx/Color.h"
+#include "platform/media/Player.h"
+#include "platform/media/PlayerView.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The rows of the transition table: the states each state may go to.
+constexpr unsigned bit(int state) { return 1u << unsigned(state); }
+constexpr unsigned allowed[12] = {
+    bit(1), // Unknown
+    bit(2) | bit(7) | bit(10) | bit(11), // Initialized
+    bit(3) | bit(7), // Loading
+    bit(4) | bit(6) | bit(7) | bit(11), // Ready
+    bit(2) | bit(5) | bit(6) | bit(7) | bit(8) | bit(9) | bit(10) | bit(11), // Playing
+    bit(4) | bit(6) | bit(9), // Scrubbing
+    bit(2) | bit(4) | bit(5) | bit(7) | bit(10), // Paused
+    bit(2) | bit(3), // Stopped
+    bit(4) | bit(7), // Suspended
+    bit(4) | bit(5) | bit(6) | bit(7), // Stalled
+    bit(3) | bit(11), // Transitioning
+    bit(2) | bit(10), // Completed
+};
+
+void pin(ui::View& child, ui::View& parent)
+{
+    child.setFrame(parent.bounds());
+    child.setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+}
+
+}
+
+std::string stringForPlayerState(int state)
+{
+    static constexpr char const* names[]
+        = { "HVQVideoPlayerStateUnknown", "HVQVideoPlayerStateInitialized", "HVQVideoPlayerStateLoading",
+              "HVQVideoPlayerStateReady", "HVQVideoPlayerStatePlaying", "HVQVideoPlayerStateScrubbing",
+              "HVQVideoPlayerStatePaused", "HVQVideoPlayerStateStopped", "HVQVideoPlayerStateSuspended",
+              "HVQVideoPlayerStateStalled", "HVQVideoPlayerStateTransitioning", "HVQVideoPlayerStateCompleted" };
+    return state >= 0 && state < 12 ? names[state] : "No state";
+}
 
 std::shared_ptr<HVQVideoViewController> HVQVideoViewController::videoViewControllerForVideoAsset(
     std::shared_ptr<HVQVideoAsset> asset, int context, unsigned origin)
 {
-    return core::make<HVQVideoViewController>(std::move(asset), context, origin);
+    if (!asset)
+        return nullptr;
+    return core::make<HVQVideoViewController>(
+        std::vector { std::move(asset) }, context, origin, HVQNetworkClient::sharedClient());
 }
 
 std::shared_ptr<HVQVideoViewController> HVQVideoViewController::videoViewControllerForVideo(
@@ -23,99 +73,947 @@ std::shared_ptr<HVQVideoViewController> HVQVideoViewController::videoViewControl
     return videoViewControllerForVideoAsset(video, HVQVideoContextSectionFront, origin);
 }
 
-HVQVideoViewController::HVQVideoViewController(std::shared_ptr<HVQVideoAsset> asset, int context, unsigned origin)
-    : m_asset(std::move(asset))
+std::optional<std::string> HVQVideoViewController::adTypeStringForType(unsigned type)
+{
+    return type == 1 ? std::optional<std::string>("preroll") : std::nullopt;
+}
+
+HVQVideoFormat const* HVQVideoViewController::bestFormatFromVideo(HVQVideo const& video)
+{
+    auto& screen = ui::Screen::main();
+    auto b = screen.bounds();
+    return HVQTamselVideoFormatProvider::videoFormatForFallbackScreenSize(
+        { b.width() * screen.scale(), b.height() * screen.scale() }, video.formats);
+}
+
+HVQVideoViewController::HVQVideoViewController(std::vector<std::shared_ptr<HVQVideoAsset>> assets, int context,
+    unsigned origin, std::shared_ptr<HVQNetworkClient> networkClient)
+    : m_assets(std::move(assets))
     , m_context(context)
     , m_origin(origin)
+    , m_networkClient(std::move(networkClient))
 {
 }
 
-void HVQVideoViewController::record(std::string_view call) const
+HVQVideoViewController::~HVQVideoViewController()
 {
-    sdk::CallLog::shared().record("video", call,
-        core::Value::dictionary({ { "videoID", core::Value(m_asset ? m_asset->videoID() : std::string()) },
-            { "source", core::Value(m_videoSource) }, { "adType", core::Value(std::int64_t(m_adType)) } }));
+    stopVideoOverlayAutohideTimer();
+    removeAllObservers();
+    if (m_surface)
+        m_surface->setPlayer(nullptr);
 }
+
+std::shared_ptr<HVQVideoViewController> HVQVideoViewController::self()
+{
+    return std::static_pointer_cast<HVQVideoViewController>(shared_from_this());
+}
+
+// MARK: - Views
 
 void HVQVideoViewController::loadView()
 {
-    std::string title;
-    if (auto video = std::dynamic_pointer_cast<HVQNewsVideo>(m_asset))
-        title = video->title();
-    m_box = core::make<HVQPlaceholderView>(gfx::Rect { 0, 0, 320, 180 }, "Video player\n" + title);
-    m_box->setBackgroundColor(gfx::Color::white(0.15));
-    m_posterView = core::make<ui::ImageView>();
-    m_posterView->setContentMode(ui::ContentMode::ScaleAspectFill);
-    m_posterView->setHidden(true);
-    m_box->insertSubview(m_posterView, 0);
-    setView(m_box);
+    auto root = core::make<ui::View>(gfx::Rect { 0, 0, 320, 180 });
+    root->setBackgroundColor(gfx::Color::black());
+    root->setClipsToBounds(true);
+    setView(root);
+}
+
+void HVQVideoViewController::viewDidLoad()
+{
+    setupPosterView();
+    transitionToState(HVQVideoPlayerStateInitialized);
+}
+
+std::shared_ptr<HVQVideoOverlayViewController> const& HVQVideoViewController::videoOverlayViewController()
+{
+    if (!m_overlay) {
+        m_overlay = core::make<HVQVideoOverlayViewController>();
+        m_overlay->setDelegate(std::static_pointer_cast<HVQVideoOverlayViewControllerDelegate>(self()));
+        m_overlay->setMayShowRewindAndForwardControls(m_assets.size() > 1);
+        m_overlay->setPlaybackStatus(HVQVideoPlaybackStatusUnknown);
+    }
+    return m_overlay;
+}
+
+std::shared_ptr<HVQVideoPosterView> const& HVQVideoViewController::posterView()
+{
+    if (!m_poster) {
+        m_poster = core::make<HVQVideoPosterView>();
+        m_poster->setDelegate(std::static_pointer_cast<HVQVideoPosterViewDelegate>(self()));
+    }
+    return m_poster;
+}
+
+void HVQVideoViewController::setupPosterView()
+{
+    if (m_style == HVQVideoPlayerStyleFullScreen)
+        return;
+    auto const& poster = posterView();
+    view()->addSubview(poster);
+    pin(*poster, *view());
+    auto const& asset = currentVideoAsset();
+    bool haveDuration = asset->duration() > 0;
+    if (haveDuration)
+        poster->setDurationText(HVQVideoAdDurationFormatter().stringWithTimeInterval(asset->duration()), false);
+    // An owner that gave the still (updatePosterImage) and a known length costs no request.
+    bool wantsImage = !poster->posterImage();
+    if (haveDuration && !wantsImage)
+        return;
+    std::weak_ptr<HVQVideoViewController> weak = self();
+    HVQTamselProvider(m_networkClient)
+        .fetchVideoForVideoRequest(HVQVideoRequest(asset->videoID(), m_videoEnvironment),
+            [weak, haveDuration, wantsImage](std::shared_ptr<HVQVideo const> video, std::optional<core::Error> error) {
+                auto player = weak.lock();
+                if (!player || !video || error)
+                    return;
+                if (auto text = video->timeDisplayString(); text && !haveDuration)
+                    player->posterView()->setDurationText(*text, true);
+                player->posterView()->setGeometry(video->geometry);
+                auto const* format = bestFormatFromVideo(*video);
+                if (!wantsImage || !format || format->thumbnailURLString.empty())
+                    return;
+                HVQTamselImageFetcher(player->m_networkClient, player->m_videoEnvironment)
+                    .requestImageFromURLPath(format->thumbnailURLString, [weak](std::shared_ptr<gfx::Image> image) {
+                        auto target = weak.lock();
+                        // A still the owner gave meanwhile stays.
+                        if (target && image && !target->posterView()->posterImage())
+                            target->posterView()->setPosterImage(image, true);
+                    });
+            });
+}
+
+bool HVQVideoViewController::videoPlayerIsVisible() const
+{
+    return isViewLoaded() && m_surface && m_surface->superview() == viewIfLoaded();
+}
+
+bool HVQVideoViewController::posterViewIsVisible() const { return m_poster && m_poster->superview(); }
+
+void HVQVideoViewController::showVideoPlayer()
+{
+    if (videoPlayerIsVisible())
+        return;
+    if (!m_surface) {
+        m_surface = core::make<media::PlayerView>();
+        m_surface->setVideoGravity(media::VideoGravity::ResizeAspect);
+    }
+    m_surface->setPlayer(m_queuePlayer);
+    view()->insertSubview(m_surface, 0);
+    pin(*m_surface, *view());
+    auto const& overlay = videoOverlayViewController();
+    if (overlay->parentViewController() != this) {
+        addChildViewController(overlay);
+        view()->addSubview(overlay->view());
+        pin(*overlay->view(), *view());
+        overlay->didMoveToParentViewController(this);
+    }
+    if (posterViewIsVisible())
+        view()->bringSubviewToFront(m_poster.get());
+    bool counterpart = controllerIsFullScreenModeForInlinePlayer();
+    overlay->showFullScreenControl(m_style == HVQVideoPlayerStyleInline || counterpart);
+    if (m_style == HVQVideoPlayerStyleInline || counterpart)
+        overlay->setIsInFullScreen(counterpart);
+    m_surface->setVideoGravity(m_style == HVQVideoPlayerStyleFullScreen ? media::VideoGravity::ResizeAspect
+                                                                        : media::VideoGravity::ResizeAspectFill);
+    overlay->showControls(true, true);
+}
+
+void HVQVideoViewController::fadeInPosterView()
+{
+    auto const& poster = posterView();
+    view()->addSubview(poster);
+    pin(*poster, *view());
+    poster->setAlpha(0);
+    ui::View::animate(0.3, [poster] { poster->setAlpha(1); });
+}
+
+void HVQVideoViewController::fadeOutPosterView()
+{
+    if (!posterViewIsVisible())
+        return;
+    auto poster = m_poster;
+    ui::View::animate(
+        0.3, [poster] { poster->setAlpha(0); },
+        [poster](bool) {
+            poster->removeFromSuperview();
+            poster->endLoadingState();
+        });
 }
 
 void HVQVideoViewController::viewWillLayoutSubviews()
 {
-    if (m_posterView)
-        m_posterView->setFrame(view()->bounds());
+    if (posterViewIsVisible())
+        m_poster->setFrame(view()->bounds());
 }
 
-void HVQVideoViewController::setState(int state)
+// MARK: - The state machine
+
+bool HVQVideoViewController::canTransitionToState(int state) const
 {
-    int previous = m_state;
+    return state >= 0 && state < 12 && (allowed[m_state] & bit(state));
+}
+
+void HVQVideoViewController::transitionToState(int state)
+{
+    if (!canTransitionToState(state))
+        return;
+    int old = m_state;
     m_state = state;
+    enterState(state, old);
+}
+
+void HVQVideoViewController::recordPause()
+{
+    m_pauseTime = m_queuePlayer ? m_queuePlayer->currentTime() : media::Time::zero();
+    if (!m_pauseTime.isValid())
+        m_pauseTime = media::Time::zero();
+    auto const& asset = currentVideoAsset();
+    if (currentContentItem()) {
+        asset->setPlayedDuration(m_pauseTime.toSeconds());
+        asset->setPartiallyPlayed(true);
+    } else {
+        asset->setPlayedDuration(0);
+        asset->setPartiallyPlayed(false);
+    }
+}
+
+media::Time HVQVideoViewController::resumeTime() const
+{
+    auto const& asset = m_assets[m_current];
+    return asset->isPartiallyPlayed() ? media::Time::seconds(asset->playedDuration()) : media::Time::invalid();
+}
+
+void HVQVideoViewController::enterState(int state, int old)
+{
+    auto pauseSurface = [&] {
+        if (m_queuePlayer)
+            m_queuePlayer->pause();
+    };
+    auto hideAfterEnding = [&] {
+        if (m_style == HVQVideoPlayerStyleFullScreen) {
+            std::weak_ptr<HVQVideoViewController> weak = self();
+            dismissViewController(true, [weak] {
+                if (auto p = weak.lock())
+                    p->videoOverlayViewController()->showControls(false, true);
+            });
+        } else {
+            videoOverlayViewController()->showControls(false, true);
+            fadeInPosterView();
+        }
+    };
+    switch (state) {
+    case HVQVideoPlayerStateInitialized:
+        if (currentVideoAsset()->isPartiallyPlayed())
+            transitionToState(HVQVideoPlayerStateStopped);
+        else if (currentVideoAsset()->isPlayed())
+            transitionToState(HVQVideoPlayerStateCompleted);
+        else if (m_poster)
+            m_poster->transitionToPrePlayState();
+        break;
+    case HVQVideoPlayerStateLoading:
+        removeAllObservers();
+        m_pauseTime = resumeTime();
+        if (m_queuePlayer)
+            m_queuePlayer->removeAllItems();
+        m_items.clear();
+        if (!posterViewIsVisible())
+            showVideoPlayer();
+        videoOverlayViewController()->setPlaybackStatus(HVQVideoPlaybackStatusLoading);
+        break;
+    case HVQVideoPlayerStateReady: {
+        showVideoPlayer();
+        if (old != HVQVideoPlayerStateTransitioning)
+            fadeOutPosterView();
+        auto const& overlay = videoOverlayViewController();
+        overlay->showRewindControl(canPlayPreviousAsset());
+        overlay->showForwardControl(canPlayNextAsset());
+        auto const* item = currentContentItem();
+        overlay->setShowContentPlaybackContainer(!(item && item->isLive));
+        break;
+    }
+    case HVQVideoPlayerStatePlaying: {
+        auto start = [weak = std::weak_ptr<HVQVideoViewController>(self())] {
+            if (auto p = weak.lock(); p && p->m_queuePlayer) {
+                p->m_queuePlayer->setVolume(1.0f);
+                p->m_awaitingBegin = true;
+                p->m_queuePlayer->play();
+            }
+        };
+        auto now = m_queuePlayer ? m_queuePlayer->currentTime() : media::Time::invalid();
+        auto resume = resumeTime();
+        if (old == HVQVideoPlayerStateReady && now.isNumeric() && now.toSeconds() < 0.5 && currentContentItem()
+            && currentVideoAsset()->isPartiallyPlayed() && resume.isNumeric() && resume.toSeconds() > 0) {
+            m_queuePlayer->seek(resume, [start](bool) { start(); });
+        } else {
+            start();
+        }
+        break;
+    }
+    case HVQVideoPlayerStateScrubbing:
+        stopVideoOverlayAutohideTimer();
+        m_stateBeforeScrubbing = old;
+        pauseSurface();
+        m_pauseTime = m_queuePlayer ? m_queuePlayer->currentTime() : media::Time::invalid();
+        break;
+    case HVQVideoPlayerStatePaused:
+        stopVideoOverlayAutohideTimer();
+        videoOverlayViewController()->showControls(true, true);
+        pauseSurface();
+        recordPause();
+        break;
+    case HVQVideoPlayerStateStopped: {
+        if (old == HVQVideoPlayerStateReady || old == HVQVideoPlayerStatePlaying || old == HVQVideoPlayerStatePaused
+            || old == HVQVideoPlayerStateSuspended) {
+            pauseSurface();
+            recordPause();
+        } else if (old == HVQVideoPlayerStateInitialized) {
+            m_pauseTime = resumeTime();
+        } else if (old == HVQVideoPlayerStateLoading && m_poster) {
+            m_poster->transitionToPrePlayState();
+        }
+        if (currentVideoAsset()->isPartiallyPlayed() && m_poster) {
+            auto const* item = currentContentItem();
+            m_poster->transitionToPausedPlayStateWithReplayButton(!(item && item->isLive));
+        }
+        if (old == HVQVideoPlayerStateInitialized)
+            break;
+        hideAfterEnding();
+        break;
+    }
+    case HVQVideoPlayerStateSuspended:
+        pauseSurface();
+        recordPause();
+        break;
+    case HVQVideoPlayerStateStalled:
+    case HVQVideoPlayerStateTransitioning:
+        recordPause();
+        break;
+    case HVQVideoPlayerStateCompleted:
+        if (old == HVQVideoPlayerStateLoading) {
+            if (m_poster)
+                m_poster->endLoadingState();
+            break;
+        }
+        if (m_poster)
+            m_poster->transitionToPostPlayState();
+        currentVideoAsset()->setPlayed(true);
+        currentVideoAsset()->setPartiallyPlayed(false);
+        if (old == HVQVideoPlayerStateReady || old == HVQVideoPlayerStatePlaying) {
+            removeAllObservers();
+            pauseSurface();
+            if (m_queuePlayer)
+                m_queuePlayer->removeAllItems();
+            m_items.clear();
+            m_pauseTime = media::Time::invalid();
+            m_current = 0;
+            if (m_surface)
+                m_surface->setPlayer(nullptr);
+            hideAfterEnding();
+            // The finish was announced when the item ended, with the id of
+            // the asset that played; a second notice naming the first asset
+            // of the list would tell listeners another video ended.
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// MARK: - Preparing and playing
+
+void HVQVideoViewController::preparePlayerForVideoAsset(std::shared_ptr<HVQVideoAsset> const& asset)
+{
+    transitionToState(HVQVideoPlayerStateLoading);
+    auto preparation = ++m_preparation;
+    std::weak_ptr<HVQVideoViewController> weak = self();
+    HVQTamselProvider(m_networkClient)
+        .fetchVideoForVideoRequest(HVQVideoRequest(asset->videoID(), m_videoEnvironment),
+            [weak, preparation](std::shared_ptr<HVQVideo const> video, std::optional<core::Error>) {
+                auto player = weak.lock();
+                if (!player || preparation != player->m_preparation)
+                    return;
+                auto const* format = video ? bestFormatFromVideo(*video) : nullptr;
+                if (!format || format->URL.empty() || HVQNetworkReachability::isOffline()) {
+                    player->showVideoErrorAlert();
+                    if (player->m_style == HVQVideoPlayerStyleInline)
+                        player->transitionToState(HVQVideoPlayerStateStopped);
+                    return;
+                }
+                if (player->m_poster)
+                    player->m_poster->setGeometry(video->geometry);
+                // No pre-roll is asked for: the ad request is not built yet.
+                player->setupPlayerWithVideo(*video, *format);
+            });
+}
+
+void HVQVideoViewController::setupPlayerWithVideo(HVQVideo const& video, HVQVideoFormat const& format)
+{
+    ContentItem content;
+    content.item = media::PlayerItem::make(format.URL);
+    content.videoName = !video.headline.empty() ? video.headline : video.displayName;
+    content.isLive = format.isLive;
+    content.videoID = video.videoID;
+    if (!m_queuePlayer) {
+        m_queuePlayer = media::Player::make();
+        m_queuePlayer->setActionAtItemEnd(media::Player::ActionAtItemEnd::Pause);
+    } else {
+        m_queuePlayer->removeAllItems();
+    }
+    m_items = { content };
+    if (m_surface)
+        m_surface->setPlayer(m_queuePlayer);
+    observeItem(content);
+    m_queuePlayer->insert(content.item);
+}
+
+void HVQVideoViewController::observeItem(ContentItem const& content)
+{
+    std::weak_ptr<HVQVideoViewController> weak = self();
+    auto* raw = content.item.get();
+    if (std::none_of(m_itemObservers.begin(), m_itemObservers.end(), [&](auto const& o) { return o.first == raw; })) {
+        auto id = content.item->addObserver([weak](media::PlayerItem& item, media::PlayerItem::Property property) {
+            auto player = weak.lock();
+            if (!player)
+                return;
+            if (property == media::PlayerItem::Property::Status) {
+                if (item.status() == media::ItemStatus::ReadyToPlay)
+                    player->contentItemIsReady(item);
+                else if (item.status() == media::ItemStatus::Failed)
+                    player->contentItemDidFinish(item, false);
+            } else if (property == media::PlayerItem::Property::PlaybackLikelyToKeepUp) {
+                if (item.isPlaybackLikelyToKeepUp() && player->m_state == HVQVideoPlayerStateStalled)
+                    player->transitionToState(HVQVideoPlayerStatePlaying);
+            }
+        });
+        m_itemObservers.emplace_back(raw, id);
+    }
     auto& center = core::NotificationCenter::defaultCenter();
-    if (state == Playing && previous != Playing)
-        center.post(HVQVideoViewControllerPlaybackDidBeginNotification, this);
-    if (state == Finished && previous != Finished)
-        center.post(HVQVideoViewControllerPlaybackDidFinishNotification, this);
+    m_itemNotifications.push_back(
+        center.addObserver(media::PlayerItemDidPlayToEndTimeNotification, raw, [weak, raw](core::Notification const&) {
+            if (auto player = weak.lock())
+                player->contentItemDidFinish(*raw, true);
+        }));
+    m_itemNotifications.push_back(
+        center.addObserver(media::PlayerItemPlaybackStalledNotification, raw, [weak](core::Notification const&) {
+            if (auto player = weak.lock())
+                player->transitionToState(HVQVideoPlayerStateStalled);
+        }));
+    if (!m_rateObserver) {
+        m_rateObserver = m_queuePlayer->addObserver([weak](media::Player& queue, media::Player::Property property) {
+            auto player = weak.lock();
+            if (!player || property != media::Player::Property::Rate)
+                return;
+            player->updateVideoOverlay(queue.rate());
+            if (queue.rate() >= 1 && player->m_awaitingBegin) {
+                player->m_awaitingBegin = false;
+                core::NotificationCenter::defaultCenter().post(
+                    HVQVideoViewControllerPlaybackDidBeginNotification, player.get());
+            }
+        });
+    }
+    if (!m_periodicObserver) {
+        m_periodicObserver = m_queuePlayer->addPeriodicTimeObserver(0.25, [weak](media::Time) {
+            if (auto player = weak.lock())
+                player->updateTimeLabels();
+        });
+    }
 }
 
-void HVQVideoViewController::play()
+void HVQVideoViewController::removeAllObservers()
 {
-    record("play");
-    setState(Playing);
+    for (auto const& [item, id] : m_itemObservers) {
+        for (auto const& content : m_items) {
+            if (content.item.get() == item)
+                content.item->removeObserver(id);
+        }
+    }
+    m_itemObservers.clear();
+    m_itemNotifications.clear();
+    if (m_queuePlayer) {
+        if (m_rateObserver)
+            m_queuePlayer->removeObserver(m_rateObserver);
+        if (m_periodicObserver)
+            m_queuePlayer->removeTimeObserver(m_periodicObserver);
+    }
+    m_rateObserver = m_periodicObserver = 0;
 }
 
-void HVQVideoViewController::pause()
+HVQVideoViewController::ContentItem const* HVQVideoViewController::currentContentItem() const
 {
-    if (m_state != Playing)
+    auto current = m_queuePlayer ? m_queuePlayer->currentItem() : nullptr;
+    for (auto const& content : m_items) {
+        if (current && content.item == current)
+            return &content;
+    }
+    return nullptr;
+}
+
+void HVQVideoViewController::contentItemIsReady(media::PlayerItem& item)
+{
+    transitionToState(HVQVideoPlayerStateReady);
+    if (m_state == HVQVideoPlayerStateReady && m_queuePlayer && m_queuePlayer->currentItem().get() == &item)
+        startPlayingContentItem(item);
+}
+
+void HVQVideoViewController::startPlayingContentItem(media::PlayerItem&)
+{
+    updateVideoOverlay(m_queuePlayer ? m_queuePlayer->rate() : 0);
+    auto const* content = currentContentItem();
+    videoOverlayViewController()->setTitle(content ? content->videoName : std::string());
+    transitionToState(HVQVideoPlayerStatePlaying);
+}
+
+void HVQVideoViewController::contentItemDidFinish(media::PlayerItem& item, bool completed)
+{
+    if (!completed && item.error()) {
+        removeAllObservers();
+        transitionToState(HVQVideoPlayerStateStopped);
+        showVideoErrorAlert();
         return;
-    record("pause");
-    setState(Paused);
+    }
+    if (completed && m_state == HVQVideoPlayerStatePlaying) {
+        core::NotificationCenter::defaultCenter().post(HVQVideoViewControllerPlaybackDidFinishNotification, this,
+            core::Value::dictionary(
+                { { std::string(HVQVideoViewControllerVideoIDKey), core::Value(currentVideoAsset()->videoID()) } }));
+    }
+    videoOverlayViewController()->prepareForNewVideoContent();
+    bool last = !m_items.empty() && m_items.back().item.get() == &item;
+    removeAllObservers();
+    if (last) {
+        if (canPlayNextAsset())
+            playNextAsset();
+        else
+            concludeFinalAsset();
+    }
 }
 
-void HVQVideoViewController::finish()
+void HVQVideoViewController::dismissCurrentAssetFollowingPlaybackCompletion(bool completed)
 {
-    record("finish");
-    setState(Finished);
+    removeAllObservers();
+    int target = completed ? HVQVideoPlayerStateCompleted : HVQVideoPlayerStateStopped;
+    if (controllerIsFullScreenModeForInlinePlayer())
+        exitFullScreenModeAnimated(true, target);
+    else
+        transitionToState(target);
 }
 
-void HVQVideoViewController::autopausePlayback()
+// MARK: - Full screen
+
+bool HVQVideoViewController::isPresentingFullScreenVideoViewController() const
 {
-    if (m_state == Autopaused)
+    // The screen that holds this player presents it on this player's behalf.
+    auto presented = m_fullScreenCounterpart.lock();
+    return presented && presented->presentingViewController() && presented->m_inlinePlayer.lock().get() == this;
+}
+
+void HVQVideoViewController::enterFullScreenModeAnimated(bool animated, int state)
+{
+    if (controllerIsFullScreenModeForInlinePlayer())
         return;
-    record("autopausePlayback");
-    setState(Autopaused);
+    auto counterpart = core::make<HVQVideoViewController>(m_assets, m_context, m_origin, m_networkClient);
+    counterpart->m_style = HVQVideoPlayerStyleFullScreen;
+    counterpart->m_inlinePlayer = self();
+    counterpart->m_stateAfterTransitioning = state;
+    counterpart->m_current = m_current;
+    counterpart->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+    m_fullScreenCounterpart = counterpart;
+    // The inline player holds the time; the counterpart takes everything over once shown.
+    transitionToState(HVQVideoPlayerStateTransitioning);
+    core::NotificationCenter::defaultCenter().post(
+        HVQVideoViewControllerPlaybackEnteredFullscreenNotification, currentVideoAsset().get());
+    std::weak_ptr<HVQVideoViewController> weakSelf = self();
+    std::weak_ptr<HVQVideoViewController> weakCounterpart = counterpart;
+    presentViewController(counterpart, animated, [weakSelf, weakCounterpart] {
+        auto inlinePlayer = weakSelf.lock();
+        auto full = weakCounterpart.lock();
+        if (inlinePlayer && full)
+            inlinePlayer->transferViewsAndPropertiesToViewController(*full);
+    });
 }
+
+void HVQVideoViewController::exitFullScreenModeAnimated(bool animated, int state)
+{
+    auto inlinePlayer = m_inlinePlayer.lock();
+    if (!inlinePlayer || m_style != HVQVideoPlayerStyleFullScreen)
+        return;
+    inlinePlayer->m_stateAfterTransitioning = state;
+    transitionToState(HVQVideoPlayerStateTransitioning);
+    // Handed back before the dismissal starts, so nothing of the counterpart
+    // outlives it; the inline player then shows the video in its place.
+    transferViewsAndPropertiesToViewController(*inlinePlayer);
+    dismissViewController(animated);
+}
+
+void HVQVideoViewController::transferViewsAndPropertiesToViewController(HVQVideoViewController& target)
+{
+    target.loadViewIfNeeded();
+    target.m_delegate = m_delegate;
+    target.transitionToState(HVQVideoPlayerStateTransitioning);
+    target.m_pauseTime = m_pauseTime;
+    target.m_adType = m_adType;
+    target.m_videoSource = m_videoSource;
+    target.m_videoEnvironment = m_videoEnvironment;
+    target.m_minimumPlaybackTimeForRewind = m_minimumPlaybackTimeForRewind;
+    target.m_displayEndSlate = m_displayEndSlate;
+
+    removeObserverForController();
+    removeAllObservers();
+    if (m_surface)
+        m_surface->removeFromSuperview();
+    if (m_overlay && m_overlay->parentViewController() == this) {
+        m_overlay->willMoveToParentViewController(nullptr);
+        m_overlay->view()->removeFromSuperview();
+        m_overlay->removeFromParentViewController();
+    }
+    target.m_surface = std::move(m_surface);
+    target.m_overlay = std::move(m_overlay);
+    if (target.m_overlay)
+        target.m_overlay->setDelegate(std::static_pointer_cast<HVQVideoOverlayViewControllerDelegate>(target.self()));
+    target.m_queuePlayer = std::move(m_queuePlayer);
+    target.m_items = std::move(m_items);
+    m_items.clear();
+    target.m_current = m_current;
+
+    target.addObserverForController();
+    if (target.m_queuePlayer) {
+        for (auto const& item : target.m_items)
+            target.observeItem(item);
+    }
+    if (auto const* content = target.currentContentItem())
+        target.videoOverlayViewController()->setTitle(content->videoName);
+    target.transitionToState(HVQVideoPlayerStateReady);
+    target.transitionToState(target.m_stateAfterTransitioning);
+}
+
+void HVQVideoViewController::concludeFinalAsset() { dismissCurrentAssetFollowingPlaybackCompletion(true); }
+
+void HVQVideoViewController::stopCurrentAsset() { dismissCurrentAssetFollowingPlaybackCompletion(false); }
+
+bool HVQVideoViewController::canPlayPreviousAsset() const { return m_assets.size() >= 2 && m_current != 0; }
+
+bool HVQVideoViewController::canPlayNextAsset() const
+{
+    return m_assets.size() >= 2 && m_current + 1 < m_assets.size();
+}
+
+void HVQVideoViewController::playPreviousAsset()
+{
+    if (!canPlayPreviousAsset())
+        return;
+    --m_current;
+    preparePlayerForVideoAsset(currentVideoAsset());
+}
+
+void HVQVideoViewController::playNextAsset()
+{
+    if (!canPlayNextAsset())
+        return;
+    ++m_current;
+    preparePlayerForVideoAsset(currentVideoAsset());
+}
+
+void HVQVideoViewController::showVideoErrorAlert()
+{
+    if (!viewIfLoaded() || !viewIfLoaded()->window())
+        return;
+    auto& bundle = core::Bundle::main();
+    auto alert = core::make<ui::AlertController>(bundle.localizedString("Video Playback Error", ""),
+        bundle.localizedString("This video is not currently available.", ""), ui::AlertControllerStyle::Alert);
+    std::weak_ptr<HVQVideoViewController> weak = self();
+    alert->addAction(std::make_shared<ui::AlertAction>("OK", ui::AlertActionStyle::Default, [weak](ui::AlertAction&) {
+        if (auto player = weak.lock(); player && player->m_style == HVQVideoPlayerStyleFullScreen)
+            player->dismissViewController(true);
+    }));
+    presentViewController(alert, true);
+}
+
+// MARK: - Owners
+
+bool HVQVideoViewController::isPlayingForward() const
+{
+    return m_queuePlayer && m_queuePlayer->status() == media::ItemStatus::ReadyToPlay && m_queuePlayer->rate() > 0;
+}
+
+double HVQVideoViewController::volume() const { return m_queuePlayer ? m_queuePlayer->volume() : 1.0; }
 
 void HVQVideoViewController::resumePlaybackIfPossible()
 {
-    if (m_state != Autopaused || !viewIfLoaded() || !viewIfLoaded()->window()) {
-        record("preparePlayer");
+    if (canTransitionToState(HVQVideoPlayerStatePlaying) && m_queuePlayer && !m_queuePlayer->items().empty()
+        && videoPlayerIsVisible()) {
+        transitionToState(HVQVideoPlayerStatePlaying);
         return;
     }
-    record("resumePlayback");
-    setState(Playing);
+    preparePlayerForVideoAsset(currentVideoAsset());
 }
 
-void HVQVideoViewController::adjustPlaybackVolume(double volume) { m_volume = std::clamp(volume, 0.0, 1.0); }
+void HVQVideoViewController::autopausePlayback() { transitionToState(HVQVideoPlayerStateSuspended); }
+
+void HVQVideoViewController::adjustPlaybackVolume(double volume)
+{
+    if (m_queuePlayer)
+        m_queuePlayer->setVolume(float(std::clamp(volume, 0.0, 1.0)));
+}
 
 void HVQVideoViewController::updatePosterImage(std::shared_ptr<gfx::Image const> image, bool animated)
 {
-    loadViewIfNeeded();
-    m_posterView->setHidden(!image);
-    setImage(m_posterView, std::move(image), animated ? 1 : 0);
+    posterView()->setPosterImage(std::move(image), animated);
 }
 
 std::shared_ptr<gfx::Image const> HVQVideoViewController::posterImage() const
 {
-    return m_posterView ? m_posterView->image() : nullptr;
+    return m_poster ? m_poster->posterImage() : nullptr;
 }
+
+void HVQVideoViewController::play()
+{
+    loadViewIfNeeded();
+    if (m_state == HVQVideoPlayerStatePaused || m_state == HVQVideoPlayerStateSuspended)
+        transitionToState(HVQVideoPlayerStatePlaying);
+    else if (m_state != HVQVideoPlayerStatePlaying && m_state != HVQVideoPlayerStateLoading)
+        posterViewWasTapped(*posterView());
+}
+
+void HVQVideoViewController::pause() { transitionToState(HVQVideoPlayerStatePaused); }
+
+// MARK: - Notifications
+
+void HVQVideoViewController::viewDidAppear(bool)
+{
+    addObserverForController();
+    if (m_state == HVQVideoPlayerStateSuspended)
+        transitionToState(HVQVideoPlayerStatePlaying);
+}
+
+void HVQVideoViewController::viewWillDisappear(bool)
+{
+    if (m_style == HVQVideoPlayerStyleInline && isPlayingForward())
+        autopausePlayback();
+}
+
+void HVQVideoViewController::viewDidDisappear(bool) { removeObserverForController(); }
+
+void HVQVideoViewController::addObserverForController()
+{
+    if (!m_controllerObservers.empty())
+        return;
+    std::weak_ptr<HVQVideoViewController> weak = self();
+    auto& center = core::NotificationCenter::defaultCenter();
+    m_controllerObservers.push_back(center.addObserver(
+        HVQVideoViewControllerPlaybackDidBeginNotification, nullptr, [weak](core::Notification const& n) {
+            if (auto player = weak.lock(); player && n.object != player.get())
+                player->transitionToState(HVQVideoPlayerStateStopped);
+        }));
+    m_controllerObservers.push_back(
+        center.addObserver("HVQVideoViewControllerShouldPauseNotification", nullptr, [weak](core::Notification const&) {
+            if (auto player = weak.lock())
+                player->autopausePlayback();
+        }));
+    m_controllerObservers.push_back(
+        center.addObserver(ui::ApplicationDidEnterBackgroundNotification, nullptr, [weak](core::Notification const&) {
+            if (auto player = weak.lock())
+                player->transitionToState(HVQVideoPlayerStateSuspended);
+        }));
+    m_controllerObservers.push_back(
+        center.addObserver(ui::ApplicationDidBecomeActiveNotification, nullptr, [weak](core::Notification const&) {
+            auto player = weak.lock();
+            if (player && player->m_queuePlayer && player->m_queuePlayer->status() == media::ItemStatus::ReadyToPlay
+                && player->m_state == HVQVideoPlayerStateSuspended)
+                player->resumePlaybackIfPossible();
+        }));
+}
+
+void HVQVideoViewController::removeObserverForController() { m_controllerObservers.clear(); }
+
+// MARK: - Overlay
+
+void HVQVideoViewController::updateVideoOverlay(float rate)
+{
+    stopVideoOverlayAutohideTimer();
+    int status = m_state == HVQVideoPlayerStateScrubbing || rate > 0 ? HVQVideoPlaybackStatusContentPlay
+        : rate == 0                                                  ? HVQVideoPlaybackStatusContentPause
+                                                                     : HVQVideoPlaybackStatusUnknown;
+    videoOverlayViewController()->setPlaybackStatus(status);
+    startVideoOverlayAutohideTimer();
+}
+
+void HVQVideoViewController::updateTimeLabels()
+{
+    auto item = m_queuePlayer ? m_queuePlayer->currentItem() : nullptr;
+    if (!item || !m_overlay)
+        return;
+    HVQVideoAdDurationFormatter formatter;
+    double now = m_queuePlayer->currentTime().isNumeric() ? m_queuePlayer->currentTime().toSeconds() : 0;
+    auto duration = item->duration();
+    // Progress only against a known, positive length: a live stream or an
+    // item still loading has none, and a division by it would give NaN.
+    bool known = duration.isNumeric() && duration.toSeconds() > 0;
+    m_overlay->setLeadingTimingText(formatter.stringWithTimeInterval(now));
+    m_overlay->setTrailingTimingText(known ? formatter.stringWithTimeInterval(duration.toSeconds()) : "--:--");
+    m_overlay->setPlaybackProgress(known ? std::clamp(now / duration.toSeconds(), 0.0, 1.0) : 0, false);
+    auto loaded = item->loadedTimeRange();
+    m_overlay->setBufferingProgress(
+        known && loaded ? std::clamp(loaded->second / duration.toSeconds(), 0.0, 1.0) : 0, false);
+}
+
+void HVQVideoViewController::startVideoOverlayAutohideTimer()
+{
+    stopVideoOverlayAutohideTimer();
+    if (m_state != HVQVideoPlayerStatePlaying)
+        return;
+    std::weak_ptr<HVQVideoViewController> weak = self();
+    m_autohideTimer = core::Timer::scheduled(overlayAutohideSeconds, false, [weak](core::Timer&) {
+        auto player = weak.lock();
+        if (!player)
+            return;
+        player->m_autohideTimer.reset();
+        if (player->m_state == HVQVideoPlayerStatePlaying)
+            player->videoOverlayViewController()->showControls(false, true);
+    });
+}
+
+void HVQVideoViewController::stopVideoOverlayAutohideTimer()
+{
+    if (m_autohideTimer)
+        m_autohideTimer->invalidate();
+    m_autohideTimer.reset();
+}
+
+bool HVQVideoViewController::canRewindCurrentItem() const
+{
+    return currentContentItem() && m_queuePlayer->currentTime().toSeconds() > m_minimumPlaybackTimeForRewind;
+}
+
+void HVQVideoViewController::replayCurrentItemFromStart()
+{
+    std::weak_ptr<HVQVideoViewController> weak = self();
+    m_queuePlayer->seek(media::Time::zero(), [weak](bool finished) {
+        auto player = weak.lock();
+        if (!player || !finished)
+            return;
+        player->m_seeking = false;
+        player->m_pauseTime = player->m_queuePlayer->currentTime();
+        player->updateTimeLabels();
+    });
+}
+
+void HVQVideoViewController::videoOverlayViewControllerDidPerformTapAction(
+    HVQVideoOverlayViewController&, int action, ui::Control*)
+{
+    stopVideoOverlayAutohideTimer();
+    switch (action) {
+    case HVQVideoOverlayTapActionPlay:
+        transitionToState(HVQVideoPlayerStatePlaying);
+        break;
+    case HVQVideoOverlayTapActionPause:
+        transitionToState(HVQVideoPlayerStatePaused);
+        break;
+    case HVQVideoOverlayTapActionRewind:
+        if (canRewindCurrentItem()) {
+            replayCurrentItemFromStart();
+        } else if (canPlayPreviousAsset()) {
+            if (m_queuePlayer)
+                m_queuePlayer->removeAllItems();
+            playPreviousAsset();
+        }
+        break;
+    case HVQVideoOverlayTapActionForward:
+        if (canPlayNextAsset()) {
+            if (m_queuePlayer)
+                m_queuePlayer->removeAllItems();
+            playNextAsset();
+        }
+        break;
+    case HVQVideoOverlayTapActionFullScreen:
+        if (controllerIsFullScreenModeForInlinePlayer())
+            exitFullScreenModeAnimated(true, m_state);
+        else
+            enterFullScreenModeAnimated(true, m_state);
+        break;
+    case HVQVideoOverlayTapActionDismiss:
+        stopCurrentAsset();
+        break;
+    case HVQVideoOverlayTapActionShare:
+        autopausePlayback();
+        if (auto d = m_delegate.lock())
+            d->videoViewControllerDidTapShare(*this);
+        break;
+    case HVQVideoOverlayTapActionBackgroundTap:
+        startVideoOverlayAutohideTimer();
+        break;
+    default:
+        break;
+    }
+}
+
+void HVQVideoViewController::videoOverlayViewControllerDidStartScrubbing(HVQVideoOverlayViewController&)
+{
+    if (m_queuePlayer && m_periodicObserver) {
+        m_queuePlayer->removeTimeObserver(m_periodicObserver);
+        m_periodicObserver = 0;
+    }
+    transitionToState(HVQVideoPlayerStateScrubbing);
+}
+
+void HVQVideoViewController::videoOverlayViewControllerDidScrubToValue(HVQVideoOverlayViewController&, double value)
+{
+    if (m_seeking || !m_queuePlayer)
+        return;
+    m_seeking = true;
+    auto item = m_queuePlayer->currentItem();
+    double duration = item && item->duration().isNumeric() ? item->duration().toSeconds() : 0;
+    if (duration == 0)
+        return;
+    std::weak_ptr<HVQVideoViewController> weak = self();
+    m_queuePlayer->seek(media::Time::seconds(value * duration), [weak](bool finished) {
+        auto player = weak.lock();
+        if (!player)
+            return;
+        player->m_seeking = false;
+        if (finished) {
+            player->m_pauseTime = player->m_queuePlayer->currentTime();
+            player->updateTimeLabels();
+        }
+    });
+}
+
+void HVQVideoViewController::videoOverlayViewControllerDidEndScrubbing(HVQVideoOverlayViewController&)
+{
+    transitionToState(m_stateBeforeScrubbing);
+    if (m_queuePlayer && !m_periodicObserver) {
+        std::weak_ptr<HVQVideoViewController> weak = self();
+        m_periodicObserver = m_queuePlayer->addPeriodicTimeObserver(0.25, [weak](media::Time) {
+            if (auto player = weak.lock())
+                player->updateTimeLabels();
+        });
+    }
+    m_stateBeforeScrubbing = HVQVideoPlayerStateUnknown;
+    m_seeking = false;
+}
+
+// MARK: - Poster
+
+void HVQVideoViewController::restartFromFirstAsset()
+{
+    m_current = 0;
+    currentVideoAsset()->setPartiallyPlayed(false);
+    currentVideoAsset()->setPlayedDuration(0);
+    preparePlayerForVideoAsset(currentVideoAsset());
+}
+
+void HVQVideoViewController::posterViewWasTapped(HVQVideoPosterView&)
+{
+    if (m_state == HVQVideoPlayerStateCompleted || m_state == HVQVideoPlayerStateInitialized) {
+        restartFromFirstAsset();
+    } else if (m_state == HVQVideoPlayerStateStopped) {
+        auto item = m_queuePlayer ? m_queuePlayer->currentItem() : nullptr;
+        if (item && item->status() == media::ItemStatus::ReadyToPlay && !m_items.empty()) {
+            observeItem(m_items.front());
+            transitionToState(HVQVideoPlayerStateReady);
+            transitionToState(HVQVideoPlayerStatePlaying);
+        } else {
+            preparePlayerForVideoAsset(currentVideoAsset());
+        }
+    }
+}
+
+void HVQVideoViewController::posterViewDidTapReplayButton(HVQVideoPosterView&, ui::Button&) { restartFromFirstAsset(); }

@@ -1,27 +1,45 @@
 #pragma once
 
+#include "video/HVQVideoOverlayViewController.h"
+#include "video/HVQVideoPosterView.h"
+
+#include "platform/core/NotificationCenter.h"
+#include "platform/media/Time.h"
 #include "platform/ui/ViewController.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+class HVQNetworkClient;
 class HVQNewsVideo;
 class HVQVideoAsset;
 class HVQVideoViewController;
-class HVQPlaceholderView;
+struct HVQVideo;
+struct HVQVideoFormat;
 
+namespace core {
+class Timer;
+}
 namespace gfx {
 class Image;
 }
-namespace ui {
-class ImageView;
+namespace media {
+class Player;
+class PlayerItem;
+class PlayerView;
 }
 
 inline constexpr std::string_view HVQVideoViewControllerPlaybackDidBeginNotification
     = "HVQVideoViewControllerPlaybackDidBeginNotification";
 inline constexpr std::string_view HVQVideoViewControllerPlaybackDidFinishNotification
     = "HVQVideoViewControllerPlaybackDidFinishNotification";
+inline constexpr std::string_view HVQVideoViewControllerPlaybackEnteredFullscreenNotification
+    = "HVQVideoViewControllerPlaybackEnteredFullscreenNotification";
+inline constexpr std::string_view HVQVideoViewControllerVideoIDKey = "HVQVideoViewControllerVideoIDKey";
 
 // Where a player was started from, and in what.
 enum HVQVideoOrigin : unsigned {
@@ -33,6 +51,24 @@ enum HVQVideoOrigin : unsigned {
 };
 enum HVQVideoContext : int { HVQVideoContextSectionFront = 0, HVQVideoContextArticle = 1, HVQVideoContextPlaylist = 2 };
 
+enum HVQVideoPlayerState : int {
+    HVQVideoPlayerStateUnknown = 0,
+    HVQVideoPlayerStateInitialized = 1,
+    HVQVideoPlayerStateLoading = 2,
+    HVQVideoPlayerStateReady = 3,
+    HVQVideoPlayerStatePlaying = 4,
+    HVQVideoPlayerStateScrubbing = 5,
+    HVQVideoPlayerStatePaused = 6,
+    HVQVideoPlayerStateStopped = 7,
+    HVQVideoPlayerStateSuspended = 8,
+    HVQVideoPlayerStateStalled = 9,
+    HVQVideoPlayerStateTransitioning = 10,
+    HVQVideoPlayerStateCompleted = 11,
+};
+enum HVQVideoPlayerStyle : int { HVQVideoPlayerStyleInline = 0, HVQVideoPlayerStyleFullScreen = 1 };
+
+std::string stringForPlayerState(int state);
+
 class HVQVideoViewControllerDelegate {
 public:
     virtual ~HVQVideoViewControllerDelegate() = default;
@@ -40,67 +76,184 @@ public:
     virtual void videoViewControllerDidTapVisitAdvertiser(HVQVideoViewController&) { }
 };
 
-// The video player. Until the player of the video subsystem exists this one
-// keeps the player's states and notifications without decoding anything:
-// its view is a labelled box with the poster image, play() and finish()
-// move it through its states, and each call is written to sdk::CallLog
-// under "video".
-class HVQVideoViewController : public ui::ViewController {
+// The one video player: fetches the current asset's document from the video
+// service, plays the chosen rendition in a queue player, and shows the
+// overlay's controls and, inline, a poster before and after. One integer
+// state with a fixed table of transitions drives it.
+class HVQVideoViewController : public ui::ViewController,
+                               public HVQVideoOverlayViewControllerDelegate,
+                               public HVQVideoPosterViewDelegate {
 public:
-    enum State : int { Idle = 0, Playing = 1, Paused = 2, Finished = 3, Autopaused = 8 };
-
     static bool isAvailable() { return true; }
     static std::shared_ptr<HVQVideoViewController> videoViewControllerForVideoAsset(
         std::shared_ptr<HVQVideoAsset> asset, int context, unsigned origin);
     static std::shared_ptr<HVQVideoViewController> videoViewControllerForVideo(
         std::shared_ptr<HVQNewsVideo> const& video, unsigned origin);
+    static std::optional<std::string> adTypeStringForType(unsigned type);
+    // The rendition for this screen (pixels) and network.
+    static HVQVideoFormat const* bestFormatFromVideo(HVQVideo const& video);
 
-    HVQVideoViewController(std::shared_ptr<HVQVideoAsset> asset, int context, unsigned origin);
+    HVQVideoViewController(std::vector<std::shared_ptr<HVQVideoAsset>> assets, int context, unsigned origin,
+        std::shared_ptr<HVQNetworkClient> networkClient);
+    ~HVQVideoViewController() override;
 
-    std::shared_ptr<HVQVideoAsset> const& currentVideoAsset() const { return m_asset; }
+    std::vector<std::shared_ptr<HVQVideoAsset>> const& videoAssets() const { return m_assets; }
+    std::shared_ptr<HVQVideoAsset> const& currentVideoAsset() const { return m_assets[m_current]; }
     int context() const { return m_context; }
     unsigned origin() const { return m_origin; }
+    int style() const { return m_style; }
+    void setStyle(int style) { m_style = style; }
     std::string const& videoSource() const { return m_videoSource; }
     void setVideoSource(std::string source) { m_videoSource = std::move(source); }
     // 0 plays without a pre-roll ad.
     unsigned adType() const { return m_adType; }
     void setAdType(unsigned type) { m_adType = type; }
+    std::uint64_t videoEnvironment() const { return m_videoEnvironment; }
+    void setVideoEnvironment(std::uint64_t environment) { m_videoEnvironment = environment; }
     std::weak_ptr<HVQVideoViewControllerDelegate> const& delegate() const { return m_delegate; }
     void setDelegate(std::weak_ptr<HVQVideoViewControllerDelegate> delegate) { m_delegate = std::move(delegate); }
     bool displayEndSlateWhenOtherVideoPlayerStartsPlaying() const { return m_displayEndSlate; }
     void setDisplayEndSlateWhenOtherVideoPlayerStartsPlaying(bool value) { m_displayEndSlate = value; }
+    double minimumPlaybackTimeForRewind() const { return m_minimumPlaybackTimeForRewind; }
 
+    // The state machine.
+    int playerState() const { return m_state; }
     int state() const { return m_state; }
-    bool isPlaying() const { return m_state == Playing; }
-    bool isAutopaused() const { return m_state == Autopaused; }
-    double volume() const { return m_volume; }
-    void play();
-    void pause();
-    // The content item ended.
-    void finish();
-    void autopausePlayback();
-    // Plays again from the auto-paused state while the view is in a window.
+    bool canTransitionToState(int state) const;
+    void transitionToState(int state);
+
+    bool isPlaying() const { return m_state == HVQVideoPlayerStatePlaying; }
+    bool isAutopaused() const { return m_state == HVQVideoPlayerStateSuspended; }
+    bool isPlayingForward() const;
+    bool videoPlayerIsVisible() const;
+    bool posterViewIsVisible() const;
+    media::Time pauseTime() const { return m_pauseTime; }
+    double volume() const;
+
+    // Owners.
     void resumePlaybackIfPossible();
+    void autopausePlayback();
     void adjustPlaybackVolume(double volume);
     void updatePosterImage(std::shared_ptr<gfx::Image const> image, bool animated);
     std::shared_ptr<gfx::Image const> posterImage() const;
+    // The reader's play: the poster's tap before loading, Playing once loaded.
+    void play();
+    void pause();
+    void preparePlayerForVideoAsset(std::shared_ptr<HVQVideoAsset> const& asset);
+    bool canPlayPreviousAsset() const;
+    bool canPlayNextAsset() const;
+    void playPreviousAsset();
+    void playNextAsset();
+    void stopCurrentAsset();
+    void concludeFinalAsset();
+
+    // Full screen: a counterpart of the full-screen style takes over this
+    // player's surface, overlay and queue player, and hands them back when
+    // it leaves, so the video goes on without loading again.
+    void enterFullScreenModeAnimated(bool animated, int state);
+    void exitFullScreenModeAnimated(bool animated, int state);
+    bool controllerIsFullScreenModeForInlinePlayer() const
+    {
+        return m_style == HVQVideoPlayerStyleFullScreen && !m_inlinePlayer.expired();
+    }
+    std::shared_ptr<HVQVideoViewController> inlineControllerPresentingFullScreenController() const
+    {
+        return m_inlinePlayer.lock();
+    }
+    bool isPresentingFullScreenVideoViewController() const;
+    void transferViewsAndPropertiesToViewController(HVQVideoViewController& target);
+
+    std::shared_ptr<media::Player> const& queuePlayer() const { return m_queuePlayer; }
+    std::shared_ptr<HVQVideoOverlayViewController> const& videoOverlayViewController();
+    std::shared_ptr<HVQVideoPosterView> const& posterView();
+    std::shared_ptr<media::PlayerView> const& playerView() const { return m_surface; }
 
     void loadView() override;
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
     void viewWillLayoutSubviews() override;
 
-private:
-    void record(std::string_view call) const;
-    void setState(int state);
+    // Overlay and poster.
+    void videoOverlayViewControllerDidPerformTapAction(
+        HVQVideoOverlayViewController&, int action, ui::Control* sender) override;
+    void videoOverlayViewControllerDidStartScrubbing(HVQVideoOverlayViewController&) override;
+    void videoOverlayViewControllerDidScrubToValue(HVQVideoOverlayViewController&, double value) override;
+    void videoOverlayViewControllerDidEndScrubbing(HVQVideoOverlayViewController&) override;
+    void posterViewWasTapped(HVQVideoPosterView&) override;
+    void posterViewDidTapReplayButton(HVQVideoPosterView&, ui::Button&) override;
 
-    std::shared_ptr<HVQVideoAsset> m_asset;
+    // Seconds the controls stay after play before they hide.
+    static constexpr double overlayAutohideSeconds = 2.0;
+
+private:
+    struct ContentItem {
+        std::shared_ptr<media::PlayerItem> item;
+        std::string videoName;
+        bool isLive = false;
+        std::string videoID;
+    };
+
+    void enterState(int state, int oldState);
+    void recordPause();
+    media::Time resumeTime() const;
+    void showVideoPlayer();
+    void fadeInPosterView();
+    void fadeOutPosterView();
+    void setupPosterView();
+    void showVideoErrorAlert();
+    void setupPlayerWithVideo(HVQVideo const& video, HVQVideoFormat const& format);
+    void contentItemIsReady(media::PlayerItem& item);
+    void startPlayingContentItem(media::PlayerItem& item);
+    void contentItemDidFinish(media::PlayerItem& item, bool completed);
+    void dismissCurrentAssetFollowingPlaybackCompletion(bool completed);
+    void observeItem(ContentItem const& item);
+    void removeAllObservers();
+    void addObserverForController();
+    void removeObserverForController();
+    void updateVideoOverlay(float rate);
+    void updateTimeLabels();
+    void startVideoOverlayAutohideTimer();
+    void stopVideoOverlayAutohideTimer();
+    bool canRewindCurrentItem() const;
+    void replayCurrentItemFromStart();
+    void restartFromFirstAsset();
+    ContentItem const* currentContentItem() const;
+    std::shared_ptr<HVQVideoViewController> self();
+
+    std::vector<std::shared_ptr<HVQVideoAsset>> m_assets;
+    std::size_t m_current = 0;
     int m_context;
     unsigned m_origin;
+    std::shared_ptr<HVQNetworkClient> m_networkClient;
+    int m_style = HVQVideoPlayerStyleInline;
     std::string m_videoSource;
-    unsigned m_adType = 1; // a pre-roll unless told otherwise (0 plays none)
+    unsigned m_adType = 1;
+    std::uint64_t m_videoEnvironment = 0;
     std::weak_ptr<HVQVideoViewControllerDelegate> m_delegate;
     bool m_displayEndSlate = false;
-    int m_state = Idle;
-    double m_volume = 1;
-    std::shared_ptr<HVQPlaceholderView> m_box;
-    std::shared_ptr<ui::ImageView> m_posterView;
+    double m_minimumPlaybackTimeForRewind = 5.0;
+
+    int m_state = HVQVideoPlayerStateUnknown;
+    int m_stateBeforeScrubbing = HVQVideoPlayerStateUnknown;
+    media::Time m_pauseTime;
+    bool m_seeking = false;
+    bool m_awaitingBegin = false;
+    std::uint64_t m_preparation = 0; // answers of an older preparation are dropped
+
+    std::shared_ptr<media::Player> m_queuePlayer;
+    std::shared_ptr<media::PlayerView> m_surface;
+    std::shared_ptr<HVQVideoOverlayViewController> m_overlay;
+    std::shared_ptr<HVQVideoPosterView> m_poster;
+    std::vector<ContentItem> m_items;
+    std::vector<std::pair<media::PlayerItem*, std::uint64_t>> m_itemObservers;
+    std::vector<core::ObserverToken> m_itemNotifications;
+    std::uint64_t m_rateObserver = 0;
+    std::uint64_t m_periodicObserver = 0;
+    std::shared_ptr<core::Timer> m_autohideTimer;
+    std::vector<core::ObserverToken> m_controllerObservers;
+    std::weak_ptr<HVQVideoViewController> m_inlinePlayer;
+    std::weak_ptr<HVQVideoViewController> m_fullScreenCounterpart;
+    int m_stateAfterTransitioning = HVQVideoPlayerStateUnknown;
 };

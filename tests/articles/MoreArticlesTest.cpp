@@ -10,6 +10,7 @@
 #include "articles/HVQiPadArticleViewController.h"
 #include "articles/HVQiPadMoreArticlesViewController.h"
 #include "config/HVQDefaults.h"
+#include "config/HVQRouter.h"
 #include "data/HVQDataManager.h"
 #include "data/HVQQueueManager.h"
 #include "extensions/HVQHandoff.h"
@@ -18,6 +19,8 @@
 #include "video/HVQNewsVideoMediaView.h"
 #include "video/HVQVideoViewController.h"
 #include "web/HVQArticlePagerPresentation.h"
+
+#include "demo/Backend.h"
 
 #include "platform/core/Make.h"
 #include "platform/core/Strings.h"
@@ -694,10 +697,23 @@ TEST_F(MoreArticlesPageTest, ARefreshedBreakingNewsPageFadesTheOldOneOut)
 TEST_F(MoreArticlesPageTest, InlinePlayersAreKeptPerVideoWhileThePageShows)
 {
     start(ui::InterfaceOrientation::Portrait);
+    // The videos play for real, from the demo's video service.
+    demo::Backend::Options demoOptions;
+    demoOptions.requestLogger = [](demo::RequestRecord const&) {};
+    demo::Backend backend(demoOptions);
+    ASSERT_TRUE(backend.start());
+    HVQRouter::setCustomFeedURLWithType(408);
+    core::UserDefaults::standard().set(HVQDefaultsFeedEditableBaseURLKey, core::Value(backend.baseURL()));
+    std::vector<std::int64_t> demoVideos;
+    for (auto const& [id, asset] : backend.content()->assets) {
+        if (asset["data_type"].stringView() == "video")
+            demoVideos.push_back(id);
+    }
+    ASSERT_GE(demoVideos.size(), 3u);
     auto page = show(demo.longest, demo.longestSection);
-    auto video = [](std::int64_t id, unsigned size) {
+    auto video = [&](std::int64_t id, unsigned size) {
         auto made = std::make_shared<HVQNewsVideo>();
-        made->setAssetID(id);
+        made->setAssetID(demoVideos[std::size_t(id - 41)]);
         made->setDisplaySize(size);
         return made;
     };
@@ -728,17 +744,19 @@ TEST_F(MoreArticlesPageTest, InlinePlayersAreKeptPerVideoWhileThePageShows)
     EXPECT_FALSE(page->currentlyActiveVideoViewController());
 
     a->play();
-    EXPECT_EQ(page->currentlyActiveVideoViewController(), a);
+    ASSERT_TRUE(harness->runUntil([&] { return page->currentlyActiveVideoViewController() == a; }));
     // Another copy of the playing video gets the playing player.
     EXPECT_EQ(page->videoViewControllerForVideo(video(41, 1), 3), a);
     b->play();
-    EXPECT_EQ(page->currentlyActiveVideoViewController(), b);
+    ASSERT_TRUE(harness->runUntil([&] { return page->currentlyActiveVideoViewController() == b; }));
     EXPECT_FALSE(a->isPlaying());
     // Players of other screens are none of the page's business.
     auto elsewhere = HVQVideoViewController::videoViewControllerForVideo(video(43, 1), 0);
     elsewhere->play();
+    harness->runUntil([&] { return elsewhere->isPlaying(); });
     EXPECT_EQ(page->currentlyActiveVideoViewController(), b);
-    b->finish();
+    // As the player announces the end of its video.
+    core::NotificationCenter::defaultCenter().post(HVQVideoViewControllerPlaybackDidFinishNotification, b.get());
     EXPECT_FALSE(page->currentlyActiveVideoViewController());
     // A copy of a video that is not playing is a video of its own.
     EXPECT_NE(page->videoViewControllerForVideo(video(42, 3), 2), b);

@@ -21,6 +21,10 @@
 #include "settings/HVQInstructionalTapView.h"
 #include "video/HVQVideoViewController.h"
 
+#include "config/HVQRouter.h"
+#include "demo/Backend.h"
+#include "platform/core/UserDefaults.h"
+
 #include "data/HVQDataManager.h"
 #include "data/HVQMediaLoader.h"
 #include "data/HVQQueueManager.h"
@@ -647,9 +651,20 @@ TEST_F(FrontNavigationTest, TheAddSectionsViewOpensTheSectionListAndPointsAtItsE
 
 TEST_F(FrontNavigationTest, TheFrontTracksItsPlayingInlineVideoAndPausesItOutOfSightExceptWhileTurning)
 {
-    auto video = [](std::int64_t id) {
+    // The videos play for real, from the demo's video service.
+    demo::Backend::Options demoOptions;
+    demoOptions.requestLogger = [](demo::RequestRecord const&) {};
+    demo::Backend backend(demoOptions);
+    ASSERT_TRUE(backend.start());
+    std::vector<std::int64_t> demoVideos;
+    for (auto const& [id, asset] : backend.content()->assets) {
+        if (asset["data_type"].stringView() == "video")
+            demoVideos.push_back(id);
+    }
+    ASSERT_GE(demoVideos.size(), 3u);
+    auto video = [&](std::int64_t id) {
         auto clip = std::make_shared<HVQNewsVideo>();
-        clip->setAssetID(id);
+        clip->setAssetID(demoVideos[std::size_t(id - 77)]);
         clip->setUrl("http://127.0.0.1/clip" + std::to_string(id));
         clip->setStills({ fronttest::image(1600, 900) });
         return clip;
@@ -660,6 +675,9 @@ TEST_F(FrontNavigationTest, TheFrontTracksItsPlayingInlineVideoAndPausesItOutOfS
     stories.insert(stories.begin(), fronttest::article("lede", clip));
     sections.front()->setArticleSet(stories);
     show(sections);
+    // The harness's fresh defaults point the development feed, and with it the video service, at the demo.
+    HVQRouter::setCustomFeedURLWithType(408);
+    core::UserDefaults::standard().set(HVQDefaultsFeedEditableBaseURLKey, core::Value(backend.baseURL()));
     std::shared_ptr<HVQVideoViewController> player;
     for (auto const& [path, weak] : front->videoViewControllerAtIndexPath()) {
         if (auto shown = weak.lock(); shown && shown->currentVideoAsset().get() == clip.get())
@@ -670,6 +688,8 @@ TEST_F(FrontNavigationTest, TheFrontTracksItsPlayingInlineVideoAndPausesItOutOfS
     EXPECT_FALSE(front->currentlyActiveVideoViewController());
 
     player->play();
+    ASSERT_TRUE(harness->runUntil([&] { return player->isPlaying() && front->currentlyActiveVideoViewController(); }))
+        << stringForPlayerState(player->playerState());
     ASSERT_EQ(front->currentlyActiveVideoViewController(), player);
     // A cell asking again for the playing video gets its player; another video a new one.
     EXPECT_EQ(front->videoViewControllerForVideo(clip, HVQVideoOriginRegular), player);
@@ -725,7 +745,8 @@ TEST_F(FrontNavigationTest, TheFrontTracksItsPlayingInlineVideoAndPausesItOutOfS
     front->dismissViewController(false);
     settle(0.5);
 
-    player->finish();
+    // As the player announces the end of its video.
+    core::NotificationCenter::defaultCenter().post(HVQVideoViewControllerPlaybackDidFinishNotification, player.get());
     EXPECT_FALSE(front->currentlyActiveVideoViewController()) << "cleared when it stops";
 }
 

@@ -10,14 +10,20 @@
 #include "foundation/HVQNamedImages.h"
 #include "model/HVQArticle.h"
 #include "model/HVQArticleInteractive.h"
+#include "model/HVQImage.h"
 #include "model/HVQInteractive.h"
 #include "model/HVQNewsVideo.h"
 #include "model/HVQSlideshow.h"
 
+#include "demo/Backend.h"
+
 #include "platform/core/Strings.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/text/CoreText.h"
+#include "platform/media/Player.h"
+#include "platform/media/PlayerView.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -222,18 +228,72 @@ TEST_F(MediaTest, MoviesStopAndPauseOnTheClassNotifications)
 {
     auto video = std::make_shared<HVQNewsVideo>();
     video->setUrl("http://127.0.0.1:9/v.m3u8");
+    video->setLowBitrateURLString("http://127.0.0.1:9/v.m3u8");
+    video->setHighBitrateURLString("http://127.0.0.1:9/v.m3u8");
     auto view = HVQMediaView::mediaViewWithMultimedia(video, { 0, 0, 300, 200 }, 1);
+    auto* movie = dynamic_cast<HVQMovieMediaView*>(view.get());
+    ASSERT_TRUE(movie);
     view->playMoviePlayer();
     EXPECT_TRUE(view->isPlaying());
+    // The movie plays over the image, in the image's place.
+    ASSERT_TRUE(movie->moviePlayerView());
+    EXPECT_EQ(movie->moviePlayerView()->superview(), view->imageContainerView().get());
+    EXPECT_TRUE(view->playArrowView()->isHidden());
     HVQMediaView::pauseAnyPlayingMovies();
     EXPECT_FALSE(view->isPlaying());
+    EXPECT_TRUE(movie->moviePlayer()) << "a pause keeps the player";
     view->playMoviePlayer();
     HVQMediaView::stopAnyPlayingMovies();
     EXPECT_FALSE(view->isPlaying());
+    EXPECT_FALSE(movie->moviePlayer()) << "a stop lets it go";
     EXPECT_FALSE(view->playArrowView()->isHidden());
-    EXPECT_EQ(sdk::CallLog::shared().names(),
-        (std::vector<std::string> {
-            "media.playMoviePlayer", "media.pauseMoviePlayer", "media.playMoviePlayer", "media.stopMoviePlayer" }));
+}
+
+TEST_F(MediaTest, AMoviePlaysToItsEndThenOffersReplayAndTellsHowMuchWasWatched)
+{
+    demo::Backend::Options options;
+    options.requestLogger = [](demo::RequestRecord const&) {};
+    demo::Backend backend(options);
+    ASSERT_TRUE(backend.start());
+    std::string id;
+    for (auto const& [key, asset] : backend.content()->assets) {
+        if (asset["data_type"].stringView() == "video") {
+            id = std::to_string(key);
+            break;
+        }
+    }
+    auto video = std::make_shared<HVQNewsVideo>();
+    video->setLowBitrateURLString(backend.baseURL() + "/video-files/" + id + "/low.mp4");
+    video->setHighBitrateURLString(backend.baseURL() + "/video-files/" + id + "/high.mp4");
+    auto still = std::make_shared<HVQImage>();
+    still->setWidth(320);
+    still->setHeight(180);
+    video->setStills({ still });
+    auto view = HVQMediaView::mediaViewWithMultimedia(video, { 20, 20, 480, 320 }, 1);
+    struct Watched : HVQMediaViewDelegate {
+        std::vector<unsigned> finished;
+        int begun = 0;
+        void beginVideoPlaybackWithMediaView(HVQMediaView&) override { ++begun; }
+        void finishVideoPlaybackWithMediaView(HVQMediaView&, unsigned percentage) override
+        {
+            finished.push_back(percentage);
+        }
+    };
+    auto delegate = std::make_shared<Watched>();
+    view->setDelegate(delegate);
+    harness.window().addSubview(view);
+    view->playMoviePlayer();
+    auto* movie = dynamic_cast<HVQMovieMediaView*>(view.get());
+    ASSERT_TRUE(harness.runUntil([&] { return movie->moviePlayer()->currentTime().toSeconds() >= 1; }));
+    ASSERT_TRUE(harness.writePNG("movie-media-view-playing"));
+    ASSERT_TRUE(harness.runUntil([&] { return !delegate->finished.empty(); }, 20));
+    EXPECT_EQ(delegate->finished, (std::vector<unsigned> { 100 }));
+    EXPECT_FALSE(view->isPlaying());
+    EXPECT_FALSE(view->playAndShareOverlayView()->isHidden());
+    harness.runUntilIdle();
+    ASSERT_TRUE(harness.writePNG("movie-media-view-ended"));
+    view->videoPlayButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_EQ(delegate->begun, 1) << "replay asks the delegate to play again";
 }
 
 TEST_F(MediaTest, CropLabelOnlyOutsideStoreWhileTheSwitchIsOn)

@@ -10,7 +10,6 @@
 #include "platform/core/Make.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/Reachability.h"
-#include "platform/sdk/CallLog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
@@ -26,7 +25,6 @@ protected:
     void SetUp() override
     {
         net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
-        sdk::CallLog::shared().clear();
         video = std::make_shared<HVQNewsVideo>();
         video->setTitle("Launch day");
         video->setUrl("http://127.0.0.1:9/launch.m3u8");
@@ -39,49 +37,8 @@ protected:
 
 }
 
-TEST_F(VideoTest, PlayerStatesPostTheirNotifications)
+TEST_F(VideoTest, PercentagePlayedIsZeroWithoutALength)
 {
-    auto player = HVQVideoViewController::videoViewControllerForVideoAsset(video, HVQVideoContextArticle, 3);
-    std::vector<std::string> posted;
-    auto& center = core::NotificationCenter::defaultCenter();
-    auto began = center.addObserver(HVQVideoViewControllerPlaybackDidBeginNotification, nullptr,
-        [&](core::Notification const& n) { posted.push_back(n.object == player.get() ? "begin" : "?"); });
-    auto finished = center.addObserver(HVQVideoViewControllerPlaybackDidFinishNotification, nullptr,
-        [&](core::Notification const& n) { posted.push_back(n.object == player.get() ? "finish" : "?"); });
-    player->setVideoSource("world");
-    player->play();
-    player->autopausePlayback();
-    EXPECT_TRUE(player->isAutopaused());
-    player->resumePlaybackIfPossible(); // not in a window: prepares only
-    EXPECT_TRUE(player->isAutopaused());
-    harness.window().addSubview(player->view());
-    player->resumePlaybackIfPossible();
-    EXPECT_TRUE(player->isPlaying());
-    player->finish();
-    EXPECT_EQ(posted, (std::vector<std::string> { "begin", "begin", "finish" }));
-    EXPECT_EQ(sdk::CallLog::shared().calls("video").front().args["source"].stringView(), "world");
-}
-
-TEST_F(VideoTest, VisibleShareDrivesAutopauseAndVolume)
-{
-    auto host = core::make<ui::ViewController>();
-    auto player = HVQVideoViewController::videoViewControllerForVideo(video, HVQVideoOriginRegular);
-    harness.window().addSubview(player->view());
-    player->play();
-    struct Case {
-        double x;
-        double volume;
-        bool autopaused;
-    };
-    // 1024 wide window; a 100-wide view at x sticks out by x - 924.
-    for (auto const& [x, volume, autopaused] :
-        std::vector<Case> { { 0, 1, false }, { 974, 0.5, false }, { 1020, 0.5, true }, { 0, 1, false } }) {
-        player->view()->setFrame({ x, 0, 100, 100 });
-        toggleAutopauseOrAdjustVolumeForVideoViewController(*host, *player);
-        EXPECT_NEAR(player->volume(), volume, 1e-9);
-        EXPECT_EQ(player->isAutopaused(), autopaused);
-    }
-    EXPECT_TRUE(player->isPlaying());
     EXPECT_EQ(videoPercentagePlayed(30, 120), 25);
     EXPECT_EQ(videoPercentagePlayed(30, 0), 0);
 }

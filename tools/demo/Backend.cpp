@@ -5,6 +5,7 @@
 #include "demo/Gzip.h"
 #include "demo/JsonText.h"
 #include "demo/SiteSearch.h"
+#include "demo/VideoService.h"
 #include "network/HVQServiceProtocol.h"
 
 #include "platform/core/Clock.h"
@@ -725,6 +726,10 @@ struct Backend::Impl {
                 answer = jsonError(404, "not found", p);
             else
                 answer = articleAPIAnswer(req, rest.substr(slash + 1));
+        } else if (auto video = videoServiceAnswer(*currentContent(), p)) {
+            // The server cuts a "Range" from the whole body itself.
+            int status = video->status == 200 && !req.ranges.empty() ? 206 : video->status;
+            answer = Answer { status, std::move(video->body), video->contentType, std::move(video->headers), false };
         } else if (startsWith(p, "/images/")) {
             answer = imageAnswer(req);
         } else if (p == CommentsService::metadataPath && comments) {

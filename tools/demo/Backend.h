@@ -88,6 +88,7 @@ struct RequestRecord {
 //   /images/<asset id>/<crop>.{jpg|png}                     a rendition, drawn on first request
 //   /services/add/v1/sitesearch.json, /services/cse/v2/sitesearch.json
 //                                                           the two site-search services (SiteSearch.h)
+//   /services/video/api/video/<id>, /video-files/<id>/...    the video service and its clips (VideoService.h)
 //   story, slideshow, video and interactive pages, /s/<id> short links (301),
 //   /help/terms.html, /help/privacy.html; anything else is a 404 with a JSON body.
 // It answers POST for the A/B service's /v1/checkout and /v1/checkin (ABService.h).

@@ -27,6 +27,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/media/SdlAudioOutput.h"
 #include "platform/security/Digest.h"
 #include "platform/security/SecureRandom.h"
 #include "platform/text/FontRegistry.h"
@@ -324,6 +325,8 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
         if (auto opened = ui::WindowHost::open()) {
             host = std::move(opened).value();
             std::printf("window open\n");
+            // Videos sound in the window; headless runs drop their sound.
+            media::setAudioOutput(media::openSdlAudioOutput());
         } else {
             std::printf("no window (%s); running headless\n", opened.error().localizedDescription().c_str());
         }

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+#include <string>
+
+class HVQVideoOverlayViewController;
+
+namespace ui {
+class Button;
+class Control;
+class Label;
+class ProgressView;
+class Slider;
+class View;
+}
+
+enum HVQVideoPlaybackStatus : int {
+    HVQVideoPlaybackStatusUnknown = 0,
+    HVQVideoPlaybackStatusLoading = 1,
+    HVQVideoPlaybackStatusContentPlay = 2,
+    HVQVideoPlaybackStatusContentPause = 3,
+    HVQVideoPlaybackStatusAdPlay = 4,
+    HVQVideoPlaybackStatusAdPause = 5,
+};
+
+enum HVQVideoOverlayTapAction : int {
+    HVQVideoOverlayTapActionPlay = 0,
+    HVQVideoOverlayTapActionPause = 1,
+    HVQVideoOverlayTapActionRewind = 2,
+    HVQVideoOverlayTapActionForward = 3,
+    HVQVideoOverlayTapActionFullScreen = 4,
+    HVQVideoOverlayTapActionDismiss = 5,
+    HVQVideoOverlayTapActionShare = 6,
+    HVQVideoOverlayTapActionBackgroundTap = 7,
+    HVQVideoOverlayTapActionVisitAdvertiser = 8,
+    HVQVideoOverlayTapActionSkipAd = 9,
+    HVQVideoOverlayTapActionCompass = 10,
+};
+
+std::string stringForPlaybackStatus(int status);
+
+class HVQVideoOverlayViewControllerDelegate {
+public:
+    virtual ~HVQVideoOverlayViewControllerDelegate() = default;
+    virtual void videoOverlayViewControllerDidPerformTapAction(
+        HVQVideoOverlayViewController&, int action, ui::Control* sender)
+        = 0;
+    virtual void videoOverlayViewControllerDidStartScrubbing(HVQVideoOverlayViewController&) = 0;
+    virtual void videoOverlayViewControllerDidScrubToValue(HVQVideoOverlayViewController&, double value) = 0;
+    virtual void videoOverlayViewControllerDidEndScrubbing(HVQVideoOverlayViewController&) = 0;
+};
+
+// The controls over a playing video. It does not know the player: its owner
+// sets the status, the times and the progress, and hears every tap and
+// scrub through the delegate.
+class HVQVideoOverlayViewController : public ui::ViewController {
+public:
+    HVQVideoOverlayViewController();
+
+    void setDelegate(std::weak_ptr<HVQVideoOverlayViewControllerDelegate> delegate)
+    {
+        m_delegate = std::move(delegate);
+    }
+    int status() const { return m_status; }
+    void setPlaybackStatus(int status);
+    void showControls(bool show, bool animated);
+    bool controlsAreHidden() const;
+    void setTitle(std::string const& title);
+    std::string const& leadingTimingText() const { return m_leading; }
+    std::string const& trailingTimingText() const { return m_trailing; }
+    void setLeadingTimingText(std::string text);
+    void setTrailingTimingText(std::string text);
+    double bufferingProgress() const { return m_progress; }
+    void setBufferingProgress(double progress, bool animated);
+    void setPlaybackProgress(double progress, bool animated);
+    double playbackProgress() const;
+    void setMayShowRewindAndForwardControls(bool may);
+    void showRewindControl(bool show);
+    void showForwardControl(bool show);
+    void showFullScreenControl(bool show);
+    bool isInFullScreen() const { return m_fullscreen; }
+    void setIsInFullScreen(bool fullscreen);
+    void setShowContentPlaybackContainer(bool show) { m_showContentPlayback = show; }
+    void setGeometry(int geometry) { m_geometry = geometry; }
+    void prepareForNewVideoContent();
+    bool isScrubbing() const { return m_scrubbing; }
+
+    // For tests and scripts: the controls as a reader taps them.
+    ui::Button* playPauseButton() const { return m_playPause.get(); }
+    ui::Button* rewindButton() const { return m_rewind.get(); }
+    ui::Button* forwardButton() const { return m_forward.get(); }
+    ui::Button* fullScreenButton() const { return m_fullScreen.get(); }
+    ui::Button* dismissButton() const { return m_dismiss.get(); }
+    ui::Button* shareButton() const { return m_share.get(); }
+    ui::Slider* playbackSlider() const { return m_slider.get(); }
+    ui::Label* titleLabel() const { return m_title.get(); }
+    // A tap on the background: shows or hides the controls.
+    void handleBackgroundSingleTap();
+
+    void loadView() override;
+    void viewWillLayoutSubviews() override;
+
+private:
+    void tapped(int action, ui::Control* sender);
+    std::vector<ui::View*> autohideViews() const;
+
+    std::weak_ptr<HVQVideoOverlayViewControllerDelegate> m_delegate;
+    int m_status = HVQVideoPlaybackStatusUnknown;
+    int m_geometry = 0;
+    bool m_mayShowRewindAndForward = false;
+    bool m_showRewind = false, m_showForward = false, m_showFullScreen = true;
+    bool m_showContentPlayback = false;
+    bool m_scrubbing = false;
+    bool m_fullscreen = false;
+    bool m_hidden = false;
+    double m_progress = 0;
+    std::string m_leading = "--:--", m_trailing = "--:--";
+    std::shared_ptr<ui::Button> m_playPause, m_rewind, m_forward, m_fullScreen, m_dismiss, m_share;
+    std::shared_ptr<ui::View> m_contentPlayback, m_topShade, m_bottomShade;
+    std::shared_ptr<ui::Slider> m_slider;
+    std::shared_ptr<ui::ProgressView> m_buffering;
+    std::shared_ptr<ui::Label> m_elapsed, m_total, m_title;
+};
