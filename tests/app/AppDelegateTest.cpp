@@ -571,16 +571,18 @@ TEST(SavedArticlesAcrossLaunches, ASaveIsStoredOnLeavingTheScreenAndThereAfterAR
     article->setHeadline("A story to keep");
 
     runTheAppOnce([&](ui::testing::Harness& harness, ui::testing::AppDriver& driver) {
+        // Saved on the device alone: no account is needed then.
+        HVQDefaults::setFeedToggleForKey(HVQSavedSectionNetworkingDisabledKey, core::Value(true));
         bool saved = false;
         HVQAppServices::current().saveArticle(article, false, [&] { saved = true; });
         harness.runUntilIdle();
         ASSERT_TRUE(saved);
         auto& manager = HVQSavedArticleManager::sharedManager();
         ASSERT_TRUE(manager.articleIsSaved(*article));
-        EXPECT_TRUE(HVQAppServices::current().savedArticlesHaveChanges());
+        EXPECT_FALSE(HVQAppServices::current().savedArticlesHaveChanges()) << "the save archived the section at once";
         ASSERT_TRUE(driver.background());
-        EXPECT_FALSE(manager.hasChanges()) << "resigning active archived the saved section";
-        EXPECT_EQ(manager.pendingSavedURLs().count(article->url()), 1u);
+        EXPECT_FALSE(manager.hasChanges());
+        EXPECT_EQ(manager.pendingSavedArticleURLSet().count(article->url()), 1u);
     });
 
     runTheAppOnce([&](ui::testing::Harness&, ui::testing::AppDriver&) {
@@ -590,7 +592,7 @@ TEST(SavedArticlesAcrossLaunches, ASaveIsStoredOnLeavingTheScreenAndThereAfterAR
         ASSERT_TRUE(section);
         ASSERT_EQ(section->articles().size(), 1u);
         EXPECT_EQ(section->articles().front()->headline(), "A story to keep");
-        EXPECT_EQ(manager.pendingSavedURLs().count(article->url()), 1u) << "the pending set is read back";
+        EXPECT_EQ(manager.pendingSavedArticleURLSet().count(article->url()), 1u) << "the pending set is read back";
         EXPECT_FALSE(manager.hasChanges());
     });
 }

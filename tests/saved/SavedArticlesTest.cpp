@@ -2,13 +2,17 @@
 #include "saved/HVQSavedArticleManager.h"
 #include "saved/HVQSavedForLaterBarButtonItem.h"
 
+#include "config/HVQDefaults.h"
 #include "data/HVQDataManager.h"
 #include "data/HVQQueueManager.h"
 #include "model/HVQArticle.h"
 #include "model/HVQModelArchive.h"
 #include "model/HVQSection.h"
 
+#include "platform/core/FileManager.h"
+#include "platform/core/KeyedArchiver.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/PropertyList.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/testing/Harness.h"
 
@@ -32,6 +36,11 @@ protected:
         HVQSavedArticleHooks::resetForTesting();
         HVQDataManager::resetForTesting();
     }
+    // Saving on the device alone, without an account.
+    static void saveWithoutSync()
+    {
+        HVQDefaults::setFeedToggleForKey(HVQSavedSectionNetworkingDisabledKey, core::Value(true));
+    }
     static std::shared_ptr<HVQArticle> article(std::string url)
     {
         auto a = std::make_shared<HVQArticle>();
@@ -43,54 +52,71 @@ protected:
 
 }
 
-TEST_F(SavedArticlesTest, ToggleSavesRemovesAndCountsNewArticles)
+TEST_F(SavedArticlesTest, ToggleSavesAndRemovesACopyAndRemembersWhatIsPending)
 {
+    saveWithoutSync();
     auto& manager = HVQSavedArticleManager::sharedManager();
     ASSERT_TRUE(manager.savedSection());
-    int countChanges = 0;
-    auto token = core::NotificationCenter::defaultCenter().addObserver(
-        HVQSavedArticleNewCountChagedNotification, nullptr, [&](auto const&) { ++countChanges; });
     auto story = article("http://127.0.0.1/Story.html");
     story->setUniqueFeedName("world");
-    EXPECT_FALSE(manager.savedArticleNewCount());
     std::vector<bool> done;
     manager.toggleSavedArticle(story, nullptr, false, [&](bool ok) { done.push_back(ok); });
-    EXPECT_TRUE(manager.articleIsSaved(*article("http://127.0.0.1/story.html")));
+    EXPECT_TRUE(manager.articleIsSaved(*article("http://127.0.0.1/Story.html")));
     // The saved section holds a copy; the original keeps its own section.
     EXPECT_EQ(story->uniqueFeedName(), "world");
     ASSERT_EQ(manager.savedSection()->articles().size(), 1u);
     EXPECT_NE(manager.savedSection()->articles().front(), story);
-    EXPECT_EQ(manager.savedArticleNewCount(), 1);
-    EXPECT_TRUE(manager.hasChanges());
+    EXPECT_GT(manager.savedSection()->articles().front()->savedDateInteger(), 0);
+    EXPECT_EQ(manager.pendingSavedArticleURLSet(), (std::set<std::string> { story->url() }));
+    EXPECT_FALSE(manager.savedArticleNewCount()) << "only saves confirmed in the background count";
     manager.toggleSavedArticle(story, nullptr, true, [&](bool ok) { done.push_back(ok); });
     EXPECT_FALSE(manager.articleIsSaved(*story));
     EXPECT_EQ(done, (std::vector<bool> { true, true }));
-    harness.runUntilIdle();
-    EXPECT_EQ(countChanges, 1);
+    EXPECT_TRUE(manager.pendingSavedArticleURLSet().empty());
+    EXPECT_TRUE(manager.pendingArchivedArticleURLSet().empty()) << "without sync an un-save is not remembered";
 
     // Pending changes survive in the defaults.
     manager.addBreakingNewsAlertToPendingSavedSet("http://127.0.0.1/alert.html");
+    manager.persistSavedInformation();
     HVQSavedArticleManager::resetForTesting();
-    EXPECT_EQ(HVQSavedArticleManager::sharedManager().pendingSavedURLs().count("http://127.0.0.1/alert.html"), 1u);
+    EXPECT_EQ(HVQSavedArticleManager::sharedManager().pendingSavedBreakingNewsAlertSet(),
+        (std::set<std::string> { "http://127.0.0.1/alert.html" }));
     HVQSavedArticleManager::sharedManager().persistSavedSection();
     EXPECT_FALSE(HVQSavedArticleManager::sharedManager().hasChanges());
 }
 
+TEST_F(SavedArticlesTest, OneKeyForSetsLookUpsAndRemovals)
+{
+    saveWithoutSync();
+    auto& manager = HVQSavedArticleManager::sharedManager();
+    auto story = article("http://127.0.0.1/story.html?ref=front");
+    story->setCanonicalURLString("http://127.0.0.1/story.html");
+    manager.toggleSavedArticle(story, nullptr, false);
+    EXPECT_EQ(manager.pendingSavedArticleURLSet(), (std::set<std::string> { "http://127.0.0.1/story.html" }));
+    EXPECT_TRUE(manager.articleURLIsSaved("http://127.0.0.1/story.html"));
+    EXPECT_EQ(manager.persistedArticleURLs(), (std::set<std::string> { "http://127.0.0.1/story.html" }));
+    // The same story reached under another address is the same saved article.
+    auto again = article("http://127.0.0.1/story.html?ref=search");
+    again->setCanonicalURLString("http://127.0.0.1/story.html");
+    EXPECT_TRUE(manager.articleIsSaved(*again));
+    manager.toggleSavedArticle(again, nullptr, false);
+    EXPECT_TRUE(manager.savedArticles().empty()) << "the removal found it by the same key";
+}
+
 TEST_F(SavedArticlesTest, ReaderWhoCannotSaveLogsInFirst)
 {
-    bool loginAsked = false;
+    int loginAsked = 0;
     HVQSavedArticleHooks::install([&](HVQSavedArticleHooks& hooks) {
-        hooks.canSaveArticles = [] { return false; };
-        hooks.presentLogin = [&](std::function<void(bool)> done) {
-            loginAsked = true;
-            done(false);
+        hooks.presentLoginWithDismissCompletion = [&](std::function<void(int)> done) {
+            ++loginAsked;
+            done(0);
         };
     });
     std::optional<bool> result;
     HVQSavedArticleManager::sharedManager().toggleSavedArticle(
         article("http://127.0.0.1/a"), nullptr, false, [&](bool ok) { result = ok; });
-    EXPECT_TRUE(loginAsked);
-    EXPECT_EQ(result, false);
+    EXPECT_EQ(loginAsked, 1);
+    EXPECT_FALSE(result) << "a cancelled log-in runs no completion";
     EXPECT_FALSE(HVQSavedArticleManager::sharedManager().articleIsSaved(*article("http://127.0.0.1/a")));
 
     HVQSavedForLaterBarButtonItem button(false, {});
@@ -104,4 +130,52 @@ TEST_F(SavedArticlesTest, ReaderWhoCannotSaveLogsInFirst)
     HVQRecentlyViewedSection::postReloadForArticle(read);
     harness.runUntil([&] { return changed != nullptr; });
     EXPECT_EQ(changed, read);
+}
+
+// What a kill -9 right after a save would leave: the save is on disk when
+// it returns, in the settings file and in the saved section's archive.
+TEST_F(SavedArticlesTest, ASaveIsOnDiskWhenItReturns)
+{
+    saveWithoutSync();
+    auto story = article("http://127.0.0.1/kept.html");
+    story->setHeadline("Kept");
+    HVQSavedArticleManager::sharedManager().toggleSavedArticle(story, nullptr, false);
+
+    auto file = core::readFile(core::UserDefaults::standard().filePath());
+    ASSERT_TRUE(file.ok());
+    auto settings = core::PropertyList::read(*file);
+    ASSERT_TRUE(settings.ok());
+    auto const* data = (*settings)[HVQDefaultsReadingListPendingSet].asData();
+    ASSERT_TRUE(data) << "the pending set is in the file";
+    EXPECT_NE(std::string(data->begin(), data->end()).find("kept.html"), std::string::npos);
+
+    // A fresh store reads the saved section from its archive alone.
+    HVQSavedArticleManager::resetForTesting();
+    HVQDataManager::resetForTesting();
+    HVQDataManager::sharedDataManager()->loadLocalFiles();
+    HVQQueueManager::feedsReadQueue()->sync([] {});
+    auto saved = HVQDataManager::sharedDataManager()->sectionByFeedName(HVQSavedSectionFeedName);
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->articles().size(), 1u);
+    EXPECT_EQ(saved->articles().front()->headline(), "Kept");
+}
+
+TEST_F(SavedArticlesTest, DamagedPendingSetsStartEmpty)
+{
+    core::KeyedArchiver numbers;
+    numbers.encodeInt64(core::KeyedArchiver::rootKey, 7);
+    auto notStrings = numbers.finishEncoding();
+    ASSERT_TRUE(notStrings.ok());
+    for (auto const& damaged : { core::Value("a string"), core::Value(core::Data { 'b', 'p', 'l', 'i', 's', 't' }),
+             core::Value(core::Data(notStrings->begin(), notStrings->end())) }) {
+        auto& defaults = core::UserDefaults::standard();
+        for (auto key : { HVQDefaultsReadingListPendingSet, HVQDefaultsReadingListPendingBreakingNewsSet,
+                 HVQDefaultsReadingListArchivedPendingSetV2 })
+            defaults.set(key, damaged);
+        HVQSavedArticleManager::resetForTesting();
+        auto& manager = HVQSavedArticleManager::sharedManager();
+        EXPECT_TRUE(manager.pendingSavedArticleURLSet().empty());
+        EXPECT_TRUE(manager.pendingArchivedArticleURLSet().empty());
+        EXPECT_TRUE(manager.pendingSavedBreakingNewsAlertSet().empty());
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "demo/AccountService.h"
 #include "demo/ContentGenerator.h"
+#include "demo/ReadingListService.h"
 #include "network/HVQServiceProtocol.h"
 
 #include "platform/core/Result.h"
@@ -156,6 +157,8 @@ public:
 
     // The account server; null without a data folder.
     AccountService* accountService() const;
+    // The reading-list service on the account server; null without one.
+    ReadingListService* readingListService() const;
 
     struct Impl;
 
