@@ -11,10 +11,12 @@
 #include "app/HVQPushPayload.h"
 #include "articles/HVQArticleLinks.h"
 #include "articles/HVQiPadMultipleArticlesViewController.h"
+#include "foundation/HVQOverlayViewController.h"
 #include "media/HVQMediaView.h"
 #include "saved/HVQReadingList.h"
 #include "saved/HVQRecentlyViewedSection.h"
 #include "saved/HVQSavedArticleManager.h"
+#include "settings/HVQEditionPickerViewController.h"
 #include "web/HVQWebViewController.h"
 
 #include "platform/core/Make.h"
@@ -124,6 +126,28 @@ std::shared_ptr<HVQAnalyticsReferringData> referringDataOf(core::Value const& va
 
 }
 
+namespace {
+
+// The overlay that holds the edition picker goes once the choice is made.
+class EditionPickerOverlayDelegate : public HVQEditionPickerViewControllerDelegate {
+public:
+    explicit EditionPickerOverlayDelegate(std::weak_ptr<HVQEditionPickerViewController> picker)
+        : m_picker(std::move(picker))
+    {
+    }
+    void didFinishEditionSelectionWithEdition(std::uint64_t edition) override
+    {
+        auto picker = m_picker.lock();
+        if (auto* overlay = picker ? dynamic_cast<HVQOverlayViewController*>(picker->parentViewController()) : nullptr)
+            overlay->didFinishEditionSelectionWithEdition(static_cast<long>(edition));
+    }
+
+private:
+    std::weak_ptr<HVQEditionPickerViewController> m_picker;
+};
+
+}
+
 void installServiceHooks()
 {
     installAccountServices();
@@ -198,6 +222,18 @@ void installServiceHooks()
         s.addBreakingNewsAlertToPendingSavedSet = [](HVQPushPayload const& alert) {
             if (auto const& url = alert.articleURL())
                 HVQSavedArticleManager::sharedManager().addBreakingNewsAlertToPendingSavedSet(url->absoluteString());
+        };
+        s.makeEditionPickerViewController = []() -> std::shared_ptr<ui::ViewController> {
+            // One picker shows at a time; its delegate lives as long as the next.
+            static std::shared_ptr<EditionPickerOverlayDelegate> delegate;
+            auto picker = core::make<HVQEditionPickerViewController>();
+            delegate = std::make_shared<EditionPickerOverlayDelegate>(picker);
+            picker->setDelegate(delegate);
+            return picker;
+        };
+        s.makeEditionSelectionEffective = [](ui::ViewController& controller) {
+            if (auto* picker = dynamic_cast<HVQEditionPickerViewController*>(&controller))
+                picker->makeEditionSelectionEffective();
         };
         s.makeWebViewController
             = [](core::URL const& url, std::optional<core::URL> const& shareURL,
