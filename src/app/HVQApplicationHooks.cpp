@@ -16,6 +16,7 @@
 #include "saved/HVQReadingList.h"
 #include "saved/HVQRecentlyViewedSection.h"
 #include "saved/HVQSavedArticleManager.h"
+#include "settings/HVQAppRatingPromoDefaults.h"
 #include "settings/HVQEditionPickerViewController.h"
 #include "web/HVQWebViewController.h"
 
@@ -223,6 +224,8 @@ void installServiceHooks()
             if (auto const& url = alert.articleURL())
                 HVQSavedArticleManager::sharedManager().addBreakingNewsAlertToPendingSavedSet(url->absoluteString());
         };
+        s.updateAppRatingPromoDefaultsForNewSession
+            = [] { HVQAppRatingPromoDefaults::updateAppRatingPromoDefaultsForNewSession(); };
         s.makeEditionPickerViewController = []() -> std::shared_ptr<ui::ViewController> {
             // One picker shows at a time; its delegate lives as long as the next.
             static std::shared_ptr<EditionPickerOverlayDelegate> delegate;
