@@ -1,5 +1,6 @@
 #include "saved/HVQReadingListResponse.h"
 
+#include "network/HVQHTTPResponseDeserializer.h"
 #include "network/HVQNetworkResponse.h"
 
 #include "foundation/DictionaryAdditions.h"
@@ -16,12 +17,18 @@ core::Error readingListError(std::int64_t code, core::Error const* underlying, c
 
 bool HVQReadingListErrorIsUnauthorized(core::Error const& error)
 {
-    if (error.code() == 401)
-        return true;
-    if (!error.is(HVQReadingListErrorDomain, HVQReadingListErrorCodeHTTPStatus))
-        return false;
-    auto const* status = numberForKey(error.userInfo(), HVQReadingListHTTPStatusCodeKey);
-    return status && status->integerValue() == 401;
+    // A stale session cookie fails the token request before the service is
+    // asked: its 401 is the cause of the client's authentication error.
+    for (auto const* each = &error; each; each = each->underlyingError()) {
+        if (each->code() == 401)
+            return true;
+        for (auto key : { HVQReadingListHTTPStatusCodeKey, HVQHTTPResponseDeserializerStatusCodeKey }) {
+            auto const* status = numberForKey(each->userInfo(), key);
+            if (status && status->integerValue() == 401)
+                return true;
+        }
+    }
+    return false;
 }
 
 HVQReadingListResponse::HVQReadingListResponse(std::shared_ptr<net::HTTPURLResponse const> URLResponse,

@@ -28,8 +28,9 @@ enum HVQReadingListErrorCode : std::int64_t {
 };
 inline constexpr std::string_view HVQReadingListHTTPStatusCodeKey = "HVQReadingListHTTPStatusCode";
 
-// Whether the error says the service did not accept the session: an error
-// of code 401, or the client's refusal with HTTP status 401.
+// Whether the error says the session was not accepted: an error of code
+// 401, or an HTTP status 401 of the service or of the token request, on the
+// error or on one of its causes.
 bool HVQReadingListErrorIsUnauthorized(core::Error const& error);
 
 // The outcome of one request or of one paged fetch.

@@ -209,3 +209,36 @@ TEST_F(ReadingListClientTest, BadAnswersAreFailuresThatEndTheFetch)
         EXPECT_EQ(response->readingList()->assets().size(), count - 1);
     }
 }
+
+TEST_F(ReadingListClientTest, TheServiceKeepsTheNewestOfEachListAndRefusesAStaleSession)
+{
+    service.readingList().setMaximumCounts(3, 2);
+    std::vector<std::string> urls;
+    for (int i = 0; i < 5; ++i) {
+        urls.push_back("https://www.hovaquin.example/2026/12/27/world/kept-" + std::to_string(i) + ".html");
+        ASSERT_FALSE(add(urls.back())->error());
+    }
+    auto id = service.accountID(email);
+    auto urlsOf = [&](char const* status) {
+        std::vector<std::string> found;
+        for (auto const& item : service.readingList().items(id, status))
+            found.push_back(item.url);
+        return found;
+    };
+    EXPECT_EQ(urlsOf("active"), (std::vector { urls[4], urls[3], urls[2] }));
+    EXPECT_EQ(urlsOf("archive"), (std::vector { urls[1], urls[0] })) << "the oldest saves were archived";
+    auto removed = wait([&](auto done) { client->removeAssetFromReadingList(urls[4], user, done); });
+    ASSERT_FALSE(removed->error());
+    EXPECT_EQ(urlsOf("archive"), (std::vector { urls[4], urls[1] })) << "the oldest archived one went";
+    // Saving an archived article again makes it active with a new date.
+    ASSERT_FALSE(add(urls[1])->error());
+    EXPECT_EQ(urlsOf("active").front(), urls[1]);
+
+    service.backend->accountService()->expireSessions();
+    auto refused = add("https://www.hovaquin.example/2026/12/27/world/late.html");
+    ASSERT_TRUE(refused->error());
+    // The stale cookie fails the token request already; the 401 behind it
+    // is what lets the manager refresh the session.
+    EXPECT_EQ(refused->error()->code(), HVQReadingListErrorCodeAuthentication);
+    EXPECT_TRUE(HVQReadingListErrorIsUnauthorized(*refused->error()));
+}

@@ -156,3 +156,22 @@ TEST_F(ReadingListSyncTest, ARefusedSessionStaysPendingAndRefreshesTheCookie)
     ASSERT_TRUE(confirmed(*tablet));
     EXPECT_EQ(service.urls(email, "active"), (std::vector { url(0) }));
 }
+
+// A stale session cookie already fails the token request: the save stays
+// pending and a refresh of the session starts.
+TEST_F(ReadingListSyncTest, AStaleSessionKeepsTheSavePendingAndStartsARefresh)
+{
+    auto tablet = device(firstContainer);
+    auto accounts = service.backend->accountService();
+    accounts->expireSessions();
+    std::optional<bool> answered;
+    tablet->manager().saveArticle(savedtest::articleFrom(documents[0]), false, [&](bool ok) { answered = ok; });
+    ASSERT_TRUE(savedtest::runUntil([&] { return answered.has_value(); }));
+    EXPECT_FALSE(*answered);
+    ASSERT_TRUE(savedtest::runUntil([&] {
+        auto log = accounts->requestLog();
+        return std::find(log.begin(), log.end(), "GET /glogin") != log.end();
+    })) << "the stale session is refreshed";
+    EXPECT_EQ(tablet->manager().pendingSavedArticleURLSet(), (std::set { url(0) }));
+    EXPECT_TRUE(service.urls(email, "active").empty());
+}

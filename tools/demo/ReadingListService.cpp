@@ -127,8 +127,8 @@ struct ReadingListService::Impl {
             "CONFLICT (account, url) DO UPDATE SET status = excluded.status, created = excluded.created, updated = "
             "excluded.updated, sequence = excluded.sequence");
         upsert.bind(1, account).bind(2, url).bind(3, status).bind(4, created).bind(5, now).bind(6, ++sequence).run();
-        trimLocked(account, "active", maximumActive, "archive");
-        trimLocked(account, "archive", maximumArchived, nullptr);
+        trimLocked(account, "active", activeLimit, "archive");
+        trimLocked(account, "archive", archivedLimit, nullptr);
         transaction.commit();
         return { url, status, created, now };
     }
@@ -247,6 +247,8 @@ struct ReadingListService::Impl {
     sql::Database db;
     std::int64_t sequence = 0;
     int pageSizeLimit = maximumPageSize;
+    int activeLimit = maximumActive;
+    int archivedLimit = maximumArchived;
     std::deque<CannedAnswer> canned;
     std::vector<std::string> log;
 };
@@ -294,6 +296,13 @@ void ReadingListService::setMaximumPageSize(int size)
 {
     std::lock_guard lock(m_impl->mutex);
     m_impl->pageSizeLimit = size;
+}
+
+void ReadingListService::setMaximumCounts(int active, int archived)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->activeLimit = active;
+    m_impl->archivedLimit = archived;
 }
 
 std::vector<std::string> ReadingListService::requestLog() const

@@ -59,8 +59,9 @@ public:
     // The account's assets of one status, newest change first.
     std::vector<Item> items(std::int64_t account, std::string const& status) const;
     void addCannedAnswers(std::vector<CannedAnswer> answers);
-    // Smaller pages, so a test needs few assets to page.
+    // Smaller pages and lists, so a test needs few assets to reach them.
     void setMaximumPageSize(int size);
+    void setMaximumCounts(int active, int archived);
     // Requests this service answered (canned ones too): "METHOD path?query".
     std::vector<std::string> requestLog() const;
 
