@@ -9,11 +9,16 @@
 #include "model/HVQModelArchive.h"
 #include "model/HVQSection.h"
 
+#include "foundation/HVQAlertView.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/PropertyList.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/sdk/ProgressHUD.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/testing/Alerts.h"
+#include "platform/ui/testing/AppDriver.h"
 #include "platform/ui/testing/Harness.h"
 
 #include <gtest/gtest.h>
@@ -178,4 +183,40 @@ TEST_F(SavedArticlesTest, DamagedPendingSetsStartEmpty)
         EXPECT_TRUE(manager.pendingArchivedArticleURLSet().empty());
         EXPECT_TRUE(manager.pendingSavedBreakingNewsAlertSet().empty());
     }
+}
+
+// The first save made while the app is active explains where saved articles
+// are, once; from then on a save or a removal is confirmed by a short notice.
+TEST_F(SavedArticlesTest, TheFirstSaveIsExplainedOnceThenSavesAreConfirmed)
+{
+    saveWithoutSync();
+    // The explanation needs the app on screen and active.
+    ui::testing::AppDriver driver(std::make_shared<ui::ApplicationDelegate>());
+    ASSERT_TRUE(driver.launch());
+    harness.runUntilIdle();
+    ASSERT_EQ(ui::Application::shared().applicationState(), ui::ApplicationState::Active);
+    auto& manager = HVQSavedArticleManager::sharedManager();
+    auto hudText = [] {
+        auto hud = HVQAlertView::sharedHUD();
+        return hud ? hud->labelText() : std::string();
+    };
+    manager.toggleSavedArticle(article("http://127.0.0.1/first"), nullptr, true);
+    harness.runUntilIdle();
+    auto alert = ui::testing::Alerts::top();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->alertTitle(), "Article Saved");
+    EXPECT_NE(alert->alertMessage().find("Saved for Later section."), std::string::npos);
+    EXPECT_EQ(hudText(), "") << "no notice beside the explanation";
+    ASSERT_TRUE(harness.writePNG("first-save-explanation"));
+    ASSERT_TRUE(ui::testing::Alerts::tap("OK"));
+    harness.runUntilIdle();
+    EXPECT_TRUE(core::UserDefaults::standard().boolForKey(HVQSavedArticleManagerKeyViewedSavedIntroAlert));
+
+    manager.toggleSavedArticle(article("http://127.0.0.1/second"), nullptr, true);
+    harness.runUntilIdle();
+    EXPECT_EQ(ui::testing::Alerts::count(), 0u);
+    EXPECT_EQ(hudText(), "Article Saved");
+    manager.toggleSavedArticle(article("http://127.0.0.1/second"), nullptr, true);
+    harness.runUntilIdle();
+    EXPECT_EQ(hudText(), "Removed From Saved");
 }
