@@ -200,13 +200,14 @@ TEST_F(SavedArticlesTest, TheFirstSaveIsExplainedOnceThenSavesAreConfirmed)
         auto hud = HVQAlertView::sharedHUD();
         return hud ? hud->labelText() : std::string();
     };
+    auto const hudBefore = hudText(); // the shared notice outlives a test run in the same process
     manager.toggleSavedArticle(article("http://127.0.0.1/first"), nullptr, true);
     harness.runUntilIdle();
     auto alert = ui::testing::Alerts::top();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->alertTitle(), "Article Saved");
     EXPECT_NE(alert->alertMessage().find("Saved for Later section."), std::string::npos);
-    EXPECT_EQ(hudText(), "") << "no notice beside the explanation";
+    EXPECT_EQ(hudText(), hudBefore) << "no notice beside the explanation";
     ASSERT_TRUE(harness.writePNG("first-save-explanation"));
     ASSERT_TRUE(ui::testing::Alerts::tap("OK"));
     harness.runUntilIdle();
