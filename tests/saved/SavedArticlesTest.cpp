@@ -21,7 +21,14 @@
 #include "platform/ui/testing/AppDriver.h"
 #include "platform/ui/testing/Harness.h"
 
+#include "platform/core/Container.h"
+#include "support/TempContainer.h"
+
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -220,4 +227,59 @@ TEST_F(SavedArticlesTest, TheFirstSaveIsExplainedOnceThenSavesAreConfirmed)
     manager.toggleSavedArticle(article("http://127.0.0.1/second"), nullptr, true);
     harness.runUntilIdle();
     EXPECT_EQ(hudText(), "Removed From Saved");
+}
+
+// A process killed with SIGKILL right after a save returns: the relaunch
+// finds the article saved and still pending for the service. The child is
+// this test binary started again (gtest's thread-safe death test), so it
+// forks no threads; it shares the container through the environment.
+namespace {
+
+constexpr char const* killTestHomeVariable = "HVQ_SAVED_KILL_TEST_HOME";
+
+void saveAndDie(std::string const& url)
+{
+    registerModelArchiveClasses();
+    HVQDefaults::setFeedToggleForKey(HVQSavedSectionNetworkingDisabledKey, core::Value(true));
+    HVQDataManager::sharedDataManager()->loadLocalFiles();
+    HVQQueueManager::feedsReadQueue()->sync([] {});
+    auto story = std::make_shared<HVQArticle>();
+    story->setUrl(url);
+    story->setHeadline("Saved, then killed");
+    HVQSavedArticleManager::sharedManager().toggleSavedArticle(story, nullptr, false);
+    raise(SIGKILL);
+}
+
+}
+
+TEST(SavedArticlesKill, AKillRightAfterASaveLosesNothing)
+{
+    std::optional<hvq::testing::TempContainer> own;
+    std::string home;
+    if (char const* shared = std::getenv(killTestHomeVariable)) {
+        home = shared;
+    } else {
+        own.emplace();
+        home = own->home();
+        setenv(killTestHomeVariable, home.c_str(), 1);
+    }
+    core::UserDefaults::resetForTesting();
+    core::Container::setHomeForTesting(home);
+    (void)core::Container::home();
+    std::string const url = "http://127.0.0.1/2026/12/27/world/killed.html";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(saveAndDie(url), ::testing::KilledBySignal(SIGKILL), "");
+    unsetenv(killTestHomeVariable);
+
+    core::UserDefaults::resetForTesting();
+    registerModelArchiveClasses();
+    HVQDataManager::sharedDataManager()->loadLocalFiles();
+    HVQQueueManager::feedsReadQueue()->sync([] {});
+    auto& manager = HVQSavedArticleManager::sharedManager();
+    auto saved = manager.savedArticles();
+    ASSERT_EQ(saved.size(), 1u) << "the saved section was on disk";
+    EXPECT_EQ(saved.front()->headline(), "Saved, then killed");
+    EXPECT_EQ(manager.pendingSavedArticleURLSet(), (std::set<std::string> { url })) << "and the pending set";
+    HVQSavedArticleManager::resetForTesting();
+    HVQDataManager::resetForTesting();
 }
