@@ -283,3 +283,20 @@ TEST(SavedArticlesKill, AKillRightAfterASaveLosesNothing)
     HVQSavedArticleManager::resetForTesting();
     HVQDataManager::resetForTesting();
 }
+
+// A fetch asked for with nobody logged in ends at once, so it does not
+// refuse every later one.
+TEST_F(SavedArticlesTest, AFetchWithoutAReaderEndsAndLeavesRoomForTheNext)
+{
+    auto& manager = HVQSavedArticleManager::sharedManager();
+    int began = 0, finished = 0;
+    auto& center = core::NotificationCenter::defaultCenter();
+    auto a = center.addObserver(HVQSavedSectionUpdateBeganNotification, nullptr, [&](auto const&) { ++began; });
+    auto b = center.addObserver(HVQSavedSectionUpdateDidFinishNotification, nullptr, [&](auto const&) { ++finished; });
+    manager.fetchReadingListFromCloud();
+    EXPECT_FALSE(manager.isFetchingReadingLists());
+    manager.fetchReadingListFromCloud();
+    harness.runUntilIdle();
+    EXPECT_EQ(began, 2);
+    EXPECT_EQ(finished, 2);
+}
