@@ -12,10 +12,15 @@
 #include "app/HVQPushPayload.h"
 #include "articles/HVQArticleLinks.h"
 #include "articles/HVQiPadMultipleArticlesViewController.h"
+#include "foundation/HVQOverlayViewController.h"
 #include "media/HVQMediaView.h"
 #include "media/HVQSlideshowImageViewController.h"
 #include "model/HVQArticle.h"
+#include "saved/HVQReadingList.h"
+#include "saved/HVQRecentlyViewedSection.h"
 #include "saved/HVQSavedArticleManager.h"
+#include "settings/HVQAppRatingPromoDefaults.h"
+#include "settings/HVQEditionPickerViewController.h"
 #include "web/HVQWebViewController.h"
 
 #include "platform/core/Make.h"
@@ -27,6 +32,7 @@
 
 #include "config/HVQConfiguration.h"
 #include "config/HVQDefaults.h"
+#include "data/HVQDataHooks.h"
 #include "data/HVQDataModelHooks.h"
 #include "model/HVQModelHooks.h"
 #include "network/HVQNetworkReachability.h"
@@ -34,10 +40,32 @@
 
 #include "platform/core/UserDefaults.h"
 
+namespace {
+
+// The marks keep the article itself in the list; one that no shared owner
+// holds is marked by a copy of its address alone.
+std::shared_ptr<HVQArticle> sharedArticle(HVQArticle const& article)
+{
+    if (auto owned = article.weak_from_this().lock())
+        return std::const_pointer_cast<HVQArticle>(std::static_pointer_cast<HVQArticle const>(owned));
+    auto copy = std::make_shared<HVQArticle>();
+    copy->setUrl(article.url());
+    return copy;
+}
+
+}
+
 void installApplicationHooks()
 {
     installDataModelHooks();
     installTextModelHooks();
+    // Read, dismissed and viewed marks live in the recently viewed section,
+    // which the store makes and archives as that class.
+    HVQRecentlyViewedSection::registerArchiveClass();
+    HVQReadingList::registerArchiveClasses();
+    HVQDataHooks::install([](HVQDataHooks& hooks) {
+        hooks.makeRecentlyViewedSection = [] { return std::make_shared<HVQRecentlyViewedSection>(); };
+    });
     HVQConfigHooks::install([](HVQConfigHooks& hooks) {
         hooks.updateVersionInformationFromDictionary = [](core::Dictionary const& versions) {
             HVQVersionManager::sharedManager().updateVersionInformationFromDictionary(versions);
@@ -87,6 +115,24 @@ void installApplicationHooks()
         hooks.isOnCellular = [] { return HVQNetworkReachability::isCellular(); };
         hooks.defaultsObjectForKey
             = [](std::string const& key) { return core::UserDefaults::standard().objectForKey(key); };
+        hooks.articleIsRead
+            = [](HVQArticle const& article) { return HVQRecentlyViewedSection::articleIsRead(article); };
+        hooks.setArticleRead = [](HVQArticle const& article, bool read) {
+            auto shared = sharedArticle(article);
+            if (read)
+                HVQRecentlyViewedSection::markArticleAsRead(shared);
+            else
+                HVQRecentlyViewedSection::markArticleAsUnread(shared);
+        };
+        hooks.articleIsDismissed
+            = [](HVQArticle const& article) { return HVQRecentlyViewedSection::articleIsDismissed(article); };
+        hooks.setArticleDismissed = [](HVQArticle const& article, bool dismissed) {
+            auto shared = sharedArticle(article);
+            if (dismissed)
+                HVQRecentlyViewedSection::markArticleAsDismissed(shared);
+            else
+                HVQRecentlyViewedSection::markArticleAsUndismissed(shared);
+        };
     });
 }
 
@@ -101,10 +147,41 @@ std::shared_ptr<HVQAnalyticsReferringData> referringDataOf(core::Value const& va
 
 }
 
+namespace {
+
+// The overlay that holds the edition picker goes once the choice is made.
+class EditionPickerOverlayDelegate : public HVQEditionPickerViewControllerDelegate {
+public:
+    explicit EditionPickerOverlayDelegate(std::weak_ptr<HVQEditionPickerViewController> picker)
+        : m_picker(std::move(picker))
+    {
+    }
+    void didFinishEditionSelectionWithEdition(std::uint64_t edition) override
+    {
+        auto picker = m_picker.lock();
+        if (auto* overlay = picker ? dynamic_cast<HVQOverlayViewController*>(picker->parentViewController()) : nullptr)
+            overlay->didFinishEditionSelectionWithEdition(static_cast<long>(edition));
+    }
+
+private:
+    std::weak_ptr<HVQEditionPickerViewController> m_picker;
+};
+
+}
+
 void installServiceHooks()
 {
     installAccountServices();
     installCommentServices();
+    // Saving asks for the log-in screen the app shows; the store's update of
+    // all sections ends with a fetch of the reading list.
+    HVQSavedArticleHooks::install([](HVQSavedArticleHooks& hooks) {
+        hooks.presentLoginWithDismissCompletion = [](std::function<void(int)> done) {
+            HVQAppServices::current().presentLoginWithDismissCompletion(std::move(done));
+        };
+    });
+    HVQDataHooks::install(
+        [](HVQDataHooks& hooks) { hooks.updateReadingList = [] { HVQSavedArticleManager::updateReadingList(); }; });
     HVQAppServices::install([](HVQAppServices& s) {
         s.setupAnalytics = [] { HVQAnalytics::setupAnalytics(); };
         s.activateAnalytics = [] { HVQAnalytics::sharedInstance().activate(); };
@@ -151,8 +228,8 @@ void installServiceHooks()
         s.setAdDebugKeyword = [](std::optional<std::string> const& keyword) {
             HVQAdRequest::setDebugKeyword(keyword ? std::optional<std::string_view>(*keyword) : std::nullopt);
         };
-        // Saves reach the saved section, which is archived when the app
-        // resigns active after a change.
+        // Saves reach the saved section and the pending sets at once; the
+        // application delegate stores both again when it resigns active.
         s.persistSavedInformation = [] { HVQSavedArticleManager::sharedManager().persistSavedInformation(); };
         s.savedArticlesHaveChanges = [] { return HVQSavedArticleManager::sharedManager().hasChanges(); };
         s.persistSavedSection = [] { HVQSavedArticleManager::sharedManager().persistSavedSection(); };
@@ -167,6 +244,20 @@ void installServiceHooks()
         s.addBreakingNewsAlertToPendingSavedSet = [](HVQPushPayload const& alert) {
             if (auto const& url = alert.articleURL())
                 HVQSavedArticleManager::sharedManager().addBreakingNewsAlertToPendingSavedSet(url->absoluteString());
+        };
+        s.updateAppRatingPromoDefaultsForNewSession
+            = [] { HVQAppRatingPromoDefaults::updateAppRatingPromoDefaultsForNewSession(); };
+        s.makeEditionPickerViewController = []() -> std::shared_ptr<ui::ViewController> {
+            // One picker shows at a time; its delegate lives as long as the next.
+            static std::shared_ptr<EditionPickerOverlayDelegate> delegate;
+            auto picker = core::make<HVQEditionPickerViewController>();
+            delegate = std::make_shared<EditionPickerOverlayDelegate>(picker);
+            picker->setDelegate(delegate);
+            return picker;
+        };
+        s.makeEditionSelectionEffective = [](ui::ViewController& controller) {
+            if (auto* picker = dynamic_cast<HVQEditionPickerViewController*>(&controller))
+                picker->makeEditionSelectionEffective();
         };
         s.makeWebViewController
             = [](core::URL const& url, std::optional<core::URL> const& shareURL,

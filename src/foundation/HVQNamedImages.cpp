@@ -159,6 +159,12 @@ std::vector<Artwork> const& artworks()
                 c.stroke(line({ 3, 3 }, { 15, 15 }), ink, 2);
                 c.stroke(line({ 15, 3 }, { 3, 15 }), ink, 2);
             } },
+        // The rating card's close button.
+        { "HVQProductsViewCloseButton", { 14, 14 }, false,
+            [](gfx::Canvas& c) {
+                c.stroke(line({ 2, 2 }, { 12, 12 }), ink, 1.5);
+                c.stroke(line({ 12, 2 }, { 2, 12 }), ink, 1.5);
+            } },
         { "HVQBrowserLeftArrow", { 14, 24 }, false,
             [](gfx::Canvas& c) {
                 chevron(c, { 14, 24 }, true, ink, 2);

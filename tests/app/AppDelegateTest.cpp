@@ -571,16 +571,18 @@ TEST(SavedArticlesAcrossLaunches, ASaveIsStoredOnLeavingTheScreenAndThereAfterAR
     article->setHeadline("A story to keep");
 
     runTheAppOnce([&](ui::testing::Harness& harness, ui::testing::AppDriver& driver) {
+        // Saved on the device alone: no account is needed then.
+        HVQDefaults::setFeedToggleForKey(HVQSavedSectionNetworkingDisabledKey, core::Value(true));
         bool saved = false;
         HVQAppServices::current().saveArticle(article, false, [&] { saved = true; });
         harness.runUntilIdle();
         ASSERT_TRUE(saved);
         auto& manager = HVQSavedArticleManager::sharedManager();
         ASSERT_TRUE(manager.articleIsSaved(*article));
-        EXPECT_TRUE(HVQAppServices::current().savedArticlesHaveChanges());
+        EXPECT_FALSE(HVQAppServices::current().savedArticlesHaveChanges()) << "the save archived the section at once";
         ASSERT_TRUE(driver.background());
-        EXPECT_FALSE(manager.hasChanges()) << "resigning active archived the saved section";
-        EXPECT_EQ(manager.pendingSavedURLs().count(article->url()), 1u);
+        EXPECT_FALSE(manager.hasChanges());
+        EXPECT_EQ(manager.pendingSavedArticleURLSet().count(article->url()), 1u);
     });
 
     runTheAppOnce([&](ui::testing::Harness&, ui::testing::AppDriver&) {
@@ -590,8 +592,45 @@ TEST(SavedArticlesAcrossLaunches, ASaveIsStoredOnLeavingTheScreenAndThereAfterAR
         ASSERT_TRUE(section);
         ASSERT_EQ(section->articles().size(), 1u);
         EXPECT_EQ(section->articles().front()->headline(), "A story to keep");
-        EXPECT_EQ(manager.pendingSavedURLs().count(article->url()), 1u) << "the pending set is read back";
+        EXPECT_EQ(manager.pendingSavedArticleURLSet().count(article->url()), 1u) << "the pending set is read back";
         EXPECT_FALSE(manager.hasChanges());
+    });
+}
+
+}
+
+namespace {
+
+TEST(SavedArticlesAcrossLaunches, TheSavedSectionShowsOnTheFrontAfterARelaunch)
+{
+    hvq::testing::TempContainer container;
+    std::vector<std::shared_ptr<HVQArticle>> articles;
+    for (auto const& [slug, headline, summary] : std::vector<std::tuple<char const*, char const*, char const*>> {
+             { "harbour", "A Harbour Town Rebuilds After the Storm", "Fishermen and shopkeepers pool what is left." },
+             { "orchestra", "The Orchestra That Plays in the Dark", "Its players learned every score by ear." },
+             { "comet", "A Comet Returns After 6,000 Years", "Astronomers expect it at dusk next week." } }) {
+        auto article = std::make_shared<HVQArticle>();
+        article->setUrl(std::string("http://www.hovaquin.example/2026/12/27/world/") + slug + ".html");
+        article->setHeadline(headline);
+        article->setSummary(summary);
+        articles.push_back(article);
+    }
+    runTheAppOnce([&](ui::testing::Harness& harness, ui::testing::AppDriver&) {
+        HVQDefaults::setFeedToggleForKey(HVQSavedSectionNetworkingDisabledKey, core::Value(true));
+        for (auto const& article : articles) {
+            core::Clock::setNowForTesting(core::Clock::now().addingTimeInterval(60));
+            HVQSavedArticleManager::sharedManager().toggleSavedArticle(article, nullptr, false);
+        }
+        harness.runUntilIdle();
+    });
+    runTheAppOnce([&](ui::testing::Harness& harness, ui::testing::AppDriver&) {
+        auto section = HVQSavedArticleManager::sharedManager().savedSection();
+        ASSERT_TRUE(section);
+        auto saved = section->articles();
+        ASSERT_EQ(saved.size(), 3u);
+        EXPECT_EQ(saved.front()->headline(), "A Comet Returns After 6,000 Years") << "newest saved first";
+        harness.runUntilIdle();
+        ASSERT_TRUE(harness.writePNG("saved-section-on-the-front"));
     });
 }
 

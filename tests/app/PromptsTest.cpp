@@ -7,8 +7,13 @@
 #include "app/HVQWindowTouchObserver.h"
 #include "config/HVQConfigHooks.h"
 #include "config/HVQConfiguration.h"
+#include "config/HVQDefaults.h"
 #include "config/HVQDefaultsParser.h"
+#include "foundation/HVQBlockBasedButton.h"
 #include "foundation/HVQOverlayViewController.h"
+#include "platform/ui/TableViewCell.h"
+#include "settings/HVQEditionPickerView.h"
+#include "settings/HVQEditionPickerViewController.h"
 
 #include "platform/core/Bundle.h"
 #include "platform/core/Clock.h"
@@ -18,6 +23,7 @@
 #include "platform/text/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/testing/Alerts.h"
 
 using linktest::LinkTest;
@@ -346,4 +352,51 @@ TEST(WindowTouchObserverTest, OnlyATapInTheStatusBarIsAnnounced)
     EXPECT_EQ(modal, 1);
 }
 
+}
+
+// The app's own picker on a first run outside the United States: the card
+// over the dimmed front, a row picked, OK stores it, announces it and goes.
+TEST_F(LinkTest, TheEditionPickerOnAFirstRunStoresTheChosenEdition)
+{
+    installServiceHooks();
+    core::Locale::setCurrentForTesting(core::Locale("fr_FR"));
+    core::UserDefaults::standard().remove(HVQDefaultsEditionPickerWasPresentedToUserKey);
+    std::vector<std::uint64_t> announced;
+    auto token = core::NotificationCenter::defaultCenter().addObserver(
+        HVQEditionSelectedNotification, nullptr, [&](core::Notification const& notification) {
+            if (auto edition = HVQDefaults::editionOfNotification(notification))
+                announced.push_back(*edition);
+        });
+    launch();
+    delegate->showEditionPickerIfNecessary();
+    settle();
+    auto overlay = std::dynamic_pointer_cast<HVQOverlayViewController>(
+        delegate->sidePanelViewController()->presentedViewController());
+    ASSERT_TRUE(overlay);
+    auto picker = std::dynamic_pointer_cast<HVQEditionPickerViewController>(overlay->childViewController());
+    ASSERT_TRUE(picker);
+    auto card = picker->editionPickerView();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->frame().size, (gfx::Size { 374, 238 }));
+    ASSERT_TRUE(card->USEditionTableViewCell());
+    EXPECT_EQ(card->USEditionTableViewCell()->accessoryType(), ui::TableViewCellAccessoryType::Checkmark);
+    ASSERT_TRUE(harness.writePNG("edition-picker-card"));
+
+    // Offline only the stored edition can be picked: the other one's sections must download.
+    net::Reachability::shared().setStatusForTesting(net::NetworkStatus::NotReachable);
+    card->didSelectRowAtIndexPath(*card->editionTableView(), ui::IndexPath::forRow(1, 0));
+    EXPECT_EQ(card->selectedEdition(), 0u);
+    EXPECT_EQ(card->USEditionTableViewCell()->accessoryType(), ui::TableViewCellAccessoryType::Checkmark);
+    net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
+    card->didSelectRowAtIndexPath(*card->editionTableView(), ui::IndexPath::forRow(1, 0));
+    settle();
+    EXPECT_EQ(card->selectedEdition(), 1u);
+    EXPECT_EQ(card->internationalEditionTableViewCell()->accessoryType(), ui::TableViewCellAccessoryType::Checkmark);
+    ASSERT_TRUE(harness.writePNG("edition-picker-international"));
+    card->closeButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    settle();
+    EXPECT_EQ(HVQDefaults::currentEdition(), 1u);
+    EXPECT_EQ(announced, (std::vector<std::uint64_t> { 1 }));
+    EXPECT_FALSE(delegate->sidePanelViewController()->presentedViewController()) << "the overlay went";
+    core::Locale::setCurrentForTesting(std::nullopt);
 }

@@ -6,6 +6,7 @@
 #include "platform/core/Make.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 
@@ -20,14 +21,27 @@ TEST(SettingsServices, RatingPromptAsksThenActsAndTapIndicatorGoes)
     std::vector<std::string> calls;
     cell->setUserChoiceBlock([&](bool yes) { calls.push_back(yes ? "liked" : "disliked"); });
     cell->setTakeActionBlock([&](bool rate) { calls.push_back(rate ? "rate" : "feedback"); });
-    cell->setDismissBlock([&] { calls.push_back("dismiss"); });
+    cell->setDismissBlock([&](bool answered) { calls.push_back(answered ? "dismiss answered" : "dismiss"); });
     harness.window().addSubview(cell);
     harness.runUntilIdle();
     ASSERT_TRUE(harness.writePNG("rating-prompt"));
-    cell->negativeButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
-    EXPECT_EQ(cell->questionLabel()->text(), "Would you tell us how to do better?");
-    cell->positiveButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
-    EXPECT_EQ(calls, (std::vector<std::string> { "disliked", "feedback", "dismiss" }));
+    auto card = cell->appRatingPromoView();
+    EXPECT_EQ(card->messageLabel()->text(), "Do you like the Hovaquin app?");
+    card->dismissButtonPressed();
+    // "No": the heading and the link of the feedback mail.
+    card->responseSegmentedControl()->setSelectedSegmentIndex(0);
+    card->responseSegmentedControlValueChanged();
+    harness.runUntilIdle();
+    EXPECT_EQ(card->answer(), HVQAppRatingPromoView::No);
+    EXPECT_EQ(card->helpUsTitleLabel()->text(), "Thank you.");
+    EXPECT_EQ(card->helpUsOutButton()->attributedTitleForState(ui::ControlStateNormal)->utf8(),
+        "Tell us how we could improve.");
+    EXPECT_EQ(card->messageLabel()->alpha(), 0);
+    EXPECT_EQ(card->helpUsOutButton()->alpha(), 1);
+    ASSERT_TRUE(harness.writePNG("rating-prompt-answered"));
+    card->helpUsOutButtonPressed();
+    card->dismissButtonPressed();
+    EXPECT_EQ(calls, (std::vector<std::string> { "dismiss", "disliked", "feedback", "dismiss answered" }));
 
     auto promo = std::make_shared<HVQAppRatingPromo>(4);
     std::shared_ptr<HVQModelObject> item = promo;

@@ -221,6 +221,7 @@ struct Backend::Impl {
     std::unique_ptr<AccountService> accounts;
     // Made before the server starts and kept until the backend goes.
     std::unique_ptr<CommentsService> comments;
+    std::unique_ptr<ReadingListService> readingList;
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     std::atomic<int> port { 0 };
@@ -861,6 +862,15 @@ core::Result<int> Backend::start(int port)
             m_impl->port = 0;
             return accounts.error();
         }
+        if (!m_impl->readingList) {
+            auto readingList = ReadingListService::attach(*m_impl->accounts, *m_impl->options.accountDataFolder);
+            if (!readingList) {
+                stop();
+                m_impl->port = 0;
+                return readingList.error();
+            }
+            m_impl->readingList = std::move(*readingList);
+        }
     }
     return bound;
 }
@@ -972,6 +982,7 @@ std::vector<RequestRecord> Backend::requests() const
 }
 
 AccountService* Backend::accountService() const { return m_impl->accounts.get(); }
+ReadingListService* Backend::readingListService() const { return m_impl->readingList.get(); }
 
 CommentsService* Backend::commentsService() const { return m_impl->comments.get(); }
 

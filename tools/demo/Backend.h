@@ -2,6 +2,7 @@
 
 #include "demo/AccountService.h"
 #include "demo/ContentGenerator.h"
+#include "demo/ReadingListService.h"
 #include "network/HVQServiceProtocol.h"
 
 #include "platform/core/Result.h"
@@ -163,6 +164,8 @@ public:
     // The comments service: its metadata file on this server, its requests
     // on the account server (CommentsService.h); null before the first start.
     CommentsService* commentsService() const;
+    // The reading-list service on the account server; null without one.
+    ReadingListService* readingListService() const;
 
     struct Impl;
 
