@@ -32,6 +32,8 @@ packages=(
   libpango1.0-dev
   # the desktop window, and its test under a virtual X server with real X events and a screen grab
   libsdl2-dev xvfb xauth xdotool x11-apps
+  # web pages: the engine (its toolkit comes with it), and the system browser and mail hand-off
+  libwebkit2gtk-4.1-dev xdg-utils
 )
 
 missing=()

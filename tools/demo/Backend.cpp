@@ -3,6 +3,7 @@
 #include "demo/ABService.h"
 #include "demo/Gzip.h"
 #include "demo/JsonText.h"
+#include "demo/WebPages.h"
 #include "network/HVQServiceProtocol.h"
 
 #include "platform/core/Clock.h"
@@ -489,6 +490,12 @@ struct Backend::Impl {
         auto set = currentContent();
         if (auto page = set->pages.find(req.path); page != set->pages.end())
             return Answer { 200, page->second.body, page->second.contentType, {}, false };
+        if (startsWith(req.path, "/web/")) {
+            std::multimap<std::string, std::string> query(req.params.begin(), req.params.end());
+            if (auto web = webPage(req.path, query, baseURL()))
+                return Answer { web->status, std::move(web->body), web->contentType,
+                    { web->headers.begin(), web->headers.end() }, false };
+        }
         if (startsWith(req.path, "/s/")) {
             if (auto id = set->assetIdForRequestString(req.path.substr(3))) {
                 if (auto const* url = set->assets.at(*id)["url"].asString()) {

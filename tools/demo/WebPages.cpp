@@ -1,0 +1,80 @@
+#include "demo/WebPages.h"
+
+#include <fmt/format.h>
+
+namespace demo {
+
+namespace {
+
+    std::string page(std::string const& title, std::string const& body, std::string const& script = {})
+    {
+        return fmt::format(R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width">
+<title>{}</title>
+<style>
+body {{ font-family: "Noto Serif", serif; margin: 24px 32px; color: #222; background: #fff; }}
+h1 {{ font-family: "Noto Sans", sans-serif; font-size: 30px; margin: 0 0 12px; }}
+p {{ font-size: 18px; line-height: 1.5; }}
+a {{ color: #1a6aa8; }}
+.box {{ display: block; padding: 14px 18px; margin: 10px 0; background: #eef3f8; border-radius: 6px; font-size: 18px; }}
+</style></head>
+<body>
+{}
+<script>{}</script>
+</body></html>
+)",
+            title, body, script);
+    }
+
+    // A JavaScript string literal.
+    std::string jsonString(std::string const& text)
+    {
+        std::string out = "\"";
+        for (unsigned char c : text) {
+            if (c == '"' || c == '\\')
+                out += fmt::format("\\{}", static_cast<char>(c));
+            else if (c < 0x20 || c == '<' || c == '>' || c == '&')
+                out += fmt::format("\\u{:04x}", c);
+            else
+                out += static_cast<char>(c);
+        }
+        return out + "\"";
+    }
+
+    std::string first(std::multimap<std::string, std::string> const& query, std::string const& key)
+    {
+        auto found = query.find(key);
+        return found == query.end() ? std::string() : found->second;
+    }
+
+}
+
+std::optional<WebPage> webPage(
+    std::string const& path, std::multimap<std::string, std::string> const& query, std::string const& baseURL)
+{
+    if (path == "/web/page.html") {
+        std::string n = first(query, "n");
+        // ?go=<url>: the page's own script navigates there once loaded, as a
+        // timer of the page would (no reader's gesture).
+        std::string go = first(query, "go");
+        std::string script;
+        if (!go.empty())
+            script = "window.addEventListener('load', function() { setTimeout(function() { location.href = "
+                + jsonString(go) + "; }, 50); });";
+        return WebPage { 200,
+            page("Demo page" + (n.empty() ? "" : " " + n),
+                fmt::format(R"(<h1>A page of the demo backend{}</h1>
+<p>This page is served on the loopback address for the in-app browser. Its links lead to the
+backend's other pages, to an app of the desktop and to the mail program.</p>
+<a class="box" id="next" href="{}/web/page.html?n={}">Next page</a>
+<a class="box" id="mail" href="mailto:desk@hovaquin.example">Write to the desk</a>
+<a class="box" id="other" href="tel:+15550100">Call the desk</a>
+<p id="typed"><input id="field" type="text" style="font-size:18px" placeholder="Type here"></p>)",
+                    n.empty() ? "" : " (" + n + ")", baseURL, n.empty() ? 2 : std::atoi(n.c_str()) + 1),
+                script),
+            "text/html; charset=utf-8", {} };
+    }
+    return std::nullopt;
+}
+
+}
