@@ -5,6 +5,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/WorkTracker.h"
 #include "platform/gfx/Image.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
 
@@ -528,9 +529,19 @@ void WebView::loadHTMLString(std::string const& html, std::string const& baseURL
 
 void WebView::failWithoutEngine(std::string const& url)
 {
+    // The view says why it stays empty.
+    auto reason = Engine::shared().unavailable.value_or("The web engine is not running.");
+    if (!m_failureLabel) {
+        m_failureLabel = std::make_shared<ui::Label>(gfx::Rect { 20, 20, std::max(0.0, bounds().size.width - 40), 80 });
+        m_failureLabel->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
+        m_failureLabel->setNumberOfLines(0);
+        m_failureLabel->setTextAlignment(text::TextAlignment::Center);
+        m_failureLabel->setTextColor(gfx::Color::rgba255(110, 110, 110));
+        addSubview(m_failureLabel);
+    }
+    m_failureLabel->setText("This page cannot be shown.\n" + reason);
     // Told on a later turn, as a real failure would be.
     std::weak_ptr<ui::Responder> weak = shared_from_this();
-    auto reason = Engine::shared().unavailable.value_or("The web engine is not running.");
     core::RunLoop::main().post([weak, reason, url] {
         auto strong = std::dynamic_pointer_cast<WebView>(weak.lock());
         if (!strong)
@@ -569,8 +580,14 @@ void WebView::reload()
 
 void WebView::stopLoading()
 {
-    if (m_page->view)
-        webkit_web_view_stop_loading(m_page->view);
+    if (!m_page->view)
+        return;
+    webkit_web_view_stop_loading(m_page->view);
+    // A load stopped before the engine began it tells nothing, and one it
+    // began ends with a cancelled failure: either way the loop no longer waits.
+    m_page->requestHandled();
+    while (m_page->loadsInFlight > 0)
+        m_page->endLoad();
 }
 
 bool WebView::canGoBack() const { return m_page->view && webkit_web_view_can_go_back(m_page->view); }

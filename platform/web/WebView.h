@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace ui {
+class Label;
+}
+
 namespace web {
 
 inline constexpr std::string_view WebKitErrorDomain = "WebKitErrorDomain";
@@ -28,7 +32,8 @@ enum URLErrorCode : std::int64_t {
     URLErrorSecureConnectionFailed = -1200,
 };
 enum WebKitErrorCode : std::int64_t {
-    // The engine could not start (no display) or its web process ended.
+    // The engine could not start (no display): the view shows why, and
+    // screens need not say it again. Or the page's web process ended.
     WebKitErrorEngineUnavailable = 1,
     WebKitErrorWebContentProcessTerminated = 2,
     WebKitErrorJavaScriptExceptionOccurred = 4,
@@ -199,6 +204,8 @@ private:
     bool m_dragging = false;
     std::uint64_t m_framesReceived = 0;
     std::string m_requestedURL;
+    // Without the engine: why the page cannot show.
+    std::shared_ptr<ui::Label> m_failureLabel;
 };
 
 }

@@ -37,7 +37,7 @@ TEST(Web, BrowserOpensOnlyWebPagesAndPresentsWithItsTitle)
     ASSERT_TRUE(presented);
     auto shown = std::dynamic_pointer_cast<HVQWebViewController>(presented->topViewController());
     EXPECT_EQ(shown->title(), "Terms");
-    EXPECT_EQ(shown->loadedURLs(), (std::vector<std::string> { "https://127.0.0.1/terms" }));
+    EXPECT_EQ(shown->webView()->url(), "https://127.0.0.1/terms");
     ASSERT_TRUE(harness.writePNG("in-app-browser"));
 }
 

@@ -74,6 +74,29 @@ backend's other pages, to an app of the desktop and to the mail program.</p>
                 script),
             "text/html; charset=utf-8", {} };
     }
+    if (path == "/web/liveblog.html") {
+        // ?fail=1: the blog's server is down (a redirect to a closed port).
+        if (first(query, "fail") == "1")
+            return WebPage { 302, "", "text/plain", { { "Location", "http://127.0.0.1:9/liveblog.html" } } };
+        std::string posts;
+        char const* entries[][2] = {
+            { "12:04", "Polls close in the first states; counting starts at once." },
+            { "11:52", "Turnout in the capital is the highest in twenty years, officials say." },
+            { "11:30", "Our reporters are at the count centres. Follow every result here." },
+        };
+        for (auto const& entry : entries)
+            posts
+                += fmt::format(R"(<div class="post"><span class="time">{}</span><p>{}</p></div>)", entry[0], entry[1]);
+        bool headline = first(query, "showHeadline") == "1";
+        return WebPage { 200,
+            page("Live: election night",
+                fmt::format(R"({}<div class="live">LIVE</div>{}
+<style>.live {{ display: inline-block; background: #c5122b; color: #fff; font: bold 14px sans-serif;
+padding: 3px 8px; border-radius: 3px; }} .post {{ border-top: 1px solid #ddd; padding: 10px 0; }}
+.time {{ color: #c5122b; font: bold 15px sans-serif; }}</style>)",
+                    headline ? "<h1>Election night, as it happens</h1>" : "", posts)),
+            "text/html; charset=utf-8", {} };
+    }
     return std::nullopt;
 }
 

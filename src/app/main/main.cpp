@@ -31,6 +31,7 @@
 #include "platform/text/FontRegistry.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/SystemURLOpener.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowHost.h"
 #include "platform/ui/testing/AppDriver.h"
@@ -323,6 +324,8 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
         if (auto opened = ui::WindowHost::open()) {
             host = std::move(opened).value();
             std::printf("window open\n");
+            // On the desktop, links that leave the app go to its browser and mail program.
+            ui::Application::shared().setURLOpener(ui::openURLWithSystem);
         } else {
             std::printf("no window (%s); running headless\n", opened.error().localizedDescription().c_str());
         }

@@ -4,6 +4,7 @@
 #include "platform/core/Make.h"
 #include "platform/core/RunLoop.h"
 #include "platform/gfx/Image.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 #include "support/VirtualDisplay.h"
@@ -83,6 +84,33 @@ int closedPort()
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     ::close(fd);
     return ntohs(address.sin_port);
+}
+
+// First in the file: the engine decides once per process whether it runs.
+TEST(WebViewWithoutDisplay, SaysWhyAndFailsEachLoad)
+{
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ui::testing::Harness harness;
+    auto reason = WebView::engineUnavailableReason();
+    if (!reason)
+        GTEST_SKIP() << "the engine already runs in this process";
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto view = core::make<WebView>(gfx::Rect { 0, 0, 600, 400 });
+    view->setNavigationDelegate(delegate);
+    harness.window().addSubview(view);
+    view->loadURL("http://127.0.0.1:9/page.html");
+    ASSERT_TRUE(harness.runUntil([&] { return !delegate->failures.empty(); }));
+    EXPECT_EQ(delegate->failures[0].code(), WebKitErrorEngineUnavailable);
+    EXPECT_EQ(delegate->failures[0].localizedDescription(), *reason);
+    auto label = harness.find<ui::Label>();
+    ASSERT_TRUE(label);
+    EXPECT_NE(ui::testing::Harness::textOf(*label).find("No display"), std::string::npos);
+    std::optional<core::Result<core::Value>> result;
+    view->evaluateJavaScript("1", [&](core::Result<core::Value> r) { result = std::move(r); });
+    ASSERT_TRUE(harness.runUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(*result);
+    ASSERT_TRUE(harness.writePNG("without-display"));
 }
 
 class WebViewTest : public ::testing::Test {
