@@ -74,6 +74,48 @@ backend's other pages, to an app of the desktop and to the mail program.</p>
                 script),
             "text/html; charset=utf-8", {} };
     }
+    if (path == "/web/interactive.html") {
+        // A front interactive: reads the app's "HVQAppData", and its buttons
+        // call the app through the bridge. ?section=<feed> names the section
+        // its switch button asks for; ?go=<url> has its script go there at once.
+        std::string section = first(query, "section");
+        std::string go = first(query, "go");
+        std::string host = baseURL.substr(baseURL.find("://") + 3);
+        std::string script = R"(
+function showDevice() {
+  var d = window.HVQAppData;
+  document.getElementById('device').textContent = d ? ('Device ' + d.device_name + ', token ' + d.device_token) : 'No app data';
+  document.title = d ? 'Interactive: ' + d.device_name : 'Interactive';
+}
+window.addEventListener('load', function() { setTimeout(showDevice, 0); });
+setInterval(showDevice, 200);
+)";
+        if (!go.empty())
+            script += "window.addEventListener('load', function() { setTimeout(function() { location.href = "
+                + jsonString(go) + "; }, 50); });";
+        return WebPage { 200,
+            page("Interactive",
+                fmt::format(R"(<h1>Results by state</h1>
+<div style="display:flex;gap:8px;margin:12px 0">{}</div>
+<p id="device">No app data</p>
+<a class="box" id="switch" href="hvqinteractive://switch?hvqsection={}">Go to the section</a>
+<a class="box" id="fullscreen" href="hvqinteractive://{}/web/page.html?n=1&amp;transition=fade">Open full screen</a>
+<a class="box" id="elsewhere" href="{}">A page of another site</a>)",
+                    [] {
+                        std::string bars;
+                        int heights[] = { 60, 110, 80, 140, 95, 40, 125 };
+                        for (int h : heights)
+                            bars += fmt::format(
+                                R"(<div style="width:48px;height:{}px;background:#1a6aa8;align-self:flex-end"></div>)",
+                                h);
+                        return bars;
+                    }(),
+                    section, host,
+                    // The same server under another name is another origin.
+                    "http://localhost:" + host.substr(host.find(':') + 1) + "/web/interactive.html?section=" + section),
+                script),
+            "text/html; charset=utf-8", {} };
+    }
     if (path == "/web/liveblog.html") {
         // ?fail=1: the blog's server is down (a redirect to a closed port).
         if (first(query, "fail") == "1")
