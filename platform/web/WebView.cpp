@@ -1,5 +1,6 @@
 #include "platform/web/WebView.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
@@ -50,6 +51,23 @@ namespace {
 
     char const* orEmpty(char const* text) { return text ? text : ""; }
 
+    // The engine's work in flight (loads, frames, scripts), main thread only:
+    // the run loop waits for it in virtual time, and a window's loop turns
+    // while it lasts (its wait is the desktop's, blind to the engine's descriptors).
+    int engineWork = 0;
+
+    void workBegan()
+    {
+        ++engineWork;
+        core::WorkTracker::begin();
+    }
+
+    void workEnded()
+    {
+        --engineWork;
+        core::WorkTracker::end();
+    }
+
     core::Value valueOf(JSCValue* value)
     {
         if (!value || jsc_value_is_undefined(value) || jsc_value_is_null(value))
@@ -95,6 +113,13 @@ struct WebView::Engine {
         glib = g_main_context_default();
         context = webkit_web_context_new_ephemeral();
         webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+        core::RunLoop::main().addPhaseHook(
+            core::RunLoop::Phase::Events, [] { return false; },
+            []() -> std::optional<double> {
+                if (engineWork <= 0 || core::Clock::isManual())
+                    return std::nullopt;
+                return core::Clock::nowSeconds() + 0.008;
+            });
         core::RunLoop::main().addPollSource({
             .prepare = [this](std::vector<pollfd>& out) { return prepare(out); },
             .dispatch = [this](std::vector<pollfd> const& in) { dispatch(in); },
@@ -163,25 +188,25 @@ struct WebView::Page {
     void beginLoad()
     {
         if (loadsInFlight++ == 0)
-            core::WorkTracker::begin();
+            workBegan();
     }
     void endLoad()
     {
         if (loadsInFlight > 0 && --loadsInFlight == 0)
-            core::WorkTracker::end();
+            workEnded();
     }
     void request()
     {
         if (!requestPending) {
             requestPending = true;
-            core::WorkTracker::begin();
+            workBegan();
         }
     }
     void requestHandled()
     {
         if (requestPending) {
             requestPending = false;
-            core::WorkTracker::end();
+            workEnded();
         }
     }
 
@@ -197,7 +222,7 @@ struct WebView::Page {
             endLoad();
         requestHandled();
         if (frameInFlight)
-            core::WorkTracker::end();
+            workEnded();
         if (window)
             gtk_widget_destroy(window);
         if (content)
@@ -532,14 +557,15 @@ void WebView::failWithoutEngine(std::string const& url)
     // The view says why it stays empty.
     auto reason = Engine::shared().unavailable.value_or("The web engine is not running.");
     if (!m_failureLabel) {
-        m_failureLabel = std::make_shared<ui::Label>(gfx::Rect { 20, 20, std::max(0.0, bounds().size.width - 40), 80 });
+        m_failureLabel
+            = std::make_shared<ui::Label>(gfx::Rect { 20, 20, std::max(0.0, bounds().size.width - 40), 120 });
         m_failureLabel->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
         m_failureLabel->setNumberOfLines(0);
         m_failureLabel->setTextAlignment(text::TextAlignment::Center);
         m_failureLabel->setTextColor(gfx::Color::rgba255(110, 110, 110));
         addSubview(m_failureLabel);
     }
-    m_failureLabel->setText("This page cannot be shown.\n" + reason);
+    m_failureLabel->setText("This page cannot be shown.\n" + reason + "\n" + url);
     // Told on a later turn, as a real failure would be.
     std::weak_ptr<ui::Responder> weak = shared_from_this();
     core::RunLoop::main().post([weak, reason, url] {
@@ -639,13 +665,13 @@ void WebView::evaluateJavaScript(std::string const& source, std::function<void(c
         });
         return;
     }
-    core::WorkTracker::begin();
+    workBegan();
     auto* evaluation = new Evaluation { this, shared_from_this(), std::move(completion) };
     webkit_web_view_evaluate_javascript(
         m_page->view, source.c_str(), static_cast<gssize>(source.size()), nullptr, nullptr, m_page->cancellable,
         +[](GObject* object, GAsyncResult* result, gpointer data) {
             std::unique_ptr<Evaluation> evaluation(static_cast<Evaluation*>(data));
-            core::WorkTracker::end();
+            workEnded();
             GError* error = nullptr;
             auto* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), result, &error);
             auto alive = evaluation->view.lock();
@@ -694,7 +720,7 @@ void WebView::setNeedsFrame()
     }
     page->frameInFlight = true;
     page->frameWanted = false;
-    core::WorkTracker::begin();
+    workBegan();
     webkit_web_view_get_snapshot(
         page->view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, page->cancellable,
         +[](GObject* object, GAsyncResult* result, gpointer data) {
@@ -711,7 +737,7 @@ void WebView::setNeedsFrame()
             }
             auto* page = static_cast<Page*>(data);
             page->frameInFlight = false;
-            core::WorkTracker::end();
+            workEnded();
             std::shared_ptr<gfx::Image const> image;
             if (surface) {
                 image = gfx::Image::fromSurface(surface, page->scale, gfx::AlphaInfo::PremultipliedFirst);

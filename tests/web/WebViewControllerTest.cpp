@@ -99,14 +99,25 @@ TEST_F(BrowserTest, APagesOwnNavigationToAnotherAppAsksFirst)
 
 TEST_F(BrowserTest, AFailureBeforeThePageCommitsIsToldAndTheIndicatorBalanced)
 {
-    browser = open("http://127.0.0.1:" + std::to_string(closedPort()) + "/story.html");
-    ASSERT_TRUE(browser);
-    ASSERT_TRUE(waitFor([&] { return alertTitled("Network Error") != nullptr; }));
-    EXPECT_FALSE(browser->isLoadingNewPage());
-    EXPECT_EQ(HVQNetworkActivityIndicator::count(), 0);
-    EXPECT_FALSE(browser->hasLoadedURL());
-    EXPECT_EQ(browser->title(), "Loading\u2026");
-    ASSERT_TRUE(harness->writePNG("browser-unreachable"));
+    // A server that is not there, and one that redirects for ever.
+    for (std::string url :
+        { "http://127.0.0.1:" + std::to_string(closedPort()) + "/story.html", page("/web/redirect-loop.html") }) {
+        SCOPED_TRACE(url);
+        ui::AlertView::resetForTesting();
+        ui::AlertPresentable::resetForTesting();
+        browser = open(url);
+        ASSERT_TRUE(browser);
+        ASSERT_TRUE(waitFor([&] { return alertTitled("Network Error") != nullptr; }));
+        EXPECT_FALSE(browser->isLoadingNewPage());
+        EXPECT_EQ(HVQNetworkActivityIndicator::count(), 0);
+        EXPECT_FALSE(browser->hasLoadedURL());
+        EXPECT_EQ(browser->title(), "Loading\u2026");
+        if (url.find("story") != std::string::npos) {
+            ASSERT_TRUE(harness->writePNG("browser-unreachable"));
+        }
+        host->dismissViewController(false);
+        harness->runUntilIdle();
+    }
 }
 
 TEST_F(BrowserTest, UsesTheNonscalingConfigurationAndKeepsAnOverriddenTitle)

@@ -116,6 +116,12 @@ setInterval(showDevice, 200);
                 script),
             "text/html; charset=utf-8", {} };
     }
+    // A page that redirects to itself for ever.
+    if (path == "/web/redirect-loop.html") {
+        int hop = std::atoi(first(query, "hop").c_str());
+        return WebPage { 302, "", "text/plain",
+            { { "Location", baseURL + "/web/redirect-loop.html?hop=" + std::to_string(hop + 1) } } };
+    }
     if (path == "/web/liveblog.html") {
         // ?fail=1: the blog's server is down (a redirect to a closed port).
         if (first(query, "fail") == "1")
