@@ -490,7 +490,7 @@ struct Backend::Impl {
         auto set = currentContent();
         if (auto page = set->pages.find(req.path); page != set->pages.end())
             return Answer { 200, page->second.body, page->second.contentType, {}, false };
-        if (startsWith(req.path, "/web/")) {
+        if (startsWith(req.path, "/web/") || req.path == "/1/statuses/oembed.json") {
             std::multimap<std::string, std::string> query(req.params.begin(), req.params.end());
             if (auto web = webPage(req.path, query, baseURL()))
                 return Answer { web->status, std::move(web->body), web->contentType,

@@ -41,6 +41,16 @@ a {{ color: #1a6aa8; }}
         return out + "\"";
     }
 
+    std::string digitsOf(std::string const& text)
+    {
+        std::string digits;
+        for (char c : text) {
+            if (c >= '0' && c <= '9' && digits.size() < 40)
+                digits += c;
+        }
+        return digits;
+    }
+
     std::string first(std::multimap<std::string, std::string> const& query, std::string const& key)
     {
         auto found = query.find(key);
@@ -115,6 +125,21 @@ setInterval(showDevice, 200);
                     "http://localhost:" + host.substr(host.find(':') + 1) + "/web/interactive.html?section=" + section),
                 script),
             "text/html; charset=utf-8", {} };
+    }
+    // The tweet embedding service: the oEmbed answer whose "html" the app shows.
+    // The id "nohtml" answers without it.
+    if (path == "/1/statuses/oembed.json") {
+        std::string id = first(query, "id");
+        if (id.empty())
+            return WebPage { 404, R"({"errors":[{"message":"No status found"}]})", "application/json", {} };
+        if (id == "nohtml")
+            return WebPage { 200, R"({"type":"rich","version":"1.0"})", "application/json", {} };
+        bool hideMedia = first(query, "hide_media") == "true";
+        std::string html = fmt::format(
+            "<blockquote class=\"twitter-tweet\"{}><p lang=\"en\" dir=\"ltr\">Counting has started in every "
+            "state. Follow the results live. (status {})</p>&mdash; Hovaquin Desk (@hovaquindesk)</blockquote>",
+            hideMedia ? " data-cards=\"hidden\"" : "", digitsOf(id));
+        return WebPage { 200, "{\"type\":\"rich\",\"html\":" + jsonString(html) + "}", "application/json", {} };
     }
     // A page that redirects to itself for ever.
     if (path == "/web/redirect-loop.html") {
