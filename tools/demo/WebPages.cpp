@@ -141,6 +141,40 @@ setInterval(showDevice, 200);
             hideMedia ? " data-cards=\"hidden\"" : "", digitsOf(id));
         return WebPage { 200, "{\"type\":\"rich\",\"html\":" + jsonString(html) + "}", "application/json", {} };
     }
+    // The video embed: a player page that defines playVideo() and
+    // pauseVideo() and posts each change of its state (the player's numbers:
+    // -1 not started, 0 ended, 1 playing, 2 paused, 3 buffering) to the
+    // app's "callbackHandler" as { PlayerState: n }.
+    if (path == "/web/video-embed.html") {
+        std::string video = digitsOf(first(query, "v"));
+        std::string script = R"(
+var state = -1;
+function report(next) {
+  state = next;
+  var names = { '-1': 'Not started', '0': 'Ended', '1': 'Playing', '2': 'Paused', '3': 'Buffering' };
+  document.getElementById('state').textContent = names[String(next)];
+  document.getElementById('screen').style.background = next === 1 ? '#1a6aa8' : '#333';
+  if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.callbackHandler)
+    window.webkit.messageHandlers.callbackHandler.postMessage({ PlayerState: next });
+}
+function playVideo() {
+  if (state === 1 || state === 3) return;
+  report(3);
+  setTimeout(function() { report(1); }, 30);
+}
+function pauseVideo() { if (state === 1 || state === 3) report(2); }
+function endVideo() { report(0); }
+window.addEventListener('load', function() { report(-1); });
+)";
+        return WebPage { 200,
+            page("Video " + video,
+                fmt::format(R"html(<div id="screen" style="height:300px;border-radius:6px;background:#333;display:flex;
+align-items:center;justify-content:center;color:#fff;font:bold 22px sans-serif" onclick="state === 1 ? pauseVideo() : playVideo()">
+<span>&#9654; Video {}</span></div><p>State: <span id="state">Not started</span></p>)html",
+                    video),
+                script),
+            "text/html; charset=utf-8", {} };
+    }
     // A page that redirects to itself for ever.
     if (path == "/web/redirect-loop.html") {
         int hop = std::atoi(first(query, "hop").c_str());

@@ -303,3 +303,36 @@ TEST_F(WebViewTest, AWebProcessThatEndsReloadsItsPage)
 }
 
 }
+
+namespace {
+
+TEST_F(WebViewTest, TheVideoEmbedPlaysPausesAndReportsItsStates)
+{
+    WebViewConfiguration configuration;
+    configuration.allowsInlineMediaPlayback = true;
+    auto handler = std::make_shared<RecordingHandler>();
+    configuration.userContentController->addScriptMessageHandler(handler, "callbackHandler");
+    makeView(configuration);
+    ASSERT_TRUE(loadAndWait(backend->baseURL() + "/web/video-embed.html?v=42"));
+    auto states = [&] {
+        std::vector<int> seen;
+        for (auto const& message : handler->messages)
+            seen.push_back(static_cast<int>(message.body["PlayerState"].asDouble().value_or(99)));
+        return seen;
+    };
+    ASSERT_TRUE(waitFor([&] { return states() == std::vector<int> { -1 }; }));
+    evaluate("playVideo(); 1");
+    ASSERT_TRUE(waitFor([&] { return states().size() == 3; }));
+    EXPECT_EQ(states(), (std::vector<int> { -1, 3, 1 }));
+    // Playing again changes nothing; a pause is reported.
+    evaluate("playVideo(); pauseVideo(); 1");
+    ASSERT_TRUE(waitFor([&] { return states().size() == 4; }));
+    EXPECT_EQ(states().back(), 2);
+    // A frame asked for after the pause shows it.
+    auto frames = view->framesReceived();
+    view->setNeedsFrame();
+    ASSERT_TRUE(waitFor([&] { return view->framesReceived() > frames + 1; }));
+    ASSERT_TRUE(harness->writePNG("video-embed"));
+}
+
+}
