@@ -336,3 +336,37 @@ TEST_F(WebViewTest, TheVideoEmbedPlaysPausesAndReportsItsStates)
 }
 
 }
+
+namespace {
+
+TEST_F(WebViewTest, MalformedScriptMessagesNeverReachTheAppBrokenAndThePageGoesOn)
+{
+    WebViewConfiguration configuration;
+    auto handler = std::make_shared<RecordingHandler>();
+    configuration.userContentController->addScriptMessageHandler(handler, "callbackHandler");
+    makeView(configuration);
+    ASSERT_TRUE(loadAndWait(backend->baseURL() + "/web/page.html"));
+    // What the page cannot send throws in the page; a deep or large value arrives whole.
+    evaluate(R"(
+var post = function(v) { try { window.webkit.messageHandlers.callbackHandler.postMessage(v); } catch (e) {} };
+var cyclic = {}; cyclic.self = cyclic; post(cyclic);
+post(function() {});
+post(Symbol('x'));
+var deep = []; for (var i = 0, d = deep; i < 200; ++i) { d.push([]); d = d[0]; } post({ deep: deep });
+post({ big: 'x'.repeat(5 * 1024 * 1024) });
+post('done');
+1)");
+    ASSERT_TRUE(waitFor([&] {
+        return !handler->messages.empty() && handler->messages.back().body.asString()
+            && *handler->messages.back().body.asString() == "done";
+    }));
+    for (auto const& message : handler->messages)
+        EXPECT_EQ(message.name, "callbackHandler");
+    ASSERT_GE(handler->messages.size(), 3u);
+    auto const& big = handler->messages[handler->messages.size() - 2].body["big"];
+    ASSERT_TRUE(big.asString());
+    EXPECT_EQ(big.asString()->size(), 5u * 1024 * 1024);
+    EXPECT_EQ(evaluate("document.title").asString() ? *evaluate("document.title").asString() : "", "Demo page");
+}
+
+}
