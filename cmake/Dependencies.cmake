@@ -40,6 +40,10 @@ add_library(dep_sdl2_headers INTERFACE)
 target_include_directories(dep_sdl2_headers INTERFACE ${dep_sdl2_INCLUDE_DIRS})
 target_compile_options(dep_sdl2_headers INTERFACE ${dep_sdl2_CFLAGS_OTHER})
 
+# Web pages: the engine and its toolkit (which needs a display: the
+# window's, or Xvfb in tests).
+hvq_pkg(dep_webkit webkit2gtk-4.1 gtk+-3.0)
+
 # The reader's waits (feed parsing, archive loading) are mostly many small
 # allocations and frees, which mimalloc serves several times faster than
 # glibc. Sanitizers bring their own allocator, so those builds keep it.

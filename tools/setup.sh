@@ -34,6 +34,8 @@ packages=(
   libsdl2-dev xvfb xauth xdotool x11-apps
   # video: demuxing and decoding, and the demo backend's clips (libavcodec brings libx264 and AAC)
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+  # web pages: the engine (its toolkit comes with it), and the system browser and mail hand-off
+  libwebkit2gtk-4.1-dev xdg-utils
 )
 
 missing=()

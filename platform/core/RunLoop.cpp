@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <thread>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 namespace core {
 
 namespace {
@@ -104,6 +108,10 @@ void RunLoop::wake()
 void RunLoop::wokenLocked()
 {
     ++m_generation;
+    if (m_wakeFd >= 0) {
+        std::uint64_t one = 1;
+        [[maybe_unused]] auto written = ::write(m_wakeFd, &one, sizeof one);
+    }
     // The main thread looks again before it waits anyway.
     if (m_wakeListener && !isMainThread())
         m_wakeListener();
@@ -133,6 +141,61 @@ void RunLoop::removePhaseHook(HookId id)
     auto it = std::stable_partition(m_hooks.begin(), m_hooks.end(), [id](Hook const& hook) { return hook.id != id; });
     std::move(it, m_hooks.end(), std::back_inserter(removed));
     m_hooks.erase(it, m_hooks.end());
+}
+
+RunLoop::HookId RunLoop::addPollSource(PollSource source)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_wakeFd < 0)
+        m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    auto id = m_nextToken++;
+    m_pollSources.emplace_back(id, std::move(source));
+    return id;
+}
+
+void RunLoop::removePollSource(HookId id)
+{
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_pollSources, [id](auto const& entry) { return entry.first == id; });
+}
+
+void RunLoop::waitForWake(
+    std::unique_lock<std::mutex>& lock, std::uint64_t generation, std::chrono::steady_clock::time_point until)
+{
+    if (m_pollSources.empty()) {
+        m_wake.wait_until(lock, until, [&] { return m_generation != generation; });
+        return;
+    }
+    auto sources = m_pollSources;
+    int wakeFd = m_wakeFd;
+    lock.unlock();
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    int timeout = static_cast<int>(std::clamp<std::int64_t>(left.count() + 1, 0, 60'000));
+    std::vector<std::vector<pollfd>> watched(sources.size());
+    std::vector<pollfd> all { pollfd { wakeFd, POLLIN, 0 } };
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        int wanted = sources[i].second.prepare(watched[i]);
+        if (wanted >= 0)
+            timeout = std::min(timeout, wanted);
+        all.insert(all.end(), watched[i].begin(), watched[i].end());
+    }
+    {
+        // A post between the caller's look and here must not wait out the timeout.
+        std::lock_guard again(m_mutex);
+        if (m_generation != generation)
+            timeout = 0;
+    }
+    if (::poll(all.data(), all.size(), timeout) > 0 && (all[0].revents & POLLIN)) {
+        std::uint64_t count;
+        [[maybe_unused]] auto got = ::read(wakeFd, &count, sizeof count);
+    }
+    std::size_t next = 1;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        for (auto& fd : watched[i])
+            fd.revents = all[next++].revents;
+        sources[i].second.dispatch(watched[i]);
+    }
+    lock.lock();
 }
 
 bool RunLoop::runHooks(Phase phase)
@@ -202,7 +265,16 @@ bool RunLoop::runOnce()
         log::error("RunLoop::runOnce called off the main thread");
         std::abort();
     }
-    bool ran = runHooks(Phase::Events);
+    bool ran = false;
+    std::vector<std::function<bool()>> polled;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto& [id, source] : m_pollSources)
+            polled.push_back(source.run);
+    }
+    for (auto& run : polled)
+        ran = run() || ran;
+    ran = runHooks(Phase::Events) || ran;
     ran = runTimers() || ran;
     ran = runQueue() || ran;
     ran = runHooks(Phase::Animations) || ran;
@@ -275,7 +347,7 @@ bool RunLoop::runUntil(std::function<bool()> const& predicate, double timeoutSec
                 return predicate();
             // Its end wakes the loop (WorkTracker::end), as a post does.
             std::unique_lock lock(m_mutex);
-            m_wake.wait_until(lock, realDeadline, [&] { return m_generation != generation; });
+            waitForWake(lock, generation, realDeadline);
             continue;
         }
         if (hasPendingWork())
@@ -293,8 +365,10 @@ bool RunLoop::runUntil(std::function<bool()> const& predicate, double timeoutSec
             return predicate();
         double until = next ? std::min(*next, deadline) : deadline;
         std::unique_lock lock(m_mutex);
-        m_wake.wait_for(lock, std::chrono::duration<double>(std::max(0.0, until - now)),
-            [&] { return m_generation != generation; });
+        waitForWake(lock, generation,
+            std::chrono::steady_clock::now()
+                + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<double>(std::max(0.0, until - now))));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -10,6 +11,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+struct pollfd;
 
 namespace core {
 
@@ -61,6 +64,22 @@ public:
     // never call back into the loop. Empty to stop.
     void setWakeListener(std::function<void()> listener);
 
+    // Another library's main loop whose file descriptors runUntil waits on
+    // beside its own work, so that loop runs as soon as it has something to
+    // do: before a wait, prepare fills the descriptors to watch and answers
+    // the longest wait in milliseconds (-1: no limit of its own); after it,
+    // dispatch gets them back with what happened. Each turn runs it too,
+    // first, without waiting (run answers whether it did anything). Poll
+    // sources outlive resetForTesting: they belong to the process, not a test.
+    // Main thread only.
+    struct PollSource {
+        std::function<int(std::vector<pollfd>&)> prepare;
+        std::function<void(std::vector<pollfd> const&)> dispatch;
+        std::function<bool()> run;
+    };
+    HookId addPollSource(PollSource source);
+    void removePollSource(HookId id);
+
     bool hasPendingWork();
     std::optional<double> nextDueDate();
 
@@ -87,6 +106,10 @@ private:
     void clear();
     // Under m_mutex: new work or a change for whoever waits on the loop.
     void wokenLocked();
+    // Waits until the generation moves on or until; with poll sources, on
+    // their descriptors too. lock is held on entry and on return.
+    void waitForWake(
+        std::unique_lock<std::mutex>& lock, std::uint64_t generation, std::chrono::steady_clock::time_point until);
 
     // Guarded by m_mutex.
     std::mutex m_mutex;
@@ -98,6 +121,10 @@ private:
     std::vector<Hook> m_hooks;
     std::uint64_t m_nextToken { 1 };
     std::function<void()> m_wakeListener;
+    // Main thread only, like the sources' calls.
+    std::vector<std::pair<HookId, PollSource>> m_pollSources;
+    // An eventfd that wokenLocked signals while poll sources exist; -1 until the first.
+    int m_wakeFd { -1 };
 };
 
 inline bool isMainThread() { return RunLoop::isMainThread(); }

@@ -81,8 +81,17 @@ namespace {
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(HVQ_ADDRESS_SANITIZER)
 // fontconfig 2.14 drops a few blocks of its parsed configuration without
-// freeing them; the leak checker should not charge them to the caller.
-extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// freeing them; the leak checker should not charge them to the caller. The
+// web engine and its toolkit (platform/web) keep process-wide caches until
+// exit by design, the same way. (One definition per process: it lives here.)
+extern "C" char const* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n"
+           "leak:libwebkit2gtk-4.1.so\nleak:libjavascriptcoregtk-4.1.so\nleak:libgtk-3.so\nleak:libgdk-3.so\n"
+           "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:libpango\nleak:libharfbuzz.so\n"
+           "leak:libatk\nleak:libX11.so\nleak:libEGL\nleak:libGL\nleak:libgallium\nleak:swrast_dri.so\n"
+           "leak:libsoup-3.0.so\nleak:libcairo.so\nleak:libgdk_pixbuf\nleak:libdbus-1.so\n";
+}
 #endif
 
 FontRegistry& FontRegistry::shared()

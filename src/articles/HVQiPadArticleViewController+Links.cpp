@@ -6,6 +6,7 @@
 #include "analytics/HVQKruxEventTracker.h"
 #include "foundation/HVQAlertView.h"
 #include "foundation/ViewControllerAdditions.h"
+#include "fronts/HVQArticlePagerPresentation.h"
 #include "media/HVQImageMediaView.h"
 #include "media/HVQSlideshowImageViewController.h"
 #include "model/HVQArticle.h"
@@ -16,7 +17,6 @@
 #include "network/HVQNetworkReachability.h"
 #include "text/HVQTextView.h"
 #include "video/HVQInlineVideoPlayback.h"
-#include "web/HVQArticlePagerPresentation.h"
 #include "web/HVQWebViewController.h"
 
 #include "platform/core/Value.h"

@@ -144,8 +144,14 @@ std::shared_ptr<ui::ViewController> HVQiPadMultipleArticlesViewController::viewC
     HVQArticlePagerAsset const& asset)
 {
     if (asset.article) {
-        if (asset.article->isLiveBlog() && HVQNetworkReachability::isOnline())
+        if (asset.article->isLiveBlog() && HVQNetworkReachability::isOnline()) {
+            // A live blog whose page fails shows the regular article page instead.
+            HVQLiveBlogViewController::setFallbackMaker([](auto const& article, auto const& section) {
+                return std::static_pointer_cast<ui::ViewController>(
+                    core::make<HVQiPadArticleViewController>(article, section));
+            });
             return core::make<HVQLiveBlogViewController>(asset.article, m_section);
+        }
         auto referringData = m_referringData;
         if (!referringData) {
             std::optional<std::string> source;

@@ -4,7 +4,7 @@
 #include "articles/HVQArticleTransitions.h"
 #include "articles/HVQiPadArticleHeaderView.h"
 #include "articles/HVQiPadArticleViewController.h"
-#include "web/HVQArticlePagerPresentation.h"
+#include "fronts/HVQArticlePagerPresentation.h"
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"

@@ -15,10 +15,10 @@
 #include "ads/HVQReusableAdView.h"
 #include "analytics/HVQAnalytics.h"
 #include "analytics/HVQAnalyticsReferringData.h"
+#include "fronts/HVQArticlePagerPresentation.h"
 #include "media/HVQMediaView.h"
 #include "media/HVQSlideshowImageViewController.h"
 #include "video/HVQInlineVideoPlayback.h"
-#include "web/HVQArticlePagerPresentation.h"
 
 #include "fronts/HVQMultimediaSectionFrontItem.h"
 #include "fronts/HVQSectionFrontViewCompositor.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fronts/HVQArticlePagerPresentation.h"
 #include "fronts/HVQSectionListViewController.h"
 #include "fronts/HVQTappableView.h"
 #include "fronts/HVQWhatYouMissedCollectionViewController.h"
@@ -9,7 +10,6 @@
 #include "saved/HVQSavedArticleManager.h"
 #include "search/HVQiPadSearchContainerViewController.h"
 #include "video/HVQVideoViewController.h"
-#include "web/HVQArticlePagerPresentation.h"
 
 #include "platform/core/Date.h"
 #include "platform/core/NotificationCenter.h"

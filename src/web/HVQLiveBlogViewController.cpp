@@ -1,23 +1,47 @@
 #include "web/HVQLiveBlogViewController.h"
 
-#include "foundation/HVQPlaceholderView.h"
 #include "model/HVQArticle.h"
 
-#include "platform/core/Make.h"
-#include "platform/sdk/CallLog.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+HVQLiveBlogViewController::FallbackMaker& fallbackMaker()
+{
+    static HVQLiveBlogViewController::FallbackMaker maker;
+    return maker;
+}
+
+}
 
 HVQLiveBlogViewController::HVQLiveBlogViewController(
     std::shared_ptr<HVQArticle> article, std::shared_ptr<HVQSection> section)
-    : m_article(std::move(article))
-    , m_section(std::move(section))
+    : HVQWebArticleViewController(article, std::move(section), article ? article->liveURL() : std::string())
 {
-    if (m_article)
-        setTitle(m_article->headline());
 }
 
-void HVQLiveBlogViewController::loadView()
+void HVQLiveBlogViewController::setFallbackMaker(FallbackMaker maker) { fallbackMaker() = std::move(maker); }
+
+std::shared_ptr<ui::ViewController> HVQLiveBlogViewController::fallbackArticleViewController() const
 {
-    std::string url = m_article ? m_article->url() : std::string();
-    sdk::CallLog::shared().record("web", "loadLiveBlog", core::Value(url));
-    setView(core::make<HVQPlaceholderView>(gfx::Rect { 0, 0, 320, 480 }, "Live blog\n" + url));
+    auto const& maker = fallbackMaker();
+    return maker ? maker(article(), section()) : nullptr;
+}
+
+void HVQLiveBlogViewController::failedWithURL(std::string const& failingURL)
+{
+    HVQWebArticleViewController::failedWithURL(failingURL);
+    if (!isInitialResource(failingURL) || m_fallback)
+        return;
+    m_fallback = fallbackArticleViewController();
+    if (!m_fallback) {
+        core::log::warning("web: no article page to show for the live blog {}", failingURL);
+        return;
+    }
+    addChildViewController(m_fallback);
+    auto page = m_fallback->view();
+    page->setFrame(view()->bounds());
+    page->setAutoresizingMask(view()->autoresizingMask());
+    view()->addSubview(page);
+    m_fallback->didMoveToParentViewController(this);
 }

@@ -5,12 +5,14 @@
 void HVQReusableInteractiveView::didInit()
 {
     ui::CollectionViewCell::didInit();
-    m_interactiveView = core::make<HVQInteractiveView>(contentView().bounds());
+    m_interactiveView = core::make<HVQInteractiveView>(gfx::Rect {});
     contentView().addSubview(m_interactiveView);
 }
 
 void HVQReusableInteractiveView::setInteractive(std::shared_ptr<HVQInteractive> interactive)
 {
+    m_interactiveView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    m_interactiveView->setFrame({ 0, 0, bounds().size.width, bounds().size.height });
     m_interactiveView->setInteractive(std::move(interactive));
 }
 
@@ -23,5 +25,5 @@ void HVQReusableInteractiveView::layoutSubviews()
 void HVQReusableInteractiveView::prepareForReuse()
 {
     ui::CollectionViewCell::prepareForReuse();
-    m_interactiveView->setInteractive(nullptr);
+    m_interactiveView->clearLoadedInteractive();
 }

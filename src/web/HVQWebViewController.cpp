@@ -1,18 +1,43 @@
 #include "web/HVQWebViewController.h"
 
-#include "foundation/HVQPlaceholderView.h"
+#include "foundation/ColorAdditions.h"
+#include "foundation/DeviceAdditions.h"
+#include "foundation/HVQAlertView.h"
+#include "foundation/HVQNamedImages.h"
+#include "foundation/HVQNetworkActivityIndicator.h"
+#include "foundation/StringAdditions.h"
 
+#include "platform/core/Bundle.h"
+#include "platform/core/Log.h"
 #include "platform/core/Make.h"
 #include "platform/core/URL.h"
-#include "platform/sdk/CallLog.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 
+#include <algorithm>
+
+namespace {
+
+std::string localized(std::string_view text) { return core::Bundle::main().localizedString(text, ""); }
+
+std::string schemeOf(std::string const& url)
+{
+    auto colon = url.find(':');
+    if (colon == std::string::npos)
+        return {};
+    std::string scheme = url.substr(0, colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    return scheme;
+}
+
+}
+
 std::shared_ptr<ui::NavigationController> HVQWebViewController::modalWebViewNavigationControllerWithURL(
     std::string const& url)
 {
-    return modalWebViewNavigationControllerWithURL(url, url, nullptr);
+    return modalWebViewNavigationControllerWithURL(url, {}, nullptr);
 }
 
 std::shared_ptr<ui::NavigationController> HVQWebViewController::modalWebViewNavigationControllerWithURL(
@@ -29,6 +54,7 @@ std::shared_ptr<ui::NavigationController> HVQWebViewController::modalWebViewNavi
     auto browser = core::make<HVQWebViewController>(url, shareURL, std::move(articleToSave), std::nullopt, false);
     auto navigation = core::make<ui::NavigationController>(browser);
     navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+    navigation->setToolbarHidden(true, false);
     return navigation;
 }
 
@@ -53,6 +79,14 @@ bool HVQWebViewController::canOpenURL(std::string const& url)
     return scheme == "http" || scheme == "https";
 }
 
+web::WebViewConfiguration HVQWebViewController::nonscalingWebViewConfiguration()
+{
+    web::WebViewConfiguration configuration;
+    configuration.userContentController->addUserScript({ std::string(nonscalingUserScript) });
+    configuration.allowsInlineMediaPlayback = true;
+    return configuration;
+}
+
 HVQWebViewController::HVQWebViewController(std::string url, std::string shareURL,
     std::shared_ptr<HVQArticle> articleToSave, std::optional<std::string> referringSource,
     bool shouldShowShareViewController)
@@ -64,6 +98,15 @@ HVQWebViewController::HVQWebViewController(std::string url, std::string shareURL
 {
 }
 
+HVQWebViewController::~HVQWebViewController()
+{
+    if (m_webView)
+        m_webView->stopLoading();
+    // The indicator counts shows; a browser that goes mid-load gives its own back.
+    for (; m_activityShown > 0; --m_activityShown)
+        HVQNetworkActivityIndicator::hide();
+}
+
 void HVQWebViewController::setOverriddenTitle(std::optional<std::string> title)
 {
     m_overriddenTitle = std::move(title);
@@ -71,30 +114,233 @@ void HVQWebViewController::setOverriddenTitle(std::optional<std::string> title)
         setTitle(*m_overriddenTitle);
 }
 
-void HVQWebViewController::loadURL(std::string const& url)
+std::shared_ptr<HVQWebViewController> HVQWebViewController::selfBrowser()
 {
-    m_loadedURLs.push_back(url);
-    sdk::CallLog::shared().record("web", "loadURL", core::Value(url));
-    if (m_page)
-        m_page->setLabel("Web page\n" + url);
-    if (!m_overriddenTitle)
-        setTitle(url);
+    return std::dynamic_pointer_cast<HVQWebViewController>(shared_from_this());
+}
+
+bool HVQWebViewController::isModal() const
+{
+    auto* navigation = navigationController();
+    return !navigation || navigation->viewControllers().size() < 2;
 }
 
 void HVQWebViewController::loadView()
 {
-    m_page = core::make<HVQPlaceholderView>(gfx::Rect { 0, 0, 320, 480 }, "Web page\n" + m_url);
-    m_page->setBackgroundColor(gfx::Color::whiteColor());
-    setView(m_page);
+    auto root = core::make<ui::View>(gfx::Rect { 0, 0, 1024, 768 });
+    root->setBackgroundColor(hvqcolor::webViewBackgroundColor());
+    setView(root);
 }
 
 void HVQWebViewController::viewDidLoad()
 {
-    std::weak_ptr<ui::ViewController> weak = std::static_pointer_cast<ui::ViewController>(shared_from_this());
-    navigationItem().setLeftBarButtonItem(
-        core::make<ui::BarButtonItem>("Done", ui::BarButtonItemStyle::Done, [weak](ui::BarButtonItem&) {
-            if (auto controller = weak.lock())
-                controller->dismissViewController(true);
-        }));
-    loadURL(m_url);
+    auto bounds = view()->bounds();
+    m_webView = core::make<web::WebView>(
+        gfx::Rect { 0, 0, bounds.size.width, bounds.size.height }, nonscalingWebViewConfiguration());
+    m_webView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    m_webView->setBackgroundColor(hvqcolor::webViewBackgroundColor());
+    m_webView->setNavigationDelegate(selfBrowser());
+    view()->addSubview(m_webView);
+}
+
+void HVQWebViewController::viewDidLayoutSubviews()
+{
+    // No extended layout: the page starts below the bars.
+    double top = topLayoutGuideLength();
+    gfx::Rect frame { 0, top, view()->bounds().size.width, std::max(0.0, view()->bounds().size.height - top) };
+    if (m_webView && m_webView->frame() != frame)
+        m_webView->setFrame(frame);
+}
+
+void HVQWebViewController::setupBarButtonItems()
+{
+    std::weak_ptr<HVQWebViewController> weak = selfBrowser();
+    auto withBrowser = [weak](auto action) {
+        return [weak, action](ui::BarButtonItem&) {
+            if (auto browser = weak.lock())
+                action(*browser);
+        };
+    };
+    m_closeButton = nullptr;
+    if (isModal()) {
+        m_closeButton = core::make<ui::BarButtonItem>(HVQNamedImages::navigationBarCloseXImage(),
+            ui::BarButtonItemStyle::Plain, withBrowser([](HVQWebViewController& browser) { browser.close(); }));
+        navigationItem().setLeftBarButtonItem(m_closeButton);
+    }
+    m_backButton = core::make<ui::BarButtonItem>(HVQNamedImages::leftArrowImage(), ui::BarButtonItemStyle::Plain,
+        withBrowser([](HVQWebViewController& browser) { browser.m_webView->goBack(); }));
+    m_backButton->setAccessibilityLabel(localized("Back"));
+    m_forwardButton = core::make<ui::BarButtonItem>(HVQNamedImages::rightArrowImage(), ui::BarButtonItemStyle::Plain,
+        withBrowser([](HVQWebViewController& browser) { browser.m_webView->goForward(); }));
+    m_forwardButton->setAccessibilityLabel(localized("Forward"));
+    m_refreshButton = core::make<ui::BarButtonItem>(ui::BarButtonSystemItem::Refresh,
+        withBrowser([](HVQWebViewController& browser) { browser.m_webView->reload(); }));
+    m_refreshButton->setAccessibilityLabel(localized("Refresh"));
+    ui::NavigationItem::Items right;
+    if (isiPadUserInterface())
+        right.push_back(m_refreshButton);
+    navigationItem().setRightBarButtonItems(right);
+    updateControls();
+}
+
+void HVQWebViewController::viewWillAppear(bool animated)
+{
+    setupBarButtonItems();
+    if (auto* navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
+    if (!m_startedFirstLoad) {
+        setTitle(m_overriddenTitle ? *m_overriddenTitle : localized("Loading\u2026"));
+        m_startedFirstLoad = true;
+        m_webView->loadURL(m_url);
+    }
+}
+
+void HVQWebViewController::viewWillDisappear(bool)
+{
+    HVQNetworkActivityIndicator::hideAll();
+    m_activityShown = 0;
+    if (m_webView)
+        m_webView->stopLoading();
+}
+
+bool HVQWebViewController::shouldUpdateiPadNavigation() const
+{
+    return isiPadUserInterface() && m_webView && (m_webView->canGoBack() || m_webView->canGoForward())
+        && !m_webView->isLoading();
+}
+
+void HVQWebViewController::decidePolicyForNavigationAction(web::WebView&, web::NavigationAction const& action,
+    std::function<void(web::NavigationActionPolicy)> decisionHandler)
+{
+    using web::NavigationActionPolicy;
+    using web::NavigationType;
+    auto const& url = action.url;
+    auto scheme = schemeOf(url);
+    bool web = scheme == "http" || scheme == "https";
+    bool own = scheme == appURLScheme || scheme == "file" || scheme == "about" || scheme == "data" || scheme == "blob";
+    // Only what the reader started leaves the browser at once; a page's
+    // script or a redirect that would leave asks first.
+    if (scheme == "mailto") {
+        if (action.userInitiated)
+            ui::Application::shared().openURL(url);
+        else
+            openURLFromSystemWithUserConfirmation(url);
+        decisionHandler(NavigationActionPolicy::Cancel);
+        return;
+    }
+    if (!web && !own) {
+        openURLFromSystemWithUserConfirmation(url);
+        decisionHandler(NavigationActionPolicy::Cancel);
+        return;
+    }
+    if (shouldUpdateiPadNavigation() && m_closeButton)
+        navigationItem().setLeftBarButtonItems({ m_closeButton, m_backButton, m_forwardButton });
+    if (!action.targetFrame) {
+        // A page that asks for a new window: the system browser, when the reader asked.
+        if (action.userInitiated && web)
+            ui::Application::shared().openURL(url);
+        else if (web)
+            openURLFromSystemWithUserConfirmation(url);
+        decisionHandler(NavigationActionPolicy::Cancel);
+        return;
+    }
+    m_previousURL = url;
+    decisionHandler(NavigationActionPolicy::Allow);
+}
+
+void HVQWebViewController::openURLFromSystemWithUserConfirmation(std::string const& url)
+{
+    m_url = url;
+    std::weak_ptr<ui::AlertViewDelegate> delegate = selfBrowser();
+    m_prompt = std::make_shared<ui::AlertView>(localized("Leave Hovaquin?"),
+        localized("This link will open an external application."), delegate, localized("Cancel"),
+        std::vector<std::string> { localized("Continue") });
+    m_prompt->show();
+}
+
+void HVQWebViewController::clickedButtonAtIndex(ui::AlertView& alert, long index)
+{
+    if (&alert != m_prompt.get())
+        return;
+    auto keep = selfBrowser();
+    if (index == alert.cancelButtonIndex()) {
+        if (!m_hasLoadedURL)
+            close();
+        return;
+    }
+    auto& application = ui::Application::shared();
+    if (application.canOpenURL(m_url)) {
+        close();
+        application.openURL(m_url);
+    }
+}
+
+void HVQWebViewController::close()
+{
+    if (isModal())
+        dismissViewController(true);
+    else if (auto* navigation = navigationController())
+        navigation->popViewController(true);
+}
+
+void HVQWebViewController::didStartProvisionalNavigation(web::WebView&)
+{
+    m_loadingNewPage = true;
+    HVQNetworkActivityIndicator::show();
+    ++m_activityShown;
+}
+
+void HVQWebViewController::didFinishNavigation(web::WebView& webView)
+{
+    m_loadingNewPage = false;
+    if (m_activityShown > 0) {
+        --m_activityShown;
+        HVQNetworkActivityIndicator::hide();
+    }
+    updateControls();
+    m_hasLoadedURL = true;
+    if (m_overriddenTitle) {
+        setTitle(*m_overriddenTitle);
+        return;
+    }
+    std::weak_ptr<HVQWebViewController> weak = selfBrowser();
+    webView.evaluateJavaScript("document.title", [weak](core::Result<core::Value> result) {
+        auto browser = weak.lock();
+        if (!browser || !result)
+            return;
+        if (auto const* title = result.value().asString())
+            browser->setTitle(stringByTrimmingHovaquinPageTitle(*title));
+    });
+}
+
+void HVQWebViewController::failed(core::Error const& error)
+{
+    m_loadingNewPage = false;
+    if (m_activityShown > 0) {
+        --m_activityShown;
+        HVQNetworkActivityIndicator::hide();
+    }
+    updateControls();
+    if (error.code() == web::URLErrorCancelled)
+        return;
+    if (error.domain() == web::WebKitErrorDomain
+        && (error.code() == 102 || error.code() == 204 || error.code() == web::WebKitErrorEngineUnavailable))
+        return;
+    HVQAlertView::alertWithOKButtonAndTitle(localized("Network Error"), error.localizedDescription())->show();
+}
+
+void HVQWebViewController::didFailNavigation(web::WebView&, core::Error const& error) { failed(error); }
+
+// A page that never commits (unreachable host, offline, TLS) fails the same
+// way: the reader is told, and the activity indicator is balanced.
+void HVQWebViewController::didFailProvisionalNavigation(web::WebView&, core::Error const& error) { failed(error); }
+
+void HVQWebViewController::updateControls()
+{
+    if (m_refreshButton)
+        m_refreshButton->setEnabled(true);
+    if (m_backButton)
+        m_backButton->setEnabled(m_webView && m_webView->canGoBack());
+    if (m_forwardButton)
+        m_forwardButton->setEnabled(m_webView && m_webView->canGoForward());
 }

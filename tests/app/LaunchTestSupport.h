@@ -7,8 +7,8 @@
 #include "data/HVQDataHooks.h"
 #include "data/HVQDataManager.h"
 #include "data/HVQQueueManager.h"
+#include "fronts/HVQArticlePagerPresentation.h"
 #include "model/HVQModelHooks.h"
-#include "web/HVQArticlePagerPresentation.h"
 
 #include "platform/core/RunLoop.h"
 #include "platform/core/WorkTracker.h"

@@ -15,10 +15,10 @@
 #include "data/HVQQueueManager.h"
 #include "extensions/HVQHandoff.h"
 #include "foundation/DeviceAdditions.h"
+#include "fronts/HVQArticlePagerPresentation.h"
 #include "model/HVQNewsVideo.h"
 #include "video/HVQNewsVideoMediaView.h"
 #include "video/HVQVideoViewController.h"
-#include "web/HVQArticlePagerPresentation.h"
 
 #include "demo/Backend.h"
 

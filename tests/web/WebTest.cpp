@@ -37,7 +37,7 @@ TEST(Web, BrowserOpensOnlyWebPagesAndPresentsWithItsTitle)
     ASSERT_TRUE(presented);
     auto shown = std::dynamic_pointer_cast<HVQWebViewController>(presented->topViewController());
     EXPECT_EQ(shown->title(), "Terms");
-    EXPECT_EQ(shown->loadedURLs(), (std::vector<std::string> { "https://127.0.0.1/terms" }));
+    EXPECT_EQ(shown->webView()->url(), "https://127.0.0.1/terms");
     ASSERT_TRUE(harness.writePNG("in-app-browser"));
 }
 
@@ -58,12 +58,13 @@ TEST(Web, InteractiveAsksForFullScreenWithItsTransition)
     interactive->setUrl("http://127.0.0.1/map.html?a=1&transition=zoom");
     cell->setInteractive(interactive);
     cell->interactiveView()->setDelegate(delegate);
-    cell->interactiveView()->presentFullscreen();
+    cell->interactiveView()->handleInteractiveRequest("hvqinteractive://127.0.0.1/map.html?a=1&transition=zoom");
     EXPECT_EQ(delegate->url, interactive->url());
     EXPECT_EQ(delegate->style, "zoom");
     EXPECT_EQ(HVQInteractiveView::transitionStyleOfURL("http://127.0.0.1/x"), "");
     cell->prepareForReuse();
-    EXPECT_FALSE(cell->interactive());
+    // Reuse blanks the page; the next interactive replaces this one.
+    EXPECT_EQ(cell->interactive(), interactive);
 
     auto article = std::make_shared<HVQArticle>();
     article->setUrl("http://127.0.0.1/live");

@@ -6,6 +6,7 @@
 #include "demo/JsonText.h"
 #include "demo/SiteSearch.h"
 #include "demo/VideoService.h"
+#include "demo/WebPages.h"
 #include "network/HVQServiceProtocol.h"
 
 #include "platform/core/Clock.h"
@@ -499,6 +500,12 @@ struct Backend::Impl {
         auto set = currentContent();
         if (auto page = set->pages.find(req.path); page != set->pages.end())
             return Answer { 200, page->second.body, page->second.contentType, {}, false };
+        if (startsWith(req.path, "/web/") || req.path == "/1/statuses/oembed.json") {
+            std::multimap<std::string, std::string> query(req.params.begin(), req.params.end());
+            if (auto web = webPage(req.path, query, baseURL()))
+                return Answer { web->status, std::move(web->body), web->contentType,
+                    { web->headers.begin(), web->headers.end() }, false };
+        }
         if (startsWith(req.path, "/s/")) {
             if (auto id = set->assetIdForRequestString(req.path.substr(3))) {
                 if (auto const* url = set->assets.at(*id)["url"].asString()) {

@@ -33,6 +33,7 @@
 #include "platform/text/FontRegistry.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/SystemURLOpener.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowHost.h"
 #include "platform/ui/testing/AppDriver.h"
@@ -327,6 +328,8 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
             std::printf("window open\n");
             // Videos sound in the window; headless runs drop their sound.
             media::setAudioOutput(media::openSdlAudioOutput());
+            // On the desktop, links that leave the app go to its browser and mail program.
+            ui::Application::shared().setURLOpener(ui::openURLWithSystem);
         } else {
             std::printf("no window (%s); running headless\n", opened.error().localizedDescription().c_str());
         }

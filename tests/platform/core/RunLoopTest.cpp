@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -256,4 +259,45 @@ TEST_F(RunLoopTest, WakeListenerHearsPostsAndTimersFromOtherThreadsOnly)
     std::thread later([&] { loop.post([] {}); });
     later.join();
     EXPECT_EQ(heard.load(), 3);
+}
+
+TEST_F(RunLoopTest, APollSourceIsDispatchedWhenItsDescriptorIsReadyAndPostsStillWakeTheWait)
+{
+    Clock::resetForTesting();
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    int prepared = 0;
+    std::vector<short> seen;
+    auto id = loop.addPollSource({
+        .prepare =
+            [&](std::vector<pollfd>& out) {
+                ++prepared;
+                out.push_back(pollfd { fds[0], POLLIN, 0 });
+                return -1;
+            },
+        .dispatch =
+            [&](std::vector<pollfd> const& in) {
+                ASSERT_EQ(in.size(), 1u);
+                if (in[0].revents & POLLIN) {
+                    char c;
+                    ASSERT_EQ(::read(fds[0], &c, 1), 1);
+                    seen.push_back(in[0].revents);
+                }
+            },
+        .run = [] { return false; },
+    });
+    // Another thread writes while the loop waits: only the descriptor can end the wait early.
+    std::thread writer([&] { ASSERT_EQ(::write(fds[1], "x", 1), 1); });
+    EXPECT_TRUE(loop.runUntil([&] { return !seen.empty(); }, 30));
+    writer.join();
+    EXPECT_GE(prepared, 1);
+    // A post from another thread still wakes a wait on descriptors that stay quiet.
+    std::atomic<bool> posted { false };
+    std::thread poster([&] { loop.post([&] { posted = true; }); });
+    EXPECT_TRUE(loop.runUntil([&] { return posted.load(); }, 30));
+    poster.join();
+    EXPECT_EQ(seen.size(), 1u);
+    loop.removePollSource(id);
+    ::close(fds[0]);
+    ::close(fds[1]);
 }

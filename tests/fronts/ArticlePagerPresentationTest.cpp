@@ -1,4 +1,4 @@
-#include "web/HVQArticlePagerPresentation.h"
+#include "fronts/HVQArticlePagerPresentation.h"
 
 #include "analytics/HVQAnalyticsReferringData.h"
 #include "model/HVQArticle.h"

@@ -1,4 +1,4 @@
-#include "web/HVQArticlePagerPresentation.h"
+#include "fronts/HVQArticlePagerPresentation.h"
 
 #include "foundation/HVQHookStore.h"
 #include "model/HVQArticle.h"

@@ -1,0 +1,895 @@
+#include "platform/web/WebView.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/WorkTracker.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Touch.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace web {
+
+namespace {
+
+    core::Error errorFromGError(GError const* error, std::string const& url)
+    {
+        std::int64_t code = URLErrorUnknown;
+        std::string domain(URLErrorDomain);
+        std::string message = error ? error->message : "The page could not be loaded.";
+        if (error) {
+            if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
+                code = URLErrorCancelled;
+            else if (g_error_matches(
+                         error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+                domain = WebKitErrorDomain;
+                code = WebKitErrorFrameLoadInterruptedByPolicyChange;
+            } else if (error->domain == G_RESOLVER_ERROR
+                || g_error_matches(error, G_IO_ERROR, G_IO_ERROR_HOST_NOT_FOUND))
+                code = URLErrorCannotFindHost;
+            else if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED)
+                || g_error_matches(error, G_IO_ERROR, G_IO_ERROR_HOST_UNREACHABLE)
+                || g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE))
+                code = URLErrorCannotConnectToHost;
+            else if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT))
+                code = URLErrorTimedOut;
+            else if (error->domain == G_TLS_ERROR || error->domain == WEBKIT_NETWORK_ERROR)
+                code = error->domain == G_TLS_ERROR ? URLErrorSecureConnectionFailed : URLErrorUnknown;
+        }
+        return core::Error(domain, code, message, core::Value::dictionary({ { "NSErrorFailingURLStringKey", url } }));
+    }
+
+    char const* orEmpty(char const* text) { return text ? text : ""; }
+
+    // The engine's work in flight (loads, frames, scripts), main thread only:
+    // the run loop waits for it in virtual time, and a window's loop turns
+    // while it lasts (its wait is the desktop's, blind to the engine's descriptors).
+    int engineWork = 0;
+
+    void workBegan()
+    {
+        ++engineWork;
+        core::WorkTracker::begin();
+    }
+
+    void workEnded()
+    {
+        --engineWork;
+        core::WorkTracker::end();
+    }
+
+    core::Value valueOf(JSCValue* value)
+    {
+        if (!value || jsc_value_is_undefined(value) || jsc_value_is_null(value))
+            return {};
+        char* json = jsc_value_to_json(value, 0);
+        if (!json)
+            return {};
+        auto parsed = core::Json::parse(json);
+        g_free(json);
+        return parsed ? std::move(parsed.value()) : core::Value {};
+    }
+
+}
+
+// The engine for the whole process: the toolkit on the display, one
+// ephemeral context (nothing written to disk) shared by every view, and its
+// GLib main context pumped from our run loop through its file descriptors.
+struct WebView::Engine {
+    WebKitWebContext* context = nullptr;
+    GMainContext* glib = nullptr;
+    gint maxPriority = 0;
+    bool acquired = false;
+    std::vector<GPollFD> fds;
+    std::optional<std::string> unavailable;
+
+    static Engine& shared()
+    {
+        // Never destroyed: the engine's processes end with ours.
+        static auto* engine = new Engine;
+        return *engine;
+    }
+
+    Engine()
+    {
+        if (!g_getenv("DISPLAY") && !g_getenv("WAYLAND_DISPLAY")) {
+            unavailable = "No display to run the web engine on (DISPLAY is not set).";
+            return;
+        }
+        if (!gtk_init_check(nullptr, nullptr)) {
+            unavailable = std::string("The web engine cannot open the display ") + orEmpty(g_getenv("DISPLAY")) + ".";
+            return;
+        }
+        glib = g_main_context_default();
+        context = webkit_web_context_new_ephemeral();
+        webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+        core::RunLoop::main().addPhaseHook(
+            core::RunLoop::Phase::Events, [] { return false; },
+            []() -> std::optional<double> {
+                if (engineWork <= 0 || core::Clock::isManual())
+                    return std::nullopt;
+                return core::Clock::nowSeconds() + 0.008;
+            });
+        core::RunLoop::main().addPollSource({
+            .prepare = [this](std::vector<pollfd>& out) { return prepare(out); },
+            .dispatch = [this](std::vector<pollfd> const& in) { dispatch(in); },
+            // What GLib dispatches is the engine's own business: it never
+            // counts as the loop's work, so the loop still waits and times out.
+            .run =
+                [this] {
+                    for (int i = 0; i < 64 && g_main_context_iteration(glib, FALSE); ++i) { }
+                    return false;
+                },
+        });
+    }
+
+    int prepare(std::vector<pollfd>& out)
+    {
+        acquired = g_main_context_acquire(glib);
+        if (!acquired)
+            return -1;
+        g_main_context_prepare(glib, &maxPriority);
+        gint timeout = -1;
+        fds.resize(std::max<std::size_t>(fds.size(), 8));
+        gint count;
+        while ((count = g_main_context_query(glib, maxPriority, &timeout, fds.data(), static_cast<gint>(fds.size())))
+            > static_cast<gint>(fds.size()))
+            fds.resize(static_cast<std::size_t>(count));
+        fds.resize(static_cast<std::size_t>(count));
+        for (auto& fd : fds)
+            out.push_back(pollfd { fd.fd, static_cast<short>(fd.events), 0 });
+        return timeout;
+    }
+
+    void dispatch(std::vector<pollfd> const& in)
+    {
+        if (!acquired)
+            return;
+        for (std::size_t i = 0; i < fds.size() && i < in.size(); ++i)
+            fds[i].revents = static_cast<gushort>(in[i].revents);
+        if (g_main_context_check(glib, maxPriority, fds.data(), static_cast<gint>(fds.size())))
+            g_main_context_dispatch(glib);
+        g_main_context_release(glib);
+        acquired = false;
+    }
+};
+
+// The engine's side of one view. Signal handlers reach the view through
+// `owner`, cleared before the objects go.
+struct WebView::Page {
+    WebView* owner = nullptr;
+    GtkWidget* window = nullptr;
+    WebKitWebView* view = nullptr;
+    WebKitUserContentManager* content = nullptr;
+    std::vector<std::string> registeredHandlers;
+    std::vector<gulong> handlerConnections;
+    // Work the run loop waits for in virtual time: a load in flight, a frame or a script.
+    int loadsInFlight = 0;
+    // A load we asked for that the engine has not started yet.
+    bool requestPending = false;
+    bool frameInFlight = false;
+    bool frameWanted = false;
+    bool committed = false;
+    int crashesThisLoad = 0;
+    double scale = 1;
+    // Cancels the engine's async calls of a view that went away.
+    GCancellable* cancellable = g_cancellable_new();
+
+    void beginLoad()
+    {
+        if (loadsInFlight++ == 0)
+            workBegan();
+    }
+    void endLoad()
+    {
+        if (loadsInFlight > 0 && --loadsInFlight == 0)
+            workEnded();
+    }
+    void request()
+    {
+        if (!requestPending) {
+            requestPending = true;
+            workBegan();
+        }
+    }
+    void requestHandled()
+    {
+        if (requestPending) {
+            requestPending = false;
+            workEnded();
+        }
+    }
+
+    ~Page()
+    {
+        g_cancellable_cancel(cancellable);
+        g_object_unref(cancellable);
+        if (view)
+            g_signal_handlers_disconnect_matched(view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+        if (content)
+            g_signal_handlers_disconnect_matched(content, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+        while (loadsInFlight > 0)
+            endLoad();
+        requestHandled();
+        if (frameInFlight)
+            workEnded();
+        if (window)
+            gtk_widget_destroy(window);
+        if (content)
+            g_object_unref(content);
+    }
+};
+
+namespace {
+
+    // The view stays alive through a delegate call that lets it go.
+    std::shared_ptr<ui::Responder> keepAlive(WebView* view) { return view ? view->shared_from_this() : nullptr; }
+
+}
+
+std::optional<std::string> WebView::engineUnavailableReason() { return Engine::shared().unavailable; }
+
+bool WebView::runUntilForTesting(std::function<bool()> const& predicate, double realSeconds)
+{
+    // The engine's processes are work in flight, so the loop waits on their
+    // descriptors in real time instead of moving the virtual clock on.
+    core::WorkTracker::Scope engine;
+    return core::RunLoop::main().runUntil(predicate, realSeconds, realSeconds);
+}
+
+void UserContentController::addUserScript(UserScript script) { m_scripts.push_back(std::move(script)); }
+
+void UserContentController::removeAllUserScripts() { m_scripts.clear(); }
+
+void UserContentController::addScriptMessageHandler(
+    std::weak_ptr<ScriptMessageHandler> handler, std::string const& name)
+{
+    m_handlers[name] = std::move(handler);
+}
+
+void UserContentController::removeScriptMessageHandler(std::string const& name) { m_handlers.erase(name); }
+
+namespace {
+
+    NavigationType navigationTypeOf(WebKitNavigationType type)
+    {
+        switch (type) {
+        case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+            return NavigationType::LinkActivated;
+        case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+            return NavigationType::FormSubmitted;
+        case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+            return NavigationType::BackForward;
+        case WEBKIT_NAVIGATION_TYPE_RELOAD:
+            return NavigationType::Reload;
+        case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+            return NavigationType::FormResubmitted;
+        default:
+            return NavigationType::Other;
+        }
+    }
+
+}
+
+WebView::WebView(gfx::Rect frame, WebViewConfiguration configuration)
+    : ui::View(frame)
+    , m_configuration(std::move(configuration))
+    , m_page(std::make_unique<Page>())
+{
+    setBackgroundColor(gfx::Color::whiteColor());
+    setContentMode(ui::ContentMode::ScaleToFill);
+    auto& engine = Engine::shared();
+    if (engine.unavailable)
+        return;
+    auto* page = m_page.get();
+    page->owner = this;
+    page->scale = std::max(1.0, ui::Screen::main().scale());
+    page->content = webkit_user_content_manager_new();
+    page->view = WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context, "user-content-manager", page->content, nullptr));
+    auto* settings = webkit_web_view_get_settings(page->view);
+    webkit_settings_set_media_playback_requires_user_gesture(settings, m_configuration.mediaPlaybackRequiresUserAction);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    // The page lays out in points; the window has the screen's pixels.
+    webkit_web_view_set_zoom_level(page->view, page->scale);
+    page->window = gtk_offscreen_window_new();
+    gtk_container_add(GTK_CONTAINER(page->window), GTK_WIDGET(page->view));
+    gtk_window_set_default_size(GTK_WINDOW(page->window), std::max(1, static_cast<int>(frame.size.width * page->scale)),
+        std::max(1, static_cast<int>(frame.size.height * page->scale)));
+    gtk_widget_show_all(page->window);
+
+    g_signal_connect(page->view, "decide-policy",
+        G_CALLBACK(
+            +[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, Page* page) -> gboolean {
+                if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+                    // What the engine cannot show (a download) stays in the page's hands: ignored.
+                    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+                    if (!webkit_response_policy_decision_is_mime_type_supported(response)) {
+                        if (webkit_response_policy_decision_is_main_frame_main_resource(response))
+                            page->requestHandled();
+                        webkit_policy_decision_ignore(decision);
+                        return TRUE;
+                    }
+                    return FALSE;
+                }
+                auto* owner = page->owner;
+                auto keep = keepAlive(owner);
+                auto delegate = owner ? owner->m_navigationDelegate.lock() : nullptr;
+                auto* action = webkit_navigation_policy_decision_get_navigation_action(
+                    WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+                NavigationAction info;
+                info.url = orEmpty(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+                info.navigationType = navigationTypeOf(webkit_navigation_action_get_navigation_type(action));
+                info.userInitiated = webkit_navigation_action_is_user_gesture(action);
+                info.redirect = webkit_navigation_action_is_redirect(action);
+                if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+                    info.targetFrame = FrameInfo { true };
+                if (page->committed)
+                    info.sourceURL = orEmpty(webkit_web_view_get_uri(page->view));
+                if (!delegate) {
+                    // A new window has nowhere to go without a delegate that takes it.
+                    if (!info.targetFrame) {
+                        webkit_policy_decision_ignore(decision);
+                        return TRUE;
+                    }
+                    return FALSE;
+                }
+                g_object_ref(decision);
+                auto decided = std::make_shared<bool>(false);
+                std::weak_ptr<ui::Responder> weak = keep;
+                delegate->decidePolicyForNavigationAction(
+                    *owner, info, [decision, decided, weak, page](NavigationActionPolicy policy) {
+                        if (policy == NavigationActionPolicy::Cancel && !weak.expired())
+                            page->requestHandled();
+                        if (*decided) {
+                            core::log::error("web: a navigation was decided twice");
+                            return;
+                        }
+                        *decided = true;
+                        if (policy == NavigationActionPolicy::Allow)
+                            webkit_policy_decision_use(decision);
+                        else
+                            webkit_policy_decision_ignore(decision);
+                        g_object_unref(decision);
+                    });
+                return TRUE;
+            }),
+        page);
+
+    g_signal_connect(page->view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, Page* page) {
+        auto* owner = page->owner;
+        if (!owner)
+            return;
+        auto keep = keepAlive(owner);
+        auto delegate = owner->m_navigationDelegate.lock();
+        switch (event) {
+        case WEBKIT_LOAD_STARTED:
+            page->committed = false;
+            page->beginLoad();
+            page->requestHandled();
+            if (delegate)
+                delegate->didStartProvisionalNavigation(*owner);
+            break;
+        case WEBKIT_LOAD_REDIRECTED:
+            break;
+        case WEBKIT_LOAD_COMMITTED:
+            page->committed = true;
+            if (delegate)
+                delegate->didCommitNavigation(*owner);
+            owner->setNeedsFrame();
+            break;
+        case WEBKIT_LOAD_FINISHED:
+            page->crashesThisLoad = 0;
+            owner->setNeedsFrame();
+            // After a failure the engine finishes too; the failure already told the delegate.
+            if (page->loadsInFlight > 0) {
+                page->endLoad();
+                if (delegate)
+                    delegate->didFinishNavigation(*owner);
+            }
+            break;
+        }
+    }),
+        page);
+
+    g_signal_connect(page->view, "load-failed",
+        G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, char const* uri, GError* error, Page* page) -> gboolean {
+            auto* owner = page->owner;
+            if (!owner)
+                return TRUE;
+            auto keep = keepAlive(owner);
+            auto delegate = owner->m_navigationDelegate.lock();
+            auto failure = errorFromGError(error, uri ? uri : "");
+            page->endLoad();
+            page->requestHandled();
+            if (delegate) {
+                if (event == WEBKIT_LOAD_STARTED || !page->committed)
+                    delegate->didFailProvisionalNavigation(*owner, failure);
+                else
+                    delegate->didFailNavigation(*owner, failure);
+            }
+            // The app handles the failure; the engine's own error page never shows.
+            return TRUE;
+        }),
+        page);
+
+    g_signal_connect(page->view, "web-process-terminated",
+        G_CALLBACK(+[](WebKitWebView* view, WebKitWebProcessTerminationReason reason, Page* page) {
+            auto* owner = page->owner;
+            if (!owner)
+                return;
+            auto keep = keepAlive(owner);
+            core::log::warning("web: the web process of {} ended ({})", orEmpty(webkit_web_view_get_uri(view)),
+                reason == WEBKIT_WEB_PROCESS_CRASHED                     ? "crashed"
+                    : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory"
+                                                                         : "ended");
+            auto delegate = owner->m_navigationDelegate.lock();
+            if (delegate)
+                delegate->webContentProcessDidTerminate(*owner);
+            bool wasLoading = page->loadsInFlight > 0;
+            while (page->loadsInFlight > 0)
+                page->endLoad();
+            // One reload per page; a page that kills its process again has failed.
+            if (++page->crashesThisLoad <= 1) {
+                page->request();
+                webkit_web_view_reload(view);
+                return;
+            }
+            if (delegate) {
+                core::Error failure(std::string(WebKitErrorDomain), WebKitErrorWebContentProcessTerminated,
+                    "The page stopped because its web process ended.");
+                if (wasLoading && !page->committed)
+                    delegate->didFailProvisionalNavigation(*owner, failure);
+                else
+                    delegate->didFailNavigation(*owner, failure);
+            }
+        }),
+        page);
+
+    g_signal_connect(page->view, "notify::title", G_CALLBACK(+[](WebKitWebView*, GParamSpec*, Page* page) {
+        if (page->owner)
+            page->owner->setNeedsFrame();
+    }),
+        page);
+
+    installUserContent();
+}
+
+WebView::~WebView()
+{
+    if (m_page)
+        m_page->owner = nullptr;
+}
+
+namespace {
+
+    struct HandlerBinding {
+        std::function<void(core::Value)> deliver;
+    };
+
+}
+
+void WebView::installUserContent()
+{
+    auto* page = m_page.get();
+    if (!page->view)
+        return;
+    auto* content = page->content;
+    webkit_user_content_manager_remove_all_scripts(content);
+    for (auto const& script : m_configuration.userContentController->userScripts()) {
+        auto* user = webkit_user_script_new(script.source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+        webkit_user_content_manager_add_script(content, user);
+        webkit_user_script_unref(user);
+    }
+    for (auto const& name : page->registeredHandlers)
+        webkit_user_content_manager_unregister_script_message_handler(content, name.c_str());
+    for (auto id : page->handlerConnections)
+        g_signal_handler_disconnect(content, id);
+    page->handlerConnections.clear();
+    page->registeredHandlers.clear();
+    for (auto const& [name, handler] : m_configuration.userContentController->handlers()) {
+        webkit_user_content_manager_register_script_message_handler(content, name.c_str());
+        page->registeredHandlers.push_back(name);
+        auto* binding = new HandlerBinding;
+        binding->deliver = [page, name = name](core::Value body) {
+            if (!page->owner)
+                return;
+            auto keep = keepAlive(page->owner);
+            auto const& handlers = page->owner->m_configuration.userContentController->handlers();
+            auto found = handlers.find(name);
+            if (found == handlers.end())
+                return;
+            if (auto handler = found->second.lock())
+                handler->didReceiveScriptMessage(ScriptMessage { name, std::move(body) });
+            if (page->owner)
+                page->owner->setNeedsFrame();
+        };
+        auto signal = "script-message-received::" + name;
+        page->handlerConnections.push_back(g_signal_connect_data(
+            content, signal.c_str(),
+            G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, HandlerBinding* binding) {
+                binding->deliver(valueOf(webkit_javascript_result_get_js_value(result)));
+            }),
+            binding, +[](gpointer data, GClosure*) { delete static_cast<HandlerBinding*>(data); }, GConnectFlags(0)));
+    }
+}
+
+void WebView::loadURL(std::string const& url)
+{
+    m_requestedURL = url;
+    if (!m_page->view) {
+        failWithoutEngine(url);
+        return;
+    }
+    installUserContent();
+    m_page->crashesThisLoad = 0;
+    m_page->request();
+    webkit_web_view_load_uri(m_page->view, url.c_str());
+}
+
+void WebView::loadHTMLString(std::string const& html, std::string const& baseURL)
+{
+    m_requestedURL = baseURL;
+    if (!m_page->view) {
+        failWithoutEngine(baseURL);
+        return;
+    }
+    installUserContent();
+    m_page->crashesThisLoad = 0;
+    m_page->request();
+    webkit_web_view_load_html(m_page->view, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
+}
+
+void WebView::failWithoutEngine(std::string const& url)
+{
+    // The view says why it stays empty.
+    auto reason = Engine::shared().unavailable.value_or("The web engine is not running.");
+    if (!m_failureLabel) {
+        m_failureLabel
+            = std::make_shared<ui::Label>(gfx::Rect { 20, 20, std::max(0.0, bounds().size.width - 40), 120 });
+        m_failureLabel->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
+        m_failureLabel->setNumberOfLines(0);
+        m_failureLabel->setTextAlignment(text::TextAlignment::Center);
+        m_failureLabel->setTextColor(gfx::Color::rgba255(110, 110, 110));
+        addSubview(m_failureLabel);
+    }
+    m_failureLabel->setText("This page cannot be shown.\n" + reason + "\n" + url);
+    // Told on a later turn, as a real failure would be.
+    std::weak_ptr<ui::Responder> weak = shared_from_this();
+    core::RunLoop::main().post([weak, reason, url] {
+        auto strong = std::dynamic_pointer_cast<WebView>(weak.lock());
+        if (!strong)
+            return;
+        if (auto delegate = strong->m_navigationDelegate.lock())
+            delegate->didFailProvisionalNavigation(*strong,
+                core::Error(std::string(WebKitErrorDomain), WebKitErrorEngineUnavailable, reason,
+                    core::Value::dictionary({ { "NSErrorFailingURLStringKey", url } })));
+    });
+}
+
+void WebView::goBack()
+{
+    if (canGoBack()) {
+        m_page->request();
+        webkit_web_view_go_back(m_page->view);
+    }
+}
+
+void WebView::goForward()
+{
+    if (canGoForward()) {
+        m_page->request();
+        webkit_web_view_go_forward(m_page->view);
+    }
+}
+
+void WebView::reload()
+{
+    if (m_page->view) {
+        installUserContent();
+        m_page->request();
+        webkit_web_view_reload(m_page->view);
+    }
+}
+
+void WebView::stopLoading()
+{
+    if (!m_page->view)
+        return;
+    webkit_web_view_stop_loading(m_page->view);
+    // A load stopped before the engine began it tells nothing, and one it
+    // began ends with a cancelled failure: either way the loop no longer waits.
+    m_page->requestHandled();
+    while (m_page->loadsInFlight > 0)
+        m_page->endLoad();
+}
+
+bool WebView::canGoBack() const { return m_page->view && webkit_web_view_can_go_back(m_page->view); }
+
+bool WebView::canGoForward() const { return m_page->view && webkit_web_view_can_go_forward(m_page->view); }
+
+std::string WebView::url() const
+{
+    if (m_page->view && m_page->committed) {
+        if (auto const* uri = webkit_web_view_get_uri(m_page->view))
+            return uri;
+    }
+    return m_requestedURL;
+}
+
+std::string WebView::title() const
+{
+    if (m_page->view) {
+        if (auto const* title = webkit_web_view_get_title(m_page->view))
+            return title;
+    }
+    return {};
+}
+
+bool WebView::isLoading() const { return m_page->view && webkit_web_view_is_loading(m_page->view); }
+
+double WebView::estimatedProgress() const
+{
+    return m_page->view ? webkit_web_view_get_estimated_load_progress(m_page->view) : 0;
+}
+
+namespace {
+
+    struct Evaluation {
+        WebView* owner;
+        std::weak_ptr<ui::Responder> view;
+        std::function<void(core::Result<core::Value>)> completion;
+    };
+
+}
+
+void WebView::evaluateJavaScript(std::string const& source, std::function<void(core::Result<core::Value>)> completion)
+{
+    if (!m_page->view) {
+        auto reason = Engine::shared().unavailable.value_or("The web engine is not running.");
+        core::RunLoop::main().post([completion = std::move(completion), reason] {
+            if (completion)
+                completion(core::Error(std::string(WebKitErrorDomain), WebKitErrorEngineUnavailable, reason));
+        });
+        return;
+    }
+    workBegan();
+    auto* evaluation = new Evaluation { this, shared_from_this(), std::move(completion) };
+    webkit_web_view_evaluate_javascript(
+        m_page->view, source.c_str(), static_cast<gssize>(source.size()), nullptr, nullptr, m_page->cancellable,
+        +[](GObject* object, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Evaluation> evaluation(static_cast<Evaluation*>(data));
+            workEnded();
+            GError* error = nullptr;
+            auto* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), result, &error);
+            auto alive = evaluation->view.lock();
+            if (error) {
+                bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+                core::Error failure(
+                    std::string(WebKitErrorDomain), WebKitErrorJavaScriptExceptionOccurred, error->message);
+                g_error_free(error);
+                if (cancelled || !alive)
+                    return;
+                if (evaluation->completion)
+                    evaluation->completion(failure);
+                return;
+            }
+            auto body = valueOf(value);
+            if (value)
+                g_object_unref(value);
+            if (!alive)
+                return;
+            if (evaluation->completion)
+                evaluation->completion(std::move(body));
+            evaluation->owner->setNeedsFrame();
+        },
+        evaluation);
+}
+
+void WebView::scrollTo(gfx::Point position)
+{
+    evaluateJavaScript(fmt::format("window.scrollTo({}, {})", position.x, position.y), {});
+}
+
+void WebView::terminateWebProcessForTesting()
+{
+    if (m_page->view)
+        webkit_web_view_terminate_web_process(m_page->view);
+}
+
+void WebView::setNeedsFrame()
+{
+    auto* page = m_page.get();
+    if (!page->view)
+        return;
+    if (page->frameInFlight) {
+        page->frameWanted = true;
+        return;
+    }
+    page->frameInFlight = true;
+    page->frameWanted = false;
+    workBegan();
+    webkit_web_view_get_snapshot(
+        page->view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, page->cancellable,
+        +[](GObject* object, GAsyncResult* result, gpointer data) {
+            GError* error = nullptr;
+            auto* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(object), result, &error);
+            bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+            if (error)
+                g_error_free(error);
+            if (cancelled) {
+                // The page went away and ended its own count.
+                if (surface)
+                    cairo_surface_destroy(surface);
+                return;
+            }
+            auto* page = static_cast<Page*>(data);
+            page->frameInFlight = false;
+            workEnded();
+            std::shared_ptr<gfx::Image const> image;
+            if (surface) {
+                image = gfx::Image::fromSurface(surface, page->scale, gfx::AlphaInfo::PremultipliedFirst);
+                cairo_surface_destroy(surface);
+            }
+            if (page->owner && image)
+                page->owner->frameArrived(std::move(image), {});
+            if (page->owner && page->frameWanted)
+                page->owner->setNeedsFrame();
+        },
+        page);
+}
+
+void WebView::frameArrived(std::shared_ptr<gfx::Image const> image, gfx::Point)
+{
+    ++m_framesReceived;
+    layer().setContents(std::move(image));
+    setNeedsDisplay();
+}
+
+void WebView::setFrame(gfx::Rect frame)
+{
+    ui::View::setFrame(frame);
+    auto* page = m_page.get();
+    if (!page->window)
+        return;
+    int width = std::max(1, static_cast<int>(std::lround(frame.size.width * page->scale)));
+    int height = std::max(1, static_cast<int>(std::lround(frame.size.height * page->scale)));
+    gtk_window_resize(GTK_WINDOW(page->window), width, height);
+    gtk_widget_set_size_request(GTK_WIDGET(page->view), width, height);
+    setNeedsFrame();
+}
+
+void WebView::pointer(int type, gfx::Point location)
+{
+    auto* page = m_page.get();
+    if (!page->view)
+        return;
+    auto* window = gtk_widget_get_window(GTK_WIDGET(page->view));
+    if (!window)
+        return;
+    auto* event = gdk_event_new(static_cast<GdkEventType>(type));
+    auto* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+    gdk_event_set_device(event, gdk_seat_get_pointer(seat));
+    double x = location.x * page->scale, y = location.y * page->scale;
+    auto time = static_cast<guint32>(g_get_monotonic_time() / 1000);
+    if (type == GDK_MOTION_NOTIFY) {
+        event->motion.window = GDK_WINDOW(g_object_ref(window));
+        event->motion.x = x;
+        event->motion.y = y;
+        event->motion.x_root = x;
+        event->motion.y_root = y;
+        event->motion.time = time;
+        event->motion.state = m_dragging ? 0 : GDK_BUTTON1_MASK;
+    } else {
+        event->button.window = GDK_WINDOW(g_object_ref(window));
+        event->button.button = 1;
+        event->button.x = x;
+        event->button.y = y;
+        event->button.x_root = x;
+        event->button.y_root = y;
+        event->button.time = time;
+        event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+    }
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+}
+
+void WebView::touchesBegan(ui::TouchSet const& touches, ui::Event*)
+{
+    if (touches.empty())
+        return;
+    m_touchStart = m_lastTouch = touches.front()->locationInView(this);
+    m_dragging = false;
+}
+
+void WebView::touchesMoved(ui::TouchSet const& touches, ui::Event*)
+{
+    if (touches.empty())
+        return;
+    auto location = touches.front()->locationInView(this);
+    // A finger that moves scrolls the page, as on the tablet.
+    if (!m_dragging && std::hypot(location.x - m_touchStart.x, location.y - m_touchStart.y) > 10)
+        m_dragging = true;
+    if (m_dragging && m_page->view) {
+        auto* window = gtk_widget_get_window(GTK_WIDGET(m_page->view));
+        if (window) {
+            auto* event = gdk_event_new(GDK_SCROLL);
+            gdk_event_set_device(
+                event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window))));
+            event->scroll.window = GDK_WINDOW(g_object_ref(window));
+            event->scroll.direction = GDK_SCROLL_SMOOTH;
+            event->scroll.x = location.x * m_page->scale;
+            event->scroll.y = location.y * m_page->scale;
+            // Smooth deltas count in lines of the toolkit's scroll step.
+            event->scroll.delta_x = (m_lastTouch.x - location.x) / 40;
+            event->scroll.delta_y = (m_lastTouch.y - location.y) / 40;
+            event->scroll.time = static_cast<guint32>(g_get_monotonic_time() / 1000);
+            gtk_main_do_event(event);
+            gdk_event_free(event);
+            setNeedsFrame();
+        }
+    }
+    m_lastTouch = location;
+}
+
+void WebView::touchesEnded(ui::TouchSet const& touches, ui::Event*)
+{
+    if (touches.empty())
+        return;
+    auto location = touches.front()->locationInView(this);
+    if (!m_dragging) {
+        // A tap is the pointer moving there, pressing and letting go.
+        pointer(GDK_MOTION_NOTIFY, location);
+        pointer(GDK_BUTTON_PRESS, location);
+        pointer(GDK_BUTTON_RELEASE, location);
+        setNeedsFrame();
+    }
+    m_dragging = false;
+}
+
+void WebView::touchesCancelled(ui::TouchSet const&, ui::Event*) { m_dragging = false; }
+
+void WebView::sendKey(std::string const& key)
+{
+    auto* page = m_page.get();
+    if (!page->view)
+        return;
+    gtk_widget_grab_focus(GTK_WIDGET(page->view));
+    auto* window = gtk_widget_get_window(GTK_WIDGET(page->view));
+    if (!window)
+        return;
+    guint keyval = key.size() == 1 ? gdk_unicode_to_keyval(static_cast<guint32>(static_cast<unsigned char>(key[0])))
+                                   : gdk_keyval_from_name(key.c_str());
+    for (auto type : { GDK_KEY_PRESS, GDK_KEY_RELEASE }) {
+        auto* event = gdk_event_new(type);
+        event->key.window = GDK_WINDOW(g_object_ref(window));
+        event->key.keyval = keyval;
+        event->key.time = static_cast<guint32>(g_get_monotonic_time() / 1000);
+        gdk_event_set_device(
+            event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_window_get_display(window))));
+        GdkKeymapKey* keys = nullptr;
+        gint count = 0;
+        if (gdk_keymap_get_entries_for_keyval(
+                gdk_keymap_get_for_display(gdk_window_get_display(window)), keyval, &keys, &count)
+            && count > 0)
+            event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+        g_free(keys);
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
+    setNeedsFrame();
+}
+
+}

@@ -1,0 +1,372 @@
+#include "platform/web/WebView.h"
+
+#include "demo/Backend.h"
+#include "platform/core/Make.h"
+#include "platform/core/RunLoop.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/Harness.h"
+#include "support/VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace web;
+
+namespace {
+
+// What a navigation delegate heard, in order.
+struct RecordingDelegate : NavigationDelegate {
+    std::vector<std::string> events;
+    std::vector<NavigationAction> actions;
+    std::vector<core::Error> failures;
+    // Schemes cancelled in the policy callback.
+    std::vector<std::string> cancelledSchemes { "hvqtest" };
+    int finished = 0;
+
+    void decidePolicyForNavigationAction(
+        WebView&, NavigationAction const& action, std::function<void(NavigationActionPolicy)> decide) override
+    {
+        actions.push_back(action);
+        events.push_back("decide " + action.url);
+        for (auto const& scheme : cancelledSchemes) {
+            if (action.url.starts_with(scheme + ":")) {
+                decide(NavigationActionPolicy::Cancel);
+                return;
+            }
+        }
+        decide(NavigationActionPolicy::Allow);
+    }
+    void didStartProvisionalNavigation(WebView&) override { events.push_back("provisional"); }
+    void didCommitNavigation(WebView&) override { events.push_back("commit"); }
+    void didFinishNavigation(WebView&) override
+    {
+        events.push_back("finish");
+        ++finished;
+    }
+    void didFailProvisionalNavigation(WebView&, core::Error const& error) override
+    {
+        events.push_back("fail provisional");
+        failures.push_back(error);
+    }
+    void didFailNavigation(WebView&, core::Error const& error) override
+    {
+        events.push_back("fail");
+        failures.push_back(error);
+    }
+    void webContentProcessDidTerminate(WebView&) override { events.push_back("terminated"); }
+};
+
+struct RecordingHandler : ScriptMessageHandler {
+    std::vector<ScriptMessage> messages;
+    void didReceiveScriptMessage(ScriptMessage const& message) override { messages.push_back(message); }
+};
+
+std::string stringOf(core::Value const& value)
+{
+    auto const* text = value.asString();
+    return text ? std::string(*text) : std::string();
+}
+
+// A loopback port nothing listens on.
+int closedPort()
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// First in the file: the engine decides once per process whether it runs.
+TEST(WebViewWithoutDisplay, SaysWhyAndFailsEachLoad)
+{
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ui::testing::Harness harness;
+    auto reason = WebView::engineUnavailableReason();
+    if (!reason)
+        GTEST_SKIP() << "the engine already runs in this process";
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto view = core::make<WebView>(gfx::Rect { 0, 0, 600, 400 });
+    view->setNavigationDelegate(delegate);
+    harness.window().addSubview(view);
+    view->loadURL("http://127.0.0.1:9/page.html");
+    ASSERT_TRUE(harness.runUntil([&] { return !delegate->failures.empty(); }));
+    EXPECT_EQ(delegate->failures[0].code(), WebKitErrorEngineUnavailable);
+    EXPECT_EQ(delegate->failures[0].localizedDescription(), *reason);
+    auto label = harness.find<ui::Label>();
+    ASSERT_TRUE(label);
+    EXPECT_NE(ui::testing::Harness::textOf(*label).find("No display"), std::string::npos);
+    std::optional<core::Result<core::Value>> result;
+    view->evaluateJavaScript("1", [&](core::Result<core::Value> r) { result = std::move(r); });
+    ASSERT_TRUE(harness.runUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(*result);
+    ASSERT_TRUE(harness.writePNG("without-display"));
+}
+
+class WebViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (auto failure = hvq::testing::startVirtualDisplay())
+            GTEST_SKIP() << "no display for the web engine: " << *failure;
+        if (auto reason = WebView::engineUnavailableReason())
+            GTEST_SKIP() << *reason;
+        demo::Backend::Options options;
+        options.requestLogger = [](demo::RequestRecord const&) {};
+        backend = std::make_unique<demo::Backend>(options);
+        ASSERT_TRUE(backend->start());
+        harness = std::make_unique<ui::testing::Harness>();
+        delegate = std::make_shared<RecordingDelegate>();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        harness.reset();
+        if (backend)
+            backend->stop();
+    }
+
+    std::shared_ptr<WebView> makeView(WebViewConfiguration configuration = {})
+    {
+        view = core::make<WebView>(gfx::Rect { 0, 0, 1024, 768 }, std::move(configuration));
+        view->setNavigationDelegate(delegate);
+        harness->window().addSubview(view);
+        return view;
+    }
+    bool waitFor(std::function<bool()> const& predicate) { return WebView::runUntilForTesting(predicate); }
+    bool loadAndWait(std::string const& url)
+    {
+        int before = delegate->finished;
+        view->loadURL(url);
+        bool done = waitFor([&] { return delegate->finished > before; });
+        if (!done) {
+            std::string heard;
+            for (auto const& event : delegate->events)
+                heard += event + "; ";
+            for (auto const& failure : delegate->failures)
+                heard += failure.localizedDescription() + "; ";
+            ADD_FAILURE() << "the load of " << url << " did not finish; heard: " << heard;
+        }
+        return done;
+    }
+    core::Value evaluate(std::string const& script)
+    {
+        std::optional<core::Result<core::Value>> result;
+        view->evaluateJavaScript(script, [&](core::Result<core::Value> r) { result = std::move(r); });
+        EXPECT_TRUE(waitFor([&] { return result.has_value(); })) << script;
+        if (!result || !*result)
+            return {};
+        return result->value();
+    }
+
+    std::unique_ptr<demo::Backend> backend;
+    std::unique_ptr<ui::testing::Harness> harness;
+    std::shared_ptr<RecordingDelegate> delegate;
+    std::shared_ptr<WebView> view;
+};
+
+TEST_F(WebViewTest, LoadsADemoPageInOrderAndDrawsItIntoTheViewTree)
+{
+    makeView();
+    ASSERT_TRUE(loadAndWait(backend->baseURL() + "/web/page.html"));
+    EXPECT_EQ(delegate->events,
+        (std::vector<std::string> {
+            "decide " + backend->baseURL() + "/web/page.html", "provisional", "commit", "finish" }));
+    EXPECT_TRUE(waitFor([&] { return view->title() == "Demo page"; }));
+    EXPECT_EQ(view->url(), backend->baseURL() + "/web/page.html");
+    EXPECT_FALSE(view->isLoading());
+    EXPECT_EQ(evaluate("document.querySelectorAll('a').length * 10 + 2").asDouble().value_or(0), 32);
+    EXPECT_EQ(stringOf(evaluate("({ a: [1, 'two'], b: null })")["a"][1]), "two");
+
+    ASSERT_TRUE(waitFor([&] { return view->framesReceived() > 0 && !view->layer().contents() == false; }));
+    auto frame = view->layer().contents();
+    ASSERT_TRUE(frame);
+    // The page lays out in points and is drawn at the screen's scale.
+    EXPECT_EQ(frame->size().width, 1024);
+    EXPECT_EQ(frame->pixelSize().width, 2048);
+    auto png = harness->writePNG("demo-page");
+    ASSERT_TRUE(png) << png.error().localizedDescription();
+}
+
+TEST_F(WebViewTest, AScriptErrorComesBackAsAnError)
+{
+    makeView();
+    ASSERT_TRUE(loadAndWait(backend->baseURL() + "/web/page.html"));
+    std::optional<core::Result<core::Value>> result;
+    view->evaluateJavaScript("no.such.thing", [&](core::Result<core::Value> r) { result = std::move(r); });
+    ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
+    ASSERT_FALSE(*result);
+    EXPECT_EQ(result->error().code(), WebKitErrorJavaScriptExceptionOccurred);
+}
+
+TEST_F(WebViewTest, TellsHowEachNavigationStartedAndHonoursACancel)
+{
+    makeView();
+    ASSERT_TRUE(loadAndWait(backend->baseURL() + "/web/page.html"));
+    // A reader's tap on a link.
+    auto next = evaluate("(function(){var r=document.getElementById('next').getBoundingClientRect();"
+                         "return [r.left + r.width / 2, r.top + r.height / 2];})()");
+    ASSERT_TRUE(next.isArray());
+    ASSERT_TRUE(harness->touches().tap(gfx::Point { next[0].asDouble().value_or(0), next[1].asDouble().value_or(0) }));
+    harness->finishTouches();
+    ASSERT_TRUE(waitFor([&] { return delegate->finished == 2; }));
+    auto const& tapped = delegate->actions.back();
+    EXPECT_EQ(tapped.url, backend->baseURL() + "/web/page.html?n=2");
+    EXPECT_EQ(tapped.navigationType, NavigationType::LinkActivated);
+    EXPECT_TRUE(tapped.userInitiated);
+    EXPECT_EQ(tapped.sourceURL, backend->baseURL() + "/web/page.html");
+    EXPECT_TRUE(waitFor([&] { return view->title() == "Demo page 2"; }));
+
+    // The page's own script navigates, and is cancelled: the page stays.
+    ASSERT_TRUE(loadAndWait(backend->baseURL() + "/web/page.html?n=3&go=hvqtest://do/something"));
+    ASSERT_TRUE(waitFor([&] { return delegate->actions.back().url == "hvqtest://do/something"; }));
+    EXPECT_EQ(delegate->actions.back().url, "hvqtest://do/something");
+    EXPECT_EQ(delegate->actions.back().navigationType, NavigationType::Other);
+    EXPECT_FALSE(delegate->actions.back().userInitiated);
+    ASSERT_TRUE(delegate->actions.back().targetFrame);
+    core::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(view->title(), "Demo page 3");
+
+    // A new window has no target frame.
+    auto before = delegate->actions.size();
+    evaluate("var a = document.createElement('a'); a.href = '/web/page.html?n=9'; a.target = '_blank';"
+             "document.body.appendChild(a); a.click(); 1");
+    ASSERT_TRUE(waitFor([&] { return delegate->actions.size() > before; }));
+    EXPECT_FALSE(delegate->actions.back().targetFrame);
+
+    // Back and forward.
+    EXPECT_TRUE(view->canGoBack());
+    view->goBack();
+    ASSERT_TRUE(waitFor([&] { return view->title() == "Demo page 2"; }));
+    EXPECT_EQ(delegate->actions.back().navigationType, NavigationType::BackForward);
+    EXPECT_TRUE(view->canGoForward());
+}
+
+TEST_F(WebViewTest, RunsUserScriptsAtDocumentEndAndDeliversScriptMessages)
+{
+    WebViewConfiguration configuration;
+    auto handler = std::make_shared<RecordingHandler>();
+    configuration.userContentController->addUserScript({ "window.webkit.messageHandlers.callbackHandler.postMessage("
+                                                         "{ links: document.querySelectorAll('a').length, title: "
+                                                         "document.title });" });
+    configuration.userContentController->addScriptMessageHandler(handler, "callbackHandler");
+    makeView(configuration);
+    ASSERT_TRUE(loadAndWait(backend->baseURL() + "/web/page.html"));
+    ASSERT_TRUE(waitFor([&] { return !handler->messages.empty(); }));
+    EXPECT_EQ(handler->messages[0].name, "callbackHandler");
+    // At document end the whole body is there.
+    EXPECT_EQ(handler->messages[0].body["links"].asDouble().value_or(0), 3);
+    EXPECT_EQ(stringOf(handler->messages[0].body["title"]), "Demo page");
+
+    // Values JSON cannot carry arrive as null; a handler that went away hears nothing.
+    evaluate("window.webkit.messageHandlers.callbackHandler.postMessage(NaN); 1");
+    ASSERT_TRUE(waitFor([&] { return handler->messages.size() == 2; })) << handler->messages.size();
+    EXPECT_TRUE(handler->messages[1].body.isNull());
+    std::weak_ptr<RecordingHandler> weak = handler;
+    handler.reset();
+    evaluate("window.webkit.messageHandlers.callbackHandler.postMessage('late'); 1");
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(WebViewTest, AFailureBeforeCommitReachesTheDelegateAndNoErrorPageShows)
+{
+    makeView();
+    std::string url = "http://127.0.0.1:" + std::to_string(closedPort()) + "/nothing.html";
+    view->loadURL(url);
+    ASSERT_TRUE(waitFor([&] { return !delegate->failures.empty(); }));
+    EXPECT_EQ(delegate->events, (std::vector<std::string> { "decide " + url, "provisional", "fail provisional" }));
+    EXPECT_EQ(delegate->failures[0].code(), URLErrorCannotConnectToHost);
+    core::RunLoop::main().runUntilIdle();
+    // The engine's own error page would have committed and finished.
+    EXPECT_EQ(delegate->finished, 0);
+    EXPECT_EQ(view->title(), "");
+}
+
+TEST_F(WebViewTest, AWebProcessThatEndsReloadsItsPage)
+{
+    makeView();
+    ASSERT_TRUE(loadAndWait(backend->baseURL() + "/web/page.html"));
+    view->terminateWebProcessForTesting();
+    ASSERT_TRUE(waitFor([&] { return delegate->finished == 2; }));
+    EXPECT_NE(std::find(delegate->events.begin(), delegate->events.end(), "terminated"), delegate->events.end());
+    EXPECT_TRUE(waitFor([&] { return view->title() == "Demo page"; }));
+}
+
+}
+
+namespace {
+
+TEST_F(WebViewTest, TheVideoEmbedPlaysPausesAndReportsItsStates)
+{
+    WebViewConfiguration configuration;
+    configuration.allowsInlineMediaPlayback = true;
+    auto handler = std::make_shared<RecordingHandler>();
+    configuration.userContentController->addScriptMessageHandler(handler, "callbackHandler");
+    makeView(configuration);
+    ASSERT_TRUE(loadAndWait(backend->baseURL() + "/web/video-embed.html?v=42"));
+    auto states = [&] {
+        std::vector<int> seen;
+        for (auto const& message : handler->messages)
+            seen.push_back(static_cast<int>(message.body["PlayerState"].asDouble().value_or(99)));
+        return seen;
+    };
+    ASSERT_TRUE(waitFor([&] { return states() == std::vector<int> { -1 }; }));
+    evaluate("playVideo(); 1");
+    ASSERT_TRUE(waitFor([&] { return states().size() == 3; }));
+    EXPECT_EQ(states(), (std::vector<int> { -1, 3, 1 }));
+    // Playing again changes nothing; a pause is reported.
+    evaluate("playVideo(); pauseVideo(); 1");
+    ASSERT_TRUE(waitFor([&] { return states().size() == 4; }));
+    EXPECT_EQ(states().back(), 2);
+    // A frame asked for after the pause shows it.
+    auto frames = view->framesReceived();
+    view->setNeedsFrame();
+    ASSERT_TRUE(waitFor([&] { return view->framesReceived() > frames + 1; }));
+    ASSERT_TRUE(harness->writePNG("video-embed"));
+}
+
+}
+
+namespace {
+
+TEST_F(WebViewTest, MalformedScriptMessagesNeverReachTheAppBrokenAndThePageGoesOn)
+{
+    WebViewConfiguration configuration;
+    auto handler = std::make_shared<RecordingHandler>();
+    configuration.userContentController->addScriptMessageHandler(handler, "callbackHandler");
+    makeView(configuration);
+    ASSERT_TRUE(loadAndWait(backend->baseURL() + "/web/page.html"));
+    // What the page cannot send throws in the page; a deep or large value arrives whole.
+    evaluate(R"(
+var post = function(v) { try { window.webkit.messageHandlers.callbackHandler.postMessage(v); } catch (e) {} };
+var cyclic = {}; cyclic.self = cyclic; post(cyclic);
+post(function() {});
+post(Symbol('x'));
+var deep = []; for (var i = 0, d = deep; i < 200; ++i) { d.push([]); d = d[0]; } post({ deep: deep });
+post({ big: 'x'.repeat(5 * 1024 * 1024) });
+post('done');
+1)");
+    ASSERT_TRUE(waitFor([&] {
+        return !handler->messages.empty() && handler->messages.back().body.asString()
+            && *handler->messages.back().body.asString() == "done";
+    }));
+    for (auto const& message : handler->messages)
+        EXPECT_EQ(message.name, "callbackHandler");
+    ASSERT_GE(handler->messages.size(), 3u);
+    auto const& big = handler->messages[handler->messages.size() - 2].body["big"];
+    ASSERT_TRUE(big.asString());
+    EXPECT_EQ(big.asString()->size(), 5u * 1024 * 1024);
+    EXPECT_EQ(evaluate("document.title").asString() ? *evaluate("document.title").asString() : "", "Demo page");
+}
+
+}
