@@ -17,6 +17,7 @@
 namespace demo {
 
 class ABService;
+class PushService;
 
 // Ways an answer can go wrong, for driving the app's failure paths.
 enum class Fault {
@@ -156,6 +157,9 @@ public:
 
     // The account server; null without a data folder.
     AccountService* accountService() const;
+    // The push subscription service and push channel, on the account
+    // server; null without a data folder.
+    PushService* pushService() const;
 
     struct Impl;
 
