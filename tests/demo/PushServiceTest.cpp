@@ -61,8 +61,9 @@ TEST_F(PushServiceTest, RegistersReadsChangesTagsAndDeletesADevice)
     EXPECT_EQ(call("GET", devicePath), 404);
     EXPECT_EQ(core::Json::parse(lastBody).value()["status"].stringView(), "Not Found");
 
-    EXPECT_EQ(call("POST", devicePath,
-                  R"({"tags":["breaking-news"],"os_version":"12","timezone":"3600","regi_id":null,"hvqs_cookie":null})"),
+    EXPECT_EQ(
+        call("POST", devicePath,
+            R"({"tags":["breaking-news"],"os_version":"12","timezone":"3600","regi_id":null,"hvqs_cookie":null})"),
         200);
     auto answer = core::Json::parse(lastBody).value();
     EXPECT_EQ(answer["status"].stringView(), "OK");

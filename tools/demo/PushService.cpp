@@ -121,8 +121,8 @@ namespace {
 
     Value statusOnly(char const* status)
     {
-        return Value::dictionary({ { "status", Value(status) },
-            { "timestamp", Value(static_cast<std::int64_t>(std::time(nullptr))) } });
+        return Value::dictionary(
+            { { "status", Value(status) }, { "timestamp", Value(static_cast<std::int64_t>(std::time(nullptr))) } });
     }
 
 }
@@ -252,8 +252,8 @@ struct PushService::Impl {
             updated.osVersion = text("os_version");
             updated.timezone = text("timezone");
             // Only the session's own account may be attached to a device.
-            if (auto const* regi = body["regi_id"].asString(); regi && account
-                && std::string_view(*regi) == std::to_string(*account))
+            if (auto const* regi = body["regi_id"].asString();
+                regi && account && std::string_view(*regi) == std::to_string(*account))
                 updated.registrationID = account;
             if (guid.empty())
                 guid = randomHex(8);
@@ -500,7 +500,8 @@ bool PushService::handleAdmin(httplib::Request const& req, httplib::Response& re
     if (req.method != "POST" || !isWord(token, 200, true))
         answer(res, 400, Value::dictionary({ { "error", Value("POST /demo/push/<device token>") } }));
     else if (!send(token, req.body))
-        answer(res, 404, Value::dictionary({ { "error", Value("unknown device token or payload not a JSON object") } }));
+        answer(
+            res, 404, Value::dictionary({ { "error", Value("unknown device token or payload not a JSON object") } }));
     else
         answer(res, 200, Value::dictionary({ { "sent", Value(true) } }));
     return true;
