@@ -60,8 +60,8 @@ struct PushChannel::Delegate : net::URLSessionDataDelegate {
         auto self = channel.lock();
         return self && self->m_task == task;
     }
-    void didReceiveResponse(std::shared_ptr<net::URLSession> const&, std::shared_ptr<net::URLSessionDataTask> const& task,
-        net::HTTPURLResponse const& response) override
+    void didReceiveResponse(std::shared_ptr<net::URLSession> const&,
+        std::shared_ptr<net::URLSessionDataTask> const& task, net::HTTPURLResponse const& response) override
     {
         if (isCurrent(task))
             channel.lock()->didConnect(response.statusCode());
@@ -72,8 +72,8 @@ struct PushChannel::Delegate : net::URLSessionDataDelegate {
         if (isCurrent(task))
             channel.lock()->didReceiveData(bytes);
     }
-    void didCompleteWithError(
-        std::shared_ptr<net::URLSession> const&, std::shared_ptr<net::URLSessionTask> const& task, core::Error const*) override
+    void didCompleteWithError(std::shared_ptr<net::URLSession> const&, std::shared_ptr<net::URLSessionTask> const& task,
+        core::Error const*) override
     {
         auto self = channel.lock();
         if (self && self->m_task == task)
@@ -115,8 +115,7 @@ void PushChannel::requestToken(TokenCompletion completion)
         std::string hex;
         if (in >> hex) {
             if (auto bytes = bytesOfHex(hex)) {
-                core::OperationQueue::mainQueue()->addOperation(
-                    [completion, bytes = *bytes] { completion(bytes); });
+                core::OperationQueue::mainQueue()->addOperation([completion, bytes = *bytes] { completion(bytes); });
                 return;
             }
         }
@@ -144,8 +143,8 @@ void PushChannel::requestToken(TokenCompletion completion)
                         result = *bytes;
                         if (path)
                             if (auto kept = core::writeFileAtomically(*path, hexOf(*bytes) + "\n", 0600); !kept)
-                                core::log::warning("push: the device token was not kept: {}",
-                                    kept.error().localizedDescription());
+                                core::log::warning(
+                                    "push: the device token was not kept: {}", kept.error().localizedDescription());
                     }
             }
             core::OperationQueue::mainQueue()->addOperation([completion, result] { completion(result); });
@@ -183,7 +182,8 @@ void PushChannel::connect()
     auto url = core::URL::parse(m_options.streamBaseURL + m_token);
     if (!url)
         return;
-    net::URLRequest request(*url, net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData, m_options.idleTimeoutSeconds);
+    net::URLRequest request(
+        *url, net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData, m_options.idleTimeoutSeconds);
     request.setValue("text/event-stream", "Accept");
     m_line.clear();
     m_data.clear();

@@ -6,6 +6,7 @@
 #include "analytics/HVQAnalytics.h"
 #include "analytics/HVQAnalyticsReferringData.h"
 #include "app/HVQAccountServices.h"
+#include "app/HVQPushServices.h"
 #include "app/HVQAppServices.h"
 #include "app/HVQDeepLinkArticlePresentation.h"
 #include "app/HVQPushPayload.h"
@@ -84,6 +85,7 @@ std::shared_ptr<HVQAnalyticsReferringData> referringDataOf(core::Value const& va
 void installServiceHooks()
 {
     installAccountServices();
+    installPushServices();
     HVQAppServices::install([](HVQAppServices& s) {
         s.setupAnalytics = [] { HVQAnalytics::setupAnalytics(); };
         s.activateAnalytics = [] { HVQAnalytics::sharedInstance().activate(); };

@@ -295,6 +295,8 @@ struct PushService::Impl {
     void serveStream(httplib::Request const& req, httplib::Response& res)
     {
         std::string token = req.path.substr(streamPrefix.size());
+        // A drop asked for once the stream counts as open ends it too.
+        std::uint64_t openedAt = 0;
         {
             std::lock_guard lock(mutex);
             if (stopping)
@@ -303,10 +305,11 @@ struct PushService::Impl {
                 return answer(res, 404, statusOnly("Not Found"));
             ++open[token];
             ++opened;
+            openedAt = dropGeneration;
             changed.notify_all();
         }
         res.set_header("Cache-Control", "no-cache");
-        auto generation = std::make_shared<std::uint64_t>(0);
+        auto generation = std::make_shared<std::uint64_t>(openedAt);
         auto greeted = std::make_shared<bool>(false);
         res.set_chunked_content_provider(
             "text/event-stream",
@@ -314,7 +317,6 @@ struct PushService::Impl {
                 std::unique_lock lock(mutex);
                 if (!*greeted) {
                     *greeted = true;
-                    *generation = dropGeneration;
                     lock.unlock();
                     std::string hello = ": open\n\n";
                     return sink.write(hello.data(), hello.size());

@@ -5,8 +5,10 @@
 // after each step when asked.
 #include "accounts/HVQAccountSettings.h"
 #include "accounts/HVQAuth.h"
+#include "alerts/HVQMessagingEnvironmentProvider.h"
 #include "app/HVQApplicationHooks.h"
 #include "app/HVQLaunchTracker.h"
+#include "app/HVQPushServices.h"
 #include "app/HVQiPadAppDelegate.h"
 #include "config/HVQDefaults.h"
 #include "config/HVQRouter.h"
@@ -28,6 +30,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/security/Digest.h"
 #include "platform/security/SecureRandom.h"
+#include "platform/system/PushChannel.h"
 #include "platform/text/FontRegistry.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Renderer.h"
@@ -612,6 +615,7 @@ int main(int argc, char** argv)
     HVQImageResponseDeserializer::setScreenScale(screenScale);
 
     std::unique_ptr<demo::Backend> backend;
+    std::shared_ptr<sys::PushChannel> pushChannel;
     std::string base;
     if (options->feedBaseURL) {
         base = *options->feedBaseURL;
@@ -657,6 +661,20 @@ int main(int argc, char** argv)
             values.trustedCertificateAuthorityFile = accounts->certificateAuthorityPath();
             HVQAccountSettings::setValues(values);
             std::printf("demo account server on %s\n", accounts->baseURL().c_str());
+            // The push service and the channel list are the demo's too, and
+            // the push channel's stream carries its alerts.
+            HVQMessagingEnvironmentProvider::Values hosts;
+            for (auto& host : hosts.messagingAPIBaseURLs)
+                host = accounts->baseURL();
+            for (auto& host : hosts.tagBaseURLs)
+                host = accounts->baseURL();
+            HVQMessagingEnvironmentProvider::setValues(hosts);
+            sys::PushChannel::Options push;
+            push.tokenURL = accounts->baseURL() + "/services/pushmobile/v1/token";
+            push.streamBaseURL = accounts->baseURL() + "/services/pushmobile/v1/stream/";
+            push.tokenPath = core::Container::libraryPath() + "/PushDeviceToken";
+            pushChannel = sys::PushChannel::make(push);
+            connectPushChannel(pushChannel);
         }
     }
     if (auto user = HVQAuth::currentUser()) {
@@ -667,6 +685,8 @@ int main(int argc, char** argv)
     core::UserDefaults::standard().set(HVQDefaultsFeedEditableBaseURLKey, core::Value(base));
 
     int status = runApplication(*options, start);
+    if (pushChannel)
+        pushChannel->stop();
     if (backend)
         backend->stop();
     return status;
