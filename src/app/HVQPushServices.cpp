@@ -1,6 +1,7 @@
 #include "app/HVQPushServices.h"
 
 #include "accounts/HVQAuth.h"
+#include "alerts/HVQForcedPellinoSubscriptionController.h"
 #include "alerts/HVQNewsPellinoSubscriptionManager.h"
 #include "alerts/HVQNotificationsTableViewController.h"
 #include "app/HVQAppServices.h"
@@ -27,6 +28,12 @@ void installPushServices()
         };
         s.remoteNotificationAlertsEnabled
             = [] { return HVQPellinoSubscriptionManager::remoteNotificationAlertsEnabled(); };
+        s.forceSubscribeToTagIfNecessary = [](std::vector<std::string> const& tags) {
+            // Made on first use with the app's manager; loads what earlier runs did.
+            static auto const controller
+                = HVQForcedPellinoSubscriptionController::make(HVQNewsPellinoSubscriptionManager::defaultManager());
+            controller->forceSubscribeToTagIfNecessary(tags);
+        };
         s.presentNotificationsList = [] {
             auto* window = ui::Application::shared().keyWindow();
             if (!window)

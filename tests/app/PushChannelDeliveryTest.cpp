@@ -109,6 +109,8 @@ TEST_F(PushChannelDeliveryTest, AnAlertFromTheServiceOpensItsArticleWhileActiveA
     ASSERT_TRUE(backend->pushService()->send(token, article()));
     ASSERT_TRUE(waitForServer([] { return ui::testing::Alerts::top() != nullptr; }));
     EXPECT_EQ(ui::testing::Alerts::top()->alertMessage(), "Europe votes");
+    harness.runUntilIdle();
+    ASSERT_TRUE(harness.writePNG("push-alert-in-app").ok());
     ASSERT_TRUE(ui::testing::Alerts::tap(1));
     settle();
     EXPECT_EQ(screens(), (std::vector<std::string> { story }));
