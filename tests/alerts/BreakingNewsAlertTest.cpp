@@ -3,6 +3,8 @@
 
 #include "model/HVQArticle.h"
 
+#include "platform/core/KeyedArchiver.h"
+#include "platform/core/KeyedUnarchiver.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/testing/Harness.h"
 
@@ -35,4 +37,55 @@ TEST(BreakingNewsAlerts, UpdateAnswersAtOnceWithoutAnActiveAlertElseWithTheLates
     manager.updateBreakingNewsArticle(article, nullptr);
     EXPECT_FALSE(manager.activeAlertForArticle(*article));
     HVQBreakingNewsAlertManager::resetForTesting();
+}
+
+namespace {
+
+// An alert as archives kept it before they carried the asset id.
+class EarlierAlert : public core::Coding {
+public:
+    std::string_view archiveClassName() const override { return "HVQBreakingNewsAlert"; }
+    void encodeWithCoder(core::KeyedArchiver& coder) const override
+    {
+        coder.encodeString("alert", "Quake hits the coast");
+        coder.encodeString("pubDate", "DEC 27");
+        coder.encodeDouble("unixPubDate", 1798000000);
+        coder.encodeBool("linked", true);
+        coder.encodeBool("articleChanged", false);
+        coder.encodeString("section", "world");
+    }
+};
+
+}
+
+TEST(BreakingNewsAlerts, TheArchiveKeepsTheAssetIDAndEarlierArchivesStillDecode)
+{
+    HVQBreakingNewsAlert::registerArchiveClass();
+    auto alert = std::make_shared<HVQBreakingNewsAlert>("", "");
+    alert->setAlertText("Senate passes the budget");
+    alert->setPublishedDateText("DEC 28");
+    alert->setTimeSinceUNIXEpoch(1798100000.5);
+    alert->setSectionUniqueFeedName("us-politics");
+    alert->setLinked(true);
+    alert->setArticleChangedOnLatestFetch(true);
+    alert->setAssetID(100000009876543LL);
+    auto bytes = core::KeyedArchiver::archivedData(alert);
+    ASSERT_TRUE(bytes);
+    auto back = core::KeyedUnarchiver::unarchiveObject<HVQBreakingNewsAlert>(bytes.value());
+    ASSERT_TRUE(back && back.value());
+    EXPECT_EQ(back.value()->assetID(), 100000009876543LL);
+    EXPECT_EQ(back.value()->alertText(), "Senate passes the budget");
+    EXPECT_EQ(back.value()->publishedDateText(), "DEC 28");
+    EXPECT_DOUBLE_EQ(back.value()->timeSinceUNIXEpoch(), 1798100000.5);
+    EXPECT_EQ(back.value()->sectionUniqueFeedName(), "us-politics");
+    EXPECT_TRUE(back.value()->isLinked());
+    EXPECT_TRUE(back.value()->articleChangedOnLatestFetch());
+
+    auto earlier = core::KeyedArchiver::archivedData(std::make_shared<EarlierAlert>());
+    ASSERT_TRUE(earlier);
+    auto old = core::KeyedUnarchiver::unarchiveObject<HVQBreakingNewsAlert>(earlier.value());
+    ASSERT_TRUE(old && old.value());
+    EXPECT_EQ(old.value()->alertText(), "Quake hits the coast");
+    EXPECT_EQ(old.value()->sectionUniqueFeedName(), "world");
+    EXPECT_FALSE(old.value()->assetID());
 }
