@@ -9,8 +9,10 @@
 #include "alerts/HVQPellinoRequest.h"
 #include "alerts/HVQPellinoResult.h"
 
+#include "accounts/HVQUser.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/OperationQueue.h"
 
 #include <fstream>
 
@@ -257,4 +259,46 @@ TEST_F(PushTest, AMalformedChannelListKeepsTheListAlreadyHeld)
     ASSERT_EQ(read->size(), 2u);
     EXPECT_EQ((*read)[0]->tag(), "politics-bna");
     EXPECT_TRUE((*read)[0]->isDefaultTag());
+}
+
+TEST_F(PushTest, ALoggedInReadersSessionCookieGoesWithTheDeviceSoTheServiceKeepsTheirAccount)
+{
+    auto auth = std::make_shared<HVQAuth>(std::make_shared<HVQNetworkClient>(), 0);
+    HVQUserPtr user;
+    bool signedUp = false;
+    auth->createAccountWithUsername("push.reader@example.com", "secret123", false, [&](HVQUserPtr u, auto) {
+        core::OperationQueue::mainQueue()->addOperation([&, u] {
+            user = u;
+            signedUp = true;
+        });
+    });
+    ASSERT_TRUE(runUntil([&] { return signedUp; }));
+    ASSERT_TRUE(user && user->registrationID());
+
+    bool listed = false;
+    manager->setupServerSideTagsWithCompletion([&](auto const&, auto const&) { listed = true; });
+    ASSERT_TRUE(runUntil([&] { return listed; }));
+    manager->registerDeviceType(HVQNewsPellinoSubscriptionManager::pellinoDeviceType());
+    manager->registerDeviceIDWithTokenData({ 0xa0, 0xa1, 0xb2 });
+    SubscriptionResult verified;
+    manager->verifyCurrentSubscriptionForUser(user, verified.completion());
+    ASSERT_TRUE(runUntil([&] { return verified.done; }));
+    ASSERT_FALSE(verified.error);
+    // The service keeps a registration id only for the session's own account.
+    ASSERT_TRUE(storedDevice());
+    EXPECT_EQ(storedDevice()->registrationID, user->registrationID());
+
+    // The same device verified again with the same reader needs no new registration.
+    SubscriptionResult again;
+    manager->subscription()->setHasVerifiedDevice(false);
+    manager->verifyCurrentSubscriptionForUser(user, again.completion());
+    ASSERT_TRUE(runUntil([&] { return again.done; }));
+    EXPECT_TRUE(again.subscription && again.subscription->hasVerifiedDevice());
+
+    // Another reader's registration id without their session is not taken.
+    auto stranger = HVQUser::make(std::string("stranger@example.com"), *user->registrationID() + 1);
+    SubscriptionResult other;
+    manager->verifyCurrentSubscriptionForUser(stranger, other.completion());
+    ASSERT_TRUE(runUntil([&] { return other.done; }));
+    EXPECT_EQ(storedDevice()->registrationID, std::nullopt);
 }
