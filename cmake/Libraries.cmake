@@ -60,7 +60,7 @@ target_sources(hvq_platform_ui PRIVATE ${hvq_ui_testing_sources})
 target_compile_definitions(hvq_platform_ui PRIVATE HVQ_DEFAULT_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/test-artifacts")
 hvq_library(hvq_platform_media platform/media DEPS hvq_platform_core hvq_platform_ui)
 hvq_library(hvq_platform_web platform/web DEPS hvq_platform_core hvq_platform_ui hvq_platform_net)
-hvq_library(hvq_platform_system platform/system DEPS hvq_platform_core hvq_platform_net)
+hvq_library(hvq_platform_system platform/system DEPS hvq_platform_core hvq_platform_net PkgConfig::dep_notify)
 hvq_library(hvq_platform_sdk platform/sdk DEPS hvq_platform_core hvq_platform_text hvq_platform_ui hvq_platform_net)
 
 # The app's subsystems, lowest first. Each names every library it includes

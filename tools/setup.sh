@@ -32,6 +32,8 @@ packages=(
   libpango1.0-dev
   # the desktop window, and its test under a virtual X server with real X events and a screen grab
   libsdl2-dev xvfb xauth xdotool x11-apps
+  # desktop notifications of alerts while the app is in the background
+  libnotify-dev
 )
 
 missing=()

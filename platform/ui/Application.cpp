@@ -367,6 +367,21 @@ void Application::registerUserNotificationSettings(UserNotificationSettings sett
     });
 }
 
+void Application::deliverRemoteNotificationAction(
+    std::string const& identifier, core::Value const& userInfo, std::function<void()> done)
+{
+    auto completion = [done = std::move(done)] {
+        if (done)
+            done();
+    };
+    auto delegate = m_delegate.lock();
+    if (!delegate) {
+        completion();
+        return;
+    }
+    delegate->handleActionWithIdentifierForRemoteNotification(*this, identifier, userInfo, completion);
+}
+
 void Application::registerForRemoteNotifications()
 {
     core::RunLoop::main().post([] {

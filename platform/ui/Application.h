@@ -259,6 +259,9 @@ public:
     void deliverBackgroundFetch(std::function<void(BackgroundFetchResult)> done);
     void deliverBackgroundURLSessionEvents(std::string const& identifier, std::function<void()> done);
     void deliverRemoteNotification(core::Value const& userInfo, std::function<void(BackgroundFetchResult)> done);
+    // The reader chose an action of a remote notification.
+    void deliverRemoteNotificationAction(
+        std::string const& identifier, core::Value const& userInfo, std::function<void()> done);
     bool deliverUserActivity(UserActivity const& activity);
     // Calls the expiry handlers of the background tasks still running.
     void expireBackgroundTasks();

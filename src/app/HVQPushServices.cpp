@@ -5,8 +5,10 @@
 #include "alerts/HVQNewsPellinoSubscriptionManager.h"
 #include "alerts/HVQNotificationsTableViewController.h"
 #include "app/HVQAppServices.h"
+#include "app/HVQPushPayload.h"
 #include "foundation/ViewControllerAdditions.h"
 
+#include "platform/system/DesktopNotifications.h"
 #include "platform/system/PushChannel.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -45,6 +47,63 @@ void installPushServices()
     });
 }
 
+namespace {
+
+// The actions of the payload's notification category, as registered.
+std::vector<sys::DesktopNotifications::Action> actionsForPayload(core::Value const& payload)
+{
+    std::vector<sys::DesktopNotifications::Action> actions;
+    auto category = payload["aps"]["category"].stringView();
+    auto const& settings = ui::Application::shared().currentUserNotificationSettings();
+    if (category.empty() || !settings)
+        return actions;
+    for (auto const& registered : settings->categories)
+        if (registered.identifier == category)
+            for (auto const& action : registered.actions)
+                actions.push_back({ action.identifier, action.title });
+    return actions;
+}
+
+// In the background, an alert the desktop can show waits there for the
+// reader; otherwise it goes where a pushed payload of the driver goes.
+void receivePush(core::Value const& payload)
+{
+    auto& app = ui::Application::shared();
+    auto& desktop = sys::DesktopNotifications::shared();
+    if (app.applicationState() == ui::ApplicationState::Background && desktop.isAvailable()) {
+        HVQPushPayload alert(payload);
+        std::string title = alert.title().empty() ? std::string("Hovaquin") : alert.title();
+        auto actions = actionsForPayload(payload);
+        bool shown = desktop.show(title, alert.alertText(), actions, [payload, actions](std::string const& chosen) {
+            auto& application = ui::Application::shared();
+            if (chosen.empty()) {
+                application.enterForeground(
+                    [payload] { ui::Application::shared().deliverRemoteNotification(payload, nullptr); });
+                return;
+            }
+            auto deliver = [chosen, payload] {
+                ui::Application::shared().deliverRemoteNotificationAction(chosen, payload, nullptr);
+            };
+            auto const& settings = application.currentUserNotificationSettings();
+            bool foreground = false;
+            if (settings)
+                for (auto const& category : settings->categories)
+                    for (auto const& action : category.actions)
+                        if (action.identifier == chosen)
+                            foreground = action.activationMode == ui::UserNotificationActivationMode::Foreground;
+            if (foreground)
+                application.enterForeground(deliver);
+            else
+                deliver();
+        });
+        if (shown)
+            return;
+    }
+    app.deliverRemoteNotification(payload, nullptr);
+}
+
+}
+
 void connectPushChannel(std::shared_ptr<sys::PushChannel> channel)
 {
     if (!channel)
@@ -59,10 +118,7 @@ void connectPushChannel(std::shared_ptr<sys::PushChannel> channel)
             }
             held->requestToken([weak, done](core::Result<std::vector<std::uint8_t>> token) {
                 if (auto again = weak.lock(); again && token)
-                    again->start(token.value(), [](core::Value const& payload) {
-                        // Exactly where a pushed payload of the driver goes.
-                        ui::Application::shared().deliverRemoteNotification(payload, nullptr);
-                    });
+                    again->start(token.value(), [](core::Value const& payload) { receivePush(payload); });
                 done(std::move(token));
             });
         });

@@ -14,6 +14,8 @@
 #include "platform/system/PushChannel.h"
 #include "platform/ui/testing/Alerts.h"
 
+#include <cstdlib>
+
 using linktest::LinkTest;
 
 namespace {
@@ -23,6 +25,8 @@ protected:
     void SetUp() override
     {
         LinkTest::SetUp();
+        // No session bus: alerts in the background go to the app itself.
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
         HVQAppServices::install([](HVQAppServices& s) {
             s.fetchLatestArticleForBreakingNewsAlert = [](HVQPushPayload const& alert, auto completion) {
                 static auto const router = std::make_shared<linktest::DeviceRouter>();
