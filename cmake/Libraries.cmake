@@ -101,7 +101,7 @@ hvq_library(hvq_web src/web DEPS hvq_data hvq_text hvq_model hvq_foundation hvq_
 hvq_library(hvq_comments src/comments DEPS hvq_data hvq_accounts hvq_text hvq_network hvq_model hvq_foundation
   hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk)
 hvq_library(hvq_search src/search DEPS hvq_data hvq_text hvq_model hvq_network hvq_foundation hvq_platform_core hvq_platform_text hvq_platform_ui)
-hvq_library(hvq_alerts src/alerts DEPS hvq_data hvq_model hvq_foundation hvq_accounts hvq_network hvq_config hvq_text hvq_platform_core hvq_platform_net hvq_platform_system hvq_platform_text hvq_platform_ui)
+hvq_library(hvq_alerts src/alerts DEPS hvq_data hvq_model hvq_foundation hvq_accounts hvq_analytics hvq_network hvq_config hvq_text hvq_platform_core hvq_platform_net hvq_platform_system hvq_platform_text hvq_platform_ui)
 hvq_library(hvq_extensions src/extensions DEPS hvq_data hvq_model hvq_network hvq_foundation hvq_platform_core hvq_platform_system)
 hvq_library(hvq_markets src/markets DEPS hvq_network hvq_config hvq_foundation
   hvq_platform_core hvq_platform_gfx hvq_platform_net hvq_platform_text hvq_platform_ui)

@@ -4,6 +4,7 @@
 #include "alerts/HVQMessagingTagController.h"
 #include "alerts/HVQNewsPellinoSubscriptionManager.h"
 #include "alerts/HVQPellinoSubscription.h"
+#include "analytics/HVQAnalytics.h"
 #include "foundation/HVQHUD.h"
 #include "foundation/ImageAdditions.h"
 #include "text/HVQBrandFonts.h"
@@ -271,6 +272,7 @@ void HVQNotificationsTableViewController::notificationsTableViewCellDidChangeIsS
         updateSubscriptionByAddingTag(channel->tag());
     else
         updateSubscriptionByRemovingTag(channel->tag());
+    HVQAnalytics::logPushNotificationSubscriptionTag(channel->tag(), subscribed);
 }
 
 void HVQNotificationsTableViewController::updateSubscriptionByAddingTag(std::string const& tag)
