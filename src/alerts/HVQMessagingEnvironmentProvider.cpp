@@ -48,6 +48,15 @@ std::string HVQMessagingEnvironmentProvider::tagBaseURLStringForEnvironment(std:
     return currentValues().tagBaseURLs[slot(environment)];
 }
 
+bool HVQMessagingEnvironmentProvider::isPlaceholderBase(std::string const& base)
+{
+    auto url = core::URL::parse(base);
+    if (!url)
+        return true;
+    auto host = url->host();
+    return host == "example" || host.ends_with(".example");
+}
+
 void HVQMessagingEnvironmentProvider::setValues(Values values)
 {
     Values defaults;

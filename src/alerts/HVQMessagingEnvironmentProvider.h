@@ -25,5 +25,8 @@ public:
     // The demo backend's and the tests' hosts. A base that is not an https
     // URL is refused (the built-in one stays) and reported.
     static void setValues(Values values);
+    // A built-in host under the reserved "example" domain: it is never
+    // asked, so a run without the demo's hosts sends nothing out.
+    static bool isPlaceholderBase(std::string const& base);
     static void resetForTesting();
 };

@@ -62,10 +62,10 @@ std::string HVQMessagingTagController::fullArchiveURLForArchiveFilename(std::str
 
 std::string HVQMessagingTagController::downloadURL() const
 {
-    if (m_deviceType.empty())
+    auto base = HVQMessagingEnvironmentProvider::tagBaseURLStringForEnvironment(m_environment);
+    if (m_deviceType.empty() || HVQMessagingEnvironmentProvider::isPlaceholderBase(base))
         return {};
-    return HVQMessagingEnvironmentProvider::tagBaseURLStringForEnvironment(m_environment)
-        + "/messaging/notifications/tags/v1/" + m_deviceType + "/current.json";
+    return base + "/messaging/notifications/tags/v1/" + m_deviceType + "/current.json";
 }
 
 std::optional<HVQMessagingTagList> HVQMessagingTagController::tagsArray() const

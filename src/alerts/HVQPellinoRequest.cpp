@@ -33,6 +33,9 @@ std::optional<net::URLRequest> HVQPellinoRequest::baseURLRequest() const
 {
     if (!isValid())
         return std::nullopt;
+    if (HVQMessagingEnvironmentProvider::isPlaceholderBase(
+            HVQMessagingEnvironmentProvider::messagingAPIBaseURLStringForEnvironment(m_environment)))
+        return std::nullopt;
     auto url = core::URL::parse(pellinoServiceURLString() + m_deviceType + "/" + m_deviceID + ".json");
     if (!url)
         return std::nullopt;

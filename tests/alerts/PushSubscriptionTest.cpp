@@ -138,7 +138,15 @@ TEST(PushHosts, OnlyHTTPSHostsAreTaken)
     for (int environment = 0; environment < 3; ++environment)
         EXPECT_TRUE(HVQMessagingEnvironmentProvider::messagingAPIBaseURLStringForEnvironment(environment)
                         .starts_with("https://"));
+    // The built-in hosts are placeholders: nothing is sent to them.
     HVQMessagingEnvironmentProvider::resetForTesting();
+    EXPECT_TRUE(HVQMessagingEnvironmentProvider::isPlaceholderBase(
+        HVQMessagingEnvironmentProvider::messagingAPIBaseURLStringForEnvironment(0)));
+    EXPECT_FALSE(HVQMessagingEnvironmentProvider::isPlaceholderBase("https://127.0.0.1:2"));
+    HVQPellinoRequest request;
+    request.setDeviceType("newsipad");
+    request.setDeviceID("a0");
+    EXPECT_FALSE(request.URLRequest());
 }
 
 TEST(PushTokenLog, TheDeviceTokenIsLoggedOnlyOutsideStoreBuilds)
