@@ -46,6 +46,11 @@ public:
     bool isLinked() const { return m_linked; }
     void setLinked(bool linked) { m_linked = linked; }
     bool articleChangedOnLatestFetch() const { return m_articleChanged; }
+    // Text, publication date and time, and an asset id to fetch the article by.
+    bool isValid() const
+    {
+        return !m_alertText.empty() && !m_publishedDateText.empty() && m_timeSinceUNIXEpoch != 0 && m_assetID;
+    }
     void setArticleChangedOnLatestFetch(bool changed) { m_articleChanged = changed; }
 
 private:

@@ -89,3 +89,49 @@ TEST(BreakingNewsAlerts, TheArchiveKeepsTheAssetIDAndEarlierArchivesStillDecode)
     EXPECT_EQ(old.value()->sectionUniqueFeedName(), "world");
     EXPECT_FALSE(old.value()->assetID());
 }
+
+TEST(BreakingNewsAlerts, AnAlertThatCannotBeServedCompletesAtOnceWithNoArticle)
+{
+    ui::testing::Harness harness;
+    auto& manager = HVQBreakingNewsAlertManager::sharedManager();
+    int fetches = 0;
+    auto fetched = std::make_shared<HVQArticle>();
+    manager.setLatestArticleFetch([&](auto const&, auto done) {
+        ++fetches;
+        done(fetched);
+    });
+    auto valid = [] {
+        auto alert = std::make_shared<HVQBreakingNewsAlert>("", "");
+        alert->setAlertText("Quake hits the coast");
+        alert->setPublishedDateText("DEC 27");
+        alert->setTimeSinceUNIXEpoch(1798000000);
+        alert->setAssetID(101);
+        return alert;
+    };
+    // Kept from an earlier archive without its asset id, or missing a field.
+    auto noAsset = valid();
+    noAsset->setAssetID(std::nullopt);
+    auto noText = valid();
+    noText->setAlertText("");
+    auto noTime = valid();
+    noTime->setTimeSinceUNIXEpoch(0);
+    for (auto const& alert : { noAsset, noText, noTime, std::shared_ptr<HVQBreakingNewsAlert>() }) {
+        int completions = 0;
+        std::shared_ptr<HVQArticle> answer = fetched;
+        manager.fetchLatestArticleForBreakingNewsAlert(alert, [&](auto const& a) {
+            ++completions;
+            answer = a;
+        });
+        EXPECT_EQ(completions, 1);
+        EXPECT_FALSE(answer);
+    }
+    EXPECT_EQ(fetches, 0);
+
+    auto served = valid();
+    std::shared_ptr<HVQArticle> answer;
+    manager.fetchLatestArticleForBreakingNewsAlert(served, [&](auto const& a) { answer = a; });
+    EXPECT_EQ(fetches, 1);
+    EXPECT_EQ(answer, fetched);
+    EXPECT_EQ(served->article(), fetched);
+    HVQBreakingNewsAlertManager::resetForTesting();
+}
