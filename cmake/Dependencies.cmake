@@ -13,6 +13,8 @@ hvq_pkg(dep_zlib zlib)
 hvq_pkg(dep_fmt fmt)
 hvq_pkg(dep_xml libxml-2.0)
 hvq_pkg(dep_curl libcurl)
+# Desktop notifications of alerts while the app is in the background.
+hvq_pkg(dep_notify libnotify)
 hvq_pkg(dep_psl libpsl)
 hvq_pkg(dep_openssl openssl)
 hvq_pkg(dep_httplib cpp-httplib)

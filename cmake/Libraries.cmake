@@ -62,7 +62,7 @@ hvq_library(hvq_platform_media platform/media DEPS hvq_platform_core hvq_platfor
   PkgConfig::dep_ffmpeg dep_sdl2_headers)
 hvq_library(hvq_platform_web platform/web DEPS hvq_platform_core hvq_platform_gfx hvq_platform_ui hvq_platform_net
   PkgConfig::dep_webkit)
-hvq_library(hvq_platform_system platform/system DEPS hvq_platform_core hvq_platform_net)
+hvq_library(hvq_platform_system platform/system DEPS hvq_platform_core hvq_platform_net PkgConfig::dep_notify)
 hvq_library(hvq_platform_sdk platform/sdk DEPS hvq_platform_core hvq_platform_text hvq_platform_ui hvq_platform_net)
 
 # The app's subsystems, lowest first. Each names every library it includes
@@ -108,7 +108,7 @@ hvq_library(hvq_comments src/comments DEPS hvq_data hvq_accounts hvq_web hvq_ana
 hvq_library(hvq_lists src/fronts/lists DEPS hvq_model hvq_text hvq_foundation hvq_config
   hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui)
 hvq_library(hvq_search src/search DEPS hvq_lists hvq_accounts hvq_analytics hvq_data hvq_text hvq_model hvq_network hvq_config hvq_foundation hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui)
-hvq_library(hvq_alerts src/alerts DEPS hvq_data hvq_model hvq_foundation hvq_platform_core hvq_platform_system hvq_platform_text hvq_platform_ui)
+hvq_library(hvq_alerts src/alerts DEPS hvq_data hvq_model hvq_foundation hvq_accounts hvq_analytics hvq_network hvq_config hvq_text hvq_platform_core hvq_platform_net hvq_platform_system hvq_platform_text hvq_platform_ui)
 hvq_library(hvq_extensions src/extensions DEPS hvq_data hvq_model hvq_network hvq_foundation hvq_platform_core hvq_platform_system)
 hvq_library(hvq_markets src/markets DEPS hvq_network hvq_config hvq_foundation
   hvq_platform_core hvq_platform_gfx hvq_platform_net hvq_platform_text hvq_platform_ui)
@@ -125,7 +125,8 @@ hvq_library(hvq_app src/app DEPS
   hvq_fronts hvq_articles hvq_settings hvq_debug hvq_search hvq_alerts hvq_extensions hvq_comments hvq_saved hvq_accounts
   hvq_analytics hvq_ads hvq_media hvq_web
   hvq_data hvq_text hvq_network hvq_model hvq_config hvq_foundation
-  hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk hvq_platform_security)
+  hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk hvq_platform_security
+  hvq_platform_system)
 
 add_library(hvq_all INTERFACE)
 target_link_libraries(hvq_all INTERFACE ${HVQ_ALL_LIBRARIES})

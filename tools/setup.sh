@@ -36,6 +36,8 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   # web pages: the engine (its toolkit comes with it), and the system browser and mail hand-off
   libwebkit2gtk-4.1-dev xdg-utils
+  # desktop notifications of alerts while the app is in the background
+  libnotify-dev
 )
 
 missing=()

@@ -136,6 +136,11 @@ namespace detail {
                     if (auto delegate = std::dynamic_pointer_cast<URLSessionDataDelegate>(session->delegate()))
                         delegate->didReceiveResponse(session, task, *response);
                 });
+                // An event stream stays open for as long as the app runs: once
+                // it answers (the answer already posted) it is no longer work
+                // that a wait should wait for.
+                if (headers.value("Content-Type").value_or("").starts_with("text/event-stream"))
+                    m_work.reset();
             }
         }
 

@@ -367,6 +367,21 @@ void Application::registerUserNotificationSettings(UserNotificationSettings sett
     });
 }
 
+void Application::deliverRemoteNotificationAction(
+    std::string const& identifier, core::Value const& userInfo, std::function<void()> done)
+{
+    auto completion = [done = std::move(done)] {
+        if (done)
+            done();
+    };
+    auto delegate = m_delegate.lock();
+    if (!delegate) {
+        completion();
+        return;
+    }
+    delegate->handleActionWithIdentifierForRemoteNotification(*this, identifier, userInfo, completion);
+}
+
 void Application::registerForRemoteNotifications()
 {
     core::RunLoop::main().post([] {
@@ -377,9 +392,26 @@ void Application::registerForRemoteNotifications()
                 delegate->didFailToRegisterForRemoteNotificationsWithError(app, *app.m_remoteError);
             return;
         }
+        if (app.m_deviceToken.empty() && app.m_tokenProvider) {
+            // The push service hands the token out; its answer comes later.
+            app.m_tokenProvider([](core::Result<std::vector<std::uint8_t>> token) {
+                auto& later = shared();
+                auto receiver = later.m_delegate.lock();
+                if (!token) {
+                    if (receiver)
+                        receiver->didFailToRegisterForRemoteNotificationsWithError(later, token.error());
+                    return;
+                }
+                later.m_registeredForRemote = true;
+                later.m_deviceToken = token.value();
+                if (receiver)
+                    receiver->didRegisterForRemoteNotificationsWithDeviceToken(later, later.m_deviceToken);
+            });
+            return;
+        }
         app.m_registeredForRemote = true;
         if (app.m_deviceToken.empty()) {
-            // A fixed stand-in token: there is no push service here.
+            // A fixed stand-in token when no push service is set up.
             for (int i = 0; i < 32; ++i)
                 app.m_deviceToken.push_back(static_cast<std::uint8_t>(0xA0 + i));
         }

@@ -232,6 +232,14 @@ public:
     bool isRegisteredForRemoteNotifications() const { return m_registeredForRemote; }
     void setDeviceTokenForTesting(std::vector<std::uint8_t> token) { m_deviceToken = std::move(token); }
     void setRemoteRegistrationErrorForTesting(std::optional<core::Error> error) { m_remoteError = std::move(error); }
+    // Where registerForRemoteNotifications gets the device token (the push
+    // channel's service); without one a fixed token is used.
+    using RemoteNotificationTokenProvider
+        = std::function<void(std::function<void(core::Result<std::vector<std::uint8_t>>)>)>;
+    void setRemoteNotificationTokenProvider(RemoteNotificationTokenProvider provider)
+    {
+        m_tokenProvider = std::move(provider);
+    }
     void scheduleLocalNotification(LocalNotification notification);
     void presentLocalNotificationNow(LocalNotification notification);
     std::vector<LocalNotification> const& scheduledLocalNotifications() const { return m_scheduled; }
@@ -251,6 +259,9 @@ public:
     void deliverBackgroundFetch(std::function<void(BackgroundFetchResult)> done);
     void deliverBackgroundURLSessionEvents(std::string const& identifier, std::function<void()> done);
     void deliverRemoteNotification(core::Value const& userInfo, std::function<void(BackgroundFetchResult)> done);
+    // The reader chose an action of a remote notification.
+    void deliverRemoteNotificationAction(
+        std::string const& identifier, core::Value const& userInfo, std::function<void()> done);
     bool deliverUserActivity(UserActivity const& activity);
     // Calls the expiry handlers of the background tasks still running.
     void expireBackgroundTasks();
@@ -288,6 +299,7 @@ private:
     bool m_registeredForRemote = false;
     std::vector<std::uint8_t> m_deviceToken;
     std::optional<core::Error> m_remoteError;
+    RemoteNotificationTokenProvider m_tokenProvider;
     std::vector<LocalNotification> m_scheduled;
     std::vector<core::RunLoop::Token> m_localTimers;
     long m_badge = 0;

@@ -77,3 +77,26 @@ void HVQBreakingNewsAlertManager::updateBreakingNewsArticle(
     else
         done(alert->article());
 }
+
+void HVQBreakingNewsAlertManager::fetchLatestArticleForBreakingNewsAlert(
+    std::shared_ptr<HVQBreakingNewsAlert> const& alert, ArticleCompletion completion)
+{
+    Fetch fetch;
+    {
+        std::lock_guard lock(m_mutex);
+        fetch = m_fetch;
+    }
+    if (!alert || !alert->isValid() || !fetch) {
+        if (completion)
+            completion(nullptr);
+        return;
+    }
+    fetch(alert, [alert, completion](std::shared_ptr<HVQArticle> const& latest) {
+        if (latest) {
+            alert->setArticle(latest);
+            postNotificationOnMainQueueWithName(HVQBreakingNewsAlertArticleUpdateNotification, alert.get());
+        }
+        if (completion)
+            completion(latest);
+    });
+}

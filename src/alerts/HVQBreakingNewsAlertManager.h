@@ -27,6 +27,12 @@ public:
     // none; otherwise with the alert's latest article, or none. Any queue.
     void updateBreakingNewsArticle(std::shared_ptr<HVQArticle> const& article, ArticleCompletion completion);
     void setLatestArticleFetch(Fetch fetch);
+    // The alert's latest article through the installed fetch, stored in the
+    // alert and announced. An alert that cannot be served (not valid, or no
+    // fetch installed) completes at once with none, so whoever keeps it
+    // waiting can let it go.
+    void fetchLatestArticleForBreakingNewsAlert(
+        std::shared_ptr<HVQBreakingNewsAlert> const& alert, ArticleCompletion completion);
 
 private:
     mutable std::mutex m_mutex;

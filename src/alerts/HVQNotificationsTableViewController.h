@@ -1,42 +1,72 @@
 #pragma once
 
+#include "alerts/HVQNotificationsViewTableViewCell.h"
+
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/TableView.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
-class HVQBreakingNewsAlert;
+class HVQMessagingTag;
+class HVQNewsPellinoSubscriptionManager;
 
 namespace ui {
-class Label;
 class NavigationController;
 }
 
-// The bell's list: the breaking-news alerts that are still current, newest
-// last as the alert store keeps them, refreshed when an alert's article is.
-class HVQNotificationsTableViewController : public ui::TableViewController {
+inline constexpr std::string_view HVQDeviceRegisteredForNotificationName = "HVQDeviceRegisteredForNotification";
+
+// The notification channels with a switch each: switching one on adds its
+// tag to the device's subscription, off removes it. When the system does
+// not allow the app's notifications, a button leads to the settings and the
+// channels show greyed out and off.
+class HVQNotificationsTableViewController : public ui::TableViewController,
+                                            public HVQNotificationsViewTableViewCellProtocol {
 public:
-    HVQNotificationsTableViewController();
+    explicit HVQNotificationsTableViewController(
+        std::shared_ptr<HVQNewsPellinoSubscriptionManager> subscriptionManager);
     ~HVQNotificationsTableViewController() override;
     std::string className() const override { return "HVQNotificationsTableViewController"; }
 
-    // The list inside a navigation controller, ready for a popover.
+    // The screen on the app's manager inside a navigation controller, ready to present.
     static std::shared_ptr<ui::NavigationController> presentableNavigationControllerForNotifications();
 
-    std::vector<std::shared_ptr<HVQBreakingNewsAlert>> const& alerts() const { return m_alerts; }
-    std::shared_ptr<ui::Label> const& emptyLabel() const { return m_emptyLabel; }
-    void reloadAlerts();
+    std::shared_ptr<HVQNewsPellinoSubscriptionManager> const& subscriptionManager() const { return m_manager; }
+    // The rows: the manager's channel list, else its built-in channels.
+    std::vector<std::shared_ptr<HVQMessagingTag>> const& channelsArray();
+    std::shared_ptr<HVQMessagingTag> tagForIndexPath(ui::IndexPath indexPath);
+    bool channelShouldShowSubscribedForTag(std::string const& tag) const;
+    void updateSubscriptionByAddingTag(std::string const& tag);
+    void updateSubscriptionByRemovingTag(std::string const& tag);
+    void updateDataSource();
+    // Where the settings button goes (the system's settings address).
+    static constexpr std::string_view settingsURLString = "app-settings:";
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
 
+    long numberOfSectionsInTableView(ui::TableView&) override;
     long numberOfRowsInSection(ui::TableView&, long section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&, ui::IndexPath) override;
+    std::optional<double> heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) override;
+    std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView&, long section) override;
+    std::optional<double> heightForHeaderInSection(ui::TableView&, long section) override;
+    std::optional<double> heightForFooterInSection(ui::TableView&, long) override { return 0.01; }
     bool shouldHighlightRowAtIndexPath(ui::TableView&, ui::IndexPath) override { return false; }
 
+    void notificationsTableViewCellDidChangeIsSubscribed(
+        HVQNotificationsViewTableViewCell& cell, bool subscribed) override;
+
 private:
-    std::vector<std::shared_ptr<HVQBreakingNewsAlert>> m_alerts;
-    std::shared_ptr<ui::Label> m_emptyLabel;
-    core::ObserverToken m_observer;
+    bool alertsAllowed() const;
+    long channelSection() const { return alertsAllowed() ? 0 : 1; }
+
+    std::shared_ptr<HVQNewsPellinoSubscriptionManager> m_manager;
+    std::vector<std::shared_ptr<HVQMessagingTag>> m_channels;
+    std::shared_ptr<ui::View> m_header;
+    std::shared_ptr<HVQNotificationsViewTableViewCell> m_measuringCell; // row heights of the channels
+    std::vector<core::ObserverToken> m_observers;
 };

@@ -65,6 +65,12 @@ public:
     static void setPushNotificationsAreEnabled(bool enabled);
     static void logPushNotificationPermissionStatus(bool alertsGranted);
     static void logPushNotificationTappedWithUserInfo(core::Value const& payload);
+    // Push notifications: a channel switched on or off (nothing for an empty
+    // tag); where a payload came from, 0 first party (its "aps" holds a
+    // "guid" string), 1 third party, and the name of each.
+    static void logPushNotificationSubscriptionTag(std::string const& tag, bool enabled);
+    static int pushNotificationSourceForUserInfo(core::Value const& payload);
+    static std::optional<std::string> pushNotificationsSourceNameForSource(int source);
     static void logOpenedExternalURL(std::string const& url, std::shared_ptr<HVQSection> const& section);
     static void logAlertBellTappedForSection(std::shared_ptr<HVQSection> const& section);
     static void logInteractiveWentFullscreenWithName(std::optional<std::string> const& name,

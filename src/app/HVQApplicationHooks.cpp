@@ -10,6 +10,7 @@
 #include "app/HVQCommentServices.h"
 #include "app/HVQDeepLinkArticlePresentation.h"
 #include "app/HVQPushPayload.h"
+#include "app/HVQPushServices.h"
 #include "articles/HVQArticleLinks.h"
 #include "articles/HVQiPadMultipleArticlesViewController.h"
 #include "foundation/HVQOverlayViewController.h"
@@ -182,6 +183,7 @@ void installServiceHooks()
     });
     HVQDataHooks::install(
         [](HVQDataHooks& hooks) { hooks.updateReadingList = [] { HVQSavedArticleManager::updateReadingList(); }; });
+    installPushServices();
     HVQAppServices::install([](HVQAppServices& s) {
         s.setupAnalytics = [] { HVQAnalytics::setupAnalytics(); };
         s.activateAnalytics = [] { HVQAnalytics::sharedInstance().activate(); };

@@ -1,13 +1,11 @@
 #include "alerts/HVQBreakingNewsAlert.h"
 #include "alerts/HVQBreakingNewsAlertManager.h"
-#include "alerts/HVQNotificationsTableViewController.h"
 
 #include "model/HVQArticle.h"
 
+#include "platform/core/KeyedArchiver.h"
+#include "platform/core/KeyedUnarchiver.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 
 #include <gtest/gtest.h>
@@ -41,38 +39,99 @@ TEST(BreakingNewsAlerts, UpdateAnswersAtOnceWithoutAnActiveAlertElseWithTheLates
     HVQBreakingNewsAlertManager::resetForTesting();
 }
 
-TEST(BreakingNewsAlerts, TheBellsListShowsTheCurrentAlertsAndFollowsTheirUpdates)
+namespace {
+
+// An alert as archives kept it before they carried the asset id.
+class EarlierAlert : public core::Coding {
+public:
+    std::string_view archiveClassName() const override { return "HVQBreakingNewsAlert"; }
+    void encodeWithCoder(core::KeyedArchiver& coder) const override
+    {
+        coder.encodeString("alert", "Quake hits the coast");
+        coder.encodeString("pubDate", "DEC 27");
+        coder.encodeDouble("unixPubDate", 1798000000);
+        coder.encodeBool("linked", true);
+        coder.encodeBool("articleChanged", false);
+        coder.encodeString("section", "world");
+    }
+};
+
+}
+
+TEST(BreakingNewsAlerts, TheArchiveKeepsTheAssetIDAndEarlierArchivesStillDecode)
+{
+    HVQBreakingNewsAlert::registerArchiveClass();
+    auto alert = std::make_shared<HVQBreakingNewsAlert>("", "");
+    alert->setAlertText("Senate passes the budget");
+    alert->setPublishedDateText("DEC 28");
+    alert->setTimeSinceUNIXEpoch(1798100000.5);
+    alert->setSectionUniqueFeedName("us-politics");
+    alert->setLinked(true);
+    alert->setArticleChangedOnLatestFetch(true);
+    alert->setAssetID(100000009876543LL);
+    auto bytes = core::KeyedArchiver::archivedData(alert);
+    ASSERT_TRUE(bytes);
+    auto back = core::KeyedUnarchiver::unarchiveObject<HVQBreakingNewsAlert>(bytes.value());
+    ASSERT_TRUE(back && back.value());
+    EXPECT_EQ(back.value()->assetID(), 100000009876543LL);
+    EXPECT_EQ(back.value()->alertText(), "Senate passes the budget");
+    EXPECT_EQ(back.value()->publishedDateText(), "DEC 28");
+    EXPECT_DOUBLE_EQ(back.value()->timeSinceUNIXEpoch(), 1798100000.5);
+    EXPECT_EQ(back.value()->sectionUniqueFeedName(), "us-politics");
+    EXPECT_TRUE(back.value()->isLinked());
+    EXPECT_TRUE(back.value()->articleChangedOnLatestFetch());
+
+    auto earlier = core::KeyedArchiver::archivedData(std::make_shared<EarlierAlert>());
+    ASSERT_TRUE(earlier);
+    auto old = core::KeyedUnarchiver::unarchiveObject<HVQBreakingNewsAlert>(earlier.value());
+    ASSERT_TRUE(old && old.value());
+    EXPECT_EQ(old.value()->alertText(), "Quake hits the coast");
+    EXPECT_EQ(old.value()->sectionUniqueFeedName(), "world");
+    EXPECT_FALSE(old.value()->assetID());
+}
+
+TEST(BreakingNewsAlerts, AnAlertThatCannotBeServedCompletesAtOnceWithNoArticle)
 {
     ui::testing::Harness harness;
     auto& manager = HVQBreakingNewsAlertManager::sharedManager();
-    auto navigation = HVQNotificationsTableViewController::presentableNavigationControllerForNotifications();
-    auto list = std::dynamic_pointer_cast<HVQNotificationsTableViewController>(navigation->topViewController());
-    ASSERT_TRUE(list);
-    navigation->view()->setFrame(gfx::Rect { 0, 0, 320, 400 });
-    harness.window().addSubview(navigation->view());
-    harness.runUntilIdle();
-    EXPECT_EQ(list->tableView().numberOfRowsInSection(0), 0);
-    EXPECT_FALSE(list->emptyLabel()->isHidden());
+    int fetches = 0;
+    auto fetched = std::make_shared<HVQArticle>();
+    manager.setLatestArticleFetch([&](auto const&, auto done) {
+        ++fetches;
+        done(fetched);
+    });
+    auto valid = [] {
+        auto alert = std::make_shared<HVQBreakingNewsAlert>("", "");
+        alert->setAlertText("Quake hits the coast");
+        alert->setPublishedDateText("DEC 27");
+        alert->setTimeSinceUNIXEpoch(1798000000);
+        alert->setAssetID(101);
+        return alert;
+    };
+    // Kept from an earlier archive without its asset id, or missing a field.
+    auto noAsset = valid();
+    noAsset->setAssetID(std::nullopt);
+    auto noText = valid();
+    noText->setAlertText("");
+    auto noTime = valid();
+    noTime->setTimeSinceUNIXEpoch(0);
+    for (auto const& alert : { noAsset, noText, noTime, std::shared_ptr<HVQBreakingNewsAlert>() }) {
+        int completions = 0;
+        std::shared_ptr<HVQArticle> answer = fetched;
+        manager.fetchLatestArticleForBreakingNewsAlert(alert, [&](auto const& a) {
+            ++completions;
+            answer = a;
+        });
+        EXPECT_EQ(completions, 1);
+        EXPECT_FALSE(answer);
+    }
+    EXPECT_EQ(fetches, 0);
 
-    auto quake = std::make_shared<HVQBreakingNewsAlert>("Quake hits the coast", "http://127.0.0.1/quake.html");
-    auto old = std::make_shared<HVQBreakingNewsAlert>("Yesterday's storm", "http://127.0.0.1/storm.html");
-    old->setActive(false);
-    manager.addActiveAlert(quake);
-    manager.addActiveAlert(old);
-    auto vote = std::make_shared<HVQBreakingNewsAlert>("Senate passes the budget", "http://127.0.0.1/vote.html");
-    manager.addActiveAlert(vote);
-    // The list reads the store again when an alert's article comes in.
-    manager.setLatestArticleFetch([](auto const&, auto done) { done(std::make_shared<HVQArticle>()); });
-    auto article = std::make_shared<HVQArticle>();
-    article->setUrl(quake->articleURL());
-    quake->setArticle(article);
-    manager.updateBreakingNewsArticle(article, nullptr);
-    harness.runUntilIdle();
-    ASSERT_EQ(list->alerts().size(), 2u) << "an alert no longer current is left out";
-    EXPECT_EQ(list->alerts()[0], quake);
-    EXPECT_EQ(list->alerts()[1], vote);
-    EXPECT_EQ(list->tableView().numberOfRowsInSection(0), 2);
-    EXPECT_TRUE(list->emptyLabel()->isHidden());
-    ASSERT_TRUE(harness.writePNG("bell-list").ok());
+    auto served = valid();
+    std::shared_ptr<HVQArticle> answer;
+    manager.fetchLatestArticleForBreakingNewsAlert(served, [&](auto const& a) { answer = a; });
+    EXPECT_EQ(fetches, 1);
+    EXPECT_EQ(answer, fetched);
+    EXPECT_EQ(served->article(), fetched);
     HVQBreakingNewsAlertManager::resetForTesting();
 }

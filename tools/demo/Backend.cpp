@@ -1,4 +1,5 @@
 #include "demo/Backend.h"
+#include "demo/PushService.h"
 
 #include "demo/ABService.h"
 #include "demo/CommentsService.h"
@@ -223,6 +224,7 @@ struct Backend::Impl {
     // Made before the server starts and kept until the backend goes.
     std::unique_ptr<CommentsService> comments;
     std::unique_ptr<ReadingListService> readingList;
+    std::unique_ptr<PushService> push; // served on the account server
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     std::atomic<int> port { 0 };
@@ -758,6 +760,8 @@ struct Backend::Impl {
         Answer answer = jsonError(404, "not found", req.path);
         if (auto ab = abService.post(req.path, req.body))
             answer = Answer { ab->status, std::move(ab->body), "application/json", {}, false };
+        if (push && push->handleAdmin(req, res))
+            return;
         send(req, res, std::move(answer), fault, started);
     }
 };
@@ -864,6 +868,11 @@ core::Result<int> Backend::start(int port)
                     res.set_content(answer.body, "application/json");
                 }
             });
+        if (!m_impl->push) {
+            m_impl->push = std::make_unique<PushService>(*m_impl->options.accountDataFolder);
+            m_impl->push->attach(*m_impl->accounts);
+        }
+        m_impl->push->resume();
         if (auto accounts = m_impl->accounts->start(); !accounts) {
             stop();
             m_impl->port = 0;
@@ -895,9 +904,14 @@ void Backend::stop()
     if (m_impl->thread.joinable())
         m_impl->thread.join();
     m_impl->server.reset();
+    // Open push streams end before the account server waits for its workers.
+    if (m_impl->push)
+        m_impl->push->stop();
     if (m_impl->accounts)
         m_impl->accounts->stop();
 }
+
+PushService* Backend::pushService() const { return m_impl->push.get(); }
 
 bool Backend::isRunning() const { return m_impl->server && m_impl->server->is_running(); }
 int Backend::port() const { return m_impl->port.load(); }

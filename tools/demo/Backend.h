@@ -19,6 +19,7 @@ namespace demo {
 
 class ABService;
 class CommentsService;
+class PushService;
 
 // Ways an answer can go wrong, for driving the app's failure paths.
 enum class Fault {
@@ -166,6 +167,9 @@ public:
     CommentsService* commentsService() const;
     // The reading-list service on the account server; null without one.
     ReadingListService* readingListService() const;
+    // The push subscription service and push channel, on the account
+    // server; null without a data folder.
+    PushService* pushService() const;
 
     struct Impl;
 

@@ -5,8 +5,10 @@
 // after each step when asked.
 #include "accounts/HVQAccountSettings.h"
 #include "accounts/HVQAuth.h"
+#include "alerts/HVQMessagingEnvironmentProvider.h"
 #include "app/HVQApplicationHooks.h"
 #include "app/HVQLaunchTracker.h"
+#include "app/HVQPushServices.h"
 #include "app/HVQiPadAppDelegate.h"
 #include "comments/HVQCommentsFetcher.h"
 #include "config/HVQDefaults.h"
@@ -30,6 +32,7 @@
 #include "platform/media/SdlAudioOutput.h"
 #include "platform/security/Digest.h"
 #include "platform/security/SecureRandom.h"
+#include "platform/system/PushChannel.h"
 #include "platform/text/FontRegistry.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Renderer.h"
@@ -619,6 +622,7 @@ int main(int argc, char** argv)
     HVQImageResponseDeserializer::setScreenScale(screenScale);
 
     std::unique_ptr<demo::Backend> backend;
+    std::shared_ptr<sys::PushChannel> pushChannel;
     std::string base;
     if (options->feedBaseURL) {
         base = *options->feedBaseURL;
@@ -670,6 +674,20 @@ int main(int argc, char** argv)
             hosts.requests[0] = hosts.requests[1] = accounts->baseURL();
             hosts.metadata[0] = hosts.metadata[1] = base;
             HVQCommentsEnvironment::setHosts(hosts);
+            // The push service and the channel list are the demo's too, and
+            // the push channel's stream carries its alerts.
+            HVQMessagingEnvironmentProvider::Values hosts;
+            for (auto& host : hosts.messagingAPIBaseURLs)
+                host = accounts->baseURL();
+            for (auto& host : hosts.tagBaseURLs)
+                host = accounts->baseURL();
+            HVQMessagingEnvironmentProvider::setValues(hosts);
+            sys::PushChannel::Options push;
+            push.tokenURL = accounts->baseURL() + "/services/pushmobile/v1/token";
+            push.streamBaseURL = accounts->baseURL() + "/services/pushmobile/v1/stream/";
+            push.tokenPath = core::Container::libraryPath() + "/PushDeviceToken";
+            pushChannel = sys::PushChannel::make(push);
+            connectPushChannel(pushChannel);
         }
     }
     if (auto user = HVQAuth::currentUser()) {
@@ -680,6 +698,8 @@ int main(int argc, char** argv)
     core::UserDefaults::standard().set(HVQDefaultsFeedEditableBaseURLKey, core::Value(base));
 
     int status = runApplication(*options, start);
+    if (pushChannel)
+        pushChannel->stop();
     if (backend)
         backend->stop();
     return status;

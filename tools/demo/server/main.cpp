@@ -4,6 +4,7 @@
 #include "demo/Backend.h"
 
 #include <fmt/format.h>
+#include <httplib.h>
 
 #include <csignal>
 #include <cstdio>
@@ -24,8 +25,9 @@ int usage(char const* program)
     std::fprintf(stderr,
         "usage: %s [--port N] [--seed N] [--edition N] [--content FOLDER] [--export FOLDER [--with-images]]\n"
         "          [--public-key PEM] [--require-signature] [--cookie-secret-file FILE] [--require-cookie]\n"
-        "          [--data DIR [--accounts FILE]]\n",
-        program);
+        "          [--data DIR [--accounts FILE]]\n"
+        "       %s push --port N --device TOKEN PAYLOAD   send an alert to a running server's device\n",
+        program, program);
     return 2;
 }
 
@@ -39,8 +41,44 @@ std::optional<std::string> readFile(std::string const& path)
 
 }
 
+// Sends one alert through the admin path of a server running on 127.0.0.1.
+static int sendPush(int argc, char** argv)
+{
+    int port = 0;
+    std::string device;
+    std::string payload;
+    for (int i = 2; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--port" && i + 1 < argc) {
+            char* end = nullptr;
+            long n = std::strtol(argv[++i], &end, 10);
+            if (*end || n <= 0 || n > 65535)
+                return usage(argv[0]);
+            port = static_cast<int>(n);
+        } else if (arg == "--device" && i + 1 < argc) {
+            device = argv[++i];
+        } else if (payload.empty() && !arg.starts_with("--")) {
+            payload = arg;
+        } else {
+            return usage(argv[0]);
+        }
+    }
+    if (port == 0 || device.empty() || payload.empty())
+        return usage(argv[0]);
+    httplib::Client client("127.0.0.1", port);
+    auto answer = client.Post("/demo/push/" + device, payload, "application/json");
+    if (!answer) {
+        std::fprintf(stderr, "no demo server answers on 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    std::printf("%d %s\n", answer->status, answer->body.c_str());
+    return answer->status == 200 ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string_view(argv[1]) == "push")
+        return sendPush(argc, argv);
     demo::Backend::Options options;
     int port = 0;
     std::optional<std::string> exportFolder;

@@ -1,0 +1,138 @@
+#include "platform/system/DesktopNotifications.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
+
+#include <gio/gio.h>
+#include <libnotify/notify.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace sys {
+
+namespace {
+
+    constexpr char const* serviceName = "org.freedesktop.Notifications";
+
+    // Whether the notification service owns its name on the session bus. A
+    // missing bus fails at once; a bus that does not answer, after a second.
+    bool serviceAnswers()
+    {
+        char const* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        if (!address || !*address)
+            return false;
+        GError* error = nullptr;
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+        if (!bus) {
+            g_clear_error(&error);
+            return false;
+        }
+        GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+            "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", serviceName), G_VARIANT_TYPE("(b)"),
+            G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, &error);
+        bool owned = false;
+        if (reply) {
+            gboolean value = FALSE;
+            g_variant_get(reply, "(b)", &value);
+            owned = value;
+            g_variant_unref(reply);
+        }
+        g_clear_error(&error);
+        g_object_unref(bus);
+        return owned;
+    }
+
+    struct Shown {
+        DesktopNotifications::Handler handler;
+        NotifyNotification* notification = nullptr;
+    };
+
+}
+
+// libnotify's signals are dispatched from a GLib context of ours, iterated
+// on every turn of the main run loop, so no other GLib loop is touched.
+struct DesktopNotifications::Impl {
+    std::optional<bool> available;
+    GMainContext* context = nullptr;
+    core::RunLoop::HookId hook = 0;
+
+    ~Impl()
+    {
+        if (context)
+            g_main_context_unref(context);
+    }
+
+    static void onAction(NotifyNotification*, char* action, gpointer data)
+    {
+        auto* shown = static_cast<Shown*>(data);
+        std::string identifier = action && std::string_view(action) != "default" ? action : "";
+        if (shown->handler)
+            shown->handler(identifier);
+    }
+    static void onClosed(NotifyNotification* notification, gpointer data)
+    {
+        delete static_cast<Shown*>(data);
+        g_object_unref(notification);
+    }
+};
+
+DesktopNotifications& DesktopNotifications::shared()
+{
+    static DesktopNotifications notifications;
+    return notifications;
+}
+
+DesktopNotifications::DesktopNotifications()
+    : m_impl(std::make_shared<Impl>())
+{
+}
+
+bool DesktopNotifications::isAvailable()
+{
+    if (!m_impl->available) {
+        m_impl->available = serviceAnswers();
+        if (*m_impl->available) {
+            m_impl->context = g_main_context_new();
+            g_main_context_push_thread_default(m_impl->context);
+            m_impl->available = notify_init("Hovaquin");
+            g_main_context_pop_thread_default(m_impl->context);
+            std::weak_ptr<Impl> weak = m_impl;
+            m_impl->hook = core::RunLoop::main().addPhaseHook(core::RunLoop::Phase::Events, [weak] {
+                auto impl = weak.lock();
+                bool ran = false;
+                while (impl && impl->context && g_main_context_iteration(impl->context, FALSE))
+                    ran = true;
+                return ran;
+            });
+        }
+    }
+    return *m_impl->available;
+}
+
+bool DesktopNotifications::show(
+    std::string const& title, std::string const& body, std::vector<Action> const& actions, Handler handler)
+{
+    if (!isAvailable())
+        return false;
+    g_main_context_push_thread_default(m_impl->context);
+    NotifyNotification* notification = notify_notification_new(title.c_str(), body.c_str(), nullptr);
+    auto* shown = new Shown { std::move(handler), notification };
+    notify_notification_add_action(notification, "default", "Open", &Impl::onAction, shown, nullptr);
+    for (auto const& action : actions)
+        notify_notification_add_action(
+            notification, action.identifier.c_str(), action.title.c_str(), &Impl::onAction, shown, nullptr);
+    g_signal_connect(notification, "closed", G_CALLBACK(&Impl::onClosed), shown);
+    GError* error = nullptr;
+    bool ok = notify_notification_show(notification, &error);
+    g_main_context_pop_thread_default(m_impl->context);
+    if (!ok) {
+        core::log::warning("push: the desktop notification was refused: {}", error ? error->message : "no reason");
+        g_clear_error(&error);
+        delete shown;
+        g_object_unref(notification);
+    }
+    return ok;
+}
+
+}

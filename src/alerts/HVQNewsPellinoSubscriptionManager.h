@@ -1,0 +1,61 @@
+#pragma once
+
+#include "alerts/HVQPellinoSubscriptionManager.h"
+
+#include "platform/core/NotificationCenter.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class HVQInteractiveNotification;
+class HVQMessagingTag;
+class HVQMessagingTagController;
+
+// The app's push subscription manager: its device type, its registration
+// with the system and the notification categories, and the default tags
+// of the channel list.
+class HVQNewsPellinoSubscriptionManager : public HVQPellinoSubscriptionManager {
+public:
+    using TagsCompletion = std::function<void(
+        std::optional<std::vector<std::shared_ptr<HVQMessagingTag>>> const&, std::optional<core::Error> const&)>;
+
+    static std::shared_ptr<HVQNewsPellinoSubscriptionManager> defaultManager();
+    static void resetForTesting();
+
+    HVQNewsPellinoSubscriptionManager(
+        std::shared_ptr<HVQPellinoSubscription> subscription, std::shared_ptr<HVQNetworkClient> networkClient);
+    ~HVQNewsPellinoSubscriptionManager() override;
+    // Starts observing the current user's changes.
+    void startObservingUserChanges();
+
+    static bool remoteNotificationAlertsEnabled();
+    static bool shouldRegisterWithPellino();
+    static std::string pellinoDeviceType();
+
+    std::shared_ptr<HVQMessagingTagController> const& tagController();
+    HVQInteractiveNotification& interactiveNotification() { return *m_interactiveNotification; }
+    std::vector<std::uint8_t> const& devicePushToken() const { return m_devicePushToken; }
+    bool serverSideTagsUpdatedOnce() const { return m_serverSideTagsUpdatedOnce; }
+    bool shouldUseDefaultTagSubscriptionValue() const { return m_shouldUseDefaultTagSubscriptionValue; }
+
+    std::vector<std::string> defaultTags() const override;
+    std::vector<std::shared_ptr<HVQMessagingTag>> defaultMessagingTags() const;
+    bool isSubscribedToBreakingNewsAlerts() const;
+    bool isSubscribedToAdditionalAlerts() const;
+
+    void registerDeviceWithApple();
+    void registerDeviceIDWithTokenData(std::vector<std::uint8_t> const& token) override;
+    void verifyCurrentSubscriptionWithTagDefaultsForUser(std::shared_ptr<HVQUser const> user);
+    void setupServerSideTagsWithCompletion(TagsCompletion completion);
+
+private:
+    std::shared_ptr<HVQMessagingTagController> m_tagController;
+    std::unique_ptr<HVQInteractiveNotification> m_interactiveNotification;
+    std::vector<std::uint8_t> m_devicePushToken;
+    bool m_serverSideTagsUpdatedOnce = false;
+    bool m_shouldUseDefaultTagSubscriptionValue = false;
+    core::ObserverToken m_userObserver;
+};

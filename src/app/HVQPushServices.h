@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+
+namespace sys {
+class PushChannel;
+}
+
+// Installs the push subscription manager's answers into the app shell's
+// service table: registration, the device token, the channel list, whether
+// alerts are allowed, and the channels screen of the deep link.
+void installPushServices();
+
+// Gives the app its device token from the push channel and, once the token
+// is known, holds the channel's stream open: each alert reaches the
+// application as a received remote notification.
+void connectPushChannel(std::shared_ptr<sys::PushChannel> channel);

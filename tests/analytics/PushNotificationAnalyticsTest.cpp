@@ -1,0 +1,52 @@
+#include "analytics/HVQAnalytics.h"
+#include "analytics/HVQEventLogger.h"
+
+#include "platform/core/Json.h"
+#include "platform/sdk/CallLog.h"
+#include "platform/ui/testing/Harness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> loggedNames()
+{
+    HVQAnalytics::sharedInstance().waitUntilIdleForTesting();
+    std::vector<std::string> names;
+    for (auto const& call : sdk::CallLog::shared().calls("analytics"))
+        if (call.call == "logEvent")
+            names.emplace_back(call.args["name"].stringView());
+    return names;
+}
+
+}
+
+TEST(PushNotificationAnalytics, ChannelSwitchesAreLoggedByTagAndSourcesToldApart)
+{
+    ui::testing::Harness harness;
+    sdk::CallLog::shared().clear();
+    HVQAnalytics::setupAnalytics();
+    HVQAnalytics::logPushNotificationSubscriptionTag("sports-bna", true);
+    HVQAnalytics::logPushNotificationSubscriptionTag("politics-bna", false);
+    HVQAnalytics::logPushNotificationSubscriptionTag("", true);
+    auto names = loggedNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "Push Channel Enabled: sports-bna"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "Push Channel Disabled: politics-bna"), names.end());
+    EXPECT_EQ(
+        std::count_if(names.begin(), names.end(), [](auto const& n) { return n.starts_with("Push Channel"); }), 2);
+
+    struct Case {
+        char const* payload;
+        int source;
+    };
+    for (auto const& c : { Case { R"({"aps":{"guid":"abc"}})", 0 }, Case { R"({"aps":{"guid":5}})", 1 },
+             Case { R"({"aps":{}})", 1 }, Case { R"({"guid":"abc"})", 1 }, Case { "[1]", 1 } }) {
+        EXPECT_EQ(HVQAnalytics::pushNotificationSourceForUserInfo(core::Json::parse(c.payload).value()), c.source)
+            << c.payload;
+    }
+    EXPECT_EQ(HVQAnalytics::pushNotificationsSourceNameForSource(0), "1st Party");
+    EXPECT_EQ(HVQAnalytics::pushNotificationsSourceNameForSource(1), "3rd Party");
+    EXPECT_EQ(HVQAnalytics::pushNotificationsSourceNameForSource(2), std::nullopt);
+    HVQAnalytics::resetForTesting();
+    HVQEventLogger::resetForTesting();
+}

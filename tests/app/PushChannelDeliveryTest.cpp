@@ -1,0 +1,158 @@
+// Alerts sent by the demo backend's push service reach the app through the
+// push channel's stream, in each state of the application.
+
+#include "LinkTestSupport.h"
+
+#include "accounts/HVQAccountSettings.h"
+#include "app/HVQPushPayload.h"
+#include "app/HVQPushServices.h"
+#include "demo/Backend.h"
+#include "demo/PushService.h"
+#include "support/TempContainer.h"
+
+#include "platform/core/WorkTracker.h"
+#include "platform/system/PushChannel.h"
+#include "platform/ui/testing/Alerts.h"
+
+#include <cstdlib>
+
+using linktest::LinkTest;
+
+namespace {
+
+class PushChannelDeliveryTest : public LinkTest {
+protected:
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        // No session bus: alerts in the background go to the app itself.
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        HVQAppServices::install([](HVQAppServices& s) {
+            s.fetchLatestArticleForBreakingNewsAlert = [](HVQPushPayload const& alert, auto completion) {
+                static auto const router = std::make_shared<linktest::DeviceRouter>();
+                router->deepLinkArticleForID(alert.assetID(), true,
+                    [completion](std::shared_ptr<HVQAsset> const& asset, std::optional<core::URL> const& url,
+                        core::Error const* error) {
+                        completion(std::dynamic_pointer_cast<HVQArticle>(asset), url, error);
+                    });
+            };
+        });
+        backend = std::make_unique<demo::Backend>(
+            demo::Backend::Options { .seed = 1, .accountDataFolder = folder.root() + "/demo" });
+        ASSERT_TRUE(backend->start(0).ok());
+        auto* accounts = backend->accountService();
+        HVQAccountSettings::Values values;
+        values.trustedCertificateAuthorityFile = accounts->certificateAuthorityPath();
+        HVQAccountSettings::setValues(values);
+        sys::PushChannel::Options options;
+        options.tokenURL = accounts->baseURL() + "/services/pushmobile/v1/token";
+        options.streamBaseURL = accounts->baseURL() + "/services/pushmobile/v1/stream/";
+        // Reconnects at once: the test's clock only moves when nothing is in flight.
+        options.initialBackoffSeconds = 0;
+        options.maximumBackoffSeconds = 0;
+        channel = sys::PushChannel::make(options);
+        connectPushChannel(channel);
+    }
+    void TearDown() override
+    {
+        channel->stop();
+        channel.reset();
+        backend->stop();
+        HVQAccountSettings::resetForTesting();
+        LinkTest::TearDown();
+    }
+
+    static bool runUntil(std::function<bool()> const& predicate)
+    {
+        return core::RunLoop::main().runUntil(predicate, 30, 30);
+    }
+
+    // An open stream is no work in flight: a wait for what the server sends
+    // next counts as such itself, so the clock waits for it.
+    static bool waitForServer(std::function<bool()> const& predicate)
+    {
+        core::WorkTracker::Scope expecting;
+        return runUntil(predicate);
+    }
+
+    // Registers for remote notifications: the token comes from the service
+    // and the stream opens.
+    std::string registerDevice()
+    {
+        ui::Application::shared().registerForRemoteNotifications();
+        EXPECT_TRUE(waitForServer([&] { return channel->isConnected(); }));
+        auto tokens = backend->pushService()->tokens();
+        EXPECT_EQ(tokens.size(), 1u);
+        std::string token = tokens.empty() ? std::string() : tokens[0];
+        EXPECT_TRUE(backend->pushService()->waitForStreams(token, 1, 10));
+        return token;
+    }
+
+    static std::string article()
+    {
+        return R"({"aps":{"alert":"Europe votes","pubDate":"Dec 27","unixPubDate":1798000000,"content_id":"101","section":"world.europe"}})";
+    }
+
+    hvq::testing::TempContainer folder;
+    std::unique_ptr<demo::Backend> backend;
+    std::shared_ptr<sys::PushChannel> channel;
+    std::string const story = std::string("article ") + linktest::storyURL + " in world.europe";
+};
+
+}
+
+TEST_F(PushChannelDeliveryTest, AnAlertFromTheServiceOpensItsArticleWhileActiveAndInTheBackground)
+{
+    launch();
+    linktest::storeSections();
+    screens();
+    auto token = registerDevice();
+    EXPECT_TRUE(ui::Application::shared().isRegisteredForRemoteNotifications());
+
+    // In front: the alert asks first, its button opens the article.
+    ASSERT_TRUE(backend->pushService()->send(token, article()));
+    ASSERT_TRUE(waitForServer([] { return ui::testing::Alerts::top() != nullptr; }));
+    EXPECT_EQ(ui::testing::Alerts::top()->alertMessage(), "Europe votes");
+    harness.runUntilIdle();
+    ASSERT_TRUE(harness.writePNG("push-alert-in-app").ok());
+    ASSERT_TRUE(ui::testing::Alerts::tap(1));
+    settle();
+    EXPECT_EQ(screens(), (std::vector<std::string> { story }));
+
+    // In the background the alert is processed as a launch: its article is shown.
+    driver->application().enterBackground();
+    ASSERT_TRUE(backend->pushService()->send(token, article()));
+    std::vector<std::string> shown;
+    ASSERT_TRUE(waitForServer([&] {
+        for (auto const& screen : screens())
+            shown.push_back(screen);
+        return !shown.empty();
+    }));
+    EXPECT_EQ(shown, (std::vector<std::string> { story }));
+}
+
+TEST_F(PushChannelDeliveryTest, TheStreamComesBackAfterADropAndHostileAlertsAreSkipped)
+{
+    launch();
+    linktest::storeSections();
+    screens();
+    auto token = registerDevice();
+    backend->pushService()->dropStreams();
+    ASSERT_TRUE(waitForServer([&] { return !channel->isConnected(); }));
+    ASSERT_TRUE(waitForServer([&] { return channel->connectionCount() == 2 && channel->isConnected(); }))
+        << channel->connectionCount() << " " << channel->isConnected() << " "
+        << backend->pushService()->openStreamCount(token);
+    ASSERT_TRUE(backend->pushService()->waitForStreams(token, 1, 10));
+    std::string deep = "{\"aps\":" + std::string(400, '[') + std::string(400, ']') + "}";
+    for (auto const& payload : { std::string(R"({"aps":{"alert":5,"content_id":[1]}})"),
+             R"({"aps":{"alert":")" + std::string(1 << 20, 'x') + R"("}})", deep,
+             std::string(R"({"aps":"nothing","tags":[3,{}]})") }) {
+        ASSERT_TRUE(backend->pushService()->send(token, payload));
+    }
+    ASSERT_TRUE(backend->pushService()->send(token, article()));
+    ASSERT_TRUE(waitForServer([] {
+        auto alert = ui::testing::Alerts::top();
+        return alert && alert->alertMessage() == "Europe votes";
+    }));
+    EXPECT_GE(channel->refusedEventCount(), 1u);
+}
