@@ -676,12 +676,12 @@ int main(int argc, char** argv)
             HVQCommentsEnvironment::setHosts(hosts);
             // The push service and the channel list are the demo's too, and
             // the push channel's stream carries its alerts.
-            HVQMessagingEnvironmentProvider::Values hosts;
-            for (auto& host : hosts.messagingAPIBaseURLs)
+            HVQMessagingEnvironmentProvider::Values messagingHosts;
+            for (auto& host : messagingHosts.messagingAPIBaseURLs)
                 host = accounts->baseURL();
-            for (auto& host : hosts.tagBaseURLs)
+            for (auto& host : messagingHosts.tagBaseURLs)
                 host = accounts->baseURL();
-            HVQMessagingEnvironmentProvider::setValues(hosts);
+            HVQMessagingEnvironmentProvider::setValues(messagingHosts);
             sys::PushChannel::Options push;
             push.tokenURL = accounts->baseURL() + "/services/pushmobile/v1/token";
             push.streamBaseURL = accounts->baseURL() + "/services/pushmobile/v1/stream/";
