@@ -19,9 +19,9 @@
 
 #include "platform/core/Strings.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/text/CoreText.h"
 #include "platform/media/Player.h"
 #include "platform/media/PlayerView.h"
+#include "platform/text/CoreText.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
