@@ -1,6 +1,7 @@
 #include "demo/AccountService.h"
 
 #include "demo/JsonText.h"
+#include "demo/Secrets.h"
 #include "demo/Sqlite.h"
 
 #include "platform/core/Json.h"
@@ -39,20 +40,6 @@ namespace {
     constexpr std::size_t maximumRequestBytes = 64 * 1024;
 
     double now() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
-
-    std::string randomHex(std::size_t bytes)
-    {
-        std::string raw(bytes, '\0');
-        if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes)) != 1)
-            throw std::runtime_error("no random bytes");
-        static char const digits[] = "0123456789abcdef";
-        std::string out;
-        for (unsigned char c : raw) {
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-        return out;
-    }
 
     std::string pbkdf2(std::string const& password, std::string const& salt, int iterations)
     {
@@ -162,7 +149,7 @@ namespace {
     {
         X509* certificate = X509_new();
         X509_set_version(certificate, 2);
-        std::string serial = randomHex(8);
+        std::string serial = secureRandomHex(8);
         BIGNUM* number = nullptr;
         BN_hex2bn(&number, serial.c_str());
         BN_to_ASN1_INTEGER(number, X509_get_serialNumber(certificate));
@@ -303,7 +290,7 @@ struct AccountService::Impl {
 
     Value sessionCookies(std::int64_t userID)
     {
-        std::string value = randomHex(24), mps = randomHex(16);
+        std::string value = secureRandomHex(24), mps = secureRandomHex(16);
         double expires = now() + sessionLifetimeSeconds;
         Statement(*db, "INSERT INTO sessions (value, mps, user_id, expires) VALUES (?, ?, ?, ?)")
             .bind(1, value)
@@ -321,7 +308,7 @@ struct AccountService::Impl {
 
     std::string issueToken(int type, std::optional<std::int64_t> user)
     {
-        std::string value = randomHex(16);
+        std::string value = secureRandomHex(16);
         Statement s(*db, "INSERT INTO tokens (value, type, user_id, expires) VALUES (?, ?, ?, ?)");
         s.bind(1, value).bind(2, std::int64_t(type));
         if (user)
@@ -340,7 +327,7 @@ struct AccountService::Impl {
     std::optional<std::int64_t> createUser(
         std::string const& email, std::string const& password, bool marketing, std::string const& source)
     {
-        std::string salt = randomHex(16);
+        std::string salt = secureRandomHex(16);
         Statement s(*db,
             "INSERT OR IGNORE INTO users (email, salt, hash, iterations, marketing, source) VALUES (?, ?, ?, ?, ?, ?)");
         s.bind(1, email)
@@ -525,7 +512,7 @@ struct AccountService::Impl {
                         Value::dictionary({ { "oauthIdentity",
                             Value::dictionary({ { "status", "PENDING" }, { "oauthEmail", Value(email) } }) } }) } }) };
             // A new account with a password nobody knows: the identity is its way in.
-            user = createUser(email, randomHex(16), false, form["regi_info_source"]);
+            user = createUser(email, secureRandomHex(16), false, form["regi_info_source"]);
             if (!user)
                 return { 500, errorList("The account could not be made.", 500) };
             Statement(*db, "INSERT OR REPLACE INTO social_links (provider, provider_user, user_id) VALUES (?, ?, ?)")
@@ -760,7 +747,7 @@ std::string AccountService::issueSocialToken(
     std::string const& provider, std::string const& email, std::string const& providerUserID)
 {
     std::lock_guard lock(m_impl->mutex);
-    std::string value = randomHex(20);
+    std::string value = secureRandomHex(20);
     Statement(*m_impl->db, "INSERT INTO social_tokens (value, provider, email, provider_user) VALUES (?, ?, ?, ?)")
         .bind(1, value)
         .bind(2, provider)

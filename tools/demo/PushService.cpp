@@ -1,6 +1,7 @@
 #include "demo/PushService.h"
 
 #include "demo/AccountService.h"
+#include "demo/Secrets.h"
 #include "demo/Sqlite.h"
 
 #include "platform/core/Json.h"
@@ -36,20 +37,6 @@ namespace {
     constexpr std::size_t maximumTags = 100;
     constexpr std::size_t maximumTagLength = 100;
     constexpr std::size_t maximumQueuedAlerts = 100;
-
-    std::string randomHex(std::size_t bytes)
-    {
-        std::string raw(bytes, '\0');
-        if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes)) != 1)
-            throw std::runtime_error("no random bytes");
-        static char const digits[] = "0123456789abcdef";
-        std::string out;
-        for (unsigned char c : raw) {
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-        return out;
-    }
 
     bool isWord(std::string_view text, std::size_t maximum, bool hexOnly)
     {
@@ -256,7 +243,7 @@ struct PushService::Impl {
                 regi && account && std::string_view(*regi) == std::to_string(*account))
                 updated.registrationID = account;
             if (guid.empty())
-                guid = randomHex(8);
+                guid = secureRandomHex(8);
             writeDevice(updated, guid);
             return answer(res, 200, deviceAnswer(updated, guid));
         }
@@ -284,7 +271,7 @@ struct PushService::Impl {
     void serveToken(httplib::Response& res)
     {
         std::lock_guard lock(mutex);
-        std::string token = randomHex(32);
+        std::string token = secureRandomHex(32);
         Statement(*db, "INSERT INTO tokens (token, issued) VALUES (?, ?)")
             .bind(1, token)
             .bind(2, static_cast<std::int64_t>(std::time(nullptr)))
