@@ -158,8 +158,10 @@ struct TransferEngine::Control {
 
 TransferEngine& TransferEngine::shared()
 {
-    static TransferEngine engine;
-    return engine;
+    // Never destroyed: a pool thread may still start or cancel a transfer
+    // while the process exits, after static destructors have begun.
+    static TransferEngine* engine = new TransferEngine;
+    return *engine;
 }
 
 TransferEngine* TransferEngine::current() { return currentEngine; }

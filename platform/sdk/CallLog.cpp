@@ -4,8 +4,9 @@ namespace sdk {
 
 CallLog& CallLog::shared()
 {
-    static CallLog log;
-    return log;
+    // Never destroyed: pool threads still running at exit may record into it.
+    static CallLog* log = new CallLog;
+    return *log;
 }
 
 void CallLog::record(std::string_view sdk, std::string_view call, core::Value args)
