@@ -85,6 +85,9 @@ public:
     bool shouldShowMenuForRowAtIndexPath(ui::TableView&, ui::IndexPath) override;
     bool canPerformAction(ui::TableView&, std::string_view action, ui::IndexPath, void const*) override;
     void performAction(ui::TableView&, std::string_view action, ui::IndexPath, void const*) override;
+    // The responder's own forms stay callable beside the table's.
+    using ui::ViewController::canPerformAction;
+    using ui::ViewController::performAction;
 
     bool bodyTextViewShouldInteractWithURL(ui::TextView&, core::URL const&, core::Range) override;
     void bodyTextViewDidLongPressWithURL(ui::TextView&, core::URL const&, core::Range) override;

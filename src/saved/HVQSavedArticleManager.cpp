@@ -726,8 +726,9 @@ void HVQSavedArticleManager::requestSavedAndUnsavedArticles()
     m_isFetching = true;
     m_isFetchingArchived = true;
     std::weak_ptr<HVQSavedArticleManager> weakSelf = weak_from_this();
-    for (auto [type, limit] : { std::pair<std::int64_t, std::int64_t> { HVQReadingListTypeActive, 300 },
+    for (auto [listType, limit] : { std::pair<std::int64_t, std::int64_t> { HVQReadingListTypeActive, 300 },
              std::pair<std::int64_t, std::int64_t> { HVQReadingListTypeArchive, 100 } }) {
+        std::int64_t type = listType; // a lambda can't capture a structured binding in every compiler
         m_readingListClient->fetchReadingListForUser(
             user, 0, limit, type, [weakSelf, type](HVQReadingListResponsePtr const& response) {
                 auto self = weakSelf.lock();

@@ -210,10 +210,11 @@ void HVQVideoOverlayViewController::handleBackgroundSingleTap()
     tapped(HVQVideoOverlayTapActionBackgroundTap, nullptr);
 }
 
-void HVQVideoOverlayViewController::setTitle(std::string const& title)
+void HVQVideoOverlayViewController::setTitle(std::string title)
 {
     loadViewIfNeeded();
     m_title->setText(title);
+    ui::ViewController::setTitle(std::move(title));
 }
 
 void HVQVideoOverlayViewController::setLeadingTimingText(std::string text)

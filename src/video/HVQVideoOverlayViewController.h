@@ -67,7 +67,8 @@ public:
     void setPlaybackStatus(int status);
     void showControls(bool show, bool animated);
     bool controlsAreHidden() const;
-    void setTitle(std::string const& title);
+    // The video's name, shown on the overlay as well.
+    void setTitle(std::string title) override;
     std::string const& leadingTimingText() const { return m_leading; }
     std::string const& trailingTimingText() const { return m_trailing; }
     void setLeadingTimingText(std::string text);
