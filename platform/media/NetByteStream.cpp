@@ -17,13 +17,6 @@ namespace media {
 
 namespace {
 
-    // What every load of one stream shares: the lock the reader waits on.
-    struct Shared {
-        std::mutex mutex;
-        std::condition_variable changed;
-        std::int64_t length = -1;
-    };
-
     bool isMediaType(std::string_view type)
     {
         // Pages and service documents are never media, whatever the path says.
@@ -48,6 +41,15 @@ namespace {
     }
 
 }
+
+// What every load of one stream shares: the lock the reader waits on. It is
+// made once, so any thread may find the lock without reading m_load, which
+// the reader replaces under that lock.
+struct NetByteStream::Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::int64_t length = -1;
+};
 
 // One GET from a byte offset; the delegate of its own session. Everything
 // but the constants is guarded by the stream's shared lock.
@@ -119,33 +121,29 @@ struct NetByteStream::Load : net::URLSessionDataDelegate {
     }
 };
 
-namespace {
-    std::shared_ptr<Shared> sharedOf(std::shared_ptr<NetByteStream::Load> const& load) { return load->shared; }
-}
-
 NetByteStream::NetByteStream(std::string url, StreamOptions options, std::shared_ptr<std::atomic<bool>> cancelled)
     : m_url(std::move(url))
     , m_options(std::move(options))
     , m_cancelled(std::move(cancelled))
+    , m_shared(std::make_shared<Shared>())
 {
     m_load = std::make_shared<Load>();
-    m_load->shared = std::make_shared<Shared>();
+    m_load->shared = m_shared;
     m_load->finished = true; // nothing asked for yet
     m_load->cut = true;
 }
 
 NetByteStream::~NetByteStream()
 {
-    std::lock_guard lock(m_load->shared->mutex);
+    std::lock_guard lock(m_shared->mutex);
     stopLoadLocked();
 }
 
 void NetByteStream::startLoadLocked()
 {
-    auto shared = m_load->shared;
     stopLoadLocked();
     auto load = std::make_shared<Load>();
-    load->shared = shared;
+    load->shared = m_shared;
     load->limit = m_options.bufferBytes;
     load->start = m_position;
     auto url = core::URL::parse(m_url);
@@ -181,7 +179,7 @@ void NetByteStream::stopLoadLocked()
 
 long NetByteStream::read(std::uint8_t* into, std::size_t size)
 {
-    auto shared = sharedOf(m_load);
+    auto const& shared = m_shared;
     std::unique_lock lock(shared->mutex);
     for (;;) {
         if (m_cancelled && m_cancelled->load()) {
@@ -226,7 +224,7 @@ long NetByteStream::read(std::uint8_t* into, std::size_t size)
 
 bool NetByteStream::seek(std::int64_t offset)
 {
-    auto shared = sharedOf(m_load);
+    auto const& shared = m_shared;
     std::lock_guard lock(shared->mutex);
     if (offset < 0)
         return false;
@@ -251,25 +249,25 @@ bool NetByteStream::seek(std::int64_t offset)
 
 std::int64_t NetByteStream::length() const
 {
-    std::lock_guard lock(m_load->shared->mutex);
-    return m_load->shared->length;
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->length;
 }
 
 std::int64_t NetByteStream::position() const
 {
-    std::lock_guard lock(m_load->shared->mutex);
+    std::lock_guard lock(m_shared->mutex);
     return m_position;
 }
 
 std::optional<core::Error> NetByteStream::error() const
 {
-    std::lock_guard lock(m_load->shared->mutex);
+    std::lock_guard lock(m_shared->mutex);
     return m_load->error;
 }
 
 void NetByteStream::cancel()
 {
-    auto shared = sharedOf(m_load);
+    auto const& shared = m_shared;
     std::lock_guard lock(shared->mutex);
     shared->changed.notify_all();
 }

@@ -53,6 +53,7 @@ public:
     void cancel();
 
     struct Load;
+    struct Shared;
 
 private:
     void startLoadLocked();
@@ -61,6 +62,7 @@ private:
     std::string const m_url;
     StreamOptions const m_options;
     std::shared_ptr<std::atomic<bool>> m_cancelled;
+    std::shared_ptr<Shared> const m_shared;
     std::shared_ptr<Load> m_load; // the load in flight, shared with its delegate
     std::int64_t m_position = 0;
 };
