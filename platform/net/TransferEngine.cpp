@@ -158,10 +158,8 @@ struct TransferEngine::Control {
 
 TransferEngine& TransferEngine::shared()
 {
-    // Never destroyed: a pool thread may still start or cancel a transfer
-    // while the process exits, after static destructors have begun.
-    static TransferEngine* engine = new TransferEngine;
-    return *engine;
+    static TransferEngine engine;
+    return engine;
 }
 
 TransferEngine* TransferEngine::current() { return currentEngine; }

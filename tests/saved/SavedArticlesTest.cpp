@@ -95,6 +95,9 @@ TEST_F(SavedArticlesTest, ToggleSavesAndRemovesACopyAndRemembersWhatIsPending)
         (std::set<std::string> { "http://127.0.0.1/alert.html" }));
     HVQSavedArticleManager::sharedManager().persistSavedSection();
     EXPECT_FALSE(HVQSavedArticleManager::sharedManager().hasChanges());
+    // The new manager replays the pending alert with a fetch: let it end
+    // before the process does, or its delivery meets the statics going away.
+    core::RunLoop::main().runUntilIdle();
 }
 
 TEST_F(SavedArticlesTest, OneKeyForSetsLookUpsAndRemovals)

@@ -88,6 +88,8 @@ TEST_F(ManageSectionsTest, ChosenSectionsAndBlogsAreCheckedAndATapFlipsOne)
     auto navigation = core::make<ui::NavigationController>(screen);
     harness.window().setRootViewController(navigation);
     harness.runUntilIdle();
+    // The store's own sections join the list once the store has them.
+    harness.runUntil([&] { return rows(*screen).size() >= 5; });
     EXPECT_EQ(screen->title(), "Add / Remove Sections");
     EXPECT_EQ(rows(*screen),
         (std::vector<std::string> {
@@ -119,4 +121,6 @@ TEST_F(ManageSectionsTest, ChosenSectionsAndBlogsAreCheckedAndATapFlipsOne)
     harness.window().setRootViewController(nullptr);
     harness.runUntil([&] { return updates > 0; });
     EXPECT_EQ(updates, 1) << "leaving the screen updates all sections";
+    // The update's requests end before the test does, not during the exit.
+    harness.runUntilIdle();
 }
