@@ -69,6 +69,8 @@ protected:
     }
     ~PushTest() override
     {
+        // Requests a test left going end here, not during the process's exit.
+        core::RunLoop::main().runUntilIdle();
         manager.reset();
         backend->stop();
         HVQNewsPellinoSubscriptionManager::resetForTesting();
