@@ -305,7 +305,10 @@ HVQTamselProvider::HVQTamselProvider(std::shared_ptr<HVQNetworkClient> networkCl
 {
 }
 
-std::optional<std::string> HVQTamselProvider::serviceOrigin(std::uint64_t environment)
+namespace {
+// The development feed's own server plays every service; otherwise the
+// endpoint list names the host for the environment.
+std::optional<std::string> originOfEndpoint(std::string_view name, std::uint64_t environment)
 {
     if (environment > 1)
         return std::nullopt;
@@ -314,25 +317,21 @@ std::optional<std::string> HVQTamselProvider::serviceOrigin(std::uint64_t enviro
         if (!origin.empty())
             return origin;
     }
-    std::string endpoint = HVQRouter::endpoint("videoService", environment == 1 ? "staging" : "production");
+    std::string endpoint = HVQRouter::endpoint(name, environment == 1 ? "staging" : "production");
     if (endpoint.empty())
         return std::nullopt;
     return endpoint;
 }
+}
+
+std::optional<std::string> HVQTamselProvider::serviceOrigin(std::uint64_t environment)
+{
+    return originOfEndpoint("videoService", environment);
+}
 
 std::optional<std::string> HVQTamselProvider::imageOrigin(std::uint64_t environment)
 {
-    if (environment > 1)
-        return std::nullopt;
-    if (HVQRouter::customFeedIdentifier() == HVQDevFeed) {
-        std::string origin = originOf(HVQNewsRouter::feedBaseURLString());
-        if (!origin.empty())
-            return origin;
-    }
-    std::string endpoint = HVQRouter::endpoint("videoImages", environment == 1 ? "staging" : "production");
-    if (endpoint.empty())
-        return std::nullopt;
-    return endpoint;
+    return originOfEndpoint("videoImages", environment);
 }
 
 std::optional<std::string> HVQTamselProvider::videoURLStringForRequest(HVQVideoRequest const& request)
