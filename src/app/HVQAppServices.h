@@ -24,6 +24,8 @@ class ViewController;
 struct HVQBackgroundUpdateItem {
     enum Type : int { Full = 0, TopNews = 1 };
     int type = Full;
+    // Upper-case UUID that ties the update's start to its end in the log.
+    std::string itemID;
     double startDate = 0;
     std::optional<int> updateStatus;
     std::vector<std::string> updatedSections;

@@ -8,6 +8,7 @@
 #include "app/HVQAccountServices.h"
 #include "app/HVQAppServices.h"
 #include "app/HVQCommentServices.h"
+#include "app/HVQDebugServices.h"
 #include "app/HVQDeepLinkArticlePresentation.h"
 #include "app/HVQPushPayload.h"
 #include "app/HVQPushServices.h"
@@ -184,6 +185,7 @@ void installServiceHooks()
     HVQDataHooks::install(
         [](HVQDataHooks& hooks) { hooks.updateReadingList = [] { HVQSavedArticleManager::updateReadingList(); }; });
     installPushServices();
+    installDebugServices();
     HVQAppServices::install([](HVQAppServices& s) {
         s.setupAnalytics = [] { HVQAnalytics::setupAnalytics(); };
         s.activateAnalytics = [] { HVQAnalytics::sharedInstance().activate(); };
