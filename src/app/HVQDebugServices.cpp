@@ -2,6 +2,7 @@
 
 #include "app/HVQAppServices.h"
 #include "debug/HVQBetaSettingsBackgroundUpdatesTracker.h"
+#include "debug/HVQDebugInteraction.h"
 #include "debug/HVQMemoryView.h"
 
 #include "platform/core/Make.h"
@@ -28,6 +29,7 @@ void installDebugServices()
             record->updatedSections() = item.updatedSections;
             tracker->persistBackgroundUpdateItem(record);
         };
+        s.writeDebugInteractionsToFile = [] { HVQDebugInteraction::writeToFileIfDebugBuild(); };
         s.makeMemoryView
             = [](gfx::Rect const& frame) -> std::shared_ptr<ui::View> { return core::make<HVQMemoryView>(frame); };
         s.enableMemoryTracking = [](ui::View& view, bool enabled) {

@@ -1,6 +1,7 @@
 #include "app/HVQAppServices.h"
 #include "app/HVQDebugServices.h"
 #include "debug/HVQBetaSettingsBackgroundUpdatesTracker.h"
+#include "debug/HVQDebugInteraction.h"
 #include "debug/HVQMemoryTracker.h"
 #include "debug/HVQMemoryView.h"
 
@@ -62,4 +63,14 @@ TEST_F(DebugServicesTest, TheMemoryOverlayIsTheRealViewAndTracks)
     EXPECT_TRUE(HVQMemoryTracker::isProfiling());
     services.enableMemoryTracking(*view, false);
     EXPECT_FALSE(HVQMemoryTracker::isProfiling());
+}
+
+TEST_F(DebugServicesTest, LeavingTheForegroundWritesTheInteractionSession)
+{
+    HVQDebugInteraction::logInteractionWithCategory("launch", "started", {});
+    HVQAppServices::current().writeDebugInteractionsToFile();
+    EXPECT_EQ(HVQDebugInteraction::interactionCategoriesForSessionWithIdentifier(
+                  HVQDebugInteraction::currentSessionIdentifier()),
+        std::vector<std::string> { "launch" });
+    HVQDebugInteraction::resetForTesting();
 }
