@@ -4,11 +4,21 @@
 #include "debug/HVQBetaSettingsBackgroundUpdatesTracker.h"
 #include "debug/HVQDebugInteraction.h"
 #include "debug/HVQMemoryView.h"
+#include "debug/HVQPackageTesting.h"
+#include "model/HVQModelHooks.h"
 
 #include "platform/core/Make.h"
 
 void installDebugServices()
 {
+    HVQModelHooks::install([](HVQModelHooks& hooks) {
+        hooks.isPackageTestingEnabled = [] { return HVQPackageTesting::isTestingEnabled(); };
+        hooks.testablePackageHasLiveResults = [] { return HVQPackageTesting::testablePackageHasLiveResults(); };
+        hooks.synthesizedPackageForTesting
+            = [](HVQSection const& section) { return HVQFakePackages::synthesizedPackageForTesting(section); };
+        hooks.randomArticleArray
+            = [](HVQSection const& section, int count) { return HVQFakePackages::randomArticleArray(section, count); };
+    });
     HVQAppServices::install([](HVQAppServices& s) {
         s.shouldLogBackgroundUpdates
             = [] { return HVQBetaSettingsBackgroundUpdatesTracker::shouldLogBackgroundUpdates(); };
