@@ -14,6 +14,7 @@
 #include "platform/core/HTTPDate.h"
 #include "platform/core/Log.h"
 #include "platform/core/PercentEncoding.h"
+#include "platform/core/RunLoop.h"
 
 #include <httplib.h>
 
@@ -550,6 +551,9 @@ struct Backend::Impl {
             std::uint64_t generation = releaseGeneration;
             ++held;
             heldChanged.notify_all();
+            // A test may poll heldRequestCount from the main run loop, which
+            // nothing else wakes while the request is held.
+            core::RunLoop::main().wake();
             heldChanged.wait(lock, [&] { return releaseGeneration != generation || stopping; });
             --held;
             break;
