@@ -94,6 +94,18 @@ bool HVQTableViewCell::shouldDisplayBannerForCellStyle(std::int64_t style, std::
     return style == 6 || style == 7 || (isLedeCellStyle(style) && groupType == HVQGroupTypeUrgent);
 }
 
+bool HVQTableViewCellClass::shouldShowKickerForCellStyle(
+    std::int64_t style, std::uint64_t groupType, std::uint64_t groupStatus) const
+{
+    return HVQTableViewCell::shouldShowKickerForCellStyle(style, groupType, groupStatus);
+}
+
+HVQTableViewCellClass const& HVQTableViewCell::rowClass()
+{
+    static HVQTableViewCellClass const plain;
+    return plain;
+}
+
 bool HVQTableViewCell::shouldShowKickerForCellStyle(std::int64_t style, std::uint64_t groupType, std::uint64_t)
 {
     if (style == 13 || style == 14)
