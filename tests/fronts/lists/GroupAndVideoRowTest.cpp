@@ -246,42 +246,60 @@ TEST(VideoRow, TheInlinePlayerTakesThePicturesPlaceUntilItLeaves)
     EXPECT_FALSE(row->kickerImageView()->isHidden());
 }
 
-TEST(VideoRow, ContactSheetOfGroupAndVideoRows)
+TEST(VideoRow, ContactSheetsOfVideoAndGroupRowsOnAPhone)
 {
-    ui::testing::Harness harness;
+    ui::testing::HarnessOptions options;
+    options.idiom = ui::UserInterfaceIdiom::Phone;
+    options.orientation = ui::InterfaceOrientation::Portrait;
+    options.screenSize = gfx::Size { 375, 667 };
+    ui::testing::Harness harness(options);
     harness.window().setBackgroundColor(gfx::Color::white(0.85));
     auto still = gfx::Image::filled({ 64, 64 }, gfx::Color::rgba255(90, 130, 170));
-    double x = 4, bottom = 0;
-    // A video row in three states, then group rows in a grey surround.
-    for (int k = 0; k < 3; ++k) {
-        auto item = videoItem();
-        item->setDisplaysLargerTopImage(k == 2);
-        auto row = laidOut<HVQTableViewVideoCell>(*item, 9, 0, 330);
-        row->setShouldShowShareOverlay(k == 1);
-        row->setRead(k == 2);
-        row->primaryImageView()->setImage(still);
-        row->setFrame({ x, 4, 330, row->frame().height() });
+    double const width = 375;
+    auto clear = [&] {
+        auto shown = harness.window().subviews();
+        for (auto const& view : shown)
+            view->removeFromSuperview();
+    };
+    auto place = [&](std::shared_ptr<HVQTableViewCell> const& row, double& y) {
+        if (auto* picture = row->primaryImageView())
+            picture->setImage(still);
+        row->setFrame({ 0, y, width, row->frame().height() });
         row->layoutSubviews();
         harness.window().addSubview(row);
-        bottom = std::max(bottom, row->frame().maxY());
-        x += 334;
+        y += row->frame().height() + 6;
+    };
+
+    // Video rows: unread, then with the share overlay (watched badge).
+    double y = 20;
+    for (int k = 0; k < 2; ++k) {
+        auto item = videoItem();
+        auto row = laidOut<HVQTableViewVideoCell>(*item, 9, 0, float(width));
+        row->setShouldShowShareOverlay(k == 1);
+        place(row, y);
     }
-    double y = bottom + 8;
-    x = 4;
-    for (std::int64_t style : { 13, 15, 16 }) {
+    ASSERT_TRUE(harness.writePNG("phone-video-rows").ok());
+
+    // A video row with a large top image and its play button.
+    clear();
+    y = 20;
+    auto large = videoItem();
+    large->setDisplaysLargerTopImage(true);
+    place(laidOut<HVQTableViewVideoCell>(*large, 9, 0, float(width)), y);
+    ASSERT_TRUE(harness.writePNG("phone-video-row-large").ok());
+
+    // Group rows in their surround.
+    clear();
+    y = 20;
+    for (std::int64_t style : { 13, 15 }) {
         HVQSectionFrontItem item;
         item.setTitle("A council votes to rebuild the old bridge by the spring");
         item.setSummary("The plan, two years in the making, keeps the arches.");
         item.setKickerText("Local");
         item.setImage(image(320, 320));
-        auto row = laidOut<HVQTableViewGroupCell>(item, style, HVQGroupTypeNews, 330);
+        auto row = laidOut<HVQTableViewGroupCell>(item, style, HVQGroupTypeNews, float(width));
         row->setGroupBorderColor(hvqcolor::gray226Color());
-        if (auto* picture = row->primaryImageView())
-            picture->setImage(still);
-        row->setFrame({ x, y, 330, row->frame().height() });
-        row->layoutSubviews();
-        harness.window().addSubview(row);
-        x += 334;
+        place(row, y);
     }
-    ASSERT_TRUE(harness.writePNG("group-and-video-rows").ok());
+    ASSERT_TRUE(harness.writePNG("phone-group-rows").ok());
 }
