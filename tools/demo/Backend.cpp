@@ -552,8 +552,11 @@ struct Backend::Impl {
             ++held;
             heldChanged.notify_all();
             // A test may poll heldRequestCount from the main run loop, which
-            // nothing else wakes while the request is held.
+            // nothing else wakes while the request is held. Woken outside
+            // the lock, so the two locks are never held together.
+            lock.unlock();
             core::RunLoop::main().wake();
+            lock.lock();
             heldChanged.wait(lock, [&] { return releaseGeneration != generation || stopping; });
             --held;
             break;
