@@ -118,12 +118,14 @@ void HVQSectionListViewController::viewDidLoad()
                   list->plusButtonTapped();
           });
     m_defaultRightBarButtonItem->setAccessibilityLabel(localized("Manage Sections"));
+    m_defaultRightBarButtonItem->setAccessibilityHint(localized("Add or remove sections and blogs."));
     m_editingRightBarButtonItem
         = std::make_shared<ui::BarButtonItem>("Reset", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
               if (auto list = weak.lock())
                   list->resetButtonTapped();
           });
-    m_editingRightBarButtonItem->setAccessibilityLabel("Reset");
+    m_editingRightBarButtonItem->setAccessibilityHint(
+        localized("Edit Section order or delete sections from Sections list"));
     configureNavigationItemAnimated(false);
 }
 

@@ -153,6 +153,10 @@ TEST_F(SectionListScreenTest, RowsAreTheSelectedSectionsInRankOrderWithTheirBadg
     ASSERT_TRUE(item.rightBarButtonItem());
     EXPECT_EQ(item.rightBarButtonItem(), list->defaultRightBarButtonItem());
     EXPECT_EQ(item.rightBarButtonItem()->systemItem(), ui::BarButtonSystemItem::Add);
+    EXPECT_EQ(item.rightBarButtonItem()->accessibilityLabel(), "Manage Sections");
+    EXPECT_EQ(item.rightBarButtonItem()->accessibilityHint(), "Add or remove sections and blogs.");
+    EXPECT_EQ(list->editingRightBarButtonItem()->accessibilityHint(),
+        "Edit Section order or delete sections from Sections list");
     ASSERT_TRUE(item.leftBarButtonItem());
     EXPECT_EQ(item.leftBarButtonItem()->title(), "Edit");
 }
