@@ -14,6 +14,7 @@
 #include "app/HVQPushServices.h"
 #include "articles/HVQArticleLinks.h"
 #include "articles/HVQiPadMultipleArticlesViewController.h"
+#include "foundation/HVQNamedImages.h"
 #include "foundation/HVQOverlayViewController.h"
 #include "media/HVQMediaView.h"
 #include "media/HVQSlideshowImageViewController.h"
@@ -41,6 +42,8 @@
 #include "text/HVQTextModelHooks.h"
 
 #include "platform/core/UserDefaults.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -111,6 +114,13 @@ void installApplicationHooks()
               };
     });
     HVQModelHooks::install([](HVQModelHooks& hooks) {
+        hooks.newlySavedArticleCount
+            = [] { return HVQSavedArticleManager::sharedManager().savedArticleNewCount().value_or(0); };
+        // Artwork drawn in code counts as the bundle's.
+        hooks.bundleImageExists = [previous = hooks.bundleImageExists](std::string const& name) {
+            auto drawn = HVQNamedImages::drawnNames();
+            return std::find(drawn.begin(), drawn.end(), name) != drawn.end() || (previous && previous(name));
+        };
         hooks.isStoreConfiguration = [] { return HVQConfiguration::isAppStore(); };
         hooks.currentEdition = [] { return static_cast<int>(HVQDefaults::currentEdition()); };
         hooks.isOnline = [] { return HVQNetworkReachability::isOnline(); };

@@ -14,6 +14,7 @@
 #include "platform/core/HTTPDate.h"
 #include "platform/core/Log.h"
 #include "platform/core/PercentEncoding.h"
+#include "platform/core/RunLoop.h"
 
 #include <httplib.h>
 
@@ -550,6 +551,12 @@ struct Backend::Impl {
             std::uint64_t generation = releaseGeneration;
             ++held;
             heldChanged.notify_all();
+            // A test may poll heldRequestCount from the main run loop, which
+            // nothing else wakes while the request is held. Woken outside
+            // the lock, so the two locks are never held together.
+            lock.unlock();
+            core::RunLoop::main().wake();
+            lock.lock();
             heldChanged.wait(lock, [&] { return releaseGeneration != generation || stopping; });
             --held;
             break;
