@@ -123,6 +123,26 @@ TEST_F(ReadingListSyncTest, TwoDevicesOfOneReaderAgreeAfterSyncing)
     EXPECT_EQ(a.size(), 2u);
 }
 
+// As the demo app runs: the article API is the development feed's server,
+// whatever address the bundle names (here one where nothing answers).
+TEST_F(ReadingListSyncTest, ADeviceFetchesFromTheFeedsServerAnArticleOnlyTheOtherSaved)
+{
+    {
+        auto first = device(firstContainer);
+        first->manager().saveArticle(savedtest::articleFrom(documents[2]), false);
+        ASSERT_TRUE(confirmed(*first));
+    }
+    articleapitest::pointArticleAPIAt("http://127.0.0.1:9", serviceFolder.root() + "/dead-bundle");
+    savedtest::Device second(secondContainer);
+    HVQRouter::setCustomFeedURLWithType(408);
+    core::UserDefaults::standard().set(HVQDefaultsFeedEditableBaseURLKey, core::Value(service.backend->baseURL()));
+    ASSERT_TRUE(savedtest::logIn(email, password));
+    ASSERT_TRUE(second.sync());
+    EXPECT_EQ(second.savedURLs(), (std::vector { url(2) }));
+    ASSERT_EQ(second.manager().savedArticles().size(), 1u);
+    EXPECT_EQ(second.manager().savedArticles()[0]->headline(), std::string(*documents[2]["headline"].asString()));
+}
+
 TEST_F(ReadingListSyncTest, APendingSaveWinsOverAnOlderArchiveList)
 {
     auto tablet = device(firstContainer);
