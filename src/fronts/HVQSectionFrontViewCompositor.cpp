@@ -9,6 +9,7 @@
 #include "foundation/DeviceAdditions.h"
 #include "model/HVQArticle.h"
 #include "model/HVQMultimedia.h"
+#include "settings/HVQAppRatingPromo.h"
 #include "model/HVQNewsVideo.h"
 #include "model/HVQRankableInteractive.h"
 #include "model/HVQSection.h"
@@ -410,6 +411,8 @@ gfx::Size HVQSectionFrontViewCompositor::sizeForItem(std::shared_ptr<HVQModelObj
         size = { width, hvqfronts::multimediaCellHeight(userInfo) };
     } else if (hvqfronts::isPaidPostAd(item.get())) {
         size = { width, hvqfronts::paidPostHeight(*item, m_shouldCorrectOrphanRow) };
+    } else if (std::dynamic_pointer_cast<HVQAppRatingPromo>(item)) {
+        size = { width, HVQAppRatingPromoSectionFrontCell::minimumHeight() };
     } else {
         size = {};
     }
