@@ -38,7 +38,8 @@ std::shared_ptr<HVQBreakingNewsAlert> HVQBreakingNewsAlertManager::activeAlertFo
     for (auto const& alert : activeAlerts()) {
         auto const& shown = alert->article();
         if ((shown && shown->url() == article.url())
-            || (!article.url().empty() && alert->articleURL() == article.url()))
+            || (!article.url().empty() && alert->articleURL()
+                && alert->articleURL()->absoluteString() == article.url()))
             return alert;
     }
     return nullptr;

@@ -9,11 +9,11 @@
 #include "foundation/DeviceAdditions.h"
 #include "model/HVQArticle.h"
 #include "model/HVQMultimedia.h"
-#include "settings/HVQAppRatingPromo.h"
 #include "model/HVQNewsVideo.h"
 #include "model/HVQRankableInteractive.h"
 #include "model/HVQSection.h"
 #include "network/HVQNetworkReachability.h"
+#include "settings/HVQAppRatingPromo.h"
 
 #include <algorithm>
 #include <cmath>

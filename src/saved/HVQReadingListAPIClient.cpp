@@ -48,23 +48,23 @@ void HVQReadingListRequestPerformer::performRequest(std::shared_ptr<HVQReadingLi
     auto builder = m_responseBuilder;
     // A refused session is refreshed once and the request sent once more
     // with the fresh cookie; any other answer, or the second one, stands.
-    auto finish = [weakSelf, request, completion, callbackQueue, mayRefreshSession](
-                      HVQReadingListResponsePtr const& response) {
-        auto const* error = response ? response->error() : nullptr;
-        if (!mayRefreshSession || !error || !HVQReadingListErrorIsUnauthorized(*error)) {
-            runCompletion(completion, response, callbackQueue);
-            return;
-        }
-        HVQSCookieRefresher::sharedInstance()->refreshHVQSCookieForAppType(appTypeForCurrentDevice(),
-            typeOfDeviceString(), [weakSelf, request, completion, callbackQueue, response](bool refreshed) {
-                auto self = weakSelf.lock();
-                if (!refreshed || !self) {
-                    runCompletion(completion, response, callbackQueue);
-                    return;
-                }
-                self->performRequest(request, completion, callbackQueue, false);
-            });
-    };
+    auto finish
+        = [weakSelf, request, completion, callbackQueue, mayRefreshSession](HVQReadingListResponsePtr const& response) {
+              auto const* error = response ? response->error() : nullptr;
+              if (!mayRefreshSession || !error || !HVQReadingListErrorIsUnauthorized(*error)) {
+                  runCompletion(completion, response, callbackQueue);
+                  return;
+              }
+              HVQSCookieRefresher::sharedInstance()->refreshHVQSCookieForAppType(appTypeForCurrentDevice(),
+                  typeOfDeviceString(), [weakSelf, request, completion, callbackQueue, response](bool refreshed) {
+                      auto self = weakSelf.lock();
+                      if (!refreshed || !self) {
+                          runCompletion(completion, response, callbackQueue);
+                          return;
+                      }
+                      self->performRequest(request, completion, callbackQueue, false);
+                  });
+          };
     if (!m_auth || !m_networkClient) {
         runCompletion(completion, builder->responseWithAuthenticationError(nullptr), callbackQueue);
         return;

@@ -4,7 +4,7 @@
 #include "LinkTestSupport.h"
 
 #include "accounts/HVQAccountSettings.h"
-#include "app/HVQPushPayload.h"
+#include "alerts/HVQBreakingNewsAlert.h"
 #include "app/HVQPushServices.h"
 #include "demo/Backend.h"
 #include "demo/PushService.h"
@@ -28,7 +28,7 @@ protected:
         // No session bus: alerts in the background go to the app itself.
         ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
         HVQAppServices::install([](HVQAppServices& s) {
-            s.fetchLatestArticleForBreakingNewsAlert = [](HVQPushPayload const& alert, auto completion) {
+            s.fetchLatestArticleForBreakingNewsAlert = [](HVQBreakingNewsAlert const& alert, auto completion) {
                 static auto const router = std::make_shared<linktest::DeviceRouter>();
                 router->deepLinkArticleForID(alert.assetID(), true,
                     [completion](std::shared_ptr<HVQAsset> const& asset, std::optional<core::URL> const& url,

@@ -28,14 +28,14 @@
 
 #include "platform/net/Reachability.h"
 #include "platform/sdk/CallLog.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/ActivityViewController.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PopoverController.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 
