@@ -265,3 +265,43 @@ TEST(BreakingNewsAlerts, ANewerArticleIsMarkedChangedAndUnreadOnlyWhenItsTextCha
     }
     HVQModelHooks::resetForTesting();
 }
+
+TEST(BreakingNewsAlerts, TheManagerKeepsAFetchedAlertWhileItIsFreshAndLetsItGoAfterTheDisplayTime)
+{
+    ui::testing::Harness harness;
+    double const published = 1798000000;
+    core::Clock::setNowForTesting(core::Date::fromTimeIntervalSince1970(published + 10 * 60));
+    core::UserDefaults::standard().set(HVQMaximumDisplayTimePerBreakingNewsAlertInMinutesKey, core::Value(15));
+    auto& manager = HVQBreakingNewsAlertManager::sharedManager();
+    auto fetched = articleWith("It hit.");
+    manager.setLatestArticleFetch([&](auto const&, auto done) { done(fetched); });
+
+    auto first = std::make_shared<HVQBreakingNewsAlert>(payloadPublishedAt(published));
+    auto again = std::make_shared<HVQBreakingNewsAlert>(payloadPublishedAt(published));
+    int updates = 0;
+    auto token = core::NotificationCenter::defaultCenter().addObserver(
+        HVQBreakingNewsAlertArticleUpdateNotification, first.get(), [&](auto const&) { ++updates; });
+    for (auto const& alert : { first, again })
+        manager.fetchLatestArticleForBreakingNewsAlert(alert, nullptr);
+    harness.runUntilIdle();
+    EXPECT_EQ(updates, 1);
+    EXPECT_TRUE(first->isActive());
+    EXPECT_TRUE(again->isActive());
+    EXPECT_EQ(again->article(), fetched);
+    EXPECT_TRUE(manager.hasActiveBreakingNews());
+    EXPECT_EQ(manager.latestBreakingNewsAlert(), first) << "one member per asset id: the first stays";
+
+    core::Clock::setNowForTesting(core::Date::fromTimeIntervalSince1970(published + 15 * 60));
+    EXPECT_FALSE(manager.hasActiveBreakingNews());
+    EXPECT_FALSE(manager.latestBreakingNewsAlert());
+    EXPECT_FALSE(first->isActive());
+    EXPECT_FALSE(manager.activeAlertForArticle(*fetched));
+
+    // A fetch after the display time leaves it out.
+    auto late = std::make_shared<HVQBreakingNewsAlert>(payloadPublishedAt(published));
+    manager.fetchLatestArticleForBreakingNewsAlert(late, nullptr);
+    EXPECT_FALSE(late->isActive());
+    EXPECT_FALSE(manager.hasActiveBreakingNews());
+    core::UserDefaults::standard().remove(HVQMaximumDisplayTimePerBreakingNewsAlertInMinutesKey);
+    HVQBreakingNewsAlertManager::resetForTesting();
+}
