@@ -150,9 +150,20 @@ void HVQSCookieRefresher::refreshHVQSCookieForAppType(
     if (auto value = sessionCookieValue(); value && !value->empty())
         request.setValue(fmt::format("HVQ-S={}", *value), "Cookie");
     request.setHTTPShouldHandleCookies(false);
+    {
+        std::lock_guard lock(m_mutex);
+        m_waiting.push_back(std::move(completion));
+        if (m_refreshing)
+            return;
+        m_refreshing = true;
+    }
     auto delegate = std::make_shared<RefreshDelegate>();
     delegate->refresher = shared_from_this();
-    delegate->completion = std::move(completion);
+    std::weak_ptr<HVQSCookieRefresher> weak = shared_from_this();
+    delegate->completion = [weak](bool refreshed) {
+        if (auto self = weak.lock())
+            self->finishRefresh(refreshed);
+    };
     auto helper = std::make_shared<HVQSRefreshableURLConnectionHelper>(delegate);
     // The helper holds its delegate through the connection's life.
     struct Keeper : HVQSRefreshableURLConnectionHelper {
@@ -164,6 +175,20 @@ void HVQSCookieRefresher::refreshHVQSCookieForAppType(
     auto connection = net::URLConnection::make(request, keeper, false);
     keeper->setConnection(connection);
     connection->start();
+}
+
+void HVQSCookieRefresher::finishRefresh(bool refreshed)
+{
+    std::vector<std::function<void(bool)>> waiting;
+    {
+        std::lock_guard lock(m_mutex);
+        waiting.swap(m_waiting);
+        m_refreshing = false;
+    }
+    for (auto const& completion : waiting) {
+        if (completion)
+            completion(refreshed);
+    }
 }
 
 void HVQSCookieRefresher::sendRefreshingOnce(std::shared_ptr<HVQNetworkClient> const& client, int appType,
