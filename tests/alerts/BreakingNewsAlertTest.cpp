@@ -2,8 +2,11 @@
 #include "alerts/HVQBreakingNewsAlertManager.h"
 
 #include "config/HVQDefaults.h"
+#include "data/HVQDataManager.h"
+#include "data/HVQQueueManager.h"
 #include "model/HVQArticle.h"
 #include "model/HVQModelHooks.h"
+#include "model/HVQSection.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/KeyedArchiver.h"
@@ -304,4 +307,31 @@ TEST(BreakingNewsAlerts, TheManagerKeepsAFetchedAlertWhileItIsFreshAndLetsItGoAf
     EXPECT_FALSE(manager.hasActiveBreakingNews());
     core::UserDefaults::standard().remove(HVQMaximumDisplayTimePerBreakingNewsAlertInMinutesKey);
     HVQBreakingNewsAlertManager::resetForTesting();
+}
+
+TEST(BreakingNewsAlerts, AnAlertWhoseArticleReachedTopNewsIsNoLongerActive)
+{
+    ui::testing::Harness harness;
+    double const published = 1798000000;
+    core::Clock::setNowForTesting(core::Date::fromTimeIntervalSince1970(published + 60));
+    auto fetched = articleWith("It hit.");
+    auto& manager = HVQBreakingNewsAlertManager::sharedManager();
+    manager.setLatestArticleFetch([&](auto const&, auto done) { done(fetched); });
+    auto alert = std::make_shared<HVQBreakingNewsAlert>(payloadPublishedAt(published));
+    manager.fetchLatestArticleForBreakingNewsAlert(alert, nullptr);
+    EXPECT_TRUE(manager.hasActiveBreakingNews());
+
+    // The next feed check brings the story into the top-news section.
+    auto top = std::make_shared<HVQSection>();
+    top->setUniqueFeedName(std::string(HVQSection::topNewsFeedNameForCurrentEdition()));
+    top->addArticle(articleWith("It hit."));
+    HVQDataManager::sharedDataManager()->loadLocalFiles();
+    HVQQueueManager::feedsReadQueue()->sync([] {});
+    HVQDataManager::sharedDataManager()->addSectionToInternalSections(top);
+    ASSERT_TRUE(HVQDataManager::sharedDataManager()->topNewsSectionForCurrentEdition());
+    EXPECT_FALSE(HVQBreakingNewsAlertManager::breakingNewsAlertShouldRemainActive(*alert));
+    EXPECT_FALSE(manager.hasActiveBreakingNews());
+    EXPECT_FALSE(alert->isActive());
+    HVQBreakingNewsAlertManager::resetForTesting();
+    HVQDataManager::resetForTesting();
 }
