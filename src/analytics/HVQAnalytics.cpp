@@ -275,11 +275,6 @@ void HVQAnalytics::logPushNotificationPermissionStatus(bool alertsGranted)
     logEvent(alertsGranted ? "Push Permissions Granted" : "Push Permissions Denied");
 }
 
-void HVQAnalytics::logPushNotificationTappedWithUserInfo(core::Value const& payload)
-{
-    logEvent("Push Notification Opened", core::Value::dictionary({ { "payload", payload.detached() } }));
-}
-
 void HVQAnalytics::logOpenedExternalURL(std::string const& url, std::shared_ptr<HVQSection> const& section)
 {
     logEvent("External URL Opened",

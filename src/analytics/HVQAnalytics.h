@@ -43,6 +43,7 @@ public:
     static void logEvent(std::string const& name, core::Value const& parameters);
     static void logScreen(std::string const& name, core::Value const& properties);
     static void setDimension(std::string const& name, std::string const& value);
+    static void incrementValueBy(std::int64_t value, std::string const& profileAttribute);
 
     // NewsAdditions.
     // Nothing for an empty action; else {"Action Taken": action}.

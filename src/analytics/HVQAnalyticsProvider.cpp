@@ -33,6 +33,12 @@ void HVQRecordingAnalyticsProvider::handlePushNotificationUserInfo(core::Value c
     record("handlePushNotificationUserInfo", payload);
 }
 
+void HVQRecordingAnalyticsProvider::incrementValueBy(std::int64_t value, std::string const& profileAttribute)
+{
+    record("incrementValueBy",
+        core::Value::dictionary({ { "value", core::Value(value) }, { "attribute", core::Value(profileAttribute) } }));
+}
+
 void HVQRecordingAnalyticsProvider::setDevicePushToken(core::Data const& token)
 {
     record("setDevicePushToken", core::Value(static_cast<std::int64_t>(token.size())));

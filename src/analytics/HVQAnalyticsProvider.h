@@ -2,6 +2,7 @@
 
 #include "platform/core/Value.h"
 
+#include <cstdint>
 #include <string>
 
 // One measurement service behind the analytics facade. Called on the
@@ -16,6 +17,8 @@ public:
     virtual void setDimension(std::string const& /*name*/, std::string const& /*value*/) { }
     virtual void handlePushNotificationUserInfo(core::Value const& /*payload*/) { }
     virtual void setDevicePushToken(core::Data const& /*token*/) { }
+    // Adds to a numeric attribute of the reader's profile.
+    virtual void incrementValueBy(std::int64_t /*value*/, std::string const& /*profileAttribute*/) { }
 };
 
 // Stands in for the vendor services until their SDKs exist: every call is
@@ -29,4 +32,5 @@ public:
     void setDimension(std::string const& name, std::string const& value) override;
     void handlePushNotificationUserInfo(core::Value const& payload) override;
     void setDevicePushToken(core::Data const& token) override;
+    void incrementValueBy(std::int64_t value, std::string const& profileAttribute) override;
 };

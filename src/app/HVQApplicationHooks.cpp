@@ -2,6 +2,7 @@
 
 #include "ads/HVQAdFetcher.h"
 #include "ads/HVQAdRequest.h"
+#include "alerts/HVQBreakingNewsAlert.h"
 #include "analytics/HVQAffiliateTracker.h"
 #include "analytics/HVQAnalytics.h"
 #include "analytics/HVQAnalyticsReferringData.h"
@@ -10,7 +11,6 @@
 #include "app/HVQCommentServices.h"
 #include "app/HVQDebugServices.h"
 #include "app/HVQDeepLinkArticlePresentation.h"
-#include "app/HVQPushPayload.h"
 #include "app/HVQPushServices.h"
 #include "articles/HVQArticleLinks.h"
 #include "articles/HVQiPadMultipleArticlesViewController.h"
@@ -255,7 +255,7 @@ void installServiceHooks()
                               completion();
                       });
               };
-        s.addBreakingNewsAlertToPendingSavedSet = [](HVQPushPayload const& alert) {
+        s.addBreakingNewsAlertToPendingSavedSet = [](HVQBreakingNewsAlert const& alert) {
             if (auto const& url = alert.articleURL())
                 HVQSavedArticleManager::sharedManager().addBreakingNewsAlertToPendingSavedSet(url->absoluteString());
         };

@@ -31,6 +31,7 @@
 #include <vector>
 
 class HVQAdRequest;
+class HVQSupportEmailController;
 class HVQArticle;
 class HVQNewsVideo;
 class HVQReusableAdView;
@@ -384,6 +385,7 @@ private:
         std::shared_ptr<HVQModelObject> const& interactive, ui::IndexPath indexPath);
     std::shared_ptr<ui::CollectionViewCell> cellForMultimedia(
         std::shared_ptr<HVQMultimedia> const& multimedia, ui::IndexPath indexPath);
+    std::shared_ptr<ui::CollectionViewCell> cellForAppRatingPromoAtIndexPath(ui::IndexPath indexPath);
     std::shared_ptr<ui::CollectionReusableView> supplementaryMediaViewAtIndexPath(
         ui::IndexPath indexPath, std::string const& kind, std::string_view identifier);
     std::shared_ptr<ui::CollectionReusableView> supplementaryWhatYouMissedViewAtIndexPath(ui::IndexPath indexPath);
@@ -394,6 +396,8 @@ private:
     void containInlinePlayer(std::shared_ptr<HVQVideoViewController> const& player, ui::IndexPath indexPath);
 
     std::shared_ptr<HVQiPadSectionFrontLayout> m_layout;
+    // The feedback mail started from the rating card.
+    std::shared_ptr<HVQSupportEmailController> m_supportEmailController;
     std::shared_ptr<ui::CollectionView> m_collectionView;
     Sections m_sections;
     std::shared_ptr<ui::ActivityIndicatorView> m_initialLoadingIndicatorView;
