@@ -30,7 +30,9 @@ protected:
         fs::create_directories(core::Container::documentsPath());
         // The store as at launch: its section table exists.
         HVQDataManager::sharedDataManager()->loadLocalFiles();
+        // Loading writes the section list back behind the test's own writes otherwise.
         HVQQueueManager::feedsReadQueue()->sync([] {});
+        HVQQueueManager::feedsWriteQueue()->sync([] {});
     }
     void TearDown() override
     {
