@@ -766,6 +766,9 @@ void WebView::setFrame(gfx::Rect frame)
         return;
     int width = std::max(1, static_cast<int>(std::lround(frame.size.width * page->scale)));
     int height = std::max(1, static_cast<int>(std::lround(frame.size.height * page->scale)));
+    // The offscreen window keeps the larger of its default size and its
+    // request: both follow, or a view that shrinks keeps its old layout width.
+    gtk_window_set_default_size(GTK_WINDOW(page->window), width, height);
     gtk_window_resize(GTK_WINDOW(page->window), width, height);
     gtk_widget_set_size_request(GTK_WIDGET(page->view), width, height);
     setNeedsFrame();
