@@ -51,6 +51,25 @@ namespace {
 
     char const* orEmpty(char const* text) { return text ? text : ""; }
 
+    // Our own scripts run in a world of their own: the page sees neither
+    // them nor their message handler.
+    constexpr char const* internalWorld = "hvq-internal";
+    constexpr char const* editingFocusHandler = "hvqEditingFocus";
+    // Tells whether the focused element takes typed text, as the focus moves.
+    constexpr char const* editingFocusScript = R"((function() {
+  function editable(e) {
+    if (!e) return false;
+    if (e.isContentEditable) return true;
+    if (e.tagName === 'TEXTAREA') return !e.readOnly && !e.disabled;
+    if (e.tagName !== 'INPUT') return false;
+    return !e.readOnly && !e.disabled && ['button', 'checkbox', 'color', 'file', 'hidden', 'image', 'radio',
+      'range', 'reset', 'submit'].indexOf(e.type) < 0;
+  }
+  function tell() { window.webkit.messageHandlers.hvqEditingFocus.postMessage(editable(document.activeElement)); }
+  document.addEventListener('focusin', tell, true);
+  document.addEventListener('focusout', function() { setTimeout(tell, 0); }, true);
+})();)";
+
     // The engine's work in flight (loads, frames, scripts), main thread only:
     // the run loop waits for it in virtual time, and a window's loop turns
     // while it lasts (its wait is the desktop's, blind to the engine's descriptors).
@@ -463,6 +482,18 @@ WebView::WebView(gfx::Rect frame, WebViewConfiguration configuration)
     }),
         page);
 
+    webkit_user_content_manager_register_script_message_handler_in_world(
+        page->content, editingFocusHandler, internalWorld);
+    g_signal_connect(page->content, "script-message-received::hvqEditingFocus",
+        G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, Page* page) {
+            if (!page->owner)
+                return;
+            auto keep = keepAlive(page->owner);
+            auto* value = webkit_javascript_result_get_js_value(result);
+            page->owner->editingFocusChanged(value && jsc_value_is_boolean(value) && jsc_value_to_boolean(value));
+        }),
+        page);
+
     installUserContent();
 }
 
@@ -487,6 +518,10 @@ void WebView::installUserContent()
         return;
     auto* content = page->content;
     webkit_user_content_manager_remove_all_scripts(content);
+    auto* focus = webkit_user_script_new_for_world(editingFocusScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, internalWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, focus);
+    webkit_user_script_unref(focus);
     for (auto const& script : m_configuration.userContentController->userScripts()) {
         auto* user = webkit_user_script_new(script.source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
@@ -858,13 +893,49 @@ void WebView::touchesEnded(ui::TouchSet const& touches, ui::Event*)
         pointer(GDK_BUTTON_PRESS, location);
         pointer(GDK_BUTTON_RELEASE, location);
         setNeedsFrame();
+        m_tappedForFocus = true;
     }
     m_dragging = false;
 }
 
+void WebView::editingFocusChanged(bool editing)
+{
+    // Only a reader's tap brings the keyboard up, not a page that focuses a field by itself.
+    bool tapped = std::exchange(m_tappedForFocus, false);
+    if (editing == m_editingText)
+        return;
+    if (editing && !tapped)
+        return;
+    m_editingText = editing;
+    if (editing)
+        becomeFirstResponder();
+    else if (isFirstResponder())
+        resignFirstResponder();
+}
+
+void WebView::insertText(std::u16string const& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        sendKeyval(c == u'\n' ? GDK_KEY_Return : gdk_unicode_to_keyval(static_cast<guint32>(c)));
+    }
+}
+
+void WebView::deleteBackward() { sendKeyval(GDK_KEY_BackSpace); }
+
 void WebView::touchesCancelled(ui::TouchSet const&, ui::Event*) { m_dragging = false; }
 
 void WebView::sendKey(std::string const& key)
+{
+    sendKeyval(key.size() == 1 ? gdk_unicode_to_keyval(static_cast<guint32>(static_cast<unsigned char>(key[0])))
+                               : gdk_keyval_from_name(key.c_str()));
+}
+
+void WebView::sendKeyval(unsigned keyval)
 {
     auto* page = m_page.get();
     if (!page->view)
@@ -873,8 +944,6 @@ void WebView::sendKey(std::string const& key)
     auto* window = gtk_widget_get_window(GTK_WIDGET(page->view));
     if (!window)
         return;
-    guint keyval = key.size() == 1 ? gdk_unicode_to_keyval(static_cast<guint32>(static_cast<unsigned char>(key[0])))
-                                   : gdk_keyval_from_name(key.c_str());
     for (auto type : { GDK_KEY_PRESS, GDK_KEY_RELEASE }) {
         auto* event = gdk_event_new(type);
         event->key.window = GDK_WINDOW(g_object_ref(window));

@@ -3,6 +3,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/View.h"
 
 #include <cstdint>
@@ -130,7 +131,7 @@ struct WebViewConfiguration {
 // offscreen window of the engine's toolkit whose frames become this view's
 // layer contents, and our touches reach it as the toolkit's pointer events.
 // Every callback comes on the main thread from the run loop.
-class WebView : public ui::View {
+class WebView : public ui::View, public ui::KeyInput {
 public:
     WebView(gfx::Rect frame, WebViewConfiguration configuration = {});
     ~WebView() override;
@@ -179,6 +180,14 @@ public:
     // A key for the focused element of the page ("Return", "BackSpace", or one character).
     void sendKey(std::string const& key);
 
+    // While a field of the page has the focus (after a reader's tap on it),
+    // the view is the window's first responder and the keyboard's keys come here.
+    bool isEditingText() const { return m_editingText; }
+    bool canBecomeFirstResponder() const override { return m_editingText; }
+    bool hasText() const override { return true; }
+    void insertText(std::u16string const& text) override;
+    void deleteBackward() override;
+
     // Runs the loop until predicate holds, waiting on the engine's processes
     // (what a page does by itself: a script's message, a timer's navigation)
     // up to realSeconds.
@@ -194,6 +203,8 @@ private:
     void failWithoutEngine(std::string const& url);
     void frameArrived(std::shared_ptr<gfx::Image const> image, gfx::Point scroll);
     void pointer(int type, gfx::Point location);
+    void sendKeyval(unsigned keyval);
+    void editingFocusChanged(bool editing);
 
     WebViewConfiguration m_configuration;
     std::weak_ptr<NavigationDelegate> m_navigationDelegate;
@@ -202,6 +213,8 @@ private:
     gfx::Point m_touchStart;
     gfx::Point m_lastTouch;
     bool m_dragging = false;
+    bool m_editingText = false;
+    bool m_tappedForFocus = false;
     std::uint64_t m_framesReceived = 0;
     std::string m_requestedURL;
     // Without the engine: why the page cannot show.

@@ -4,6 +4,7 @@
 #include "platform/core/Make.h"
 #include "platform/core/RunLoop.h"
 #include "platform/gfx/Image.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
@@ -143,7 +144,10 @@ protected:
         harness->window().addSubview(view);
         return view;
     }
-    bool waitFor(std::function<bool()> const& predicate) { return WebView::runUntilForTesting(predicate); }
+    bool waitFor(std::function<bool()> const& predicate, double seconds = 20)
+    {
+        return WebView::runUntilForTesting(predicate, seconds);
+    }
     bool loadAndWait(std::string const& url)
     {
         int before = delegate->finished;
@@ -369,4 +373,40 @@ post('done');
     EXPECT_EQ(evaluate("document.title").asString() ? *evaluate("document.title").asString() : "", "Demo page");
 }
 
+}
+
+TEST_F(WebViewTest, TheKeyboardTypesIntoTheFieldAReaderTapped)
+{
+    makeView();
+    ASSERT_TRUE(loadAndWait(backend->baseURL() + "/web/page.html"));
+    auto centreOf = [&](std::string const& id) {
+        auto r = evaluate("(function(){var r=document.getElementById('" + id
+            + "').getBoundingClientRect();return [r.left + r.width / 2, r.top + r.height / 2];})()");
+        return gfx::Point { r[0].asDouble().value_or(-1), r[1].asDouble().value_or(-1) };
+    };
+    auto& keyboard = ui::Keyboard::shared();
+    EXPECT_FALSE(keyboard.type("x")) << "nothing takes keys before a field has the focus";
+
+    ASSERT_TRUE(harness->touches().tap(centreOf("field")));
+    harness->finishTouches();
+    ASSERT_TRUE(waitFor([&] { return view->isFirstResponder(); }));
+    EXPECT_TRUE(view->isEditingText());
+    harness->runUntilIdle();
+    EXPECT_TRUE(keyboard.isVisible());
+    EXPECT_TRUE(keyboard.type("Caf\u00e9 \u20ac5!"));
+    EXPECT_TRUE(keyboard.pressBackspace());
+    ASSERT_TRUE(waitFor([&] {
+        return stringOf(evaluate("document.getElementById('field').value")) == "Caf\u00e9 \u20ac5";
+    })) << stringOf(evaluate("document.getElementById('field').value"));
+    ASSERT_TRUE(waitFor([&] { return view->framesReceived() > 2; }));
+    harness->runUntilIdle();
+    ASSERT_TRUE(harness->writePNG("demo-page-typed"));
+
+    // A tap outside the field gives the keys back.
+    ASSERT_TRUE(harness->touches().tap({ 900, 700 }));
+    harness->finishTouches();
+    ASSERT_TRUE(waitFor([&] { return !view->isFirstResponder(); }));
+    harness->runUntilIdle();
+    EXPECT_FALSE(keyboard.isVisible());
+    EXPECT_FALSE(keyboard.type("y"));
 }
