@@ -75,6 +75,11 @@ namespace {
     // while it lasts (its wait is the desktop's, blind to the engine's descriptors).
     int engineWork = 0;
 
+    // When a page on screen last redrew by itself (monotonic microseconds):
+    // the window's loop keeps turning a little after, for the next redraw.
+    gint64 lastPageRedraw = 0;
+    constexpr gint64 redrawLinger = 100'000;
+
     void workBegan()
     {
         ++engineWork;
@@ -135,7 +140,8 @@ struct WebView::Engine {
         core::RunLoop::main().addPhaseHook(
             core::RunLoop::Phase::Events, [] { return false; },
             []() -> std::optional<double> {
-                if (engineWork <= 0 || core::Clock::isManual())
+                bool redrawing = g_get_monotonic_time() - lastPageRedraw < redrawLinger;
+                if ((engineWork <= 0 && !redrawing) || core::Clock::isManual())
                     return std::nullopt;
                 return core::Clock::nowSeconds() + 0.008;
             });
@@ -198,6 +204,15 @@ struct WebView::Page {
     bool requestPending = false;
     bool frameInFlight = false;
     bool frameWanted = false;
+    // Whether the frame in flight, and the one wanted next, count as work the
+    // run loop waits for: those the app asked for do, a page's own redraws
+    // (an animation) don't, or a page that never stops would never let a test idle.
+    bool frameCounted = false;
+    bool wantedCounted = false;
+    // The page's own redraws are taken at most this often, from the window's damage.
+    static constexpr gint64 redrawInterval = 33'000; // microseconds
+    gint64 lastFrameStart = 0;
+    guint redrawSource = 0;
     bool committed = false;
     int crashesThisLoad = 0;
     double scale = 1;
@@ -240,8 +255,10 @@ struct WebView::Page {
         while (loadsInFlight > 0)
             endLoad();
         requestHandled();
-        if (frameInFlight)
+        if (frameInFlight && frameCounted)
             workEnded();
+        if (redrawSource)
+            g_source_remove(redrawSource);
         if (window)
             gtk_widget_destroy(window);
         if (content)
@@ -319,6 +336,7 @@ WebView::WebView(gfx::Rect frame, WebViewConfiguration configuration)
     auto* settings = webkit_web_view_get_settings(page->view);
     webkit_settings_set_media_playback_requires_user_gesture(settings, m_configuration.mediaPlaybackRequiresUserAction);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     // The page lays out in points; the window has the screen's pixels.
     webkit_web_view_set_zoom_level(page->view, page->scale);
@@ -474,6 +492,13 @@ WebView::WebView(gfx::Rect frame, WebViewConfiguration configuration)
                     delegate->didFailNavigation(*owner, failure);
             }
         }),
+        page);
+
+    g_signal_connect(page->window, "damage-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, Page* page) -> gboolean {
+        if (page->owner)
+            page->owner->pageDamaged();
+        return FALSE;
+    }),
         page);
 
     g_signal_connect(page->view, "notify::title", G_CALLBACK(+[](WebKitWebView*, GParamSpec*, Page* page) {
@@ -744,18 +769,25 @@ void WebView::terminateWebProcessForTesting()
         webkit_web_view_terminate_web_process(m_page->view);
 }
 
-void WebView::setNeedsFrame()
+void WebView::setNeedsFrame() { requestFrame(true); }
+
+void WebView::requestFrame(bool counted)
 {
     auto* page = m_page.get();
     if (!page->view)
         return;
     if (page->frameInFlight) {
         page->frameWanted = true;
+        page->wantedCounted = page->wantedCounted || counted;
         return;
     }
     page->frameInFlight = true;
+    page->frameCounted = counted;
     page->frameWanted = false;
-    workBegan();
+    page->wantedCounted = false;
+    page->lastFrameStart = g_get_monotonic_time();
+    if (counted)
+        workBegan();
     webkit_web_view_get_snapshot(
         page->view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, page->cancellable,
         +[](GObject* object, GAsyncResult* result, gpointer data) {
@@ -772,7 +804,8 @@ void WebView::setNeedsFrame()
             }
             auto* page = static_cast<Page*>(data);
             page->frameInFlight = false;
-            workEnded();
+            if (page->frameCounted)
+                workEnded();
             std::shared_ptr<gfx::Image const> image;
             if (surface) {
                 image = gfx::Image::fromSurface(surface, page->scale, gfx::AlphaInfo::PremultipliedFirst);
@@ -781,7 +814,33 @@ void WebView::setNeedsFrame()
             if (page->owner && image)
                 page->owner->frameArrived(std::move(image), {});
             if (page->owner && page->frameWanted)
-                page->owner->setNeedsFrame();
+                page->owner->requestFrame(page->wantedCounted);
+        },
+        page);
+}
+
+// The page drew something by itself (an animation, a caret, a timer's
+// change): a new frame while the view is on screen, no more often than the
+// interval, never while nobody sees it.
+void WebView::pageDamaged()
+{
+    auto* page = m_page.get();
+    if (page->redrawSource || !window() || isHidden())
+        return;
+    lastPageRedraw = g_get_monotonic_time();
+    gint64 wait = page->lastFrameStart + Page::redrawInterval - g_get_monotonic_time();
+    if (wait <= 0) {
+        requestFrame(false);
+        return;
+    }
+    page->redrawSource = g_timeout_add(
+        static_cast<guint>(wait / 1000 + 1),
+        +[](gpointer data) -> gboolean {
+            auto* page = static_cast<Page*>(data);
+            page->redrawSource = 0;
+            if (page->owner && page->owner->window() && !page->owner->isHidden())
+                page->owner->requestFrame(false);
+            return G_SOURCE_REMOVE;
         },
         page);
 }

@@ -169,7 +169,8 @@ public:
 
     // Frames taken from the engine so far; a test waits on this.
     std::uint64_t framesReceived() const { return m_framesReceived; }
-    // Asks for a new frame now (the view asks by itself after loads, input and scripts).
+    // Asks for a new frame now (the view asks by itself after loads, input and
+    // scripts, and while it is on screen whenever the page redraws by itself).
     void setNeedsFrame();
 
     void setFrame(gfx::Rect frame) override;
@@ -205,6 +206,8 @@ private:
     void pointer(int type, gfx::Point location);
     void sendKeyval(unsigned keyval);
     void editingFocusChanged(bool editing);
+    void requestFrame(bool counted);
+    void pageDamaged();
 
     WebViewConfiguration m_configuration;
     std::weak_ptr<NavigationDelegate> m_navigationDelegate;

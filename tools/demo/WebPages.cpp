@@ -84,6 +84,18 @@ backend's other pages, to an app of the desktop and to the mail program.</p>
                 script),
             "text/html; charset=utf-8", {} };
     }
+    if (path == "/web/animated.html") {
+        // A page that keeps changing by itself: a bar sweeping across, as a
+        // live graphic or a loading indicator would.
+        return WebPage { 200, page("Animated page", R"(<h1>A page that moves</h1>
+<p>The bar below sweeps across by itself, with no touch or script of the app.</p>
+<style>
+@keyframes sweep { from { transform: translateX(0); } to { transform: translateX(600px); } }
+#bar { width: 120px; height: 60px; background: #c8102e; border-radius: 6px; animation: sweep 1.2s linear infinite alternate; }
+</style>
+<div id="bar"></div>)"),
+            "text/html; charset=utf-8", {} };
+    }
     if (path == "/web/interactive.html") {
         // A front interactive: reads the app's "HVQAppData", and its buttons
         // call the app through the bridge. ?section=<feed> names the section

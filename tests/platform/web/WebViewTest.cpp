@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -409,4 +411,35 @@ TEST_F(WebViewTest, TheKeyboardTypesIntoTheFieldAReaderTapped)
     harness->runUntilIdle();
     EXPECT_FALSE(keyboard.isVisible());
     EXPECT_FALSE(keyboard.type("y"));
+}
+
+TEST_F(WebViewTest, APageThatAnimatesKeepsBeingDrawnWhileItIsOnScreen)
+{
+    makeView();
+    ASSERT_TRUE(loadAndWait(backend->baseURL() + "/web/animated.html"));
+    // Where the bar is in a frame: the first red column of its row, in points.
+    auto barLeft = [&] {
+        auto frame = view->layer().contents();
+        if (!frame)
+            return -1.0;
+        auto bar = evaluate("document.getElementById('bar').getBoundingClientRect().top + 30");
+        double y = bar.asDouble().value_or(0);
+        double scale = frame->scale();
+        for (int x = 0; x < frame->pixelSize().width; x += 4) {
+            auto p = frame->pixel(x, static_cast<int>(y * scale));
+            if (p.red > 180 && p.green < 50)
+                return x / scale;
+        }
+        return -1.0;
+    };
+    ASSERT_TRUE(waitFor([&] { return view->framesReceived() > 1; }));
+    auto frames = view->framesReceived();
+    std::set<int> places;
+    // No touch, no load: the frames come from the page redrawing itself.
+    ASSERT_TRUE(waitFor([&] {
+        places.insert(static_cast<int>(barLeft() / 40));
+        return view->framesReceived() > frames + 10 && places.size() >= 4;
+    })) << "frames "
+        << view->framesReceived() - frames << ", places " << places.size();
+    ASSERT_TRUE(harness->writePNG("animated-page"));
 }
