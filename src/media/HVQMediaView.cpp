@@ -216,9 +216,9 @@ gfx::Color HVQMediaView::creditTextColorForContext(int context)
 
 gfx::Rect HVQMediaView::imageContainerViewFrameByWidth(bool byWidth, double value, HVQMultimedia const& multimedia, int)
 {
-    // An item without a size of its own (an interactive) takes its picture's.
+    // An interactive has no size of its own: its promotional picture's stands in.
     auto layout = multimedia.layoutSize();
-    if (!(layout.width > 0 && layout.height > 0))
+    if (!(layout.width > 0 && layout.height > 0) && dynamic_cast<HVQInteractive const*>(&multimedia))
         if (auto picture = multimedia.multimediaImage())
             layout = picture->layoutSize();
     double ratio = layout.height > 0 ? layout.width / layout.height : 0;
