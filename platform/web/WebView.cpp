@@ -55,6 +55,7 @@ namespace {
     // them nor their message handler.
     constexpr char const* internalWorld = "hvq-internal";
     constexpr char const* editingFocusHandler = "hvqEditingFocus";
+    constexpr char const* scrollHandler = "hvqScroll";
     // Tells whether the focused element takes typed text, as the focus moves.
     constexpr char const* editingFocusScript = R"((function() {
   function editable(e) {
@@ -67,6 +68,16 @@ namespace {
   }
   function tell() { window.webkit.messageHandlers.hvqEditingFocus.postMessage(editable(document.activeElement)); }
   document.addEventListener('focusin', tell, true);
+  var scrollPending = false;
+  window.addEventListener('scroll', function() {
+    if (scrollPending) return;
+    scrollPending = true;
+    setTimeout(function() {
+      scrollPending = false;
+      var d = document.documentElement;
+      window.webkit.messageHandlers.hvqScroll.postMessage([window.scrollX, window.scrollY, d ? d.scrollHeight : 0]);
+    }, 16);
+  }, true);
   document.addEventListener('focusout', function() { setTimeout(tell, 0); }, true);
 })();)";
 
@@ -519,7 +530,29 @@ WebView::WebView(gfx::Rect frame, WebViewConfiguration configuration)
         }),
         page);
 
+    webkit_user_content_manager_register_script_message_handler_in_world(page->content, scrollHandler, internalWorld);
+    g_signal_connect(page->content, "script-message-received::hvqScroll",
+        G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, Page* page) {
+            if (!page->owner)
+                return;
+            auto keep = keepAlive(page->owner);
+            auto values = valueOf(webkit_javascript_result_get_js_value(result));
+            if (!values.isArray())
+                return;
+            page->owner->scrolled({ values[0].asDouble().value_or(0), values[1].asDouble().value_or(0) },
+                values[2].asDouble().value_or(0));
+        }),
+        page);
+
     installUserContent();
+}
+
+void WebView::scrolled(gfx::Point position, double contentHeight)
+{
+    m_scrollPosition = position;
+    m_contentHeight = contentHeight;
+    if (auto delegate = m_scrollDelegate.lock())
+        delegate->webViewDidScroll(*this);
 }
 
 WebView::~WebView()

@@ -127,6 +127,13 @@ struct WebViewConfiguration {
     bool mediaPlaybackRequiresUserAction = true;
 };
 
+// Told when the reader or the page scrolls the page.
+class WebViewScrollDelegate {
+public:
+    virtual ~WebViewScrollDelegate() = default;
+    virtual void webViewDidScroll(WebView&) { }
+};
+
 // A web page on the engine, drawn into the view tree: the page lives in an
 // offscreen window of the engine's toolkit whose frames become this view's
 // layer contents, and our touches reach it as the toolkit's pointer events.
@@ -163,8 +170,11 @@ public:
     // The script's value as JSON reads it, or its exception as an error.
     void evaluateJavaScript(std::string const& source, std::function<void(core::Result<core::Value>)> completion);
 
-    // The page's scroll position in points, as of the last frame.
+    // The page's scroll position and its height in points, as the page last
+    // told after a scroll.
     gfx::Point scrollPosition() const { return m_scrollPosition; }
+    double contentHeight() const { return m_contentHeight; }
+    void setScrollDelegate(std::weak_ptr<WebViewScrollDelegate> delegate) { m_scrollDelegate = std::move(delegate); }
     void scrollTo(gfx::Point position);
 
     // Frames taken from the engine so far; a test waits on this.
@@ -207,12 +217,15 @@ private:
     void sendKeyval(unsigned keyval);
     void editingFocusChanged(bool editing);
     void requestFrame(bool counted);
+    void scrolled(gfx::Point position, double contentHeight);
     void pageDamaged();
 
     WebViewConfiguration m_configuration;
     std::weak_ptr<NavigationDelegate> m_navigationDelegate;
     std::unique_ptr<Page> m_page;
     gfx::Point m_scrollPosition;
+    double m_contentHeight = 0;
+    std::weak_ptr<WebViewScrollDelegate> m_scrollDelegate;
     gfx::Point m_touchStart;
     gfx::Point m_lastTouch;
     bool m_dragging = false;

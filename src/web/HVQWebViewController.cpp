@@ -158,6 +158,7 @@ void HVQWebViewController::viewDidLoad()
     m_webView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     m_webView->setBackgroundColor(hvqcolor::webViewBackgroundColor());
     m_webView->setNavigationDelegate(selfBrowser());
+    m_webView->setScrollDelegate(selfBrowser());
     view()->addSubview(m_webView);
     // The sheet hangs from the share item, which the bar gets on appearing.
     if (m_shouldShowShareViewController) {
@@ -274,6 +275,21 @@ bool HVQWebViewController::shouldUpdateToolbarHidden() const
 {
     return isiPhoneUserInterface() && m_webView && (m_webView->canGoBack() || m_webView->canGoForward())
         && !m_webView->isLoading();
+}
+
+void HVQWebViewController::webViewDidScroll(web::WebView& webView)
+{
+    double offset = webView.scrollPosition().y;
+    auto* navigation = navigationController();
+    if (navigation && shouldUpdateToolbarHidden()) {
+        // The page starts below the bars: its top is offset 0.
+        if (navigation->isToolbarHidden() && offset <= 0)
+            navigation->setToolbarHidden(false, true);
+        else if (!navigation->isToolbarHidden() && offset > m_previousContentOffsetY
+            && webView.contentHeight() > webView.bounds().height())
+            navigation->setToolbarHidden(true, true);
+    }
+    m_previousContentOffsetY = offset;
 }
 
 // --- Share and save

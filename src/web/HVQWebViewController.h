@@ -21,7 +21,10 @@ class PopoverController;
 // navigation (load in place, mail, another app after the reader confirms,
 // the system browser for a new window), with back, forward, refresh and
 // close controls, and share and (behind a feature flag) save.
-class HVQWebViewController : public ui::ViewController, public web::NavigationDelegate, public ui::AlertViewDelegate {
+class HVQWebViewController : public ui::ViewController,
+                             public web::NavigationDelegate,
+                             public web::WebViewScrollDelegate,
+                             public ui::AlertViewDelegate {
 public:
     // Null for an empty URL or one the browser cannot open.
     static std::shared_ptr<ui::NavigationController> modalWebViewNavigationControllerWithURL(std::string const& url);
@@ -95,6 +98,10 @@ public:
     void didFailNavigation(web::WebView&, core::Error const&) override;
     void didFailProvisionalNavigation(web::WebView&, core::Error const&) override;
 
+    // web::WebViewScrollDelegate: on a phone the toolbar comes back at the
+    // top of the page and goes when the reader scrolls down a long page.
+    void webViewDidScroll(web::WebView&) override;
+
     // ui::AlertViewDelegate: the leave-the-app prompt.
     void clickedButtonAtIndex(ui::AlertView&, long index) override;
 
@@ -123,6 +130,7 @@ private:
     bool m_shareable = true;
     bool m_hasDisplayedInitialToolbar = false;
     bool m_shareOnAppearing = false;
+    double m_previousContentOffsetY = 0;
     std::optional<gfx::Color> m_priorNavBarColor;
     std::shared_ptr<ui::BarButtonItem> m_backButton, m_forwardButton, m_closeButton, m_refreshButton, m_shareButton;
     std::shared_ptr<HVQSavedForLaterBarButtonItem> m_savedForLaterButton;

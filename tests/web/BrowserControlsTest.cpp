@@ -258,3 +258,35 @@ TEST_F(BrowserControlsTest, OnAPhoneTheHistoryControlsLiveInAToolbarShownOnceThe
     browser->updateControls();
     EXPECT_TRUE(navigation->isToolbarHidden());
 }
+
+TEST_F(BrowserControlsTest, OnAPhoneScrollingDownALongPageHidesTheToolbarAndTheTopBringsItBack)
+{
+    host.reset();
+    harness.reset();
+    ui::testing::HarnessOptions phone;
+    phone.idiom = ui::UserInterfaceIdiom::Phone;
+    phone.orientation = ui::InterfaceOrientation::Portrait;
+    phone.screenSize = gfx::Size { 375, 667 };
+    harness = std::make_unique<ui::testing::Harness>(phone);
+    host = core::make<ui::ViewController>();
+    harness->window().setRootViewController(host);
+    harness->runUntilIdle();
+
+    auto browser
+        = show(core::make<HVQWebViewController>(page("/web/page.html?long=1"), "", nullptr, std::nullopt, false));
+    ASSERT_TRUE(loaded(*browser));
+    ASSERT_TRUE(tapElement(*browser->webView(), "next"));
+    ASSERT_TRUE(waitFor([&] { return browser->title() == "Demo page 2" && !browser->isLoadingNewPage(); }));
+    auto* navigation = browser->navigationController();
+    ASSERT_FALSE(navigation->isToolbarHidden()) << "shown once there is history";
+    auto& web = *browser->webView();
+    web.scrollTo({ 0, 600 });
+    ASSERT_TRUE(waitFor([&] { return web.scrollPosition().y == 600; }));
+    harness->runUntilIdle();
+    EXPECT_TRUE(navigation->isToolbarHidden()) << "down a page taller than the screen";
+    EXPECT_GT(web.contentHeight(), web.bounds().height());
+    web.scrollTo({ 0, 0 });
+    ASSERT_TRUE(waitFor([&] { return web.scrollPosition().y == 0; }));
+    harness->runUntilIdle();
+    EXPECT_FALSE(navigation->isToolbarHidden()) << "back at the top";
+}

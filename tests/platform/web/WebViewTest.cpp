@@ -443,3 +443,28 @@ TEST_F(WebViewTest, APageThatAnimatesKeepsBeingDrawnWhileItIsOnScreen)
         << view->framesReceived() - frames << ", places " << places.size();
     ASSERT_TRUE(harness->writePNG("animated-page"));
 }
+
+TEST_F(WebViewTest, ScrollingTellsThePositionAndTheHeightOfThePage)
+{
+    struct Scrolls : WebViewScrollDelegate {
+        int count = 0;
+        void webViewDidScroll(WebView&) override { ++count; }
+    };
+    auto scrolls = std::make_shared<Scrolls>();
+    makeView();
+    view->setScrollDelegate(scrolls);
+    std::string html
+        = "<html><body style='margin:0'><div style='height:3000px;background:#eee'>tall</div></body></html>";
+    int before = delegate->finished;
+    view->loadHTMLString(html, backend->baseURL() + "/");
+    ASSERT_TRUE(waitFor([&] { return delegate->finished > before; }));
+    view->scrollTo({ 0, 500 });
+    ASSERT_TRUE(waitFor([&] { return view->scrollPosition().y == 500; }));
+    EXPECT_GE(scrolls->count, 1);
+    EXPECT_EQ(view->contentHeight(), 3000);
+    // A drag of the reader's scrolls too, and is told the same way.
+    auto seen = scrolls->count;
+    ASSERT_TRUE(harness->touches().drag({ 512, 600 }, { 512, 300 }, 0.3, 10));
+    harness->finishTouches();
+    ASSERT_TRUE(waitFor([&] { return scrolls->count > seen && view->scrollPosition().y > 500; }));
+}
