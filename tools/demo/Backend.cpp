@@ -1,5 +1,6 @@
 #include "demo/Backend.h"
 #include "demo/PushService.h"
+#include "demo/EventCollector.h"
 
 #include "demo/ABService.h"
 #include "demo/CommentsService.h"
@@ -224,6 +225,7 @@ struct Backend::Impl {
     // Made before the server starts and kept until the backend goes.
     std::unique_ptr<CommentsService> comments;
     std::unique_ptr<ReadingListService> readingList;
+    std::unique_ptr<EventCollector> eventCollector; // served on the account server
     std::unique_ptr<PushService> push; // served on the account server
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
@@ -873,6 +875,10 @@ core::Result<int> Backend::start(int port)
             m_impl->push->attach(*m_impl->accounts);
         }
         m_impl->push->resume();
+        if (!m_impl->eventCollector) {
+            m_impl->eventCollector = std::make_unique<EventCollector>(*m_impl->options.accountDataFolder);
+            m_impl->eventCollector->attach(*m_impl->accounts);
+        }
         if (auto accounts = m_impl->accounts->start(); !accounts) {
             stop();
             m_impl->port = 0;
@@ -1004,6 +1010,7 @@ std::vector<RequestRecord> Backend::requests() const
 
 AccountService* Backend::accountService() const { return m_impl->accounts.get(); }
 ReadingListService* Backend::readingListService() const { return m_impl->readingList.get(); }
+EventCollector* Backend::eventCollector() const { return m_impl->eventCollector.get(); }
 
 CommentsService* Backend::commentsService() const { return m_impl->comments.get(); }
 

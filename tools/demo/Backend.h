@@ -19,6 +19,7 @@ namespace demo {
 
 class ABService;
 class CommentsService;
+class EventCollector;
 class PushService;
 
 // Ways an answer can go wrong, for driving the app's failure paths.
@@ -170,6 +171,9 @@ public:
     // The push subscription service and push channel, on the account
     // server; null without a data folder.
     PushService* pushService() const;
+    // The event tracker's collector, on the account server; null without a
+    // data folder.
+    EventCollector* eventCollector() const;
 
     struct Impl;
 

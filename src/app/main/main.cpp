@@ -5,6 +5,7 @@
 // after each step when asked.
 #include "accounts/HVQAccountSettings.h"
 #include "accounts/HVQAuth.h"
+#include "analytics/HVQAnalyticsSettings.h"
 #include "alerts/HVQMessagingEnvironmentProvider.h"
 #include "app/HVQApplicationHooks.h"
 #include "app/HVQLaunchTracker.h"
@@ -17,6 +18,7 @@
 #include "data/HVQDataManager.h"
 #include "data/HVQQueueManager.h"
 #include "demo/Backend.h"
+#include "demo/EventCollector.h"
 #include "foundation/DictionaryAdditions.h"
 #include "model/HVQModelArchive.h"
 #include "model/HVQSection.h"
@@ -682,6 +684,11 @@ int main(int argc, char** argv)
             for (auto& host : messagingHosts.tagBaseURLs)
                 host = accounts->baseURL();
             HVQMessagingEnvironmentProvider::setValues(messagingHosts);
+            // The event tracker's collector, where the posts' cookies may go.
+            HVQAnalyticsSettings::Values analyticsValues = HVQAnalyticsSettings::values();
+            for (auto& host : analyticsValues.eventTrackerBaseURLs)
+                host = accounts->baseURL() + std::string(demo::EventCollector::pathPrefix);
+            HVQAnalyticsSettings::setValues(analyticsValues);
             sys::PushChannel::Options push;
             push.tokenURL = accounts->baseURL() + "/services/pushmobile/v1/token";
             push.streamBaseURL = accounts->baseURL() + "/services/pushmobile/v1/stream/";
