@@ -63,7 +63,8 @@ void AdvertisingIdentifierManager::storeLocked()
     core::Value stored = core::Value::dictionary(
         { { "identifier", core::Value(m_identifier) }, { "trackingEnabled", core::Value(m_trackingEnabled) } });
     if (auto written = core::writeFileAtomically(storePath(), core::Json::write(stored), 0600); !written)
-        core::log::warning("the advertising identifier could not be stored: {}", written.error().localizedDescription());
+        core::log::warning(
+            "the advertising identifier could not be stored: {}", written.error().localizedDescription());
 }
 
 std::string AdvertisingIdentifierManager::advertisingIdentifier()

@@ -36,7 +36,13 @@ private:
 
 // Where the device is, as far as the app may know: on the desktop there is
 // no location service, so the app is never authorised.
-enum class LocationAuthorizationStatus { NotDetermined = 0, Restricted = 1, Denied = 2, AuthorizedAlways = 3, AuthorizedWhenInUse = 4 };
+enum class LocationAuthorizationStatus {
+    NotDetermined = 0,
+    Restricted = 1,
+    Denied = 2,
+    AuthorizedAlways = 3,
+    AuthorizedWhenInUse = 4
+};
 
 class LocationManager {
 public:

@@ -2,12 +2,12 @@
 
 #include "foundation/HVQSharedInstance.h"
 
+#include "analytics/HVQAnalyticsHooks.h"
 #include "analytics/HVQAnalyticsReferringData.h"
 #include "analytics/HVQEventLogger.h"
+#include "analytics/HVQEventTracker.h"
 #include "analytics/HVQKruxEventTracker.h"
 #include "analytics/HVQSession.h"
-#include "analytics/HVQAnalyticsHooks.h"
-#include "analytics/HVQEventTracker.h"
 
 #include "config/HVQDefaults.h"
 #include "foundation/DeviceAdditions.h"
@@ -74,8 +74,9 @@ void HVQAnalytics::setupAnalytics()
                 auto& tracker = HVQEventTracker::sharedTracker();
                 tracker.setSubjectForEventName(1, "Article");
                 tracker.setSubjectForEventName(1, "Section");
-                tracker.setAuthenticator(
-                    [](net::URLRequest const& request) { return HVQAnalyticsHooks::current().authenticatedRequest(request); });
+                tracker.setAuthenticator([](net::URLRequest const& request) {
+                    return HVQAnalyticsHooks::current().authenticatedRequest(request);
+                });
                 analytics.m_eventTracker = std::make_shared<HVQAnalyticsEventTrackerProvider>(eventTrackerIdentifier());
                 analytics.m_providers.push_back(analytics.m_eventTracker);
             }
@@ -84,12 +85,12 @@ void HVQAnalytics::setupAnalytics()
     }
     if (firstSetUp) {
         auto& center = core::NotificationCenter::defaultCenter();
-        analytics.m_observers.push_back(center.addObserver(ui::ApplicationDidBecomeActiveNotification, nullptr,
-            [&analytics](core::Notification const&) {
+        analytics.m_observers.push_back(center.addObserver(
+            ui::ApplicationDidBecomeActiveNotification, nullptr, [&analytics](core::Notification const&) {
                 analytics.dispatch([](HVQAnalyticsProvider& p) { p.didBecomeActive(); });
             }));
-        analytics.m_observers.push_back(center.addObserver(ui::ApplicationDidEnterBackgroundNotification, nullptr,
-            [&analytics](core::Notification const&) {
+        analytics.m_observers.push_back(center.addObserver(
+            ui::ApplicationDidEnterBackgroundNotification, nullptr, [&analytics](core::Notification const&) {
                 analytics.dispatch([](HVQAnalyticsProvider& p) { p.didEnterBackground(); });
             }));
     }
@@ -134,7 +135,7 @@ core::Value HVQAnalytics::baseEventParameters()
     core::Dictionary parameters;
     parameters.set("Edition", core::Value(HVQDefaults::currentEditionIsInternational() ? "International" : "US"));
     parameters.set("Network Status",
-        core::Value(HVQNetworkReachability::isWifi()           ? "Wi-Fi"
+        core::Value(HVQNetworkReachability::isWifi()   ? "Wi-Fi"
                 : HVQNetworkReachability::isCellular() ? "Carrier"
                                                        : "No Network"));
     parameters.set("Voiceover Running", core::Value("NO"));
@@ -147,7 +148,9 @@ core::Value HVQAnalytics::baseEventParameters()
     auto const* location = core::UserDefaults::standard().objectForKey("Location Enabled").asString();
     std::string_view status = location ? std::string_view(*location) : std::string_view();
     parameters.set("Location Enabled",
-        core::Value(status == "Location Consented" ? "TRUE" : status == "Location Refused" ? "FALSE" : "UNKNOWN"));
+        core::Value(status == "Location Consented" ? "TRUE"
+                : status == "Location Refused"     ? "FALSE"
+                                                   : "UNKNOWN"));
     return core::Value(std::move(parameters));
 }
 

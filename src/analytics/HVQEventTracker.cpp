@@ -39,7 +39,10 @@ constexpr std::string_view subjectStrings[] = {
     "video-hvqv",
 };
 
-std::int64_t secondsSince1970() { return static_cast<std::int64_t>(std::floor(core::Date::now().timeIntervalSince1970())); }
+std::int64_t secondsSince1970()
+{
+    return static_cast<std::int64_t>(std::floor(core::Date::now().timeIntervalSince1970()));
+}
 
 std::string keyWithoutSpaces(std::string_view key)
 {
@@ -258,8 +261,9 @@ void ETSessionCounter::encodeWithCoder(core::KeyedArchiver& coder) const
 std::shared_ptr<ETSessionCounter> ETSessionCounter::loadSession()
 {
     static std::once_flag once;
-    std::call_once(once,
-        [] { core::ArchiveClassRegistry::registerClass<ETSessionCounter>(std::string(ETSessionCounter::archiveName)); });
+    std::call_once(once, [] {
+        core::ArchiveClassRegistry::registerClass<ETSessionCounter>(std::string(ETSessionCounter::archiveName));
+    });
     if (auto data = core::UserDefaults::standard().dataForKey(defaultsKey)) {
         std::string bytes(data->begin(), data->end());
         if (auto counter = core::KeyedUnarchiver::unarchiveObject<ETSessionCounter>(bytes); counter && *counter)

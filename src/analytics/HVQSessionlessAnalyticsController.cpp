@@ -48,7 +48,8 @@ std::string HVQSessionlessAnalyticsController::sessionlessAnalyticsArchiveURL()
     return core::Container::documentsPath() + "/" + std::string(archiveFileName);
 }
 
-std::vector<HVQSessionlessAnalyticsController::Event> HVQSessionlessAnalyticsController::sessionlessAnalyticsReadFromArchive()
+std::vector<HVQSessionlessAnalyticsController::Event>
+HVQSessionlessAnalyticsController::sessionlessAnalyticsReadFromArchive()
 {
     registerArchiveClass();
     std::ifstream in(sessionlessAnalyticsArchiveURL(), std::ios::binary);
@@ -57,8 +58,8 @@ std::vector<HVQSessionlessAnalyticsController::Event> HVQSessionlessAnalyticsCon
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto stored = core::KeyedUnarchiver::unarchiveObjects<HVQSessionlessAnalytic>(bytes);
     if (!stored) {
-        core::log::warning("the sessionless analytics archive could not be read: {}",
-            stored.error().localizedDescription());
+        core::log::warning(
+            "the sessionless analytics archive could not be read: {}", stored.error().localizedDescription());
         return {};
     }
     std::vector<Event> events;
@@ -111,8 +112,8 @@ void HVQSessionlessAnalyticsController::storeEvent(std::string name, core::Value
     }
     // The event stays in memory when the write fails, until it is logged.
     if (auto written = core::writeFileAtomically(sessionlessAnalyticsArchiveURL(), *data); !written)
-        core::log::warning("the sessionless analytics archive could not be written: {}",
-            written.error().localizedDescription());
+        core::log::warning(
+            "the sessionless analytics archive could not be written: {}", written.error().localizedDescription());
 }
 
 std::vector<HVQSessionlessAnalyticsController::Event> HVQSessionlessAnalyticsController::takeEvents()

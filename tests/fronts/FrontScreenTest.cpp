@@ -21,10 +21,12 @@
 #include "ads/HVQReusableAdView.h"
 #include "data/HVQImageCache.h"
 #include "data/HVQMediaLoader.h"
+#include "demo/Backend.h"
 #include "media/HVQMediaView.h"
 #include "model/HVQImage.h"
 
 #include "platform/net/Reachability.h"
+#include "platform/sdk/AdServer.h"
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/MenuController.h"
@@ -47,10 +49,14 @@ protected:
         UpdateTestBase::SetUp();
         net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
         HVQiPadSectionFrontViewController::resetInitializationForTesting();
+        ASSERT_TRUE(adServer.start(0).ok());
+        sdk::AdServer::setBaseURL(adServer.baseURL());
     }
     void TearDown() override
     {
         hide();
+        adServer.stop();
+        sdk::AdServer::resetForTesting();
         net::Reachability::resetForTesting();
         HVQMediaLoader::resetForTesting();
         HVQAdFetcher::resetForTesting();
@@ -90,6 +96,7 @@ protected:
         return harness->runUntil([&] { return !front->sections().empty() && front->layout()->numberOfSections() > 0; });
     }
 
+    demo::Backend adServer { demo::Backend::Options { .seed = 1 } };
     std::unique_ptr<ui::testing::Harness> harness;
     std::shared_ptr<HVQiPadSectionFrontViewController> front;
     std::shared_ptr<ui::NavigationController> navigation;

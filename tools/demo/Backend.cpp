@@ -1,6 +1,7 @@
 #include "demo/Backend.h"
-#include "demo/PushService.h"
+#include "demo/AdServer.h"
 #include "demo/EventCollector.h"
+#include "demo/PushService.h"
 
 #include "demo/ABService.h"
 #include "demo/CommentsService.h"
@@ -742,6 +743,10 @@ struct Backend::Impl {
             // The server cuts a "Range" from the whole body itself.
             int status = video->status == 200 && !req.ranges.empty() ? 206 : video->status;
             answer = Answer { status, std::move(video->body), video->contentType, std::move(video->headers), false };
+        } else if (auto ad = startsWith(p, std::string(AdServer::pathPrefix)) ? AdServer(baseURL()).answer(
+                                 p, std::multimap<std::string, std::string>(req.params.begin(), req.params.end()))
+                                                                              : std::nullopt) {
+            answer = Answer { ad->status, std::move(ad->body), ad->contentType, {}, false };
         } else if (startsWith(p, "/images/")) {
             answer = imageAnswer(req);
         } else if (p == CommentsService::metadataPath && comments) {

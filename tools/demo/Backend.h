@@ -89,7 +89,8 @@ struct RequestRecord {
 //       then split at the commas), and for the rest "next_batch":
 //       "/services/asset/v1/" + the remaining items, each escaped and followed by ","
 //   /images/<asset id>/<crop>.{jpg|png}                     a rendition, drawn on first request
-//   /services/add/v1/sitesearch.json, /services/cse/v2/sitesearch.json
+//   /ads/v1/...                                              the ad server: creatives, their pictures and pages
+//   (AdServer.h) /services/add/v1/sitesearch.json, /services/cse/v2/sitesearch.json
 //                                                           the two site-search services (SiteSearch.h)
 //   /services/video/api/video/<id>, /video-files/<id>/...    the video service and its clips (VideoService.h)
 //   story, slideshow, video and interactive pages, /s/<id> short links (301),

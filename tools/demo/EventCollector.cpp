@@ -104,8 +104,9 @@ struct EventCollector::Impl {
     explicit Impl(std::string const& path)
         : db(path)
     {
-        db.execute("CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY, received REAL NOT NULL, account INTEGER, "
-                   "subject TEXT NOT NULL, name TEXT NOT NULL, fields TEXT NOT NULL)");
+        db.execute(
+            "CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY, received REAL NOT NULL, account INTEGER, "
+            "subject TEXT NOT NULL, name TEXT NOT NULL, fields TEXT NOT NULL)");
     }
 
     void serve(httplib::Request const& req, httplib::Response& res, std::optional<std::int64_t> account)
@@ -148,8 +149,9 @@ struct EventCollector::Impl {
     std::vector<Event> load(std::optional<std::string_view> name) const
     {
         std::vector<Event> events;
-        Statement query(db, name ? "SELECT id, received, account, subject, name, fields FROM events WHERE name = ? ORDER BY id"
-                                 : "SELECT id, received, account, subject, name, fields FROM events ORDER BY id");
+        Statement query(db,
+            name ? "SELECT id, received, account, subject, name, fields FROM events WHERE name = ? ORDER BY id"
+                 : "SELECT id, received, account, subject, name, fields FROM events ORDER BY id");
         if (name)
             query.bind(1, *name);
         while (query.step()) {

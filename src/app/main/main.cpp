@@ -5,8 +5,8 @@
 // after each step when asked.
 #include "accounts/HVQAccountSettings.h"
 #include "accounts/HVQAuth.h"
-#include "analytics/HVQAnalyticsSettings.h"
 #include "alerts/HVQMessagingEnvironmentProvider.h"
+#include "analytics/HVQAnalyticsSettings.h"
 #include "app/HVQApplicationHooks.h"
 #include "app/HVQLaunchTracker.h"
 #include "app/HVQPushServices.h"
@@ -32,6 +32,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/media/SdlAudioOutput.h"
+#include "platform/sdk/AdServer.h"
 #include "platform/security/Digest.h"
 #include "platform/security/SecureRandom.h"
 #include "platform/system/PushChannel.h"
@@ -657,6 +658,8 @@ int main(int argc, char** argv)
             return 1;
         }
         base = backend->baseURL();
+        // The ad server is the demo's too, on the content server.
+        sdk::AdServer::setBaseURL(base);
         std::printf("demo content service (seed %llu, edition %d) on %s\n",
             static_cast<unsigned long long>(options->seed), options->edition, base.c_str());
         // Every account environment, the web site's log-in refresh and the

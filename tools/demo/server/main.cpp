@@ -93,8 +93,8 @@ static int printEvents(int argc, char** argv)
         return usage(argv[0]);
     try {
         demo::EventCollector collector(*folder);
-        std::fputs(demo::EventCollector::describe(name ? collector.eventsNamed(*name) : collector.events()).c_str(),
-            stdout);
+        std::fputs(
+            demo::EventCollector::describe(name ? collector.eventsNamed(*name) : collector.events()).c_str(), stdout);
     } catch (std::exception const& e) {
         std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
         return 1;

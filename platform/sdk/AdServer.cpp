@@ -1,0 +1,296 @@
+#include "platform/sdk/AdServer.h"
+
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "platform/core/URL.h"
+#include "platform/core/WorkTracker.h"
+#include "platform/gfx/Image.h"
+#include "platform/net/URLResponse.h"
+#include "platform/net/URLSession.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImageView.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <mutex>
+
+namespace sdk {
+
+namespace {
+
+    std::mutex baseMutex;
+    std::string serverBase; // guarded by baseMutex
+
+    std::string escape(std::string_view text)
+    {
+        static constexpr char hex[] = "0123456789ABCDEF";
+        std::string out;
+        for (unsigned char c : text) {
+            if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+                out += static_cast<char>(c);
+            } else {
+                out += '%';
+                out += hex[c >> 4];
+                out += hex[c & 15];
+            }
+        }
+        return out;
+    }
+
+    std::string sizeText(gfx::Size size)
+    {
+        return fmt::format(
+            "{}x{}", static_cast<long>(std::lround(size.width)), static_cast<long>(std::lround(size.height)));
+    }
+
+    bool isWebURL(std::string_view text)
+    {
+        auto url = core::URL::parse(text);
+        return url && (url->scheme() == "http" || url->scheme() == "https") && !url->host().empty();
+    }
+
+    core::Error adError(AdErrorCode code, std::string message)
+    {
+        return core::Error(std::string(AdErrorDomain), code, std::move(message));
+    }
+
+    struct Creative {
+        std::string id;
+        gfx::Size size;
+        std::string image;
+        std::optional<std::string> click;
+        std::vector<std::pair<std::string, std::string>> events;
+    };
+
+    // The creative of an answer; nullopt for no fill, an error for anything
+    // that is not a usable creative for these sizes.
+    core::Result<std::optional<Creative>> readAnswer(std::string const& body, std::vector<gfx::Size> const& sizes)
+    {
+        auto parsed = core::Json::parse(body);
+        if (!parsed || !parsed.value().isDictionary())
+            return adError(AdErrorInvalidResponse, "The ad server's answer is not a creative.");
+        auto const& creative = parsed.value()["creative"];
+        if (creative.isNull())
+            return std::optional<Creative>();
+        auto const* id = creative["id"].asString();
+        auto const* image = creative["image"].asString();
+        if (!creative.isDictionary() || !id || !image || !creative["width"].isNumber()
+            || !creative["height"].isNumber())
+            return adError(AdErrorInvalidResponse, "The ad server's answer is not a creative.");
+        Creative result;
+        result.id = std::string(*id);
+        result.size = { creative["width"].doubleValue(), creative["height"].doubleValue() };
+        bool known = false;
+        for (auto const& size : sizes)
+            known = known || (size.width == result.size.width && size.height == result.size.height);
+        if (!known)
+            return adError(AdErrorInvalidResponse,
+                fmt::format("The creative's size {} is not one the slot takes.", sizeText(result.size)));
+        if (!isWebURL(*image))
+            return adError(AdErrorInvalidResponse, "The creative's image is not on the web.");
+        result.image = std::string(*image);
+        if (auto const* click = creative["click"].asString()) {
+            // A creative may only send the reader to a web page.
+            if (isWebURL(*click))
+                result.click = std::string(*click);
+            else
+                core::log::warning("ad creative {}: click URL refused, it is not http or https", result.id);
+        }
+        if (auto const* events = creative["events"].asArray()) {
+            for (auto const& event : *events) {
+                auto const* name = event["name"].asString();
+                auto const* info = event["info"].asString();
+                if (name && !name->empty())
+                    result.events.emplace_back(std::string(*name), info ? std::string(*info) : std::string());
+            }
+        }
+        return std::optional<Creative>(std::move(result));
+    }
+
+}
+
+void AdServer::setBaseURL(std::string base)
+{
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
+    std::lock_guard lock(baseMutex);
+    serverBase = std::move(base);
+}
+
+std::string AdServer::baseURL()
+{
+    std::lock_guard lock(baseMutex);
+    return serverBase;
+}
+
+void AdServer::resetForTesting() { setBaseURL({}); }
+
+BannerView::BannerView(gfx::Size adSize)
+    : ui::View(gfx::Rect { 0, 0, adSize.width, adSize.height })
+    , m_adSize(adSize)
+    , m_validAdSizes { adSize }
+{
+}
+
+void BannerView::didInit()
+{
+    m_imageView = std::make_shared<ui::ImageView>(bounds());
+    addSubview(m_imageView);
+    std::weak_ptr<BannerView> weak = std::static_pointer_cast<BannerView>(shared_from_this());
+    addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer& tap) {
+        if (tap.state() != ui::GestureRecognizerState::Ended)
+            return;
+        if (auto banner = weak.lock())
+            banner->performClick();
+    }));
+}
+
+void BannerView::setAdSize(gfx::Size size, bool reload)
+{
+    m_adSize = size;
+    if (reload && m_lastRequest)
+        loadRequest(*m_lastRequest);
+}
+
+void BannerView::layoutSubviews()
+{
+    ui::View::layoutSubviews();
+    if (m_imageView)
+        m_imageView->setFrame(bounds());
+}
+
+void BannerView::loadRequest(AdRequest request)
+{
+    m_lastRequest = request;
+    std::uint64_t generation = ++m_generation;
+    m_loading = true;
+    auto base = AdServer::baseURL();
+    if (base.empty() || m_adUnitID.empty() || m_validAdSizes.empty()) {
+        core::DispatchQueue::main().async(
+            [weak = std::weak_ptr<BannerView>(std::static_pointer_cast<BannerView>(shared_from_this())), generation] {
+                if (auto banner = weak.lock())
+                    banner->finishLoad(generation, adError(AdErrorInvalidRequest, "The ad request is incomplete."));
+            });
+        return;
+    }
+    std::string sizes;
+    for (auto const& size : m_validAdSizes)
+        sizes += (sizes.empty() ? "" : ",") + sizeText(size);
+    std::string targeting;
+    for (auto const& [key, value] : request.customTargeting)
+        targeting += (targeting.empty() ? "" : "&") + escape(key) + "=" + escape(value);
+    std::string query = fmt::format("iu={}&sz={}&t={}", escape(m_adUnitID), escape(sizes), escape(targeting));
+    if (!request.contentURL.empty())
+        query += "&url=" + escape(request.contentURL);
+    if (request.location)
+        query += fmt::format("&lat={}&lon={}&acc={}", request.location->latitude, request.location->longitude,
+            request.location->horizontalAccuracy);
+    auto url = core::URL::parse(base + "/ads/v1/ad?" + query);
+    if (!url) {
+        finishLoad(generation, adError(AdErrorInvalidRequest, "The ad server's address does not read."));
+        return;
+    }
+    std::weak_ptr<BannerView> weak = std::static_pointer_cast<BannerView>(shared_from_this());
+    auto validSizes = m_validAdSizes;
+    // The load counts as work in flight until its result is posted to the
+    // main queue, across the hand-over between its two transfers.
+    auto work = std::make_shared<std::optional<core::WorkTracker::Scope>>(std::in_place);
+    net::URLRequest adRequest(*url, net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData, 15);
+    auto task = net::URLSession::shared()->dataTaskWithRequest(adRequest,
+        [weak, generation, validSizes, work](std::optional<std::string> data,
+            std::shared_ptr<net::HTTPURLResponse const> response, std::optional<core::Error> error) {
+            auto fail = [weak, generation, work](core::Error failure) {
+                core::DispatchQueue::main().async([weak, generation, failure] {
+                    if (auto banner = weak.lock())
+                        banner->finishLoad(generation, failure);
+                });
+                work->reset();
+            };
+            if (error || !response || response->statusCode() != 200 || !data)
+                return fail(error
+                        ? adError(AdErrorNetwork, error->localizedDescription())
+                        : adError(AdErrorNetwork,
+                            fmt::format("The ad server answered {}.", response ? response->statusCode() : 0)));
+            auto answer = readAnswer(*data, validSizes);
+            if (!answer)
+                return fail(answer.error());
+            if (!answer.value())
+                return fail(adError(AdErrorNoFill, "No ad to show."));
+            auto creative = std::move(*answer.value());
+            auto imageURL = core::URL::parse(creative.image);
+            net::URLRequest imageRequest(*imageURL, net::URLRequestCachePolicy::UseProtocolCachePolicy, 15);
+            auto imageTask = net::URLSession::shared()->dataTaskWithRequest(imageRequest,
+                [weak, generation, creative, fail, work](std::optional<std::string> bytes,
+                    std::shared_ptr<net::HTTPURLResponse const> imageResponse, std::optional<core::Error> imageError) {
+                    if (imageError || !imageResponse || imageResponse->statusCode() != 200 || !bytes)
+                        return fail(adError(AdErrorNetwork, "The creative's image did not load."));
+                    auto decoded = gfx::Image::decode(*bytes);
+                    if (!decoded || !decoded.value() || decoded.value()->size().width <= 0)
+                        return fail(adError(AdErrorInvalidResponse, "The creative's image does not read."));
+                    // Drawn at whatever scale fits the creative's size in points.
+                    auto image = decoded.value();
+                    double scale = image->size().width / creative.size.width;
+                    if (auto scaled = gfx::Image::decode(*bytes, scale > 0 ? scale : 1))
+                        image = scaled.value();
+                    core::DispatchQueue::main().async([weak, generation, creative, image] {
+                        auto banner = weak.lock();
+                        if (!banner || generation != banner->m_generation)
+                            return;
+                        if (creative.size.width != banner->m_adSize.width
+                            || creative.size.height != banner->m_adSize.height) {
+                            if (auto delegate = banner->m_delegate.lock())
+                                delegate->bannerViewWillChangeAdSizeTo(*banner, creative.size);
+                            banner->m_adSize = creative.size;
+                        }
+                        banner->m_creativeID = creative.id;
+                        banner->m_clickURL = creative.click;
+                        banner->m_appEvents = creative.events;
+                        banner->m_loadedPageURL.reset();
+                        banner->m_imageView->setImage(image);
+                        banner->finishLoad(generation, std::nullopt);
+                    });
+                    work->reset();
+                });
+            imageTask->resume();
+        });
+    task->resume();
+}
+
+void BannerView::finishLoad(std::uint64_t generation, std::optional<core::Error> error)
+{
+    if (generation != m_generation)
+        return;
+    m_loading = false;
+    auto delegate = m_delegate.lock();
+    if (!delegate)
+        return;
+    if (error)
+        delegate->bannerViewDidFailToReceiveAd(*this, *error);
+    else
+        delegate->bannerViewDidReceiveAd(*this);
+}
+
+bool BannerView::performClick()
+{
+    if (!m_creativeID)
+        return false;
+    auto delegate = m_delegate.lock();
+    if (!m_appEvents.empty()) {
+        auto events = m_appEvents;
+        for (auto const& [name, info] : events) {
+            if (delegate)
+                delegate->bannerViewDidReceiveAppEvent(*this, name, info);
+        }
+        return true;
+    }
+    if (!m_clickURL)
+        return false;
+    if (delegate && !delegate->bannerViewShouldOpenClickURL(*this, *m_clickURL))
+        return true;
+    return ui::Application::shared().openURL(*m_clickURL);
+}
+
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "platform/core/Error.h"
+#include "platform/gfx/Geometry.h"
+#include "platform/ui/View.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+class ImageView;
+class ViewController;
+}
+
+namespace sdk {
+
+// The ad-serving SDK: banner views that ask the ad server for a creative of
+// one of their sizes, draw its image and open its click URL when tapped.
+//
+// The ad server answers GET <base>/ads/v1/ad with
+//   iu   the ad-unit path      sz   the sizes, "WxH,WxH"
+//   t    the key-values as a form ("k=v&k=v")   url  the content URL
+//   lat, lon, acc  the location, when the request has one
+// with {"creative": null} (no fill) or {"creative": {"id", "width", "height",
+// "image" (http(s) URL of a PNG or JPEG, drawn at any scale), "click"
+// (http(s) URL), "events": [{"name", "info"}] (app events sent when the
+// creative is tapped, in place of the click)}}.
+
+inline constexpr std::string_view AdErrorDomain = "sdk.AdServer";
+enum AdErrorCode : std::int64_t {
+    AdErrorNoFill = 1, // the server had no ad for the slot
+    AdErrorNetwork = 2, // the request or the creative's image did not load
+    AdErrorInvalidResponse = 3, // an answer that is no creative, or of a size the slot does not take
+    AdErrorInvalidRequest = 4, // no ad unit, no server or no size
+};
+
+struct AdLocation {
+    double latitude = 0;
+    double longitude = 0;
+    double horizontalAccuracy = 0;
+};
+
+struct AdRequest {
+    std::optional<AdLocation> location;
+    std::string contentURL;
+    std::map<std::string, std::string> customTargeting;
+};
+
+// Where the ad server is, for every banner of the process.
+class AdServer {
+public:
+    static void setBaseURL(std::string base);
+    static std::string baseURL();
+    static void resetForTesting();
+};
+
+class BannerView;
+
+// Told on the main thread, once per load, of its result; asked before a
+// tapped creative opens its click URL.
+class BannerViewDelegate {
+public:
+    virtual ~BannerViewDelegate() = default;
+    virtual void bannerViewDidReceiveAd(BannerView&) { }
+    virtual void bannerViewDidFailToReceiveAd(BannerView&, core::Error const&) { }
+    virtual void bannerViewDidReceiveAppEvent(BannerView&, std::string const& /*name*/, std::string const& /*info*/) { }
+    virtual void bannerViewWillChangeAdSizeTo(BannerView&, gfx::Size) { }
+    // Whether the SDK may open the URL itself (in the system browser).
+    virtual bool bannerViewShouldOpenClickURL(BannerView&, std::string const& /*url*/) { return true; }
+};
+
+class BannerView : public ui::View {
+public:
+    explicit BannerView(gfx::Size adSize);
+    void didInit();
+
+    gfx::Size adSize() const { return m_adSize; }
+    // A new size; reloads the last request when asked and one was made.
+    virtual void setAdSize(gfx::Size size, bool reload);
+    std::vector<gfx::Size> const& validAdSizes() const { return m_validAdSizes; }
+    void setValidAdSizes(std::vector<gfx::Size> sizes) { m_validAdSizes = std::move(sizes); }
+    std::string const& adUnitID() const { return m_adUnitID; }
+    void setAdUnitID(std::string id) { m_adUnitID = std::move(id); }
+    std::weak_ptr<ui::ViewController> const& rootViewController() const { return m_rootViewController; }
+    void setRootViewController(std::weak_ptr<ui::ViewController> controller)
+    {
+        m_rootViewController = std::move(controller);
+    }
+    std::weak_ptr<BannerViewDelegate> const& delegate() const { return m_delegate; }
+    void setDelegate(std::weak_ptr<BannerViewDelegate> delegate) { m_delegate = std::move(delegate); }
+
+    // Asks the server; the delegate hears the result on the main thread.
+    void loadRequest(AdRequest request);
+    bool isLoading() const { return m_loading; }
+
+    // The creative shown, if any.
+    std::optional<std::string> const& creativeID() const { return m_creativeID; }
+    // The creative's click URL, only when it is http or https.
+    std::optional<std::string> const& clickURL() const { return m_clickURL; }
+    std::shared_ptr<ui::ImageView> const& creativeImageView() const { return m_imageView; }
+    // A URL the banner was asked to show in place of its creative (a paid
+    // post's page).
+    std::optional<std::string> const& loadedPageURL() const { return m_loadedPageURL; }
+    void loadPageURL(std::string url) { m_loadedPageURL = std::move(url); }
+
+    // What a tap on the creative does: its app events, or its click URL
+    // when the delegate lets the SDK open it. Whether anything happened.
+    bool performClick();
+
+    void layoutSubviews() override;
+
+private:
+    void finishLoad(std::uint64_t generation, std::optional<core::Error> error);
+
+    gfx::Size m_adSize;
+    std::vector<gfx::Size> m_validAdSizes;
+    std::string m_adUnitID;
+    std::weak_ptr<ui::ViewController> m_rootViewController;
+    std::weak_ptr<BannerViewDelegate> m_delegate;
+    std::optional<AdRequest> m_lastRequest;
+    std::uint64_t m_generation = 0;
+    bool m_loading = false;
+    std::optional<std::string> m_creativeID;
+    std::optional<std::string> m_clickURL;
+    std::vector<std::pair<std::string, std::string>> m_appEvents;
+    std::optional<std::string> m_loadedPageURL;
+    std::shared_ptr<ui::ImageView> m_imageView;
+};
+
+}
