@@ -110,6 +110,49 @@ namespace {
         return std::optional<Creative>(std::move(result));
     }
 
+    // The end of one load, posted to the main queue. A result dropped
+    // unrun (the run loop cleared at exit) still ends the load, as a
+    // failure, so whoever waits on it lets go of what it holds.
+    struct LoadEnd {
+        std::weak_ptr<BannerView> banner;
+        std::uint64_t generation = 0;
+        std::function<void(BannerView&)> apply; // the creative, on success
+        std::optional<core::Error> error;
+        bool delivered = false;
+
+        void deliver()
+        {
+            delivered = true;
+            if (auto view = banner.lock())
+                BannerViewLoads::finish(*view, generation, error, apply);
+        }
+        ~LoadEnd()
+        {
+            if (delivered)
+                return;
+            if (auto view = banner.lock())
+                BannerViewLoads::finish(*view, generation, adError(AdErrorNetwork, "The ad load was abandoned."), {});
+        }
+    };
+
+    // Made in place: a temporary's destructor would end the load.
+    void postLoadEnd(std::weak_ptr<BannerView> banner, std::uint64_t generation, std::function<void(BannerView&)> apply,
+        std::optional<core::Error> error)
+    {
+        auto end = std::make_shared<LoadEnd>();
+        end->banner = std::move(banner);
+        end->generation = generation;
+        end->apply = std::move(apply);
+        end->error = std::move(error);
+        core::DispatchQueue::main().async([end] { end->deliver(); });
+    }
+
+}
+
+void BannerViewLoads::finish(BannerView& view, std::uint64_t generation, std::optional<core::Error> error,
+    std::function<void(BannerView&)> const& apply)
+{
+    view.finishLoad(generation, std::move(error), apply);
 }
 
 void AdServer::setBaseURL(std::string base)
@@ -168,12 +211,9 @@ void BannerView::loadRequest(AdRequest request)
     std::uint64_t generation = ++m_generation;
     m_loading = true;
     auto base = AdServer::baseURL();
+    std::weak_ptr<BannerView> weak = std::static_pointer_cast<BannerView>(shared_from_this());
     if (base.empty() || m_adUnitID.empty() || m_validAdSizes.empty()) {
-        core::DispatchQueue::main().async(
-            [weak = std::weak_ptr<BannerView>(std::static_pointer_cast<BannerView>(shared_from_this())), generation] {
-                if (auto banner = weak.lock())
-                    banner->finishLoad(generation, adError(AdErrorInvalidRequest, "The ad request is incomplete."));
-            });
+        postLoadEnd(weak, generation, {}, adError(AdErrorInvalidRequest, "The ad request is incomplete."));
         return;
     }
     std::string sizes;
@@ -190,10 +230,9 @@ void BannerView::loadRequest(AdRequest request)
             request.location->horizontalAccuracy);
     auto url = core::URL::parse(base + "/ads/v1/ad?" + query);
     if (!url) {
-        finishLoad(generation, adError(AdErrorInvalidRequest, "The ad server's address does not read."));
+        postLoadEnd(weak, generation, {}, adError(AdErrorInvalidRequest, "The ad server's address does not read."));
         return;
     }
-    std::weak_ptr<BannerView> weak = std::static_pointer_cast<BannerView>(shared_from_this());
     auto validSizes = m_validAdSizes;
     // The load counts as work in flight until its result is posted to the
     // main queue, across the hand-over between its two transfers.
@@ -203,10 +242,7 @@ void BannerView::loadRequest(AdRequest request)
         [weak, generation, validSizes, work](std::optional<std::string> data,
             std::shared_ptr<net::HTTPURLResponse const> response, std::optional<core::Error> error) {
             auto fail = [weak, generation, work](core::Error failure) {
-                core::DispatchQueue::main().async([weak, generation, failure] {
-                    if (auto banner = weak.lock())
-                        banner->finishLoad(generation, failure);
-                });
+                postLoadEnd(weak, generation, {}, failure);
                 work->reset();
             };
             if (error || !response || response->statusCode() != 200 || !data)
@@ -235,23 +271,10 @@ void BannerView::loadRequest(AdRequest request)
                     double scale = image->size().width / creative.size.width;
                     if (auto scaled = gfx::Image::decode(*bytes, scale > 0 ? scale : 1))
                         image = scaled.value();
-                    core::DispatchQueue::main().async([weak, generation, creative, image] {
-                        auto banner = weak.lock();
-                        if (!banner || generation != banner->m_generation)
-                            return;
-                        if (creative.size.width != banner->m_adSize.width
-                            || creative.size.height != banner->m_adSize.height) {
-                            if (auto delegate = banner->m_delegate.lock())
-                                delegate->bannerViewWillChangeAdSizeTo(*banner, creative.size);
-                            banner->m_adSize = creative.size;
-                        }
-                        banner->m_creativeID = creative.id;
-                        banner->m_clickURL = creative.click;
-                        banner->m_appEvents = creative.events;
-                        banner->m_loadedPageURL.reset();
-                        banner->m_imageView->setImage(image);
-                        banner->finishLoad(generation, std::nullopt);
-                    });
+                    auto apply = [creative, image](BannerView& banner) {
+                        banner.showCreative(creative.id, creative.size, creative.click, creative.events, image);
+                    };
+                    postLoadEnd(weak, generation, apply, std::nullopt);
                     work->reset();
                 });
             imageTask->resume();
@@ -259,11 +282,29 @@ void BannerView::loadRequest(AdRequest request)
     task->resume();
 }
 
-void BannerView::finishLoad(std::uint64_t generation, std::optional<core::Error> error)
+void BannerView::showCreative(std::string id, gfx::Size size, std::optional<std::string> click,
+    std::vector<std::pair<std::string, std::string>> events, std::shared_ptr<gfx::Image const> image)
 {
-    if (generation != m_generation)
+    if (size.width != m_adSize.width || size.height != m_adSize.height) {
+        if (auto delegate = m_delegate.lock())
+            delegate->bannerViewWillChangeAdSizeTo(*this, size);
+        m_adSize = size;
+    }
+    m_creativeID = std::move(id);
+    m_clickURL = std::move(click);
+    m_appEvents = std::move(events);
+    m_loadedPageURL.reset();
+    m_imageView->setImage(std::move(image));
+}
+
+void BannerView::finishLoad(
+    std::uint64_t generation, std::optional<core::Error> error, std::function<void(BannerView&)> const& apply)
+{
+    if (generation != m_generation || !m_loading)
         return;
     m_loading = false;
+    if (apply && !error)
+        apply(*this);
     auto delegate = m_delegate.lock();
     if (!delegate)
         return;

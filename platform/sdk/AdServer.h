@@ -4,11 +4,16 @@
 #include "platform/gfx/Geometry.h"
 #include "platform/ui/View.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace gfx {
+class Image;
+}
 
 namespace ui {
 class ImageView;
@@ -58,6 +63,12 @@ public:
 };
 
 class BannerView;
+
+// Ends a banner's load from the loading machinery.
+struct BannerViewLoads {
+    static void finish(BannerView& view, std::uint64_t generation, std::optional<core::Error> error,
+        std::function<void(BannerView&)> const& apply);
+};
 
 // Told on the main thread, once per load, of its result; asked before a
 // tapped creative opens its click URL.
@@ -113,7 +124,12 @@ public:
     void layoutSubviews() override;
 
 private:
-    void finishLoad(std::uint64_t generation, std::optional<core::Error> error);
+    friend struct BannerViewLoads;
+    // A result for an older load than the latest is dropped.
+    void finishLoad(
+        std::uint64_t generation, std::optional<core::Error> error, std::function<void(BannerView&)> const& apply);
+    void showCreative(std::string id, gfx::Size size, std::optional<std::string> click,
+        std::vector<std::pair<std::string, std::string>> events, std::shared_ptr<gfx::Image const> image);
 
     gfx::Size m_adSize;
     std::vector<gfx::Size> m_validAdSizes;
