@@ -103,6 +103,32 @@ void HVQAnalytics::setupAnalytics()
     }
 }
 
+std::string HVQAnalytics::analyticsStringForLocationAuthorizationStatus(int status)
+{
+    switch (static_cast<sys::LocationAuthorizationStatus>(status)) {
+    case sys::LocationAuthorizationStatus::Restricted:
+    case sys::LocationAuthorizationStatus::Denied:
+        return "Location Refused";
+    case sys::LocationAuthorizationStatus::AuthorizedAlways:
+    case sys::LocationAuthorizationStatus::AuthorizedWhenInUse:
+        return "Location Consented";
+    default:
+        return "Location Unknown";
+    }
+}
+
+void HVQAnalytics::logUserLocationServiceStatusIfNeededForStatus(int status)
+{
+    auto text = analyticsStringForLocationAuthorizationStatus(status);
+    auto& defaults = core::UserDefaults::standard();
+    auto const* stored = defaults.objectForKey("Location Enabled").asString();
+    if (text == "Location Unknown" || (stored && std::string_view(*stored) == text))
+        return;
+    defaults.set("Location Enabled", core::Value(text));
+    sharedInstance().updateEventTrackerRecurringProperties();
+    logEvent(text);
+}
+
 bool HVQAnalytics::isEventTrackerDisabled()
 {
     return HVQDefaults::feedConfigurableBooleanForKey("disableEventTracker", false);

@@ -40,6 +40,12 @@ public:
     // reader, user id, advertising id (only while ad tracking is allowed)
     // and location status.
     static core::Value baseEventParameters();
+    // A location permission status (sys::LocationAuthorizationStatus) as
+    // "Location Refused", "Location Consented" or "Location Unknown"; a
+    // change to one of the first two is stored under "Location Enabled",
+    // refreshes the recurring parameters and is logged as that event.
+    static std::string analyticsStringForLocationAuthorizationStatus(int status);
+    static void logUserLocationServiceStatusIfNeededForStatus(int status);
     void updateEventTrackerRecurringProperties();
     std::shared_ptr<HVQAnalyticsEventTrackerProvider> eventTrackerProvider() const;
     void handlePushNotificationUserInfo(core::Value const& payload);

@@ -13,6 +13,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Json.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/net/Reachability.h"
 #include "platform/net/TLSTrust.h"
 #include "platform/system/AdvertisingIdentifier.h"
@@ -100,6 +101,11 @@ protected:
 TEST_F(EventTrackerTest, EventsReachTheCollectorWithTheirNamesAndParameters)
 {
     setUpAndActivate();
+    // The location permission as the platform reports it: never granted on the desktop.
+    HVQAnalytics::logUserLocationServiceStatusIfNeededForStatus(
+        static_cast<int>(sys::LocationManager::authorizationStatus()));
+    HVQAnalytics::logUserLocationServiceStatusIfNeededForStatus(
+        static_cast<int>(sys::LocationManager::authorizationStatus()));
     auto section = std::make_shared<HVQSection>();
     section->setTitle("World");
     HVQAnalytics::logSectionView(section, 3, nullptr);
@@ -108,6 +114,7 @@ TEST_F(EventTrackerTest, EventsReachTheCollectorWithTheirNamesAndParameters)
         core::Value::dictionary({ { "Action Taken", core::Value("a&b=c d+e/f") }, { "Count", core::Value(3) },
             { "Info", core::Value::dictionary({ { "k", core::Value::array({ core::Value(1), core::Value("x") }) } }) },
             { "eventName", core::Value("spoofed") } }));
+    core::NotificationCenter::defaultCenter().post(ui::ApplicationDidEnterBackgroundNotification);
     settle();
 
     struct Case {
@@ -127,7 +134,9 @@ TEST_F(EventTrackerTest, EventsReachTheCollectorWithTheirNamesAndParameters)
              { "Share", "module-interactions", "sourceApp", "hvqcore-ipad" },
              { "Share", "module-interactions", "Edition", "US" },
              { "Share", "module-interactions", "NetworkStatus", "Wi-Fi" },
-             { "Share", "module-interactions", "LocationEnabled", "UNKNOWN" },
+             { "Share", "module-interactions", "LocationEnabled", "FALSE" },
+             { "Location Refused", "module-interactions", "LocationEnabled", "FALSE" },
+             { "appClosed", "module-interactions", "sourceApp", "hvqcore-ipad" },
              { "Share", "module-interactions", "mobileDirect", "true" },
              { "Share", "module-interactions", "appSessionIndex", "1" },
          }) {
@@ -175,6 +184,7 @@ TEST_F(EventTrackerTest, TheAdvertisingIdIsLeftOutWhileAdTrackingIsLimited)
 TEST_F(EventTrackerTest, FailedPostsAreKeptAcrossARelaunchAndSentOnce)
 {
     setUpAndActivate();
+    settle();
     collector().setFailing(503);
     for (auto name : { "One", "Two", "Three" })
         HVQAnalytics::logEvent(name);
