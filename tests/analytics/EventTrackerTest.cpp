@@ -39,6 +39,7 @@ protected:
         HVQAnalytics::resetForTesting();
         HVQKruxEventTracker::resetForTesting();
         HVQNetworkClient::resetForTesting();
+        collector().releaseHeldPosts();
         backend->stop();
         HVQAnalyticsSettings::resetForTesting();
         HVQAnalyticsHooks::resetForTesting();
@@ -214,6 +215,28 @@ TEST_F(EventTrackerTest, FailedPostsAreKeptAcrossARelaunchAndSentOnce)
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string> { "One", "Three", "Two" }));
     EXPECT_TRUE(relaunched.retrieveEventQueue().empty());
+}
+
+TEST_F(EventTrackerTest, AQueuedEventStaysStoredWhileItsPostIsUnderWay)
+{
+    setUpAndActivate();
+    settle();
+    collector().setFailing(503);
+    HVQAnalytics::logEvent("Kept");
+    settle();
+    auto& tracker = HVQEventTracker::sharedTracker();
+    ASSERT_EQ(tracker.retrieveEventQueue().size(), 1u);
+
+    collector().setFailing(0);
+    collector().holdPosts();
+    tracker.start();
+    ASSERT_TRUE(collector().waitForHeldPosts(1, 30));
+    tracker.queuedEventCountForTesting(); // the flush has run on the tracker's queue
+    EXPECT_EQ(tracker.retrieveEventQueue().size(), 1u) << "a crash now must not lose it";
+    collector().releaseHeldPosts();
+    settle();
+    EXPECT_TRUE(tracker.retrieveEventQueue().empty());
+    EXPECT_EQ(collector().eventsNamed("Kept").size(), 1u);
 }
 
 TEST_F(EventTrackerTest, TheQueueKeepsTheNewest200AndAnUnknownEnvironmentPostsNothing)

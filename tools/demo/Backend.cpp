@@ -918,6 +918,8 @@ void Backend::stop()
     // Open push streams end before the account server waits for its workers.
     if (m_impl->push)
         m_impl->push->stop();
+    if (m_impl->eventCollector)
+        m_impl->eventCollector->releaseHeldPosts();
     if (m_impl->accounts)
         m_impl->accounts->stop();
 }

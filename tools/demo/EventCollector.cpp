@@ -11,6 +11,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 
@@ -118,7 +119,13 @@ struct EventCollector::Impl {
         if (req.method != "POST")
             return reply(405, "Method Not Allowed");
         {
-            std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex);
+            if (holding) {
+                ++held;
+                changed.notify_all();
+                changed.wait(lock, [&] { return !holding; });
+                --held;
+            }
             if (failingStatus != 0 && failingCount != 0) {
                 if (failingCount > 0)
                     --failingCount;
@@ -169,9 +176,12 @@ struct EventCollector::Impl {
     }
 
     sql::Database db;
-    std::mutex mutex; // guards the failing switch
+    std::mutex mutex; // guards the failing and holding switches
+    std::condition_variable changed;
     int failingStatus = 0;
     int failingCount = 0;
+    bool holding = false;
+    std::size_t held = 0;
 };
 
 EventCollector::EventCollector(std::string dataFolder)
@@ -210,6 +220,26 @@ void EventCollector::setFailing(int status, int count)
     std::lock_guard lock(m_impl->mutex);
     m_impl->failingStatus = status;
     m_impl->failingCount = status == 0 ? 0 : count;
+}
+
+void EventCollector::holdPosts()
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->holding = true;
+}
+
+bool EventCollector::waitForHeldPosts(std::size_t n, double timeoutSeconds)
+{
+    std::unique_lock lock(m_impl->mutex);
+    return m_impl->changed.wait_for(
+        lock, std::chrono::duration<double>(timeoutSeconds), [&] { return m_impl->held >= n; });
+}
+
+void EventCollector::releaseHeldPosts()
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->holding = false;
+    m_impl->changed.notify_all();
 }
 
 std::optional<std::vector<std::pair<std::string, std::string>>> EventCollector::decodeForm(std::string_view body)

@@ -50,6 +50,11 @@ public:
     // Answers the next `count` posts (-1: every post until cleared) with this
     // status and keeps nothing, as a failing tracker would; 0 clears.
     void setFailing(int status, int count = -1);
+    // Holds every post unanswered until released, to see what the app keeps
+    // while its posts are under way; waits (on a condition) for n held.
+    void holdPosts();
+    bool waitForHeldPosts(std::size_t n, double timeoutSeconds);
+    void releaseHeldPosts();
 
     // Decodes a form body; nullopt when it is not one (a field without "=",
     // a bad percent escape).
