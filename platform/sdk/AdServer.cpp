@@ -198,6 +198,14 @@ void BannerView::setAdSize(gfx::Size size, bool reload)
         loadRequest(*m_lastRequest);
 }
 
+void BannerView::setFrame(gfx::Rect frame)
+{
+    ui::View::setFrame(frame);
+    if (frame.size.width > 0 && frame.size.height > 0
+        && (frame.size.width != m_adSize.width || frame.size.height != m_adSize.height))
+        setAdSize(frame.size, true);
+}
+
 void BannerView::layoutSubviews()
 {
     ui::View::layoutSubviews();

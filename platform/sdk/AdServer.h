@@ -121,6 +121,9 @@ public:
     // when the delegate lets the SDK open it. Whether anything happened.
     bool performClick();
 
+    // A new frame size becomes the ad size, and the ad is asked for again
+    // at it.
+    void setFrame(gfx::Rect frame) override;
     void layoutSubviews() override;
 
 private:

@@ -269,6 +269,61 @@ TEST_F(AdsTest, BadAdAnswersFailCleanly)
     EXPECT_FALSE(dfpView(*shown)->performClick());
 }
 
+TEST_F(AdsTest, LaterLoadsPaidPostEventsAndFrameChangesOfALoadedView)
+{
+    struct Delegates : HVQAdViewUpdatingDelegate, HVQAdViewEventDelegate, HVQAdViewWebViewDelegate {
+        int updates = 0;
+        int failures = 0;
+        std::vector<std::string> events;
+        bool allowLinks = true;
+        void adViewDidUpdate(HVQAdView&, core::Error const* error) override { ++(error ? failures : updates); }
+        void adViewDidReceiveEvent(HVQAdView&, std::string const& name, std::string const& info) override
+        {
+            events.push_back(name + " " + info);
+        }
+        bool adViewShouldOpenLinkURL(HVQAdView&, std::string const&) override { return allowLinks; }
+    };
+    auto delegates = std::make_shared<Delegates>();
+    auto request = HVQAdRequest::requestWithAdType(7, section("world"), nullptr, 1);
+    auto keywords = request->additionalKeywords();
+    keywords["pos"] = "paidpost";
+    request->setAdditionalKeywords(keywords);
+    auto answer = fetch(request);
+    ASSERT_FALSE(answer->error());
+    auto view = dfpView(*answer);
+    view->setUpdatingDelegate(delegates);
+    view->setEventDelegate(delegates);
+    view->setWebViewDelegate(delegates);
+
+    // A frame change never reloads; a refresh reaches the updating delegate.
+    auto asked = adRequests().size();
+    view->setFrame({ 0, 0, 320, 260 });
+    harness.runUntilIdle();
+    EXPECT_EQ(adRequests().size(), asked);
+    EXPECT_EQ(view->adSize(), (gfx::Size { 320, 260 }));
+    view->sdk::BannerView::loadRequest(HVQDFPAdProvider::googleRequestForAdRequest(*request));
+    ASSERT_TRUE(harness.runUntil([&] { return delegates->updates == 1; }));
+    sdk::AdServer::setBaseURL({});
+    view->sdk::BannerView::loadRequest(HVQDFPAdProvider::googleRequestForAdRequest(*request));
+    ASSERT_TRUE(harness.runUntil([&] { return delegates->failures == 1; }));
+    EXPECT_TRUE(view->creativeID()) << "a failed refresh keeps the creative shown";
+
+    // The paid post's tap: its page loads in the ad only when the delegate lets it.
+    delegates->allowLinks = false;
+    EXPECT_TRUE(view->performClick());
+    EXPECT_FALSE(view->loadedPageURL());
+    delegates->allowLinks = true;
+    EXPECT_TRUE(view->performClick());
+    ASSERT_TRUE(view->loadedPageURL());
+    EXPECT_EQ(view->loadedPageURL()->rfind(backend.baseURL() + "/ads/v1/paidpost/", 0), 0u);
+    ASSERT_EQ(delegates->events.size(), 2u);
+    EXPECT_EQ(delegates->events[0].rfind("openPaidPost http://", 0), 0u) << delegates->events[0];
+    // An event whose info is no web address loads nothing but is still told.
+    view->bannerViewDidReceiveAppEvent(*view, "openPaidPost", "javascript:alert(1)");
+    EXPECT_EQ(*view->loadedPageURL(), delegates->events[1].substr(13));
+    EXPECT_EQ(delegates->events.size(), 3u);
+}
+
 TEST_F(AdsTest, TheDebugKeywordReachesTheServerOutsideStoreBuildsOnly)
 {
     HVQAdRequest::setDebugKeyword("nofill");
