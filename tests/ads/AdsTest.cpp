@@ -1,12 +1,14 @@
 #include "ads/HVQAdFetcher.h"
 #include "ads/HVQAdHelpers.h"
 #include "ads/HVQAdProvider.h"
+#include "ads/HVQAdRemoteConfiguration.h"
 #include "ads/HVQAdRequest.h"
 #include "ads/HVQAdResponse.h"
 #include "ads/HVQAdViewController.h"
 #include "ads/HVQCollectionViewPaidPostCell.h"
 #include "ads/HVQDFPAdProvider.h"
 #include "ads/HVQDFPAdView.h"
+#include "ads/HVQPaidPostAd.h"
 #include "ads/HVQReusableAdView.h"
 #include "ads/HVQSponsoredArticleHeaderView.h"
 
@@ -189,6 +191,34 @@ TEST_F(AdsTest, FetcherRefusesInOrderAndCapsInterstitials)
     HVQAdFetcher::setMaximumInterstitialsToShow(0);
     EXPECT_EQ(fetch(request)->error()->code(), HVQAdFetcherErrorInterstitialCapMet);
     EXPECT_EQ(adRequests().size(), 4u);
+}
+
+TEST_F(AdsTest, TheRemoteConfigurationSetsTheCapTheExceptionsAndThePaidPostSections)
+{
+    auto& fetcher = HVQAdFetcher::sharedFetcher();
+    auto interstitial = HVQAdRequest::requestWithAdType(3, section("world"), nullptr, 1);
+    HVQAdUpdateFromRemoteConfiguration(*core::Value::dictionary(
+        { { "MaximumInterstitialAdsPerSession", core::Value(1) },
+            { "dfpTaxonomyExceptions",
+                core::Value::dictionary({ { "world", core::Value("globe") }, { "odd", core::Value(3) } }) },
+            { "paidPostsDisabledSections", core::Value::array({ core::Value("opinion") }) } })
+                                            .asDictionary());
+    auto first = fetch(interstitial);
+    ASSERT_FALSE(first->error()) << first->error()->localizedDescription();
+    fetcher.incrementInterstitialAdsShownCount();
+    EXPECT_EQ(fetch(interstitial)->error()->code(), HVQAdFetcherErrorInterstitialCapMet);
+    EXPECT_EQ(
+        HVQAdRequest::requestWithAdType(5, section("world"), nullptr, 1)->taxonomy().adUnitID(), "globe/sectionfront");
+    EXPECT_EQ(HVQPaidPostAd::paidPostsDisabledSectionNames(), std::vector<std::string> { "opinion" });
+    EXPECT_FALSE(HVQPaidPostAd::paidPostsEnabledForSection(*section("opinion")));
+    EXPECT_TRUE(HVQPaidPostAd::paidPostsEnabledForSection(*section("world")));
+    // Values of another type leave the stored ones.
+    HVQAdUpdateFromRemoteConfiguration(*core::Value::dictionary(
+        { { "MaximumInterstitialAdsPerSession", core::Value("9") },
+            { "paidPostsDisabledSections",
+                core::Value("opinion") } }).asDictionary());
+    EXPECT_EQ(HVQAdFetcher::maximumInterstitialsToShow(), 1u);
+    EXPECT_EQ(HVQPaidPostAd::paidPostsDisabledSectionNames().size(), 1u);
 }
 
 TEST_F(AdsTest, TheAdServerAnswersWithACreativeOfTheSlotSizeOrAnInvalidSize)
