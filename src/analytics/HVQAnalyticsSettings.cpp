@@ -1,6 +1,7 @@
 #include "analytics/HVQAnalyticsSettings.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/URL.h"
 
 #include <mutex>
 
@@ -30,6 +31,15 @@ void HVQAnalyticsSettings::setValues(Values values)
         }
     }
     current = std::move(values);
+}
+
+bool HVQAnalyticsSettings::isPlaceholderBase(std::string const& base)
+{
+    auto url = core::URL::parse(base);
+    if (!url)
+        return true;
+    auto host = url->host();
+    return host.empty() || host == "example" || host.ends_with(".example");
 }
 
 void HVQAnalyticsSettings::resetForTesting()

@@ -11,11 +11,13 @@ class HVQAnalyticsSettings {
 public:
     struct Values {
         // Base URL of the tracker in environment 0 production, 1 staging,
-        // 2 development; scheme and host, no trailing slash.
+        // 2 development; scheme and host, no trailing slash. The bundle's
+        // hosts are placeholders (".example"), to which nothing is posted:
+        // a deployment or the demo sets real ones.
         std::string eventTrackerBaseURLs[3] = {
-            "https://et.hovaquin.com",
-            "https://et.stg.hovaquin.com",
-            "https://et.dev.hovaquin.com",
+            "https://events.hovaquin.example",
+            "https://events.staging.hovaquin.example",
+            "https://events.dev.hovaquin.example",
         };
         // The analytics service's application keys: phone and tablet, each
         // for store builds and for the others.
@@ -33,4 +35,7 @@ public:
     // (with a warning) and the previous one kept.
     static void setValues(Values values);
     static void resetForTesting();
+
+    // A host of the reserved ".example" domain, or no URL at all.
+    static bool isPlaceholderBase(std::string const& base);
 };

@@ -422,7 +422,8 @@ std::optional<std::string> HVQEventTracker::eventTrackerURLString() const
 {
     unsigned environment = this->environment();
     auto values = HVQAnalyticsSettings::values();
-    if (environment >= std::size(values.eventTrackerBaseURLs) || values.eventTrackerBaseURLs[environment].empty())
+    if (environment >= std::size(values.eventTrackerBaseURLs)
+        || HVQAnalyticsSettings::isPlaceholderBase(values.eventTrackerBaseURLs[environment]))
         return std::nullopt;
     return values.eventTrackerBaseURLs[environment] + "/";
 }

@@ -136,7 +136,8 @@ public:
     void logEvent(std::string const& name, core::Value const& properties, Success success = {}, Failure failure = {});
     void logEvent(std::shared_ptr<HVQEvent> const& event, Success success = {}, Failure failure = {});
 
-    // The endpoint of the current environment, nullopt for an unknown one.
+    // The endpoint of the current environment; nullopt for an unknown one
+    // or a placeholder host, so the event waits in the queue.
     std::optional<std::string> eventTrackerURLString() const;
     std::string pathForQueueFile() const;
     // The stored queue; empty when the file is missing or unreadable.

@@ -244,6 +244,14 @@ TEST_F(EventTrackerTest, TheQueueKeepsTheNewest200AndAnUnknownEnvironmentPostsNo
     auto& tracker = HVQEventTracker::sharedTracker();
     tracker.setEnvironment(7);
     EXPECT_FALSE(tracker.eventTrackerURLString());
+    // The bundle's placeholder hosts get nothing either.
+    HVQAnalyticsSettings::Values placeholders;
+    tracker.setEnvironment(0);
+    auto configured = HVQAnalyticsSettings::values();
+    HVQAnalyticsSettings::setValues(placeholders);
+    EXPECT_FALSE(tracker.eventTrackerURLString());
+    HVQAnalyticsSettings::setValues(configured);
+    tracker.setEnvironment(7);
     for (int i = 0; i < 205; ++i)
         tracker.logEvent("Offline " + std::to_string(i), core::Value());
     settle();
