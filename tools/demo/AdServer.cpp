@@ -71,7 +71,8 @@ namespace {
                     return false;
                 out = out * 10 + (c - '0');
             }
-            return out > 0 && out <= 4096;
+            // No slot is wider than a screen; a bigger ask would only cost memory.
+            return out > 0 && out <= 1536;
         };
         if (!digits(text.substr(0, x), w) || !digits(text.substr(x + 1), h))
             return std::nullopt;
@@ -238,7 +239,7 @@ namespace {
             a.name, a.headline, a.action, paidPost ? "Paid post" : "Advertisement");
     }
 
-    // One rendered picture per creative; a demo asks for few.
+    // One rendered picture per creative, for the few a demo shows.
     std::mutex drawnMutex;
     std::map<std::string, std::string> drawn; // guarded by drawnMutex
 
@@ -339,7 +340,8 @@ std::optional<AdServer::Answer> AdServer::answer(
         }
         auto png = drawCreative(*advertiser, size->first, size->second, paidPost);
         std::lock_guard lock(drawnMutex);
-        drawn[key] = png;
+        if (drawn.size() < 64)
+            drawn[key] = png;
         return Answer { 200, std::move(png), "image/png" };
     }
     for (auto [prefix, paidPost] : { std::pair<std::string_view, bool> { "landing/", false }, { "paidpost/", true } }) {
