@@ -3,14 +3,18 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/Make.h"
 #include "platform/core/URL.h"
 #include "platform/core/WorkTracker.h"
 #include "platform/gfx/Image.h"
 #include "platform/net/URLResponse.h"
 #include "platform/net/URLSession.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
 
 #include <fmt/format.h>
 
@@ -340,6 +344,123 @@ bool BannerView::performClick()
     if (delegate && !delegate->bannerViewShouldOpenClickURL(*this, *m_clickURL))
         return true;
     return ui::Application::shared().openURL(*m_clickURL);
+}
+
+}
+
+namespace sdk {
+
+namespace {
+
+    // The interstitial's screen: the creative filling it, a close button
+    // in the corner; it tells the interstitial when it goes.
+    class InterstitialController : public ui::ViewController {
+    public:
+        InterstitialController(std::shared_ptr<BannerView> banner, std::weak_ptr<Interstitial> owner,
+            std::weak_ptr<InterstitialDelegate> delegate)
+            : m_banner(std::move(banner))
+            , m_owner(std::move(owner))
+            , m_delegate(std::move(delegate))
+        {
+        }
+
+        void viewDidLoad() override
+        {
+            view()->setBackgroundColor(gfx::Color::black());
+            view()->addSubview(m_banner);
+            m_close = core::make<ui::Button>(ui::ButtonType::Custom);
+            m_close->setTitle(std::string("Close"), ui::ControlStateNormal);
+            m_close->setTitleColor(gfx::Color::whiteColor(), ui::ControlStateNormal);
+            m_close->setBackgroundColor(gfx::Color(0, 0, 0, 0.5));
+            std::weak_ptr<Interstitial> owner = m_owner;
+            m_close->addTarget(
+                [owner](ui::Control&, ui::Event*) {
+                    if (auto interstitial = owner.lock())
+                        interstitial->dismiss();
+                },
+                ui::ControlEventTouchUpInside);
+            view()->addSubview(m_close);
+        }
+        void viewWillLayoutSubviews() override
+        {
+            auto bounds = view()->bounds();
+            m_banner->setFrame(bounds);
+            m_close->setFrame({ bounds.maxX() - 96, 24, 80, 36 });
+        }
+        void viewWillDisappear(bool animated) override
+        {
+            ui::ViewController::viewWillDisappear(animated);
+            auto owner = m_owner.lock();
+            if (auto delegate = m_delegate.lock(); delegate && owner)
+                delegate->interstitialWillDismissScreen(*owner);
+        }
+        void viewDidDisappear(bool animated) override
+        {
+            ui::ViewController::viewDidDisappear(animated);
+            auto owner = m_owner.lock();
+            if (auto delegate = m_delegate.lock(); delegate && owner)
+                delegate->interstitialDidDismissScreen(*owner);
+        }
+
+    private:
+        std::shared_ptr<BannerView> m_banner;
+        std::weak_ptr<Interstitial> m_owner;
+        std::weak_ptr<InterstitialDelegate> m_delegate;
+        std::shared_ptr<ui::Button> m_close;
+    };
+
+}
+
+Interstitial::Interstitial(std::string adUnitID)
+    : m_adUnitID(std::move(adUnitID))
+{
+}
+
+void Interstitial::loadRequest(AdRequest request)
+{
+    auto size = ui::Screen::main().bounds().size;
+    m_ready = false;
+    m_banner = core::make<BannerView>(size);
+    m_banner->setAdUnitID(m_adUnitID);
+    m_banner->setValidAdSizes({ size });
+    m_banner->setDelegate(std::static_pointer_cast<BannerViewDelegate>(shared_from_this()));
+    m_banner->loadRequest(std::move(request));
+}
+
+void Interstitial::bannerViewDidReceiveAd(BannerView&)
+{
+    m_ready = true;
+    if (auto delegate = m_delegate.lock())
+        delegate->interstitialDidReceiveAd(*this);
+}
+
+void Interstitial::bannerViewDidFailToReceiveAd(BannerView&, core::Error const& error)
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->interstitialDidFailToReceiveAd(*this, error);
+}
+
+bool Interstitial::bannerViewShouldOpenClickURL(BannerView&, std::string const& url)
+{
+    if (auto delegate = m_delegate.lock())
+        return delegate->interstitialShouldOpenClickURL(*this, url);
+    return true;
+}
+
+void Interstitial::presentFromRootViewController(ui::ViewController& root)
+{
+    if (!m_ready || m_controller)
+        return;
+    m_controller = core::make<InterstitialController>(m_banner, weak_from_this(), m_delegate);
+    m_controller->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+    root.presentViewController(m_controller, true);
+}
+
+void Interstitial::dismiss()
+{
+    auto controller = std::exchange(m_controller, nullptr);
+    if (controller)
+        controller->dismissViewController(true);
 }
 
 }

@@ -150,3 +150,53 @@ private:
 };
 
 }
+
+namespace sdk {
+
+class Interstitial;
+
+// Told on the main thread of an interstitial's load and of its screen
+// going away.
+class InterstitialDelegate {
+public:
+    virtual ~InterstitialDelegate() = default;
+    virtual void interstitialDidReceiveAd(Interstitial&) { }
+    virtual void interstitialDidFailToReceiveAd(Interstitial&, core::Error const&) { }
+    virtual void interstitialWillDismissScreen(Interstitial&) { }
+    virtual void interstitialDidDismissScreen(Interstitial&) { }
+    // Whether the SDK may open a tapped creative's URL itself.
+    virtual bool interstitialShouldOpenClickURL(Interstitial&, std::string const& /*url*/) { return true; }
+};
+
+// A full-screen ad the SDK draws itself: loaded for the screen's size from
+// the ad server, presented over a view controller with a close button.
+class Interstitial : public BannerViewDelegate, public std::enable_shared_from_this<Interstitial> {
+public:
+    explicit Interstitial(std::string adUnitID);
+
+    std::string const& adUnitID() const { return m_adUnitID; }
+    std::weak_ptr<InterstitialDelegate> const& delegate() const { return m_delegate; }
+    void setDelegate(std::weak_ptr<InterstitialDelegate> delegate) { m_delegate = std::move(delegate); }
+
+    void loadRequest(AdRequest request);
+    bool isReady() const { return m_ready; }
+    // Presents the creative full screen; nothing before it is ready.
+    void presentFromRootViewController(ui::ViewController& root);
+    // What the close button does.
+    void dismiss();
+    std::shared_ptr<BannerView> const& bannerView() const { return m_banner; }
+    std::shared_ptr<ui::ViewController> presentedController() const { return m_controller; }
+
+    void bannerViewDidReceiveAd(BannerView&) override;
+    void bannerViewDidFailToReceiveAd(BannerView&, core::Error const& error) override;
+    bool bannerViewShouldOpenClickURL(BannerView&, std::string const& url) override;
+
+private:
+    std::string m_adUnitID;
+    std::weak_ptr<InterstitialDelegate> m_delegate;
+    std::shared_ptr<BannerView> m_banner;
+    std::shared_ptr<ui::ViewController> m_controller;
+    bool m_ready = false;
+};
+
+}

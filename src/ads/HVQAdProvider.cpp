@@ -14,6 +14,8 @@ struct ProviderFactory {
 
 void HVQAdProvider::requestAdViewForAdRequest(std::shared_ptr<HVQAdRequest> const&, Completion) { }
 
+void HVQAdProvider::requestInterstitialForAdRequest(std::shared_ptr<HVQAdRequest> const&, InterstitialCompletion) { }
+
 std::shared_ptr<HVQAdProvider> HVQAdProvider::providerForAdRequest(HVQAdRequest const& request, unsigned environment)
 {
     auto factory = current();

@@ -7,6 +7,7 @@
 
 class HVQAdRequest;
 class HVQAdView;
+class HVQInterstitialPresenter;
 
 inline constexpr std::string_view HVQDFPAdProviderErrorDomain = "HVQDFPAdProvider";
 
@@ -19,6 +20,10 @@ public:
 
     virtual ~HVQAdProvider() = default;
     virtual void requestAdViewForAdRequest(std::shared_ptr<HVQAdRequest> const& request, Completion completion);
+    using InterstitialCompletion
+        = std::function<void(std::shared_ptr<HVQInterstitialPresenter>, std::optional<core::Error>)>;
+    virtual void requestInterstitialForAdRequest(
+        std::shared_ptr<HVQAdRequest> const& request, InterstitialCompletion completion);
 
     unsigned environment() const { return m_environment; }
     void setEnvironment(unsigned environment) { m_environment = environment; }

@@ -3,6 +3,7 @@
 #include "ads/HVQAdRequest.h"
 #include "ads/HVQAdSettings.h"
 #include "ads/HVQDFPAdView.h"
+#include "ads/HVQDFPInterstitial.h"
 
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Make.h"
@@ -96,4 +97,27 @@ void HVQDFPAdProvider::requestAdViewForAdRequest(std::shared_ptr<HVQAdRequest> c
         load();
     else
         core::DispatchQueue::main().async(std::move(load));
+}
+
+void HVQDFPAdProvider::requestInterstitialForAdRequest(
+    std::shared_ptr<HVQAdRequest> const& request, InterstitialCompletion completion)
+{
+    if (!completion || !request)
+        return;
+    auto interstitial = std::make_shared<HVQDFPInterstitial>(
+        fmt::format("/{}/{}", networkCodeForCurrentEnvironment(), request->taxonomy().adUnitID()));
+    auto self = std::static_pointer_cast<HVQDFPAdProvider>(shared_from_this());
+    {
+        std::lock_guard lock(m_mutex);
+        m_loadingInterstitials.push_back(interstitial);
+    }
+    interstitial->loadRequest(googleRequestForAdRequest(*request),
+        [self, completion](std::shared_ptr<HVQDFPInterstitial> loaded, std::optional<core::Error> error) {
+            {
+                std::lock_guard lock(self->m_mutex);
+                std::erase(self->m_loadingInterstitials, loaded);
+            }
+            completion(
+                loaded, error ? std::optional<core::Error>(adManagerErrorWithUnderlyingError(*error)) : std::nullopt);
+        });
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class HVQDFPAdView;
+class HVQDFPInterstitial;
 
 inline constexpr std::string_view HVQAdManagerErrorDomain = "HVQAdManager";
 
@@ -16,6 +17,9 @@ inline constexpr std::string_view HVQAdManagerErrorDomain = "HVQAdManager";
 class HVQDFPAdProvider : public HVQAdProvider {
 public:
     void requestAdViewForAdRequest(std::shared_ptr<HVQAdRequest> const& request, Completion completion) override;
+    // The SDK's own interstitial; it calls back with it also on an error.
+    void requestInterstitialForAdRequest(
+        std::shared_ptr<HVQAdRequest> const& request, InterstitialCompletion completion) override;
 
     // "<network code>/zzhvq" in environment 1 (staging), else "<code>/hvq".
     std::string networkCodeForCurrentEnvironment() const;
@@ -31,4 +35,5 @@ private:
 
     mutable std::mutex m_mutex;
     std::vector<std::shared_ptr<HVQDFPAdView>> m_loadingObjects; // replaced as a whole, under m_mutex
+    std::vector<std::shared_ptr<HVQDFPInterstitial>> m_loadingInterstitials; // under m_mutex
 };

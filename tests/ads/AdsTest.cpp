@@ -8,6 +8,7 @@
 #include "ads/HVQCollectionViewPaidPostCell.h"
 #include "ads/HVQDFPAdProvider.h"
 #include "ads/HVQDFPAdView.h"
+#include "ads/HVQDFPInterstitial.h"
 #include "ads/HVQPaidPostAd.h"
 #include "ads/HVQReusableAdView.h"
 #include "ads/HVQSponsoredArticleHeaderView.h"
@@ -352,6 +353,55 @@ TEST_F(AdsTest, LaterLoadsPaidPostEventsAndFrameChangesOfALoadedView)
     view->bannerViewDidReceiveAppEvent(*view, "openPaidPost", "javascript:alert(1)");
     EXPECT_EQ(*view->loadedPageURL(), delegates->events[1].substr(13));
     EXPECT_EQ(delegates->events.size(), 3u);
+}
+
+TEST_F(AdsTest, TheSDKsOwnInterstitialLoadsPresentsAndTellsItsDelegateWhenItGoes)
+{
+    struct Delegate : HVQInterstitialPresenterDelegate {
+        std::vector<std::string> calls;
+        void interstitialWillDismiss(HVQInterstitialPresenter&) override { calls.push_back("will"); }
+        void interstitialDidDismiss(HVQInterstitialPresenter&) override { calls.push_back("did"); }
+    };
+    auto& fetcher = HVQAdFetcher::sharedFetcher();
+    struct Answer {
+        std::shared_ptr<HVQInterstitialPresenter> presenter;
+        std::optional<core::Error> error;
+    };
+    auto ask = [&](std::shared_ptr<HVQAdRequest> const& request) {
+        std::optional<Answer> answer;
+        fetcher.requestInterstitialWithRequest(
+            request, [&](std::shared_ptr<HVQInterstitialPresenter> p, std::optional<core::Error> e) {
+                answer = Answer { p, e };
+            });
+        harness.runUntil([&] { return answer.has_value(); });
+        return answer;
+    };
+    fetcher.setDisabled(true);
+    auto wrongType = ask(HVQAdRequest::requestWithAdType(5, section("world"), nullptr, 1));
+    ASSERT_TRUE(wrongType && wrongType->error);
+    EXPECT_EQ(wrongType->error->code(), HVQAdFetcherErrorInvalidRequest) << "even while disabled";
+    fetcher.setDisabled(false);
+
+    auto front = core::make<ui::ViewController>();
+    harness.window().setRootViewController(front);
+    harness.runUntilIdle();
+    auto loaded = ask(HVQAdRequest::requestWithAdType(3, section("world"), nullptr, 3));
+    ASSERT_TRUE(loaded && loaded->presenter);
+    ASSERT_FALSE(loaded->error) << loaded->error->localizedDescription();
+    EXPECT_FALSE(loaded->presenter->interstitialAdView());
+    auto delegate = std::make_shared<Delegate>();
+    loaded->presenter->setPresenterDelegate(delegate);
+    loaded->presenter->presentFromViewController(*front);
+    harness.runUntilIdle();
+    auto sdkInterstitial = std::dynamic_pointer_cast<HVQDFPInterstitial>(loaded->presenter)->interstitial();
+    ASSERT_TRUE(front->presentedViewController());
+    EXPECT_EQ(front->presentedViewController(), sdkInterstitial->presentedController());
+    EXPECT_TRUE(sdkInterstitial->bannerView()->creativeID());
+    ASSERT_TRUE(harness.writePNG("sdk-interstitial"));
+    sdkInterstitial->dismiss();
+    harness.runUntilIdle();
+    EXPECT_FALSE(front->presentedViewController());
+    EXPECT_EQ(delegate->calls, (std::vector<std::string> { "will", "did" }));
 }
 
 TEST_F(AdsTest, TheDebugKeywordReachesTheServerOutsideStoreBuildsOnly)
