@@ -63,7 +63,7 @@ hvq_library(hvq_platform_media platform/media DEPS hvq_platform_core hvq_platfor
 hvq_library(hvq_platform_web platform/web DEPS hvq_platform_core hvq_platform_gfx hvq_platform_ui hvq_platform_net
   PkgConfig::dep_webkit)
 hvq_library(hvq_platform_system platform/system DEPS hvq_platform_core hvq_platform_net PkgConfig::dep_notify)
-hvq_library(hvq_platform_sdk platform/sdk DEPS hvq_platform_core hvq_platform_text hvq_platform_ui hvq_platform_net)
+hvq_library(hvq_platform_sdk platform/sdk DEPS hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_net)
 
 # The app's subsystems, lowest first. Each names every library it includes
 # headers of (tools/check-dependencies.py checks it), not only the one that
@@ -88,7 +88,8 @@ add_custom_command(OUTPUT ${HVQ_GENERATED_DIR}/text/HTMLNamedReferences.inc
   COMMENT "Writing the HTML named character references")
 target_sources(hvq_text PRIVATE ${HVQ_GENERATED_DIR}/text/HTMLNamedReferences.inc)
 target_include_directories(hvq_text PRIVATE ${HVQ_GENERATED_DIR})
-hvq_library(hvq_analytics src/analytics DEPS hvq_config hvq_network hvq_model hvq_foundation hvq_platform_core hvq_platform_sdk)
+hvq_library(hvq_analytics src/analytics DEPS hvq_config hvq_network hvq_model hvq_foundation hvq_platform_core hvq_platform_sdk
+  hvq_platform_net hvq_platform_ui hvq_platform_system)
 hvq_library(hvq_accounts src/accounts DEPS hvq_config hvq_network hvq_foundation hvq_platform_core hvq_platform_net
   hvq_platform_security hvq_platform_sdk)
 hvq_library(hvq_ads src/ads DEPS hvq_config hvq_network hvq_model hvq_foundation hvq_analytics hvq_web

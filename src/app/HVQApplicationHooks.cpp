@@ -1,6 +1,7 @@
 #include "app/HVQApplicationHooks.h"
 
 #include "ads/HVQAdFetcher.h"
+#include "ads/HVQAdRemoteConfiguration.h"
 #include "ads/HVQAdRequest.h"
 #include "alerts/HVQBreakingNewsAlert.h"
 #include "analytics/HVQAffiliateTracker.h"
@@ -81,6 +82,7 @@ void installApplicationHooks()
         hooks.versionStringIsHigherThanVersionString = [](std::string const& a, std::string const& b) {
             return HVQVersionManager::versionStringIsHigherThanVersionString(a, b);
         };
+        hooks.remoteConfigurationApplied.push_back(HVQAdUpdateFromRemoteConfiguration);
     });
     HVQArticlePagerHooks::install([](HVQArticlePagerHooks& hooks) {
         hooks.makeArticlePager = &HVQiPadMultipleArticlesViewController::pagerWithRequest;

@@ -19,6 +19,7 @@
 #include "ads/HVQAdRequest.h"
 #include "ads/HVQAdResponse.h"
 #include "ads/HVQAdViewController.h"
+#include "ads/HVQPaidPostAd.h"
 #include "ads/HVQReusableAdView.h"
 #include "data/HVQDataManager.h"
 #include "foundation/ColorAdditions.h"
@@ -427,6 +428,32 @@ std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::r
     view->setAdIdentifier(request->uniqueKey());
     fetchAdWithRequest(request, view);
     return view;
+}
+
+void HVQiPadSectionFrontViewController::requestPaidPosts()
+{
+    std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
+    for (auto const& section : m_sections) {
+        if (!section || section->paidPostAd() || !HVQPaidPostAd::paidPostsEnabledForSection(*section))
+            continue;
+        // One request per section; a failed one is forgotten so the next
+        // load of the sections asks again.
+        std::string feedName = section->uniqueFeedName();
+        if (!m_requestedPaidPostFeedNames.insert(feedName).second)
+            continue;
+        HVQPaidPostAd::fetchPaidPostForSection(section, self(), static_cast<long>(interfaceOrientation()),
+            [weak, section, feedName](std::shared_ptr<HVQPaidPostAd> post) {
+                auto front = weak.lock();
+                if (!front)
+                    return;
+                if (!post) {
+                    front->m_requestedPaidPostFeedNames.erase(feedName);
+                    return;
+                }
+                section->setPaidPostAd(post);
+                front->reloadCollectionView();
+            });
+    }
 }
 
 void HVQiPadSectionFrontViewController::fetchAdWithRequest(

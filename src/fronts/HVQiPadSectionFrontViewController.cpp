@@ -165,6 +165,7 @@ void HVQiPadSectionFrontViewController::setSections(Sections sections)
         if (!front)
             return;
         front->reloadCollectionView();
+        front->requestPaidPosts();
         if (!front->m_sections.empty()) {
             front->destroyInitialLoadingIndicator();
             front->sectionFrontInitialization();

@@ -220,6 +220,8 @@ public:
 
     // --- Ads
     std::shared_ptr<ui::CollectionReusableView> reusableAdViewAtIndexPath(ui::IndexPath indexPath);
+    // Asks once for the paid post of every shown section that takes one.
+    void requestPaidPosts();
     void fetchAdWithRequest(
         std::shared_ptr<HVQAdRequest> const& request, std::shared_ptr<HVQReusableAdView> const& view);
     // Ad requests asked of the fetcher so far, by request key; a failed one
@@ -418,6 +420,7 @@ private:
 
     std::map<std::string, std::weak_ptr<HVQReusableAdView>> m_reusableAdViewDictionary;
     std::set<std::string> m_requestedAdKeys;
+    std::set<std::string> m_requestedPaidPostFeedNames;
     // The ad each answered slot shows, kept for the slot's next view: a
     // reload (a rotation) makes new views, and the slot asks only once.
     std::map<std::string, std::shared_ptr<ui::ViewController>> m_answeredAdControllers;

@@ -17,16 +17,20 @@
 #include "ads/HVQAdRequest.h"
 #include "ads/HVQAdResponse.h"
 #include "ads/HVQCollectionViewPaidPostCell.h"
+#include "ads/HVQDFPAdView.h"
 #include "ads/HVQPaidPostAd.h"
 #include "ads/HVQReusableAdView.h"
 #include "data/HVQImageCache.h"
 #include "data/HVQMediaLoader.h"
+#include "demo/Backend.h"
 #include "media/HVQMediaView.h"
 #include "model/HVQImage.h"
 #include "settings/HVQAppRatingPromo.h"
 #include "settings/HVQAppRatingPromoDefaults.h"
+#include "web/HVQWebViewController.h"
 
 #include "platform/net/Reachability.h"
+#include "platform/sdk/AdServer.h"
 #include "platform/sdk/CallLog.h"
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/Application.h"
@@ -52,10 +56,14 @@ protected:
         UpdateTestBase::SetUp();
         net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
         HVQiPadSectionFrontViewController::resetInitializationForTesting();
+        ASSERT_TRUE(adServer.start(0).ok());
+        sdk::AdServer::setBaseURL(adServer.baseURL());
     }
     void TearDown() override
     {
         hide();
+        adServer.stop();
+        sdk::AdServer::resetForTesting();
         net::Reachability::resetForTesting();
         HVQMediaLoader::resetForTesting();
         HVQAdFetcher::resetForTesting();
@@ -95,6 +103,7 @@ protected:
         return harness->runUntil([&] { return !front->sections().empty() && front->layout()->numberOfSections() > 0; });
     }
 
+    demo::Backend adServer { demo::Backend::Options { .seed = 1 } };
     std::unique_ptr<ui::testing::Harness> harness;
     std::shared_ptr<HVQiPadSectionFrontViewController> front;
     std::shared_ptr<ui::NavigationController> navigation;
@@ -351,6 +360,51 @@ TEST_F(FrontScreenTest, TheRatingCardStandsAmongTheTopNewsItemsUntilItIsAnswered
     harness->runUntilIdle();
     for (auto const& item : front->layout()->layoutArray()[0])
         EXPECT_FALSE(std::dynamic_pointer_cast<HVQAppRatingPromo>(item));
+}
+
+TEST_F(FrontScreenTest, TheFrontFetchesPaidPostsThatOpenTheirPageInTheBrowser)
+{
+    HVQPaidPostAd::setPaidPostsDisabledSectionNames(std::vector<std::string> { "business" });
+    show();
+    auto world = fronttest::section("world", fronttest::articles(5, "world"));
+    auto business = fronttest::section("business", fronttest::articles(5, "business"));
+    front->setSections({ world, business });
+    ASSERT_TRUE(harness->runUntil([&] { return world->paidPostAd() != nullptr; }));
+    harness->runUntilIdle();
+    EXPECT_FALSE(business->paidPostAd()) << "a section in the disabled list asks for none";
+    front->toggleExpandedForSection(*world);
+    harness->runUntilIdle();
+
+    auto post = std::dynamic_pointer_cast<HVQPaidPostAd>(world->paidPostAd());
+    ASSERT_TRUE(post && post->sectionFrontAdResponse());
+    auto const& items = front->layout()->layoutArray();
+    ASSERT_EQ(items.size(), 2u);
+    auto found = std::find(items[0].begin(), items[0].end(), world->paidPostAd());
+    ASSERT_NE(found, items[0].end());
+    ui::IndexPath path { 0, found - items[0].begin() };
+    auto record = front->layout()->attributesWithCategory(ui::CollectionElementCategory::Cell, path);
+    ASSERT_TRUE(record);
+    front->collectionView()->setContentOffset(gfx::Point { 0, record->frame.minY() - 100 });
+    harness->runUntilIdle();
+    harness->window().commit();
+    auto cell = std::dynamic_pointer_cast<HVQCollectionViewPaidPostCell>(
+        front->collectionView()->cellForItemAtIndexPath(path));
+    ASSERT_TRUE(cell && cell->childViewController());
+    ASSERT_TRUE(harness->writePNG("front-fetched-paid-post").ok());
+
+    // A tap on the paid post's creative opens its page in the in-app browser.
+    auto ad = std::dynamic_pointer_cast<HVQDFPAdView>(post->sectionFrontAdResponse()->adView());
+    ASSERT_TRUE(ad);
+    EXPECT_TRUE(ad->performClick());
+    harness->runUntilIdle();
+    auto presented = harness->window().rootViewController()->presentedViewController();
+    auto browser = std::dynamic_pointer_cast<ui::NavigationController>(presented);
+    ASSERT_TRUE(browser);
+    auto page = std::dynamic_pointer_cast<HVQWebViewController>(browser->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->url().rfind(adServer.baseURL() + "/ads/v1/paidpost/", 0), 0u) << page->url();
+    EXPECT_FALSE(ad->loadedPageURL()) << "the ad itself stays on its creative";
+    HVQPaidPostAd::setPaidPostsDisabledSectionNames(std::nullopt);
 }
 
 TEST_F(FrontScreenTest, TheBarOfAFrontWaitingForItsFirstSectionsCarriesTheNameplate)

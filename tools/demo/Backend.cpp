@@ -1,4 +1,6 @@
 #include "demo/Backend.h"
+#include "demo/AdServer.h"
+#include "demo/EventCollector.h"
 #include "demo/PushService.h"
 
 #include "demo/ABService.h"
@@ -225,6 +227,7 @@ struct Backend::Impl {
     // Made before the server starts and kept until the backend goes.
     std::unique_ptr<CommentsService> comments;
     std::unique_ptr<ReadingListService> readingList;
+    std::unique_ptr<EventCollector> eventCollector; // served on the account server
     std::unique_ptr<PushService> push; // served on the account server
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
@@ -747,6 +750,10 @@ struct Backend::Impl {
             // The server cuts a "Range" from the whole body itself.
             int status = video->status == 200 && !req.ranges.empty() ? 206 : video->status;
             answer = Answer { status, std::move(video->body), video->contentType, std::move(video->headers), false };
+        } else if (auto ad = startsWith(p, std::string(AdServer::pathPrefix)) ? AdServer(baseURL()).answer(
+                                 p, std::multimap<std::string, std::string>(req.params.begin(), req.params.end()))
+                                                                              : std::nullopt) {
+            answer = Answer { ad->status, std::move(ad->body), ad->contentType, {}, false };
         } else if (startsWith(p, "/images/")) {
             answer = imageAnswer(req);
         } else if (p == CommentsService::metadataPath && comments) {
@@ -880,6 +887,10 @@ core::Result<int> Backend::start(int port)
             m_impl->push->attach(*m_impl->accounts);
         }
         m_impl->push->resume();
+        if (!m_impl->eventCollector) {
+            m_impl->eventCollector = std::make_unique<EventCollector>(*m_impl->options.accountDataFolder);
+            m_impl->eventCollector->attach(*m_impl->accounts);
+        }
         if (auto accounts = m_impl->accounts->start(); !accounts) {
             stop();
             m_impl->port = 0;
@@ -914,6 +925,8 @@ void Backend::stop()
     // Open push streams end before the account server waits for its workers.
     if (m_impl->push)
         m_impl->push->stop();
+    if (m_impl->eventCollector)
+        m_impl->eventCollector->releaseHeldPosts();
     if (m_impl->accounts)
         m_impl->accounts->stop();
 }
@@ -1011,6 +1024,7 @@ std::vector<RequestRecord> Backend::requests() const
 
 AccountService* Backend::accountService() const { return m_impl->accounts.get(); }
 ReadingListService* Backend::readingListService() const { return m_impl->readingList.get(); }
+EventCollector* Backend::eventCollector() const { return m_impl->eventCollector.get(); }
 
 CommentsService* Backend::commentsService() const { return m_impl->comments.get(); }
 

@@ -19,6 +19,7 @@ namespace demo {
 
 class ABService;
 class CommentsService;
+class EventCollector;
 class PushService;
 
 // Ways an answer can go wrong, for driving the app's failure paths.
@@ -88,7 +89,8 @@ struct RequestRecord {
 //       then split at the commas), and for the rest "next_batch":
 //       "/services/asset/v1/" + the remaining items, each escaped and followed by ","
 //   /images/<asset id>/<crop>.{jpg|png}                     a rendition, drawn on first request
-//   /services/add/v1/sitesearch.json, /services/cse/v2/sitesearch.json
+//   /ads/v1/...                                              the ad server: creatives, their pictures and pages
+//   (AdServer.h) /services/add/v1/sitesearch.json, /services/cse/v2/sitesearch.json
 //                                                           the two site-search services (SiteSearch.h)
 //   /services/video/api/video/<id>, /video-files/<id>/...    the video service and its clips (VideoService.h)
 //   story, slideshow, video and interactive pages, /s/<id> short links (301),
@@ -170,6 +172,9 @@ public:
     // The push subscription service and push channel, on the account
     // server; null without a data folder.
     PushService* pushService() const;
+    // The event tracker's collector, on the account server; null without a
+    // data folder.
+    EventCollector* eventCollector() const;
 
     struct Impl;
 
