@@ -214,7 +214,9 @@ namespace {
 
     // One rendition: the frames and the tone encoded once, muxed into an MP4
     // (movie header first) and an HLS rendition of MPEG-TS segments.
-    core::Result<void> encodeRendition(fs::path const& dir, std::string const& name, int width, int height, int bitRate)
+    // frames: the clip's length; without HLS only the MP4 is written.
+    core::Result<void> encodeRendition(fs::path const& dir, std::string const& name, int width, int height, int bitRate,
+        int frames = clip::frameCount, bool withHLS = true)
     {
         Encoder enc;
         if (auto opened = openEncoders(enc, width, height, bitRate); !opened)
@@ -223,12 +225,15 @@ namespace {
         Output mp4, hls;
         if (auto opened = openOutput(mp4, enc, "mp4", dir / (name + ".mp4"), { { "movflags", "+faststart" } }); !opened)
             return opened.error();
-        if (auto opened = openOutput(hls, enc, "hls", dir / "hls" / name / "index.m3u8",
+        if (auto opened = !withHLS ? core::Result<void>()
+                                   : openOutput(hls, enc, "hls", dir / "hls" / name / "index.m3u8",
                 { { "hls_time", "1" }, { "hls_playlist_type", "vod" }, { "hls_segment_type", "mpegts" },
                     { "hls_segment_filename", (dir / "hls" / name / "seg%d.ts").string() } });
             !opened)
             return opened.error();
-        std::vector<Output*> outputs { &mp4, &hls };
+        std::vector<Output*> outputs { &mp4 };
+        if (withHLS)
+            outputs.push_back(&hls);
 
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
         SwsContext* sws = sws_getContext(
@@ -247,8 +252,8 @@ namespace {
 
         core::Result<void> result;
         std::int64_t samplesDone = 0;
-        std::int64_t const totalSamples = std::int64_t(clip::seconds * clip::sampleRate);
-        for (int n = 0; n < clip::frameCount && result; ++n) {
+        std::int64_t const totalSamples = std::int64_t(frames) * clip::sampleRate / clip::framesPerSecond;
+        for (int n = 0; n < frames && result; ++n) {
             drawFrame(surface, n);
             uint8_t const* src[1] = { cairo_image_surface_get_data(surface) };
             int srcStride[1] = { cairo_image_surface_get_stride(surface) };
@@ -293,7 +298,7 @@ namespace {
             return result;
         if (int rc = av_write_trailer(mp4.format); rc < 0)
             return clipError("the MP4 trailer could not be written", rc);
-        if (int rc = av_write_trailer(hls.format); rc < 0)
+        if (int rc = withHLS ? av_write_trailer(hls.format) : 0; rc < 0)
             return clipError("the HLS playlist could not be written", rc);
         return {};
     }
@@ -333,6 +338,26 @@ core::Result<VideoClipSet> encodeVideoClips()
             set.files[fs::relative(entry.path(), dir).generic_string()] = readFile(entry.path());
     }
     return set;
+}
+
+core::Result<std::string> encodeAdClip(double seconds)
+{
+    std::random_device seed;
+    fs::path dir = fs::temp_directory_path() / fmt::format("hvq-demo-ad-{:x}", std::uint64_t(seed()) << 32 | seed());
+    fs::create_directories(dir);
+    struct Cleanup {
+        fs::path dir;
+        ~Cleanup()
+        {
+            std::error_code ignored;
+            fs::remove_all(dir, ignored);
+        }
+    } cleanup { dir };
+    av_log_set_level(AV_LOG_ERROR);
+    int frames = std::clamp(int(seconds * clip::framesPerSecond), 1, (1 << (clip::markCells - 2)) - 1);
+    if (auto done = encodeRendition(dir, "ad", clip::lowWidth, clip::lowHeight, clip::lowBitRate, frames, false); !done)
+        return done.error();
+    return readFile(dir / "ad.mp4");
 }
 
 std::shared_ptr<VideoClipSet const> sharedVideoClips()

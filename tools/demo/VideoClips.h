@@ -39,6 +39,10 @@ struct VideoClipSet {
 // Encodes the set; takes a fraction of a second.
 core::Result<VideoClipSet> encodeVideoClips();
 
+// An ad clip of this many seconds (at most 40), 320 by 180, numbered like
+// the content clips: one MP4 with the movie header first.
+core::Result<std::string> encodeAdClip(double seconds);
+
 // The set this process encodes once, on first use; null when encoding failed.
 std::shared_ptr<VideoClipSet const> sharedVideoClips();
 
