@@ -20,10 +20,7 @@ std::optional<std::string> string(core::Value const& value)
 
 bool flag(core::Value const& value) { return value.isNumber() && value.boolValue(); }
 
-double leadingNumber(std::optional<std::string> const& text)
-{
-    return text ? std::strtod(text->c_str(), nullptr) : 0;
-}
+double leadingNumber(std::optional<std::string> const& text) { return text ? std::strtod(text->c_str(), nullptr) : 0; }
 
 long long leadingInteger(std::optional<std::string> const& text)
 {
@@ -115,9 +112,9 @@ void mergeVideoFile(HVQVastVideoFile const& file, HVQSmartAdReference& reference
     }
 }
 
-std::shared_ptr<HVQSmartAdVideoAsset> assetFrom(core::Value const& rendition, std::optional<std::string> const& creativeId,
-    std::optional<std::string> const& creativeDuration, core::Value const& ad,
-    std::vector<std::shared_ptr<HVQSmartAdTemporalSlot>> const& slots,
+std::shared_ptr<HVQSmartAdVideoAsset> assetFrom(core::Value const& rendition,
+    std::optional<std::string> const& creativeId, std::optional<std::string> const& creativeDuration,
+    core::Value const& ad, std::vector<std::shared_ptr<HVQSmartAdTemporalSlot>> const& slots,
     HVQSmartResponseParser::VastResolver const& resolver)
 {
     auto asset = std::make_shared<HVQSmartAdVideoAsset>();
@@ -179,8 +176,7 @@ std::shared_ptr<HVQSmartAdEventCallback> HVQSmartAdReference::eventCallbackForNa
 {
     for (auto const& callback : eventCallbacks) {
         bool nameMatches = name ? is(callback->name, *name) : !callback->name;
-        if (nameMatches && is(callback->type, type) && is(callback->use, use)
-            && callback->showBrowser == showBrowser)
+        if (nameMatches && is(callback->type, type) && is(callback->use, use) && callback->showBrowser == showBrowser)
             return callback;
     }
     return nullptr;
@@ -367,8 +363,7 @@ std::shared_ptr<HVQSmartAdResponse> HVQSmartResponseParser::smartResponseFromJSO
     response->version = string(json["version"]);
     response->networkId = string(json["networkId"]);
     forEachObject(json["errors"]["errors"], [&](core::Value const& e) {
-        response->errors.push_back(
-            { string(e["id"]), string(e["severity"]), string(e["name"]), string(e["context"]) });
+        response->errors.push_back({ string(e["id"]), string(e["severity"]), string(e["name"]), string(e["context"]) });
     });
     auto const& siteSection = json["siteSection"].isDictionary() ? json["siteSection"] : core::Value::null();
     response->eventCallbacks = callbacksFrom(json["eventCallbacks"]["eventCallbacks"]);
@@ -422,7 +417,8 @@ std::shared_ptr<HVQSmartAdVideoAsset> HVQSmartAdVideoAssetProvider::bestVideoAss
     if (assets.size() < 2)
         return assets.empty() ? nullptr : assets.front();
     auto sorted = assets;
-    std::stable_sort(sorted.begin(), sorted.end(), [](auto const& a, auto const& b) { return a->bitrate < b->bitrate; });
+    std::stable_sort(
+        sorted.begin(), sorted.end(), [](auto const& a, auto const& b) { return a->bitrate < b->bitrate; });
     std::int64_t cap = range.location / 1000 + range.length / 1000;
     if (cap == 0)
         return sorted.front();

@@ -104,10 +104,7 @@ bool boolAttribute(xmlNode* node, char const* name)
     return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
 }
 
-double numberValue(std::optional<std::string> const& text)
-{
-    return text ? std::strtod(text->c_str(), nullptr) : 0;
-}
+double numberValue(std::optional<std::string> const& text) { return text ? std::strtod(text->c_str(), nullptr) : 0; }
 
 long long integerValue(std::optional<std::string> const& text)
 {
@@ -294,8 +291,8 @@ std::optional<HVQVast> HVQVastParser::parseVastData(std::optional<std::string> c
     }
     // No network, no entity expansion into the tree: a document only names
     // addresses, it never makes the reader fetch them.
-    xmlDoc* doc = xmlReadMemory(data->data(), int(std::min<std::size_t>(data->size(), INT32_MAX)), "vast.xml",
-        nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA);
+    xmlDoc* doc = xmlReadMemory(data->data(), int(std::min<std::size_t>(data->size(), INT32_MAX)), "vast.xml", nullptr,
+        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA);
     if (!doc) {
         if (error) {
             xmlError const* last = xmlGetLastError();
@@ -412,7 +409,8 @@ void HVQVastHandler::parseAd(HVQVastAd const& ad, HVQVastVideoFile& file, int de
             file.duration = creative.linearAd.duration;
             parseCreative(creative, file);
             if (creative.linearAd.mediaFiles)
-                file.mediaFile = HVQVastParser::mediaFileToUseFromMediaFiles(*creative.linearAd.mediaFiles, m_screenWidth);
+                file.mediaFile
+                    = HVQVastParser::mediaFileToUseFromMediaFiles(*creative.linearAd.mediaFiles, m_screenWidth);
         }
     }
     file.impressionURLStrings = combined(std::move(file.impressionURLStrings), ad.impressionURLStrings);

@@ -79,8 +79,7 @@ std::shared_ptr<HVQNetworkRequestItem> getItem(std::string const& url)
 }
 
 // Blocks the calling thread, which is never the main one, until the client answers.
-HVQVastHandler::FetchResult fetchSynchronously(
-    std::shared_ptr<HVQNetworkClient> const& client, std::string const& url)
+HVQVastHandler::FetchResult fetchSynchronously(std::shared_ptr<HVQNetworkClient> const& client, std::string const& url)
 {
     auto item = getItem(url);
     if (!client || !item)
@@ -162,7 +161,10 @@ std::optional<std::string> HVQFreewheelAPIClient::profileValueForAdRequest(HVQVi
     return fmt::format("{}:{}", environment.networkID, environment.profile);
 }
 
-std::string HVQFreewheelAPIClient::pageViewRandomValue() { return std::to_string(core::Random::uniformBelow(10'000'000)); }
+std::string HVQFreewheelAPIClient::pageViewRandomValue()
+{
+    return std::to_string(core::Random::uniformBelow(10'000'000));
+}
 
 std::string HVQFreewheelAPIClient::videoPlayerRandomValue()
 {
@@ -267,9 +269,8 @@ void HVQFreewheelAPIClient::requestAdWithAdRequest(HVQVideoAdRequest const& requ
             } else if (auto const* data = response->responseObject().asData()) {
                 body = std::string(data->begin(), data->end());
             }
-            completionQueue->addOperation([completion, body = std::move(body), error = std::move(error)] {
-                completion(body, error);
-            });
+            completionQueue->addOperation(
+                [completion, body = std::move(body), error = std::move(error)] { completion(body, error); });
         });
 }
 
@@ -283,23 +284,23 @@ void HVQFreewheelAdProvider::adResponseForVideoAdRequest(HVQVideoAdRequest const
         return;
     double screenWidth = ui::Screen::main().bounds().size.width;
     auto queue = core::OperationQueue::make("com.hovaquin.video.adProvider");
-    auto operation = core::BlockOperation::make([request, networkClient, queue, completionQueue, completion,
-                                                    screenWidth] {
-        HVQFreewheelAPIClient::requestAdWithAdRequest(request, networkClient, queue,
-            [networkClient, completionQueue, completion, screenWidth](
-                std::optional<std::string> body, std::optional<core::Error>) {
-                std::shared_ptr<HVQSmartAdResponse> response;
-                if (body && !body->empty() && body->size() <= maximumResponseBytes) {
-                    auto resolve = [&](std::string const& url) {
-                        HVQVastHandler handler(screenWidth,
-                            [&](std::string const& address) { return fetchSynchronously(networkClient, address); });
-                        return handler.videoFileFromVastAtURLString(url);
-                    };
-                    response = HVQSmartResponseParser::smartAdResponseFromJSONData(body, resolve);
-                }
-                completionQueue->addOperation([completion, response] { completion(response); });
-            });
-    });
+    auto operation = core::BlockOperation::make(
+        [request, networkClient, queue, completionQueue, completion, screenWidth] {
+            HVQFreewheelAPIClient::requestAdWithAdRequest(request, networkClient, queue,
+                [networkClient, completionQueue, completion, screenWidth](
+                    std::optional<std::string> body, std::optional<core::Error>) {
+                    std::shared_ptr<HVQSmartAdResponse> response;
+                    if (body && !body->empty() && body->size() <= maximumResponseBytes) {
+                        auto resolve = [&](std::string const& url) {
+                            HVQVastHandler handler(screenWidth,
+                                [&](std::string const& address) { return fetchSynchronously(networkClient, address); });
+                            return handler.videoFileFromVastAtURLString(url);
+                        };
+                        response = HVQSmartResponseParser::smartAdResponseFromJSONData(body, resolve);
+                    }
+                    completionQueue->addOperation([completion, response] { completion(response); });
+                });
+        });
     operation->setQueuePriority(core::QueuePriority::Low);
     queue->addOperation(operation);
 }

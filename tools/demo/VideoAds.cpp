@@ -53,36 +53,37 @@ namespace {
             : caid == ads::failingMedia                ? "wrapper-3.xml?inline=missing"
                                                        : "wrapper-3.xml";
 
-        Value rendition = Value::dictionary({ { "creativeRenditionId", Value("r1") }, { "adReplicaId", Value("0") },
-            { "preference", Value("0") }, { "bitrate", Value("200") }, { "width", Value("320") },
-            { "height", Value("180") },
-            { "asset",
-                Value::dictionary({ { "id", Value("asset-1") }, { "name", Value("Demo advertiser") },
-                    { "contentType", Value("video/mp4") }, { "mimeType", Value("video/mp4") },
-                    { "deliveryMethod", Value("progressive") },
-                    { "url",
-                        Value(plain ? fmt::format("{}/video-ads/files/ad-{}.mp4", base, int(seconds))
-                                    : std::string()) } }) } });
+        Value rendition = Value::dictionary(
+            { { "creativeRenditionId", Value("r1") }, { "adReplicaId", Value("0") }, { "preference", Value("0") },
+                { "bitrate", Value("200") }, { "width", Value("320") }, { "height", Value("180") },
+                { "asset",
+                    Value::dictionary({ { "id", Value("asset-1") }, { "name", Value("Demo advertiser") },
+                        { "contentType", Value("video/mp4") }, { "mimeType", Value("video/mp4") },
+                        { "deliveryMethod", Value("progressive") },
+                        { "url",
+                            Value(plain ? fmt::format("{}/video-ads/files/ad-{}.mp4", base, int(seconds))
+                                        : std::string()) } }) } });
         if (!plain) {
             rendition.mutableDictionary().set("wrapperType", Value("external/vast-3"));
             rendition.mutableDictionary().set("wrapperUrl", Value(base + "/video-ads/vast/" + wrapper));
         }
-        Value ad = Value::dictionary({ { "adId", Value("ad-1") }, { "adUnit", Value("preroll") },
-            { "isWrapper", Value(!plain) },
-            { "creatives",
-                Value::array({ Value::dictionary({ { "creativeId", Value("creative-1") },
-                    { "duration", Value(fmt::format("{}", seconds)) },
-                    { "creativeRenditions", Value::array({ rendition }) } }) }) } });
+        Value ad = Value::dictionary(
+            { { "adId", Value("ad-1") }, { "adUnit", Value("preroll") }, { "isWrapper", Value(!plain) },
+                { "creatives",
+                    Value::array({ Value::dictionary(
+                        { { "creativeId", Value("creative-1") }, { "duration", Value(fmt::format("{}", seconds)) },
+                            { "creativeRenditions", Value::array({ rendition }) } }) }) } });
 
         core::Array referenceCallbacks;
-        for (auto const* event : { "defaultImpression", "start", "firstQuartile", "midPoint", "thirdQuartile", "complete" })
+        for (auto const* event :
+            { "defaultImpression", "start", "firstQuartile", "midPoint", "thirdQuartile", "complete" })
             referenceCallbacks.push_back(callback(event, "IMPRESSION", track(base, event, caid)));
         referenceCallbacks.push_back(callback("defaultClick", "CLICK",
             fmt::format("{}/video-ads/click?caid={}", base, core::escapeURIComponent(caid)), true));
         referenceCallbacks.push_back(callback("", "GENERIC", track(base, "generic", caid)));
-        Value reference = Value::dictionary({ { "adId", Value("ad-1") }, { "creativeId", Value("creative-1") },
-            { "creativeRenditionId", Value("r1") }, { "replicaId", Value("0") },
-            { "eventCallbacks", Value(std::move(referenceCallbacks)) } });
+        Value reference = Value::dictionary(
+            { { "adId", Value("ad-1") }, { "creativeId", Value("creative-1") }, { "creativeRenditionId", Value("r1") },
+                { "replicaId", Value("0") }, { "eventCallbacks", Value(std::move(referenceCallbacks)) } });
 
         Value slot = Value::dictionary({ { "customId", Value("preroll1") }, { "timePosition", Value("0.000") },
             { "timePositionClass", Value("preroll") }, { "adUnit", Value("preroll") },
@@ -210,6 +211,7 @@ VideoAdServer::VideoAdServer()
 {
     m_state->db.execute("CREATE TABLE pings (id INTEGER PRIMARY KEY AUTOINCREMENT, event TEXT NOT NULL, "
                         "query TEXT NOT NULL)");
+    m_state->db.execute("CREATE TABLE requests (id INTEGER PRIMARY KEY AUTOINCREMENT, query TEXT NOT NULL)");
 }
 
 VideoAdServer::~VideoAdServer() = default;
@@ -254,6 +256,11 @@ std::optional<VideoServiceAnswer> VideoAdServer::answer(
         insert.bind(1, event).bind(2, rawQuery).run();
     };
     if (path == ads::requestPath) {
+        {
+            std::lock_guard lock(m_state->mutex);
+            sql::Statement insert(m_state->db, "INSERT INTO requests (query) VALUES (?)");
+            insert.bind(1, rawQuery).run();
+        }
         auto caid = queryValue(rawQuery, "caid").value_or("");
         {
             std::lock_guard lock(m_state->mutex);
@@ -332,6 +339,16 @@ std::vector<VideoAdPing> VideoAdServer::pings() const
     while (select.step())
         pings.push_back({ select.text(0), select.text(1) });
     return pings;
+}
+
+std::vector<std::string> VideoAdServer::adRequestQueries() const
+{
+    std::lock_guard lock(m_state->mutex);
+    std::vector<std::string> queries;
+    sql::Statement select(m_state->db, "SELECT query FROM requests ORDER BY id");
+    while (select.step())
+        queries.push_back(select.text(0));
+    return queries;
 }
 
 void VideoAdServer::setScenario(std::optional<std::string> name)

@@ -11,7 +11,7 @@
 namespace demo {
 
 namespace sql {
-class Database;
+    class Database;
 }
 
 // The video-ad server beside the content service:
@@ -65,6 +65,8 @@ public:
     // In the order they arrived.
     std::vector<VideoAdPing> pings() const;
     void clearPings();
+    // The ad requests' queries as sent, in order.
+    std::vector<std::string> adRequestQueries() const;
 
     // The three sections of an ad request's query, each as decoded pairs.
     using Section = std::vector<std::pair<std::string, std::string>>;

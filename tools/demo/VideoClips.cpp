@@ -225,10 +225,11 @@ namespace {
         Output mp4, hls;
         if (auto opened = openOutput(mp4, enc, "mp4", dir / (name + ".mp4"), { { "movflags", "+faststart" } }); !opened)
             return opened.error();
-        if (auto opened = !withHLS ? core::Result<void>()
-                                   : openOutput(hls, enc, "hls", dir / "hls" / name / "index.m3u8",
-                { { "hls_time", "1" }, { "hls_playlist_type", "vod" }, { "hls_segment_type", "mpegts" },
-                    { "hls_segment_filename", (dir / "hls" / name / "seg%d.ts").string() } });
+        if (auto opened = !withHLS
+                ? core::Result<void>()
+                : openOutput(hls, enc, "hls", dir / "hls" / name / "index.m3u8",
+                    { { "hls_time", "1" }, { "hls_playlist_type", "vod" }, { "hls_segment_type", "mpegts" },
+                        { "hls_segment_filename", (dir / "hls" / name / "seg%d.ts").string() } });
             !opened)
             return opened.error();
         std::vector<Output*> outputs { &mp4 };
