@@ -65,7 +65,8 @@ TEST(VastParserTest, theMediaFileIsAPlayableOneOfTheWidthNearestTheScreenAtItsLo
         std::vector<HVQVastMediaFile> files;
         std::optional<std::string> chosen;
     } cases[] = {
-        { { mediaFile("a.mp4", "640", "1"), mediaFile("b.mp4", "960", "1"), mediaFile("c.mp4", "1280", "1") }, "b.mp4" },
+        { { mediaFile("a.mp4", "640", "1"), mediaFile("b.mp4", "960", "1"), mediaFile("c.mp4", "1280", "1") },
+            "b.mp4" },
         { { mediaFile("a.mp4", "960", "800"), mediaFile("b.mp4", "960", "500") }, "b.mp4" },
         // The same distance either side: the earlier one.
         { { mediaFile("a.mp4", "924", "1"), mediaFile("b.mp4", "1124", "1") }, "a.mp4" },
@@ -114,7 +115,8 @@ TEST(VastParserTest, aDocumentReadsItsCDataTrackingSurveyAndFlagsAndRefusesBroke
     EXPECT_EQ(error.localizedDescription(), "XML data is nil.");
     EXPECT_FALSE(HVQVastParser::parseVastData("<VAST><Ad>", &error));
     // No external entity is ever read.
-    auto entity = HVQVastParser::parseVastData(R"(<?xml version="1.0"?><!DOCTYPE v [<!ENTITY e SYSTEM "file:///etc/passwd">]>
+    auto entity
+        = HVQVastParser::parseVastData(R"(<?xml version="1.0"?><!DOCTYPE v [<!ENTITY e SYSTEM "file:///etc/passwd">]>
         <VAST><Ad><InLine><Impression>&e;</Impression></InLine></Ad></VAST>)");
     if (entity && !entity->ads.empty()) {
         for (auto const& url : entity->ads[0].impressionURLStrings)
@@ -168,7 +170,8 @@ TEST(SmartAdResponseTest, lookupsMatchAsTheServerMeantAndTheBestAssetFollowsTheN
         { { 2000, 1000 }, { 0, 900'000 }, 1000 },
     };
     for (auto const& c : cases)
-        EXPECT_EQ(HVQSmartAdVideoAssetProvider::bestVideoAssetFromAssets(bitrates(c.rates), c.range)->bitrate, c.chosen);
+        EXPECT_EQ(
+            HVQSmartAdVideoAssetProvider::bestVideoAssetFromAssets(bitrates(c.rates), c.range)->bitrate, c.chosen);
     EXPECT_FALSE(HVQSmartAdVideoAssetProvider::bestVideoAssetFromAssets({}));
 
     auto broken = HVQSmartResponseParser::smartAdResponseFromJSONData("{not json", {});
@@ -214,7 +217,8 @@ TEST(VideoAdRequestTest, theSectionIdAndTheDurationReadAsTheServerExpects)
     }
     EXPECT_GT(draws.size(), 1u);
     // Another environment goes out without the account's values.
-    auto other = HVQFreewheelAPIClient::queryGlobalParametersDictionaryFromAdRequest(HVQVideoAdRequest(asset, 0, 2, "preroll", 30.0, ""));
+    auto other = HVQFreewheelAPIClient::queryGlobalParametersDictionaryFromAdRequest(
+        HVQVideoAdRequest(asset, 0, 2, "preroll", 30.0, ""));
     EXPECT_FALSE(other.count("nw"));
     EXPECT_FALSE(other.count("prof"));
 }
@@ -249,8 +253,9 @@ protected:
     Fetched fetch(std::string const& caid)
     {
         auto fetched = std::make_shared<Fetched>();
-        HVQFreewheelAdProvider::adResponseForVideoAdRequest(HVQVideoAdRequest(Asset(caid), 1, 0, "preroll", 30.0, "Top Stories"),
-            client, core::OperationQueue::mainQueue(), [fetched](std::shared_ptr<HVQSmartAdResponse> response) {
+        HVQFreewheelAdProvider::adResponseForVideoAdRequest(
+            HVQVideoAdRequest(Asset(caid), 1, 0, "preroll", 30.0, "Top Stories"), client,
+            core::OperationQueue::mainQueue(), [fetched](std::shared_ptr<HVQSmartAdResponse> response) {
                 EXPECT_TRUE(core::RunLoop::isMainThread());
                 fetched->answered = true;
                 fetched->response = response;
@@ -305,11 +310,13 @@ TEST_F(VideoAdServerTest, aWrapperChainIsFollowedToItsMediaAndItsUrlsMergeIntoTh
     EXPECT_DOUBLE_EQ(fetched.asset->duration, 20);
     EXPECT_EQ(fetched.asset->MIMEType, "video/mp4");
     EXPECT_FLOAT_EQ(fetched.asset->size.width, 320);
-    EXPECT_EQ(fetched.reference->URLForDefaultClickThroughCallbackEvent(), backend->baseURL() + "/video-ads/click?caid=1");
+    EXPECT_EQ(
+        fetched.reference->URLForDefaultClickThroughCallbackEvent(), backend->baseURL() + "/video-ads/click?caid=1");
     auto track = [&](std::string event) { return backend->baseURL() + "/video-ads/track/" + event; };
     // Impressions read the inline ad, then the wrappers inward out; quartiles the other way.
     EXPECT_EQ(fetched.reference->eventCallbackForEventNamed("defaultImpression")->trackingURLStrings,
-        (std::vector<std::string> { track("inline-impression"), track("wrapper2-impression"), track("wrapper3-impression") }));
+        (std::vector<std::string> {
+            track("inline-impression"), track("wrapper2-impression"), track("wrapper3-impression") }));
     EXPECT_EQ(fetched.reference->eventCallbackForEventNamed("firstQuartile")->trackingURLStrings,
         (std::vector<std::string> {
             track("wrapper3-firstQuartile"), track("wrapper2-firstQuartile"), track("inline-firstQuartile") }));
