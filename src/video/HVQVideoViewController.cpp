@@ -1,6 +1,9 @@
 #include "video/HVQVideoViewController.h"
 
+#include "video/HVQSmartAdResponse.h"
 #include "video/HVQTamselProvider.h"
+#include "video/HVQVideoAdRequest.h"
+#include "video/HVQVideoAdTracking.h"
 
 #include "model/HVQNewsVideo.h"
 #include "model/HVQVideoAsset.h"
@@ -9,6 +12,7 @@
 
 #include "platform/core/Bundle.h"
 #include "platform/core/Make.h"
+#include "platform/core/OperationQueue.h"
 #include "platform/core/Timer.h"
 #include "platform/gfx/Color.h"
 #include "platform/media/Player.h"
@@ -99,6 +103,7 @@ HVQVideoViewController::~HVQVideoViewController()
 {
     stopVideoOverlayAutohideTimer();
     removeAllObservers();
+    removeObserversForAdItem();
     if (m_surface)
         m_surface->setPlayer(nullptr);
 }
@@ -312,6 +317,10 @@ void HVQVideoViewController::enterState(int state, int old)
         break;
     case HVQVideoPlayerStateLoading:
         removeAllObservers();
+        removeObserversForAdItem();
+        m_adItem.reset();
+        m_adTimeObserver.reset();
+        m_currentAdvertisingURL.reset();
         m_pauseTime = resumeTime();
         if (m_queuePlayer)
             m_queuePlayer->removeAllItems();
@@ -441,13 +450,79 @@ void HVQVideoViewController::preparePlayerForVideoAsset(std::shared_ptr<HVQVideo
                 }
                 if (player->m_poster)
                     player->m_poster->setGeometry(video->geometry);
-                // No pre-roll is asked for: the ad request is not built yet.
-                player->setupPlayerWithVideo(*video, *format);
+                auto const& current = player->currentVideoAsset();
+                if (player->m_adType == 0 || current->isPartiallyPlayed() || video->geometry == 1) {
+                    player->setupPlayerWithPreRollAdAsset(nullptr, *video, *format);
+                    return;
+                }
+                auto chosen = *format;
+                player->fetchPrerollAdForVideoAsset(current, adTypeStringForType(player->m_adType).value_or(""),
+                    video->duration,
+                    [weak, preparation, video, chosen](std::shared_ptr<HVQSmartAdVideoAsset const> ad) {
+                        auto player = weak.lock();
+                        if (!player || preparation != player->m_preparation)
+                            return;
+                        player->setupPlayerWithPreRollAdAsset(video->adsDisabled ? nullptr : ad, *video, chosen);
+                    });
             });
 }
 
-void HVQVideoViewController::setupPlayerWithVideo(HVQVideo const& video, HVQVideoFormat const& format)
+void HVQVideoViewController::fetchPrerollAdForVideoAsset(std::shared_ptr<HVQVideoAsset> const& asset,
+    std::string const& adUnit, double videoDuration,
+    std::function<void(std::shared_ptr<HVQSmartAdVideoAsset const>)> completion)
 {
+    if (!asset || !completion)
+        return;
+    std::weak_ptr<HVQVideoViewController> weak = self();
+    HVQVideoAdRequest request(*asset, unsigned(m_context), m_adEnvironment, adUnit, videoDuration, m_videoSource);
+    HVQFreewheelAdProvider::adResponseForVideoAdRequest(request, m_networkClient, core::OperationQueue::mainQueue(),
+        [weak, completion](std::shared_ptr<HVQSmartAdResponse> response) {
+            auto player = weak.lock();
+            if (!player) {
+                completion(nullptr);
+                return;
+            }
+            std::shared_ptr<HVQSmartAdTemporalSlot> slot;
+            std::shared_ptr<HVQSmartAdReference> reference;
+            std::shared_ptr<HVQSmartAdVideoAsset> ad;
+            if (response) {
+                auto slots = response->temporalSlotsForTimePositionClass(HVQSmartAdTimePositionClassPreroll);
+                if (!slots.empty()) {
+                    slot = slots.front();
+                    if (!slot->adReferences.empty()) {
+                        reference = slot->adReferences.front();
+                        ad = HVQSmartAdVideoAssetProvider::bestVideoAssetFromAssets(
+                            response->videoAssetsForAdReference(*reference));
+                    }
+                }
+            }
+            player->m_currentAdvertisingURL
+                = reference ? reference->URLForDefaultClickThroughCallbackEvent() : std::nullopt;
+            player->m_adEventTracker
+                = std::make_shared<HVQVideoAdEventTracker>(response, reference, slot, player->m_networkClient);
+            // An ad without media to play is no ad: the content plays alone.
+            completion(ad && ad->URL ? ad : nullptr);
+        });
+}
+
+bool HVQVideoViewController::isPlayingAd() const
+{
+    return m_adItem && m_queuePlayer && m_queuePlayer->currentItem() == m_adItem->item;
+}
+
+void HVQVideoViewController::setupPlayerWithPreRollAdAsset(
+    std::shared_ptr<HVQSmartAdVideoAsset const> adAsset, HVQVideo const& video, HVQVideoFormat const& format)
+{
+    removeObserversForAdItem();
+    m_adItem.reset();
+    m_adTimeObserver.reset();
+    if (adAsset && adAsset->URL) {
+        AdItem ad;
+        ad.item = media::PlayerItem::make(*adAsset->URL);
+        ad.item->setPreferredPeakBitRate(5'000'000);
+        ad.asset = adAsset;
+        m_adItem = std::move(ad);
+    }
     ContentItem content;
     content.item = media::PlayerItem::make(format.URL);
     content.videoName = !video.headline.empty() ? video.headline : video.displayName;
@@ -462,8 +537,160 @@ void HVQVideoViewController::setupPlayerWithVideo(HVQVideo const& video, HVQVide
     m_items = { content };
     if (m_surface)
         m_surface->setPlayer(m_queuePlayer);
+    if (m_adItem) {
+        m_queuePlayer->insert(m_adItem->item);
+        observeAdItem();
+    }
     observeItem(content);
     m_queuePlayer->insert(content.item);
+    if (m_adItem) {
+        m_adTimeObserver = std::make_unique<HVQVideoAdPeriodicTimeObserver>(
+            m_queuePlayer, m_adItem->asset->duration, m_adEventTracker);
+    } else if (m_adEventTracker) {
+        // The ad server learns that its slot stayed empty.
+        m_adEventTracker->trackSlotImpression();
+        m_adEventTracker->trackSlotEnd();
+    }
+}
+
+// MARK: - The pre-roll
+
+void HVQVideoViewController::observeAdItem()
+{
+    if (!m_adItem || !m_adItemObservers.empty())
+        return;
+    std::weak_ptr<HVQVideoViewController> weak = self();
+    auto* raw = m_adItem->item.get();
+    m_adItemObservers.push_back(
+        m_adItem->item->addObserver([weak](media::PlayerItem& item, media::PlayerItem::Property property) {
+            auto player = weak.lock();
+            if (!player || property != media::PlayerItem::Property::Status)
+                return;
+            if (item.status() == media::ItemStatus::ReadyToPlay)
+                player->adItemIsReady();
+            else if (item.status() == media::ItemStatus::Failed)
+                player->adItemDidFinish(false);
+        }));
+    auto& center = core::NotificationCenter::defaultCenter();
+    m_adNotifications.push_back(
+        center.addObserver(media::PlayerItemDidPlayToEndTimeNotification, raw, [weak](core::Notification const&) {
+            if (auto player = weak.lock())
+                player->adItemDidFinish(true);
+        }));
+    m_adNotifications.push_back(
+        center.addObserver(media::PlayerItemFailedToPlayToEndTimeNotification, raw, [weak](core::Notification const&) {
+            if (auto player = weak.lock())
+                player->adItemDidFinish(false);
+        }));
+    m_adNotifications.push_back(
+        center.addObserver(media::PlayerItemPlaybackStalledNotification, raw, [weak](core::Notification const&) {
+            if (auto player = weak.lock())
+                player->adPlayerItemStalled();
+        }));
+}
+
+void HVQVideoViewController::removeObserversForAdItem()
+{
+    if (m_adItem) {
+        for (auto id : m_adItemObservers)
+            m_adItem->item->removeObserver(id);
+    }
+    m_adItemObservers.clear();
+    m_adNotifications.clear();
+}
+
+void HVQVideoViewController::adItemIsReady()
+{
+    if (!m_adItem)
+        return;
+    transitionToState(HVQVideoPlayerStateReady);
+    startPlayingAdItem();
+    auto duration = m_adItem->item->duration();
+    if (duration.isNumeric()) {
+        double rounded = std::round(duration.toSeconds());
+        m_adItem->adDuration = rounded;
+        if (!m_items.empty())
+            m_items.front().adDuration = rounded;
+    }
+    if (m_adEventTracker) {
+        m_adEventTracker->trackAdEvent(HVQVideoAdEventTypes::eventTypeForName("start"));
+        m_adEventTracker->trackSlotImpression();
+        m_adEventTracker->trackAdImpression();
+    }
+}
+
+void HVQVideoViewController::startPlayingAdItem()
+{
+    updateVideoOverlay(m_queuePlayer ? m_queuePlayer->rate() : 0);
+    auto const& overlay = videoOverlayViewController();
+    overlay->setTitle(m_adItem && m_adItem->asset->name ? *m_adItem->asset->name : std::string());
+    overlay->shouldShowVisitAdvertiserButton(m_currentAdvertisingURL.has_value());
+    transitionToState(HVQVideoPlayerStatePlaying);
+}
+
+void HVQVideoViewController::adItemDidFinish(bool completed)
+{
+    if (!m_adItem)
+        return;
+    if (completed && m_adEventTracker) {
+        m_adEventTracker->trackAdEvent(HVQVideoAdEventTypes::eventTypeForName("complete"));
+        m_adEventTracker->trackAdEnd();
+        m_adEventTracker->trackSlotEnd();
+    }
+    removeObserversForAdItem();
+    m_adTimeObserver.reset();
+    m_currentAdvertisingURL.reset();
+    videoOverlayViewController()->shouldShowVisitAdvertiserButton(false);
+    videoOverlayViewController()->shouldShowSkipAd(false);
+    videoOverlayViewController()->setAdCountdownTimingText("");
+    // The content follows the ad however it ended: played, skipped or failed.
+    bool current = isPlayingAd();
+    auto ad = m_adItem->item;
+    m_adItem.reset();
+    if (current)
+        m_queuePlayer->advanceToNextItem();
+    else if (m_queuePlayer)
+        m_queuePlayer->remove(*ad);
+    videoOverlayViewController()->prepareForNewVideoContent();
+    if (auto const* content = currentContentItem();
+        content && content->item->status() == media::ItemStatus::ReadyToPlay)
+        contentItemIsReady(*content->item);
+}
+
+void HVQVideoViewController::adPlayerItemStalled()
+{
+    if (!m_adItem || !m_queuePlayer || m_queuePlayer->status() != media::ItemStatus::ReadyToPlay)
+        return;
+    auto item = m_adItem->item;
+    transitionToState(HVQVideoPlayerStateStalled);
+    if (item->status() != media::ItemStatus::ReadyToPlay)
+        return;
+    if (item->preferredPeakBitRate() > 100'000) {
+        item->setPreferredPeakBitRate(item->preferredPeakBitRate() / 2);
+        transitionToState(HVQVideoPlayerStatePlaying);
+    } else {
+        adItemDidFinish(false);
+    }
+}
+
+void HVQVideoViewController::updateAdControls(double duration, double now)
+{
+    HVQVideoAdDurationFormatter formatter;
+    double D = std::nearbyint(duration), T = std::nearbyint(now);
+    auto const& overlay = videoOverlayViewController();
+    if (D >= m_minimumAdDurationToAllowAdSkipping) {
+        if (T >= m_minimumAdPlaybackTimeToEnableAdSkipping) {
+            overlay->shouldShowSkipAd(true);
+            overlay->setAdCountdownTimingText("");
+        } else {
+            overlay->shouldShowSkipAd(false);
+            overlay->setAdCountdownTimingText(
+                "-" + formatter.stringWithTimeInterval(m_minimumAdPlaybackTimeToEnableAdSkipping - T));
+        }
+    } else {
+        overlay->shouldShowSkipAd(false);
+        overlay->setAdCountdownTimingText("");
+    }
 }
 
 void HVQVideoViewController::observeItem(ContentItem const& content)
@@ -550,9 +777,18 @@ HVQVideoViewController::ContentItem const* HVQVideoViewController::currentConten
 
 void HVQVideoViewController::contentItemIsReady(media::PlayerItem& item)
 {
-    transitionToState(HVQVideoPlayerStateReady);
-    if (m_state == HVQVideoPlayerStateReady && m_queuePlayer && m_queuePlayer->currentItem().get() == &item)
-        startPlayingContentItem(item);
+    bool current = m_queuePlayer && m_queuePlayer->currentItem().get() == &item;
+    // After a pre-roll the player is already playing: the content follows on.
+    if (m_state == HVQVideoPlayerStatePlaying || m_state == HVQVideoPlayerStateStalled) {
+        if (current)
+            startPlayingContentItem(item);
+    } else {
+        transitionToState(HVQVideoPlayerStateReady);
+        if (m_state == HVQVideoPlayerStateReady && current)
+            startPlayingContentItem(item);
+    }
+    if (current && m_adEventTracker)
+        m_adEventTracker->trackContentImpression();
 }
 
 void HVQVideoViewController::startPlayingContentItem(media::PlayerItem&)
@@ -560,6 +796,7 @@ void HVQVideoViewController::startPlayingContentItem(media::PlayerItem&)
     updateVideoOverlay(m_queuePlayer ? m_queuePlayer->rate() : 0);
     auto const* content = currentContentItem();
     videoOverlayViewController()->setTitle(content ? content->videoName : std::string());
+    videoOverlayViewController()->shouldShowVisitAdvertiserButton(false);
     transitionToState(HVQVideoPlayerStatePlaying);
 }
 
@@ -672,6 +909,14 @@ void HVQVideoViewController::transferViewsAndPropertiesToViewController(HVQVideo
     target.m_queuePlayer = std::move(m_queuePlayer);
     target.m_items = std::move(m_items);
     m_items.clear();
+    removeObserversForAdItem();
+    target.m_adItem = std::move(m_adItem);
+    m_adItem.reset();
+    target.m_adEventTracker = std::move(m_adEventTracker);
+    target.m_adTimeObserver = std::move(m_adTimeObserver);
+    target.m_currentAdvertisingURL = std::exchange(m_currentAdvertisingURL, std::nullopt);
+    target.m_adEnvironment = m_adEnvironment;
+    target.observeAdItem();
     target.m_current = m_current;
 
     target.addObserverForController();
@@ -829,9 +1074,11 @@ void HVQVideoViewController::removeObserverForController() { m_controllerObserve
 void HVQVideoViewController::updateVideoOverlay(float rate)
 {
     stopVideoOverlayAutohideTimer();
-    int status = m_state == HVQVideoPlayerStateScrubbing || rate > 0 ? HVQVideoPlaybackStatusContentPlay
-        : rate == 0                                                  ? HVQVideoPlaybackStatusContentPause
-                                                                     : HVQVideoPlaybackStatusUnknown;
+    bool ad = isPlayingAd();
+    int status = m_state == HVQVideoPlayerStateScrubbing || rate > 0
+        ? (ad ? HVQVideoPlaybackStatusAdPlay : HVQVideoPlaybackStatusContentPlay)
+        : rate == 0 ? (ad ? HVQVideoPlaybackStatusAdPause : HVQVideoPlaybackStatusContentPause)
+                    : HVQVideoPlaybackStatusUnknown;
     videoOverlayViewController()->setPlaybackStatus(status);
     startVideoOverlayAutohideTimer();
 }
@@ -847,6 +1094,12 @@ void HVQVideoViewController::updateTimeLabels()
     // Progress only against a known, positive length: a live stream or an
     // item still loading has none, and a division by it would give NaN.
     bool known = duration.isNumeric() && duration.toSeconds() > 0;
+    if (isPlayingAd()) {
+        if (known)
+            updateAdControls(duration.toSeconds(), now);
+        else
+            m_overlay->shouldShowSkipAd(false);
+    }
     m_overlay->setLeadingTimingText(formatter.stringWithTimeInterval(now));
     m_overlay->setTrailingTimingText(known ? formatter.stringWithTimeInterval(duration.toSeconds()) : "--:--");
     m_overlay->setPlaybackProgress(known ? std::clamp(now / duration.toSeconds(), 0.0, 1.0) : 0, false);
@@ -939,6 +1192,15 @@ void HVQVideoViewController::videoOverlayViewControllerDidPerformTapAction(
         break;
     case HVQVideoOverlayTapActionBackgroundTap:
         startVideoOverlayAutohideTimer();
+        break;
+    case HVQVideoOverlayTapActionSkipAd:
+        if (isPlayingAd())
+            adItemDidFinish(false);
+        break;
+    case HVQVideoOverlayTapActionVisitAdvertiser:
+        autopausePlayback();
+        if (auto d = m_delegate.lock(); d && m_currentAdvertisingURL)
+            d->videoViewControllerDidTapVisitAdvertiserURL(*this, *m_currentAdvertisingURL);
         break;
     default:
         break;
