@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <mutex>
 
 namespace demo {
 
@@ -40,7 +41,8 @@ namespace {
 
     bool knownID(ContentSet const& set, std::string_view id)
     {
-        return id == damagedVideoID || id == videoWithoutRenditionsID || id == liveVideoID || videoAsset(set, id);
+        return id == damagedVideoID || id == videoWithoutRenditionsID || id == liveVideoID || id == sphericalVideoID
+            || videoAsset(set, id);
     }
 
     Value rendition(std::string const& url, int width, int height, std::string_view mime, std::string_view type)
@@ -59,6 +61,9 @@ namespace {
         if (id == liveVideoID) {
             renditions.push_back(rendition(
                 files + "/hls/live.m3u8", clip::lowWidth, clip::lowHeight, "application/vnd.apple.mpegurl", "hls"));
+        } else if (id == sphericalVideoID) {
+            renditions.push_back(
+                rendition(files + "/sphere.mp4", clip::sphereWidth, clip::sphereHeight, "video/mp4", "video_360p_mp4"));
         } else if (id != videoWithoutRenditionsID) {
             renditions.push_back(
                 rendition(files + "/low.mp4", clip::lowWidth, clip::lowHeight, "video/mp4", "video_240p_mp4"));
@@ -85,8 +90,8 @@ namespace {
         };
         Value document = Value::dictionary({
             { "id", id },
-            { "display_name", text("headline", "A damaged clip") },
-            { "headline", text("headline", "A damaged clip") },
+            { "display_name", text("headline", id == sphericalVideoID ? "All around" : "A damaged clip") },
+            { "headline", text("headline", id == sphericalVideoID ? "All around" : "A damaged clip") },
             { "summary", text("summary", "") },
             { "byline", text("byline", "") },
             { "section",
@@ -96,7 +101,7 @@ namespace {
             { "duration", id == liveVideoID ? std::int64_t(0) : std::int64_t(clip::seconds * 1000) },
             { "live", id == liveVideoID },
             { "publish_url", text("url", "") },
-            { "is_360", asset ? (*asset)["video"]["is_360"].boolValue() : false },
+            { "is_360", asset ? (*asset)["video"]["is_360"].boolValue() : id == sphericalVideoID },
             { "images", Value(std::move(images)) },
             { "renditions", Value(std::move(renditions)) },
         });
@@ -148,6 +153,20 @@ namespace {
         auto clips = sharedVideoClips();
         if (!clips)
             return { 500, "{\"type\":500,\"message\":\"the clips could not be encoded\"}", "application/json", {} };
+        if (id == sphericalVideoID) {
+            static std::mutex mutex;
+            static std::shared_ptr<std::string const> sphere;
+            std::lock_guard lock(mutex);
+            if (!sphere) {
+                if (auto encoded = encodeSphericalClip())
+                    sphere = std::make_shared<std::string const>(std::move(encoded.value()));
+            }
+            if (file != "sphere.mp4")
+                return notFound(path, "no such clip file");
+            if (!sphere)
+                return { 500, "{\"type\":500,\"message\":\"the clip could not be encoded\"}", "application/json", {} };
+            return { 200, *sphere, "video/mp4", { { "Accept-Ranges", "bytes" } } };
+        }
         if (file == "hls/live.m3u8")
             return { 200, livePlaylist(clips->files.at("hls/low/index.m3u8")), std::string(contentTypeOf(file)), {} };
         auto it = clips->files.find(file);

@@ -17,12 +17,15 @@ namespace demo {
 // Two ids serve damaged input for the player's failure paths:
 // "damaged" (its files have their middle overwritten) and "no-renditions"
 // (a document without renditions); "live" is a live stream: its document
-// says so and its HLS playlist (hls/live.m3u8) never ends.
+// says so and its HLS playlist (hls/live.m3u8) never ends; "spherical" is
+// a 360-degree video.
 inline constexpr std::string_view videoServicePath = "/services/video/api/";
 inline constexpr std::string_view videoFilesPath = "/video-files/";
 inline constexpr std::string_view damagedVideoID = "damaged";
 inline constexpr std::string_view videoWithoutRenditionsID = "no-renditions";
 inline constexpr std::string_view liveVideoID = "live";
+// A 360-degree video: one MP4 rendition (sphere.mp4) of equirectangular frames.
+inline constexpr std::string_view sphericalVideoID = "spherical";
 
 struct VideoServiceAnswer {
     int status = 200;
