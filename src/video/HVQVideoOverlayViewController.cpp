@@ -1,5 +1,7 @@
 #include "video/HVQVideoOverlayViewController.h"
 
+#include "video/HVQ360CompassView.h"
+
 #include "platform/core/Bundle.h"
 #include "platform/core/Make.h"
 #include "platform/gfx/Color.h"
@@ -129,6 +131,9 @@ void HVQVideoOverlayViewController::loadView()
     };
     m_skipAd = adButton("SKIP AD", HVQVideoOverlayTapActionSkipAd);
     m_visitAdvertiser = adButton("VISIT ADVERTISER", HVQVideoOverlayTapActionVisitAdvertiser);
+    m_compass = core::make<HVQ360CompassView>(gfx::Rect { 0, 0, 44, 44 });
+    m_compass->setHidden(m_geometry != 1);
+    root->addSubview(m_compass);
     setView(root);
     setPlaybackStatus(m_status);
 }
@@ -154,6 +159,7 @@ void HVQVideoOverlayViewController::viewWillLayoutSubviews()
     m_buffering->setFrame({ 50, 21, cw - 100, 2 });
     m_slider->setFrame({ 48, 6, cw - 96, 32 });
     m_adPlayback->setFrame({ 0, h - 92, w, 44 });
+    m_compass->setFrame({ w - 52, 50, 44, 44 });
     m_visitAdvertiser->setFrame({ 8, 6, 160, 32 });
     m_adCountdownLabel->setFrame({ w - 128, 6, 120, 32 });
     m_skipAd->setFrame({ w - 112, 6, 104, 32 });
@@ -327,6 +333,19 @@ void HVQVideoOverlayViewController::setIsInFullScreen(bool fullscreen)
     m_fullscreen = fullscreen;
     loadViewIfNeeded();
     m_fullScreen->setTitle(fullscreen ? "⤡" : "⤢", 0);
+}
+
+void HVQVideoOverlayViewController::setGeometry(int geometry)
+{
+    m_geometry = geometry;
+    if (m_compass)
+        m_compass->setHidden(geometry != 1);
+}
+
+void HVQVideoOverlayViewController::setCompassAngle(float angle)
+{
+    loadViewIfNeeded();
+    m_compass->setAngle(angle);
 }
 
 void HVQVideoOverlayViewController::applyAdControls()

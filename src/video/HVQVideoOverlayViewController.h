@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+class HVQ360CompassView;
 class HVQVideoOverlayViewController;
 
 namespace ui {
@@ -84,7 +85,10 @@ public:
     bool isInFullScreen() const { return m_fullscreen; }
     void setIsInFullScreen(bool fullscreen);
     void setShowContentPlaybackContainer(bool show) { m_showContentPlayback = show; }
-    void setGeometry(int geometry) { m_geometry = geometry; }
+    void setGeometry(int geometry);
+    int geometry() const { return m_geometry; }
+    // The heading of a 360-degree video's camera, on its compass.
+    void setCompassAngle(float angle);
     void prepareForNewVideoContent();
     bool isScrubbing() const { return m_scrubbing; }
 
@@ -110,6 +114,7 @@ public:
     ui::Button* visitAdvertiserButton() const { return m_visitAdvertiser.get(); }
     ui::Label* adCountdownLabel() const { return m_adCountdownLabel.get(); }
     ui::View* adPlaybackContainer() const { return m_adPlayback.get(); }
+    HVQ360CompassView* compassView() const { return m_compass.get(); }
     // A tap on the background: shows or hides the controls.
     void handleBackgroundSingleTap();
 
@@ -137,6 +142,7 @@ private:
     std::shared_ptr<ui::View> m_adPlayback;
     std::shared_ptr<ui::Label> m_adCountdownLabel;
     std::shared_ptr<ui::Button> m_skipAd, m_visitAdvertiser;
+    std::shared_ptr<HVQ360CompassView> m_compass;
     std::shared_ptr<ui::Button> m_playPause, m_rewind, m_forward, m_fullScreen, m_dismiss, m_share;
     std::shared_ptr<ui::View> m_contentPlayback, m_topShade, m_bottomShade;
     std::shared_ptr<ui::Slider> m_slider;

@@ -1,5 +1,6 @@
 #include "video/HVQVideoViewController.h"
 
+#include "video/HVQ360.h"
 #include "video/HVQSmartAdResponse.h"
 #include "video/HVQTamselProvider.h"
 #include "video/HVQVideoAdRequest.h"
@@ -249,6 +250,8 @@ void HVQVideoViewController::viewWillLayoutSubviews()
 {
     if (posterViewIsVisible())
         m_poster->setFrame(view()->bounds());
+    if (m_cameraController)
+        m_cameraController->updateCameraFOV(view()->bounds().size);
 }
 
 // MARK: - The state machine
@@ -523,6 +526,7 @@ void HVQVideoViewController::setupPlayerWithPreRollAdAsset(
         ad.asset = adAsset;
         m_adItem = std::move(ad);
     }
+    setup360Camera(video.geometry == 1);
     ContentItem content;
     content.item = media::PlayerItem::make(format.URL);
     content.videoName = !video.headline.empty() ? video.headline : video.displayName;
@@ -551,6 +555,61 @@ void HVQVideoViewController::setupPlayerWithPreRollAdAsset(
         m_adEventTracker->trackSlotImpression();
         m_adEventTracker->trackSlotEnd();
     }
+}
+
+// MARK: - 360-degree video
+
+namespace {
+
+// Hears the camera's first movement for the player, which it must not own.
+struct CameraReports : HVQ360CameraControllerDelegate {
+    std::function<void(int)> moved;
+    void cameraControllerUserInitiallyMovedCameraViaMethod(int method) override
+    {
+        if (moved)
+            moved(method);
+    }
+};
+
+}
+
+void HVQ360CameraController_unused();
+
+void HVQVideoViewController::setup360Camera(bool spherical)
+{
+    m_geometry = spherical ? 1 : 0;
+    videoOverlayViewController()->setGeometry(m_geometry);
+    if (!spherical) {
+        m_cameraController.reset();
+        if (m_surface)
+            m_surface->setSphericalCamera(std::nullopt);
+        return;
+    }
+    if (m_cameraController)
+        return;
+    if (!m_surface) {
+        m_surface = core::make<media::PlayerView>();
+        m_surface->setVideoGravity(media::VideoGravity::ResizeAspect);
+    }
+    m_cameraController = HVQ360CameraController::make(m_surface, view(), HVQ360MotionManager::sharedManager());
+    // Inline, a drag turns the camera only round; full screen, up and down too.
+    m_cameraController->setAllowedPanGesturePanningAxes(
+        m_style == HVQVideoPlayerStyleFullScreen ? HVQ360PanningAxesBoth : HVQ360PanningAxesHorizontal);
+    m_cameraController->setAllowedDeviceMotionPanningAxes(HVQ360PanningAxesBoth);
+    std::weak_ptr<HVQVideoViewController> weak = self();
+    m_cameraController->setCompassAngleUpdateBlock([weak](float angle) {
+        if (auto player = weak.lock())
+            player->videoOverlayViewController()->setCompassAngle(angle);
+    });
+    auto reports = std::make_shared<CameraReports>();
+    reports->moved = [weak](int method) {
+        if (auto player = weak.lock())
+            player->m_userPanMethod = method == 0 ? "gyroscope" : "touch";
+    };
+    m_cameraReports = reports;
+    m_cameraController->setDelegate(m_cameraReports);
+    m_cameraController->updateCameraFOV(view()->bounds().size);
+    m_cameraController->startMotionUpdates();
 }
 
 // MARK: - The pre-roll
@@ -902,6 +961,7 @@ void HVQVideoViewController::transferViewsAndPropertiesToViewController(HVQVideo
         m_overlay->view()->removeFromSuperview();
         m_overlay->removeFromParentViewController();
     }
+    m_cameraController.reset();
     target.m_surface = std::move(m_surface);
     target.m_overlay = std::move(m_overlay);
     if (target.m_overlay)
@@ -919,6 +979,7 @@ void HVQVideoViewController::transferViewsAndPropertiesToViewController(HVQVideo
     target.observeAdItem();
     target.m_current = m_current;
 
+    target.setup360Camera(m_geometry == 1);
     target.addObserverForController();
     if (target.m_queuePlayer) {
         for (auto const& item : target.m_items)

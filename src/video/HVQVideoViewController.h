@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+class HVQ360CameraController;
+class HVQ360CameraControllerDelegate;
 class HVQNetworkClient;
 class HVQNewsVideo;
 class HVQSmartAdResponse;
@@ -189,6 +191,11 @@ public:
     std::shared_ptr<HVQVideoOverlayViewController> const& videoOverlayViewController();
     std::shared_ptr<HVQVideoPosterView> const& posterView();
     std::shared_ptr<media::PlayerView> const& playerView() const { return m_surface; }
+    // The camera of a 360-degree video; null for a flat one.
+    std::shared_ptr<HVQ360CameraController> const& cameraController() const { return m_cameraController; }
+    bool is360Video() const { return m_geometry == 1; }
+    // "gyroscope" or "touch": how the reader first moved a 360-degree camera.
+    std::optional<std::string> const& userPanMethod() const { return m_userPanMethod; }
 
     void loadView() override;
     void viewDidLoad() override;
@@ -240,6 +247,7 @@ private:
     void adItemDidFinish(bool completed);
     void adPlayerItemStalled();
     void updateAdControls(double duration, double now);
+    void setup360Camera(bool spherical);
     void contentItemIsReady(media::PlayerItem& item);
     void startPlayingContentItem(media::PlayerItem& item);
     void contentItemDidFinish(media::PlayerItem& item, bool completed);
@@ -276,6 +284,10 @@ private:
     std::vector<std::uint64_t> m_adItemObservers;
     std::vector<core::ObserverToken> m_adNotifications;
     std::uint64_t m_videoEnvironment = 0;
+    int m_geometry = 0;
+    std::shared_ptr<HVQ360CameraController> m_cameraController;
+    std::shared_ptr<HVQ360CameraControllerDelegate> m_cameraReports;
+    std::optional<std::string> m_userPanMethod;
     std::weak_ptr<HVQVideoViewControllerDelegate> m_delegate;
     bool m_displayEndSlate = false;
     double m_minimumPlaybackTimeForRewind = 5.0;

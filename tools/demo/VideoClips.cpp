@@ -137,7 +137,7 @@ namespace {
             cairo_text_extents(cr, sector.letter, &extents);
             double x = xOf(sector.centre == 180 ? -180 : sector.centre);
             for (double at : sector.centre == 180 ? std::vector<double> { 0, double(w) } : std::vector<double> { x }) {
-                cairo_move_to(cr, at - extents.width / 2 - extents.x_bearing, h * 0.38);
+                cairo_move_to(cr, at - extents.width / 2 - extents.x_bearing, h * 0.47);
                 cairo_show_text(cr, sector.letter);
             }
         }
