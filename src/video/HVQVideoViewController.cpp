@@ -6,6 +6,7 @@
 #include "video/HVQVideoAdRequest.h"
 #include "video/HVQVideoAdTracking.h"
 
+#include "analytics/HVQAnalytics+Video.h"
 #include "model/HVQNewsVideo.h"
 #include "model/HVQVideoAsset.h"
 #include "network/HVQNetworkClient.h"
@@ -532,6 +533,18 @@ void HVQVideoViewController::setupPlayerWithPreRollAdAsset(
     content.videoName = !video.headline.empty() ? video.headline : video.displayName;
     content.isLive = format.isLive;
     content.videoID = video.videoID;
+    content.URL = format.URL;
+    content.section = video.sectionName;
+    content.playlistID = video.playlistID;
+    content.playlistName = video.playlistName;
+    content.videoType = format.videoType;
+    content.franchise = video.contentSeriesName;
+    content.duration = video.duration;
+    content.linkedAd = m_adItem ? m_adItem->asset : nullptr;
+    if (m_adItem) {
+        m_adItem->videoID = video.videoID;
+        m_adItem->videoURL = format.URL;
+    }
     if (!m_queuePlayer) {
         m_queuePlayer = media::Player::make();
         m_queuePlayer->setActionAtItemEnd(media::Player::ActionAtItemEnd::Pause);
@@ -555,6 +568,97 @@ void HVQVideoViewController::setupPlayerWithPreRollAdAsset(
         m_adEventTracker->trackSlotImpression();
         m_adEventTracker->trackSlotEnd();
     }
+}
+
+// MARK: - Video events
+
+namespace {
+
+core::Value textValue(std::string const& value) { return value.empty() ? core::Value() : core::Value(value); }
+
+std::optional<std::string> optionalText(std::string const& value)
+{
+    return value.empty() ? std::nullopt : std::optional(value);
+}
+
+// A snapshot of one played item for the video events.
+struct ItemAnalytics : HVQVideoAnalyticsDataSource {
+    std::optional<std::string> URL, section, ID, name, playlistName, adURL;
+    core::Value duration, playlistID, adDurationValue, adIDValue, type, position, franchise, placement, panMethod;
+    std::optional<HVQVideoAccessLogEvent> log;
+    bool advertising = false;
+
+    std::optional<std::string> videoURLString() const override { return URL; }
+    std::optional<std::string> videoSection() const override { return section; }
+    std::optional<std::string> videoID() const override { return ID; }
+    std::optional<std::string> videoName() const override { return name; }
+    core::Value videoDuration() const override { return duration; }
+    core::Value videoPrimaryPlaylistId() const override { return playlistID; }
+    std::optional<std::string> videoPrimaryPlaylistName() const override { return playlistName; }
+    core::Value adDuration() const override { return adDurationValue; }
+    std::optional<std::string> adURLString() const override { return adURL; }
+    core::Value adID() const override { return adIDValue; }
+    core::Value videoType() const override { return type; }
+    std::optional<HVQVideoAccessLogEvent> lastLogEvent() const override { return log; }
+    core::Value videoPosition() const override { return position; }
+    core::Value videoFranchise() const override { return franchise; }
+    bool isAdvertising() const override { return advertising; }
+    core::Value contentPlacement() const override { return placement; }
+    core::Value userPanMethod() const override { return panMethod; }
+};
+
+std::optional<HVQVideoAccessLogEvent> accessLogOf(media::PlayerItem const& item)
+{
+    HVQVideoAccessLogEvent log;
+    log.numberOfStalls = item.numberOfStalls();
+    log.indicatedBitrate = item.indicatedBitRate();
+    log.observedBitrate = item.indicatedBitRate();
+    log.startupTime = item.status() == media::ItemStatus::ReadyToPlay ? 1 : 0;
+    return log;
+}
+
+}
+
+std::unique_ptr<HVQVideoAnalyticsDataSource> HVQVideoViewController::analyticsForCurrentItem() const
+{
+    auto item = std::make_unique<ItemAnalytics>();
+    double now
+        = m_queuePlayer && m_queuePlayer->currentTime().isNumeric() ? m_queuePlayer->currentTime().toSeconds() : 0;
+    item->position = core::Value(now);
+    item->panMethod = m_userPanMethod ? core::Value(*m_userPanMethod) : core::Value();
+    if (isPlayingAd()) {
+        auto const& ad = *m_adItem;
+        item->advertising = true;
+        item->ID = optionalText(ad.videoID);
+        item->URL = optionalText(ad.videoURL);
+        item->name = ad.asset->name;
+        item->adURL = ad.asset->URL;
+        item->adIDValue = ad.asset->identifier ? core::Value(*ad.asset->identifier) : core::Value();
+        item->adDurationValue = core::Value(ad.adDuration.value_or(0));
+        item->log = accessLogOf(*ad.item);
+        return item;
+    }
+    auto const* content = currentContentItem();
+    if (!content && !m_items.empty())
+        content = &m_items.front();
+    if (!content)
+        return nullptr;
+    item->ID = optionalText(content->videoID);
+    item->URL = optionalText(content->URL);
+    item->name = optionalText(content->videoName);
+    item->section = optionalText(content->section);
+    item->duration = core::Value(content->duration);
+    item->playlistID = textValue(content->playlistID);
+    item->playlistName = optionalText(content->playlistName);
+    item->type = textValue(content->videoType);
+    item->franchise = textValue(content->franchise);
+    item->adDurationValue = core::Value(content->adDuration.value_or(0));
+    if (content->linkedAd) {
+        item->adURL = content->linkedAd->URL;
+        item->adIDValue = content->linkedAd->identifier ? core::Value(*content->linkedAd->identifier) : core::Value();
+    }
+    item->log = accessLogOf(*content->item);
+    return item;
 }
 
 // MARK: - 360-degree video
@@ -603,8 +707,11 @@ void HVQVideoViewController::setup360Camera(bool spherical)
     });
     auto reports = std::make_shared<CameraReports>();
     reports->moved = [weak](int method) {
-        if (auto player = weak.lock())
-            player->m_userPanMethod = method == 0 ? "gyroscope" : "touch";
+        auto player = weak.lock();
+        if (!player)
+            return;
+        player->m_userPanMethod = method == 0 ? "gyroscope" : "touch";
+        HVQVideoAnalytics::logUserPanForVideoAsset(player->analyticsForCurrentItem().get());
     };
     m_cameraReports = reports;
     m_cameraController->setDelegate(m_cameraReports);
@@ -671,6 +778,7 @@ void HVQVideoViewController::adItemIsReady()
         if (!m_items.empty())
             m_items.front().adDuration = rounded;
     }
+    HVQVideoAnalytics::logStartForVideoAsset(analyticsForCurrentItem().get());
     if (m_adEventTracker) {
         m_adEventTracker->trackAdEvent(HVQVideoAdEventTypes::eventTypeForName("start"));
         m_adEventTracker->trackSlotImpression();
@@ -691,6 +799,8 @@ void HVQVideoViewController::adItemDidFinish(bool completed)
 {
     if (!m_adItem)
         return;
+    if (completed)
+        HVQVideoAnalytics::logCompleteForVideoAsset(analyticsForCurrentItem().get());
     if (completed && m_adEventTracker) {
         m_adEventTracker->trackAdEvent(HVQVideoAdEventTypes::eventTypeForName("complete"));
         m_adEventTracker->trackAdEnd();
@@ -724,6 +834,7 @@ void HVQVideoViewController::adPlayerItemStalled()
     transitionToState(HVQVideoPlayerStateStalled);
     if (item->status() != media::ItemStatus::ReadyToPlay)
         return;
+    HVQVideoAnalytics::logStallEventForVideoAsset(analyticsForCurrentItem().get());
     if (item->preferredPeakBitRate() > 100'000) {
         item->setPreferredPeakBitRate(item->preferredPeakBitRate() / 2);
         transitionToState(HVQVideoPlayerStatePlaying);
@@ -781,8 +892,10 @@ void HVQVideoViewController::observeItem(ContentItem const& content)
         }));
     m_itemNotifications.push_back(
         center.addObserver(media::PlayerItemPlaybackStalledNotification, raw, [weak](core::Notification const&) {
-            if (auto player = weak.lock())
+            if (auto player = weak.lock()) {
+                HVQVideoAnalytics::logStallEventForVideoAsset(player->analyticsForCurrentItem().get());
                 player->transitionToState(HVQVideoPlayerStateStalled);
+            }
         }));
     if (!m_rateObserver) {
         m_rateObserver = m_queuePlayer->addObserver([weak](media::Player& queue, media::Player::Property property) {
@@ -846,8 +959,11 @@ void HVQVideoViewController::contentItemIsReady(media::PlayerItem& item)
         if (m_state == HVQVideoPlayerStateReady && current)
             startPlayingContentItem(item);
     }
-    if (current && m_adEventTracker)
-        m_adEventTracker->trackContentImpression();
+    if (current) {
+        HVQVideoAnalytics::logStartForVideoAsset(analyticsForCurrentItem().get());
+        if (m_adEventTracker)
+            m_adEventTracker->trackContentImpression();
+    }
 }
 
 void HVQVideoViewController::startPlayingContentItem(media::PlayerItem&)
@@ -868,6 +984,7 @@ void HVQVideoViewController::contentItemDidFinish(media::PlayerItem& item, bool 
         return;
     }
     if (completed && m_state == HVQVideoPlayerStatePlaying) {
+        HVQVideoAnalytics::logCompleteForVideoAsset(analyticsForCurrentItem().get());
         core::NotificationCenter::defaultCenter().post(HVQVideoViewControllerPlaybackDidFinishNotification, this,
             core::Value::dictionary(
                 { { std::string(HVQVideoViewControllerVideoIDKey), core::Value(currentVideoAsset()->videoID()) } }));
@@ -1216,15 +1333,20 @@ void HVQVideoViewController::videoOverlayViewControllerDidPerformTapAction(
     stopVideoOverlayAutohideTimer();
     switch (action) {
     case HVQVideoOverlayTapActionPlay:
+        if (m_state == HVQVideoPlayerStatePaused || m_state == HVQVideoPlayerStateSuspended)
+            HVQVideoAnalytics::logResumeForVideoAsset(analyticsForCurrentItem().get());
         transitionToState(HVQVideoPlayerStatePlaying);
         break;
     case HVQVideoOverlayTapActionPause:
+        HVQVideoAnalytics::logPauseForVideoAsset(analyticsForCurrentItem().get());
         transitionToState(HVQVideoPlayerStatePaused);
         break;
     case HVQVideoOverlayTapActionRewind:
         if (canRewindCurrentItem()) {
+            HVQVideoAnalytics::logContentVideoRewindForVideoAsset(analyticsForCurrentItem().get());
             replayCurrentItemFromStart();
         } else if (canPlayPreviousAsset()) {
+            HVQVideoAnalytics::logContentSkippedToPreviousForVideoAsset(analyticsForCurrentItem().get());
             if (m_queuePlayer)
                 m_queuePlayer->removeAllItems();
             playPreviousAsset();
@@ -1232,6 +1354,7 @@ void HVQVideoViewController::videoOverlayViewControllerDidPerformTapAction(
         break;
     case HVQVideoOverlayTapActionForward:
         if (canPlayNextAsset()) {
+            HVQVideoAnalytics::logContentSkippedToNextForVideoAsset(analyticsForCurrentItem().get());
             if (m_queuePlayer)
                 m_queuePlayer->removeAllItems();
             playNextAsset();
@@ -1239,14 +1362,20 @@ void HVQVideoViewController::videoOverlayViewControllerDidPerformTapAction(
         break;
     case HVQVideoOverlayTapActionFullScreen:
         if (controllerIsFullScreenModeForInlinePlayer())
+            HVQVideoAnalytics::logExitFullscreenPlaybackForVideoAsset(analyticsForCurrentItem().get());
+        else
+            HVQVideoAnalytics::logEnterFullscreenPlaybackForVideoAsset(analyticsForCurrentItem().get());
+        if (controllerIsFullScreenModeForInlinePlayer())
             exitFullScreenModeAnimated(true, m_state);
         else
             enterFullScreenModeAnimated(true, m_state);
         break;
     case HVQVideoOverlayTapActionDismiss:
+        HVQVideoAnalytics::logDismissedForVideoAsset(analyticsForCurrentItem().get());
         stopCurrentAsset();
         break;
     case HVQVideoOverlayTapActionShare:
+        HVQVideoAnalytics::logContentVideoShareForVideoAsset(analyticsForCurrentItem().get());
         autopausePlayback();
         if (auto d = m_delegate.lock())
             d->videoViewControllerDidTapShare(*this);
@@ -1255,11 +1384,14 @@ void HVQVideoViewController::videoOverlayViewControllerDidPerformTapAction(
         startVideoOverlayAutohideTimer();
         break;
     case HVQVideoOverlayTapActionSkipAd:
-        if (isPlayingAd())
+        if (isPlayingAd()) {
+            HVQVideoAnalytics::logAdSkippedForVideoAsset(analyticsForCurrentItem().get());
             adItemDidFinish(false);
+        }
         break;
     case HVQVideoOverlayTapActionVisitAdvertiser:
         autopausePlayback();
+        HVQVideoAnalytics::logAdVisitAdvertiserForVideoAsset(analyticsForCurrentItem().get());
         if (auto d = m_delegate.lock(); d && m_currentAdvertisingURL)
             d->videoViewControllerDidTapVisitAdvertiserURL(*this, *m_currentAdvertisingURL);
         break;

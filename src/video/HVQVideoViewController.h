@@ -20,6 +20,7 @@ class HVQ360CameraController;
 class HVQ360CameraControllerDelegate;
 class HVQNetworkClient;
 class HVQNewsVideo;
+class HVQVideoAnalyticsDataSource;
 class HVQSmartAdResponse;
 class HVQVideoAdEventTracker;
 class HVQVideoAdPeriodicTimeObserver;
@@ -223,11 +224,16 @@ private:
         bool isLive = false;
         std::string videoID;
         std::optional<double> adDuration;
+        // For the video events.
+        std::string URL, section, playlistID, playlistName, videoType, franchise;
+        double duration = 0;
+        std::shared_ptr<HVQSmartAdVideoAsset const> linkedAd;
     };
     struct AdItem {
         std::shared_ptr<media::PlayerItem> item;
         std::shared_ptr<HVQSmartAdVideoAsset const> asset;
         std::optional<double> adDuration;
+        std::string videoID, videoURL; // of the content it runs before
     };
 
     void enterState(int state, int oldState);
@@ -248,6 +254,8 @@ private:
     void adPlayerItemStalled();
     void updateAdControls(double duration, double now);
     void setup360Camera(bool spherical);
+    // The current item as the video events describe it; null without one.
+    std::unique_ptr<HVQVideoAnalyticsDataSource> analyticsForCurrentItem() const;
     void contentItemIsReady(media::PlayerItem& item);
     void startPlayingContentItem(media::PlayerItem& item);
     void contentItemDidFinish(media::PlayerItem& item, bool completed);

@@ -2,6 +2,10 @@
 #include "video/HVQVideoAdTracking.h"
 #include "video/HVQVideoViewController.h"
 
+#include "analytics/HVQAffiliateTracker.h"
+#include "analytics/HVQAnalytics.h"
+#include "analytics/HVQEventLogger.h"
+#include "analytics/HVQKruxEventTracker.h"
 #include "config/HVQRouter.h"
 #include "model/HVQNewsVideo.h"
 #include "network/HVQNetworkClient.h"
@@ -17,6 +21,7 @@
 #include "platform/media/Player.h"
 #include "platform/media/PlayerView.h"
 #include "platform/net/Reachability.h"
+#include "platform/sdk/CallLog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
@@ -69,11 +74,31 @@ protected:
         host = core::make<ui::ViewController>();
         harness.window().setRootViewController(host);
         harness.runUntilIdle();
+        sdk::CallLog::shared().clear();
+        HVQAnalytics::setupAnalytics();
+    }
+
+    // The video events the analytics providers received, by name.
+    static std::vector<std::string> videoEvents()
+    {
+        HVQAnalytics::sharedInstance().waitUntilIdleForTesting();
+        std::vector<std::string> names;
+        for (auto const& call : sdk::CallLog::shared().calls("analytics")) {
+            std::string name(call.args["name"].stringView());
+            if (call.call == "logEvent"
+                && (name.rfind("ad-", 0) == 0 || name == "user-play" || name == "video-complete"))
+                names.push_back(name);
+        }
+        return names;
     }
     void TearDown() override
     {
         player.reset();
         harness.runUntilIdle();
+        HVQAnalytics::resetForTesting();
+        HVQKruxEventTracker::resetForTesting();
+        HVQEventLogger::resetForTesting();
+        HVQAffiliateTracker::resetForTesting();
         // Pings still on their way end before the server does.
         harness.runUntil([] { return HVQNetworkClient::sharedClient()->operationQueue()->operationCount() == 0; });
         net::Reachability::resetForTesting();
@@ -161,6 +186,7 @@ TEST_F(PrerollTest, aLongAdCountsDownToItsSkipButtonAndSkippingPlaysTheContent)
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "generic"), 0);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "inline-impression"), 1);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "midPoint"), 1);
+    EXPECT_EQ(videoEvents(), (std::vector<std::string> { "ad-start", "ad-skip", "user-play" }));
 }
 
 TEST_F(PrerollTest, aShortAdIsNeverSkippableAndEveryPingOfItsStoryGoesOnceInOrder)
@@ -178,6 +204,7 @@ TEST_F(PrerollTest, aShortAdIsNeverSkippableAndEveryPingOfItsStoryGoesOnceInOrde
         (std::vector<std::string> { "start", "slotImpression", "defaultImpression", "firstQuartile", "midPoint",
             "thirdQuartile", "complete", "generic", "slotEnd", "videoView" }));
     EXPECT_NE(backend->videoAdServer().pings()[7].query.find("cn=adEnd"), std::string::npos);
+    EXPECT_EQ(videoEvents(), (std::vector<std::string> { "ad-start", "ad-complete", "user-play" }));
 }
 
 TEST_F(PrerollTest, visitingTheAdvertiserPausesAndHandsTheAddressToTheOwner)
