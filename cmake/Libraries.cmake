@@ -88,7 +88,7 @@ add_custom_command(OUTPUT ${HVQ_GENERATED_DIR}/text/HTMLNamedReferences.inc
   COMMENT "Writing the HTML named character references")
 target_sources(hvq_text PRIVATE ${HVQ_GENERATED_DIR}/text/HTMLNamedReferences.inc)
 target_include_directories(hvq_text PRIVATE ${HVQ_GENERATED_DIR})
-hvq_library(hvq_analytics src/analytics DEPS hvq_config hvq_network hvq_model hvq_foundation hvq_platform_core hvq_platform_sdk)
+hvq_library(hvq_analytics src/analytics DEPS hvq_config hvq_network hvq_model hvq_foundation hvq_platform_core hvq_platform_sdk hvq_platform_ui)
 hvq_library(hvq_accounts src/accounts DEPS hvq_config hvq_network hvq_foundation hvq_platform_core hvq_platform_net
   hvq_platform_security hvq_platform_sdk)
 hvq_library(hvq_ads src/ads DEPS hvq_config hvq_network hvq_model hvq_foundation hvq_analytics hvq_web
