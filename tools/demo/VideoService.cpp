@@ -3,6 +3,7 @@
 #include "demo/JsonText.h"
 #include "demo/VideoClips.h"
 
+#include "platform/core/Json.h"
 #include "platform/core/Value.h"
 
 #include <fmt/format.h>
@@ -108,6 +109,40 @@ namespace {
         return { 200, toJSON(document), "application/json; charset=utf-8", {} };
     }
 
+    // Playlist <n> holds n videos: the content's videos in id order, round
+    // again when there are fewer.
+    VideoServiceAnswer playlistDocument(ContentSet const& set, std::string const& path, std::string const& id)
+    {
+        int count = 0;
+        auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), count);
+        if (ec != std::errc() || end != id.data() + id.size() || count < 1 || count > 50)
+            return notFound(path, "no such playlist");
+        std::vector<std::string> ids;
+        for (auto const& [number, asset] : set.assets) {
+            if (asset["data_type"].stringView() == "video")
+                ids.push_back(std::to_string(number));
+        }
+        if (ids.empty())
+            return notFound(path, "no videos");
+        core::Array videos;
+        for (int i = 0; i < count; ++i) {
+            auto answer = videoDocument(set, path, ids[std::size_t(i) % ids.size()]);
+            auto document = core::Json::parse(answer.body);
+            if (document)
+                videos.push_back(document.value().detached());
+        }
+        Value playlist = Value::dictionary({
+            { "id", std::int64_t(count) },
+            { "display_name", fmt::format("{} videos to watch", count) },
+            { "headline", "Watch" },
+            { "description", "The day's stories in pictures that move." },
+            { "publish_url", fmt::format("/video/playlist-{}", count) },
+            { "keywords", Value::array({ Value("video") }) },
+            { "videos", Value(std::move(videos)) },
+        });
+        return { 200, toJSON(playlist), "application/json; charset=utf-8", {} };
+    }
+
     std::string_view contentTypeOf(std::string_view file)
     {
         if (file.ends_with(".mp4"))
@@ -190,6 +225,8 @@ std::optional<VideoServiceAnswer> videoServiceAnswer(ContentSet const& set, std:
     std::string_view rest = std::string_view(path).substr(videoServicePath.size());
     if (startsWith(rest, "video/") && rest.size() > 6)
         return videoDocument(set, path, std::string(rest.substr(6)));
+    if (startsWith(rest, "playlist/") && rest.size() > 9)
+        return playlistDocument(set, path, std::string(rest.substr(9)));
     return notFound(path, "no such document");
 }
 

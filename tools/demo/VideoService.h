@@ -12,6 +12,7 @@ namespace demo {
 
 // The publisher's video service beside the content service:
 //   /services/video/api/video/<id>       the video document of a video asset
+//   /services/video/api/playlist/<n>     a playlist of n videos (1 to 50)
 //   /video-files/<id>/low.mp4, high.mp4  the clips (VideoClips.h), with byte ranges
 //   /video-files/<id>/hls/master.m3u8    HLS: two renditions of MPEG-TS segments
 // Two ids serve damaged input for the player's failure paths:
