@@ -719,6 +719,34 @@ void HVQVideoViewController::setup360Camera(bool spherical)
     m_cameraController->startMotionUpdates();
 }
 
+void HVQVideoViewController::add360PercentageTimeObserver()
+{
+    auto const* content = currentContentItem();
+    if (!is360Video() || m_percentageObserver || !content || !m_queuePlayer)
+        return;
+    auto duration = content->item->duration();
+    if (!duration.isNumeric() || !(duration.toSeconds() > 0))
+        return;
+    std::vector<media::Time> boundaries;
+    double quarter = duration.toSeconds() / 4;
+    for (double t = quarter; t - quarter < duration.toSeconds() - 1e-9 && boundaries.size() < 4; t += quarter)
+        boundaries.push_back(media::Time::seconds(t));
+    std::weak_ptr<HVQVideoViewController> weak = self();
+    auto counter = std::make_shared<int>(0);
+    m_percentageObserver = m_queuePlayer->addBoundaryTimeObserver(boundaries, [weak, counter] {
+        *counter += 25;
+        if (auto player = weak.lock(); player && player->currentContentItem())
+            HVQVideoAnalytics::logPercentageViewed(*counter, player->analyticsForCurrentItem().get());
+    });
+}
+
+void HVQVideoViewController::remove360PercentageTimeObserver()
+{
+    if (m_percentageObserver && m_queuePlayer)
+        m_queuePlayer->removeTimeObserver(m_percentageObserver);
+    m_percentageObserver = 0;
+}
+
 // MARK: - The pre-roll
 
 void HVQVideoViewController::observeAdItem()
@@ -935,6 +963,7 @@ void HVQVideoViewController::removeAllObservers()
             m_queuePlayer->removeTimeObserver(m_periodicObserver);
     }
     m_rateObserver = m_periodicObserver = 0;
+    remove360PercentageTimeObserver();
 }
 
 HVQVideoViewController::ContentItem const* HVQVideoViewController::currentContentItem() const
@@ -960,6 +989,7 @@ void HVQVideoViewController::contentItemIsReady(media::PlayerItem& item)
             startPlayingContentItem(item);
     }
     if (current) {
+        add360PercentageTimeObserver();
         HVQVideoAnalytics::logStartForVideoAsset(analyticsForCurrentItem().get());
         if (m_adEventTracker)
             m_adEventTracker->trackContentImpression();
@@ -1402,6 +1432,7 @@ void HVQVideoViewController::videoOverlayViewControllerDidPerformTapAction(
 
 void HVQVideoViewController::videoOverlayViewControllerDidStartScrubbing(HVQVideoOverlayViewController&)
 {
+    remove360PercentageTimeObserver();
     if (m_queuePlayer && m_periodicObserver) {
         m_queuePlayer->removeTimeObserver(m_periodicObserver);
         m_periodicObserver = 0;
@@ -1433,6 +1464,8 @@ void HVQVideoViewController::videoOverlayViewControllerDidScrubToValue(HVQVideoO
 
 void HVQVideoViewController::videoOverlayViewControllerDidEndScrubbing(HVQVideoOverlayViewController&)
 {
+    // Counted again from here: the first quarter crossed after a scrub logs 25.
+    add360PercentageTimeObserver();
     transitionToState(m_stateBeforeScrubbing);
     if (m_queuePlayer && !m_periodicObserver) {
         std::weak_ptr<HVQVideoViewController> weak = self();

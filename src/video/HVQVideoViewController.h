@@ -254,6 +254,8 @@ private:
     void adPlayerItemStalled();
     void updateAdControls(double duration, double now);
     void setup360Camera(bool spherical);
+    void add360PercentageTimeObserver();
+    void remove360PercentageTimeObserver();
     // The current item as the video events describe it; null without one.
     std::unique_ptr<HVQVideoAnalyticsDataSource> analyticsForCurrentItem() const;
     void contentItemIsReady(media::PlayerItem& item);
@@ -296,6 +298,7 @@ private:
     std::shared_ptr<HVQ360CameraController> m_cameraController;
     std::shared_ptr<HVQ360CameraControllerDelegate> m_cameraReports;
     std::optional<std::string> m_userPanMethod;
+    std::uint64_t m_percentageObserver = 0;
     std::weak_ptr<HVQVideoViewControllerDelegate> m_delegate;
     bool m_displayEndSlate = false;
     double m_minimumPlaybackTimeForRewind = 5.0;

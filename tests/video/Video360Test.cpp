@@ -3,6 +3,11 @@
 #include "video/HVQTamselProvider.h"
 #include "video/HVQVideoViewController.h"
 
+#include "analytics/HVQAffiliateTracker.h"
+#include "analytics/HVQAnalytics+Video.h"
+#include "analytics/HVQAnalytics.h"
+#include "analytics/HVQEventLogger.h"
+#include "analytics/HVQKruxEventTracker.h"
 #include "config/HVQRouter.h"
 #include "model/HVQVideoAsset.h"
 #include "network/HVQNetworkClient.h"
@@ -17,6 +22,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/media/PlayerView.h"
 #include "platform/net/Reachability.h"
+#include "platform/sdk/CallLog.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
@@ -143,11 +149,18 @@ protected:
         host = core::make<ui::ViewController>();
         harness.window().setRootViewController(host);
         harness.runUntilIdle();
+        sdk::CallLog::shared().clear();
+        HVQAnalytics::setupAnalytics();
     }
     void TearDown() override
     {
         player.reset();
         harness.runUntilIdle();
+        HVQAnalytics::resetForTesting();
+        HVQKruxEventTracker::resetForTesting();
+        HVQEventLogger::resetForTesting();
+        HVQAffiliateTracker::resetForTesting();
+        HVQVideoAnalytics::resetForTesting();
         HVQ360MotionManager::sharedManager()->setDeviceMotionSource(nullptr);
         net::Reachability::resetForTesting();
     }
@@ -158,6 +171,28 @@ protected:
     std::shared_ptr<HVQVideoViewController> player;
     std::shared_ptr<HVQ360ScriptedMotionSource> motion = std::make_shared<HVQ360ScriptedMotionSource>();
 };
+
+TEST_F(Video360Test, playedThroughItLogsEachQuarterOnceAndNothingAtItsEnd)
+{
+    player
+        = core::make<HVQVideoViewController>(std::vector<std::shared_ptr<HVQVideoAsset>> { std::make_shared<Asset>() },
+            HVQVideoContextSectionFront, HVQVideoOriginRegular, HVQNetworkClient::sharedClient());
+    host->addChildViewController(player);
+    player->view()->setFrame({ 40, 40, 640, 360 });
+    host->view()->addSubview(player->view());
+    player->didMoveToParentViewController(host.get());
+    player->viewDidAppear(false);
+    player->play();
+    ASSERT_TRUE(harness.runUntil([&] { return player->playerState() == HVQVideoPlayerStateCompleted; }, 60));
+    HVQAnalytics::sharedInstance().waitUntilIdleForTesting();
+    std::vector<std::string> quarters;
+    for (auto const& call : sdk::CallLog::shared().calls("analytics")) {
+        std::string name(call.args["name"].stringView());
+        if (call.call == "logEvent" && name.rfind("percent-", 0) == 0)
+            quarters.push_back(name);
+    }
+    EXPECT_EQ(quarters, (std::vector<std::string> { "percent-25-viewed", "percent-50-viewed", "percent-75-viewed" }));
+}
 
 TEST_F(Video360Test, dragsAndDeviceMotionTurnTheViewOfTheSphereAndTheCompassFollows)
 {
