@@ -7,6 +7,7 @@
 #include "demo/Backend.h"
 
 #include "platform/core/Make.h"
+#include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/Label.h"
@@ -16,6 +17,14 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The demo encodes its ad and 360-degree clips on first use, which takes
+// real seconds on a loaded machine: the wait allows them as much real time
+// as virtual.
+bool waitUntil(std::function<bool()> const& predicate, double seconds = 10)
+{
+    return core::RunLoop::main().runUntil(predicate, seconds, seconds);
+}
 
 std::shared_ptr<HVQPlaylist const> playlistOf(int videos)
 {
@@ -83,7 +92,7 @@ TEST_F(PlaylistTest, thePlaylistLoadsInOrderWithItsAdRowsAndOnePlayerPlaysAtATim
 {
     screen = core::make<HVQPlaylistViewController>("8", 0, 0, 0, 0, HVQNetworkClient::sharedClient(), "front", "tap");
     harness.window().setRootViewController(screen);
-    ASSERT_TRUE(harness.runUntil([&] { return screen->tableView().numberOfRowsInSection(0) == 11; }, 20));
+    ASSERT_TRUE(waitUntil([&] { return screen->tableView().numberOfRowsInSection(0) == 11; }, 20));
     EXPECT_EQ(screen->title(), "Watch");
     ASSERT_EQ(screen->playlist()->videos.size(), 8u);
     // The rows follow the service's order.
@@ -112,7 +121,7 @@ TEST_F(PlaylistTest, thePlaylistLoadsInOrderWithItsAdRowsAndOnePlayerPlaysAtATim
 
     auto player = first->videoViewController();
     player->play();
-    ASSERT_TRUE(harness.runUntil([&] { return player->isPlaying(); }, 20))
+    ASSERT_TRUE(waitUntil([&] { return player->isPlaying(); }, 20))
         << stringForPlayerState(player->playerState()) << " " << player->currentVideoAsset()->videoID();
     EXPECT_EQ(screen->currentlyActiveVideoViewController(), player);
     EXPECT_EQ(screen->indexPathForVideoViewController(*player), ui::IndexPath::forRow(1, 0));
@@ -133,7 +142,7 @@ TEST_F(PlaylistTest, thePlaylistLoadsInOrderWithItsAdRowsAndOnePlayerPlaysAtATim
         = std::dynamic_pointer_cast<HVQPlaylistTableViewCell>(table.cellForRowAtIndexPath(ui::IndexPath::forRow(2, 0)));
     ASSERT_TRUE(second && second->videoViewController());
     second->videoViewController()->play();
-    ASSERT_TRUE(harness.runUntil([&] { return second->videoViewController()->isPlaying(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return second->videoViewController()->isPlaying(); }, 20));
     EXPECT_EQ(screen->currentlyActiveVideoViewController(), second->videoViewController());
     EXPECT_FALSE(player->isPlaying()) << "one video at a time";
 }

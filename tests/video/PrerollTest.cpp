@@ -16,6 +16,7 @@
 
 #include "platform/core/Make.h"
 #include "platform/core/OperationQueue.h"
+#include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/gfx/Image.h"
 #include "platform/media/Player.h"
@@ -32,6 +33,14 @@
 #include <algorithm>
 
 namespace {
+
+// The demo encodes its ad and 360-degree clips on first use, which takes
+// real seconds on a loaded machine: the wait allows them as much real time
+// as virtual.
+bool waitUntil(std::function<bool()> const& predicate, double seconds = 10)
+{
+    return core::RunLoop::main().runUntil(predicate, seconds, seconds);
+}
 
 int frameNumber(std::shared_ptr<gfx::Image const> const& image)
 {
@@ -100,7 +109,7 @@ protected:
         HVQEventLogger::resetForTesting();
         HVQAffiliateTracker::resetForTesting();
         // Pings still on their way end before the server does.
-        harness.runUntil([] { return HVQNetworkClient::sharedClient()->operationQueue()->operationCount() == 0; });
+        waitUntil([] { return HVQNetworkClient::sharedClient()->operationQueue()->operationCount() == 0; });
         net::Reachability::resetForTesting();
     }
 
@@ -147,13 +156,13 @@ protected:
 TEST_F(PrerollTest, aLongAdCountsDownToItsSkipButtonAndSkippingPlaysTheContent)
 {
     startPlayer("wrapped");
-    ASSERT_TRUE(harness.runUntil([&] { return player->isPlayingAd() && player->isPlaying(); }, 60));
+    ASSERT_TRUE(waitUntil([&] { return player->isPlayingAd() && player->isPlaying(); }, 60));
     auto overlay = player->videoOverlayViewController();
     EXPECT_EQ(overlay->status(), HVQVideoPlaybackStatusAdPlay);
     EXPECT_TRUE(overlay->showVisitAdvertiserButton());
     EXPECT_EQ(player->currentAdvertisingURL(), backend->baseURL() + "/video-ads/click?caid=wrapped");
 
-    ASSERT_TRUE(harness.runUntil([&] { return now() >= 5.0; }, 30));
+    ASSERT_TRUE(waitUntil([&] { return now() >= 5.0; }, 30));
     EXPECT_FALSE(overlay->showSkipAdButton());
     EXPECT_EQ(overlay->adCountdownTimingText(), "-0:10");
     EXPECT_FALSE(overlay->adCountdownLabel()->isHidden());
@@ -166,7 +175,7 @@ TEST_F(PrerollTest, aLongAdCountsDownToItsSkipButtonAndSkippingPlaysTheContent)
     // The ad's own frames play: the clip numbers them from its start.
     EXPECT_NEAR(shownFrame(), now() * 25, 1.01);
 
-    ASSERT_TRUE(harness.runUntil([&] { return overlay->showSkipAdButton(); }, 30));
+    ASSERT_TRUE(waitUntil([&] { return overlay->showSkipAdButton(); }, 30));
     EXPECT_GE(now(), 14.5);
     EXPECT_FALSE(overlay->skipAdButton()->isHidden());
     EXPECT_TRUE(overlay->adCountdownLabel()->isHidden());
@@ -176,11 +185,11 @@ TEST_F(PrerollTest, aLongAdCountsDownToItsSkipButtonAndSkippingPlaysTheContent)
 
     overlay->skipAdButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     EXPECT_FALSE(player->isPlayingAd());
-    ASSERT_TRUE(harness.runUntil([&] { return player->isPlaying() && shownFrame() >= 10; }, 30));
+    ASSERT_TRUE(waitUntil([&] { return player->isPlaying() && shownFrame() >= 10; }, 30));
     EXPECT_EQ(overlay->status(), HVQVideoPlaybackStatusContentPlay);
     EXPECT_FALSE(overlay->showVisitAdvertiserButton());
     EXPECT_FALSE(player->currentAdvertisingURL());
-    ASSERT_TRUE(harness.runUntil([&] { return pinged("videoView"); }, 10));
+    ASSERT_TRUE(waitUntil([&] { return pinged("videoView"); }, 10));
     auto sent = pings();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "complete"), 0) << "a skipped ad is not complete";
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "generic"), 0);
@@ -192,14 +201,13 @@ TEST_F(PrerollTest, aLongAdCountsDownToItsSkipButtonAndSkippingPlaysTheContent)
 TEST_F(PrerollTest, aShortAdIsNeverSkippableAndEveryPingOfItsStoryGoesOnceInOrder)
 {
     startPlayer(demo::videoAds::shortAd);
-    ASSERT_TRUE(harness.runUntil([&] { return player->isPlayingAd() && player->isPlaying(); }, 60));
+    ASSERT_TRUE(waitUntil([&] { return player->isPlayingAd() && player->isPlaying(); }, 60));
     auto overlay = player->videoOverlayViewController();
-    ASSERT_TRUE(harness.runUntil([&] { return now() >= 9.0; }, 30));
+    ASSERT_TRUE(waitUntil([&] { return now() >= 9.0; }, 30));
     EXPECT_FALSE(overlay->showSkipAdButton());
     EXPECT_EQ(overlay->adCountdownTimingText(), "");
-    ASSERT_TRUE(
-        harness.runUntil([&] { return !player->isPlayingAd() && player->isPlaying() && shownFrame() >= 5; }, 30));
-    ASSERT_TRUE(harness.runUntil([&] { return pinged("videoView"); }, 10));
+    ASSERT_TRUE(waitUntil([&] { return !player->isPlayingAd() && player->isPlaying() && shownFrame() >= 5; }, 30));
+    ASSERT_TRUE(waitUntil([&] { return pinged("videoView"); }, 10));
     EXPECT_EQ(pings(),
         (std::vector<std::string> { "start", "slotImpression", "defaultImpression", "firstQuartile", "midPoint",
             "thirdQuartile", "complete", "generic", "slotEnd", "videoView" }));
@@ -210,7 +218,7 @@ TEST_F(PrerollTest, aShortAdIsNeverSkippableAndEveryPingOfItsStoryGoesOnceInOrde
 TEST_F(PrerollTest, visitingTheAdvertiserPausesAndHandsTheAddressToTheOwner)
 {
     startPlayer(demo::videoAds::plainAd);
-    ASSERT_TRUE(harness.runUntil([&] { return player->isPlayingAd() && player->isPlaying(); }, 60));
+    ASSERT_TRUE(waitUntil([&] { return player->isPlayingAd() && player->isPlaying(); }, 60));
     auto overlay = player->videoOverlayViewController();
     overlay->showControls(true, false);
     ASSERT_FALSE(overlay->visitAdvertiserButton()->isHidden());
@@ -221,7 +229,7 @@ TEST_F(PrerollTest, visitingTheAdvertiserPausesAndHandsTheAddressToTheOwner)
             backend->baseURL() + "/video-ads/click?caid=" + std::string(demo::videoAds::plainAd) }));
     // Skip outside an ad does nothing.
     player->play();
-    ASSERT_TRUE(harness.runUntil([&] { return player->isPlaying(); }, 10));
+    ASSERT_TRUE(waitUntil([&] { return player->isPlaying(); }, 10));
     overlay->skipAdButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     EXPECT_FALSE(player->isPlayingAd()) << "skipped during the ad";
     auto skipsAt = now();
@@ -240,7 +248,7 @@ TEST_F(PrerollTest, aFailingOrMissingAdLeavesTheContentToPlay)
         HVQVideoCache::appVideoCache().removeAllObjects();
         startPlayer(scenario);
         bool sawAd = false;
-        ASSERT_TRUE(harness.runUntil(
+        ASSERT_TRUE(waitUntil(
             [&] {
                 sawAd = sawAd || player->videoOverlayViewController()->status() == HVQVideoPlaybackStatusAdPlay;
                 return player->isPlaying() && !player->isPlayingAd() && shownFrame() >= 5;
@@ -249,7 +257,7 @@ TEST_F(PrerollTest, aFailingOrMissingAdLeavesTheContentToPlay)
         EXPECT_FALSE(sawAd);
         if (scenario == demo::videoAds::noAd) {
             // The server learns that its slot stayed empty.
-            ASSERT_TRUE(harness.runUntil([&] { return pinged("videoView"); }, 10));
+            ASSERT_TRUE(waitUntil([&] { return pinged("videoView"); }, 10));
             EXPECT_EQ(pings(), (std::vector<std::string> { "slotImpression", "slotEnd", "videoView" }));
         }
         player->stopCurrentAsset();

@@ -18,6 +18,7 @@
 
 #include "platform/core/Make.h"
 #include "platform/core/OperationQueue.h"
+#include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/gfx/Image.h"
 #include "platform/media/PlayerView.h"
@@ -32,6 +33,14 @@
 #include <cmath>
 
 namespace {
+
+// The demo encodes its ad and 360-degree clips on first use, which takes
+// real seconds on a loaded machine: the wait allows them as much real time
+// as virtual.
+bool waitUntil(std::function<bool()> const& predicate, double seconds = 10)
+{
+    return core::RunLoop::main().runUntil(predicate, seconds, seconds);
+}
 
 constexpr double pi = 3.14159265358979323846;
 
@@ -183,7 +192,7 @@ TEST_F(Video360Test, playedThroughItLogsEachQuarterOnceAndNothingAtItsEnd)
     player->didMoveToParentViewController(host.get());
     player->viewDidAppear(false);
     player->play();
-    ASSERT_TRUE(harness.runUntil([&] { return player->playerState() == HVQVideoPlayerStateCompleted; }, 60));
+    ASSERT_TRUE(waitUntil([&] { return player->playerState() == HVQVideoPlayerStateCompleted; }, 60));
     HVQAnalytics::sharedInstance().waitUntilIdleForTesting();
     std::vector<std::string> quarters;
     for (auto const& call : sdk::CallLog::shared().calls("analytics")) {
@@ -205,7 +214,7 @@ TEST_F(Video360Test, dragsAndDeviceMotionTurnTheViewOfTheSphereAndTheCompassFoll
     player->didMoveToParentViewController(host.get());
     player->viewDidAppear(false);
     player->play();
-    ASSERT_TRUE(harness.runUntil(
+    ASSERT_TRUE(waitUntil(
         [&] { return player->isPlaying() && player->playerView()->sourceFrame() && player->playerView()->image(); },
         60));
     ASSERT_TRUE(player->is360Video());
@@ -240,7 +249,7 @@ TEST_F(Video360Test, dragsAndDeviceMotionTurnTheViewOfTheSphereAndTheCompassFoll
     ASSERT_TRUE(motion->isDeviceMotionActive());
     bool right = ui::Screen::main().interfaceOrientation() == ui::InterfaceOrientation::LandscapeRight;
     motion->setDeviceMotion(HVQ360DeviceMotion { right ? -2.0 : 2.0, 0, 0 });
-    harness.runUntil([&] { return player->cameraController()->currentPosition().x < -pi / 2 + 0.2; }, 10);
+    waitUntil([&] { return player->cameraController()->currentPosition().x < -pi / 2 + 0.2; }, 10);
     motion->setDeviceMotion(std::nullopt);
     harness.runUntilIdle();
     EXPECT_EQ(direction(player->playerView()->image()), 'R');
