@@ -15,6 +15,7 @@
 #include "demo/VideoClips.h"
 
 #include "platform/core/Make.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/OperationQueue.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
@@ -236,6 +237,26 @@ TEST_F(PrerollTest, visitingTheAdvertiserPausesAndHandsTheAddressToTheOwner)
     overlay->skipAdButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     EXPECT_GE(now(), skipsAt) << "a second skip has no ad to skip and leaves the content alone";
     EXPECT_TRUE(player->isPlaying());
+}
+
+TEST_F(PrerollTest, eachStallHalvesTheAdsPeakBitRateUntilItFallsTooLowAndTheContentPlays)
+{
+    startPlayer(demo::videoAds::plainAd);
+    ASSERT_TRUE(waitUntil([&] { return player->isPlayingAd() && player->isPlaying(); }, 60));
+    auto ad = player->queuePlayer()->currentItem();
+    std::vector<double> rates;
+    for (int stall = 0; stall < 6; ++stall) {
+        core::NotificationCenter::defaultCenter().post(media::PlayerItemPlaybackStalledNotification, ad.get());
+        rates.push_back(ad->preferredPeakBitRate());
+        EXPECT_EQ(player->playerState(), HVQVideoPlayerStatePlaying) << "restarted after stall " << stall + 1;
+        EXPECT_TRUE(player->isPlayingAd());
+    }
+    EXPECT_EQ(rates, (std::vector<double> { 2'500'000, 1'250'000, 625'000, 312'500, 156'250, 78'125 }));
+    core::NotificationCenter::defaultCenter().post(media::PlayerItemPlaybackStalledNotification, ad.get());
+    EXPECT_FALSE(player->isPlayingAd()) << "the seventh stall gives the ad up";
+    ASSERT_TRUE(waitUntil([&] { return player->isPlaying() && shownFrame() >= 5; }, 30));
+    EXPECT_EQ(videoEvents(), (std::vector<std::string> { "ad-start", "user-play" }))
+        << "no completion for a given-up ad";
 }
 
 TEST_F(PrerollTest, aFailingOrMissingAdLeavesTheContentToPlay)
