@@ -83,3 +83,50 @@ TEST_F(VideoTest, PlaceholderPlayerCellAndOverlayRender)
     EXPECT_EQ(cell->headlineLabel()->text(), "Launch day at the coast");
     ASSERT_TRUE(harness.writePNG("video-placeholders"));
 }
+
+TEST(VideoShareOverlayTest, theButtonsSitWhereThePositionSaysWithTheVariantsMargin)
+{
+    ui::testing::Harness harness;
+    struct Case {
+        bool small;
+        unsigned position;
+        gfx::Point origin; // of the container in a 300 x 200 overlay
+    } cases[] = {
+        { false, 0, { 98, 78 } },
+        { false, 2, { 16, 140 } },
+        { true, 2, { 10, 146 } },
+        { false, 3, { 180, 16 } },
+        { true, 4, { 186, 146 } },
+        { true, 1, { 10, 10 } },
+    };
+    for (auto const& c : cases) {
+        auto overlay
+            = c.small ? HVQVideoShareOverlayView::makeForSmallDisplaySize() : core::make<HVQVideoShareOverlayView>();
+        overlay->setFrame({ 0, 0, 300, 200 });
+        overlay->setButtonPosition(c.position);
+        overlay->layoutIfNeeded();
+        overlay->layoutSubviews();
+        EXPECT_EQ(overlay->containerView()->frame().origin, c.origin) << c.small << " " << c.position;
+    }
+    // Above 4 the placement stays.
+    auto overlay = core::make<HVQVideoShareOverlayView>();
+    overlay->setFrame({ 0, 0, 300, 200 });
+    overlay->setButtonPosition(2);
+    overlay->setButtonPosition(9);
+    overlay->layoutSubviews();
+    EXPECT_EQ(overlay->containerView()->frame().origin, (gfx::Point { 16, 140 }));
+    EXPECT_EQ(overlay->buttonPosition(), 9u);
+    // Laid out narrower than 139 points, the buttons draw closer, for good.
+    overlay->setFrame({ 0, 0, 139, 60 });
+    overlay->layoutSubviews();
+    EXPECT_EQ(overlay->containerViewWidthConstant(), 16);
+    overlay->setFrame({ 0, 0, 138, 60 });
+    overlay->layoutSubviews();
+    EXPECT_EQ(overlay->containerViewWidthConstant(), 10);
+    overlay->setFrame({ 0, 0, 300, 60 });
+    overlay->layoutSubviews();
+    EXPECT_EQ(overlay->containerViewWidthConstant(), 10);
+    EXPECT_EQ(overlay->playButton()->layer().cornerRadius(), 6) << "a tablet's buttons";
+    // A tap without a block does nothing.
+    overlay->shareButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+}
