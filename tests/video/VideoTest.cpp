@@ -130,3 +130,35 @@ TEST(VideoShareOverlayTest, theButtonsSitWhereThePositionSaysWithTheVariantsMarg
     // A tap without a block does nothing.
     overlay->shareButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
 }
+
+TEST(VideoSectionFrontCellTest, theShowSitsAboveThePlayerAndTheChannelAndHeadlineBelowDownToTheBottom)
+{
+    ui::testing::Harness harness;
+    auto cell = core::make<HVQVideoSectionFrontCell>(gfx::Rect { 0, 0, 480, 400 });
+    auto video = std::make_shared<HVQNewsVideo>();
+    video->setAssetID(1);
+    cell->setVideoViewController(HVQVideoViewController::videoViewControllerForVideo(video, HVQVideoOriginRegular));
+    cell->setShowLabelText("The Week in Space");
+    cell->setChannelLabelText("Science");
+    cell->setHeadlineLabelText("Launch day at the coast");
+    cell->layoutIfNeeded();
+    cell->layoutSubviews();
+    EXPECT_EQ(cell->showLabel()->text(), "THE WEEK IN SPACE");
+    auto show = cell->showLabel()->frame(), channel = cell->channelLabel()->frame(),
+         headline = cell->headlineLabel()->frame();
+    ASSERT_TRUE(cell->videoView());
+    auto player = cell->videoView()->frame();
+    EXPECT_EQ(show.origin, (gfx::Point { 16, 16 }));
+    EXPECT_EQ(show.size.width, 448);
+    EXPECT_GT(show.size.height, 0);
+    EXPECT_EQ(player.origin.y, show.maxY() + 8);
+    EXPECT_EQ(player.size.width, 448);
+    EXPECT_EQ(channel.origin.y, player.maxY() + 10);
+    EXPECT_EQ(headline.origin.y, channel.maxY() + 8);
+    EXPECT_EQ(headline.maxY(), 400) << "the headline ends at the bottom edge";
+
+    cell->prepareForReuse();
+    EXPECT_FALSE(cell->videoView());
+    EXPECT_TRUE(cell->headlineLabel()->text().empty());
+    EXPECT_TRUE(cell->showLabel()->text().empty());
+}
