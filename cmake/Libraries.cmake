@@ -98,8 +98,8 @@ hvq_library(hvq_saved src/saved DEPS hvq_data hvq_accounts hvq_analytics hvq_net
   hvq_platform_core hvq_platform_gfx hvq_platform_net hvq_platform_ui PkgConfig::dep_fmt)
 hvq_library(hvq_media src/media DEPS hvq_data hvq_text hvq_model hvq_network hvq_config hvq_foundation hvq_analytics
   hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk hvq_platform_media)
-hvq_library(hvq_video src/video DEPS hvq_data hvq_ads hvq_media hvq_analytics hvq_model hvq_network hvq_foundation hvq_config
-  hvq_platform_net hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk hvq_platform_media hvq_platform_web)
+hvq_library(hvq_video src/video DEPS hvq_data hvq_ads hvq_media hvq_text hvq_analytics hvq_model hvq_network hvq_foundation hvq_config
+  hvq_platform_net hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk hvq_platform_media hvq_platform_web PkgConfig::dep_xml)
 hvq_library(hvq_web src/web DEPS hvq_data hvq_saved hvq_config hvq_network hvq_text hvq_model hvq_foundation hvq_analytics hvq_platform_net
   hvq_platform_core hvq_platform_text hvq_platform_ui hvq_platform_sdk hvq_platform_web)
 hvq_library(hvq_comments src/comments DEPS hvq_data hvq_accounts hvq_web hvq_analytics hvq_config hvq_text hvq_network hvq_model hvq_foundation

@@ -8,6 +8,7 @@
 #include "demo/Gzip.h"
 #include "demo/JsonText.h"
 #include "demo/SiteSearch.h"
+#include "demo/VideoAds.h"
 #include "demo/VideoService.h"
 #include "demo/WebPages.h"
 #include "network/HVQServiceProtocol.h"
@@ -221,6 +222,7 @@ struct Backend::Impl {
 
     ABService abService;
     SiteSearch siteSearch;
+    VideoAdServer videoAds;
 
     EVP_PKEY* publicKey = nullptr;
     std::unique_ptr<AccountService> accounts;
@@ -754,6 +756,8 @@ struct Backend::Impl {
                                  p, std::multimap<std::string, std::string>(req.params.begin(), req.params.end()))
                                                                               : std::nullopt) {
             answer = Answer { ad->status, std::move(ad->body), ad->contentType, {}, false };
+        } else if (auto ad = videoAds.answer(baseURL(), p, rawQuery(req))) {
+            answer = Answer { ad->status, std::move(ad->body), ad->contentType, std::move(ad->headers), false };
         } else if (startsWith(p, "/images/")) {
             answer = imageAnswer(req);
         } else if (p == CommentsService::metadataPath && comments) {
@@ -765,6 +769,13 @@ struct Backend::Impl {
             answer = otherAnswer(req);
         }
         send(req, res, std::move(answer), fault, started);
+    }
+
+    // The query as sent: the ad server reads its sections before any decoding.
+    static std::string rawQuery(httplib::Request const& req)
+    {
+        auto mark = req.target.find('?');
+        return mark == std::string::npos ? std::string() : req.target.substr(mark + 1);
     }
 
     void routePost(httplib::Request const& req, httplib::Response& res)
@@ -799,6 +810,8 @@ Backend::Backend(Options options)
 Backend::~Backend() { stop(); }
 
 ABService const& Backend::abService() const { return m_impl->abService; }
+
+VideoAdServer& Backend::videoAdServer() const { return m_impl->videoAds; }
 
 core::Result<int> Backend::start(int port)
 {

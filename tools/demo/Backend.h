@@ -21,6 +21,7 @@ class ABService;
 class CommentsService;
 class EventCollector;
 class PushService;
+class VideoAdServer;
 
 // Ways an answer can go wrong, for driving the app's failure paths.
 enum class Fault {
@@ -93,6 +94,7 @@ struct RequestRecord {
 //   (AdServer.h) /services/add/v1/sitesearch.json, /services/cse/v2/sitesearch.json
 //                                                           the two site-search services (SiteSearch.h)
 //   /services/video/api/video/<id>, /video-files/<id>/...    the video service and its clips (VideoService.h)
+//   /ad/g/1, /video-ads/...                                 the video-ad server (VideoAds.h)
 //   story, slideshow, video and interactive pages, /s/<id> short links (301),
 //   /help/terms.html, /help/privacy.html; anything else is a 404 with a JSON body.
 // It answers POST for the A/B service's /v1/checkout and /v1/checkin (ABService.h).
@@ -161,6 +163,8 @@ public:
     void clearRequests();
 
     ABService const& abService() const;
+    // The video-ad server and the pings it recorded (VideoAds.h).
+    VideoAdServer& videoAdServer() const;
 
     // The account server; null without a data folder.
     AccountService* accountService() const;
