@@ -14,7 +14,7 @@ done
 has() { grep -q "$2" "$shots/$1" || { echo "$1: no \"$2\""; exit 1; }; }
 hasnt() { ! grep -q "$2" "$shots/$1" || { echo "$1: \"$2\" still there"; exit 1; }; }
 headline='The African Union Signals Shift on the Reform Package'
-interstitial='Ad 3 · 1024×768'
+interstitial='HVQDFPInterstitialAdView (0 0; 1024 768)'
 has 02-article.txt HVQiPadArticleView
 has 02-article.txt "$headline"
 has 03-interstitial.txt "$interstitial"
