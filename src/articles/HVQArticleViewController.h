@@ -1,0 +1,196 @@
+#pragma once
+
+#include "ads/HVQAdView.h"
+#include "articles/HVQSprinkle.h"
+#include "articles/HVQiPhoneArticleFooterTableView.h"
+#include "text/HVQFontAdditions.h"
+#include "text/HVQTextView.h"
+#include "web/HVQArticleEmbeddedInteractiveController.h"
+
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/ViewController.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class HVQArticle;
+class HVQAuthorImageView;
+class HVQMultimedia;
+class HVQSection;
+class HVQTextViewAttachmentView;
+class HVQiPhoneArticleFooterView;
+class HVQiPhoneArticleHeaderView;
+class HVQiPhoneArticleSprinkleView;
+class HVQArticleViewController;
+
+// The pager, answering a phone article's questions about its neighbours.
+class HVQArticleViewControllerDelegate {
+public:
+    virtual ~HVQArticleViewControllerDelegate() = default;
+    virtual std::vector<std::shared_ptr<HVQArticle>> moreArticlesForArticle(
+        std::shared_ptr<HVQArticle> const& article, bool excludingRead)
+        = 0;
+    virtual std::vector<std::shared_ptr<HVQArticle>> nextUnreadArticlesForArticle(
+        std::shared_ptr<HVQArticle> const& article)
+        = 0;
+    virtual std::shared_ptr<HVQArticle> nextArticleForArticle(std::shared_ptr<HVQArticle> const& article) = 0;
+    virtual void didSelectArticle(std::shared_ptr<HVQArticle> const& article, bool ignoreScrollDirection) = 0;
+    virtual void articleWillBeReplacedByArticle(
+        std::shared_ptr<HVQArticle> const& article, std::shared_ptr<HVQArticle> const& replacement)
+        = 0;
+};
+
+// One phone article as one scrolling text view: the header, a columnist's
+// photo, the styled body with inserts and ad slots after paragraphs, and a
+// footer of next or related articles. A page of the phone pager; made with
+// core::make.
+class HVQArticleViewController : public ui::ViewController,
+                                 public ui::TextViewDelegate,
+                                 public HVQiPhoneArticleFooterTableViewDelegate,
+                                 public HVQArticleEmbeddedInteractiveDelegate,
+                                 public HVQAdViewUpdatingDelegate {
+public:
+    // The end-of-article experiment's footers.
+    enum class FooterKind { None, NextArticle, MoreInSection, InCaseYouMissedIt };
+    static constexpr double adPlaceholderTop = 12;
+    static constexpr double adPlaceholderBottom = 32;
+    static constexpr std::size_t minimumAdParagraphLength = 120;
+
+    HVQArticleViewController(std::shared_ptr<HVQArticle> article, std::shared_ptr<HVQSection> section);
+    ~HVQArticleViewController() override;
+    void didInit();
+
+    std::shared_ptr<HVQArticle> const& article() const { return m_article; }
+    std::shared_ptr<HVQSection> const& section() const { return m_section; }
+    std::shared_ptr<HVQArticleViewControllerDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<HVQArticleViewControllerDelegate> delegate) { m_delegate = std::move(delegate); }
+    bool shouldMarkArticleAsRead() const { return m_shouldMarkArticleAsRead; }
+    void setShouldMarkArticleAsRead(bool value) { m_shouldMarkArticleAsRead = value; }
+    bool isSwipeReminderHidden() const { return m_swipeReminderHidden; }
+    void setSwipeReminderHidden(bool value) { m_swipeReminderHidden = value; }
+    HVQSectionStyle sectionStyle() const { return sectionStyleForArticle(m_article.get()); }
+    HVQSectionStyle sectionStyleForArticle(HVQArticle const* article) const;
+    std::shared_ptr<HVQArticle> const& nextArticle() const { return m_nextArticle; }
+    std::vector<std::shared_ptr<HVQArticle>> const& nextArticles() const { return m_nextArticles; }
+    std::shared_ptr<HVQTextView> const& textView() const { return m_textView; }
+    std::shared_ptr<HVQiPhoneArticleHeaderView> const& headerView() const { return m_headerView; }
+    std::shared_ptr<HVQAuthorImageView> const& authorImageView() const { return m_authorImageView; }
+    std::shared_ptr<HVQiPhoneArticleFooterView> const& footerView() const { return m_footerView; }
+    std::shared_ptr<ui::View> const& overlayView() const { return m_overlayView; }
+    bool hasSetupAds() const { return m_hasSetupAds; }
+    std::vector<core::Range> const& blockquoteParagraphArray() const { return m_blockquoteParagraphs; }
+    std::vector<core::Range> const& filteredTextRanges() const { return m_filteredTextRanges; }
+    std::shared_ptr<HVQArticleEmbeddedInteractiveController> const& articleEmbeddedInteractiveController();
+    std::map<std::size_t, std::weak_ptr<HVQTextViewAttachmentView>> const& adPlaceholders() const
+    {
+        return m_adPlaceholders;
+    }
+    // The insert attachment view after the paragraph of that range.
+    std::shared_ptr<HVQTextViewAttachmentView> sprinkleAttachmentViewForRange(core::Range range) const;
+    // The display size kept with the insert of an overflow media item.
+    std::optional<unsigned> overflowDisplaySizeForMultimedia(HVQMultimedia const* media) const;
+    bool sprinklesArrived() const { return m_sprinklesArrived; }
+
+    void refreshWithArticle(std::shared_ptr<HVQArticle> article, std::function<void()> completion);
+
+    // The configuration pass and its steps.
+    void configureArticleViews();
+    void updateArticleComponents();
+    void setupArticleTextView();
+    void setupHeaderView();
+    void setupFooterView();
+    void setupFooterViewWithTreatment(std::int64_t treatment);
+    static FooterKind footerKindForTreatment(std::int64_t treatment);
+    void setupControlFooter();
+    void refreshTextViewWithArticle();
+    bool shouldShowAuthorImage() const;
+    void setupAuthorImageView();
+    void setupOverlayIfNecessary();
+    void layoutOverlayView();
+    void hideOverlayWithCompletion(std::function<void()> completion);
+    bool shouldReplaceTwitterBlockquotesWithSprinkle() const;
+    bool shouldReplaceYouTubeTextWithSprinkle() const;
+    void updateSwipeReminder();
+
+    // Header and footer content.
+    std::optional<std::string> kickerForArticle() const;
+    void updateHeaderViewForArticle();
+    void updateFooterView();
+    std::vector<std::shared_ptr<HVQArticle>> nextArticlesForCount(std::size_t count) const;
+    void showArticle(std::shared_ptr<HVQArticle> const& article);
+
+    // Inserts.
+    void setupSprinkleViews();
+    void setupSprinkles(HVQSprinkle::Placed const& placed, HVQSprinkle::Overflow const& overflow);
+    void displaySprinkles(std::vector<std::shared_ptr<HVQSprinkle>> const& sprinkles);
+    static bool sprinkleMultimediaIsPromo(HVQMultimedia const& media);
+    std::shared_ptr<HVQiPhoneArticleSprinkleView> sprinkleViewForMultimedia(std::shared_ptr<HVQMultimedia> const& media);
+
+    // In-text ads.
+    void setupAds();
+    // The app's rule: after usable paragraph 5, then every 12, for count
+    // slots; none with fewer than 3 usable paragraphs (nullopt: too few).
+    std::optional<std::vector<core::Range>> paragraphRangesForAppAds(std::int64_t count) const;
+    std::vector<core::Range> paragraphRangesForSprinkledAds() const;
+    bool shouldSkipParagraph(std::size_t index, std::vector<core::Range> const& ranges) const;
+    bool hasMultimediaInParagraphWithRange(core::Range range) const;
+    void requestAdForParagraphWithRange(core::Range range, std::size_t position);
+    void setupAdPlaceholderForPosition(std::size_t position, gfx::Size adSize, core::Range paragraphRange);
+    void removePlaceholderAtPosition(std::size_t position);
+    void setupAdViewForParagraphWithRange(
+        std::shared_ptr<HVQAdView> const& adView, core::Range range, std::size_t position);
+    static unsigned adTypeForPosition(std::size_t position) { return position < 4 ? 15 : 12; }
+
+    // Ad views that fail later.
+    void adViewDidUpdate(HVQAdView& adView, core::Error const* error) override;
+    // Removes what holds only the failed ad: its container and spacer, or the
+    // attachment view when the ad was all it held.
+    std::shared_ptr<ui::View> removeAttachmentViewForAdView(ui::View& view);
+
+    // Find in article and quotes.
+    bool canPerformActionWithSelection(std::string_view action) const;
+    std::string selectedText() const;
+
+    // Footer table.
+    void footerViewDidSelectArticle(HVQiPhoneArticleFooterTableView&, std::shared_ptr<HVQArticle> const&) override;
+    // Embedded interactives.
+    void articleEmbeddedInteractiveWebViewDidResizeHeightToHeight(web::WebView& webView, double height) override;
+    void articleEmbeddedInteractiveWebViewDidTapURL(web::WebView&, core::URL const&) override { }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillLayoutSubviews() override;
+
+protected:
+    std::shared_ptr<HVQArticleViewController> self();
+    std::shared_ptr<ui::View> m_overlayView;
+
+private:
+    std::shared_ptr<HVQArticle> m_article;
+    std::shared_ptr<HVQSection> m_section;
+    std::weak_ptr<HVQArticleViewControllerDelegate> m_delegate;
+    bool m_shouldMarkArticleAsRead = false;
+    bool m_swipeReminderHidden = false;
+    std::shared_ptr<HVQArticle> m_nextArticle;
+    std::vector<std::shared_ptr<HVQArticle>> m_nextArticles;
+    std::shared_ptr<HVQTextView> m_textView;
+    std::shared_ptr<HVQiPhoneArticleHeaderView> m_headerView;
+    std::shared_ptr<HVQAuthorImageView> m_authorImageView;
+    std::shared_ptr<HVQiPhoneArticleFooterView> m_footerView;
+    bool m_hasSetInitialOffset = false;
+    std::vector<core::Range> m_blockquoteParagraphs;
+    std::vector<core::Range> m_filteredTextRanges;
+    bool m_hasSetupAds = false;
+    bool m_sprinklesArrived = false;
+    std::shared_ptr<HVQArticleEmbeddedInteractiveController> m_interactiveController;
+    std::map<std::size_t, std::weak_ptr<HVQTextViewAttachmentView>> m_adPlaceholders;
+    std::vector<std::pair<core::Range, std::weak_ptr<HVQTextViewAttachmentView>>> m_sprinkleAttachmentViewsByRange;
+    std::map<ui::View const*, std::weak_ptr<HVQTextViewAttachmentView>> m_sprinkledEmbeddedInteractives;
+    // The overflow's inserts keep the display size chosen for them.
+    HVQSprinkle::Overflow m_overflowSprinkles;
+    std::vector<core::ObserverToken> m_observers;
+};
