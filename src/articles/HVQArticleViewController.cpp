@@ -953,39 +953,41 @@ void HVQArticleViewController::adViewDidUpdate(HVQAdView& adView, core::Error co
 std::shared_ptr<ui::View> HVQArticleViewController::removeAttachmentViewForAdView(ui::View& view)
 {
     std::shared_ptr<ui::View> removed;
-    ui::View* child = &view;
-    for (ui::View* parent = view.superview(); parent; child = parent, parent = parent->superview()) {
-        auto* attachment = dynamic_cast<HVQTextViewAttachmentView*>(parent);
-        if (!attachment)
-            continue;
+    HVQTextViewAttachmentView* attachment = nullptr;
+    for (ui::View* parent = view.superview(); parent && !attachment; parent = parent->superview())
+        attachment = dynamic_cast<HVQTextViewAttachmentView*>(parent);
+    if (attachment) {
         auto* stack = dynamic_cast<HVQStackedContainerView*>(attachment->contentView().get());
-        // An ad stacked under a paragraph's inserts: only its container and
-        // the spacer before it go, the inserts stay.
-        if (stack && child != stack) {
-            auto const subviews = stack->subviews();
-            std::size_t contentViews = 0;
-            for (auto const& sub : subviews)
+        // The stack's own view that holds the ad.
+        ui::View* holder = &view;
+        while (stack && holder && holder->superview() != stack)
+            holder = holder->superview();
+        std::size_t contentViews = 0;
+        if (stack)
+            for (auto const& sub : stack->subviews())
                 contentViews += sub->tag() != HVQStackedContainerView::spacerTag;
-            if (contentViews > 1) {
-                for (std::size_t i = 0; i < subviews.size(); ++i) {
-                    if (subviews[i].get() != child)
-                        continue;
-                    removed = subviews[i];
-                    if (i > 0 && subviews[i - 1]->tag() == HVQStackedContainerView::spacerTag)
-                        subviews[i - 1]->removeFromSuperview();
-                    else if (i + 1 < subviews.size() && subviews[i + 1]->tag() == HVQStackedContainerView::spacerTag)
-                        subviews[i + 1]->removeFromSuperview();
-                    subviews[i]->removeFromSuperview();
-                    break;
-                }
-                if (m_textView)
-                    m_textView->invalidateLayoutForAttachmentView(attachment);
+        if (stack && holder && contentViews > 1) {
+            // An ad stacked under a paragraph's inserts: only its container
+            // and the spacer beside it go; the inserts stay.
+            auto const subviews = stack->subviews();
+            for (std::size_t i = 0; i < subviews.size(); ++i) {
+                if (subviews[i].get() != holder)
+                    continue;
+                removed = subviews[i];
+                if (i > 0 && subviews[i - 1]->tag() == HVQStackedContainerView::spacerTag)
+                    subviews[i - 1]->removeFromSuperview();
+                else if (i + 1 < subviews.size() && subviews[i + 1]->tag() == HVQStackedContainerView::spacerTag)
+                    subviews[i + 1]->removeFromSuperview();
+                subviews[i]->removeFromSuperview();
                 break;
             }
+            attachment->setNeedsLayout();
+            if (m_textView)
+                m_textView->invalidateLayoutForAttachmentView(attachment);
+        } else {
+            removed = std::static_pointer_cast<ui::View>(attachment->shared_from_this());
+            attachment->removeFromSuperview();
         }
-        removed = std::static_pointer_cast<ui::View>(attachment->shared_from_this());
-        attachment->removeFromSuperview();
-        break;
     }
     if (m_textView)
         m_textView->setNeedsLayout();
