@@ -153,6 +153,21 @@ void HVQArticleViewController::viewWillLayoutSubviews()
         m_textView->setContentOffset({ 0, 0 });
         m_hasSetInitialOffset = true;
     }
+    // The text starts below the bars over it and scrolls under them.
+    if (m_textView) {
+        auto inset = m_textView->contentInset();
+        double const top = topLayoutGuideLength();
+        if (inset.top != top) {
+            bool const atTop = m_textView->contentOffset().y <= -inset.top;
+            inset.top = top;
+            m_textView->setContentInset(inset);
+            auto indicators = m_textView->scrollIndicatorInsets();
+            indicators.top = top;
+            m_textView->setScrollIndicatorInsets(indicators);
+            if (atTop)
+                m_textView->setContentOffset({ 0, -top });
+        }
+    }
     layoutOverlayView();
 }
 
