@@ -4,6 +4,7 @@
 #include "articles/HVQSprinkle.h"
 #include "articles/HVQiPhoneArticleFooterTableView.h"
 #include "text/HVQFontAdditions.h"
+#include "text/HVQTextSearchController.h"
 #include "text/HVQTextView.h"
 #include "web/HVQArticleEmbeddedInteractiveController.h"
 
@@ -51,7 +52,8 @@ class HVQArticleViewController : public ui::ViewController,
                                  public ui::TextViewDelegate,
                                  public HVQiPhoneArticleFooterTableViewDelegate,
                                  public HVQArticleEmbeddedInteractiveDelegate,
-                                 public HVQAdViewUpdatingDelegate {
+                                 public HVQAdViewUpdatingDelegate,
+                                 public HVQTextSearchControllerDelegate {
 public:
     // The end-of-article experiment's footers.
     enum class FooterKind { None, NextArticle, MoreInSection, InCaseYouMissedIt };
@@ -153,6 +155,17 @@ public:
     // Find in article and quotes.
     bool canPerformActionWithSelection(std::string_view action) const;
     std::string selectedText() const;
+    void shareQuote();
+    // From the edit menu (no sender) or the share sheet's activity.
+    void findAllSelectedTextWithSender(ui::ViewController const* sender);
+    void setupTextSearchViews();
+    void tearDownTextSearchViews();
+    std::shared_ptr<HVQTextSearchView> const& textSearchView();
+    std::shared_ptr<HVQTextSearchController> const& textSearchController() const { return m_textSearchController; }
+    std::shared_ptr<ui::View> const& textAccessoryContainerView() const { return m_textAccessoryContainerView; }
+    std::string const& textSearchAnalyticsEvent() const { return m_textSearchAnalyticsEvent; }
+    void didFinishSearchTextEntryWithTextSearchController(HVQTextSearchController&) override;
+    void didFinishSearchingForTextWithTextSearchController(HVQTextSearchController&) override;
 
     // Footer table.
     void footerViewDidSelectArticle(HVQiPhoneArticleFooterTableView&, std::shared_ptr<HVQArticle> const&) override;
@@ -193,4 +206,8 @@ private:
     // The overflow's inserts keep the display size chosen for them.
     HVQSprinkle::Overflow m_overflowSprinkles;
     std::vector<core::ObserverToken> m_observers;
+    std::shared_ptr<HVQTextSearchController> m_textSearchController;
+    std::shared_ptr<HVQTextSearchView> m_textSearchView;
+    std::shared_ptr<ui::View> m_textAccessoryContainerView;
+    std::string m_textSearchAnalyticsEvent;
 };

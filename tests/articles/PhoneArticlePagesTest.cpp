@@ -13,16 +13,22 @@
 #include "articles/HVQiPhoneArticleSprinkleView.h"
 #include "comments/HVQCommentsBarButtonItem.h"
 #include "config/HVQFeatureFlagManager.h"
+#include "data/HVQDataManager.h"
+#include "data/HVQQueueManager.h"
+#include "saved/HVQSavedArticleManager.h"
 #include "foundation/StringAdditions.h"
 #include "saved/HVQSavedForLaterBarButtonItem.h"
 #include "model/HVQImage.h"
 #include "search/HVQSearchManager.h"
+#include "text/HVQTextSearchView.h"
 #include "text/HVQTextViewAttachmentView.h"
 
 #include "platform/core/Make.h"
+#include "platform/core/Strings.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/ActivityViewController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageViewController.h"
 #include "platform/ui/Window.h"
@@ -71,6 +77,7 @@ protected:
     void TearDown() override
     {
         HVQSearchArticleViewController::setDownloaderForTesting(nullptr);
+        HVQSavedArticleManager::resetForTesting();
         harness.reset();
         ArticleTextTest::TearDown();
     }
@@ -79,13 +86,25 @@ protected:
     std::shared_ptr<HVQMultipleArticlesViewController> openPager(
         std::shared_ptr<HVQArticle> const& article, std::shared_ptr<HVQSection> const& section)
     {
-        for (auto const& item : section->articlesForSwiping())
+        for (auto const& item : section->articlesForSwiping()) {
             demo.storeImagesOf(*item);
+            storeThumbnailOf(*item);
+        }
         auto pager = core::make<HVQMultipleArticlesViewController>(article, section);
         auto navigation = core::make<ui::NavigationController>(pager);
         harness->window().setRootViewController(navigation);
         harness->runUntilIdle();
         return pager;
+    }
+    // The square thumbnail the footers show, drawn into the loader's folder.
+    void storeThumbnailOf(HVQArticle const& article)
+    {
+        auto const& thumbnail = article.promotionalMediaSquareThumbnail();
+        if (!thumbnail || thumbnail->url().rfind(DemoArticles::baseURL, 0) != 0)
+            return;
+        auto picture = demo.content->images.find(thumbnail->url().substr(DemoArticles::baseURL.size()));
+        if (picture != demo.content->images.end())
+            (void)HVQMediaLoader::sharedLoader()->saveDataToFile(demo::renderImage(picture->second), thumbnail->url());
     }
     std::shared_ptr<HVQArticleViewController> show(std::shared_ptr<HVQArticle> const& article)
     {
@@ -471,6 +490,76 @@ TEST_F(PhoneArticlePagesTest, FindAndShareNeedASelection)
     EXPECT_FALSE(screen->canPerformActionWithSelection("copy:"));
     auto const text = screen->textView()->attributedText().utf8();
     EXPECT_EQ(screen->selectedText(), text.substr(0, 5));
+}
+
+}
+
+namespace {
+
+TEST_F(PhoneArticlePagesTest, SaveButtonFollowsWhatWasSaved)
+{
+    // Saving on the device alone, into the local saved section.
+    HVQDataManager::sharedDataManager()->loadLocalFiles();
+    HVQQueueManager::feedsReadQueue()->sync([] {});
+    HVQDefaults::setFeedToggleForKey(HVQSavedSectionNetworkingDisabledKey, core::Value(true));
+    std::shared_ptr<HVQSection> section;
+    auto articles = demo.swipeArticles(3, section);
+    ASSERT_FALSE(articles.empty());
+    auto pager = openPager(articles[0], section);
+    ASSERT_TRUE(pager->savedForLaterButton());
+    EXPECT_FALSE(pager->savedForLaterButton()->savedState());
+    pager->savedForLaterButtonTapped();
+    harness->runUntilIdle();
+    EXPECT_TRUE(pager->savedForLaterButton()->savedState()) << "a real save shows";
+    pager->savedForLaterButtonTapped();
+    harness->runUntilIdle();
+    EXPECT_FALSE(pager->savedForLaterButton()->savedState());
+
+    // An article the saved list cannot hold (no address to key it by) is
+    // not saved, and the button must not say it is.
+    auto unkeyed = std::make_shared<HVQArticle>(*articles[1]);
+    unkeyed->setUrl("");
+    unkeyed->setCanonicalURLString("");
+    pager->setCurrentArticle(unkeyed);
+    pager->updateRightBarButtonItems();
+    pager->savedForLaterButtonTapped();
+    harness->runUntilIdle();
+    EXPECT_FALSE(pager->savedForLaterButton()->savedState());
+}
+
+TEST_F(PhoneArticlePagesTest, FindAllAndQuoteShare)
+{
+    auto screen = show(demo.longest);
+    auto const& textView = screen->textView();
+    auto const paragraphs = paragraphRanges(textView->attributedText().utf8());
+    ASSERT_GE(paragraphs.size(), 3u);
+    core::Range const selection { paragraphs[2].location + 4, 12 };
+    textView->setSelectedRange(selection);
+    auto const expected = core::fromU16(textView->attributedText().string().substr(selection.location, selection.length));
+
+    screen->shareQuote();
+    EXPECT_EQ(screen->article()->selectedQuoteToShare(), expected) << "exactly the selected characters";
+    EXPECT_TRUE(std::dynamic_pointer_cast<ui::ActivityViewController>(screen->presentedViewController()));
+    screen->dismissViewController(false);
+    harness->runUntilIdle();
+
+    screen->findAllSelectedTextWithSender(nullptr);
+    EXPECT_EQ(screen->textSearchAnalyticsEvent(), "Find All Text in Article");
+    ASSERT_TRUE(screen->textSearchController());
+    EXPECT_EQ(screen->textSearchView()->frame().size, (gfx::Size { 375, 64 }));
+    EXPECT_EQ(textView->superview(), screen->textAccessoryContainerView().get());
+    auto first = screen->textSearchController();
+
+    auto sheet = core::make<ui::ActivityViewController>(std::vector<ui::ActivityItem> {});
+    screen->findAllSelectedTextWithSender(sheet.get());
+    EXPECT_EQ(screen->textSearchAnalyticsEvent(), "Find in Article");
+    EXPECT_NE(screen->textSearchController(), first) << "a second search starts afresh";
+
+    screen->didFinishSearchingForTextWithTextSearchController(*screen->textSearchController());
+    harness->runUntilIdle();
+    EXPECT_FALSE(screen->textSearchController());
+    EXPECT_FALSE(screen->textAccessoryContainerView());
+    EXPECT_EQ(textView->superview(), screen->view().get()) << "the text is back in the screen's view";
 }
 
 }
