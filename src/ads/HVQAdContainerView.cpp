@@ -27,7 +27,10 @@ void HVQAdContainerView::didInit()
         addSubview(m_adView);
 }
 
-double HVQAdContainerView::widthForViewWithAdView(ui::View const* adView) { return adView ? adView->frame().width() : 0; }
+double HVQAdContainerView::widthForViewWithAdView(ui::View const* adView)
+{
+    return adView ? adView->frame().width() : 0;
+}
 
 double HVQAdContainerView::heightForAdvertisementLabelForAdView(ui::View const* adView)
 {

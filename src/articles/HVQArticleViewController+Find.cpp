@@ -38,10 +38,8 @@ void HVQArticleViewController::shareQuote()
     sheet->setExcludedActivityTypes(m_article->excludedActivityTypes());
     if (auto handler
         = m_article->analyticsHandlerForSectionTitle(m_section ? m_section->title() : std::string(), std::nullopt))
-        sheet->setCompletionWithItemsHandler(
-            [handler](std::optional<std::string> type, bool completed, auto const&, auto const&) {
-                handler(type.value_or(std::string()), completed);
-            });
+        sheet->setCompletionWithItemsHandler([handler](std::optional<std::string> type, bool completed, auto const&,
+                                                 auto const&) { handler(type.value_or(std::string()), completed); });
     presentViewController(sheet, true);
 }
 
@@ -92,11 +90,11 @@ void HVQArticleViewController::findAllSelectedTextWithSender(ui::ViewController 
     setupTextSearchViews();
     if (auto bar = textSearchView()->textSearchBar())
         bar->setText(searchText);
-    m_textSearchAnalyticsEvent = std::string(dynamic_cast<ui::ActivityViewController const*>(sender)
-            ? HVQFindInArticleEvent
-            : HVQFindAllTextInArticleEvent);
+    m_textSearchAnalyticsEvent = std::string(
+        dynamic_cast<ui::ActivityViewController const*>(sender) ? HVQFindInArticleEvent : HVQFindAllTextInArticleEvent);
     if (m_textView) {
-        m_textSearchController = core::make<HVQTextSearchController>(m_textView, textSearchView(), m_textSearchAnalyticsEvent);
+        m_textSearchController
+            = core::make<HVQTextSearchController>(m_textView, textSearchView(), m_textSearchAnalyticsEvent);
         m_textSearchController->setDelegate(std::static_pointer_cast<HVQTextSearchControllerDelegate>(self()));
         m_textSearchController->searchForText(searchText);
     }

@@ -50,8 +50,8 @@
 #include "platform/ui/Label.h"
 
 #include <algorithm>
-#include <fmt/format.h>
 #include <cfloat>
+#include <fmt/format.h>
 #include <random>
 
 namespace {
@@ -79,7 +79,8 @@ bool contains(std::vector<std::shared_ptr<HVQArticle>> const& list, std::shared_
 
 }
 
-HVQArticleViewController::HVQArticleViewController(std::shared_ptr<HVQArticle> article, std::shared_ptr<HVQSection> section)
+HVQArticleViewController::HVQArticleViewController(
+    std::shared_ptr<HVQArticle> article, std::shared_ptr<HVQSection> section)
     : m_article(std::move(article))
     , m_section(std::move(section))
 {
@@ -104,7 +105,8 @@ HVQSectionStyle HVQArticleViewController::sectionStyleForArticle(HVQArticle cons
     return magazine ? 1 : 0;
 }
 
-std::shared_ptr<HVQArticleEmbeddedInteractiveController> const& HVQArticleViewController::articleEmbeddedInteractiveController()
+std::shared_ptr<HVQArticleEmbeddedInteractiveController> const&
+HVQArticleViewController::articleEmbeddedInteractiveController()
 {
     if (!m_interactiveController) {
         m_interactiveController = std::make_shared<HVQArticleEmbeddedInteractiveController>();
@@ -211,7 +213,8 @@ void HVQArticleViewController::setupArticleTextView()
 
 void HVQArticleViewController::setupHeaderView()
 {
-    m_headerView = core::make<HVQiPhoneArticleHeaderView>(gfx::Rect {}, sectionStyle(), articleEmbeddedInteractiveController());
+    m_headerView
+        = core::make<HVQiPhoneArticleHeaderView>(gfx::Rect {}, sectionStyle(), articleEmbeddedInteractiveController());
     m_textView->setHeaderView(m_headerView);
 }
 
@@ -261,7 +264,8 @@ void HVQArticleViewController::setupFooterViewWithTreatment(std::int64_t treatme
     }
     if (articles.empty())
         return;
-    auto footer = core::make<HVQiPhoneArticleFooterTableView>(articles, sectionStyle(), title, view()->bounds().width());
+    auto footer
+        = core::make<HVQiPhoneArticleFooterTableView>(articles, sectionStyle(), title, view()->bounds().width());
     footer->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     footer->setDelegate(std::static_pointer_cast<HVQiPhoneArticleFooterTableViewDelegate>(self()));
     footer->layoutIfNeeded();
@@ -481,7 +485,8 @@ void HVQArticleViewController::updateHeaderViewForArticle()
         m_headerView->setSEOHeadline(seo);
         std::string date;
         if (auto published = article.pubDate())
-            date = core::uppercased(std::string_view(HVQStaticDateFormatter::defaultFormatter().stringFromDate(*published)));
+            date = core::uppercased(
+                std::string_view(HVQStaticDateFormatter::defaultFormatter().stringFromDate(*published)));
         m_headerView->setByline(article.byline().empty() ? std::string() : article.byline() + "  ", date);
     } else {
         m_headerView->setLastUpdatedTimestamp(article.lastUpdatedDisplayString());
@@ -619,8 +624,8 @@ void HVQArticleViewController::setupSprinkleViews()
             // A later pass made a new text view; this placement is for the old one.
             if (!screen || screen->m_textView != textView)
                 return;
-            screen->setupSprinkles(placed ? *placed : HVQSprinkle::Placed {},
-                overflow ? *overflow : HVQSprinkle::Overflow {});
+            screen->setupSprinkles(
+                placed ? *placed : HVQSprinkle::Placed {}, overflow ? *overflow : HVQSprinkle::Overflow {});
         });
 }
 
@@ -690,7 +695,8 @@ void HVQArticleViewController::displaySprinkles(std::vector<std::shared_ptr<HVQS
         m_sprinkledEmbeddedInteractives[web.get()] = attachment;
 }
 
-std::shared_ptr<HVQTextViewAttachmentView> HVQArticleViewController::sprinkleAttachmentViewForRange(core::Range range) const
+std::shared_ptr<HVQTextViewAttachmentView> HVQArticleViewController::sprinkleAttachmentViewForRange(
+    core::Range range) const
 {
     for (auto it = m_sprinkleAttachmentViewsByRange.rbegin(); it != m_sprinkleAttachmentViewsByRange.rend(); ++it) {
         if (it->first == range) {
@@ -804,7 +810,8 @@ bool HVQArticleViewController::shouldSkipParagraph(std::size_t index, std::vecto
     if (next.length < minimumAdParagraphLength)
         return true;
     auto isQuote = [&](core::Range r) {
-        return std::find(m_blockquoteParagraphs.begin(), m_blockquoteParagraphs.end(), r) != m_blockquoteParagraphs.end();
+        return std::find(m_blockquoteParagraphs.begin(), m_blockquoteParagraphs.end(), r)
+            != m_blockquoteParagraphs.end();
     };
     return isQuote(range) && isQuote(next);
 }
@@ -851,7 +858,8 @@ void HVQArticleViewController::setupAds()
     if (HVQFeatureFlagManager::sharedManager()->flagIsEnabledForKey(HVQFeatureFlagKestovaSprinkling)) {
         slots = paragraphRangesForSprinkledAds();
     } else {
-        auto rule = paragraphRangesForAppAds(HVQDefaults::feedConfigurableIntegerForKey("HVQDefaultsKeyMaxAdsPerArticle", 0));
+        auto rule
+            = paragraphRangesForAppAds(HVQDefaults::feedConfigurableIntegerForKey("HVQDefaultsKeyMaxAdsPerArticle", 0));
         if (!rule)
             return;
         slots = std::move(*rule);
@@ -863,8 +871,8 @@ void HVQArticleViewController::setupAds()
 
 void HVQArticleViewController::requestAdForParagraphWithRange(core::Range range, std::size_t position)
 {
-    auto request = HVQAdRequest::requestWithAdType(
-        adTypeForPosition(position), m_section, m_article, static_cast<long>(interfaceOrientationBasedOnTraitCollection()));
+    auto request = HVQAdRequest::requestWithAdType(adTypeForPosition(position), m_section, m_article,
+        static_cast<long>(interfaceOrientationBasedOnTraitCollection()));
     if (!request)
         return;
     request->setPresentingViewController(self());
@@ -1011,7 +1019,8 @@ std::shared_ptr<ui::View> HVQArticleViewController::removeAttachmentViewForAdVie
 
 // --- Embedded interactives
 
-void HVQArticleViewController::articleEmbeddedInteractiveWebViewDidResizeHeightToHeight(web::WebView& webView, double height)
+void HVQArticleViewController::articleEmbeddedInteractiveWebViewDidResizeHeightToHeight(
+    web::WebView& webView, double height)
 {
     if (m_headerView && m_headerView->interactiveWebContainerView()
         && m_headerView->interactiveWebContainerView()->webView().get() == &webView) {

@@ -129,7 +129,8 @@ public:
     void setupSprinkles(HVQSprinkle::Placed const& placed, HVQSprinkle::Overflow const& overflow);
     void displaySprinkles(std::vector<std::shared_ptr<HVQSprinkle>> const& sprinkles);
     static bool sprinkleMultimediaIsPromo(HVQMultimedia const& media);
-    std::shared_ptr<HVQiPhoneArticleSprinkleView> sprinkleViewForMultimedia(std::shared_ptr<HVQMultimedia> const& media);
+    std::shared_ptr<HVQiPhoneArticleSprinkleView> sprinkleViewForMultimedia(
+        std::shared_ptr<HVQMultimedia> const& media);
 
     // In-text ads.
     void setupAds();

@@ -90,8 +90,8 @@ void HVQMediaPosterView::layoutSubviews()
         if (m_shouldScaleMediaPlaceholderIcon && size.height > 0)
             size = proportionalSizeScaledToWidth(*icon, size.width * (size.width / size.height));
         m_logoImageView->setHidden(false);
-        m_logoImageView->setFrame({ bounds().midX() - size.width / 2, bounds().midY() - size.height / 2, size.width,
-            size.height });
+        m_logoImageView->setFrame(
+            { bounds().midX() - size.width / 2, bounds().midY() - size.height / 2, size.width, size.height });
     } else {
         m_logoImageView->setFrame({});
         m_logoImageView->setHidden(true);

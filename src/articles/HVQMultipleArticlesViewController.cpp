@@ -111,7 +111,8 @@ std::shared_ptr<ui::ViewController> HVQMultipleArticlesViewController::viewContr
     return page;
 }
 
-void HVQMultipleArticlesViewController::updateSwipeReminderForArticleViewController(HVQArticleViewController& page) const
+void HVQMultipleArticlesViewController::updateSwipeReminderForArticleViewController(
+    HVQArticleViewController& page) const
 {
     page.setSwipeReminderHidden(articleAtCurrentArticleOffset(1) == nullptr);
 }
@@ -164,8 +165,8 @@ void HVQMultipleArticlesViewController::willTransitionToViewControllers(
     pages.view()->setBackgroundColor(gfx::Color::whiteColor());
 }
 
-void HVQMultipleArticlesViewController::didFinishAnimating(ui::PageViewController& pages, bool,
-    std::vector<std::shared_ptr<ui::ViewController>> const&, bool completed)
+void HVQMultipleArticlesViewController::didFinishAnimating(
+    ui::PageViewController& pages, bool, std::vector<std::shared_ptr<ui::ViewController>> const&, bool completed)
 {
     if (!completed || pages.viewControllers().empty())
         return;
@@ -205,7 +206,8 @@ std::vector<std::shared_ptr<HVQArticle>> HVQMultipleArticlesViewController::next
     return result;
 }
 
-std::shared_ptr<HVQArticle> HVQMultipleArticlesViewController::nextArticleForArticle(std::shared_ptr<HVQArticle> const& article)
+std::shared_ptr<HVQArticle> HVQMultipleArticlesViewController::nextArticleForArticle(
+    std::shared_ptr<HVQArticle> const& article)
 {
     auto const index = indexOfArticle(article);
     if (index == core::NotFound || index + 1 >= m_sectionArticles.size())
@@ -213,7 +215,8 @@ std::shared_ptr<HVQArticle> HVQMultipleArticlesViewController::nextArticleForArt
     return m_sectionArticles[index + 1];
 }
 
-void HVQMultipleArticlesViewController::didSelectArticle(std::shared_ptr<HVQArticle> const& article, bool ignoreScrollDirection)
+void HVQMultipleArticlesViewController::didSelectArticle(
+    std::shared_ptr<HVQArticle> const& article, bool ignoreScrollDirection)
 {
     auto page = viewControllerForArticle(article, m_section);
     auto direction = ui::PageViewControllerNavigationDirection::Forward;
@@ -313,7 +316,8 @@ void HVQMultipleArticlesViewController::refreshCommentCount()
 bool HVQMultipleArticlesViewController::shouldDisplayAdvertisements() const
 {
     auto orientation = interfaceOrientationBasedOnTraitCollection();
-    if (orientation != ui::InterfaceOrientation::Portrait && orientation != ui::InterfaceOrientation::PortraitUpsideDown)
+    if (orientation != ui::InterfaceOrientation::Portrait
+        && orientation != ui::InterfaceOrientation::PortraitUpsideDown)
         return false;
     if (m_currentArticle && m_currentArticle->adsDisabled().value_or(false))
         return false;

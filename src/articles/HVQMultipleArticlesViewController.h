@@ -46,14 +46,17 @@ public:
 
     std::vector<std::shared_ptr<HVQArticle>> moreArticlesForArticle(
         std::shared_ptr<HVQArticle> const& article, bool excludingRead) override;
-    std::vector<std::shared_ptr<HVQArticle>> nextUnreadArticlesForArticle(std::shared_ptr<HVQArticle> const& article) override;
+    std::vector<std::shared_ptr<HVQArticle>> nextUnreadArticlesForArticle(
+        std::shared_ptr<HVQArticle> const& article) override;
     std::shared_ptr<HVQArticle> nextArticleForArticle(std::shared_ptr<HVQArticle> const& article) override;
     void didSelectArticle(std::shared_ptr<HVQArticle> const& article, bool ignoreScrollDirection) override;
     void articleWillBeReplacedByArticle(
         std::shared_ptr<HVQArticle> const& article, std::shared_ptr<HVQArticle> const& replacement) override;
 
-    std::shared_ptr<ui::ViewController> viewControllerBeforeViewController(ui::PageViewController&, ui::ViewController&) override;
-    std::shared_ptr<ui::ViewController> viewControllerAfterViewController(ui::PageViewController&, ui::ViewController&) override;
+    std::shared_ptr<ui::ViewController> viewControllerBeforeViewController(
+        ui::PageViewController&, ui::ViewController&) override;
+    std::shared_ptr<ui::ViewController> viewControllerAfterViewController(
+        ui::PageViewController&, ui::ViewController&) override;
     void willTransitionToViewControllers(
         ui::PageViewController&, std::vector<std::shared_ptr<ui::ViewController>> const& pending) override;
     void didFinishAnimating(ui::PageViewController&, bool finished,

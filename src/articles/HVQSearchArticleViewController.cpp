@@ -61,8 +61,8 @@ void HVQSearchArticleViewController::didInit()
         auto const* notified = notifiedArticle(n);
         if (!screen || !notified)
             return;
-        screen->didFailDownload(
-            std::const_pointer_cast<HVQArticle>(std::static_pointer_cast<HVQArticle const>(notified->shared_from_this())));
+        screen->didFailDownload(std::const_pointer_cast<HVQArticle>(
+            std::static_pointer_cast<HVQArticle const>(notified->shared_from_this())));
     });
     if (auto const& fetch = downloader())
         fetch(article());

@@ -106,8 +106,8 @@ std::pair<HVQSprinkle::Placed, HVQSprinkle::Overflow> HVQSprinkle::placeSprinkle
     std::shared_ptr<HVQMultimedia> lead;
 
     auto placedMedia = article.placedMultimedia();
-    std::stable_sort(placedMedia.begin(), placedMedia.end(),
-        [](auto const& a, auto const& b) { return a->rank() < b->rank(); });
+    std::stable_sort(
+        placedMedia.begin(), placedMedia.end(), [](auto const& a, auto const& b) { return a->rank() < b->rank(); });
     auto const tags = embeddedMediaTags(article.multimediaTags(), filteredRanges);
 
     for (auto const& item : placedMedia) {
@@ -231,15 +231,15 @@ void HVQSprinkle::createSprinklesForArticle(std::shared_ptr<HVQArticle> article,
         completion(nullptr, nullptr);
         return;
     }
-    core::DispatchQueue::global().async([article = std::move(article), paragraphs = std::move(bodyTextParagraphArray),
-                                            quotes = std::move(blockquoteParagraphArray),
-                                            filtered = std::move(filteredBlockquoteRanges),
-                                            completion = std::move(completion)]() mutable {
-        auto result = std::make_shared<std::pair<Placed, Overflow>>(
-            placeSprinkles(*article, paragraphs, quotes, filtered));
-        core::DispatchQueue::main().async([result, completion = std::move(completion)] {
-            completion(std::shared_ptr<Placed const>(result, &result->first),
-                std::shared_ptr<Overflow const>(result, &result->second));
+    core::DispatchQueue::global().async(
+        [article = std::move(article), paragraphs = std::move(bodyTextParagraphArray),
+            quotes = std::move(blockquoteParagraphArray), filtered = std::move(filteredBlockquoteRanges),
+            completion = std::move(completion)]() mutable {
+            auto result
+                = std::make_shared<std::pair<Placed, Overflow>>(placeSprinkles(*article, paragraphs, quotes, filtered));
+            core::DispatchQueue::main().async([result, completion = std::move(completion)] {
+                completion(std::shared_ptr<Placed const>(result, &result->first),
+                    std::shared_ptr<Overflow const>(result, &result->second));
+            });
         });
-    });
 }

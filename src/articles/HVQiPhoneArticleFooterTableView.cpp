@@ -100,11 +100,13 @@ void HVQiPhoneArticleFooterTableViewCell::composeTextViewAttributedString()
     m_textView->setAttributedText(text);
 }
 
-double HVQiPhoneArticleFooterTableViewCell::heightForKicker(std::optional<std::string> const& kicker, HVQSectionStyle style)
+double HVQiPhoneArticleFooterTableViewCell::heightForKicker(
+    std::optional<std::string> const& kicker, HVQSectionStyle style)
 {
     if (!kicker)
         return 0;
-    return text::StringDrawing::size(part(*kicker, preferredFontForArticleKickerWithSectionStyle(style), std::nullopt, 8, 0))
+    return text::StringDrawing::size(
+        part(*kicker, preferredFontForArticleKickerWithSectionStyle(style), std::nullopt, 8, 0))
         .height;
 }
 

@@ -63,9 +63,7 @@ private:
 
 // The further articles under a phone article's text, with an upper-case
 // header over a hairline. Made with core::make.
-class HVQiPhoneArticleFooterTableView : public ui::View,
-                                        public ui::TableViewDataSource,
-                                        public ui::TableViewDelegate {
+class HVQiPhoneArticleFooterTableView : public ui::View, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
     static constexpr std::string_view cellIdentifier = "HVQiPhoneArticleFooterTableViewCellIdentifier";
     static constexpr double headerHeight = 30;
@@ -80,7 +78,10 @@ public:
     std::optional<std::string> const& header() const { return m_header; }
     std::shared_ptr<ui::TableView> const& tableView() const { return m_tableView; }
     std::shared_ptr<ui::View> const& headerRuleLayer() const { return m_headerRule; }
-    void setDelegate(std::weak_ptr<HVQiPhoneArticleFooterTableViewDelegate> delegate) { m_delegate = std::move(delegate); }
+    void setDelegate(std::weak_ptr<HVQiPhoneArticleFooterTableViewDelegate> delegate)
+    {
+        m_delegate = std::move(delegate);
+    }
 
     double heightForCellWithArticle(HVQArticle const& article, HVQSectionStyle style, bool hasThumbnail) const;
 

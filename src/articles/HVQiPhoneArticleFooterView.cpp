@@ -76,7 +76,8 @@ void HVQiPhoneArticleFooterView::setupImageForImageView(std::shared_ptr<gfx::Ima
     m_imageView->setImage(std::move(image));
 }
 
-void HVQiPhoneArticleFooterView::setHeadlineText(std::optional<std::string> headline, std::optional<std::string> summary)
+void HVQiPhoneArticleFooterView::setHeadlineText(
+    std::optional<std::string> headline, std::optional<std::string> summary)
 {
     m_headlineText = std::move(headline);
     m_summaryText = std::move(summary);

@@ -48,7 +48,10 @@ public:
     std::shared_ptr<ui::Label> const& bylineLabel() const { return m_bylineLabel; }
     std::shared_ptr<ui::Label> const& lastUpdatedLabel() const { return m_lastUpdatedLabel; }
     std::shared_ptr<HVQMediaPosterView> const& topMediaPosterView() const { return m_posterView; }
-    std::shared_ptr<HVQWebViewContainerView> const& interactiveWebContainerView() const { return m_interactiveContainer; }
+    std::shared_ptr<HVQWebViewContainerView> const& interactiveWebContainerView() const
+    {
+        return m_interactiveContainer;
+    }
     std::shared_ptr<ui::Label> const& topMultimediaInformationLabel() const { return m_informationLabel; }
     std::shared_ptr<ui::Label> const& topMultimediaCaptionIntroLabel() const { return m_captionIntroLabel; }
     std::shared_ptr<ui::Label> const& topMultimediaCaptionLabel() const { return m_captionLabel; }
@@ -68,7 +71,8 @@ public:
     void setLastUpdatedTimestamp(std::optional<std::string> const& timestamp);
     void setCaptionIntroForMultimedia(std::string const& intro);
     void setCaptionForMultimedia(std::string const& caption);
-    void setAttributedCaptionAndCredit(text::AttributedString text, core::Range captionIntroRange, core::Range captionRange);
+    void setAttributedCaptionAndCredit(
+        text::AttributedString text, core::Range captionIntroRange, core::Range captionRange);
     void setMultimedia(std::shared_ptr<HVQMultimedia> const& media, double interactiveViewWidth, bool animated);
     void setShareOverlayHidden(bool hidden) override;
     void updatePreferredFonts();

@@ -21,8 +21,8 @@ namespace {
 
 constexpr double M = HVQiPhoneArticleHorizontalMargin;
 
-text::AttributedString styled(std::string const& text, std::shared_ptr<text::Font> const& font, gfx::Color color,
-    double lineSpacing)
+text::AttributedString styled(
+    std::string const& text, std::shared_ptr<text::Font> const& font, gfx::Color color, double lineSpacing)
 {
     text::Attributes attributes;
     if (font)
@@ -102,8 +102,9 @@ void HVQiPhoneArticleSprinkleView::setShareOverlayHidden(bool hidden)
 
 void HVQiPhoneArticleSprinkleView::setKicker(std::string const& kicker)
 {
-    m_kickerLabel->setAttributedText(
-        kicker.empty() ? text::AttributedString() : styled(kicker, multimediaKickerFont(), hvqcolor::gray102Color(), 0));
+    m_kickerLabel->setAttributedText(kicker.empty()
+            ? text::AttributedString()
+            : styled(kicker, multimediaKickerFont(), hvqcolor::gray102Color(), 0));
 }
 
 void HVQiPhoneArticleSprinkleView::setMultimediaTitle(std::string const& title)

@@ -58,7 +58,8 @@ public:
     void setKicker(std::string const& kicker);
     void setMultimediaTitle(std::string const& title);
     void setMultimediaCaption(std::string const& caption);
-    void setAttributedCaptionAndCredit(text::AttributedString text, core::Range captionIntroRange, core::Range captionRange);
+    void setAttributedCaptionAndCredit(
+        text::AttributedString text, core::Range captionIntroRange, core::Range captionRange);
     // Fonts again after a change of the reader's text size; texts stay.
     void updatePreferredFonts();
 

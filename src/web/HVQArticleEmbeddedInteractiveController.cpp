@@ -103,8 +103,8 @@ std::string HVQArticleEmbeddedInteractiveController::interactiveURLWithURL(std::
     return resolved ? resolved->absoluteString() : std::string();
 }
 
-std::shared_ptr<HVQPlaceHolderImageWebView> HVQArticleEmbeddedInteractiveController::newPlaceholderImageWebViewWithFrame(
-    gfx::Rect frame, bool isExternal)
+std::shared_ptr<HVQPlaceHolderImageWebView>
+HVQArticleEmbeddedInteractiveController::newPlaceholderImageWebViewWithFrame(gfx::Rect frame, bool isExternal)
 {
     web::WebViewConfiguration configuration;
     if (isExternal)
@@ -120,7 +120,8 @@ std::shared_ptr<HVQPlaceHolderImageWebView> HVQArticleEmbeddedInteractiveControl
     return view;
 }
 
-std::shared_ptr<HVQPlaceHolderImageWebView> HVQArticleEmbeddedInteractiveController::sprinkleViewForArticleEmbeddedInteractive(
+std::shared_ptr<HVQPlaceHolderImageWebView>
+HVQArticleEmbeddedInteractiveController::sprinkleViewForArticleEmbeddedInteractive(
     HVQArticleEmbeddedInteractive const& interactive, double viewWidth)
 {
     if (viewWidth < interactive.minimumWidth())
@@ -133,7 +134,8 @@ std::shared_ptr<HVQPlaceHolderImageWebView> HVQArticleEmbeddedInteractiveControl
     return view;
 }
 
-std::shared_ptr<HVQWebViewContainerView> HVQArticleEmbeddedInteractiveController::webContainerViewForArticleEmbeddedInteractive(
+std::shared_ptr<HVQWebViewContainerView>
+HVQArticleEmbeddedInteractiveController::webContainerViewForArticleEmbeddedInteractive(
     HVQArticleEmbeddedInteractive const& interactive, double viewWidth)
 {
     auto webView = sprinkleViewForArticleEmbeddedInteractive(interactive, viewWidth);
@@ -147,23 +149,25 @@ std::shared_ptr<HVQWebViewContainerView> HVQArticleEmbeddedInteractiveController
     return container;
 }
 
-std::shared_ptr<HVQPlaceHolderImageWebView> HVQArticleEmbeddedInteractiveController::sprinkleViewForTwitterTweetInteractive(
-    HVQTwitterTweetInteractive const* tweet)
+std::shared_ptr<HVQPlaceHolderImageWebView>
+HVQArticleEmbeddedInteractiveController::sprinkleViewForTwitterTweetInteractive(HVQTwitterTweetInteractive const* tweet)
 {
     if (!tweet)
         return nullptr;
     auto view = newPlaceholderImageWebViewWithFrame({ 0, 0, 300, 250 }, true);
     HVQTwitterTweetFetcher fetcher(HVQNetworkClient::sharedClient());
-    fetcher.fetchTweetWithID(tweet->postingID(), true, [view](std::optional<std::string> html, std::optional<core::Error>) {
-        if (!html || html->empty())
-            return;
-        core::DispatchQueue::main().async(
-            [view, html = std::move(*html)] { view->loadHTMLString(html, HVQTwitterTweetFetcher::baseURL()); });
-    });
+    fetcher.fetchTweetWithID(
+        tweet->postingID(), true, [view](std::optional<std::string> html, std::optional<core::Error>) {
+            if (!html || html->empty())
+                return;
+            core::DispatchQueue::main().async(
+                [view, html = std::move(*html)] { view->loadHTMLString(html, HVQTwitterTweetFetcher::baseURL()); });
+        });
     return view;
 }
 
-std::string HVQArticleEmbeddedInteractiveController::getHTMLForYouTubeInteractive(HVQYouTubeVideoInteractive const& video)
+std::string HVQArticleEmbeddedInteractiveController::getHTMLForYouTubeInteractive(
+    HVQYouTubeVideoInteractive const& video)
 {
     auto path = core::Bundle::main().pathForResource("HVQYouTube_iFrame", "html");
     if (!path)
@@ -178,7 +182,8 @@ std::string HVQArticleEmbeddedInteractiveController::getHTMLForYouTubeInteractiv
     return page;
 }
 
-std::shared_ptr<HVQPlaceHolderImageWebView> HVQArticleEmbeddedInteractiveController::sprinkleViewForYouTubeVideoInteractive(
+std::shared_ptr<HVQPlaceHolderImageWebView>
+HVQArticleEmbeddedInteractiveController::sprinkleViewForYouTubeVideoInteractive(
     HVQYouTubeVideoInteractive const& video, double viewWidth)
 {
     double const height = std::round(viewWidth * 0.5625);
@@ -196,7 +201,7 @@ std::shared_ptr<HVQPlaceHolderImageWebView> HVQArticleEmbeddedInteractiveControl
 void HVQArticleEmbeddedInteractiveController::evaluate(std::string const& script)
 {
     if (m_playing)
-        m_playing->evaluateJavaScript(script, [](core::Result<core::Value>) { });
+        m_playing->evaluateJavaScript(script, [](core::Result<core::Value>) {});
 }
 
 void HVQArticleEmbeddedInteractiveController::pauseCurrentlyPlayingYouTubeVideo() { evaluate("pauseVideo();"); }
@@ -293,7 +298,10 @@ void HVQArticleEmbeddedInteractiveController::didStartProvisionalNavigation(web:
     HVQNetworkActivityIndicator::show();
 }
 
-void HVQArticleEmbeddedInteractiveController::didFinishNavigation(web::WebView&) { HVQNetworkActivityIndicator::hide(); }
+void HVQArticleEmbeddedInteractiveController::didFinishNavigation(web::WebView&)
+{
+    HVQNetworkActivityIndicator::hide();
+}
 
 void HVQArticleEmbeddedInteractiveController::didFailNavigation(web::WebView& webView, core::Error const&)
 {
@@ -322,7 +330,7 @@ void HVQArticleEmbeddedInteractiveController::didReceiveScriptMessageFromWebView
             m_playing = nullptr;
     } else if (s == 1 || s == 3) {
         if (m_playing && m_playing.get() != sender)
-            m_playing->evaluateJavaScript("pauseVideo();", [](core::Result<core::Value>) { });
+            m_playing->evaluateJavaScript("pauseVideo();", [](core::Result<core::Value>) {});
         if (sender)
             m_playing = std::static_pointer_cast<HVQPlaceHolderImageWebView>(sender->shared_from_this());
     }

@@ -20,9 +20,8 @@ public:
     virtual void articleEmbeddedInteractiveWebViewDidResizeHeightToHeight(web::WebView&, double /*height*/) { }
     virtual void articleEmbeddedInteractiveWebViewDidTapURL(web::WebView&, core::URL const&) { }
     virtual bool respondsToDidTapMailTo() const { return false; }
-    virtual void articleEmbeddedInteractiveWebViewDidTapMailToRecipients(
-        web::WebView&, std::vector<std::string> const& /*recipients*/, std::string const& /*subject*/,
-        std::string const& /*body*/)
+    virtual void articleEmbeddedInteractiveWebViewDidTapMailToRecipients(web::WebView&,
+        std::vector<std::string> const& /*recipients*/, std::string const& /*subject*/, std::string const& /*body*/)
     {
     }
     virtual void articleEmbeddedInteractiveWebViewWillScrollToElementAtYOrigin(web::WebView&, double /*y*/) { }
@@ -40,15 +39,19 @@ struct HVQMailtoURL {
 // Builds the web views of an article body's embedded content (interactives,
 // tweets, videos), decides what their navigations do and keeps track of the
 // one video that plays. Main thread only. Made with std::make_shared.
-class HVQArticleEmbeddedInteractiveController : public web::NavigationDelegate,
-                                                public web::ScriptMessageHandler,
-                                                public std::enable_shared_from_this<HVQArticleEmbeddedInteractiveController> {
+class HVQArticleEmbeddedInteractiveController
+    : public web::NavigationDelegate,
+      public web::ScriptMessageHandler,
+      public std::enable_shared_from_this<HVQArticleEmbeddedInteractiveController> {
 public:
     static constexpr std::string_view resizeReportURL = "hvqinteractive://resizedcontent";
     static constexpr std::string_view scriptHandlerName = "callbackHandler";
 
     std::weak_ptr<HVQArticleEmbeddedInteractiveDelegate> const& delegate() const { return m_delegate; }
-    void setDelegate(std::weak_ptr<HVQArticleEmbeddedInteractiveDelegate> delegate) { m_delegate = std::move(delegate); }
+    void setDelegate(std::weak_ptr<HVQArticleEmbeddedInteractiveDelegate> delegate)
+    {
+        m_delegate = std::move(delegate);
+    }
     std::shared_ptr<HVQPlaceHolderImageWebView> const& currentlyPlayingYouTubeWebView() const { return m_playing; }
     bool isCurrentlyPlayingYouTubeWebViewAutomaticallyPaused() const { return m_autoPaused; }
     long youTubePlayerState() const { return m_playerState; }

@@ -17,7 +17,8 @@ namespace {
 
 constexpr double margin = 16;
 
-text::AttributedString styledLabelText(std::string const& text, std::shared_ptr<text::Font> const& font, gfx::Color color)
+text::AttributedString styledLabelText(
+    std::string const& text, std::shared_ptr<text::Font> const& font, gfx::Color color)
 {
     text::Attributes attributes;
     if (font)

@@ -15,21 +15,21 @@
 #include "config/HVQFeatureFlagManager.h"
 #include "data/HVQDataManager.h"
 #include "data/HVQQueueManager.h"
-#include "saved/HVQSavedArticleManager.h"
 #include "foundation/StringAdditions.h"
-#include "saved/HVQSavedForLaterBarButtonItem.h"
 #include "model/HVQImage.h"
+#include "saved/HVQSavedArticleManager.h"
+#include "saved/HVQSavedForLaterBarButtonItem.h"
 #include "search/HVQSearchManager.h"
 #include "text/HVQTextSearchView.h"
 #include "text/HVQTextViewAttachmentView.h"
 
 #include "platform/core/Make.h"
-#include "platform/core/Strings.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/core/Strings.h"
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/PageViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
@@ -150,8 +150,7 @@ TEST_F(PhoneArticlePagesTest, InTextAdSlotsFollowLongParagraphs)
         auto const paragraphs = paragraphRanges(article->body());
         std::vector<std::size_t> indexes;
         for (auto const& slot : *slots)
-            indexes.push_back(
-                std::size_t(std::find(paragraphs.begin(), paragraphs.end(), slot) - paragraphs.begin()));
+            indexes.push_back(std::size_t(std::find(paragraphs.begin(), paragraphs.end(), slot) - paragraphs.begin()));
         EXPECT_EQ(indexes, *c.expected);
     }
     EXPECT_EQ(HVQArticleViewController::adTypeForPosition(3), 15u);
@@ -460,7 +459,7 @@ TEST_F(PhoneArticlePagesTest, SearchArticleFirstOutcomeEndsTheDownload)
 
 TEST_F(PhoneArticlePagesTest, SearchArticleFailureView)
 {
-    HVQSearchArticleViewController::setDownloaderForTesting([](auto const&) { });
+    HVQSearchArticleViewController::setDownloaderForTesting([](auto const&) {});
     auto missing = std::make_shared<HVQArticle>(*demo.longest);
     missing->setBody("");
     missing->setCoreTextHelper(nullptr);
@@ -535,7 +534,8 @@ TEST_F(PhoneArticlePagesTest, FindAllAndQuoteShare)
     ASSERT_GE(paragraphs.size(), 3u);
     core::Range const selection { paragraphs[2].location + 4, 12 };
     textView->setSelectedRange(selection);
-    auto const expected = core::fromU16(textView->attributedText().string().substr(selection.location, selection.length));
+    auto const expected
+        = core::fromU16(textView->attributedText().string().substr(selection.location, selection.length));
 
     screen->shareQuote();
     EXPECT_EQ(screen->article()->selectedQuoteToShare(), expected) << "exactly the selected characters";

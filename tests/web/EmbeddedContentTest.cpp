@@ -47,8 +47,8 @@ protected:
         core::Bundle::resetForTesting();
         webtest::WebScreenTest::TearDown();
     }
-    web::NavigationActionPolicy decide(web::WebView& view, std::string url,
-        web::NavigationType type = web::NavigationType::LinkActivated)
+    web::NavigationActionPolicy decide(
+        web::WebView& view, std::string url, web::NavigationType type = web::NavigationType::LinkActivated)
     {
         std::optional<web::NavigationActionPolicy> policy;
         web::NavigationAction action;
@@ -71,11 +71,13 @@ TEST_F(EmbeddedContentTest, InteractiveWidthsAndRequests)
     Case const cases[] = { { 1000, 601, 600 }, { 1000, 600, 300 }, { 500, 768, 300 }, { 1000, 700, 600 } };
     for (auto const& c : cases) {
         interactive.setMaximumWidth(c.maximum);
-        EXPECT_EQ(HVQArticleEmbeddedInteractiveController::webViewWidthForArticleEmbeddedInteractive(interactive, c.available),
+        EXPECT_EQ(HVQArticleEmbeddedInteractiveController::webViewWidthForArticleEmbeddedInteractive(
+                      interactive, c.available),
             c.width)
             << c.maximum << " in " << c.available;
     }
-    EXPECT_EQ(HVQArticleEmbeddedInteractiveController::interactiveURLWithURL("http://127.0.0.1:9/g/chart.html?old=1#top", 300),
+    EXPECT_EQ(HVQArticleEmbeddedInteractiveController::interactiveURLWithURL(
+                  "http://127.0.0.1:9/g/chart.html?old=1#top", 300),
         "http://127.0.0.1:9/g/chart.html?viewportWidth=300&hvqapp=true");
 
     interactive.setMinimumWidth(320);
