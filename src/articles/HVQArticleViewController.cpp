@@ -18,27 +18,34 @@
 #include "data/HVQDataManager.h"
 #include "data/HVQMediaLoader.h"
 #include "foundation/ColorAdditions.h"
+#include "foundation/HVQAlertView.h"
 #include "foundation/StringAdditions.h"
 #include "foundation/ViewAdditions.h"
 #include "foundation/ViewControllerAdditions.h"
 #include "fronts/HVQFrontImages.h"
+#include "media/HVQNewsPhotosViewController.h"
 #include "model/HVQArticle.h"
 #include "model/HVQArticleEmbeddedInteractive.h"
 #include "model/HVQArticleInteractive.h"
 #include "model/HVQImage.h"
 #include "model/HVQInteractive.h"
 #include "model/HVQModelKinds.h"
+#include "model/HVQNewsVideo.h"
 #include "model/HVQSection.h"
+#include "model/HVQSlideshow.h"
 #include "model/HVQTwitterTweetInteractive.h"
 #include "model/HVQYouTubeVideoInteractive.h"
 #include "network/HVQAB.h"
 #include "network/HVQNetworkReachability.h"
+#include "platform/ui/NavigationController.h"
 #include "text/HVQArticleTextView.h"
 #include "text/HVQCoreTextHelper.h"
 #include "text/HVQDateFormatter.h"
 #include "text/HVQTextRanges.h"
 #include "text/HVQTextViewAttachmentView.h"
+#include "video/HVQInlineVideoPlayback.h"
 #include "web/HVQPlaceHolderImageWebView.h"
+#include "web/HVQWebViewController.h"
 
 #include "platform/core/Make.h"
 #include "platform/core/Strings.h"
@@ -530,7 +537,7 @@ void HVQArticleViewController::updateHeaderViewForArticle()
     std::weak_ptr<HVQArticleViewController> weak = self();
     m_headerView->setTapHandler([weak, top] {
         if (auto screen = weak.lock(); screen && top)
-            screen->view()->setNeedsLayout();
+            screen->presentMultimedia(top);
     });
     auto origin = m_headerView->frame().origin;
     auto size = m_headerView->sizeThatFits({ view()->bounds().width(), DBL_MAX });
@@ -606,6 +613,42 @@ void HVQArticleViewController::footerViewDidSelectArticle(
     HVQiPhoneArticleFooterTableView&, std::shared_ptr<HVQArticle> const& article)
 {
     showArticle(article);
+}
+
+unsigned HVQArticleViewController::videoPlayOriginForVideo(HVQMultimedia const& video)
+{
+    switch (video.displaySize()) {
+    case 1:
+    case 2:
+    case 3:
+        return 2;
+    case 0:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+void HVQArticleViewController::presentMultimedia(std::shared_ptr<HVQMultimedia> const& media)
+{
+    if (!media || presentedViewController())
+        return;
+    if (auto slideshow = std::dynamic_pointer_cast<HVQSlideshow>(media);
+        slideshow && HVQNetworkReachability::isOffline() && !slideshow->allSlidesDownloaded()) {
+        HVQAlertView::offlineSlideShowAlertView()->show();
+        return;
+    }
+    if (isImage(media.get()) || isSlideshow(media.get())) {
+        auto viewer = core::make<HVQNewsPhotosViewController>(media, nullptr, m_section);
+        presentViewController(viewer, true);
+    } else if (auto video = std::dynamic_pointer_cast<HVQNewsVideo>(media)) {
+        if (canPlayVideo(*this, *video))
+            playVideo(*this, video, m_section, m_article, 1, 1, videoPlayOriginForVideo(*video));
+    } else if (isInteractive(media.get()) && !media->url().empty()) {
+        if (auto navigation = HVQWebViewController::modalWebViewNavigationControllerWithURL(
+                media->url(), media->tinyShareURL(), media->article()))
+            presentViewController(navigation, true);
+    }
 }
 
 // --- Inserts
@@ -761,6 +804,14 @@ std::shared_ptr<HVQiPhoneArticleSprinkleView> HVQArticleViewController::sprinkle
         insert->setKicker(core::uppercased(std::string_view(kicker)));
         insert->setMultimediaTitle(media->title());
         insert->setMultimediaCaption(media->caption());
+    }
+    bool const inlineVideo = isVideo(media.get()) && insert->isLargeDisplay();
+    if (!inlineVideo) {
+        std::weak_ptr<HVQArticleViewController> weakScreen = self();
+        insert->setTapHandler([weakScreen, media] {
+            if (auto screen = weakScreen.lock())
+                screen->presentMultimedia(media);
+        });
     }
     auto size = insert->sizeThatFits({ view()->bounds().width(), DBL_MAX });
     auto origin = insert->frame().origin;

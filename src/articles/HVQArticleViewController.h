@@ -123,6 +123,9 @@ public:
     void updateFooterView();
     std::vector<std::shared_ptr<HVQArticle>> nextArticlesForCount(std::size_t count) const;
     void showArticle(std::shared_ptr<HVQArticle> const& article);
+    // A tapped picture, slide show, video or interactive, full screen.
+    void presentMultimedia(std::shared_ptr<HVQMultimedia> const& media);
+    static unsigned videoPlayOriginForVideo(HVQMultimedia const& video);
 
     // Inserts.
     void setupSprinkleViews();

@@ -16,6 +16,7 @@
 #include "data/HVQDataManager.h"
 #include "data/HVQQueueManager.h"
 #include "foundation/StringAdditions.h"
+#include "media/HVQNewsPhotosViewController.h"
 #include "model/HVQImage.h"
 #include "saved/HVQSavedArticleManager.h"
 #include "saved/HVQSavedForLaterBarButtonItem.h"
@@ -560,6 +561,27 @@ TEST_F(PhoneArticlePagesTest, FindAllAndQuoteShare)
     EXPECT_FALSE(screen->textSearchController());
     EXPECT_FALSE(screen->textAccessoryContainerView());
     EXPECT_EQ(textView->superview(), screen->view().get()) << "the text is back in the screen's view";
+}
+
+}
+
+namespace {
+
+TEST_F(PhoneArticlePagesTest, ATappedPictureOpensThePhotoViewer)
+{
+    demo.storeImagesOf(*demo.longest);
+    auto screen = show(demo.longest);
+    ASSERT_TRUE(screen->headerView()->isDisplayingMultimedia());
+    ASSERT_TRUE(screen->headerView()->tapHandler());
+    screen->headerView()->tapHandler()();
+    harness->runUntilIdle();
+    auto viewer = std::dynamic_pointer_cast<HVQNewsPhotosViewController>(screen->presentedViewController());
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->multimedia(), demo.longest->topMultimediaFromFeed());
+    screen->presentMultimedia(demo.longest->topMultimediaFromFeed());
+    EXPECT_EQ(screen->presentedViewController(), viewer) << "nothing more while one is up";
+
+    EXPECT_EQ(HVQArticleViewController::videoPlayOriginForVideo(HVQImage()), 3u);
 }
 
 }
