@@ -37,6 +37,8 @@
 #include "model/HVQYouTubeVideoInteractive.h"
 #include "network/HVQAB.h"
 #include "network/HVQNetworkReachability.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "text/HVQArticleTextView.h"
 #include "text/HVQCoreTextHelper.h"
@@ -140,6 +142,13 @@ void HVQArticleViewController::viewDidLoad()
 {
     view()->setBackgroundColor(gfx::Color::whiteColor());
     configureArticleViews();
+    std::weak_ptr<HVQArticleViewController> weak = self();
+    auto tap = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+        if (auto screen = weak.lock())
+            screen->textViewWasTapped();
+    });
+    tap->setCancelsTouchesInView(false);
+    view()->addGestureRecognizer(tap);
 }
 
 void HVQArticleViewController::viewWillAppear(bool)
@@ -148,6 +157,18 @@ void HVQArticleViewController::viewWillAppear(bool)
         updateSwipeReminder();
     if (!m_hasSetupAds)
         setupAds();
+}
+
+void HVQArticleViewController::viewWillDisappear(bool)
+{
+    if (!presentedViewController() && isNavigationBarIsHidden())
+        showNavigationBar();
+    if (m_textSearchController) {
+        m_textSearchController->restoreStartState();
+        tearDownTextSearchViews();
+    }
+    if (m_interactiveController)
+        m_interactiveController->pauseCurrentlyPlayingYouTubeVideo();
 }
 
 void HVQArticleViewController::viewDidAppear(bool)
@@ -1066,6 +1087,107 @@ std::shared_ptr<ui::View> HVQArticleViewController::removeAttachmentViewForAdVie
     if (m_textView)
         m_textView->setNeedsLayout();
     return removed;
+}
+
+// --- Navigation bar and scrolling
+
+double HVQArticleViewController::visibleNavigationBarPosition() const
+{
+    return ui::Application::shared().statusBarFrame().height();
+}
+
+double HVQArticleViewController::hiddenNavigationBarPosition() const
+{
+    auto* navigation = navigationController();
+    return navigation ? -navigation->navigationBar().frame().height() : 0;
+}
+
+bool HVQArticleViewController::isNavigationBarIsHidden() const
+{
+    auto* navigation = navigationController();
+    return navigation && navigation->navigationBar().frame().minY() != visibleNavigationBarPosition();
+}
+
+void HVQArticleViewController::moveNavigationBarToPosition(double position, bool animated)
+{
+    auto* navigation = navigationController();
+    if (!navigation)
+        return;
+    auto& bar = navigation->navigationBar();
+    if (bar.frame().minY() == position)
+        return;
+    auto frame = bar.frame();
+    frame.origin.y = position;
+    double const hidden = std::abs(hiddenNavigationBarPosition());
+    double const alpha = std::max(0.2, (position + hidden) / (visibleNavigationBarPosition() + hidden));
+    auto apply = [&bar, frame, alpha] {
+        bar.setFrame(frame);
+        bar.setAlpha(alpha);
+    };
+    if (animated)
+        ui::View::animate(0.4, apply);
+    else
+        apply();
+}
+
+void HVQArticleViewController::toggleNavigationBarHidden()
+{
+    if (isNavigationBarIsHidden())
+        showNavigationBar();
+    else
+        hideNavigationBar();
+}
+
+void HVQArticleViewController::positionNavigationBarRelativeToScrollView(ui::ScrollView& scrollView)
+{
+    auto* navigation = navigationController();
+    if (!navigation)
+        return;
+    double const y = scrollView.contentOffset().y;
+    double const height = static_cast<ui::View&>(scrollView).frame().height();
+    double const top = scrollView.contentInset().top;
+    double const bottom = scrollView.contentInset().bottom;
+    double const content = scrollView.contentSize().height;
+    double const barHeight = navigation->navigationBar().frame().height();
+    double const barY = navigation->navigationBar().frame().minY();
+    double const visible = visibleNavigationBarPosition();
+    double target = visible;
+    if (y > -top) {
+        double const d = y - m_lastContentOffset;
+        double const reach = y + height + top - bottom;
+        if (d > 0 && reach >= content - barHeight)
+            target = std::min(reach - content, visible);
+        else
+            target = std::min(std::max(barY - d, -barHeight), visible);
+    }
+    moveNavigationBarToPosition(target, false);
+}
+
+void HVQArticleViewController::textViewWasTapped()
+{
+    if (!m_textView)
+        return;
+    double const y = m_textView->contentOffset().y;
+    auto const inset = m_textView->contentInset();
+    bool const atTop = y <= -inset.top;
+    bool const atBottom = y + static_cast<ui::View&>(*m_textView).frame().height() + inset.top - inset.bottom
+        >= m_textView->contentSize().height;
+    if (!atTop && !atBottom)
+        toggleNavigationBarHidden();
+}
+
+void HVQArticleViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
+{
+    if (!presentedViewController()) {
+        positionNavigationBarRelativeToScrollView(scrollView);
+        m_lastContentOffset = scrollView.contentOffset().y;
+    }
+}
+
+void HVQArticleViewController::scrollViewWillBeginDragging(ui::ScrollView&)
+{
+    if (m_textSearchController)
+        didFinishSearchTextEntryWithTextSearchController(*m_textSearchController);
 }
 
 // --- Embedded interactives

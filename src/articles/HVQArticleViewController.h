@@ -156,6 +156,20 @@ public:
     // attachment view when the ad was all it held.
     std::shared_ptr<ui::View> removeAttachmentViewForAdView(ui::View& view);
 
+    // The navigation bar that slides away while the reader scrolls down.
+    double visibleNavigationBarPosition() const;
+    double hiddenNavigationBarPosition() const;
+    bool isNavigationBarIsHidden() const;
+    void moveNavigationBarToPosition(double position, bool animated);
+    void hideNavigationBar() { moveNavigationBarToPosition(hiddenNavigationBarPosition(), true); }
+    void showNavigationBar() { moveNavigationBarToPosition(visibleNavigationBarPosition(), true); }
+    void toggleNavigationBarHidden();
+    void positionNavigationBarRelativeToScrollView(ui::ScrollView& scrollView);
+    void textViewWasTapped();
+    double lastContentOffset() const { return m_lastContentOffset; }
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
+
     // Find in article and quotes.
     bool canPerformActionWithSelection(std::string_view action) const;
     std::string selectedText() const;
@@ -180,6 +194,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewWillLayoutSubviews() override;
 
 protected:
@@ -210,6 +225,7 @@ private:
     // The overflow's inserts keep the display size chosen for them.
     HVQSprinkle::Overflow m_overflowSprinkles;
     std::vector<core::ObserverToken> m_observers;
+    double m_lastContentOffset = 0;
     std::shared_ptr<HVQTextSearchController> m_textSearchController;
     std::shared_ptr<HVQTextSearchView> m_textSearchView;
     std::shared_ptr<ui::View> m_textAccessoryContainerView;

@@ -29,6 +29,7 @@
 #include "platform/core/Strings.h"
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PageViewController.h"
@@ -582,6 +583,56 @@ TEST_F(PhoneArticlePagesTest, ATappedPictureOpensThePhotoViewer)
     EXPECT_EQ(screen->presentedViewController(), viewer) << "nothing more while one is up";
 
     EXPECT_EQ(HVQArticleViewController::videoPlayOriginForVideo(HVQImage()), 3u);
+}
+
+}
+
+namespace {
+
+TEST_F(PhoneArticlePagesTest, NavigationBarFollowsTheScroll)
+{
+    std::shared_ptr<HVQSection> section;
+    auto articles = demo.swipeArticles(3, section);
+    ASSERT_FALSE(articles.empty());
+    auto pager = openPager(articles[0], section);
+    auto page = pager->currentArticlePage();
+    ASSERT_TRUE(page && page->navigationController());
+    auto& bar = page->navigationController()->navigationBar();
+    auto const& text = page->textView();
+    double const top = text->contentInset().top;
+    ASSERT_EQ(page->visibleNavigationBarPosition(), 20);
+    ASSERT_EQ(bar.frame().height(), 44);
+    auto scrollTo = [&](double y) {
+        text->setContentOffset({ 0, y });
+        page->scrollViewDidScroll(*text);
+    };
+    struct Step {
+        double offset;
+        double barY;
+        double alpha;
+    };
+    Step const steps[] = {
+        { -top, 20, 1 }, { -top + 10, 10, 54.0 / 64 }, // down by 10: up by 10
+        { -top + 300, -44, 0.2 }, // past the bar's height: hidden, alpha held at 0.2
+        { -top + 270, -14, 30.0 / 64 }, // up by 30: down by 30
+        { -top + 200, 20, 1 }, // never past the visible position
+        { -top + 400, -44, 0.2 }, { -top, 20, 1 }, // at the top: visible whatever came before
+    };
+    for (auto const& step : steps) {
+        scrollTo(step.offset);
+        EXPECT_EQ(bar.frame().minY(), step.barY) << step.offset;
+        EXPECT_NEAR(bar.alpha(), step.alpha, 1e-9) << step.offset;
+    }
+    // A tap at the top leaves the bar; one in the middle hides it.
+    page->textViewWasTapped();
+    EXPECT_FALSE(page->isNavigationBarIsHidden());
+    scrollTo(-top + 10);
+    scrollTo(-top + 40);
+    scrollTo(-top + 30); // partly hidden
+    ASSERT_TRUE(page->isNavigationBarIsHidden());
+    page->textViewWasTapped();
+    harness->runUntilIdle();
+    EXPECT_FALSE(page->isNavigationBarIsHidden()) << "a partly hidden bar comes back";
 }
 
 }
