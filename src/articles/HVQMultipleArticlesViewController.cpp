@@ -16,6 +16,7 @@
 
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Make.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ScrollView.h"
@@ -138,6 +139,11 @@ void HVQMultipleArticlesViewController::viewDidLoad()
     m_pageViewController->setViewControllers({ first }, ui::PageViewControllerNavigationDirection::Forward, false);
     addChildViewController(m_pageViewController);
     view()->addSubview(m_pageViewController->view());
+    // A white band keeps the status bar readable over the text while the
+    // navigation bar is slid away.
+    m_statusBarBackgroundView = core::make<ui::View>(ui::Application::shared().statusBarFrame());
+    m_statusBarBackgroundView->setBackgroundColor(gfx::Color::whiteColor());
+    view()->addSubview(m_statusBarBackgroundView);
     m_pageViewController->didMoveToParentViewController(this);
     m_pageViewController->view()->setFrame(view()->bounds());
     updateRightBarButtonItems();
