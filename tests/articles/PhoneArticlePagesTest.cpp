@@ -2,6 +2,9 @@
 #include "DemoArticles.h"
 
 #include "ads/HVQAdContainerView.h"
+#include "ads/HVQAdProvider.h"
+#include "ads/HVQAdRequest.h"
+#include "ads/HVQPlaceholderAdView.h"
 #include "articles/HVQArticleViewController.h"
 #include "articles/HVQMediaPosterView.h"
 #include "articles/HVQMultipleArticlesViewController.h"
@@ -633,6 +636,54 @@ TEST_F(PhoneArticlePagesTest, NavigationBarFollowsTheScroll)
     page->textViewWasTapped();
     harness->runUntilIdle();
     EXPECT_FALSE(page->isNavigationBarIsHidden()) << "a partly hidden bar comes back";
+}
+
+}
+
+namespace {
+
+// Answers slot "mid1" with an ad of the request's size and every other
+// slot with an error, and keeps what was asked.
+struct RecordingAdProvider : HVQAdProvider {
+    std::vector<std::pair<unsigned, std::string>>* asked;
+    void requestAdViewForAdRequest(std::shared_ptr<HVQAdRequest> const& request, Completion completion) override
+    {
+        auto const position = request->additionalKeywords().count("pos") ? request->additionalKeywords().at("pos") : "";
+        asked->emplace_back(request->type(), position);
+        if (position == "mid1")
+            completion(core::make<HVQPlaceholderAdView>(*request), std::nullopt);
+        else
+            completion(nullptr, core::Error("HVQDFPAdProvider", 1, "No fill"));
+    }
+};
+
+TEST_F(PhoneArticlePagesTest, InTextAdsAreRequestedByPositionAndAFailedOneLeaves)
+{
+    std::vector<std::pair<unsigned, std::string>> asked;
+    HVQAdProvider::install([&](HVQAdRequest const&) {
+        auto provider = std::make_shared<RecordingAdProvider>();
+        provider->asked = &asked;
+        return provider;
+    });
+    core::UserDefaults::standard().set("HVQDefaultsKeyMaxAdsPerArticle", core::Value(2));
+    auto article = std::make_shared<HVQArticle>(*demo.longest);
+    article->setBody(bodyOf(std::vector<std::size_t>(40, 150)));
+    article->setCoreTextHelper(nullptr);
+    auto screen = show(article);
+    harness->runUntilIdle();
+    HVQAdProvider::resetForTesting();
+    ASSERT_TRUE(screen->hasSetupAds());
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], (std::pair<unsigned, std::string> { 15, "mid1" }));
+    EXPECT_EQ(asked[1], (std::pair<unsigned, std::string> { 15, "mid2" }));
+    EXPECT_TRUE(screen->adPlaceholders().empty()) << "the delivered ad replaced its placeholder, the failed one closed";
+    std::size_t ads = 0;
+    for (auto const& attachment : screen->textView()->attachmentViews())
+        if (auto container = std::dynamic_pointer_cast<HVQAdContainerView>(attachment->contentView())) {
+            ++ads;
+            EXPECT_EQ(attachment->contentInsets(), (gfx::EdgeInsets { 12, 0, 32, 0 }));
+        }
+    EXPECT_EQ(ads, 1u);
 }
 
 }
