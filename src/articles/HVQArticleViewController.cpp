@@ -101,7 +101,71 @@ HVQArticleViewController::~HVQArticleViewController()
         m_textView->setDelegate({});
 }
 
-void HVQArticleViewController::didInit() { }
+namespace {
+
+// Posted by the app's window when the reader taps the status bar.
+constexpr std::string_view statusBarTapNotification = "HVQWindowTouchObserverDidTapStatusBarNotification";
+
+}
+
+void HVQArticleViewController::didInit()
+{
+    std::weak_ptr<HVQArticleViewController> weak = self();
+    auto& center = core::NotificationCenter::defaultCenter();
+    m_observers.push_back(
+        center.addObserver(ui::ContentSizeCategoryDidChangeNotification, nullptr, [weak](core::Notification const&) {
+            if (auto screen = weak.lock())
+                screen->preferredTextSizeDidChange();
+        }));
+    m_observers.push_back(center.addObserver(statusBarTapNotification, nullptr, [weak](core::Notification const&) {
+        if (auto screen = weak.lock())
+            screen->handleStatusBarPressed();
+    }));
+}
+
+void HVQArticleViewController::handleStatusBarPressed()
+{
+    if (!m_textView)
+        return;
+    double const top = m_textView->contentInset().top;
+    auto const offset = m_textView->contentOffset();
+    if (offset.x == 0 && offset.y == -top) {
+        if (m_readingProgressOffset.y > 0)
+            m_textView->setContentOffset(m_readingProgressOffset, true);
+        return;
+    }
+    m_readingProgressOffset = offset;
+    m_textView->setContentOffset({ 0, -top }, true);
+}
+
+void HVQArticleViewController::preferredTextSizeDidChange()
+{
+    if (m_headerView) {
+        m_headerView->updatePreferredFonts();
+        m_headerView->setupHeadlinePreferredFontForSectionStyle(sectionStyle());
+    }
+    if (m_textView) {
+        for (auto const& attachment : m_textView->attachmentViews()) {
+            auto update = [](ui::View* view) {
+                if (auto* insert = dynamic_cast<HVQiPhoneArticleSprinkleView*>(view))
+                    insert->updatePreferredFonts();
+                else if (auto* web = dynamic_cast<HVQPlaceHolderImageWebView*>(view))
+                    web->updatePreferredFonts();
+            };
+            if (auto* stack = dynamic_cast<HVQStackedContainerView*>(attachment->contentView().get()))
+                for (auto const& sub : stack->subviews())
+                    update(sub.get());
+            else
+                update(attachment->contentView().get());
+            attachment->setNeedsLayout();
+        }
+    }
+    if (m_article && m_article->contentIsReady())
+        refreshTextViewWithArticle();
+    if (m_footerView)
+        m_footerView->updatePreferredFonts();
+    view()->setNeedsLayout();
+}
 
 std::shared_ptr<HVQArticleViewController> HVQArticleViewController::self()
 {

@@ -117,6 +117,13 @@ public:
     bool shouldReplaceYouTubeTextWithSprinkle() const;
     void updateSwipeReminder();
 
+    // A status-bar tap: to the top, and from the top back to where the
+    // reader was.
+    void handleStatusBarPressed();
+    gfx::Point readingProgressOffset() const { return m_readingProgressOffset; }
+    // The reader's text size changed: fonts again, the body rebuilt.
+    void preferredTextSizeDidChange();
+
     // Header and footer content.
     std::optional<std::string> kickerForArticle() const;
     void updateHeaderViewForArticle();
@@ -226,6 +233,7 @@ private:
     HVQSprinkle::Overflow m_overflowSprinkles;
     std::vector<core::ObserverToken> m_observers;
     double m_lastContentOffset = 0;
+    gfx::Point m_readingProgressOffset;
     std::shared_ptr<HVQTextSearchController> m_textSearchController;
     std::shared_ptr<HVQTextSearchView> m_textSearchView;
     std::shared_ptr<ui::View> m_textAccessoryContainerView;

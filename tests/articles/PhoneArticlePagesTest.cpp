@@ -31,6 +31,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/ActivityViewController.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -684,6 +685,42 @@ TEST_F(PhoneArticlePagesTest, InTextAdsAreRequestedByPositionAndAFailedOneLeaves
             EXPECT_EQ(attachment->contentInsets(), (gfx::EdgeInsets { 12, 0, 32, 0 }));
         }
     EXPECT_EQ(ads, 1u);
+}
+
+}
+
+namespace {
+
+TEST_F(PhoneArticlePagesTest, StatusBarTapGoesToTheTopAndBack)
+{
+    auto screen = show(demo.longest);
+    auto const& text = screen->textView();
+    double const top = text->contentInset().top;
+    auto tap = [&] {
+        core::NotificationCenter::defaultCenter().post("HVQWindowTouchObserverDidTapStatusBarNotification");
+        harness->runUntilIdle();
+    };
+    // The scroll is animated: wait for it to arrive.
+    auto arrivesAt
+        = [&](double y) { return core::RunLoop::main().runUntil([&] { return text->contentOffset().y == y; }); };
+    tap();
+    EXPECT_TRUE(arrivesAt(-top)) << "at the top with nothing remembered";
+    text->setContentOffset({ 0, 900 });
+    tap();
+    EXPECT_TRUE(arrivesAt(-top));
+    EXPECT_EQ(screen->readingProgressOffset(), (gfx::Point { 0, 900 }));
+    tap();
+    EXPECT_TRUE(arrivesAt(900)) << "a second tap returns to the reader's place";
+}
+
+TEST_F(PhoneArticlePagesTest, ALargerTextSizeRebuildsTheBody)
+{
+    auto screen = show(demo.longest);
+    auto const before = screen->textView()->contentSize().height;
+    HVQDefaults::setUserFontSizeScale(1.5);
+    core::NotificationCenter::defaultCenter().post(ui::ContentSizeCategoryDidChangeNotification);
+    harness->runUntilIdle();
+    EXPECT_GT(screen->textView()->contentSize().height, before * 1.2);
 }
 
 }
