@@ -46,6 +46,7 @@
 #include "text/HVQTextRanges.h"
 #include "text/HVQTextViewAttachmentView.h"
 #include "video/HVQInlineVideoPlayback.h"
+#include "video/HVQVideoViewController.h"
 #include "web/HVQPlaceHolderImageWebView.h"
 #include "web/HVQWebViewController.h"
 
@@ -213,6 +214,28 @@ void HVQArticleViewController::viewDidLoad()
     });
     tap->setCancelsTouchesInView(false);
     view()->addGestureRecognizer(tap);
+    auto& center = core::NotificationCenter::defaultCenter();
+    // Only the screen's own players, and not while another screen is over it.
+    m_observers.push_back(center.addObserver(
+        HVQVideoViewControllerPlaybackDidBeginNotification, nullptr, [weak](core::Notification const& notification) {
+            auto screen = weak.lock();
+            if (!screen || screen->presentedViewController())
+                return;
+            for (auto const& child : screen->childViewControllers()) {
+                auto player = std::dynamic_pointer_cast<HVQVideoViewController>(child);
+                if (player && static_cast<void const*>(player.get()) == notification.object) {
+                    screen->m_activeVideoViewController = player;
+                    break;
+                }
+            }
+        }));
+    m_observers.push_back(center.addObserver(
+        HVQVideoViewControllerPlaybackDidFinishNotification, nullptr, [weak](core::Notification const& notification) {
+            auto screen = weak.lock();
+            if (screen && screen->m_activeVideoViewController
+                && static_cast<void const*>(screen->m_activeVideoViewController.get()) == notification.object)
+                screen->m_activeVideoViewController = nullptr;
+        }));
 }
 
 void HVQArticleViewController::viewWillAppear(bool)
@@ -601,7 +624,9 @@ void HVQArticleViewController::updateHeaderViewForArticle()
     auto image = top ? top->multimediaImage() : nullptr;
     auto layout = image ? image->layoutSize() : HVQLayoutSize {};
     m_headerView->setTopImageSize({ layout.width, layout.height });
-    if (top) {
+    if (auto video = std::dynamic_pointer_cast<HVQNewsVideo>(top)) {
+        setupViewForInlinePlaybackOfVideo(*m_headerView, video);
+    } else if (top) {
         double const width = m_textView ? m_textView->bounds().width() : view()->bounds().width();
         m_headerView->setMultimedia(top, width, false);
     }
@@ -698,6 +723,32 @@ void HVQArticleViewController::footerViewDidSelectArticle(
     HVQiPhoneArticleFooterTableView&, std::shared_ptr<HVQArticle> const& article)
 {
     showArticle(article);
+}
+
+void HVQArticleViewController::setupViewForInlinePlaybackOfVideo(
+    HVQiPhoneArticleSubview& view, std::shared_ptr<HVQNewsVideo> const& video)
+{
+    if (!video)
+        return;
+    if (auto old = view.videoViewController()) {
+        old->willMoveToParentViewController(nullptr);
+        view.setVideoViewController(nullptr);
+        old->removeFromParentViewController();
+    }
+    std::shared_ptr<HVQVideoViewController> player;
+    if (m_activeVideoViewController && m_activeVideoViewController->currentVideoAsset()
+        && m_activeVideoViewController->currentVideoAsset()->videoID() == video->videoID())
+        player = m_activeVideoViewController;
+    else
+        player = HVQVideoViewController::videoViewControllerForVideoAsset(video, 1, 2);
+    if (!player)
+        return;
+    player->setVideoSource(m_section ? m_section->uniqueFeedName() : std::string());
+    if (!HVQDefaults::shouldHandleVideoAdsServerSide() && video->adsDisabled())
+        player->setAdType(0);
+    addChildViewController(player);
+    view.setVideoViewController(player);
+    player->didMoveToParentViewController(this);
 }
 
 unsigned HVQArticleViewController::videoPlayOriginForVideo(HVQMultimedia const& video)
@@ -854,7 +905,9 @@ std::shared_ptr<HVQiPhoneArticleSprinkleView> HVQArticleViewController::sprinkle
     if (image) {
         auto layout = image->layoutSize();
         insert->setMediaSize({ layout.width, layout.height });
-        if (imageForMultimedia(*image)) {
+        if (auto video = std::dynamic_pointer_cast<HVQNewsVideo>(media); video && insert->isLargeDisplay()) {
+            setupViewForInlinePlaybackOfVideo(*insert, video);
+        } else if (imageForMultimedia(*image)) {
             insert->setMedia(media, true);
         } else if (HVQNetworkReachability::isOnline()) {
             std::weak_ptr<HVQiPhoneArticleSprinkleView> weakInsert = insert;

@@ -20,6 +20,9 @@
 class HVQArticle;
 class HVQAuthorImageView;
 class HVQMultimedia;
+class HVQNewsVideo;
+class HVQVideoViewController;
+class HVQiPhoneArticleSubview;
 class HVQSection;
 class HVQTextViewAttachmentView;
 class HVQiPhoneArticleFooterView;
@@ -142,6 +145,14 @@ public:
     std::shared_ptr<HVQiPhoneArticleSprinkleView> sprinkleViewForMultimedia(
         std::shared_ptr<HVQMultimedia> const& media);
 
+    // Inline video: the view gets a player of its own (the active one when
+    // it plays that video already).
+    void setupViewForInlinePlaybackOfVideo(HVQiPhoneArticleSubview& view, std::shared_ptr<HVQNewsVideo> const& video);
+    std::shared_ptr<HVQVideoViewController> const& currentlyActiveVideoViewController() const
+    {
+        return m_activeVideoViewController;
+    }
+
     // In-text ads.
     void setupAds();
     // The app's rule: after usable paragraph 5, then every 12, for count
@@ -233,6 +244,7 @@ private:
     HVQSprinkle::Overflow m_overflowSprinkles;
     std::vector<core::ObserverToken> m_observers;
     double m_lastContentOffset = 0;
+    std::shared_ptr<HVQVideoViewController> m_activeVideoViewController;
     gfx::Point m_readingProgressOffset;
     std::shared_ptr<HVQTextSearchController> m_textSearchController;
     std::shared_ptr<HVQTextSearchView> m_textSearchView;

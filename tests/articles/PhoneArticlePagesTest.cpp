@@ -21,11 +21,13 @@
 #include "foundation/StringAdditions.h"
 #include "media/HVQNewsPhotosViewController.h"
 #include "model/HVQImage.h"
+#include "model/HVQNewsVideo.h"
 #include "saved/HVQSavedArticleManager.h"
 #include "saved/HVQSavedForLaterBarButtonItem.h"
 #include "search/HVQSearchManager.h"
 #include "text/HVQTextSearchView.h"
 #include "text/HVQTextViewAttachmentView.h"
+#include "video/HVQVideoViewController.h"
 
 #include "platform/core/Make.h"
 #include "platform/core/NotificationCenter.h"
@@ -721,6 +723,39 @@ TEST_F(PhoneArticlePagesTest, ALargerTextSizeRebuildsTheBody)
     core::NotificationCenter::defaultCenter().post(ui::ContentSizeCategoryDidChangeNotification);
     harness->runUntilIdle();
     EXPECT_GT(screen->textView()->contentSize().height, before * 1.2);
+}
+
+}
+
+namespace {
+
+TEST_F(PhoneArticlePagesTest, InlineVideoPlayersBelongToTheScreen)
+{
+    auto screen = show(demo.longest);
+    auto video = std::make_shared<HVQNewsVideo>();
+    video->setAssetID(777);
+    auto insert = core::make<HVQiPhoneArticleSprinkleView>(gfx::Rect {}, 1);
+    screen->setupViewForInlinePlaybackOfVideo(*insert, video);
+    auto player = insert->videoViewController();
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->parentViewController(), screen.get());
+    EXPECT_EQ(player->view()->superview(), insert.get());
+    insert->layoutForSize({ 375, 1000 }, true);
+    EXPECT_TRUE(insert->posterView()->isHidden()) << "the player takes the poster's place";
+
+    // A player of another screen starting leaves this one's active player.
+    auto stranger = HVQVideoViewController::videoViewControllerForVideoAsset(video, 1, 2);
+    core::NotificationCenter::defaultCenter().post(HVQVideoViewControllerPlaybackDidBeginNotification, stranger.get());
+    EXPECT_FALSE(screen->currentlyActiveVideoViewController());
+    core::NotificationCenter::defaultCenter().post(HVQVideoViewControllerPlaybackDidBeginNotification, player.get());
+    EXPECT_EQ(screen->currentlyActiveVideoViewController(), player);
+
+    // Another view for the playing video gets the playing player.
+    auto other = core::make<HVQiPhoneArticleSprinkleView>(gfx::Rect {}, 1);
+    screen->setupViewForInlinePlaybackOfVideo(*other, video);
+    EXPECT_EQ(other->videoViewController(), player);
+    core::NotificationCenter::defaultCenter().post(HVQVideoViewControllerPlaybackDidFinishNotification, player.get());
+    EXPECT_FALSE(screen->currentlyActiveVideoViewController());
 }
 
 }
