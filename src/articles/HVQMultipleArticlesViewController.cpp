@@ -2,22 +2,32 @@
 
 #include "articles/HVQSearchArticleViewController.h"
 #include "articles/HVQiPhoneArticleSubview.h"
+#include "comments/HVQComment.h"
 #include "comments/HVQCommentsBarButtonItem.h"
 #include "comments/HVQCommentsManager.h"
+#include "comments/HVQCommentsViewController.h"
+#include "config/HVQConfiguration.h"
 #include "config/HVQDefaults.h"
 #include "config/HVQFeatureFlagManager.h"
+#include "foundation/HVQAlertView.h"
+#include "foundation/HVQHUD.h"
+#include "foundation/HVQShareActivities.h"
 #include "foundation/ViewControllerAdditions.h"
 #include "model/HVQArticle.h"
 #include "model/HVQSection.h"
 #include "network/HVQNetworkReachability.h"
 #include "saved/HVQSavedArticleManager.h"
 #include "saved/HVQSavedForLaterBarButtonItem.h"
+#include "text/ActivityViewControllerAdditions.h"
 #include "web/HVQLiveBlogViewController.h"
 
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Make.h"
+#include "platform/ui/ActivityViewController.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ScrollView.h"
 
@@ -261,7 +271,12 @@ bool HVQMultipleArticlesViewController::shouldDisplayBarButtonItemForComments(lo
 void HVQMultipleArticlesViewController::updateRightBarButtonItems()
 {
     std::vector<std::shared_ptr<ui::BarButtonItem>> items;
-    items.push_back(std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Action));
+    std::weak_ptr<HVQMultipleArticlesViewController> weakPager = self();
+    items.push_back(
+        std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Action, [weakPager](ui::BarButtonItem&) {
+            if (auto pager = weakPager.lock())
+                pager->actionButtonTapped();
+        }));
     bool const saved = m_currentArticle && HVQSavedArticleManager::sharedManager().articleIsSaved(*m_currentArticle);
     std::weak_ptr<HVQMultipleArticlesViewController> weak = self();
     m_savedItem = std::make_shared<HVQSavedForLaterBarButtonItem>(saved, [weak](ui::BarButtonItem&) {
@@ -272,10 +287,20 @@ void HVQMultipleArticlesViewController::updateRightBarButtonItems()
     long const count
         = m_currentArticle ? HVQCommentsManager::sharedManager().commentCountForURL(m_currentArticle->url()) : 0;
     if (shouldDisplayBarButtonItemForComments(count)) {
-        m_commentsItem = std::make_shared<HVQCommentsBarButtonItem>(static_cast<int>(count), nullptr);
+        m_commentsItem
+            = std::make_shared<HVQCommentsBarButtonItem>(static_cast<int>(count), [weakPager](ui::BarButtonItem&) {
+                  if (auto pager = weakPager.lock())
+                      pager->commentsButtonTapped();
+              });
         items.push_back(m_commentsItem);
     }
     navigationItem().setRightBarButtonItems(items);
+    if (presentingViewController())
+        navigationItem().setLeftBarButtonItem(
+            std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Done, [weakPager](ui::BarButtonItem&) {
+                if (auto pager = weakPager.lock())
+                    pager->doneButtonTapped();
+            }));
 }
 
 void HVQMultipleArticlesViewController::savedForLaterButtonTapped()
@@ -292,6 +317,50 @@ void HVQMultipleArticlesViewController::savedForLaterButtonTapped()
         if (item && item->savedState() != HVQSavedArticleManager::sharedManager().articleIsSaved(*article))
             item->toggleButtonState();
     });
+}
+
+void HVQMultipleArticlesViewController::actionButtonTapped()
+{
+    if (HVQConfiguration::isAppleDemoConfiguration()) {
+        HVQAlertView::alertAppleDemoWithOKButton()->show();
+        return;
+    }
+    if (!m_currentArticle)
+        return;
+    auto sheet = activityViewControllerForItemProvider(*m_currentArticle, m_section.get());
+    if (!sheet)
+        return;
+    if (m_currentArticle->isBlog()) {
+        auto excluded = sheet->excludedActivityTypes();
+        excluded.emplace_back(HVQActivityTypeFindTextInArticleTextView);
+        sheet->setExcludedActivityTypes(std::move(excluded));
+    }
+    // The page on show when the sheet opened runs the find it asks for.
+    auto page = currentArticlePage();
+    std::weak_ptr<ui::ActivityViewController> weakSheet = sheet;
+    sheet->setCompletionWithItemsHandler(
+        [page, weakSheet](std::optional<std::string> type, bool completed, auto const&, auto const& error) {
+            if (!completed || error || type != HVQActivityTypeFindTextInArticleTextView || !page)
+                return;
+            auto shown = weakSheet.lock();
+            page->findAllSelectedTextWithSender(shown.get());
+        });
+    presentViewController(sheet, true);
+}
+
+void HVQMultipleArticlesViewController::commentsButtonTapped()
+{
+    if (HVQNetworkReachability::isOffline()) {
+        HVQHUD::showWithMessage(HVQComment::commentsUnavailableOfflineMessage(), 0);
+        return;
+    }
+    if (!m_currentArticle)
+        return;
+    auto comments = core::make<HVQCommentsViewController>(m_currentArticle);
+    if (HVQCommentsManager::sharedManager().commentCountForURL(m_currentArticle->url()) == 0)
+        comments->setShowWriteCommentFormOnLoad(true);
+    if (auto* navigation = navigationController())
+        navigation->pushViewController(comments, true);
 }
 
 void HVQMultipleArticlesViewController::refreshCommentCount()

@@ -42,6 +42,9 @@ public:
     void updateRightBarButtonItems();
     bool shouldDisplayBarButtonItemForComments(long commentCount) const;
     void savedForLaterButtonTapped();
+    void actionButtonTapped();
+    void commentsButtonTapped();
+    void doneButtonTapped() { dismissViewController(true); }
     bool shouldDisplayAdvertisements() const;
 
     std::vector<std::shared_ptr<HVQArticle>> moreArticlesForArticle(

@@ -18,6 +18,7 @@
 #include "config/HVQFeatureFlagManager.h"
 #include "data/HVQDataManager.h"
 #include "data/HVQQueueManager.h"
+#include "foundation/HVQShareActivities.h"
 #include "foundation/StringAdditions.h"
 #include "media/HVQNewsPhotosViewController.h"
 #include "model/HVQImage.h"
@@ -756,6 +757,65 @@ TEST_F(PhoneArticlePagesTest, InlineVideoPlayersBelongToTheScreen)
     EXPECT_EQ(other->videoViewController(), player);
     core::NotificationCenter::defaultCenter().post(HVQVideoViewControllerPlaybackDidFinishNotification, player.get());
     EXPECT_FALSE(screen->currentlyActiveVideoViewController());
+}
+
+}
+
+namespace {
+
+TEST_F(PhoneArticlePagesTest, ShareSheetFindsInThePageItOpenedOver)
+{
+    std::shared_ptr<HVQSection> section;
+    auto articles = demo.swipeArticles(3, section);
+    ASSERT_FALSE(articles.empty());
+    auto pager = openPager(articles[0], section);
+    auto page = pager->currentArticlePage();
+    ASSERT_TRUE(page);
+    page->textView()->setSelectedRange({ 0, 6 });
+    pager->actionButtonTapped();
+    harness->runUntilIdle();
+    // Presented over the whole navigation stack.
+    auto presented = [&] { return pager->navigationController()->presentedViewController(); };
+    auto sheet = std::dynamic_pointer_cast<ui::ActivityViewController>(presented());
+    ASSERT_TRUE(sheet);
+    auto const& excluded = sheet->excludedActivityTypes();
+    EXPECT_EQ(std::count(excluded.begin(), excluded.end(), std::string(HVQActivityTypeFindTextInArticleTextView)), 0)
+        << "an article offers find in article";
+    sheet->completionWithItemsHandler()(std::string(HVQActivityTypeFindTextInArticleTextView), true, {}, std::nullopt);
+    EXPECT_EQ(page->textSearchAnalyticsEvent(), "Find in Article");
+    EXPECT_TRUE(page->textSearchController());
+    pager->navigationController()->dismissViewController(false);
+    harness->runUntilIdle();
+
+    auto blog = std::make_shared<HVQArticle>(*articles[1]);
+    blog->setType(1);
+    pager->setCurrentArticle(blog);
+    pager->actionButtonTapped();
+    harness->runUntilIdle();
+    auto blogSheet = std::dynamic_pointer_cast<ui::ActivityViewController>(presented());
+    ASSERT_TRUE(blogSheet);
+    auto const& blogExcluded = blogSheet->excludedActivityTypes();
+    EXPECT_EQ(
+        std::count(blogExcluded.begin(), blogExcluded.end(), std::string(HVQActivityTypeFindTextInArticleTextView)), 1)
+        << "a blog post offers no find in article";
+}
+
+TEST_F(PhoneArticlePagesTest, CommentsOfflineShowOnlyTheNotice)
+{
+    std::shared_ptr<HVQSection> section;
+    auto articles = demo.swipeArticles(3, section);
+    ASSERT_FALSE(articles.empty());
+    auto pager = openPager(articles[0], section);
+    auto* navigation = pager->navigationController();
+    ASSERT_TRUE(navigation);
+    net::Reachability::shared().setStatusForTesting(net::NetworkStatus::NotReachable);
+    pager->commentsButtonTapped();
+    harness->runUntilIdle();
+    EXPECT_EQ(navigation->viewControllers().size(), 1u) << "no comments screen offline";
+    net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
+    pager->commentsButtonTapped();
+    harness->runUntilIdle();
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
 }
 
 }
