@@ -5,6 +5,8 @@
 #include "ads/HVQAdHelpers.h"
 #include "ads/HVQAdRequest.h"
 #include "ads/HVQAdResponse.h"
+#include "alerts/HVQBreakingNewsAlertManager.h"
+#include "analytics/HVQAnalytics.h"
 #include "articles/HVQArticleTextViewAdditions.h"
 #include "articles/HVQAuthorImageView.h"
 #include "articles/HVQBlockquoteRuleView.h"
@@ -50,6 +52,7 @@
 #include "web/HVQPlaceHolderImageWebView.h"
 #include "web/HVQWebViewController.h"
 
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Make.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/Image.h"
@@ -262,6 +265,45 @@ void HVQArticleViewController::viewDidAppear(bool)
 {
     if (m_shouldMarkArticleAsRead && m_article && m_article->contentIsReady())
         m_article->setRead(true);
+    updateBreakingNewsIfNeeded();
+    if (m_article)
+        HVQAnalytics::logScreen(screenName(), m_article);
+}
+
+void HVQArticleViewController::updateBreakingNewsIfNeeded()
+{
+    if (m_article && m_article->hasActiveBreakingNewsAlert())
+        checkForUpdatesWithBreakingNewsArticle();
+}
+
+void HVQArticleViewController::checkForUpdatesWithBreakingNewsArticle()
+{
+    if (HVQNetworkReachability::isOffline()) {
+        HVQAlertView::displayCompletedWithMessage("No Internet Connection", nullptr);
+        return;
+    }
+    std::weak_ptr<HVQArticleViewController> weak = self();
+    HVQBreakingNewsAlertManager::sharedManager().updateBreakingNewsArticle(
+        m_article, [weak](std::shared_ptr<HVQArticle> const& refreshed) {
+            // The manager may answer on another queue; the screen is the main thread's.
+            core::DispatchQueue::main().async([weak, refreshed] {
+                if (auto screen = weak.lock())
+                    screen->breakingNewsArticleArrived(refreshed);
+            });
+        });
+}
+
+void HVQArticleViewController::breakingNewsArticleArrived(std::shared_ptr<HVQArticle> const& refreshed)
+{
+    if (!refreshed) {
+        updateFooterView();
+        updateHeaderViewForArticle();
+        return;
+    }
+    if (auto delegate = m_delegate.lock())
+        delegate->articleWillBeReplacedByArticle(m_article, refreshed);
+    m_article = refreshed;
+    refreshTextViewWithArticle();
 }
 
 void HVQArticleViewController::viewWillLayoutSubviews()

@@ -120,6 +120,13 @@ public:
     bool shouldReplaceYouTubeTextWithSprinkle() const;
     void updateSwipeReminder();
 
+    // An article of an active breaking-news alert is fetched again each
+    // time it is shown; a newer version replaces it in place.
+    void updateBreakingNewsIfNeeded();
+    void checkForUpdatesWithBreakingNewsArticle();
+    void breakingNewsArticleArrived(std::shared_ptr<HVQArticle> const& refreshed);
+    static std::string screenName() { return "Article View"; }
+
     // A status-bar tap: to the top, and from the top back to where the
     // reader was.
     void handleStatusBarPressed();

@@ -819,3 +819,31 @@ TEST_F(PhoneArticlePagesTest, CommentsOfflineShowOnlyTheNotice)
 }
 
 }
+
+namespace {
+
+TEST_F(PhoneArticlePagesTest, ANewerBreakingNewsVersionReplacesTheArticleInPlace)
+{
+    std::shared_ptr<HVQSection> section;
+    auto articles = demo.swipeArticles(3, section);
+    ASSERT_FALSE(articles.empty());
+    auto alert = std::make_shared<HVQArticle>(*articles[0]);
+    alert->setHasActiveBreakingNewsAlert(true);
+    auto pager = openPager(alert, section);
+    auto page = pager->currentArticlePage();
+    ASSERT_TRUE(page);
+    auto const textView = page->textView();
+
+    page->breakingNewsArticleArrived(nullptr);
+    EXPECT_EQ(page->article(), alert) << "no newer version: the same article";
+
+    auto newer = std::make_shared<HVQArticle>(*alert);
+    newer->setHeadline("Updated: " + alert->headline());
+    page->breakingNewsArticleArrived(newer);
+    EXPECT_EQ(page->article(), newer);
+    EXPECT_EQ(pager->currentArticle(), newer) << "the pager follows";
+    EXPECT_EQ(page->textView(), textView) << "the same screen and text view";
+    EXPECT_EQ(page->headerView()->headlineLabel()->attributedText().utf8(), newer->headline());
+}
+
+}
