@@ -201,7 +201,8 @@ void HVQiPhoneArticleFooterTableView::didInit()
     auto self = std::static_pointer_cast<HVQiPhoneArticleFooterTableView>(shared_from_this());
     m_tableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     m_tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-    m_tableView->setSeparatorColor(std::nullopt);
+    // The rows draw their own hairlines.
+    m_tableView->setSeparatorColor(gfx::Color::clear());
     m_tableView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     m_tableView->registerCellClass<HVQiPhoneArticleFooterTableViewCell>(std::string(cellIdentifier));
     addSubview(m_tableView);

@@ -198,6 +198,12 @@ TEST_F(PhoneArticlePagesTest, FooterFollowsTheTreatment)
     for (auto const& article : table->articles())
         EXPECT_NE(article->url(), articles[0]->url());
     EXPECT_EQ(table->frame().height(), table->tableView()->contentSize().height);
+    page->textView()->setNeedsLayout();
+    harness->runUntilIdle();
+    auto const& text = page->textView();
+    text->setContentOffset({ 0, std::max(0.0, text->contentSize().height - text->bounds().height()) });
+    harness->runUntilIdle();
+    ASSERT_TRUE(harness->writePNG("footer-table").ok());
 
     page->textView()->setFooterView(nullptr);
     page->setupFooterViewWithTreatment(4);
