@@ -6,6 +6,7 @@
 #include "ads/HVQAdRequest.h"
 #include "ads/HVQPlaceholderAdView.h"
 #include "articles/HVQArticleViewController.h"
+#include "articles/HVQAuthorImageView.h"
 #include "articles/HVQMediaPosterView.h"
 #include "articles/HVQMultipleArticlesViewController.h"
 #include "articles/HVQSearchArticleViewController.h"
@@ -850,6 +851,25 @@ TEST_F(PhoneArticlePagesTest, ANewerBreakingNewsVersionReplacesTheArticleInPlace
     EXPECT_EQ(pager->currentArticle(), newer) << "the pager follows";
     EXPECT_EQ(page->textView(), textView) << "the same screen and text view";
     EXPECT_EQ(page->headerView()->headlineLabel()->attributedText().utf8(), newer->headline());
+}
+
+}
+
+namespace {
+
+TEST_F(PhoneArticlePagesTest, AColumnistsPhotoStandsBesideTheFirstLines)
+{
+    ASSERT_TRUE(demo.opinionWithAuthorPhoto);
+    demo.storeImagesOf(*demo.opinionWithAuthorPhoto);
+    auto screen = core::make<HVQArticleViewController>(demo.opinionWithAuthorPhoto, demo.opinionSection);
+    harness->window().setRootViewController(screen);
+    harness->runUntilIdle();
+    ASSERT_TRUE(screen->authorImageView());
+    EXPECT_EQ(screen->textView()->topLeftView().get(), static_cast<ui::View*>(screen->authorImageView().get()));
+    EXPECT_TRUE(screen->authorImageView()->imageView()->image()) << "the photo on disk is shown at once";
+    EXPECT_TRUE(screen->headerView()->bylineLabel()->attributedText().length() == 0)
+        << "the photo's caption names the columnist instead";
+    ASSERT_TRUE(harness->writePNG("opinion-article").ok());
 }
 
 }
