@@ -92,7 +92,7 @@ hvq_library(hvq_analytics src/analytics DEPS hvq_config hvq_network hvq_model hv
   hvq_platform_net hvq_platform_ui hvq_platform_system)
 hvq_library(hvq_accounts src/accounts DEPS hvq_config hvq_network hvq_foundation hvq_platform_core hvq_platform_net
   hvq_platform_security hvq_platform_sdk)
-hvq_library(hvq_ads src/ads DEPS hvq_config hvq_network hvq_model hvq_foundation hvq_analytics hvq_web
+hvq_library(hvq_ads src/ads DEPS hvq_config hvq_network hvq_model hvq_foundation hvq_analytics hvq_web hvq_text
   hvq_platform_core hvq_platform_gfx hvq_platform_ui hvq_platform_sdk hvq_platform_system PkgConfig::dep_icu)
 hvq_library(hvq_saved src/saved DEPS hvq_data hvq_accounts hvq_analytics hvq_network hvq_config hvq_model hvq_foundation
   hvq_platform_core hvq_platform_gfx hvq_platform_net hvq_platform_ui PkgConfig::dep_fmt)
@@ -116,7 +116,7 @@ hvq_library(hvq_markets src/markets DEPS hvq_network hvq_config hvq_foundation
 hvq_library(hvq_fronts src/fronts DEPS hvq_lists hvq_accounts hvq_data hvq_text hvq_media hvq_video hvq_web hvq_ads hvq_analytics hvq_markets hvq_saved hvq_search hvq_alerts
   hvq_model hvq_foundation hvq_config hvq_network hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui
   hvq_platform_net hvq_platform_sdk hvq_settings PkgConfig::dep_fmt)
-hvq_library(hvq_articles src/articles DEPS hvq_fronts hvq_data hvq_text hvq_media hvq_video hvq_web hvq_ads hvq_analytics hvq_saved hvq_comments hvq_alerts
+hvq_library(hvq_articles src/articles DEPS hvq_fronts hvq_lists hvq_data hvq_text hvq_media hvq_video hvq_web hvq_ads hvq_analytics hvq_saved hvq_comments hvq_alerts
   hvq_search hvq_extensions hvq_network hvq_model hvq_config hvq_foundation hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui
   hvq_platform_system)
 hvq_library(hvq_settings src/settings DEPS hvq_data hvq_text hvq_accounts hvq_analytics hvq_foundation hvq_model hvq_config hvq_network PkgConfig::dep_icu
