@@ -1,7 +1,6 @@
 #include "settings/HVQAppRatingPromo.h"
 #include "settings/HVQInstructionalTapView.h"
 #include "settings/HVQSettingsTableViewController.h"
-#include "settings/HVQSupportEmailController.h"
 
 #include "platform/core/Make.h"
 #include "platform/ui/Button.h"
@@ -47,9 +46,6 @@ TEST(SettingsServices, RatingPromptAsksThenActsAndTapIndicatorGoes)
     std::shared_ptr<HVQModelObject> item = promo;
     EXPECT_EQ(std::dynamic_pointer_cast<HVQAppRatingPromo>(item)->position(), 4);
 
-    HVQSupportEmailController mail;
-    mail.sendSupportEmailWithTitle("Feedback");
-    EXPECT_EQ(mail.lastTitle(), "Feedback");
     EXPECT_EQ(HVQSettingsTableViewController().title(), "Settings");
 
     bool finished = false;

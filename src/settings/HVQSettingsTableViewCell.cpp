@@ -1,0 +1,11 @@
+#include "settings/HVQSettingsTableViewCell.h"
+
+#include "platform/text/Font.h"
+#include "platform/ui/Label.h"
+
+HVQSettingsTableViewCell::HVQSettingsTableViewCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
+    : ui::TableViewCell(style, std::move(reuseIdentifier))
+{
+    if (auto* label = textLabel())
+        label->setFont(text::Font::systemFont(15));
+}
