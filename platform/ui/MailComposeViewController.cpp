@@ -2,7 +2,7 @@
 
 #include "platform/core/Container.h"
 #include "platform/core/Date.h"
-#include "platform/core/DispatchQueue.h"
+#include "platform/core/OperationQueue.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Make.h"
@@ -101,9 +101,10 @@ std::string joined(std::vector<std::string> const& addresses)
 // A file name of its own inside the folder: no folders, no hidden name.
 std::string safeFileName(std::string const& name, std::size_t index)
 {
+    auto slash = name.find_last_of("/\\");
     std::string safe;
-    for (char c : name)
-        safe.push_back(c == '/' || c == '\\' || c == '\0' || c == '\r' || c == '\n' ? '_' : c);
+    for (char c : slash == std::string::npos ? name : name.substr(slash + 1))
+        safe.push_back(c == '\0' || c == '\r' || c == '\n' ? '_' : c);
     while (!safe.empty() && safe.front() == '.')
         safe.erase(safe.begin());
     if (safe.empty())
@@ -245,7 +246,7 @@ void MailComposeViewController::handToMailProgram()
     std::weak_ptr<MailComposeViewController> weakSelf
         = std::static_pointer_cast<MailComposeViewController>(shared_from_this());
     bool started = spawnProgram(argv, [weakSelf](int status) {
-        core::DispatchQueue::main().async([weakSelf, status] {
+        core::OperationQueue::mainQueue()->addOperation([weakSelf, status] {
             auto self = weakSelf.lock();
             if (!self)
                 return;

@@ -1,6 +1,7 @@
 #include "platform/ui/SystemURLOpener.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/WorkTracker.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -49,8 +50,12 @@ bool spawnProgram(std::vector<std::string> const& arguments, std::function<void(
         core::log::info("ui: could not start {} (error {})", arguments.front(), failed);
         return false;
     }
-    // The program runs on; reap it without holding up the caller.
-    std::thread([pid, onExit = std::move(onExit)] {
+    // The program runs on; reap it without holding up the caller. A caller
+    // that waits for the exit counts as work in flight until it is told.
+    bool tracked = static_cast<bool>(onExit);
+    if (tracked)
+        core::WorkTracker::begin();
+    std::thread([pid, tracked, onExit = std::move(onExit)] {
         int status = 0;
         pid_t reaped = -1;
         do
@@ -58,6 +63,8 @@ bool spawnProgram(std::vector<std::string> const& arguments, std::function<void(
         while (reaped < 0 && errno == EINTR);
         if (onExit)
             onExit(reaped == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        if (tracked)
+            core::WorkTracker::end();
     }).detach();
     return true;
 }

@@ -65,6 +65,11 @@ constexpr OtherApp otherApps[] = {
 HVQCompanyImageCell::HVQCompanyImageCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier))
 {
+}
+
+void HVQCompanyImageCell::didInit()
+{
+    ui::TableViewCell::didInit();
     m_companyImage = core::make<ui::ImageView>(HVQNamedImages::companyPhotoImage());
     m_companyImage->setFrame(bounds());
     m_companyImage->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);

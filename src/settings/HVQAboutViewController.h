@@ -11,6 +11,7 @@ class ImageView;
 class HVQCompanyImageCell : public ui::TableViewCell {
 public:
     HVQCompanyImageCell(ui::TableViewCellStyle style, std::string reuseIdentifier);
+    void didInit();
     std::shared_ptr<ui::ImageView> const& companyImage() const { return m_companyImage; }
 
 private:

@@ -19,7 +19,7 @@
 #include <cmath>
 
 namespace {
-std::optional<std::optional<std::string>> pathForTesting;
+std::optional<std::string> pathForTesting;
 }
 
 HVQLicensesTableViewController::HVQLicensesTableViewController(ui::TableViewStyle style)
@@ -30,7 +30,7 @@ HVQLicensesTableViewController::HVQLicensesTableViewController(ui::TableViewStyl
 std::optional<std::string> HVQLicensesTableViewController::licensesFilePath()
 {
     if (pathForTesting)
-        return *pathForTesting;
+        return pathForTesting;
     if (auto inBundle = core::Bundle::main().pathForResource("HVQSoftwareLicenses", "plist"))
         return inBundle;
 #ifdef HVQ_SOFTWARE_LICENSES_FILE

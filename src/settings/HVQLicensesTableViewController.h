@@ -25,6 +25,7 @@ public:
 
     // The list's file: the bundle's, else the one written at build time.
     static std::optional<std::string> licensesFilePath();
+    // None goes back to the bundle's file.
     static void setLicensesFilePathForTesting(std::optional<std::string> path);
     static std::shared_ptr<text::Font> licenseTextFont();
     // Sorted by title, byte by byte; empty for a missing or unreadable file.

@@ -6,6 +6,11 @@
 HVQSettingsTableViewCell::HVQSettingsTableViewCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier))
 {
+}
+
+void HVQSettingsTableViewCell::didInit()
+{
+    ui::TableViewCell::didInit();
     if (auto* label = textLabel())
         label->setFont(text::Font::systemFont(15));
 }

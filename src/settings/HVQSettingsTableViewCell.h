@@ -6,4 +6,5 @@
 class HVQSettingsTableViewCell : public ui::TableViewCell {
 public:
     HVQSettingsTableViewCell(ui::TableViewCellStyle style, std::string reuseIdentifier);
+    void didInit();
 };

@@ -1,4 +1,5 @@
 #include "demo/Backend.h"
+#include "demo/TeamDocument.h"
 #include "demo/PushService.h"
 
 #include "demo/ABService.h"
@@ -742,6 +743,8 @@ struct Backend::Impl {
             answer = Answer { status, std::move(video->body), video->contentType, std::move(video->headers), false };
         } else if (startsWith(p, "/images/")) {
             answer = imageAnswer(req);
+        } else if (p == teamDocumentPath) {
+            answer = Answer { 200, teamDocumentJSON(options.seed), "application/json", {}, false };
         } else if (p == CommentsService::metadataPath && comments) {
             auto file = comments->metadataFile();
             answer = Answer { file.status, std::move(file.body), "application/json", {}, false };

@@ -3,6 +3,8 @@
 // application delegate. With a display it shows the window; without one (or
 // with --headless) it runs headless, playing a text script and drawing a PNG
 // after each step when asked.
+#include "demo/TeamDocument.h"
+#include "settings/HVQTeamProvider.h"
 #include "accounts/HVQAccountSettings.h"
 #include "accounts/HVQAuth.h"
 #include "alerts/HVQMessagingEnvironmentProvider.h"
@@ -655,6 +657,8 @@ int main(int argc, char** argv)
             return 1;
         }
         base = backend->baseURL();
+        // The team list of the About screen comes from the demo's static folder.
+        HVQTeamProvider::setStaticBaseURLString(base + std::string(demo::staticAppFolderPath));
         std::printf("demo content service (seed %llu, edition %d) on %s\n",
             static_cast<unsigned long long>(options->seed), options->edition, base.c_str());
         // Every account environment, the web site's log-in refresh and the
