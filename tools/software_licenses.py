@@ -9,6 +9,15 @@ import re
 import sys
 
 
+KNOWN_LICENCES = [
+    ("LGPL", r"GNU (Lesser|Library) General Public License|\bLGPL"),
+    ("MPL", r"Mozilla Public License"),
+    ("GPL", r"GNU General Public License"),
+    ("MIT", r"Permission is hereby granted, free of charge"),
+    ("BSD", r"Redistribution and use in source and binary forms"),
+]
+
+
 def read_copyright(package):
     path = f"/usr/share/doc/{package}/copyright"
     try:
@@ -23,11 +32,15 @@ def read_copyright(package):
             licences.append(name)
     holders = []
     for match in re.finditer(r"^Copyright:\s*(\S.*)$", text, re.MULTILINE):
-        line = match.group(1).strip()
-        if line not in holders:
+        line = re.sub(r"^(Copyright\s*)+", "", match.group(1).strip())
+        if line and line not in holders:
             holders.append(line)
     if not licences:
-        # Files not in the machine-readable format name no short licence.
+        # Files not in the machine-readable format name their licences in prose.
+        for name, pattern in KNOWN_LICENCES:
+            if re.search(pattern, text, re.IGNORECASE):
+                licences.append(name)
+    if not licences:
         licences.append("see the copyright file")
     return path, licences[:6], holders[:4]
 

@@ -1,3 +1,4 @@
+#include "settings/HVQTableInsets.h"
 #include "settings/HVQAboutViewController.h"
 
 #include "config/HVQRouter.h"
@@ -293,4 +294,10 @@ void HVQAboutViewController::addVersionCellWithTitle(
     row.setCellClass<HVQSettingsTableViewCell>();
     row.cellStyle = ui::TableViewCellStyle::Value1;
     row.reuseIdentifier = "InfoCell";
+}
+
+void HVQAboutViewController::viewWillLayoutSubviews()
+{
+    ui::StaticTableViewController::viewWillLayoutSubviews();
+    adjustTableInsetsForNavigationBar(*this, -35);
 }

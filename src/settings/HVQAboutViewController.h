@@ -28,6 +28,7 @@ public:
     std::string className() const override { return "HVQAboutViewController"; }
 
     void viewDidLoad() override;
+    void viewWillLayoutSubviews() override;
     void registerForNotifications();
     void setupTableViewSections();
     static std::string mastheadURL();

@@ -1,3 +1,4 @@
+#include "settings/HVQTableInsets.h"
 #include "settings/HVQFontSizeViewController.h"
 
 #include "analytics/HVQAnalytics.h"
@@ -205,4 +206,10 @@ void HVQFontSizeViewController::disableSliderSection()
         m_section->footerTitle = enabledFooterText();
     fontSlider()->setEnabled(false);
     tableView().reloadData();
+}
+
+void HVQFontSizeViewController::viewWillLayoutSubviews()
+{
+    ui::StaticTableViewController::viewWillLayoutSubviews();
+    adjustTableInsetsForNavigationBar(*this);
 }

@@ -22,6 +22,7 @@ public:
     std::string className() const override { return "HVQFontSizeViewController"; }
 
     void viewDidLoad() override;
+    void viewWillLayoutSubviews() override;
     void setupSystemFontSelectionSection();
     void setSystemFontSizeEnabled(ui::Switch& control);
     void fontSizeSliderChanged(ui::Slider& slider);

@@ -1,3 +1,4 @@
+#include "settings/HVQTableInsets.h"
 #include "settings/HVQLicensesTableViewController.h"
 
 #include "foundation/DeviceAdditions.h"
@@ -136,4 +137,10 @@ std::shared_ptr<ui::TableViewCell> HVQLicensesTableViewController::cellForRowAtI
     auto const* license = licenseAt(indexPath.section);
     cell->textLabel()->setText(license ? license->text : std::string());
     return cell;
+}
+
+void HVQLicensesTableViewController::viewWillLayoutSubviews()
+{
+    ui::TableViewController::viewWillLayoutSubviews();
+    adjustTableInsetsForNavigationBar(*this);
 }

@@ -37,6 +37,7 @@ public:
     void doneButtonTapped();
 
     void viewDidLoad() override;
+    void viewWillLayoutSubviews() override;
     long numberOfSectionsInTableView(ui::TableView&) override { return static_cast<long>(m_licenses.size()); }
     long numberOfRowsInSection(ui::TableView&, long section) override;
     std::optional<std::string> titleForHeaderInSection(ui::TableView&, long section) override;

@@ -1,3 +1,4 @@
+#include "settings/HVQTableInsets.h"
 #include "settings/HVQSettingsTableViewController.h"
 
 #include "accounts/HVQAuth.h"
@@ -663,4 +664,10 @@ void HVQSettingsTableViewController::aboutSectionActionForIndexPath(ui::IndexPat
 {
     if (auto* navigation = navigationController())
         navigation->pushViewController(core::make<HVQAboutViewController>(ui::TableViewStyle::Grouped), true);
+}
+
+void HVQSettingsTableViewController::viewWillLayoutSubviews()
+{
+    ui::TableViewController::viewWillLayoutSubviews();
+    adjustTableInsetsForNavigationBar(*this);
 }

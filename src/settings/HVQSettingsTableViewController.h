@@ -71,6 +71,7 @@ public:
     void doneButtonTapped();
 
     void viewDidLoad() override;
+    void viewWillLayoutSubviews() override;
     void viewDidAppear(bool animated) override;
 
     long numberOfSectionsInTableView(ui::TableView&) override;

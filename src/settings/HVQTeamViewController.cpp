@@ -1,3 +1,4 @@
+#include "settings/HVQTableInsets.h"
 #include "settings/HVQTeamViewController.h"
 
 #include "network/HVQNetworkClient.h"
@@ -56,4 +57,10 @@ std::shared_ptr<ui::TableViewCell> HVQTeamViewController::cellForRowAtIndexPath(
     cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     return cell;
+}
+
+void HVQTeamViewController::viewWillLayoutSubviews()
+{
+    ui::TableViewController::viewWillLayoutSubviews();
+    adjustTableInsetsForNavigationBar(*this);
 }

@@ -15,6 +15,7 @@ public:
     std::shared_ptr<HVQTeamProvider> const& teamProvider() const { return m_teamProvider; }
 
     void viewDidLoad() override;
+    void viewWillLayoutSubviews() override;
     long numberOfSectionsInTableView(ui::TableView&) override;
     long numberOfRowsInSection(ui::TableView&, long section) override;
     std::optional<std::string> titleForHeaderInSection(ui::TableView&, long section) override;

@@ -23,7 +23,10 @@
 #include "data/HVQMediaLoader.h"
 #include "media/HVQMediaView.h"
 #include "model/HVQImage.h"
+#include "config/HVQDefaults.h"
+#include "settings/HVQFontSizeViewController.h"
 
+#include "platform/core/Make.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/ImageView.h"
@@ -31,6 +34,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PopoverController.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 
@@ -589,4 +593,25 @@ TEST_F(FrontScreenTest, ALongPressOnAMediaCellOffersShareWhichOpensTheShareSheet
     EXPECT_FALSE(popover->isPopoverVisible());
     EXPECT_EQ(front->popoverViewController(), popover);
     ui::MenuController::resetForTesting();
+}
+
+TEST_F(FrontScreenTest, aNewTextSizeFromTheSettingsBuildsTheFrontsViewsAgain)
+{
+    show();
+    auto top = fronttest::section(std::string(HVQTopNewsFeedName));
+    front->setSections({ top, fronttest::section("world") });
+    harness->runUntilIdle();
+    auto header = front->headerViews().find(top->uniqueFeedName());
+    ASSERT_NE(header, front->headerViews().end());
+    auto before = header->second;
+
+    HVQDefaults::setUseSystemFontSize(false);
+    auto sizes = core::make<HVQFontSizeViewController>();
+    sizes->loadViewIfNeeded();
+    sizes->fontSlider()->setValue(1.4);
+    sizes->fontSizeSliderChanged(*sizes->fontSlider());
+    harness->runUntilIdle();
+    auto after = front->headerViews().find(top->uniqueFeedName());
+    ASSERT_NE(after, front->headerViews().end());
+    EXPECT_NE(after->second, before) << "the views were made again";
 }
