@@ -7,11 +7,11 @@ namespace sdk {
 
 namespace {
 
-PasswordManagerExtension*& instance()
-{
-    static PasswordManagerExtension* shared = new PasswordManagerExtension();
-    return shared;
-}
+    PasswordManagerExtension*& instance()
+    {
+        static PasswordManagerExtension* shared = new PasswordManagerExtension();
+        return shared;
+    }
 
 }
 
@@ -33,10 +33,8 @@ void PasswordManagerExtension::answer(
 {
     if (!completion)
         return;
-    core::DispatchQueue::main().async(
-        [completion = std::move(completion), login = std::move(login), error = std::move(error)] {
-            completion(login, error);
-        });
+    core::DispatchQueue::main().async([completion = std::move(completion), login = std::move(login),
+                                          error = std::move(error)] { completion(login, error); });
 }
 
 void PasswordManagerExtension::findLoginForURLString(

@@ -36,8 +36,8 @@ public:
     // A log-in the manager holds for a URL string ("username", "password").
     void setStoredLoginForTesting(std::string const& urlString, core::Value login);
 
-    void findLoginForURLString(std::string const& urlString, void const* viewController, void const* sender,
-        Completion completion);
+    void findLoginForURLString(
+        std::string const& urlString, void const* viewController, void const* sender, Completion completion);
     void storeLoginForURLString(std::string const& urlString, core::Value const& loginDetails,
         core::Value const& passwordGenerationOptions, void const* viewController, void const* sender,
         Completion completion);

@@ -2,10 +2,10 @@
 
 #include "platform/core/Container.h"
 #include "platform/core/Date.h"
-#include "platform/core/OperationQueue.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Make.h"
+#include "platform/core/OperationQueue.h"
 #include "platform/core/UUID.h"
 #include "platform/text/Font.h"
 #include "platform/ui/AlertView.h"
@@ -23,105 +23,105 @@ namespace ui {
 
 namespace {
 
-std::optional<bool> canSendMailAnswer;
-std::optional<std::string> mailProgram;
+    std::optional<bool> canSendMailAnswer;
+    std::optional<std::string> mailProgram;
 
-// Header values never carry a line break: one would start a header of its
-// own (or the body) in the message the reader sends.
-std::string oneLine(std::string const& text)
-{
-    std::string line;
-    line.reserve(text.size());
-    for (char c : text)
-        line.push_back(c == '\r' || c == '\n' ? ' ' : c);
-    return line;
-}
-
-bool isASCII(std::string_view text)
-{
-    for (unsigned char c : text)
-        if (c >= 0x80)
-            return false;
-    return true;
-}
-
-std::string base64(std::string_view bytes)
-{
-    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 | (unsigned char)bytes[i + 2];
-        out += { alphabet[v >> 18], alphabet[(v >> 12) & 63], alphabet[(v >> 6) & 63], alphabet[v & 63] };
-    }
-    if (i + 1 == bytes.size()) {
-        unsigned v = (unsigned char)bytes[i] << 16;
-        out += { alphabet[v >> 18], alphabet[(v >> 12) & 63], '=', '=' };
-    } else if (i + 2 == bytes.size()) {
-        unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8;
-        out += { alphabet[v >> 18], alphabet[(v >> 12) & 63], alphabet[(v >> 6) & 63], '=' };
-    }
-    return out;
-}
-
-// Base64 in lines of 76 characters, as MIME asks.
-std::string base64Lines(std::string_view bytes)
-{
-    auto encoded = base64(bytes);
-    std::string out;
-    for (std::size_t i = 0; i < encoded.size(); i += 76)
-        out += encoded.substr(i, 76) + "\r\n";
-    return out;
-}
-
-// An RFC 2047 encoded word for a header value that is not plain ASCII.
-std::string headerValue(std::string const& text)
-{
-    auto line = oneLine(text);
-    if (isASCII(line))
+    // Header values never carry a line break: one would start a header of its
+    // own (or the body) in the message the reader sends.
+    std::string oneLine(std::string const& text)
+    {
+        std::string line;
+        line.reserve(text.size());
+        for (char c : text)
+            line.push_back(c == '\r' || c == '\n' ? ' ' : c);
         return line;
-    return "=?UTF-8?B?" + base64(line) + "?=";
-}
+    }
 
-std::string joined(std::vector<std::string> const& addresses)
-{
-    std::string out;
-    for (auto const& address : addresses) {
+    bool isASCII(std::string_view text)
+    {
+        for (unsigned char c : text)
+            if (c >= 0x80)
+                return false;
+        return true;
+    }
+
+    std::string base64(std::string_view bytes)
+    {
+        static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string out;
+        out.reserve((bytes.size() + 2) / 3 * 4);
+        std::size_t i = 0;
+        for (; i + 2 < bytes.size(); i += 3) {
+            unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 | (unsigned char)bytes[i + 2];
+            out += { alphabet[v >> 18], alphabet[(v >> 12) & 63], alphabet[(v >> 6) & 63], alphabet[v & 63] };
+        }
+        if (i + 1 == bytes.size()) {
+            unsigned v = (unsigned char)bytes[i] << 16;
+            out += { alphabet[v >> 18], alphabet[(v >> 12) & 63], '=', '=' };
+        } else if (i + 2 == bytes.size()) {
+            unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8;
+            out += { alphabet[v >> 18], alphabet[(v >> 12) & 63], alphabet[(v >> 6) & 63], '=' };
+        }
+        return out;
+    }
+
+    // Base64 in lines of 76 characters, as MIME asks.
+    std::string base64Lines(std::string_view bytes)
+    {
+        auto encoded = base64(bytes);
+        std::string out;
+        for (std::size_t i = 0; i < encoded.size(); i += 76)
+            out += encoded.substr(i, 76) + "\r\n";
+        return out;
+    }
+
+    // An RFC 2047 encoded word for a header value that is not plain ASCII.
+    std::string headerValue(std::string const& text)
+    {
+        auto line = oneLine(text);
+        if (isASCII(line))
+            return line;
+        return "=?UTF-8?B?" + base64(line) + "?=";
+    }
+
+    std::string joined(std::vector<std::string> const& addresses)
+    {
+        std::string out;
+        for (auto const& address : addresses) {
+            auto line = oneLine(address);
+            if (line.empty())
+                continue;
+            if (!out.empty())
+                out += ", ";
+            out += line;
+        }
+        return out;
+    }
+
+    // A file name of its own inside the folder: no folders, no hidden name.
+    std::string safeFileName(std::string const& name, std::size_t index)
+    {
+        auto slash = name.find_last_of("/\\");
+        std::string safe;
+        for (char c : slash == std::string::npos ? name : name.substr(slash + 1))
+            safe.push_back(c == '\0' || c == '\r' || c == '\n' ? '_' : c);
+        while (!safe.empty() && safe.front() == '.')
+            safe.erase(safe.begin());
+        if (safe.empty())
+            safe = fmt::format("attachment-{}", index + 1);
+        return safe;
+    }
+
+    // The address as an argument the mail program cannot take for an option.
+    std::optional<std::string> recipientArgument(std::string const& address)
+    {
         auto line = oneLine(address);
         if (line.empty())
-            continue;
-        if (!out.empty())
-            out += ", ";
-        out += line;
+            return std::nullopt;
+        if (line.front() == '-')
+            return "mailto:" + line;
+        return line;
     }
-    return out;
-}
-
-// A file name of its own inside the folder: no folders, no hidden name.
-std::string safeFileName(std::string const& name, std::size_t index)
-{
-    auto slash = name.find_last_of("/\\");
-    std::string safe;
-    for (char c : slash == std::string::npos ? name : name.substr(slash + 1))
-        safe.push_back(c == '\0' || c == '\r' || c == '\n' ? '_' : c);
-    while (!safe.empty() && safe.front() == '.')
-        safe.erase(safe.begin());
-    if (safe.empty())
-        safe = fmt::format("attachment-{}", index + 1);
-    return safe;
-}
-
-// The address as an argument the mail program cannot take for an option.
-std::optional<std::string> recipientArgument(std::string const& address)
-{
-    auto line = oneLine(address);
-    if (line.empty())
-        return std::nullopt;
-    if (line.front() == '-')
-        return "mailto:" + line;
-    return line;
-}
 
 }
 
@@ -164,8 +164,8 @@ std::string MailComposeViewController::messageText() const
         text += "Bcc: " + bcc + "\r\n";
     text += "Subject: " + headerValue(m_subject) + "\r\n";
     text += "X-Unsent: 1\r\nMIME-Version: 1.0\r\n";
-    std::string bodyType = fmt::format("Content-Type: text/{}; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n",
-        m_isHTML ? "html" : "plain");
+    std::string bodyType = fmt::format(
+        "Content-Type: text/{}; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n", m_isHTML ? "html" : "plain");
     if (m_attachments.empty())
         return text + bodyType + "\r\n" + base64Lines(m_body);
     std::string boundary = "=_" + core::UUID::make().string();
@@ -183,7 +183,8 @@ std::string MailComposeViewController::messageText() const
         text += fmt::format("Content-Type: {}; name=\"{}\"\r\n", type, quoted);
         text += fmt::format("Content-Disposition: attachment; filename=\"{}\"\r\n", quoted);
         text += "Content-Transfer-Encoding: base64\r\n\r\n";
-        text += base64Lines(std::string_view(reinterpret_cast<char const*>(attachment.data.data()), attachment.data.size()));
+        text += base64Lines(
+            std::string_view(reinterpret_cast<char const*>(attachment.data.data()), attachment.data.size()));
     }
     text += "--" + boundary + "--\r\n";
     return text;
@@ -230,7 +231,8 @@ void MailComposeViewController::handToMailProgram()
         for (std::size_t i = 0; i < m_attachments.size(); ++i) {
             auto const& attachment = m_attachments[i];
             auto path = folder + "/" + safeFileName(attachment.fileName, i);
-            auto bytes = std::string_view(reinterpret_cast<char const*>(attachment.data.data()), attachment.data.size());
+            auto bytes
+                = std::string_view(reinterpret_cast<char const*>(attachment.data.data()), attachment.data.size());
             if (auto written = core::writeFileAtomically(path, bytes, 0600); !written) {
                 saveMessageFile(written.error());
                 return;
@@ -253,8 +255,8 @@ void MailComposeViewController::handToMailProgram()
             if (status == 0)
                 self->finish(MailComposeResult::Sent, std::nullopt);
             else
-                self->saveMessageFile(
-                    core::Error("MailComposeErrorDomain", status, fmt::format("The mail program ended with {}.", status)));
+                self->saveMessageFile(core::Error(
+                    "MailComposeErrorDomain", status, fmt::format("The mail program ended with {}.", status)));
         });
     });
     if (!started)
@@ -264,8 +266,8 @@ void MailComposeViewController::handToMailProgram()
 void MailComposeViewController::saveMessageFile(std::optional<core::Error> cause)
 {
     if (cause)
-        core::log::info("ui: the mail program did not take the message ({}); writing it to a file",
-            cause->localizedDescription());
+        core::log::info(
+            "ui: the mail program did not take the message ({}); writing it to a file", cause->localizedDescription());
     auto folder = core::Container::temporaryPath();
     auto path = folder + "/Message-" + core::UUID::make().string() + ".eml";
     auto made = core::FileManager::defaultManager().createDirectory(folder, true);
@@ -315,10 +317,11 @@ void MailComposeViewController::loadView()
 
     std::weak_ptr<MailComposeViewController> weakSelf
         = std::static_pointer_cast<MailComposeViewController>(shared_from_this());
-    navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(BarButtonSystemItem::Cancel, [weakSelf](auto&) {
-        if (auto self = weakSelf.lock())
-            self->cancel();
-    }));
+    navigationItem().setLeftBarButtonItem(
+        std::make_shared<BarButtonItem>(BarButtonSystemItem::Cancel, [weakSelf](auto&) {
+            if (auto self = weakSelf.lock())
+                self->cancel();
+        }));
     navigationItem().setRightBarButtonItem(
         std::make_shared<BarButtonItem>("Send", BarButtonItemStyle::Done, [weakSelf](auto&) {
             if (auto self = weakSelf.lock())

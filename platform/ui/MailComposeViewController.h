@@ -32,7 +32,8 @@ struct MailAttachment {
 // once, on the main thread; the presenter dismisses the composer.
 class MailComposeViewController : public ViewController {
 public:
-    using FinishHandler = std::function<void(MailComposeViewController&, MailComposeResult, std::optional<core::Error>)>;
+    using FinishHandler
+        = std::function<void(MailComposeViewController&, MailComposeResult, std::optional<core::Error>)>;
 
     MailComposeViewController();
     std::string className() const override { return "MailComposeViewController"; }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/TableView.h"
 #include "platform/core/Make.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <functional>
@@ -32,9 +32,8 @@ public:
 
     template<typename T> void setCellClass()
     {
-        cellFactory = [](TableViewCellStyle style, std::string const& identifier) {
-            return core::make<T>(style, identifier);
-        };
+        cellFactory
+            = [](TableViewCellStyle style, std::string const& identifier) { return core::make<T>(style, identifier); };
     }
 };
 

@@ -29,10 +29,7 @@ std::optional<std::string> loginEventDetailStringForMethod(long method)
     }
 }
 
-void logUserLoginEventWithMethod(long method)
-{
-    logMethodEvent("Account Login Succeeded", method, "Default Login");
-}
+void logUserLoginEventWithMethod(long method) { logMethodEvent("Account Login Succeeded", method, "Default Login"); }
 
 void logUserCreateAccountEventWithMethod(long method)
 {

@@ -98,8 +98,8 @@ void HVQAuthViewController::updateUIForCurrentMode()
 {
     std::optional<std::string> instruction;
     if (m_mode == HVQAuthModeLogin) {
-        instruction = localized(
-            "Log in to save articles, get newsletters and take advantage of other features – all free.");
+        instruction
+            = localized("Log in to save articles, get newsletters and take advantage of other features – all free.");
         if (m_footerButton)
             m_footerButton->setTitle(localized("Don’t have an account? Create one"));
         navigationItem().setTitle(localized("Log In"));

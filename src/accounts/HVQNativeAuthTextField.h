@@ -26,8 +26,8 @@ enum class HVQKeyboardType { Default, EmailAddress };
 // field the upper half, the password field the lower).
 class HVQNativeAuthTextField : public ui::TextField {
 public:
-    HVQNativeAuthTextField(HVQNativeAuthTextFieldType type, HVQAuthMode mode,
-        std::weak_ptr<ui::TextFieldDelegate> delegate);
+    HVQNativeAuthTextField(
+        HVQNativeAuthTextFieldType type, HVQAuthMode mode, std::weak_ptr<ui::TextFieldDelegate> delegate);
     void didInit();
 
     HVQNativeAuthTextFieldType textFieldType() const { return m_type; }

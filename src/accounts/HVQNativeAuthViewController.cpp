@@ -106,7 +106,7 @@ std::shared_ptr<HVQNativeAuthTextField> const& HVQNativeAuthViewController::pass
 {
     if (!m_passwordTextField) {
         auto kind = onePasswordHelper().isAppExtensionAvailable() ? HVQNativeAuthTextFieldTypePasswordManager
-                                                                   : HVQNativeAuthTextFieldTypePassword;
+                                                                  : HVQNativeAuthTextFieldTypePassword;
         m_passwordTextField = core::make<HVQNativeAuthTextField>(kind, m_mode,
             std::static_pointer_cast<ui::TextFieldDelegate>(
                 std::static_pointer_cast<HVQNativeAuthViewController>(shared_from_this())));
@@ -181,9 +181,9 @@ std::shared_ptr<HVQBlockBasedButton> const& HVQNativeAuthViewController::switchT
                 delegate->changeContextFromAuthChildViewController(*self);
         });
     }
-    m_switchToSocialButton->setTitle(localized(m_mode == HVQAuthModeCreateAccount
-                                                   ? "Create account using Facebook or Google"
-                                                   : "Log in using Facebook or Google"),
+    m_switchToSocialButton->setTitle(
+        localized(m_mode == HVQAuthModeCreateAccount ? "Create account using Facebook or Google"
+                                                     : "Log in using Facebook or Google"),
         ui::ControlStateNormal);
     return m_switchToSocialButton;
 }
@@ -253,7 +253,8 @@ std::optional<double> HVQNativeAuthViewController::heightForHeaderInSection(ui::
     return section == 0 ? 8 : 0.1;
 }
 
-std::optional<double> HVQNativeAuthViewController::heightForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath)
+std::optional<double> HVQNativeAuthViewController::heightForRowAtIndexPath(
+    ui::TableView& table, ui::IndexPath indexPath)
 {
     if (indexPath.section == 0) {
         ui::Label measure;
@@ -287,7 +288,8 @@ std::shared_ptr<ui::TableViewCell> HVQNativeAuthViewController::cellForRowAtInde
                 if (!field || field->superview() != &content)
                     return;
                 auto b = content.bounds();
-                field->setFrame({ b.minX() + fieldInset, b.minY(), std::max(0.0, b.width() - 2 * fieldInset), b.height() });
+                field->setFrame(
+                    { b.minX() + fieldInset, b.minY(), std::max(0.0, b.width() - 2 * fieldInset), b.height() });
             };
     } else {
         cell = table.dequeueReusableCell(buttonsReuseIdentifier, indexPath);
@@ -401,8 +403,8 @@ void HVQNativeAuthViewController::setControlsEnabled(bool enabled)
 void HVQNativeAuthViewController::login()
 {
     auto self = std::static_pointer_cast<HVQNativeAuthViewController>(shared_from_this());
-    authController()->loginWithUsername(usernameTextField()->text(), passwordTextField()->text(),
-        [self](HVQUserPtr user, std::optional<core::Error>) {
+    authController()->loginWithUsername(
+        usernameTextField()->text(), passwordTextField()->text(), [self](HVQUserPtr user, std::optional<core::Error>) {
             if (user) {
                 logUserLoginEventWithMethod(0);
                 self->endAuthenticationProcessWithStatus(true);
@@ -427,9 +429,10 @@ void HVQNativeAuthViewController::createAccount()
                 return;
             }
             std::string reason = error ? error->localizedDescription() : std::string();
-            self->showAlertOnMainQueue(HVQAlertView::alertWithOKButtonAndTitle(localized("Could Not Create Account"), reason));
-            HVQAnalytics::logEvent(
-                "Account Creation Failed", core::Value::dictionary({ { "Account Failure Reason", core::Value(reason) } }));
+            self->showAlertOnMainQueue(
+                HVQAlertView::alertWithOKButtonAndTitle(localized("Could Not Create Account"), reason));
+            HVQAnalytics::logEvent("Account Creation Failed",
+                core::Value::dictionary({ { "Account Failure Reason", core::Value(reason) } }));
             self->endAuthenticationProcessWithStatus(false);
         });
 }
@@ -448,8 +451,8 @@ void HVQNativeAuthViewController::showForgotPasswordPrompt()
     alert->addAction(std::make_shared<ui::AlertAction>(localized("Cancel"), ui::AlertActionStyle::Cancel));
     auto weak = weakSelf();
     std::weak_ptr<ui::AlertController> weakAlert = alert;
-    alert->addAction(std::make_shared<ui::AlertAction>(localized("Submit"), ui::AlertActionStyle::Default,
-        [weak, weakAlert](ui::AlertAction&) {
+    alert->addAction(std::make_shared<ui::AlertAction>(
+        localized("Submit"), ui::AlertActionStyle::Default, [weak, weakAlert](ui::AlertAction&) {
             auto self = weak.lock();
             auto prompt = weakAlert.lock();
             if (!self || !prompt)
@@ -483,8 +486,8 @@ void HVQNativeAuthViewController::submitForgotPasswordWithUsername(std::string c
 
 void HVQNativeAuthViewController::displayForgotPasswordEmailInvalidAlertOnMainQueue()
 {
-    showAlertOnMainQueue(
-        HVQAlertView::alertWithTitle(localized("Invalid Email Address"), localized("Please try again."), localized("OK")));
+    showAlertOnMainQueue(HVQAlertView::alertWithTitle(
+        localized("Invalid Email Address"), localized("Please try again."), localized("OK")));
 }
 
 void HVQNativeAuthViewController::showAlertOnMainQueue(std::shared_ptr<ui::AlertView> alert)
@@ -556,7 +559,8 @@ void HVQNativeAuthViewController::setupOnePasswordButtonAction()
 
 std::string HVQNativeAuthViewController::screenName() const
 {
-    return fmt::format("{} - {}", "Log In or Create Account", m_mode == HVQAuthModeCreateAccount ? "Create Account" : "Log In");
+    return fmt::format(
+        "{} - {}", "Log In or Create Account", m_mode == HVQAuthModeCreateAccount ? "Create Account" : "Log In");
 }
 
 void HVQNativeAuthViewController::tagScreen() { logAccountScreen(screenName()); }

@@ -27,11 +27,14 @@ class HVQNativeAuthViewController : public ui::TableViewController,
                                     public HVQAuthChildViewControllerProtocol,
                                     public ui::TextFieldDelegate {
 public:
-    static constexpr char const* headerReuseIdentifier = "HVQNativeAuthViewControllerTableViewSectionReuseIdentifierHeader";
+    static constexpr char const* headerReuseIdentifier
+        = "HVQNativeAuthViewControllerTableViewSectionReuseIdentifierHeader";
     static constexpr char const* textInputReuseIdentifier
         = "HVQNativeAuthViewControllerTableViewSectionReuseIdentifierTextInput";
-    static constexpr char const* buttonsReuseIdentifier = "HVQNativeAuthViewControllerTableViewSectionReuseIdentifierButtons";
-    static constexpr char const* footerReuseIdentifier = "HVQNativeAuthViewControllerTableViewSectionReuseIdentifierFooter";
+    static constexpr char const* buttonsReuseIdentifier
+        = "HVQNativeAuthViewControllerTableViewSectionReuseIdentifierButtons";
+    static constexpr char const* footerReuseIdentifier
+        = "HVQNativeAuthViewControllerTableViewSectionReuseIdentifierFooter";
 
     explicit HVQNativeAuthViewController(ui::TableViewStyle style = ui::TableViewStyle::Grouped);
     ~HVQNativeAuthViewController() override;

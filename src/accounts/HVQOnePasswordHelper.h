@@ -31,7 +31,8 @@ public:
     explicit HVQOnePasswordHelper(sdk::PasswordManagerExtension& extension);
 
     bool isAppExtensionAvailable() const;
-    void findLoginDetailsWithViewController(ui::ViewController* viewController, ui::View* sender, Completion completion);
+    void findLoginDetailsWithViewController(
+        ui::ViewController* viewController, ui::View* sender, Completion completion);
     void saveLoginDetailsWithEmail(std::optional<std::string> const& email, std::optional<std::string> const& password,
         ui::ViewController* viewController, ui::View* sender, Completion completion);
     static std::shared_ptr<gfx::Image> buttonImage();

@@ -63,7 +63,8 @@ void HVQiPadRegistrationManager::presentWebViewWithURL(std::string const& url)
 
 void HVQiPadRegistrationManager::presentWebViewWithURL(std::string const& url, ui::ViewController* fromViewController)
 {
-    presentViewController(HVQiPadLegalWebViewController::modalWebViewNavigationControllerWithURL(url), fromViewController);
+    presentViewController(
+        HVQiPadLegalWebViewController::modalWebViewNavigationControllerWithURL(url), fromViewController);
 }
 
 void HVQiPadRegistrationManager::presentViewController(

@@ -129,8 +129,8 @@ void HVQSocialAuthViewController::loadView()
                 self->showTermsOfServiceAndPrivacyPolicySheet();
         },
         ui::ControlEventTouchUpInside);
-    for (std::shared_ptr<ui::View> subview : std::vector<std::shared_ptr<ui::View>> { m_instructionLabel,
-             m_facebookButton, m_googleButton, m_switchButton, m_agreementLabel, m_termsButton })
+    for (std::shared_ptr<ui::View> subview : std::vector<std::shared_ptr<ui::View>> {
+             m_instructionLabel, m_facebookButton, m_googleButton, m_switchButton, m_agreementLabel, m_termsButton })
         m_scrollView->addSubview(subview);
     setView(view);
 }
@@ -287,7 +287,8 @@ void HVQSocialAuthViewController::loginToSocialProvider(std::int64_t provider)
     }
     setModalInteractionEnabled(false);
     auto weak = weakSelf();
-    authController()->loginToSocialProvider(provider, this,
+    authController()->loginToSocialProvider(
+        provider, this,
         [weak, provider](HVQAuth::Retry retry, std::optional<std::string> email) {
             if (auto self = weak.lock())
                 self->showLinkSocialAccountAlertControllerWithSocialProvider(provider, std::move(retry), email);
@@ -337,8 +338,8 @@ void HVQSocialAuthViewController::showLinkSocialAccountAlertControllerWithSocial
                 self->hideActivityIndicators();
             }
         }));
-    alert->addAction(std::make_shared<ui::AlertAction>(localized("Log In"), ui::AlertActionStyle::Default,
-        [weak, weakAlert, callback, email](ui::AlertAction&) {
+    alert->addAction(std::make_shared<ui::AlertAction>(
+        localized("Log In"), ui::AlertActionStyle::Default, [weak, weakAlert, callback, email](ui::AlertAction&) {
             if (auto self = weak.lock())
                 self->setModalInteractionEnabled(true);
             auto prompt = weakAlert.lock();
@@ -359,7 +360,8 @@ std::shared_ptr<ui::AlertController> HVQSocialAuthViewController::loginFailedAle
 {
     if (!error || error->code() == HVQAuthErrorCodeSocialCancelled)
         return nullptr;
-    auto title = localized(m_mode == HVQAuthModeCreateAccount ? "We couldn’t create your account" : "We couldn’t log you in");
+    auto title
+        = localized(m_mode == HVQAuthModeCreateAccount ? "We couldn’t create your account" : "We couldn’t log you in");
     auto support = HVQSupportEmailController::supportEmailAddress();
     std::string message;
     bool offerMail = true;
@@ -390,13 +392,14 @@ std::shared_ptr<ui::AlertController> HVQSocialAuthViewController::loginFailedAle
     if (offerMail) {
         auto weak = weakSelf();
         auto diagnostics = additionalDiagnosticInfoForError(error);
-        alert->addAction(std::make_shared<ui::AlertAction>(
-            localized("Email Us"), ui::AlertActionStyle::Default, [weak, provider, support, diagnostics](ui::AlertAction&) {
+        alert->addAction(std::make_shared<ui::AlertAction>(localized("Email Us"), ui::AlertActionStyle::Default,
+            [weak, provider, support, diagnostics](ui::AlertAction&) {
                 auto self = weak.lock();
                 if (!self)
                     return;
                 self->supportEmailController()->sendEmailWithTitle(localized("Account Help"),
-                    fill(localized("I can’t log in using %@."), { providerName(provider) }), support, true, diagnostics);
+                    fill(localized("I can’t log in using %@."), { providerName(provider) }), support, true,
+                    diagnostics);
             }));
     }
     return alert;

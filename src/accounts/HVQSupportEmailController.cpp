@@ -21,7 +21,7 @@ std::string localized(std::string const& text) { return core::Bundle::main().loc
 // The hardware identifier the system reports for this machine.
 std::string machineName()
 {
-    struct utsname name {};
+    struct utsname name { };
     if (::uname(&name) != 0)
         return "unknown";
     return name.machine;
@@ -155,7 +155,8 @@ std::string HVQSupportEmailController::supportEmailBodyWithIntroduction(std::opt
     return body;
 }
 
-void HVQSupportEmailController::mailComposeControllerDidFinish(ui::MailComposeViewController& composer, ui::MailComposeResult)
+void HVQSupportEmailController::mailComposeControllerDidFinish(
+    ui::MailComposeViewController& composer, ui::MailComposeResult)
 {
     if (composer.presentingViewController())
         composer.dismissViewController(true);
@@ -183,10 +184,11 @@ std::shared_ptr<ui::MailComposeViewController> HVQEmailHelper::modalEmailViewCon
     }
     for (auto const& attachment : all)
         composer->addAttachmentData(attachment.data, attachment.mimeType, attachment.filename);
-    composer->setFinishHandler([](ui::MailComposeViewController& controller, ui::MailComposeResult, std::optional<core::Error>) {
-        if (controller.isBeingPresented() || controller.presentingViewController())
-            controller.dismissViewController(true);
-    });
+    composer->setFinishHandler(
+        [](ui::MailComposeViewController& controller, ui::MailComposeResult, std::optional<core::Error>) {
+            if (controller.isBeingPresented() || controller.presentingViewController())
+                controller.dismissViewController(true);
+        });
     return composer;
 }
 

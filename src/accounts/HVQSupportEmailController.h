@@ -29,7 +29,8 @@ public:
 
     void sendSupportEmailWithTitle(std::optional<std::string> const& title);
     void sendSupportEmailWithTitle(std::optional<std::string> const& title, std::optional<std::string> const& message);
-    void sendEditorSupportEmailWithTitle(std::optional<std::string> const& title, std::optional<std::string> const& message);
+    void sendEditorSupportEmailWithTitle(
+        std::optional<std::string> const& title, std::optional<std::string> const& message);
     void sendEmailWithTitle(std::optional<std::string> const& title, std::optional<std::string> const& message,
         std::optional<std::string> const& recipient);
     void sendEmailWithTitle(std::optional<std::string> const& title, std::optional<std::string> const& message,
@@ -40,7 +41,8 @@ public:
 
     std::string supportEmailBody();
     std::string supportEmailBodyWithIntroduction(std::optional<std::string> const& introduction);
-    std::string supportEmailBodyWithIntroduction(std::optional<std::string> const& introduction, bool includeDiagnostics);
+    std::string supportEmailBodyWithIntroduction(
+        std::optional<std::string> const& introduction, bool includeDiagnostics);
     std::string supportEmailBodyWithIntroduction(std::optional<std::string> const& introduction,
         std::optional<std::string> const& additionalDiagnosticInfo, bool includeDiagnostics);
 
@@ -69,8 +71,9 @@ public:
 // themselves; one shared dismisser closes them when they finish.
 class HVQEmailHelper {
 public:
-    static std::shared_ptr<ui::MailComposeViewController> modalEmailViewControllerWithSubject(std::string const& subject,
-        std::vector<std::string> const& recipients, std::vector<HVQMailAttachment> const& attachments,
-        std::string const& body, bool isHTML, std::uint64_t diagnostics);
+    static std::shared_ptr<ui::MailComposeViewController> modalEmailViewControllerWithSubject(
+        std::string const& subject, std::vector<std::string> const& recipients,
+        std::vector<HVQMailAttachment> const& attachments, std::string const& body, bool isHTML,
+        std::uint64_t diagnostics);
     static std::vector<HVQMailAttachment> diagnosticAttachmentsWithBitmask(std::uint64_t bitmask);
 };

@@ -77,10 +77,11 @@ void HVQiPadLegalWebViewController::setupRightBarButtonItemsSpacing()
 {
     std::weak_ptr<HVQiPadLegalWebViewController> weak
         = std::static_pointer_cast<HVQiPadLegalWebViewController>(shared_from_this());
-    m_closeButton = std::make_shared<ui::BarButtonItem>(localized("Close"), ui::BarButtonItemStyle::Plain, [weak](auto&) {
-        if (auto self = weak.lock())
-            self->dismissiPadLegalWebViewController();
-    });
+    m_closeButton
+        = std::make_shared<ui::BarButtonItem>(localized("Close"), ui::BarButtonItemStyle::Plain, [weak](auto&) {
+              if (auto self = weak.lock())
+                  self->dismissiPadLegalWebViewController();
+          });
     navigationItem().setRightBarButtonItems({ fixedSpace(12), m_closeButton });
 }
 
@@ -109,7 +110,8 @@ void HVQiPadLegalWebViewController::viewDidLayoutSubviews()
     if (m_activityIndicator) {
         auto size = m_activityIndicator->sizeThatFits({});
         auto b = view()->bounds();
-        m_activityIndicator->setFrame({ b.midX() - size.width / 2, b.midY() - size.height / 2, size.width, size.height });
+        m_activityIndicator->setFrame(
+            { b.midX() - size.width / 2, b.midY() - size.height / 2, size.width, size.height });
         view()->bringSubviewToFront(m_activityIndicator.get());
     }
 }

@@ -36,8 +36,7 @@ void HVQBlockBasedActivityButton::layoutSubviews()
     if (m_indicator) {
         auto size = m_indicator->sizeThatFits({});
         auto b = bounds();
-        m_indicator->setFrame(
-            { b.midX() - size.width / 2, b.midY() - size.height / 2, size.width, size.height });
+        m_indicator->setFrame({ b.midX() - size.width / 2, b.midY() - size.height / 2, size.width, size.height });
         if (isShowingActivityIndicator() && titleLabel())
             titleLabel()->setHidden(true);
     }

@@ -1,5 +1,5 @@
-#include "settings/HVQTableInsets.h"
 #include "settings/HVQAboutViewController.h"
+#include "settings/HVQTableInsets.h"
 
 #include "config/HVQRouter.h"
 #include "foundation/ColorAdditions.h"
@@ -189,7 +189,8 @@ void HVQAboutViewController::setupTableViewSections()
         self->addVersionCellWithTitle(localized("Build"), bundleString(core::BundleVersionKey), section);
     });
     addSection([weak](ui::StaticTableSection& section) {
-        auto& row = section.addRow([](ui::StaticTableRow&, ui::TableViewCell& cell) { cell.textLabel()->setText(localized("Legal")); },
+        auto& row = section.addRow(
+            [](ui::StaticTableRow&, ui::TableViewCell& cell) { cell.textLabel()->setText(localized("Legal")); },
             [weak](ui::StaticTableRow&) {
                 auto self = weak.lock();
                 if (!self || !self->navigationController())

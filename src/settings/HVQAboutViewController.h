@@ -39,7 +39,8 @@ public:
         std::string const& webViewTitle, std::optional<std::string> const& url);
     void addAppCellWithName(
         std::string const& name, std::string const& url, std::string const& icon, ui::StaticTableSection& section);
-    void addVersionCellWithTitle(std::string const& title, std::string const& detailText, ui::StaticTableSection& section);
+    void addVersionCellWithTitle(
+        std::string const& title, std::string const& detailText, ui::StaticTableSection& section);
     void openURL(std::string const& url, std::string const& title);
 
 private:

@@ -1,5 +1,5 @@
-#include "settings/HVQTableInsets.h"
 #include "settings/HVQFontSizeViewController.h"
+#include "settings/HVQTableInsets.h"
 
 #include "analytics/HVQAnalytics.h"
 #include "config/HVQDefaults.h"
@@ -92,7 +92,8 @@ std::shared_ptr<ui::Slider> const& HVQFontSizeViewController::fontSlider()
 
 void HVQFontSizeViewController::setupSystemFontSelectionSection()
 {
-    std::weak_ptr<HVQFontSizeViewController> weak = std::static_pointer_cast<HVQFontSizeViewController>(shared_from_this());
+    std::weak_ptr<HVQFontSizeViewController> weak
+        = std::static_pointer_cast<HVQFontSizeViewController>(shared_from_this());
     auto& section = addSection();
     m_section = &section;
     section.footerTitle = HVQDefaults::useSystemFontSize() ? enabledFooterText() : disabledFooterText();
@@ -174,8 +175,8 @@ void HVQFontSizeViewController::setSystemFontSizeEnabled(ui::Switch& control)
         disableSliderSection();
     else
         enableSliderSection();
-    HVQAnalytics::logEvent(
-        "Font Controls", core::Value::dictionary({ { "Font Control Toggle", core::Value(control.isOn() ? "Default" : "App") } }));
+    HVQAnalytics::logEvent("Font Controls",
+        core::Value::dictionary({ { "Font Control Toggle", core::Value(control.isOn() ? "Default" : "App") } }));
     // The body size changed: open fronts and articles lay out again.
     core::NotificationCenter::defaultCenter().post(ui::ContentSizeCategoryDidChangeNotification);
 }

@@ -1,5 +1,5 @@
-#include "settings/HVQTableInsets.h"
 #include "settings/HVQLicensesTableViewController.h"
+#include "settings/HVQTableInsets.h"
 
 #include "foundation/DeviceAdditions.h"
 
@@ -64,7 +64,8 @@ std::vector<HVQSoftwareLicense> HVQLicensesTableViewController::licensesFromFile
             // Elements that are not dictionaries, or lack a title, are skipped.
             if (!element.isDictionary() || !element["title"].isString())
                 continue;
-            licenses.push_back({ std::string(element["title"].stringView()), std::string(element["text"].stringView()) });
+            licenses.push_back(
+                { std::string(element["title"].stringView()), std::string(element["text"].stringView()) });
         }
     std::stable_sort(licenses.begin(), licenses.end(), [](auto const& a, auto const& b) { return a.title < b.title; });
     return licenses;
@@ -90,10 +91,11 @@ void HVQLicensesTableViewController::setupDoneButton()
         return;
     std::weak_ptr<HVQLicensesTableViewController> weak
         = std::static_pointer_cast<HVQLicensesTableViewController>(shared_from_this());
-    navigationItem().setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Done, [weak](auto&) {
-        if (auto self = weak.lock())
-            self->doneButtonTapped();
-    }));
+    navigationItem().setRightBarButtonItem(
+        std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Done, [weak](auto&) {
+            if (auto self = weak.lock())
+                self->doneButtonTapped();
+        }));
 }
 
 void HVQLicensesTableViewController::doneButtonTapped() { dismissViewController(true); }
@@ -105,7 +107,10 @@ HVQSoftwareLicense const* HVQLicensesTableViewController::licenseAt(long section
     return &m_licenses[static_cast<std::size_t>(section)];
 }
 
-long HVQLicensesTableViewController::numberOfRowsInSection(ui::TableView&, long section) { return licenseAt(section) ? 1 : 0; }
+long HVQLicensesTableViewController::numberOfRowsInSection(ui::TableView&, long section)
+{
+    return licenseAt(section) ? 1 : 0;
+}
 
 std::optional<std::string> HVQLicensesTableViewController::titleForHeaderInSection(ui::TableView&, long section)
 {
@@ -113,14 +118,16 @@ std::optional<std::string> HVQLicensesTableViewController::titleForHeaderInSecti
     return license ? std::optional(license->title) : std::nullopt;
 }
 
-std::optional<double> HVQLicensesTableViewController::heightForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath)
+std::optional<double> HVQLicensesTableViewController::heightForRowAtIndexPath(
+    ui::TableView& table, ui::IndexPath indexPath)
 {
     auto const* license = licenseAt(indexPath.section);
     if (!license || license->text.empty())
         return 20;
-    text::AttributedString string(license->text, text::Attributes { { std::string(text::attr::Font), licenseTextFont() } });
-    auto rect = text::StringDrawing::boundingRect(string, { std::max(0.0, table.bounds().width() - 40), 1e9 },
-        text::StringDrawing::UsesLineFragmentOrigin);
+    text::AttributedString string(
+        license->text, text::Attributes { { std::string(text::attr::Font), licenseTextFont() } });
+    auto rect = text::StringDrawing::boundingRect(
+        string, { std::max(0.0, table.bounds().width() - 40), 1e9 }, text::StringDrawing::UsesLineFragmentOrigin);
     return std::ceil(rect.height()) + 20;
 }
 

@@ -1,5 +1,5 @@
-#include "settings/HVQTableInsets.h"
 #include "settings/HVQSettingsTableViewController.h"
+#include "settings/HVQTableInsets.h"
 
 #include "accounts/HVQAuth.h"
 #include "accounts/HVQRegistrationManager.h"
@@ -74,7 +74,8 @@ HVQSettingsTableViewController::HVQSettingsTableViewController(ui::TableViewStyl
 
 HVQSettingsTableViewController::~HVQSettingsTableViewController() = default;
 
-void HVQSettingsTableViewController::setBetaSettingsFactory(std::function<std::shared_ptr<ui::ViewController>()> factory)
+void HVQSettingsTableViewController::setBetaSettingsFactory(
+    std::function<std::shared_ptr<ui::ViewController>()> factory)
 {
     betaSettingsFactory() = std::move(factory);
 }
@@ -102,20 +103,22 @@ void HVQSettingsTableViewController::viewDidLoad()
     setTitle(localized("Settings"));
     auto weak = weakSelf();
     auto& center = core::NotificationCenter::defaultCenter();
-    m_editionObserver = center.addObserver(HVQEditionSelectedNotification, nullptr, [weak](core::Notification const& n) {
-        if (auto self = weak.lock())
-            self->editionSelected(n);
-    });
-    m_environmentObserver
-        = center.addObserver(HVQRouterBrovikEnvironmentDidChangeNotification, nullptr, [weak](core::Notification const&) {
+    m_editionObserver
+        = center.addObserver(HVQEditionSelectedNotification, nullptr, [weak](core::Notification const& n) {
               if (auto self = weak.lock())
-                  self->updateBrovikEnvironment();
+                  self->editionSelected(n);
           });
+    m_environmentObserver = center.addObserver(
+        HVQRouterBrovikEnvironmentDidChangeNotification, nullptr, [weak](core::Notification const&) {
+            if (auto self = weak.lock())
+                self->updateBrovikEnvironment();
+        });
     // A log-out (or a log-in elsewhere) changes the account rows at once.
-    m_userObserver = center.addObserver(HVQAuthCurrentUserDidChangeNotification, nullptr, [weak](core::Notification const&) {
-        if (auto self = weak.lock())
-            self->reloadAccountInformation();
-    });
+    m_userObserver
+        = center.addObserver(HVQAuthCurrentUserDidChangeNotification, nullptr, [weak](core::Notification const&) {
+              if (auto self = weak.lock())
+                  self->reloadAccountInformation();
+          });
     if (isiPhoneUserInterface())
         navigationItem().setRightBarButtonItem(
             std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Done, [weak](auto&) {
@@ -131,7 +134,10 @@ void HVQSettingsTableViewController::viewDidAppear(bool animated)
     tableView().reloadData();
 }
 
-void HVQSettingsTableViewController::tagScreen() { HVQAnalytics::logScreen(screenName(), core::Value(core::Dictionary())); }
+void HVQSettingsTableViewController::tagScreen()
+{
+    HVQAnalytics::logScreen(screenName(), core::Value(core::Dictionary()));
+}
 
 void HVQSettingsTableViewController::doneButtonTapped() { dismissViewController(true); }
 
@@ -240,7 +246,8 @@ std::string HVQSettingsTableViewController::footerTextForAboutSection() const
     core::Locale locale("en_US");
     formatter.setLocale(locale);
     formatter.setDateFormat(core::DateFormatter::dateFormatFromTemplate("yyyy", locale));
-    return fill(localized("© %@ The Hovaquin Company. All rights reserved."), formatter.stringFromDate(core::Date::now()));
+    return fill(
+        localized("© %@ The Hovaquin Company. All rights reserved."), formatter.stringFromDate(core::Date::now()));
 }
 
 std::optional<double> HVQSettingsTableViewController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath)
@@ -382,14 +389,15 @@ void HVQSettingsTableViewController::accountSectionActionForIndexPath(ui::IndexP
 
 void HVQSettingsTableViewController::logOutCellTapped()
 {
-    auto message = fill(localized("If you log out, your saved articles won’t be available on this %@ until you log back in."),
-        ui::Device::current().localizedModel());
+    auto message
+        = fill(localized("If you log out, your saved articles won’t be available on this %@ until you log back in."),
+            ui::Device::current().localizedModel());
     auto alert = core::make<ui::AlertController>(localized("Log Out"), message,
         isiPadUserInterface() ? ui::AlertControllerStyle::Alert : ui::AlertControllerStyle::ActionSheet);
     alert->addAction(std::make_shared<ui::AlertAction>(localized("Cancel"), ui::AlertActionStyle::Cancel));
     auto weak = weakSelf();
-    alert->addAction(
-        std::make_shared<ui::AlertAction>(localized("Log Out"), ui::AlertActionStyle::Destructive, [weak](ui::AlertAction&) {
+    alert->addAction(std::make_shared<ui::AlertAction>(
+        localized("Log Out"), ui::AlertActionStyle::Destructive, [weak](ui::AlertAction&) {
             if (auto self = weak.lock())
                 self->logOutConfirmationButtonTapped();
         }));
@@ -597,10 +605,8 @@ void HVQSettingsTableViewController::supportSectionActionForIndexPath(ui::IndexP
         auto alert = core::make<ui::AlertController>(
             localized(std::string(customerCareDisplayNumber)), "", ui::AlertControllerStyle::Alert);
         alert->addAction(std::make_shared<ui::AlertAction>(localized("Cancel"), ui::AlertActionStyle::Cancel));
-        alert->addAction(
-            std::make_shared<ui::AlertAction>(localized("Call"), ui::AlertActionStyle::Default, [](ui::AlertAction&) {
-                ui::Application::shared().openURL(std::string(customerCareTelephoneURL));
-            }));
+        alert->addAction(std::make_shared<ui::AlertAction>(localized("Call"), ui::AlertActionStyle::Default,
+            [](ui::AlertAction&) { ui::Application::shared().openURL(std::string(customerCareTelephoneURL)); }));
         presentViewController(alert, true);
         break;
     }

@@ -83,7 +83,10 @@ public:
     void didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath) override;
 
     std::shared_ptr<ui::TableViewCell> const& USEditionTableViewCell() const { return m_usEditionCell; }
-    std::shared_ptr<ui::TableViewCell> const& internationalEditionTableViewCell() const { return m_internationalEditionCell; }
+    std::shared_ptr<ui::TableViewCell> const& internationalEditionTableViewCell() const
+    {
+        return m_internationalEditionCell;
+    }
     std::shared_ptr<ui::PopoverController> const& sharePopoverController() const { return m_sharePopover; }
 
 private:

@@ -82,8 +82,8 @@ std::shared_ptr<HVQTeam> HVQTeamParser::teamWithDictionary(
         for (auto const& element : *list)
             if (auto member = memberParser.teamMemberWithDictionary(element))
                 members.push_back(std::move(member));
-    std::stable_sort(members.begin(), members.end(),
-        [](auto const& a, auto const& b) { return a->lastName() < b->lastName(); });
+    std::stable_sort(
+        members.begin(), members.end(), [](auto const& a, auto const& b) { return a->lastName() < b->lastName(); });
     team->setTeamMembers(std::move(members));
     return team;
 }

@@ -65,5 +65,6 @@ public:
     std::optional<std::vector<std::shared_ptr<HVQTeam>>> teamsWithDictionary(
         core::Value const& dictionary, HVQTeamMemberParser const& memberParser) const;
     // Members sorted by last name, byte by byte.
-    std::shared_ptr<HVQTeam> teamWithDictionary(core::Value const& dictionary, HVQTeamMemberParser const& memberParser) const;
+    std::shared_ptr<HVQTeam> teamWithDictionary(
+        core::Value const& dictionary, HVQTeamMemberParser const& memberParser) const;
 };

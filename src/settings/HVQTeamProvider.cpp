@@ -51,7 +51,8 @@ void HVQTeamProvider::fetchTeamDictionaryWithCompletion(Completion completion)
         queue = core::OperationQueue::mainQueue();
     auto url = core::URL::parse(teamDocumentURLString());
     if (!url) {
-        runCompletion(std::move(completion), core::Error("HVQTeamProvider", 1, "The team document address is invalid."), queue);
+        runCompletion(
+            std::move(completion), core::Error("HVQTeamProvider", 1, "The team document address is invalid."), queue);
         return;
     }
     auto item = HVQNetworkRequestItem::requestItemWithURLRequest(net::URLRequest(*url));

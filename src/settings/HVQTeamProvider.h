@@ -28,8 +28,8 @@ public:
     static std::string teamDocumentURLString();
 
     void fetchTeamDictionaryWithCompletion(Completion completion);
-    static void runCompletion(Completion completion, std::optional<core::Error> error,
-        std::shared_ptr<core::OperationQueue> const& queue);
+    static void runCompletion(
+        Completion completion, std::optional<core::Error> error, std::shared_ptr<core::OperationQueue> const& queue);
     std::size_t numberOfTeams() const;
     std::shared_ptr<HVQTeam> teamAtIndex(std::size_t index) const;
     std::shared_ptr<HVQTeamMember> teamMemberAtIndexPath(ui::IndexPath indexPath) const;

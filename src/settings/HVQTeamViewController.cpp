@@ -1,5 +1,5 @@
-#include "settings/HVQTableInsets.h"
 #include "settings/HVQTeamViewController.h"
+#include "settings/HVQTableInsets.h"
 
 #include "network/HVQNetworkClient.h"
 #include "settings/HVQSettingsTableViewCell.h"
@@ -47,7 +47,8 @@ std::optional<std::string> HVQTeamViewController::titleForHeaderInSection(ui::Ta
 
 std::optional<double> HVQTeamViewController::heightForHeaderInSection(ui::TableView&, long) { return 40; }
 
-std::shared_ptr<ui::TableViewCell> HVQTeamViewController::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath)
+std::shared_ptr<ui::TableViewCell> HVQTeamViewController::cellForRowAtIndexPath(
+    ui::TableView& table, ui::IndexPath indexPath)
 {
     auto cell = table.dequeueReusableCell("TeamCell");
     if (!cell)

@@ -113,7 +113,8 @@ TEST_F(LoginScreensTest, theReaderLogsInByEmailFromThePresenterAfterAWrongPasswo
 
     social->switchToNativeAuthContext();
     auto native = screen->nativeAuthViewController();
-    harness.runUntil([&] { return screen->viewControllers().front() == native && screen->view()->isUserInteractionEnabled(); });
+    harness.runUntil(
+        [&] { return screen->viewControllers().front() == native && screen->view()->isUserInteractionEnabled(); });
     ASSERT_EQ(screen->viewControllers().front(), native);
     EXPECT_FALSE(native->actionButton()->isEnabled());
     type(*native->usernameTextField(), u"reader@example.com");
@@ -152,8 +153,10 @@ TEST_F(LoginScreensTest, closingCallsTheCompletionOnceWithZeroAndTheFormsRowsFol
         std::string switchTitle;
         std::string emailPlaceholder;
     };
-    for (auto const& c : { Case { HVQAuthModeLogin, 3, "Log In", "Log in using Facebook or Google", "Email or Member ID" },
-             Case { HVQAuthModeCreateAccount, 2, "Create Account", "Create account using Facebook or Google", "Email" } }) {
+    for (auto const& c :
+        { Case { HVQAuthModeLogin, 3, "Log In", "Log in using Facebook or Google", "Email or Member ID" },
+            Case {
+                HVQAuthModeCreateAccount, 2, "Create Account", "Create account using Facebook or Google", "Email" } }) {
         screen->setMode(c.mode);
         EXPECT_EQ(native->numberOfRowsInSection(native->tableView(), 2), c.buttonRows);
         EXPECT_EQ(titleOf(native->actionButton().get()), c.action);
@@ -254,8 +257,10 @@ TEST_F(LoginScreensTest, socialFailuresGetTheirTextsAndEmailUsMailsSupportWithTh
             "another log in method.",
             1 },
         { HVQAuthModeCreateAccount, HVQAuthErrorCodeSocialPermissionsDenied, 1, "We couldn’t create your account",
-            "We could not create a Hovaquin account using Google because you did not grant required permissions. Please "
-            "contact " + support + " for more help.",
+            "We could not create a Hovaquin account using Google because you did not grant required permissions. "
+            "Please "
+            "contact "
+                + support + " for more help.",
             2 },
         { HVQAuthModeLogin, HVQAuthErrorCodeSocialFailed, 0, "We couldn’t log you in",
             "An error has occurred; please try again. If you continue to see this message, please email " + support
@@ -286,11 +291,13 @@ TEST_F(LoginScreensTest, socialFailuresGetTheirTextsAndEmailUsMailsSupportWithTh
     EXPECT_EQ(composer->toRecipients(), (std::vector<std::string> { support }));
     auto const& body = composer->messageBody();
     EXPECT_EQ(body.rfind("I can’t log in using Facebook.", 0), 0u) << body;
-    EXPECT_NE(body.find("\nError Code: 10\nError Domain: " + std::string(HVQAuthErrorDomain) + "\nError Description: Refused\n"),
+    EXPECT_NE(body.find("\nError Code: 10\nError Domain: " + std::string(HVQAuthErrorDomain)
+                  + "\nError Description: Refused\n"),
         std::string::npos)
         << body;
-    EXPECT_NE(body.find("\nUnderlying Code: 190\nUnderlying Domain: com.example.provider\nUnderlying Description: Token "
-                        "expired\n"),
+    EXPECT_NE(
+        body.find("\nUnderlying Code: 190\nUnderlying Domain: com.example.provider\nUnderlying Description: Token "
+                  "expired\n"),
         std::string::npos)
         << body;
 }
@@ -322,10 +329,10 @@ TEST_F(LoginScreensTest, outlandishFieldTextsReachTheServerAndEndInTheLoginFaile
 
 TEST_F(LoginScreensTest, theFieldsDrawOneOutlineAndTheTitleCellStylesOncePerText)
 {
-    auto email = core::make<HVQNativeAuthTextField>(HVQNativeAuthTextFieldTypeEmail, HVQAuthModeLogin,
-        std::weak_ptr<ui::TextFieldDelegate> {});
-    auto password = core::make<HVQNativeAuthTextField>(HVQNativeAuthTextFieldTypePassword, HVQAuthModeLogin,
-        std::weak_ptr<ui::TextFieldDelegate> {});
+    auto email = core::make<HVQNativeAuthTextField>(
+        HVQNativeAuthTextFieldTypeEmail, HVQAuthModeLogin, std::weak_ptr<ui::TextFieldDelegate> {});
+    auto password = core::make<HVQNativeAuthTextField>(
+        HVQNativeAuthTextFieldTypePassword, HVQAuthModeLogin, std::weak_ptr<ui::TextFieldDelegate> {});
     EXPECT_EQ(email->keyboardType(), HVQKeyboardType::EmailAddress);
     EXPECT_EQ(email->returnKeyType(), ui::ReturnKeyType::Next);
     EXPECT_FALSE(email->rightView());

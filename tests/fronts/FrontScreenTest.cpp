@@ -19,11 +19,11 @@
 #include "ads/HVQCollectionViewPaidPostCell.h"
 #include "ads/HVQPaidPostAd.h"
 #include "ads/HVQReusableAdView.h"
+#include "config/HVQDefaults.h"
 #include "data/HVQImageCache.h"
 #include "data/HVQMediaLoader.h"
 #include "media/HVQMediaView.h"
 #include "model/HVQImage.h"
-#include "config/HVQDefaults.h"
 #include "settings/HVQFontSizeViewController.h"
 
 #include "platform/core/Make.h"

@@ -18,9 +18,9 @@
 #include "demo/TeamDocument.h"
 
 #include "platform/core/Container.h"
-#include "platform/ui/Application.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/Make.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Slider.h"
@@ -152,7 +152,8 @@ TEST_F(SettingsScreensTest, theReaderLogsInFromSettingsThenLogsOutAfterConfirmin
     std::shared_ptr<HVQAuthViewController> pager;
     harness.runUntil([&] {
         auto presented = std::dynamic_pointer_cast<ui::NavigationController>(navigation->presentedViewController());
-        pager = presented ? std::dynamic_pointer_cast<HVQAuthViewController>(presented->viewControllers().front()) : nullptr;
+        pager = presented ? std::dynamic_pointer_cast<HVQAuthViewController>(presented->viewControllers().front())
+                          : nullptr;
         return pager && !pager->viewControllers().empty();
     });
     ASSERT_TRUE(pager);
@@ -257,9 +258,9 @@ TEST_F(SettingsScreensTest, supportMailGoesToTheMailProgramWithItsArgumentsOrInt
     EXPECT_NE(arguments->find("\n" + HVQSupportEmailController::supportEmailAddress() + "\n--\n"), std::string::npos);
 
     // An attachment goes as a file; a failing program leaves a message file.
-    auto withFile = HVQEmailHelper::modalEmailViewControllerWithSubject("Log\r\nBcc: someone@example.com",
-        { "-rf@example.com" }, { HVQMailAttachment { { 'l', 'o', 'g', '\n' }, "text/plain", "../../log.txt" } },
-        "the log", false, 1);
+    auto withFile
+        = HVQEmailHelper::modalEmailViewControllerWithSubject("Log\r\nBcc: someone@example.com", { "-rf@example.com" },
+            { HVQMailAttachment { { 'l', 'o', 'g', '\n' }, "text/plain", "../../log.txt" } }, "the log", false, 1);
     result.reset();
     withFile->setFinishHandler([&](auto&, ui::MailComposeResult r, auto) { result = r; });
     withFile->send();
@@ -285,7 +286,8 @@ TEST_F(SettingsScreensTest, supportMailGoesToTheMailProgramWithItsArgumentsOrInt
     EXPECT_NE(message->find("To: a@example.com\r\n"), std::string::npos);
     EXPECT_NE(message->find("Subject: =?UTF-8?B?"), std::string::npos);
     EXPECT_NE(message->find("Content-Type: multipart/mixed; boundary="), std::string::npos);
-    EXPECT_NE(message->find("filename=\"data.bin\"\r\nContent-Transfer-Encoding: base64\r\n\r\nAQID\r\n"), std::string::npos)
+    EXPECT_NE(
+        message->find("filename=\"data.bin\"\r\nContent-Transfer-Encoding: base64\r\n\r\nAQID\r\n"), std::string::npos)
         << *message;
     ASSERT_TRUE(harness.runUntil([] { return Alerts::top() != nullptr; }));
     EXPECT_NE(Alerts::top()->alertMessage().find(*failing->savedMessagePath()), std::string::npos);
@@ -304,7 +306,10 @@ TEST_F(SettingsScreensTest, theSupportBodyCarriesTheDiagnosticsAndTheUserOnlyWhe
 {
     HVQSupportEmailController mail;
     auto body = mail.supportEmailBodyWithIntroduction(std::string(), std::string("extra"), true);
-    EXPECT_EQ(body.rfind("\n\n\n\n---\nThis information is needed to help us diagnose and fix technical issues:\n\nDevice: ", 0), 0u)
+    EXPECT_EQ(
+        body.rfind(
+            "\n\n\n\n---\nThis information is needed to help us diagnose and fix technical issues:\n\nDevice: ", 0),
+        0u)
         << body;
     EXPECT_EQ(body.find("User ID:"), std::string::npos);
     EXPECT_EQ(body.substr(body.size() - 5), "extra");
@@ -348,7 +353,8 @@ TEST_F(SettingsScreensTest, theAboutScreenListsItsRowsAndTheTeamComesFromTheDemo
     EXPECT_EQ(team->teamProvider()->numberOfTeams(), 4u);
     EXPECT_EQ(team->titleForHeaderInSection(team->tableView(), 0), "Product");
     auto first = team->teamProvider()->teamAtIndex(0)->teamMembers();
-    EXPECT_TRUE(std::is_sorted(first.begin(), first.end(), [](auto& a, auto& b) { return a->lastName() < b->lastName(); }));
+    EXPECT_TRUE(
+        std::is_sorted(first.begin(), first.end(), [](auto& a, auto& b) { return a->lastName() < b->lastName(); }));
     ASSERT_TRUE(harness.writePNG("team"));
 
     navigation->popViewController(false);
@@ -372,9 +378,8 @@ TEST_F(SettingsScreensTest, badTeamDocumentsEndInAnErrorOrAnEmptyListAndAHugeOne
 {
     httplib::Server server;
     std::string answer;
-    server.Get("/apps/news/about/team.json", [&](httplib::Request const&, httplib::Response& res) {
-        res.set_content(answer, "application/json");
-    });
+    server.Get("/apps/news/about/team.json",
+        [&](httplib::Request const&, httplib::Response& res) { res.set_content(answer, "application/json"); });
     int port = server.bind_to_any_port("127.0.0.1");
     std::thread thread([&] { server.listen_after_bind(); });
     server.set_keep_alive_max_count(1);
@@ -399,8 +404,9 @@ TEST_F(SettingsScreensTest, badTeamDocumentsEndInAnErrorOrAnEmptyListAndAHugeOne
         { "not JSON", "{\"teams\": [", true, 0, 0 },
         { "an array at the root", "[1,2]", true, 0, 0 },
         { "no teams", "{\"teams\": []}", false, 0, 0 },
-        { "odd entries", "{\"teams\": [7, {\"displayName\": 3, \"teamMembers\": [{}, {\"lastName\": \"b\"}, "
-                         "{\"firstName\": \"A\", \"lastName\": \"B\"}, \"x\"]}, {\"displayName\": \"Empty\"}]}",
+        { "odd entries",
+            "{\"teams\": [7, {\"displayName\": 3, \"teamMembers\": [{}, {\"lastName\": \"b\"}, "
+            "{\"firstName\": \"A\", \"lastName\": \"B\"}, \"x\"]}, {\"displayName\": \"Empty\"}]}",
             false, 2, 2 },
         { "ten thousand members", huge, false, 1, 10000 },
     };
@@ -419,7 +425,8 @@ TEST_F(SettingsScreensTest, badTeamDocumentsEndInAnErrorOrAnEmptyListAndAHugeOne
         }
     }
     // Upper-case last names sort before lower-case ones; a lone last name keeps its space.
-    auto member = HVQTeamMemberParser().teamMemberWithDictionary(core::Value::dictionary({ { "lastName", core::Value("b") } }));
+    auto member
+        = HVQTeamMemberParser().teamMemberWithDictionary(core::Value::dictionary({ { "lastName", core::Value("b") } }));
     EXPECT_EQ(member->fullName(), " b");
     server.stop();
     thread.join();

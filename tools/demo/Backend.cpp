@@ -1,6 +1,6 @@
 #include "demo/Backend.h"
-#include "demo/TeamDocument.h"
 #include "demo/PushService.h"
+#include "demo/TeamDocument.h"
 
 #include "demo/ABService.h"
 #include "demo/CommentsService.h"

@@ -21,8 +21,8 @@ std::string teamDocumentJSON(std::uint64_t seed)
             auto space = person.rfind(' ');
             auto first = space == std::string::npos ? person : person.substr(0, space);
             auto last = space == std::string::npos ? std::string() : person.substr(space + 1);
-            members.push_back(core::Value::dictionary(
-                { { "firstName", core::Value(first) }, { "lastName", core::Value(last) } }));
+            members.push_back(
+                core::Value::dictionary({ { "firstName", core::Value(first) }, { "lastName", core::Value(last) } }));
         }
         teams.push_back(core::Value::dictionary(
             { { "displayName", core::Value(name) }, { "teamMembers", core::Value(std::move(members)) } }));

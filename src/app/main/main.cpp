@@ -3,8 +3,6 @@
 // application delegate. With a display it shows the window; without one (or
 // with --headless) it runs headless, playing a text script and drawing a PNG
 // after each step when asked.
-#include "demo/TeamDocument.h"
-#include "settings/HVQTeamProvider.h"
 #include "accounts/HVQAccountSettings.h"
 #include "accounts/HVQAuth.h"
 #include "alerts/HVQMessagingEnvironmentProvider.h"
@@ -19,11 +17,13 @@
 #include "data/HVQDataManager.h"
 #include "data/HVQQueueManager.h"
 #include "demo/Backend.h"
+#include "demo/TeamDocument.h"
 #include "foundation/DictionaryAdditions.h"
 #include "model/HVQModelArchive.h"
 #include "model/HVQSection.h"
 #include "network/HVQImageResponseDeserializer.h"
 #include "network/HVQNetworkSettings.h"
+#include "settings/HVQTeamProvider.h"
 
 #include "platform/core/Container.h"
 #include "platform/core/DispatchQueue.h"
