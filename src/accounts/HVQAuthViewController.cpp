@@ -18,6 +18,9 @@
 #include "platform/ui/Toolbar.h"
 
 namespace {
+
+// The app shell pauses playing videos when a screen like this appears.
+constexpr std::string_view viewControllerDidAppearNotification = "HVQViewControllerDidAppearNotification";
 std::string localized(std::string const& text) { return core::Bundle::main().localizedString(text, ""); }
 }
 
@@ -202,7 +205,7 @@ void HVQAuthViewController::viewDidAppear(bool animated)
         HVQHUD::showWithMessage(*m_hudMessage, 0);
         m_hudMessage.reset();
     }
-    core::NotificationCenter::defaultCenter().post(HVQViewControllerDidAppearNotificationName);
+    core::NotificationCenter::defaultCenter().post(viewControllerDidAppearNotification);
 }
 
 std::shared_ptr<ui::ViewController> HVQAuthViewController::viewControllerBeforeViewController(

@@ -16,8 +16,6 @@ namespace ui {
 class BarButtonItem;
 }
 
-inline constexpr std::string_view HVQViewControllerDidAppearNotificationName = "HVQViewControllerDidAppearNotification";
-
 // The modal log-in screen of the tablet: a pager of the social page and the
 // e-mail form under a bar with a close button and a title, over a toolbar
 // whose one button switches between logging in and creating an account.

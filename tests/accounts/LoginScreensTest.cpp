@@ -3,6 +3,7 @@
 #include "accounts/HVQAuthError.h"
 #include "accounts/HVQAuthViewController.h"
 #include "accounts/HVQLoginTableViewCells.h"
+#include "accounts/HVQLoginViewController.h"
 #include "accounts/HVQNativeAuthTextField.h"
 #include "accounts/HVQNativeAuthViewController.h"
 #include "accounts/HVQOnePasswordHelper.h"
@@ -363,4 +364,78 @@ TEST_F(LoginScreensTest, theFieldsDrawOneOutlineAndTheTitleCellStylesOncePerText
     label.setText("kept");
     setAttributedTextForLoginWithString(label, std::string());
     EXPECT_EQ(label.text(), "kept");
+}
+
+namespace {
+
+// The table screen in a phone-sized window, as a phone would present it.
+class LoginTableScreenTest : public AccountsTest {
+protected:
+    LoginTableScreenTest()
+        : harness(ui::testing::HarnessOptions { .orientation = ui::InterfaceOrientation::Portrait,
+            .idiom = ui::UserInterfaceIdiom::Phone,
+            .screenSize = gfx::Size { 375, 667 },
+            .freshContainer = false })
+    {
+        screen = core::make<HVQLoginViewController>();
+        harness.window().setRootViewController(core::make<ui::NavigationController>(screen));
+        harness.runUntilIdle();
+    }
+
+    ui::testing::Harness harness;
+    std::shared_ptr<HVQLoginViewController> screen;
+};
+
+}
+
+TEST_F(LoginTableScreenTest, theModesSwapTheButtonsAndAMismatchedConfirmationIsTheServersToRefuse)
+{
+    auto& table = screen->tableView();
+    struct Case {
+        HVQAuthMode mode;
+        std::vector<long> rows;
+        std::string placeholder;
+        ui::ReturnKeyType passwordReturn;
+        std::string picture;
+    };
+    std::vector<Case> cases { { HVQAuthModeLogin, { 1, 2, 1, 1, 1 }, "Email or Member ID", ui::ReturnKeyType::Done,
+                                  "login-table-log-in" },
+        { HVQAuthModeCreateAccount, { 1, 3, 1, 1, 1, 1 }, "Email", ui::ReturnKeyType::Next,
+            "login-table-create-account" } };
+    for (auto const& c : cases) {
+        if (screen->mode() != c.mode)
+            screen->toggleMode();
+        harness.runUntilIdle();
+        ASSERT_EQ(screen->numberOfSectionsInTableView(table), static_cast<long>(c.rows.size()));
+        for (std::size_t s = 0; s < c.rows.size(); ++s)
+            EXPECT_EQ(screen->numberOfRowsInSection(table, static_cast<long>(s)), c.rows[s]);
+        EXPECT_EQ(screen->usernameTextField()->placeholder(), c.placeholder);
+        EXPECT_EQ(screen->passwordTextField()->returnKeyType(), c.passwordReturn);
+        // The current mode's action is the filled button in section 2.
+        screen->cellForRowAtIndexPath(table, { 2, 0 });
+        auto primary = c.mode == HVQAuthModeLogin ? screen->loginButton() : screen->createAccountButton();
+        EXPECT_EQ(primary->colorType(), 1);
+        EXPECT_EQ(screen->screenName(),
+            std::string("Log In or Create Account - ") + (c.mode == HVQAuthModeLogin ? "Log In" : "Create Account"));
+        ASSERT_TRUE(harness.writePNG(c.picture));
+    }
+    EXPECT_GT(screen->heightForFooterInSection(table, 4).value_or(0), 0);
+
+    // Three filled fields enable "Create Account" even when the passwords differ;
+    // the server's refusal shows in the alert.
+    screen->usernameTextField()->setText("table@example.com");
+    screen->passwordTextField()->setText("one-pass");
+    screen->textFieldChanged();
+    EXPECT_FALSE(screen->shouldEnableCreateAccountButton());
+    screen->passwordConfirmationTextField()->setText("other-pass");
+    EXPECT_TRUE(screen->shouldEnableCreateAccountButton());
+    EXPECT_TRUE(screen->shouldEnableLoginButton()) << "in create-account mode Log In only switches";
+    screen->createAccount();
+    ASSERT_TRUE(harness.runUntil([] { return Alerts::top() != nullptr; }, 30));
+    EXPECT_EQ(Alerts::top()->alertTitle(), "Could Not Create Account");
+    EXPECT_FALSE(Alerts::top()->alertMessage().empty());
+    ASSERT_TRUE(Alerts::tap(0));
+    EXPECT_FALSE(screen->authenticationInProgress());
+    EXPECT_TRUE(screen->usernameTextField()->isEnabled());
+    EXPECT_FALSE(HVQAuth::isCurrentUserLoggedIn());
 }

@@ -6,6 +6,7 @@
 #include "accounts/HVQNativeAuthTextField.h"
 #include "accounts/HVQNativeAuthViewController.h"
 #include "accounts/HVQSocialAuthViewController.h"
+#include "app/HVQAccountServices.h"
 #include "demo/AccountService.h"
 #include "foundation/ViewControllerAdditions.h"
 #include "network/HVQNetworkClient.h"
@@ -27,6 +28,8 @@ protected:
     void SetUp() override
     {
         LinkTest::SetUp();
+        // The app's own log-in presentation, not the link tests' recorder.
+        installAccountServices();
         service = std::make_unique<demo::AccountService>(demo::AccountService::Options { folder.root() + "/accounts" });
         ASSERT_TRUE(service->start());
         HVQAccountSettings::Values values;
@@ -47,13 +50,27 @@ protected:
 
     std::shared_ptr<HVQAuthViewController> loginScreen() const
     {
-        auto* window = ui::Window::keyWindow();
-        if (!window)
+        // Whichever screen presented it: the side panel presents from its children.
+        std::function<std::shared_ptr<HVQAuthViewController>(std::shared_ptr<ui::ViewController> const&)> search
+            = [&](std::shared_ptr<ui::ViewController> const& controller) -> std::shared_ptr<HVQAuthViewController> {
+            if (!controller)
+                return nullptr;
+            if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(controller);
+                navigation && !navigation->viewControllers().empty())
+                if (auto pager
+                    = std::dynamic_pointer_cast<HVQAuthViewController>(navigation->viewControllers().front()))
+                    return pager;
+            if (auto found = search(controller->presentedViewController()))
+                return found;
+            for (auto const& child : controller->childViewControllers())
+                if (auto found = search(child))
+                    return found;
             return nullptr;
-        auto front = std::dynamic_pointer_cast<ui::NavigationController>(frontMostViewController(*window));
-        if (!front || front->viewControllers().empty())
-            return nullptr;
-        return std::dynamic_pointer_cast<HVQAuthViewController>(front->viewControllers().front());
+        };
+        for (auto* window : ui::Window::allWindows())
+            if (auto found = search(window->rootViewController()))
+                return found;
+        return nullptr;
     }
 
     hvq::testing::TempContainer folder;
