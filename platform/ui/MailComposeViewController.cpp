@@ -332,9 +332,10 @@ void MailComposeViewController::loadView()
 void MailComposeViewController::viewDidLayoutSubviews()
 {
     auto bounds = view()->bounds();
+    double start = topLayoutGuideLength() + 16;
     auto headerHeight = m_headerLabel->sizeThatFits({ bounds.size.width - 32, 10000 }).height;
-    m_headerLabel->setFrame({ 16, 16, bounds.size.width - 32, headerHeight });
-    double top = 16 + headerHeight + 12;
+    m_headerLabel->setFrame({ 16, start, bounds.size.width - 32, headerHeight });
+    double top = start + headerHeight + 12;
     m_bodyView->setFrame({ 12, top, bounds.size.width - 24, std::max(0.0, bounds.size.height - top - 12) });
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/NavigationController.h"
 
 #include <fmt/format.h>
 
@@ -120,8 +121,11 @@ void HVQSupportEmailController::sendEmailWithTitle(std::optional<std::string> co
         supportEmailBodyWithIntroduction(message.value_or(""), additionalDiagnosticInfo, includeDiagnostics), false);
     m_lastComposer = composer;
     core::NotificationCenter::defaultCenter().post(willPresentModalNotification);
+    // The composer comes with its bar (Cancel and Send), as a sheet.
+    auto sheet = core::make<ui::NavigationController>(composer);
+    sheet->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
     if (auto presenter = viewControllerForPresentingModalViewController())
-        presenter->presentViewController(composer, true);
+        presenter->presentViewController(sheet, true);
 }
 
 std::string HVQSupportEmailController::supportEmailBody() { return supportEmailBodyWithIntroduction(std::string()); }
@@ -158,7 +162,9 @@ std::string HVQSupportEmailController::supportEmailBodyWithIntroduction(std::opt
 void HVQSupportEmailController::mailComposeControllerDidFinish(
     ui::MailComposeViewController& composer, ui::MailComposeResult)
 {
-    if (composer.presentingViewController())
+    if (auto* sheet = composer.navigationController(); sheet && sheet->presentingViewController())
+        sheet->dismissViewController(true);
+    else if (composer.presentingViewController())
         composer.dismissViewController(true);
 }
 
@@ -186,7 +192,9 @@ std::shared_ptr<ui::MailComposeViewController> HVQEmailHelper::modalEmailViewCon
         composer->addAttachmentData(attachment.data, attachment.mimeType, attachment.filename);
     composer->setFinishHandler(
         [](ui::MailComposeViewController& controller, ui::MailComposeResult, std::optional<core::Error>) {
-            if (controller.isBeingPresented() || controller.presentingViewController())
+            if (auto* sheet = controller.navigationController(); sheet && sheet->presentingViewController())
+                sheet->dismissViewController(true);
+            else if (controller.presentingViewController())
                 controller.dismissViewController(true);
         });
     return composer;
