@@ -35,7 +35,7 @@ std::string const& HVQFontSizeViewController::previewText()
 {
     static std::string const text = "“The news is the first rough draft of history, written in haste by people who "
                                     "see only a small part of what happens, and corrected by those who come later.”\n"
-                                    "— A newsroom saying";
+                                    "— A saying of the newsrooms";
     return text;
 }
 
