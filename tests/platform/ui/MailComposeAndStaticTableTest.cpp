@@ -1,10 +1,17 @@
 #include "platform/ui/MailComposeViewController.h"
 #include "platform/ui/StaticTableViewController.h"
 
+#include "platform/core/Container.h"
+#include "platform/core/FileManager.h"
 #include "platform/core/Make.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/testing/Harness.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
 
 TEST(MailComposeViewController, theMessageFileKeepsHeadersOnOneLineAndCarriesTheAttachmentsAsMIMEParts)
 {
@@ -67,4 +74,29 @@ TEST(StaticTableViewController, rowsKeepTheirOrderClassHeightAndActions)
     controller->didSelectRowAtIndexPath(table, { 0, 1 });
     controller->didSelectRowAtIndexPath(table, { 5, 0 });
     EXPECT_EQ(tapped, (std::vector<std::string> { "A" }));
+}
+
+TEST(MailComposeViewController, aMailProgramThatTakesTheMessageSendsItAndOneThatFailsLeavesAMessageFile)
+{
+    ui::testing::Harness harness;
+    auto program = core::Container::temporaryPath() + "/mail-program";
+    ASSERT_TRUE(core::FileManager::defaultManager().createDirectory(core::Container::temporaryPath(), true));
+    for (int status : { 0, 5 }) {
+        {
+            std::ofstream script(program);
+            script << "#!/bin/sh\nexit " << status << "\n";
+        }
+        ::chmod(program.c_str(), 0700);
+        ui::MailComposeViewController::setMailProgramForTesting(program);
+        auto composer = core::make<ui::MailComposeViewController>();
+        composer->setToRecipients({ "a@example.com" });
+        composer->addAttachmentData({ 'x' }, "text/plain", "x.txt");
+        std::optional<ui::MailComposeResult> result;
+        composer->setFinishHandler([&](auto&, ui::MailComposeResult r, auto) { result = r; });
+        composer->send();
+        ASSERT_TRUE(harness.runUntil([&] { return result.has_value(); }));
+        EXPECT_EQ(*result, status == 0 ? ui::MailComposeResult::Sent : ui::MailComposeResult::Saved);
+        EXPECT_EQ(composer->savedMessagePath().has_value(), status != 0);
+    }
+    ui::MailComposeViewController::setMailProgramForTesting(std::nullopt);
 }
