@@ -91,7 +91,8 @@ target_include_directories(hvq_text PRIVATE ${HVQ_GENERATED_DIR})
 hvq_library(hvq_analytics src/analytics DEPS hvq_config hvq_network hvq_model hvq_foundation hvq_platform_core hvq_platform_sdk
   hvq_platform_net hvq_platform_ui hvq_platform_system)
 hvq_library(hvq_accounts src/accounts DEPS hvq_config hvq_network hvq_foundation hvq_platform_core hvq_platform_net
-  hvq_platform_security hvq_platform_sdk)
+  hvq_platform_security hvq_platform_sdk
+  hvq_web hvq_text hvq_analytics hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_web PkgConfig::dep_fmt)
 hvq_library(hvq_ads src/ads DEPS hvq_config hvq_network hvq_model hvq_foundation hvq_analytics hvq_web hvq_text
   hvq_platform_core hvq_platform_gfx hvq_platform_ui hvq_platform_sdk hvq_platform_system PkgConfig::dep_icu)
 hvq_library(hvq_saved src/saved DEPS hvq_data hvq_accounts hvq_analytics hvq_network hvq_config hvq_model hvq_foundation
@@ -119,7 +120,7 @@ hvq_library(hvq_fronts src/fronts DEPS hvq_lists hvq_accounts hvq_data hvq_text 
 hvq_library(hvq_articles src/articles DEPS hvq_fronts hvq_lists hvq_data hvq_text hvq_media hvq_video hvq_web hvq_ads hvq_analytics hvq_saved hvq_comments hvq_alerts
   hvq_search hvq_extensions hvq_network hvq_model hvq_config hvq_foundation hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui
   hvq_platform_system)
-hvq_library(hvq_settings src/settings DEPS hvq_data hvq_text hvq_accounts hvq_analytics hvq_foundation hvq_model hvq_config hvq_network PkgConfig::dep_icu
+hvq_library(hvq_settings src/settings DEPS hvq_data hvq_text hvq_accounts hvq_web hvq_analytics hvq_foundation hvq_model hvq_config hvq_network PkgConfig::dep_icu
   hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk)
 hvq_library(hvq_debug src/debug DEPS hvq_data hvq_parsing hvq_fronts hvq_settings hvq_alerts hvq_config hvq_foundation hvq_model hvq_network hvq_text hvq_web
   hvq_platform_core hvq_platform_net hvq_platform_text hvq_platform_ui hvq_platform_sdk PkgConfig::dep_fmt)
@@ -141,3 +142,20 @@ endif()
 # rebuilds only what includes "BuildFlavour.h".
 configure_file(${CMAKE_SOURCE_DIR}/cmake/BuildFlavour.h.in ${CMAKE_BINARY_DIR}/generated/BuildFlavour.h @ONLY)
 target_include_directories(hvq_platform_core INTERFACE ${CMAKE_BINARY_DIR}/generated)
+
+# The software licences list of the About screen, from the copyright files
+# of the Debian packages whose libraries the app links.
+set(HVQ_LICENSES_FILE ${HVQ_GENERATED_DIR}/resources/HVQSoftwareLicenses.plist)
+set(HVQ_LICENSED_LIBRARIES
+  Cairo=libcairo2 cpp-httplib=libcpp-httplib0.11 FFmpeg=libavcodec59 FreeType=libfreetype6 Fontconfig=libfontconfig1
+  giflib=libgif7 HarfBuzz=libharfbuzz0b Hyphen=libhyphen0 ICU=libicu72 libcurl=libcurl4 libjpeg-turbo=libjpeg62-turbo
+  libnotify=libnotify4 libplist=libplist3 libpng=libpng16-16 libpsl=libpsl5 libxml2=libxml2 mimalloc=libmimalloc2.0
+  OpenSSL=libssl3 SDL2=libsdl2-2.0-0 simdjson=libsimdjson14 SQLite=libsqlite3-0 WebKitGTK=libwebkit2gtk-4.1-0
+  zlib=zlib1g "{fmt}=libfmt9")
+add_custom_command(OUTPUT ${HVQ_LICENSES_FILE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${HVQ_GENERATED_DIR}/resources
+  COMMAND ${HVQ_PYTHON3} ${CMAKE_SOURCE_DIR}/tools/software_licenses.py ${HVQ_LICENSES_FILE} ${HVQ_LICENSED_LIBRARIES}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/software_licenses.py
+  COMMENT "Writing the software licences list")
+target_sources(hvq_settings PRIVATE ${HVQ_LICENSES_FILE})
+target_compile_definitions(hvq_settings PRIVATE HVQ_SOFTWARE_LICENSES_FILE="${HVQ_LICENSES_FILE}")

@@ -2,12 +2,14 @@
 
 #include "accounts/HVQAuth.h"
 #include "accounts/HVQAuthMigration.h"
+#include "accounts/HVQRegistrationManager.h"
 #include "analytics/HVQAnalyticsHooks.h"
 #include "app/HVQAppServices.h"
 #include "app/HVQHockey.h"
 #include "data/HVQDataHooks.h"
 
 #include "platform/core/Bundle.h"
+#include "platform/sdk/CallLog.h"
 #include "platform/security/Keychain.h"
 
 #include <algorithm>
@@ -30,6 +32,19 @@ void installAccountServices()
         s.createUserActionCoordinator = [] {
             HVQUserActionCoordinator::setUserChangeReaction([] { HVQHockey::updateHockeyServiceForUserInfoChange(); });
             HVQUserActionCoordinator::defaultCoordinator();
+        };
+        // Each presentation is also noted in the call log, where the app's
+        // scripted runs read what was shown.
+        s.presentLogin = [] {
+            sdk::CallLog::shared().record("accounts", "presentLogin");
+            HVQRegistrationManager::sharedManager()->presentLogin();
+        };
+        s.presentLoginWithDismissCompletion = [](std::function<void(int)> completion) {
+            sdk::CallLog::shared().record("accounts", "presentLoginWithDismissCompletion");
+            HVQRegistrationManager::sharedManager()->presentLoginWithDismissCompletion([completion](long status) {
+                if (completion)
+                    completion(static_cast<int>(status));
+            });
         };
     });
     HVQDataHooks::install([=](HVQDataHooks& hooks) { hooks.isUserLoggedIn = loggedIn; });

@@ -239,6 +239,45 @@ std::vector<Artwork> const& artworks()
         { "HVQVideoKicker", { 14, 10 }, false, [](gfx::Canvas& c) { videoKicker(c, ink); } },
         { "HVQVideoKickerWatched", { 14, 10 }, false,
             [](gfx::Canvas& c) { videoKicker(c, hvqcolor::gray165Color()); } },
+        // The password field's show and hide accessory: an eye, struck
+        // through while the password shows.
+        { "HVQShowPasswordIcon", { 24, 16 }, false,
+            [](gfx::Canvas& c) {
+                c.stroke(gfx::Path::oval({ 2, 3, 20, 10 }), ink, 1.5);
+                c.fill(gfx::Path::oval({ 9, 5, 6, 6 }), ink);
+            } },
+        { "HVQHidePasswordIcon", { 24, 16 }, false,
+            [](gfx::Canvas& c) {
+                c.stroke(gfx::Path::oval({ 2, 3, 20, 10 }), ink, 1.5);
+                c.fill(gfx::Path::oval({ 9, 5, 6, 6 }), ink);
+                c.stroke(line({ 4, 15 }, { 20, 1 }), ink, 1.5);
+            } },
+        // The password manager's button: a ring round a keyhole.
+        { "onepassword-button", { 24, 24 }, false,
+            [](gfx::Canvas& c) {
+                c.stroke(gfx::Path::oval({ 2, 2, 20, 20 }), ink, 2);
+                c.fill(gfx::Path::oval({ 9, 6, 6, 6 }), ink);
+                c.fill(gfx::Rect { 11, 10, 2, 8 }, ink);
+            } },
+        // The text-size slider's ends: a small and a large letter A.
+        { "fontSizeSmall", { 14, 14 }, false,
+            [](gfx::Canvas& c) {
+                c.stroke(polyline({ { 3, 13 }, { 7, 3 }, { 11, 13 } }), ink, 1.5);
+                c.stroke(line({ 4.6, 9.5 }, { 9.4, 9.5 }), ink, 1.5);
+            } },
+        { "fontSizeLarge", { 24, 24 }, false,
+            [](gfx::Canvas& c) {
+                c.stroke(polyline({ { 3, 22 }, { 12, 2 }, { 21, 22 } }), ink, 2.5);
+                c.stroke(line({ 6.5, 15 }, { 17.5, 15 }), ink, 2.5);
+            } },
+        // The masthead in the legal pages' bar.
+        { "HVQ_Logo", { 150, 26 }, false,
+            [](gfx::Canvas& c) {
+                c.fill(gfx::Rect { 0, 0, 150, 2 }, gfx::Color::black());
+                c.fill(gfx::Rect { 0, 24, 150, 2 }, gfx::Color::black());
+                for (int i = 0; i < 8; ++i)
+                    c.fill(gfx::Path::roundedRect({ 6.0 + i * 18, 7, 12, 12 }, 2), ink);
+            } },
         { "HVQLoginMasthead", { 240, 40 }, false,
             [](gfx::Canvas& c) {
                 c.fill(gfx::Rect { 0, 0, 240, 3 }, gfx::Color::black());

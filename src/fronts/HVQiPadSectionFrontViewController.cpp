@@ -327,6 +327,13 @@ void HVQiPadSectionFrontViewController::registerForNotifications()
             if (auto front = weak.lock())
                 front->reloadCollectionView();
         }));
+    // A new text size (from the settings or the system) reaches the cells
+    // at once: every cell is made again with the fonts of the new size.
+    m_observers.push_back(core::NotificationCenter::defaultCenter().addObserver(
+        ui::ContentSizeCategoryDidChangeNotification, nullptr, [weak](core::Notification const&) {
+            if (auto front = weak.lock())
+                front->reloadCollectionView();
+        }));
 }
 
 void HVQiPadSectionFrontViewController::allSectionsParsed(core::Notification const&) { loadSections(); }

@@ -242,7 +242,7 @@ void HVQiPadSectionListViewController::fakeTapEditButton()
 {
     auto* navigation = navigationController();
     if (navigation)
-        HVQInstructionalTapView::showAtPoint(gfx::Point { 33, 22 }, navigation->navigationBar());
+        HVQInstructionalTapView::showAtPoint(gfx::Point { 33, 22 }, &navigation->navigationBar());
 }
 
 // --- Editing

@@ -90,11 +90,12 @@ protected:
     {
         return *std::dynamic_pointer_cast<ui::NavigationController>(panel().leftPanel());
     }
-    // The instructional tap over the list's bar, while it shows.
+    // The instructional tap over the list's bar, while it shows (once it has
+    // played it stays in the window, transparent).
     bool tapAnimationShows() const
     {
         for (auto const& view : delegate->window()->subviews()) {
-            if (dynamic_cast<HVQInstructionalTapView*>(view.get()))
+            if (dynamic_cast<HVQInstructionalTapView*>(view.get()) && view->presentationAlpha() > 0)
                 return true;
         }
         return false;

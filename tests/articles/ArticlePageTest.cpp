@@ -5,6 +5,8 @@
 #include "articles/HVQArticleTextViewAdditions.h"
 #include "articles/HVQiPadArticleTextSearch.h"
 #include "articles/HVQiPadArticleViewController.h"
+#include "config/HVQDefaults.h"
+#include "settings/HVQFontSizeViewController.h"
 #include "text/HVQCoreTextHelper.h"
 #include "web/HVQWebViewController.h"
 
@@ -17,6 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopoverController.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/AppDriver.h"
 #include "platform/ui/testing/Harness.h"
@@ -400,4 +403,24 @@ TEST_F(ArticlePageTest, ARunningFindComesBackAfterARotation)
     EXPECT_TRUE(harness->writePNG("find-after-rotation"));
 }
 
+}
+
+TEST_F(ArticlePageTest, anOpenPageLaysItsTextOutAgainWhenTheReaderMovesTheTextSizeSlider)
+{
+    HVQDefaults::setIsPaginated(false);
+    HVQDefaults::setUseSystemFontSize(false);
+    HVQDefaults::setUserFontSizeScale(1.0f);
+    auto page = show(withBody(*demo.opinionWithAuthorPhoto, words(600)), demo.opinionSection);
+    auto textView = page->articleTextView();
+    ASSERT_TRUE(textView);
+    double before = textView->contentSize().height;
+    ASSERT_GT(before, 0);
+
+    auto sizes = core::make<HVQFontSizeViewController>();
+    sizes->loadViewIfNeeded();
+    sizes->fontSlider()->setValue(1.5);
+    sizes->fontSizeSliderChanged(*sizes->fontSlider());
+    harness->runUntilIdle();
+    EXPECT_GT(textView->contentSize().height, before * 1.3);
+    ASSERT_TRUE(harness->writePNG("article-larger-text"));
 }

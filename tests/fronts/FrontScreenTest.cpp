@@ -20,6 +20,7 @@
 #include "ads/HVQDFPAdView.h"
 #include "ads/HVQPaidPostAd.h"
 #include "ads/HVQReusableAdView.h"
+#include "config/HVQDefaults.h"
 #include "data/HVQImageCache.h"
 #include "data/HVQMediaLoader.h"
 #include "demo/Backend.h"
@@ -27,8 +28,10 @@
 #include "model/HVQImage.h"
 #include "settings/HVQAppRatingPromo.h"
 #include "settings/HVQAppRatingPromoDefaults.h"
+#include "settings/HVQFontSizeViewController.h"
 #include "web/HVQWebViewController.h"
 
+#include "platform/core/Make.h"
 #include "platform/net/Reachability.h"
 #include "platform/sdk/AdServer.h"
 #include "platform/sdk/CallLog.h"
@@ -40,6 +43,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 
@@ -740,4 +744,25 @@ TEST_F(FrontScreenTest, ALongPressOnAMediaCellOffersShareWhichOpensTheShareSheet
     EXPECT_FALSE(popover->isPopoverVisible());
     EXPECT_EQ(front->popoverViewController(), popover);
     ui::MenuController::resetForTesting();
+}
+
+TEST_F(FrontScreenTest, aNewTextSizeFromTheSettingsBuildsTheFrontsViewsAgain)
+{
+    show();
+    auto top = fronttest::section(std::string(HVQTopNewsFeedName));
+    front->setSections({ top, fronttest::section("world") });
+    harness->runUntilIdle();
+    auto header = front->headerViews().find(top->uniqueFeedName());
+    ASSERT_NE(header, front->headerViews().end());
+    auto before = header->second;
+
+    HVQDefaults::setUseSystemFontSize(false);
+    auto sizes = core::make<HVQFontSizeViewController>();
+    sizes->loadViewIfNeeded();
+    sizes->fontSlider()->setValue(1.4);
+    sizes->fontSizeSliderChanged(*sizes->fontSlider());
+    harness->runUntilIdle();
+    auto after = front->headerViews().find(top->uniqueFeedName());
+    ASSERT_NE(after, front->headerViews().end());
+    EXPECT_NE(after->second, before) << "the views were made again";
 }

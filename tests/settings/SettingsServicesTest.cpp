@@ -1,7 +1,6 @@
 #include "settings/HVQAppRatingPromo.h"
 #include "settings/HVQInstructionalTapView.h"
 #include "settings/HVQSettingsTableViewController.h"
-#include "settings/HVQSupportEmailController.h"
 
 #include "platform/core/Make.h"
 #include "platform/ui/Button.h"
@@ -47,15 +46,37 @@ TEST(SettingsServices, RatingPromptAsksThenActsAndTapIndicatorGoes)
     std::shared_ptr<HVQModelObject> item = promo;
     EXPECT_EQ(std::dynamic_pointer_cast<HVQAppRatingPromo>(item)->position(), 4);
 
-    HVQSupportEmailController mail;
-    mail.sendSupportEmailWithTitle("Feedback");
-    EXPECT_EQ(mail.lastTitle(), "Feedback");
     EXPECT_EQ(HVQSettingsTableViewController().title(), "Settings");
 
-    bool finished = false;
-    auto tap = HVQInstructionalTapView::showAtPoint({ 10, 10 }, *cell, [&] { finished = true; });
+    // The tap ends transparent but still in the window, handed to the completion.
+    std::shared_ptr<ui::View> finished;
+    auto tap = HVQInstructionalTapView::showAtPoint(
+        { 10, 10 }, cell.get(), [&](std::shared_ptr<ui::View> view, bool success) {
+            if (success)
+                finished = view;
+        });
     ASSERT_TRUE(tap);
     EXPECT_EQ(tap->center(), (gfx::Point { 110, 110 }));
-    harness.runUntil([&] { return finished; });
-    EXPECT_FALSE(tap->superview());
+    EXPECT_EQ(tap->bounds().size, (gfx::Size { 32, 32 }));
+    harness.runUntil([&] { return finished != nullptr; });
+    EXPECT_EQ(finished, tap);
+    EXPECT_TRUE(tap->superview());
+    EXPECT_EQ(tap->alpha(), 0);
+
+    // A transparent indicator fades in, then glides; a text nothing shows gives null and false.
+    std::optional<bool> moved;
+    tap->moveToPoint({ 300, 200 }, nullptr, 0.5, 0, [&](std::shared_ptr<ui::View>, bool success) { moved = success; });
+    harness.runUntil([&] { return moved.has_value(); });
+    EXPECT_TRUE(*moved);
+    EXPECT_EQ(tap->center(), (gfx::Point { 300, 200 }));
+    EXPECT_EQ(tap->alpha(), 0.5);
+    std::optional<bool> found;
+    std::shared_ptr<ui::View> target;
+    tap->moveToViewWithAccessibilityText("No such text", "", 0.2, 1, [&](std::shared_ptr<ui::View> view, bool success) {
+        found = success;
+        target = view;
+    });
+    harness.runUntil([&] { return found.has_value(); });
+    EXPECT_FALSE(*found);
+    EXPECT_FALSE(target);
 }

@@ -2,6 +2,7 @@
 #include "demo/AdServer.h"
 #include "demo/EventCollector.h"
 #include "demo/PushService.h"
+#include "demo/TeamDocument.h"
 
 #include "demo/ABService.h"
 #include "demo/CommentsService.h"
@@ -760,6 +761,8 @@ struct Backend::Impl {
             answer = Answer { ad->status, std::move(ad->body), ad->contentType, std::move(ad->headers), false };
         } else if (startsWith(p, "/images/")) {
             answer = imageAnswer(req);
+        } else if (p == teamDocumentPath) {
+            answer = Answer { 200, teamDocumentJSON(options.seed), "application/json", {}, false };
         } else if (p == CommentsService::metadataPath && comments) {
             auto file = comments->metadataFile();
             answer = Answer { file.status, std::move(file.body), "application/json", {}, false };

@@ -19,11 +19,13 @@
 #include "data/HVQQueueManager.h"
 #include "demo/Backend.h"
 #include "demo/EventCollector.h"
+#include "demo/TeamDocument.h"
 #include "foundation/DictionaryAdditions.h"
 #include "model/HVQModelArchive.h"
 #include "model/HVQSection.h"
 #include "network/HVQImageResponseDeserializer.h"
 #include "network/HVQNetworkSettings.h"
+#include "settings/HVQTeamProvider.h"
 
 #include "platform/core/Container.h"
 #include "platform/core/DispatchQueue.h"
@@ -660,6 +662,8 @@ int main(int argc, char** argv)
         base = backend->baseURL();
         // The ad server is the demo's too, on the content server.
         sdk::AdServer::setBaseURL(base);
+        // The team list of the About screen comes from the demo's static folder.
+        HVQTeamProvider::setStaticBaseURLString(base + std::string(demo::staticAppFolderPath));
         std::printf("demo content service (seed %llu, edition %d) on %s\n",
             static_cast<unsigned long long>(options->seed), options->edition, base.c_str());
         // Every account environment, the web site's log-in refresh and the

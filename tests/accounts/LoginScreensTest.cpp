@@ -1,0 +1,441 @@
+#include "accounts/AccountsTestSupport.h"
+
+#include "accounts/HVQAuthError.h"
+#include "accounts/HVQAuthViewController.h"
+#include "accounts/HVQLoginTableViewCells.h"
+#include "accounts/HVQLoginViewController.h"
+#include "accounts/HVQNativeAuthTextField.h"
+#include "accounts/HVQNativeAuthViewController.h"
+#include "accounts/HVQOnePasswordHelper.h"
+#include "accounts/HVQRegistrationManager.h"
+#include "accounts/HVQSocialAuthViewController.h"
+#include "accounts/HVQSupportEmailController.h"
+#include "foundation/HVQBlockBasedActivityButton.h"
+
+#include "platform/core/Make.h"
+#include "platform/sdk/PasswordManagerExtension.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/Alerts.h"
+#include "platform/ui/testing/Harness.h"
+
+using namespace accountstest;
+using sdk::PasswordManagerExtension;
+using ui::testing::Alerts;
+
+namespace {
+
+class LoginScreensTest : public AccountsTest {
+protected:
+    LoginScreensTest()
+        : harness(ui::testing::HarnessOptions { .freshContainer = false })
+    {
+        root = core::make<ui::ViewController>();
+        harness.window().setRootViewController(root);
+        harness.runUntilIdle();
+    }
+    ~LoginScreensTest() override
+    {
+        PasswordManagerExtension::resetForTesting();
+        ui::MailComposeViewController::setCanSendMailForTesting(std::nullopt);
+    }
+
+    // Presents the log-in screen and waits for its first page.
+    std::shared_ptr<HVQAuthViewController> presentLogin(std::function<void(long)> completion = {})
+    {
+        HVQRegistrationManager::sharedManager()->presentLoginWithDismissCompletion(std::move(completion));
+        harness.runUntil([&] { return pager() && !pager()->viewControllers().empty(); });
+        return pager();
+    }
+
+    std::shared_ptr<HVQAuthViewController> pager() const
+    {
+        auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(root->presentedViewController());
+        if (!navigation || navigation->viewControllers().empty())
+            return nullptr;
+        return std::dynamic_pointer_cast<HVQAuthViewController>(navigation->viewControllers().front());
+    }
+
+    void type(HVQNativeAuthTextField& field, std::u16string const& text)
+    {
+        harness.runUntilIdle();
+        ASSERT_TRUE(field.becomeFirstResponder());
+        field.setText("");
+        field.insertText(text);
+        field.resignFirstResponder();
+    }
+
+    void logOut()
+    {
+        if (auto user = auth->currentUser())
+            auth->logoutUser(user);
+    }
+
+    ui::testing::Harness harness;
+    std::shared_ptr<ui::ViewController> root;
+};
+
+std::string titleOf(ui::Button const* button)
+{
+    return button ? button->titleForState(ui::ControlStateNormal).value_or("") : std::string();
+}
+
+}
+
+TEST_F(LoginScreensTest, theReaderLogsInByEmailFromThePresenterAfterAWrongPasswordAndTheCallerHearsSuccess)
+{
+    ASSERT_FALSE(signUp("reader@example.com", "right-pass").error);
+    logOut();
+    std::vector<long> statuses;
+    auto screen = presentLogin([&](long status) { statuses.push_back(status); });
+    ASSERT_TRUE(screen);
+    auto social = screen->socialAuthViewController();
+    EXPECT_EQ(screen->viewControllers().front(), social);
+    EXPECT_EQ(screen->mode(), HVQAuthModeLogin);
+    EXPECT_EQ(screen->navigationItem().title(), "Log In");
+    EXPECT_EQ(screen->footerButton()->title(), "Don’t have an account? Create one");
+    EXPECT_EQ(titleOf(social->facebookButton()), "Log in with Facebook");
+    EXPECT_TRUE(social->agreementLabel()->isHidden());
+    ASSERT_TRUE(harness.writePNG("login-social-log-in"));
+
+    screen->footerButton()->trigger();
+    EXPECT_EQ(screen->navigationItem().title(), "Create Account");
+    EXPECT_EQ(titleOf(social->googleButton()), "Sign up with Google");
+    EXPECT_FALSE(social->agreementLabel()->isHidden());
+    EXPECT_FALSE(social->termsOfServiceButton()->isHidden());
+    EXPECT_EQ(screen->nativeAuthViewController()->mode(), HVQAuthModeCreateAccount);
+    ASSERT_TRUE(harness.writePNG("login-social-create-account"));
+    screen->toggleMode();
+
+    social->switchToNativeAuthContext();
+    auto native = screen->nativeAuthViewController();
+    harness.runUntil(
+        [&] { return screen->viewControllers().front() == native && screen->view()->isUserInteractionEnabled(); });
+    ASSERT_EQ(screen->viewControllers().front(), native);
+    EXPECT_FALSE(native->actionButton()->isEnabled());
+    type(*native->usernameTextField(), u"reader@example.com");
+    type(*native->passwordTextField(), u"wrong-pass");
+    EXPECT_TRUE(native->actionButton()->isEnabled());
+    harness.runUntilIdle();
+    ASSERT_TRUE(harness.writePNG("login-native-form"));
+
+    native->submitActionButtonIfPossible();
+    ASSERT_TRUE(harness.runUntil([] { return Alerts::top() != nullptr; }, 30));
+    EXPECT_EQ(Alerts::top()->alertTitle(), "Login Failed");
+    EXPECT_EQ(Alerts::top()->alertMessage(), "Your email address or password may be incorrect. Please try again.");
+    ASSERT_TRUE(Alerts::tap(0));
+    EXPECT_EQ(native->usernameTextField()->text(), "reader@example.com");
+    EXPECT_TRUE(native->usernameTextField()->isEnabled());
+    EXPECT_TRUE(statuses.empty());
+
+    type(*native->passwordTextField(), u"right-pass");
+    native->submitActionButtonIfPossible();
+    ASSERT_TRUE(harness.runUntil([&] { return !statuses.empty(); }, 30));
+    EXPECT_EQ(statuses, (std::vector<long> { HVQAuthDismissStatusSucceeded }));
+    EXPECT_TRUE(HVQAuth::isCurrentUserLoggedIn());
+    EXPECT_FALSE(root->presentedViewController());
+}
+
+TEST_F(LoginScreensTest, closingCallsTheCompletionOnceWithZeroAndTheFormsRowsFollowTheMode)
+{
+    std::vector<long> statuses;
+    auto screen = presentLogin([&](long status) { statuses.push_back(status); });
+    ASSERT_TRUE(screen);
+    auto native = screen->nativeAuthViewController();
+    struct Case {
+        HVQAuthMode mode;
+        long buttonRows;
+        std::string action;
+        std::string switchTitle;
+        std::string emailPlaceholder;
+    };
+    for (auto const& c :
+        { Case { HVQAuthModeLogin, 3, "Log In", "Log in using Facebook or Google", "Email or Member ID" },
+            Case {
+                HVQAuthModeCreateAccount, 2, "Create Account", "Create account using Facebook or Google", "Email" } }) {
+        screen->setMode(c.mode);
+        EXPECT_EQ(native->numberOfRowsInSection(native->tableView(), 2), c.buttonRows);
+        EXPECT_EQ(titleOf(native->actionButton().get()), c.action);
+        EXPECT_EQ(titleOf(native->switchToSocialButton().get()), c.switchTitle);
+        EXPECT_EQ(native->usernameTextField()->placeholder(), c.emailPlaceholder);
+        EXPECT_EQ(native->screenName(), "Log In or Create Account - " + c.action);
+    }
+    auto close = screen->navigationItem().leftBarButtonItem();
+    ASSERT_TRUE(close);
+    close->trigger();
+    harness.runUntil([&] { return !statuses.empty(); });
+    harness.runUntilIdle();
+    EXPECT_EQ(statuses, (std::vector<long> { HVQAuthDismissStatusCancelled }));
+}
+
+TEST_F(LoginScreensTest, thePasswordManagerFillsOrKeepsTheFieldsAsItAnswers)
+{
+    struct Case {
+        char const* name;
+        bool installed;
+        HVQAuthMode mode;
+        PasswordManagerExtension::Outcome outcome;
+        std::string email;
+        std::string password;
+    };
+    Case cases[] = {
+        { "found in log-in mode", true, HVQAuthModeLogin, PasswordManagerExtension::Outcome::Found, "kept@example.com",
+            "kept-pass" },
+        { "cancelled find", true, HVQAuthModeLogin, PasswordManagerExtension::Outcome::Cancelled, "typed@example.com",
+            "typed-pass" },
+        { "saved in create mode", true, HVQAuthModeCreateAccount, PasswordManagerExtension::Outcome::Found,
+            "typed@example.com", "typed-pass" },
+        // A cancelled save hands back no log-in; the fields keep what the
+        // reader typed instead of being emptied.
+        { "cancelled save", true, HVQAuthModeCreateAccount, PasswordManagerExtension::Outcome::Cancelled,
+            "typed@example.com", "typed-pass" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        PasswordManagerExtension::resetForTesting();
+        auto& extension = PasswordManagerExtension::sharedExtension();
+        extension.setInstalledForTesting(c.installed);
+        extension.setNextOutcomeForTesting(c.outcome);
+        extension.setStoredLoginForTesting(std::string(HVQOnePasswordHelper::webDomain),
+            core::Value::dictionary(
+                { { "username", core::Value("kept@example.com") }, { "password", core::Value("kept-pass") } }));
+        auto form = core::make<HVQNativeAuthViewController>();
+        form->setMode(c.mode);
+        root->view()->addSubview(form->view());
+        auto field = form->passwordTextField();
+        EXPECT_EQ(field->textFieldType(), HVQNativeAuthTextFieldTypePasswordManager);
+        type(*form->usernameTextField(), u"typed@example.com");
+        type(*field, u"typed-pass");
+        auto calls = sdk::CallLog::shared().calls("password-manager").size();
+        field->passwordAccessoryButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        harness.runUntil([&] { return sdk::CallLog::shared().calls("password-manager").size() > calls; });
+        harness.runUntilIdle();
+        EXPECT_EQ(form->usernameTextField()->text(), c.email);
+        EXPECT_EQ(field->text(), c.password);
+        EXPECT_TRUE(form->actionButton()->isEnabled());
+    }
+
+    // Without the extension the accessory shows and hides the password.
+    PasswordManagerExtension::resetForTesting();
+    auto form = core::make<HVQNativeAuthViewController>();
+    root->view()->addSubview(form->view());
+    auto field = form->passwordTextField();
+    EXPECT_EQ(field->textFieldType(), HVQNativeAuthTextFieldTypePassword);
+    type(*field, u"secret");
+    EXPECT_TRUE(field->isSecureTextEntry());
+    field->passwordAccessoryButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_FALSE(field->isSecureTextEntry());
+    EXPECT_TRUE(field->passwordAccessoryButton()->isSelected());
+    field->passwordAccessoryButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_TRUE(field->isSecureTextEntry());
+    EXPECT_EQ(field->text(), "secret");
+}
+
+TEST_F(LoginScreensTest, socialFailuresGetTheirTextsAndEmailUsMailsSupportWithTheDiagnostics)
+{
+    auto screen = core::make<HVQSocialAuthViewController>();
+    screen->loadViewIfNeeded();
+    auto underlying = std::make_shared<core::Error>("com.example.provider", 190, "Token expired");
+    struct Case {
+        HVQAuthMode mode;
+        std::int64_t code;
+        std::int64_t provider;
+        std::string title;
+        std::string message;
+        std::size_t actions;
+    };
+    auto support = HVQSupportEmailController::supportEmailAddress();
+    Case cases[] = {
+        { HVQAuthModeLogin, HVQAuthErrorCodeLoginFailed, 1, "We couldn’t log you in",
+            "Your email address or password may be incorrect. Please try again.", 1 },
+        { HVQAuthModeLogin, HVQAuthErrorCodeSocialEmailMissing, 0, "We couldn’t log you in",
+            "We could not log you in because your Facebook account is not linked to an email address. Please choose "
+            "another log in method.",
+            1 },
+        { HVQAuthModeCreateAccount, HVQAuthErrorCodeSocialPermissionsDenied, 1, "We couldn’t create your account",
+            "We could not create a Hovaquin account using Google because you did not grant required permissions. "
+            "Please "
+            "contact "
+                + support + " for more help.",
+            2 },
+        { HVQAuthModeLogin, HVQAuthErrorCodeSocialFailed, 0, "We couldn’t log you in",
+            "An error has occurred; please try again. If you continue to see this message, please email " + support
+                + " for help.",
+            2 },
+    };
+    for (auto const& c : cases) {
+        screen->setMode(c.mode);
+        auto alert = screen->loginFailedAlertControllerForError(
+            core::Error(std::string(HVQAuthErrorDomain), c.code, "Failed", {}, underlying), c.provider);
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), c.title);
+        EXPECT_EQ(alert->message(), c.message);
+        EXPECT_EQ(alert->actions().size(), c.actions);
+    }
+    EXPECT_FALSE(screen->loginFailedAlertControllerForError(
+        core::Error(std::string(HVQAuthErrorDomain), HVQAuthErrorCodeSocialCancelled, "Cancelled"), 0));
+
+    screen->setMode(HVQAuthModeLogin);
+    auto alert = screen->loginFailedAlertControllerForError(
+        core::Error(std::string(HVQAuthErrorDomain), HVQAuthErrorCodeSocialFailed, "Refused", {}, underlying), 0);
+    ASSERT_EQ(alert->actions().size(), 2u);
+    EXPECT_EQ(alert->actions()[1]->title(), "Email Us");
+    alert->actions()[1]->run();
+    auto composer = screen->supportEmailController()->lastComposer();
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->subject(), "Account Help");
+    EXPECT_EQ(composer->toRecipients(), (std::vector<std::string> { support }));
+    auto const& body = composer->messageBody();
+    EXPECT_EQ(body.rfind("I can’t log in using Facebook.", 0), 0u) << body;
+    EXPECT_NE(body.find("\nError Code: 10\nError Domain: " + std::string(HVQAuthErrorDomain)
+                  + "\nError Description: Refused\n"),
+        std::string::npos)
+        << body;
+    EXPECT_NE(
+        body.find("\nUnderlying Code: 190\nUnderlying Domain: com.example.provider\nUnderlying Description: Token "
+                  "expired\n"),
+        std::string::npos)
+        << body;
+}
+
+TEST_F(LoginScreensTest, outlandishFieldTextsReachTheServerAndEndInTheLoginFailedAlert)
+{
+    ASSERT_FALSE(signUp("reader@example.com", "right-pass").error);
+    logOut();
+    std::u16string huge(100000, u'a');
+    std::u16string const texts[] = { huge, u"     ", std::u16string(u"ab") + char16_t(0xD800) + u"cd" };
+    for (auto const& text : texts) {
+        auto form = core::make<HVQNativeAuthViewController>();
+        root->addChildViewController(form);
+        root->view()->addSubview(form->view());
+        type(*form->usernameTextField(), text);
+        type(*form->passwordTextField(), text);
+        form->submitActionButtonIfPossible();
+        ASSERT_TRUE(harness.runUntil([] { return Alerts::top() != nullptr; }, 30));
+        EXPECT_EQ(Alerts::top()->alertTitle(), "Login Failed");
+        ASSERT_TRUE(Alerts::tap(0));
+        harness.runUntilIdle();
+        EXPECT_FALSE(form->authenticationInProgress());
+        EXPECT_TRUE(form->passwordTextField()->isEnabled());
+        EXPECT_FALSE(HVQAuth::isCurrentUserLoggedIn());
+        form->view()->removeFromSuperview();
+        form->removeFromParentViewController();
+    }
+}
+
+TEST_F(LoginScreensTest, theFieldsDrawOneOutlineAndTheTitleCellStylesOncePerText)
+{
+    auto email = core::make<HVQNativeAuthTextField>(
+        HVQNativeAuthTextFieldTypeEmail, HVQAuthModeLogin, std::weak_ptr<ui::TextFieldDelegate> {});
+    auto password = core::make<HVQNativeAuthTextField>(
+        HVQNativeAuthTextFieldTypePassword, HVQAuthModeLogin, std::weak_ptr<ui::TextFieldDelegate> {});
+    EXPECT_EQ(email->keyboardType(), HVQKeyboardType::EmailAddress);
+    EXPECT_EQ(email->returnKeyType(), ui::ReturnKeyType::Next);
+    EXPECT_FALSE(email->rightView());
+    EXPECT_EQ(password->returnKeyType(), ui::ReturnKeyType::Done);
+    EXPECT_TRUE(password->isSecureTextEntry());
+    EXPECT_TRUE(password->rightView());
+    for (auto const& field : { email, password }) {
+        field->setFrame({ 0, 0, 300, 50 });
+        for (int pass = 0; pass < 3; ++pass)
+            field->layoutSubviews();
+        std::vector<std::shared_ptr<ui::ShapeLayer>> outlines;
+        for (auto const& sublayer : field->layer().sublayers())
+            if (auto shape = std::dynamic_pointer_cast<ui::ShapeLayer>(sublayer))
+                outlines.push_back(shape);
+        ASSERT_EQ(outlines.size(), 1u);
+        EXPECT_TRUE(field->layer().mask());
+        EXPECT_DOUBLE_EQ(outlines[0]->strokeStart(), field == password ? 300.0 / 700.0 : 0.0);
+    }
+
+    auto cell = core::make<HVQLoginTitleTableViewCell>(ui::TableViewCellStyle::Default, "title");
+    cell->setTitleText(std::string("Log in"));
+    cell->setTitleText(std::string("Log in"));
+    EXPECT_EQ(cell->styleCountForTesting(), 1);
+    cell->setTitleText(std::string("Create"));
+    EXPECT_EQ(cell->styleCountForTesting(), 2);
+    EXPECT_EQ(cell->textLabel()->text(), "Create");
+    ui::Label label;
+    label.setText("kept");
+    setAttributedTextForLoginWithString(label, std::string());
+    EXPECT_EQ(label.text(), "kept");
+}
+
+namespace {
+
+// The table screen in a phone-sized window, as a phone would present it.
+class LoginTableScreenTest : public AccountsTest {
+protected:
+    LoginTableScreenTest()
+        : harness(ui::testing::HarnessOptions { .orientation = ui::InterfaceOrientation::Portrait,
+            .idiom = ui::UserInterfaceIdiom::Phone,
+            .screenSize = gfx::Size { 375, 667 },
+            .freshContainer = false })
+    {
+        screen = core::make<HVQLoginViewController>();
+        harness.window().setRootViewController(core::make<ui::NavigationController>(screen));
+        harness.runUntilIdle();
+    }
+
+    ui::testing::Harness harness;
+    std::shared_ptr<HVQLoginViewController> screen;
+};
+
+}
+
+TEST_F(LoginTableScreenTest, theModesSwapTheButtonsAndAMismatchedConfirmationIsTheServersToRefuse)
+{
+    auto& table = screen->tableView();
+    struct Case {
+        HVQAuthMode mode;
+        std::vector<long> rows;
+        std::string placeholder;
+        ui::ReturnKeyType passwordReturn;
+        std::string picture;
+    };
+    std::vector<Case> cases { { HVQAuthModeLogin, { 1, 2, 1, 1, 1 }, "Email or Member ID", ui::ReturnKeyType::Done,
+                                  "login-table-log-in" },
+        { HVQAuthModeCreateAccount, { 1, 3, 1, 1, 1, 1 }, "Email", ui::ReturnKeyType::Next,
+            "login-table-create-account" } };
+    for (auto const& c : cases) {
+        if (screen->mode() != c.mode)
+            screen->toggleMode();
+        harness.runUntilIdle();
+        ASSERT_EQ(screen->numberOfSectionsInTableView(table), static_cast<long>(c.rows.size()));
+        for (std::size_t s = 0; s < c.rows.size(); ++s)
+            EXPECT_EQ(screen->numberOfRowsInSection(table, static_cast<long>(s)), c.rows[s]);
+        EXPECT_EQ(screen->usernameTextField()->placeholder(), c.placeholder);
+        EXPECT_EQ(screen->passwordTextField()->returnKeyType(), c.passwordReturn);
+        // The current mode's action is the filled button in section 2.
+        screen->cellForRowAtIndexPath(table, { 2, 0 });
+        auto primary = c.mode == HVQAuthModeLogin ? screen->loginButton() : screen->createAccountButton();
+        EXPECT_EQ(primary->colorType(), 1);
+        EXPECT_EQ(screen->screenName(),
+            std::string("Log In or Create Account - ") + (c.mode == HVQAuthModeLogin ? "Log In" : "Create Account"));
+        ASSERT_TRUE(harness.writePNG(c.picture));
+    }
+    EXPECT_GT(screen->heightForFooterInSection(table, 4).value_or(0), 0);
+
+    // Three filled fields enable "Create Account" even when the passwords differ;
+    // the server's refusal shows in the alert.
+    screen->usernameTextField()->setText("table@example.com");
+    screen->passwordTextField()->setText("one-pass");
+    screen->textFieldChanged();
+    EXPECT_FALSE(screen->shouldEnableCreateAccountButton());
+    screen->passwordConfirmationTextField()->setText("other-pass");
+    EXPECT_TRUE(screen->shouldEnableCreateAccountButton());
+    EXPECT_TRUE(screen->shouldEnableLoginButton()) << "in create-account mode Log In only switches";
+    screen->createAccount();
+    ASSERT_TRUE(harness.runUntil([] { return Alerts::top() != nullptr; }, 30));
+    EXPECT_EQ(Alerts::top()->alertTitle(), "Could Not Create Account");
+    EXPECT_FALSE(Alerts::top()->alertMessage().empty());
+    ASSERT_TRUE(Alerts::tap(0));
+    EXPECT_FALSE(screen->authenticationInProgress());
+    EXPECT_TRUE(screen->usernameTextField()->isEnabled());
+    EXPECT_FALSE(HVQAuth::isCurrentUserLoggedIn());
+}
