@@ -485,10 +485,10 @@ namespace {
         constexpr std::size_t block = 32;
         std::size_t i = 0;
         for (; i + block <= text.size(); i += block) {
-            bool above = false;
+            char16_t highest = 0;
             for (std::size_t j = 0; j < block; ++j)
-                above |= text[i + j] >= limit;
-            if (above)
+                highest = std::max(highest, text[i + j]);
+            if (highest >= limit)
                 return false;
         }
         for (; i < text.size(); ++i)
