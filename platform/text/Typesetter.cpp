@@ -1062,13 +1062,17 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
         LayoutRun const* run; // its font
         WordShaping shaping;
         std::uint32_t added; // its index in the cache once shaped
+        std::size_t bucket; // in missingTable
     };
     thread_local std::vector<Missing> missing;
     // The missing words by hash, an open table of indexes into missing, so a
     // word missing twice in the paragraph is found without a walk of them all.
+    // Left empty after each paragraph, so a paragraph clears only the buckets
+    // it used; it uses the first as many as it needs of a table once longer.
     thread_local std::vector<std::uint32_t> missingTable;
     std::size_t missingMask = std::bit_ceil(std::max<std::size_t>(16, 2 * p->length)) - 1;
-    missingTable.assign(missingMask + 1, WordCache::none);
+    if (missingTable.size() <= missingMask)
+        missingTable.assign(missingMask + 1, WordCache::none);
     planned.clear();
     missing.clear();
     std::uint64_t plannedGeneration = cache.generation();
@@ -1106,12 +1110,14 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                 if (found == WordCache::none) {
                     missingTable[i] = std::uint32_t(missing.size());
                     found = pendingWord | std::uint32_t(missing.size());
-                    missing.push_back({ piece, hash, &run, shaping, WordCache::none });
+                    missing.push_back({ piece, hash, &run, shaping, WordCache::none, i });
                 }
             }
             planned.push_back({ found, w });
         }
     }
+    for (auto const& word : missing)
+        missingTable[word.bucket] = WordCache::none;
     {
         thread_local std::vector<std::u16string_view> batch;
         thread_local std::vector<std::uint32_t> ofBatch;
