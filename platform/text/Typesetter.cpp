@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <span>
@@ -122,11 +123,16 @@ namespace {
             e.slot = std::uint32_t(m_slots.size());
             e.glyph = std::uint32_t(m_glyphs.size());
             e.glyphCount = std::uint32_t(word.glyphs.size());
-            // The key's font first, to keep it alive; the word's own after it.
+            // The key's font first, to keep it alive; the word's own after it,
+            // unless they are the key's alone (most words).
             m_fonts.push_back(font);
-            e.font0 = std::uint32_t(m_fonts.size());
             e.fontCount = std::uint32_t(word.fonts.size());
-            m_fonts.insert(m_fonts.end(), word.fonts.begin(), word.fonts.end());
+            if (word.fonts.size() == 1 && word.fonts.front() == font) {
+                e.font0 = std::uint32_t(m_fonts.size() - 1);
+            } else {
+                e.font0 = std::uint32_t(m_fonts.size());
+                m_fonts.insert(m_fonts.end(), word.fonts.begin(), word.fonts.end());
+            }
             m_texts.insert(m_texts.end(), text.begin(), text.end());
             m_slots.insert(m_slots.end(), word.slots.begin(), word.slots.end());
             m_glyphs.insert(m_glyphs.end(), word.glyphs.begin(), word.glyphs.end());
@@ -228,12 +234,30 @@ namespace {
         word.glyphs.push_back({ g.glyph, fontIndex, float(g.xAdvance), float(g.xOffset), float(-g.yOffset) });
     }
 
-    Word shapeWord(std::shared_ptr<Font const> const& font, std::u16string_view text, WordShaping shaping)
+    // Marks the slots of the word's letters: a hyphen may break between them.
+    void markLetters(Word& word, std::u16string_view text)
     {
-        Word word;
-        word.slots.assign(text.size(), Slot {});
-        for (auto& s : word.slots)
-            s.flags = SlotNull;
+        for (std::size_t u = 0; u < text.size(); ++u) {
+            char32_t c = text[u];
+            if (c >= 0xD800 && c <= 0xDBFF && u + 1 < text.size() && text[u + 1] >= 0xDC00 && text[u + 1] <= 0xDFFF)
+                c = 0x10000 + ((c - 0xD800) << 10) + (text[u + 1] - 0xDC00);
+            if (isLetter(c))
+                word.slots[u].flags |= SlotLetter;
+        }
+    }
+
+    // Empties the word for new text, keeping what its vectors hold: words are
+    // shaped into the same few Word objects, paragraph after paragraph.
+    void resetWord(Word& word, std::size_t length)
+    {
+        word.fonts.clear();
+        word.glyphs.clear();
+        word.slots.assign(length, Slot { .flags = SlotNull });
+    }
+
+    void shapeWord(std::shared_ptr<Font const> const& font, std::u16string_view text, WordShaping shaping, Word& word)
+    {
+        resetWord(word, text.size());
         ShapingOptions options = shaping.options();
         auto runs = font->shapeWithFallback(text, 0, text.size(), options);
         for (auto const& run : runs) {
@@ -255,30 +279,33 @@ namespace {
         }
         // A cluster's glyphs must be contiguous for the slot to point at them;
         // HarfBuzz gives them in visual order, which is logical order here.
-        for (std::size_t u = 0; u < text.size(); ++u) {
-            char32_t c = text[u];
-            if (c >= 0xD800 && c <= 0xDBFF && u + 1 < text.size() && text[u + 1] >= 0xDC00 && text[u + 1] <= 0xDFFF)
-                c = 0x10000 + ((c - 0xD800) << 10) + (text[u + 1] - 0xDC00);
-            if (isLetter(c))
-                word.slots[u].flags |= SlotLetter;
-        }
+        markLetters(word, text);
+    }
+
+    Word shapeWord(std::shared_ptr<Font const> const& font, std::u16string_view text, WordShaping shaping)
+    {
+        Word word;
+        shapeWord(font, text, shaping, word);
         return word;
     }
 
     // Shapes several words in one call, a space between each: in a face whose
     // rules never take in a space (the only faces shaped by words) each word
     // comes out as it does alone, and one call costs much less than one per word.
+    // The first words.size() of out take them (out may hold more).
     void shapeWords(std::shared_ptr<Font const> const& font, std::span<std::u16string_view const> words,
         WordShaping shaping, std::vector<Word>& out)
     {
-        out.assign(words.size(), Word {});
+        // Words kept from earlier calls keep their vectors' room: never fewer.
+        if (out.size() < words.size())
+            out.resize(words.size());
         thread_local std::u16string batch;
         thread_local std::vector<std::uint32_t> wordOf; // per unit of the batch; none for a separator
         constexpr std::uint32_t separator = ~std::uint32_t(0);
         batch.clear();
         wordOf.clear();
-        std::vector<std::size_t> starts;
-        starts.reserve(words.size());
+        thread_local std::vector<std::size_t> starts;
+        starts.clear();
         for (std::size_t k = 0; k < words.size(); ++k) {
             if (k > 0) {
                 batch += u' ';
@@ -287,7 +314,7 @@ namespace {
             starts.push_back(batch.size());
             batch.append(words[k]);
             wordOf.insert(wordOf.end(), words[k].size(), std::uint32_t(k));
-            out[k].slots.assign(words[k].size(), Slot { .flags = SlotNull });
+            resetWord(out[k], words[k].size());
         }
         ShapingOptions options = shaping.options();
         for (auto const& run : font->shapeWithFallback(batch, 0, batch.size(), options)) {
@@ -301,11 +328,18 @@ namespace {
                 word.fonts.push_back(run.font);
                 return std::uint16_t(word.fonts.size() - 1);
             };
-            for (std::size_t u = run.location; u < run.location + run.length; ++u)
-                if (wordOf[u] != separator) {
-                    Word& word = out[wordOf[u]];
-                    word.slots[u - starts[wordOf[u]]].font = fontIn(word);
+            // The run's units: a word's font is looked up once, at its first unit in the run.
+            for (std::size_t u = run.location; u < run.location + run.length; ++u) {
+                std::uint32_t k = wordOf[u];
+                if (k == separator)
+                    continue;
+                if (k != lastWord) {
+                    fontIndex = fontIn(out[k]);
+                    lastWord = k;
                 }
+                out[k].slots[u - starts[k]].font = fontIndex;
+            }
+            lastWord = separator;
             for (auto const& g : run.glyphs) {
                 std::size_t cluster = std::min<std::size_t>(g.cluster, batch.size() - 1);
                 std::uint32_t k = wordOf[cluster];
@@ -319,16 +353,8 @@ namespace {
                 appendGlyph(word, word.slots[cluster - starts[k]], g, fontIndex);
             }
         }
-        for (std::size_t k = 0; k < words.size(); ++k) {
-            auto text = words[k];
-            for (std::size_t u = 0; u < text.size(); ++u) {
-                char32_t c = text[u];
-                if (c >= 0xD800 && c <= 0xDBFF && u + 1 < text.size() && text[u + 1] >= 0xDC00 && text[u + 1] <= 0xDFFF)
-                    c = 0x10000 + ((c - 0xD800) << 10) + (text[u + 1] - 0xDC00);
-                if (isLetter(c))
-                    out[k].slots[u].flags |= SlotLetter;
-            }
-        }
+        for (std::size_t k = 0; k < words.size(); ++k)
+            markLetters(out[k], words[k]);
     }
 
     // The paragraph's index of a font, added when new; the last one asked is remembered.
@@ -449,6 +475,26 @@ namespace {
             else if (isLetter(c))
                 slot.flags |= SlotLetter;
         }
+    }
+
+    // Whether every unit of the text is below limit: most paragraphs are all
+    // below the first right-to-left script. A block at a time, without an
+    // exit inside it, so the compiler tests several units at once.
+    bool allUnitsBelow(std::u16string_view text, char16_t limit)
+    {
+        constexpr std::size_t block = 32;
+        std::size_t i = 0;
+        for (; i + block <= text.size(); i += block) {
+            char16_t highest = 0;
+            for (std::size_t j = 0; j < block; ++j)
+                highest = std::max(highest, text[i + j]);
+            if (highest >= limit)
+                return false;
+        }
+        for (; i < text.size(); ++i)
+            if (text[i] >= limit)
+                return false;
+        return true;
     }
 
     // Text with characters of a right-to-left script or a bidirectional
@@ -950,7 +996,9 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
     levels.clear();
     auto direction = p->style.baseWritingDirection();
     std::u16string_view content = para.substr(0, p->contentLength);
-    if (direction == WritingDirection::RightToLeft || mayHaveRightToLeft(content)) {
+    // Below U+0590: no right-to-left script, no bidirectional control, no kana or hangul.
+    bool belowHebrew = allUnitsBelow(content, u'\u0590');
+    if (direction == WritingDirection::RightToLeft || (!belowHebrew && mayHaveRightToLeft(content))) {
         UErrorCode status = U_ZERO_ERROR;
         UBiDi* bidi = ubidi_open();
         UBiDiLevel base = direction == WritingDirection::RightToLeft ? 1
@@ -972,7 +1020,7 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
     auto levelAt = [&](std::size_t rel) -> UBiDiLevel { return rel < levels.size() ? levels[rel] : p->baseLevel; };
     // One language for the paragraph's Han characters, from its text, so a
     // word shaped alone comes out as it does in its paragraph.
-    HanLanguage han = hanLanguageOf(content);
+    HanLanguage han = belowHebrew ? HanLanguage::Chinese : hanLanguageOf(content);
 
     // Words come from the cache where shaping them alone gives the run's
     // glyphs: left to right, in a face whose rules never take in a space.
@@ -1014,8 +1062,17 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
         LayoutRun const* run; // its font
         WordShaping shaping;
         std::uint32_t added; // its index in the cache once shaped
+        std::size_t bucket; // in missingTable
     };
     thread_local std::vector<Missing> missing;
+    // The missing words by hash, an open table of indexes into missing, so a
+    // word missing twice in the paragraph is found without a walk of them all.
+    // Left empty after each paragraph, so a paragraph clears only the buckets
+    // it used; it uses the first as many as it needs of a table once longer.
+    thread_local std::vector<std::uint32_t> missingTable;
+    std::size_t missingMask = std::bit_ceil(std::max<std::size_t>(16, 2 * p->length)) - 1;
+    if (missingTable.size() <= missingMask)
+        missingTable.assign(missingMask + 1, WordCache::none);
     planned.clear();
     missing.clear();
     std::uint64_t plannedGeneration = cache.generation();
@@ -1040,17 +1097,27 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
             WordShaping shaping { run.ligatures, han };
             auto hash = WordCache::hashOf(run.font.get(), shaping, units);
             std::uint32_t found = cache.find(hash, run.font.get(), shaping, piece);
-            for (std::size_t m = 0; m < missing.size() && found == WordCache::none; ++m)
-                if (missing[m].hash == hash && missing[m].run->font == run.font && missing[m].shaping == shaping
-                    && missing[m].text == piece)
-                    found = pendingWord | std::uint32_t(m);
             if (found == WordCache::none) {
-                found = pendingWord | std::uint32_t(missing.size());
-                missing.push_back({ piece, hash, &run, shaping, WordCache::none });
+                // A word is a unit at least: the table stays at most half full.
+                std::size_t i = std::size_t(hash) & missingMask;
+                for (; missingTable[i] != WordCache::none; i = (i + 1) & missingMask) {
+                    Missing const& m = missing[missingTable[i]];
+                    if (m.hash == hash && m.run->font == run.font && m.shaping == shaping && sameUnits(m.text, piece)) {
+                        found = pendingWord | missingTable[i];
+                        break;
+                    }
+                }
+                if (found == WordCache::none) {
+                    missingTable[i] = std::uint32_t(missing.size());
+                    found = pendingWord | std::uint32_t(missing.size());
+                    missing.push_back({ piece, hash, &run, shaping, WordCache::none, i });
+                }
             }
             planned.push_back({ found, w });
         }
     }
+    for (auto const& word : missing)
+        missingTable[word.bucket] = WordCache::none;
     {
         thread_local std::vector<std::u16string_view> batch;
         thread_local std::vector<std::uint32_t> ofBatch;
@@ -1070,12 +1137,14 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
             if (batch.size() > 1) {
                 shapeWords(run.font, batch, shaping, shaped);
             } else {
-                shaped.resize(1);
-                shaped[0] = shapeWord(run.font, batch[0], shaping);
+                if (shaped.empty())
+                    shaped.resize(1);
+                shapeWord(run.font, batch[0], shaping, shaped[0]);
             }
             for (std::size_t b = 0; b < batch.size(); ++b) {
                 Missing& word = missing[ofBatch[b]];
                 word.added = cache.add(word.hash, run.font, shaping, word.text, shaped[b]);
+                shaped[b].fonts.clear(); // the cache holds them now
             }
         }
         for (auto& word : planned)
