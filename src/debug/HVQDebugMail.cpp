@@ -1,7 +1,11 @@
 #include "debug/HVQDebugMail.h"
 
+#include "accounts/HVQSupportEmailController.h"
+
+#include "platform/core/Make.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/sdk/CallLog.h"
+#include "platform/ui/MailComposeViewController.h"
+#include "platform/ui/NavigationController.h"
 
 std::string HVQDebugMail::teamAddress()
 {
@@ -9,18 +13,23 @@ std::string HVQDebugMail::teamAddress()
     return stored && !stored->empty() ? *stored : std::string(HVQDebugDiagnosticsDefaultEmailAddress);
 }
 
-bool HVQDebugMail::canSendMail() { return true; }
+bool HVQDebugMail::canSendMail() { return ui::MailComposeViewController::canSendMail(); }
 
-void HVQDebugMail::present(ui::ViewController&, std::string const& subject, std::string const& body,
+void HVQDebugMail::present(ui::ViewController& from, std::string const& subject, std::string const& body,
     std::vector<Attachment> const& attachments)
 {
-    // The mail composer is not built yet: the message is recorded.
-    core::Array files;
+    if (!canSendMail())
+        return;
+    std::vector<HVQMailAttachment> files;
     for (auto const& attachment : attachments)
-        files.push_back(core::Value::dictionary(
-            { { "fileName", core::Value(attachment.fileName) }, { "mimeType", core::Value(attachment.mimeType) },
-                { "size", core::Value(static_cast<std::int64_t>(attachment.data.size())) } }));
-    sdk::CallLog::shared().record("debug", "mail",
-        core::Value::dictionary({ { "subject", core::Value(subject) }, { "body", core::Value(body) },
-            { "to", core::Value(teamAddress()) }, { "attachments", core::Value(std::move(files)) } }));
+        files.push_back(
+            { core::Data(attachment.data.begin(), attachment.data.end()), attachment.mimeType, attachment.fileName });
+    auto composer
+        = HVQEmailHelper::modalEmailViewControllerWithSubject(subject, { teamAddress() }, files, body, false, 0);
+    if (!composer)
+        return;
+    // With its bar (Cancel and Send), as a sheet, like the support mail.
+    auto sheet = core::make<ui::NavigationController>(composer);
+    sheet->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+    from.presentViewController(sheet, true);
 }

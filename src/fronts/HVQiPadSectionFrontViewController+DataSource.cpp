@@ -31,7 +31,7 @@
 #include "model/HVQSection.h"
 #include "settings/HVQAppRatingPromo.h"
 #include "settings/HVQAppRatingPromoDefaults.h"
-#include "settings/HVQSupportEmailController.h"
+#include "accounts/HVQSupportEmailController.h"
 
 #include "platform/core/Bundle.h"
 #include "platform/gfx/Image.h"

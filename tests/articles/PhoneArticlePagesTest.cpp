@@ -4,7 +4,7 @@
 #include "ads/HVQAdContainerView.h"
 #include "ads/HVQAdProvider.h"
 #include "ads/HVQAdRequest.h"
-#include "ads/HVQPlaceholderAdView.h"
+#include "ads/HVQAdView.h"
 #include "articles/HVQArticleViewController.h"
 #include "articles/HVQAuthorImageView.h"
 #include "articles/HVQMediaPosterView.h"
@@ -653,8 +653,32 @@ TEST_F(PhoneArticlePagesTest, NavigationBarFollowsTheScroll)
 
 namespace {
 
-// Answers slot "mid1" with an ad of the request's size and every other
-// slot with an error, and keeps what was asked.
+// A delivered ad: a plain view of an in-text slot's size.
+class TestAdView : public ui::View, public HVQAdView {
+public:
+    TestAdView()
+        : ui::View(gfx::Rect { 0, 0, 300, 250 })
+    {
+    }
+    ui::View& view() override { return *this; }
+    std::shared_ptr<ui::View> viewHandle() override { return std::static_pointer_cast<ui::View>(shared_from_this()); }
+    void confirmAd() override { }
+    unsigned type() const override { return Banner; }
+    std::weak_ptr<HVQAdViewUpdatingDelegate> updatingDelegate() const override { return m_updating; }
+    void setUpdatingDelegate(std::weak_ptr<HVQAdViewUpdatingDelegate> d) override { m_updating = std::move(d); }
+    std::weak_ptr<HVQAdViewEventDelegate> eventDelegate() const override { return m_event; }
+    void setEventDelegate(std::weak_ptr<HVQAdViewEventDelegate> d) override { m_event = std::move(d); }
+    std::weak_ptr<HVQAdViewWebViewDelegate> webViewDelegate() const override { return m_web; }
+    void setWebViewDelegate(std::weak_ptr<HVQAdViewWebViewDelegate> d) override { m_web = std::move(d); }
+
+private:
+    std::weak_ptr<HVQAdViewUpdatingDelegate> m_updating;
+    std::weak_ptr<HVQAdViewEventDelegate> m_event;
+    std::weak_ptr<HVQAdViewWebViewDelegate> m_web;
+};
+
+// Answers slot "mid1" with an ad and every other slot with an error, and
+// keeps what was asked.
 struct RecordingAdProvider : HVQAdProvider {
     std::vector<std::pair<unsigned, std::string>>* asked;
     void requestAdViewForAdRequest(std::shared_ptr<HVQAdRequest> const& request, Completion completion) override
@@ -662,7 +686,7 @@ struct RecordingAdProvider : HVQAdProvider {
         auto const position = request->additionalKeywords().count("pos") ? request->additionalKeywords().at("pos") : "";
         asked->emplace_back(request->type(), position);
         if (position == "mid1")
-            completion(core::make<HVQPlaceholderAdView>(*request), std::nullopt);
+            completion(core::make<TestAdView>(), std::nullopt);
         else
             completion(nullptr, core::Error("HVQDFPAdProvider", 1, "No fill"));
     }

@@ -11,6 +11,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/sdk/CallLog.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MailComposeViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
@@ -21,6 +22,13 @@
 #include <filesystem>
 
 namespace {
+
+// The composer of a presented mail sheet.
+std::shared_ptr<ui::MailComposeViewController> mailIn(std::shared_ptr<ui::ViewController> const& presented)
+{
+    auto sheet = std::dynamic_pointer_cast<ui::NavigationController>(presented);
+    return sheet ? std::dynamic_pointer_cast<ui::MailComposeViewController>(sheet->topViewController()) : nullptr;
+}
 
 constexpr char const* fileName = "BackgroundUpdatesTest.arc";
 
@@ -201,6 +209,15 @@ TEST_F(BackgroundUpdateLogTest, TheListAndDetailScreensShowColourAndMailTheRecor
         "Log Timestamp:\n" + failed->formattedTimestamp()
             + "\n\nStatus: Failure\n\nType: Background Update (Full)\n\nUpdated Sections:\n\n\nCompletion "
               "Details:\nStopped: Unspecified Reason\n\n---- end ----");
+    detail->sendEmailToiOSTeam();
+    harness.runUntilIdle();
+    auto mail = mailIn(navigation->presentedViewController());
+    ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->subject(), "[Background Update Diagnostic] Update Item Details");
+    EXPECT_EQ(mail->messageBody(), detail->emailBody());
+    EXPECT_FALSE(mail->isHTML());
+    navigation->dismissViewController(false);
+    harness.runUntilIdle();
     navigation->popViewController(false);
     list->didSelectRowAtIndexPath(table, ui::IndexPath::forRow(0, 1));
     harness.runUntilIdle();

@@ -1,3 +1,4 @@
+#include "debug/HVQDebugMail.h"
 #include "debug/HVQSectionFreezer.h"
 
 #include "config/HVQConfiguration.h"
@@ -8,6 +9,8 @@
 #include "platform/core/FileManager.h"
 #include "platform/core/Make.h"
 #include "platform/sdk/CallLog.h"
+#include "platform/ui/MailComposeViewController.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
@@ -21,6 +24,13 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The composer of a presented mail sheet.
+std::shared_ptr<ui::MailComposeViewController> mailIn(std::shared_ptr<ui::ViewController> const& presented)
+{
+    auto sheet = std::dynamic_pointer_cast<ui::NavigationController>(presented);
+    return sheet ? std::dynamic_pointer_cast<ui::MailComposeViewController>(sheet->topViewController()) : nullptr;
+}
 
 std::shared_ptr<HVQSection> section(std::string const& feed, std::string const& title)
 {
@@ -96,14 +106,17 @@ TEST_F(SectionFreezerTest, AFrozenSectionComesBackByTheNameShownEvenWithSpacesIn
     EXPECT_FALSE(freezer->sectionWithFileName("notes.txt")) << "not a section";
 
     auto root = core::make<ui::ViewController>();
+    harness.window().setRootViewController(root);
     freezer->emailLastRetrievedSection(*root);
-    auto mails = sdk::CallLog::shared().calls("debug");
-    ASSERT_EQ(mails.size(), 1u);
-    EXPECT_EQ(*mails[0].args["subject"].asString(), "Frozen Section: World");
-    auto const& attachment = mails[0].args["attachments"][0];
-    EXPECT_EQ(*attachment["mimeType"].asString(), "application/hovaquin");
-    EXPECT_EQ(std::string(*attachment["fileName"].asString()), *freezer->lastFrozenFilename());
-    EXPECT_GT(attachment["size"].asInteger().value_or(0), 0);
+    harness.runUntilIdle();
+    auto mail = mailIn(root->presentedViewController());
+    ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->subject(), "Frozen Section: World");
+    EXPECT_EQ(mail->toRecipients(), std::vector<std::string> { HVQDebugMail::teamAddress() });
+    ASSERT_EQ(mail->attachments().size(), 1u);
+    EXPECT_EQ(mail->attachments()[0].mimeType, "application/hovaquin");
+    EXPECT_EQ(mail->attachments()[0].fileName, *freezer->lastFrozenFilename());
+    EXPECT_FALSE(mail->attachments()[0].data.empty());
 }
 
 TEST_F(SectionFreezerTest, DestroyingEmptiesTheListAndAFileInTheFoldersPlaceIsReplaced)
@@ -125,19 +138,22 @@ TEST_F(SectionFreezerTest, FeedsAreKeptAsPropertyListsAndMailedTogether)
     auto root = core::make<ui::ViewController>();
     harness.window().setRootViewController(root);
     freezer->emailFeeds(*root);
-    EXPECT_TRUE(sdk::CallLog::shared().calls("debug").empty()) << "nothing to mail: an alert instead";
+    harness.runUntilIdle();
+    EXPECT_FALSE(mailIn(root->presentedViewController())) << "nothing to mail: an alert instead";
     auto feed = core::Value::dictionary({ { "assets", core::Value::array({ core::Value("a") }) } });
     EXPECT_TRUE(freezer->freezeFeedDictionary(feed, "homepage"));
     EXPECT_TRUE(freezer->freezeFeedDictionary(feed, "world"));
     EXPECT_FALSE(freezer->freezeFeedDictionary(feed, "../escape"));
     EXPECT_FALSE(fs::exists(fs::path(HVQSectionFreezer::feedDictDirectoryPath()).parent_path() / "escape.plist"));
     freezer->emailFeeds(*root);
-    auto mails = sdk::CallLog::shared().calls("debug");
-    ASSERT_EQ(mails.size(), 1u);
-    auto const& files = *mails[0].args["attachments"].asArray();
+    harness.runUntilIdle();
+    auto mail = mailIn(root->presentedViewController());
+    ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->subject(), "Hovaquin app feeds");
+    auto const& files = mail->attachments();
     ASSERT_EQ(files.size(), 2u);
-    EXPECT_EQ(*files[0]["fileName"].asString(), "homepage.plist");
-    EXPECT_EQ(*files[1]["mimeType"].asString(), "application/xml");
+    EXPECT_EQ(files[0].fileName, "homepage.plist");
+    EXPECT_EQ(files[1].mimeType, "application/xml");
 }
 
 TEST_F(SectionFreezerTest, StoreBuildsHaveNoFreezer)

@@ -38,6 +38,7 @@
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/MailComposeViewController.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -352,7 +353,21 @@ TEST_F(FrontScreenTest, TheRatingCardStandsAmongTheTopNewsItemsUntilItIsAnswered
         if (c.answer == 1) {
             EXPECT_EQ(opened.front(), "https://apps.hovaquin.example/app/id100000001");
         }
-        EXPECT_EQ(sdk::CallLog::shared().count("settings", "sendSupportEmailWithTitle"), c.answer == 0 ? 1u : 0u);
+        // "No" asks for feedback by mail: the composer shows.
+        std::shared_ptr<ui::MailComposeViewController> mail;
+        std::shared_ptr<ui::ViewController> sheet;
+        for (auto shown = harness->window().rootViewController(); shown; shown = shown->presentedViewController())
+            if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(shown))
+                if (auto composer
+                    = std::dynamic_pointer_cast<ui::MailComposeViewController>(navigation->topViewController())) {
+                    mail = composer;
+                    sheet = navigation;
+                }
+        EXPECT_EQ(mail != nullptr, c.answer == 0);
+        if (sheet) {
+            sheet->dismissViewController(false);
+            harness->runUntilIdle();
+        }
         ui::Application::shared().setURLOpener({});
         hide();
     }
