@@ -15,6 +15,9 @@ namespace {
 
 constexpr double offlineShowInterval = 7200;
 
+std::mutex serviceBaseMutex;
+std::optional<std::string> serviceBase; // guarded by serviceBaseMutex
+
 std::string setting(std::string_view key, std::string_view endpoint)
 {
     if (auto stored = core::UserDefaults::standard().objectForKey(key).asString(); stored && !stored->empty())
@@ -46,7 +49,14 @@ HVQNativeInteractiveFeed const& HVQBusinessMarketsDataProvider::feed()
 
 std::optional<core::URL> HVQBusinessMarketsDataProvider::feedURL()
 {
-    std::string base = setting(HVQBusinessMarketsBaseURLDefaultsKey, "markets");
+    std::string base;
+    {
+        std::lock_guard lock(serviceBaseMutex);
+        if (serviceBase)
+            base = *serviceBase;
+    }
+    if (base.empty())
+        base = setting(HVQBusinessMarketsBaseURLDefaultsKey, "markets");
     while (!base.empty() && base.back() == '/')
         base.pop_back();
     auto key = setting(HVQBusinessMarketsAPIKeyDefaultsKey, "marketsAPIKey");
@@ -56,7 +66,16 @@ std::optional<core::URL> HVQBusinessMarketsDataProvider::feedURL()
         core::log::warning("markets: the service address \"{}\" is not HTTPS; nothing is fetched", base);
         return std::nullopt;
     }
+    // The endpoint table's placeholder host is never asked.
+    if (auto host = url->host(); host == "example" || host.ends_with(".example"))
+        return std::nullopt;
     return url;
+}
+
+void HVQBusinessMarketsDataProvider::setServiceBaseURL(std::optional<std::string> base)
+{
+    std::lock_guard lock(serviceBaseMutex);
+    serviceBase = std::move(base);
 }
 
 std::string HVQBusinessMarketsDataProvider::cacheFilePath() { return cachePath(feed()); }

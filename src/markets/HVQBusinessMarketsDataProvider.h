@@ -55,6 +55,9 @@ public:
 
     // Over HTTPS only: none when the configured address is another scheme.
     static std::optional<core::URL> feedURL();
+    // The service's scheme and host for this process (the demo's), before
+    // the setting and the endpoint table; none drops it.
+    static void setServiceBaseURL(std::optional<std::string> base);
     static std::string cacheFilePath();
     static std::vector<std::shared_ptr<HVQBusinessMarket>> marketsWithJSON(core::Value const& body);
     static std::vector<std::shared_ptr<HVQBusinessMarket>> marketsWithDictionaries(core::Array const& dictionaries);

@@ -9,6 +9,7 @@
 
 #include "data/HVQImageCache.h"
 
+#include "platform/core/FileManager.h"
 #include "platform/core/Make.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/ImageView.h"
@@ -28,11 +29,12 @@ std::shared_ptr<gfx::Image> chartImage(HVQImage const& chart)
     auto& cache = HVQImageCache::sharedImageCache();
     if (auto cached = cache.cachedImageForFilePath(path))
         return cached;
-    auto data = chart.imageData();
+    auto data = core::readFile(path);
     if (!data || data->empty())
         return nullptr;
-    auto decoded
-        = gfx::Image::decode(std::span<std::uint8_t const>(data->data(), data->size()), ui::Screen::main().scale());
+    auto decoded = gfx::Image::decode(
+        std::span<std::uint8_t const>(reinterpret_cast<std::uint8_t const*>(data->data()), data->size()),
+        ui::Screen::main().scale());
     if (!decoded)
         return nullptr;
     cache.cacheImage(decoded.value(), path);
@@ -113,6 +115,11 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadMarketsViewController::cellForIte
     auto const& market = markets[static_cast<std::size_t>(indexPath.item)];
     cell->setMarket(market);
     cell->setHasSeparatorRule(market != markets.back());
+    // The chart is sized by the cell, which takes its layout's frame only
+    // after this returns.
+    if (cell->bounds().isEmpty())
+        if (auto attributes = collection.layoutAttributesForItemAtIndexPath(indexPath))
+            cell->setFrame(attributes->frame);
     auto size = cell->chartImageSize();
     auto url = market->chartImageURLWithWidth(static_cast<long>(size.width), static_cast<long>(size.height));
     auto chart = std::make_shared<HVQImage>();

@@ -1,5 +1,6 @@
 #include "demo/Backend.h"
 #include "demo/PushService.h"
+#include "demo/MarketsService.h"
 
 #include "demo/ABService.h"
 #include "demo/CommentsService.h"
@@ -225,6 +226,7 @@ struct Backend::Impl {
     std::unique_ptr<CommentsService> comments;
     std::unique_ptr<ReadingListService> readingList;
     std::unique_ptr<PushService> push; // served on the account server
+    std::unique_ptr<MarketsService> markets; // served on the account server
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     std::atomic<int> port { 0 };
@@ -868,6 +870,15 @@ core::Result<int> Backend::start(int port)
                     res.set_content(answer.body, "application/json");
                 }
             });
+        if (!m_impl->markets) {
+            m_impl->markets
+                = std::make_unique<MarketsService>(m_impl->options.seed, m_impl->options.marketsAPIKey);
+            for (auto prefix : { MarketsService::feedPath.substr(0, MarketsService::feedPath.rfind('/')),
+                     MarketsService::chartsPath.substr(0, MarketsService::chartsPath.size() - 1) })
+                m_impl->accounts->addService(std::string(prefix),
+                    [markets = m_impl->markets.get()](httplib::Request const& req, httplib::Response& res,
+                        std::optional<std::int64_t>) { markets->handle(req, res); });
+        }
         if (!m_impl->push) {
             m_impl->push = std::make_unique<PushService>(*m_impl->options.accountDataFolder);
             m_impl->push->attach(*m_impl->accounts);
@@ -912,6 +923,7 @@ void Backend::stop()
 }
 
 PushService* Backend::pushService() const { return m_impl->push.get(); }
+MarketsService* Backend::marketsService() const { return m_impl->markets.get(); }
 
 bool Backend::isRunning() const { return m_impl->server && m_impl->server->is_running(); }
 int Backend::port() const { return m_impl->port.load(); }

@@ -19,6 +19,7 @@ namespace demo {
 
 class ABService;
 class CommentsService;
+class MarketsService;
 class PushService;
 
 // Ways an answer can go wrong, for driving the app's failure paths.
@@ -121,6 +122,8 @@ public:
         std::optional<std::string> accountDataFolder;
         // Demo readers to make there (AccountService::Options::accountsFile).
         std::optional<std::string> accountsFile;
+        // The query key the markets service (on the account server) asks for.
+        std::string marketsAPIKey = "QrWxZkTmJv";
     };
 
     explicit Backend(Options);
@@ -170,6 +173,8 @@ public:
     // The push subscription service and push channel, on the account
     // server; null without a data folder.
     PushService* pushService() const;
+    // The markets service on the account server; null without a data folder.
+    MarketsService* marketsService() const;
 
     struct Impl;
 

@@ -11,6 +11,7 @@
 #include "app/HVQPushServices.h"
 #include "app/HVQiPadAppDelegate.h"
 #include "comments/HVQCommentsFetcher.h"
+#include "markets/HVQBusinessMarketsDataProvider.h"
 #include "config/HVQDefaults.h"
 #include "config/HVQRouter.h"
 #include "data/HVQDataHooks.h"
@@ -674,6 +675,8 @@ int main(int argc, char** argv)
             hosts.requests[0] = hosts.requests[1] = accounts->baseURL();
             hosts.metadata[0] = hosts.metadata[1] = base;
             HVQCommentsEnvironment::setHosts(hosts);
+            // The markets feed and its charts come from the account server too, over HTTPS.
+            HVQBusinessMarketsDataProvider::setServiceBaseURL(accounts->baseURL());
             // The push service and the channel list are the demo's too, and
             // the push channel's stream carries its alerts.
             HVQMessagingEnvironmentProvider::Values messagingHosts;
