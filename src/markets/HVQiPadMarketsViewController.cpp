@@ -145,3 +145,4 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadMarketsViewController::cellForIte
     cell->setNeedsLayout();
     return cell;
 }
+

@@ -708,6 +708,10 @@ struct Backend::Impl {
             send(req, res, jsonError(503, "no content", req.path), {}, started);
             return;
         }
+        if (startsWith(req.path, std::string(MarketsService::chartsPath))) {
+            markets->handle(req, res);
+            return;
+        }
         FaultRule fault = faultFor(req);
         std::string const& p = req.path;
         Answer answer;
@@ -830,6 +834,11 @@ core::Result<int> Backend::start(int port)
         m_impl->comments = std::make_unique<CommentsService>(
             m_impl->options.seed, database, [owner] { return owner->currentContent(); });
     }
+    if (!m_impl->markets) {
+        Impl* owner = m_impl.get();
+        m_impl->markets = std::make_unique<MarketsService>(
+            m_impl->options.seed, m_impl->options.marketsAPIKey, [owner] { return owner->baseURL(); });
+    }
     Impl* impl = m_impl.get();
     server->Get(".*", [impl](httplib::Request const& req, httplib::Response& res) { impl->route(req, res); });
     server->Post(".*", [impl](httplib::Request const& req, httplib::Response& res) { impl->routePost(req, res); });
@@ -870,15 +879,10 @@ core::Result<int> Backend::start(int port)
                     res.set_content(answer.body, "application/json");
                 }
             });
-        if (!m_impl->markets) {
-            m_impl->markets
-                = std::make_unique<MarketsService>(m_impl->options.seed, m_impl->options.marketsAPIKey);
-            for (auto prefix : { MarketsService::feedPath.substr(0, MarketsService::feedPath.rfind('/')),
-                     MarketsService::chartsPath.substr(0, MarketsService::chartsPath.size() - 1) })
-                m_impl->accounts->addService(std::string(prefix),
-                    [markets = m_impl->markets.get()](httplib::Request const& req, httplib::Response& res,
-                        std::optional<std::int64_t>) { markets->handle(req, res); });
-        }
+        m_impl->accounts->addService(
+            std::string(MarketsService::feedPath.substr(0, MarketsService::feedPath.rfind('/'))),
+            [markets = m_impl->markets.get()](httplib::Request const& req, httplib::Response& res,
+                std::optional<std::int64_t>) { markets->handle(req, res); });
         if (!m_impl->push) {
             m_impl->push = std::make_unique<PushService>(*m_impl->options.accountDataFolder);
             m_impl->push->attach(*m_impl->accounts);

@@ -92,6 +92,7 @@ struct RequestRecord {
 //   /services/add/v1/sitesearch.json, /services/cse/v2/sitesearch.json
 //                                                           the two site-search services (SiteSearch.h)
 //   /services/video/api/video/<id>, /video-files/<id>/...    the video service and its clips (VideoService.h)
+//   /services/markets/charts/<symbol>.png                   the markets feed's charts (MarketsService.h)
 //   story, slideshow, video and interactive pages, /s/<id> short links (301),
 //   /help/terms.html, /help/privacy.html; anything else is a 404 with a JSON body.
 // It answers POST for the A/B service's /v1/checkout and /v1/checkin (ABService.h).
@@ -173,7 +174,8 @@ public:
     // The push subscription service and push channel, on the account
     // server; null without a data folder.
     PushService* pushService() const;
-    // The markets service on the account server; null without a data folder.
+    // The markets service: its feed on the account server (with a data
+    // folder), its charts here (MarketsService.h); null before the first start.
     MarketsService* marketsService() const;
 
     struct Impl;

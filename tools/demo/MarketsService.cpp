@@ -67,14 +67,16 @@ std::string withSign(double value, int decimals)
 
 }
 
-MarketsService::MarketsService(std::uint64_t seed, std::string apiKey)
+MarketsService::MarketsService(std::uint64_t seed, std::string apiKey, std::function<std::string()> chartsBaseURL)
     : m_seed(seed)
     , m_apiKey(std::move(apiKey))
+    , m_chartsBaseURL(std::move(chartsBaseURL))
 {
 }
 
-std::string MarketsService::feedJSON(std::string const& baseURL) const
+std::string MarketsService::feedJSON() const
 {
+    std::string baseURL = m_chartsBaseURL ? m_chartsBaseURL() : std::string();
     core::Array us;
     core::Array international;
     for (auto const& index : indexes) {
@@ -190,8 +192,7 @@ void MarketsService::handle(httplib::Request const& req, httplib::Response& res)
             fail(401, "Invalid api-key");
             return;
         }
-        std::string host = req.get_header_value("Host");
-        res.set_content(feedJSON("https://" + (host.empty() ? std::string("127.0.0.1") : host)), "application/json");
+        res.set_content(feedJSON(), "application/json");
         return;
     }
     std::string_view path = req.path;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,11 +15,14 @@ struct Response;
 
 namespace demo {
 
-// The publisher's markets service, played over HTTPS on the account server:
+// The publisher's markets service. The feed, which carries the key, is
+// played over HTTPS on the account server; the charts are public pictures,
+// served by the content service, whose address stays the same from run to
+// run, so a cached feed's charts still load:
 //   GET /services/topics/v2/markets/us,intl.json?api-key=KEY   the indexes, U.S. and international
 //   GET /services/markets/charts/<symbol>.png?w=W&h=H[&s=S]    a day's chart of one index, W x H (times S)
-// A request without the right key gets 401. Quotes follow the seed, so one
-// seed always shows the same markets.
+// A feed request without the right key gets 401. Quotes follow the seed, so
+// one seed always shows the same markets.
 class MarketsService {
 public:
     static constexpr std::string_view feedPath = "/services/topics/v2/markets/us,intl.json";
@@ -26,10 +30,10 @@ public:
     // The key the demo app is configured with.
     static constexpr std::string_view defaultAPIKey = "QrWxZkTmJv";
 
-    MarketsService(std::uint64_t seed, std::string apiKey);
+    // chartsBaseURL: the scheme and host the feed's chart templates name.
+    MarketsService(std::uint64_t seed, std::string apiKey, std::function<std::string()> chartsBaseURL);
 
-    // The body of the feed; the chart templates point at baseURL.
-    std::string feedJSON(std::string const& baseURL) const;
+    std::string feedJSON() const;
     // Empty for an unknown symbol or a size out of range.
     std::string chartPNG(std::string_view symbol, int width, int height) const;
     void handle(httplib::Request const&, httplib::Response&) const;
@@ -47,6 +51,7 @@ public:
 private:
     std::uint64_t m_seed;
     std::string m_apiKey;
+    std::function<std::string()> m_chartsBaseURL;
     mutable std::mutex m_mutex; // guards the two below, touched by the server's workers
     std::optional<CannedAnswer> m_canned;
     mutable std::size_t m_feedRequests = 0;
