@@ -3,6 +3,7 @@
 #include "accounts/HVQAuth.h"
 #include "app/HVQPushPayload.h"
 #include "data/HVQDataManager.h"
+#include "extensions/HVQAirdropHelper.h"
 #include "model/HVQArticle.h"
 #include "model/HVQSection.h"
 
@@ -179,9 +180,8 @@ void fillDefaults(HVQAppServices& s)
     fill(s.setAdDebugKeyword, [](std::optional<std::string> const& keyword) {
         record("ads", "setDebugKeyword", keyword ? core::Value(*keyword) : core::Value());
     });
-    fill(s.handleSharedArticleViaAirdrop, [](std::string const& url, auto) {
-        record("extensions", "handleSharedArticleViaAirdrop", core::Value(url));
-        return false;
+    fill(s.handleSharedArticleViaAirdrop, [](std::string const& url, auto completion) {
+        return HVQAirdropHelper::handleSharedArticleViaAirdrop(url, completion);
     });
     fill(
         s.showNewsstandDisabledAlertIfNecessary, [] { record("extensions", "showNewsstandDisabledAlertIfNecessary"); });
