@@ -1,6 +1,7 @@
 #include "demo/Backend.h"
 #include "demo/PushService.h"
 #include "demo/MarketsService.h"
+#include "demo/WatchFeed.h"
 
 #include "demo/ABService.h"
 #include "demo/CommentsService.h"
@@ -227,6 +228,7 @@ struct Backend::Impl {
     std::unique_ptr<ReadingListService> readingList;
     std::unique_ptr<PushService> push; // served on the account server
     std::unique_ptr<MarketsService> markets; // served on the account server
+    std::unique_ptr<WatchFeed> watch;
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     std::atomic<int> port { 0 };
@@ -712,6 +714,10 @@ struct Backend::Impl {
             markets->handle(req, res);
             return;
         }
+        if (WatchFeed::handles(req.path)) {
+            watch->handle(req, res);
+            return;
+        }
         FaultRule fault = faultFor(req);
         std::string const& p = req.path;
         Answer answer;
@@ -833,6 +839,10 @@ core::Result<int> Backend::start(int port)
         Impl* owner = m_impl.get();
         m_impl->comments = std::make_unique<CommentsService>(
             m_impl->options.seed, database, [owner] { return owner->currentContent(); });
+    }
+    if (!m_impl->watch) {
+        Impl* owner = m_impl.get();
+        m_impl->watch = std::make_unique<WatchFeed>(m_impl->options.seed, [owner] { return owner->baseURL(); });
     }
     if (!m_impl->markets) {
         Impl* owner = m_impl.get();

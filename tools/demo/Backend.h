@@ -93,6 +93,7 @@ struct RequestRecord {
 //                                                           the two site-search services (SiteSearch.h)
 //   /services/video/api/video/<id>, /video-files/<id>/...    the video service and its clips (VideoService.h)
 //   /services/markets/charts/<symbol>.png                   the markets feed's charts (MarketsService.h)
+//   /mobile/v1/json/watch/feeds.watch.json and its pictures, the Watch feed (WatchFeed.h)
 //   story, slideshow, video and interactive pages, /s/<id> short links (301),
 //   /help/terms.html, /help/privacy.html; anything else is a 404 with a JSON body.
 // It answers POST for the A/B service's /v1/checkout and /v1/checkin (ABService.h).
