@@ -4,6 +4,7 @@
 #include "app/HVQPushPayload.h"
 #include "data/HVQDataManager.h"
 #include "extensions/HVQAirdropHelper.h"
+#include "extensions/HVQAppExtensionDefaults.h"
 #include "model/HVQArticle.h"
 #include "model/HVQSection.h"
 
@@ -185,10 +186,7 @@ void fillDefaults(HVQAppServices& s)
     });
     fill(
         s.showNewsstandDisabledAlertIfNecessary, [] { record("extensions", "showNewsstandDisabledAlertIfNecessary"); });
-    fill(s.APSPayloadForSimulatedPush, [] {
-        record("extensions", "APSPayloadForSimulatedPush");
-        return core::Value::dictionary({});
-    });
+    fill(s.APSPayloadForSimulatedPush, [] { return HVQAppExtensionDefaults::APSPayloadForSimulatedPush(); });
     fill(s.updateWatchArticlesFromFeed, [] { HVQDataManager::sharedDataManager()->updateWatchArticlesFromFeed(); });
     fill(s.displayActivityHUD, [](std::optional<std::string> const& label) {
         record("foundation", "displayActivityHUD", label ? core::Value(*label) : core::Value());

@@ -9,6 +9,7 @@
 #include "app/HVQAppServices.h"
 #include "app/HVQCommentServices.h"
 #include "app/HVQDeepLinkArticlePresentation.h"
+#include "app/HVQExtensionServices.h"
 #include "app/HVQPushPayload.h"
 #include "app/HVQPushServices.h"
 #include "articles/HVQArticleLinks.h"
@@ -174,6 +175,7 @@ void installServiceHooks()
 {
     installAccountServices();
     installCommentServices();
+    installExtensionServices();
     // Saving asks for the log-in screen the app shows; the store's update of
     // all sections ends with a fetch of the reading list.
     HVQSavedArticleHooks::install([](HVQSavedArticleHooks& hooks) {

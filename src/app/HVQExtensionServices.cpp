@@ -1,0 +1,41 @@
+#include "app/HVQExtensionServices.h"
+
+#include "app/HVQAppDelegate.h"
+#include "data/HVQDataHooks.h"
+#include "extensions/HVQWatchArticle.h"
+#include "extensions/HVQWatchArticleUpdate.h"
+#include "network/HVQNetworkClient.h"
+
+#include "platform/system/WatchChannel.h"
+#include "platform/ui/Application.h"
+
+void installExtensionServices()
+{
+    registerWatchArchiveClasses();
+    HVQDataHooks::install([](HVQDataHooks& hooks) {
+        hooks.shouldDownloadWatchFeed = [] { return HVQWatchArticleUpdateController::shouldDownloadWatchFeed(); };
+        hooks.downloadAndUpdateWatchArticles = [](std::function<void()> completion) {
+            auto controller = std::make_shared<HVQWatchArticleUpdateController>(HVQNetworkClient::sharedClient());
+            // The controller lives until its update has ended.
+            controller->downloadAndUpdateArticlesWithCompletion(
+                [controller, completion](std::optional<HVQWatchArticles> const&, core::Error const*) {
+                    if (completion)
+                        completion();
+                });
+        };
+    });
+    // The Watch extension's requests reach the application delegate.
+    sys::WatchChannel::shared().setParentApplicationHandler([](core::Value const& request, sys::WatchChannel::Reply reply) {
+        auto& application = ui::Application::shared();
+        auto delegate = std::dynamic_pointer_cast<HVQAppDelegate>(application.delegate());
+        if (!delegate) {
+            if (reply)
+                reply(core::Value());
+            return;
+        }
+        delegate->handleWatchKitExtensionRequest(application, request, [reply](core::Value answer) {
+            if (reply)
+                reply(answer);
+        });
+    });
+}

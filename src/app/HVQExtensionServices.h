@@ -1,0 +1,6 @@
+#pragma once
+
+// Installs the extensions' real calls wherever the app and the data manager
+// ask for them: the Watch update and its schedule, and the Watch extension's
+// requests, carried by the Watch channel to the application delegate.
+void installExtensionServices();
