@@ -1,7 +1,9 @@
 #include "app/HVQExtensionServices.h"
 
 #include "app/HVQAppDelegate.h"
+#include "data/HVQBackgroundMediaHooks.h"
 #include "data/HVQDataHooks.h"
+#include "extensions/HVQNewsstandHelper.h"
 #include "extensions/HVQWatchArticle.h"
 #include "extensions/HVQWatchArticleUpdate.h"
 #include "network/HVQNetworkClient.h"
@@ -12,6 +14,10 @@
 void installExtensionServices()
 {
     registerWatchArchiveClasses();
+    HVQBackgroundMediaHooks::install([](HVQBackgroundMediaHooks& hooks) {
+        hooks.isUpdatingFromPush = [] { return HVQNewsstandHelper::sharedHelper().isUpdatingFromPush(); };
+        hooks.currentIssue = [] { return HVQNewsstandHelper::sharedHelper().currentIssue(); };
+    });
     HVQDataHooks::install([](HVQDataHooks& hooks) {
         hooks.shouldDownloadWatchFeed = [] { return HVQWatchArticleUpdateController::shouldDownloadWatchFeed(); };
         hooks.downloadAndUpdateWatchArticles = [](std::function<void()> completion) {
