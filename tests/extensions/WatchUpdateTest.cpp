@@ -20,6 +20,7 @@
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/core/WorkTracker.h"
 #include "platform/gfx/Image.h"
 #include "platform/net/URLSession.h"
 #include "platform/system/DarwinNotifyCenter.h"
@@ -260,7 +261,12 @@ TEST_F(WatchUpdateTest, AnUpdateWritesTheFileTheGlanceAndTellsTheWatch)
     ASSERT_TRUE(glance);
     EXPECT_EQ(glance->articleCount, 6u);
     EXPECT_EQ(glance->onelineString, "Markets rally as the central bank holds rates");
-    EXPECT_TRUE(harness.runUntil([&] { return notices == 1; }, 10));
+    {
+        // The notice travels through a socket to another thread: the wait is
+        // for work in flight, in real time, not on the virtual clock.
+        core::WorkTracker::Scope inFlight;
+        EXPECT_TRUE(harness.runUntil([&] { return notices == 1; }, 10));
+    }
 
     // The extension's reader gets the stories back with their pictures.
     auto reader = HVQWatchArticlesReader::make();

@@ -7,6 +7,7 @@
 #include "platform/core/FileManager.h"
 #include "platform/core/OperationQueue.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WorkTracker.h"
 
 #include "support/TempContainer.h"
 
@@ -185,7 +186,11 @@ TEST(AppGroupFiles, ANotificationReachesEveryObserverOfItsName)
     auto reached = center.postNotification("com.hovaquin.content.update");
     ASSERT_TRUE(reached);
     EXPECT_EQ(*reached, 2u);
-    EXPECT_TRUE(core::RunLoop::main().runUntil([&] { return updates == 1 && others == 1; }, 10));
+    {
+        // The datagrams reach the listener threads in real time.
+        core::WorkTracker::Scope inFlight;
+        EXPECT_TRUE(core::RunLoop::main().runUntil([&] { return updates == 1 && others == 1; }, 10));
+    }
     EXPECT_EQ(unrelated, 0);
     // An ended observation is reached no more, and its socket is gone.
     second->reset();
