@@ -21,35 +21,35 @@ namespace sys {
 
 namespace {
 
-constexpr std::string_view errorDomain = "com.hovaquin.notify";
+    constexpr std::string_view errorDomain = "com.hovaquin.notify";
 
-core::Error notifyError(std::string message, int posix = 0)
-{
-    std::shared_ptr<core::Error const> underlying;
-    if (posix)
-        underlying = std::make_shared<core::Error const>("NSPOSIXErrorDomain", posix, std::strerror(posix));
-    return core::Error(std::string(errorDomain), 1, std::move(message), {}, std::move(underlying));
-}
-
-std::uint64_t fnv1a(std::string_view text)
-{
-    std::uint64_t hash = 1469598103934665603ull;
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 1099511628211ull;
+    core::Error notifyError(std::string message, int posix = 0)
+    {
+        std::shared_ptr<core::Error const> underlying;
+        if (posix)
+            underlying = std::make_shared<core::Error const>("NSPOSIXErrorDomain", posix, std::strerror(posix));
+        return core::Error(std::string(errorDomain), 1, std::move(message), {}, std::move(underlying));
     }
-    return hash;
-}
 
-bool socketAddress(std::string const& path, sockaddr_un& address)
-{
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
+    std::uint64_t fnv1a(std::string_view text)
+    {
+        std::uint64_t hash = 1469598103934665603ull;
+        for (unsigned char c : text) {
+            hash ^= c;
+            hash *= 1099511628211ull;
+        }
+        return hash;
+    }
+
+    bool socketAddress(std::string const& path, sockaddr_un& address)
+    {
+        std::memset(&address, 0, sizeof address);
+        address.sun_family = AF_UNIX;
+        if (path.size() >= sizeof address.sun_path)
+            return false;
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        return true;
+    }
 
 }
 
@@ -197,8 +197,7 @@ void DarwinNotifyCenter::listen()
                 if (found == m_observers.end())
                     continue;
                 char buffer[256];
-                while (::recv(fds[i].fd, buffer, sizeof buffer, 0) > 0) {
-                }
+                while (::recv(fds[i].fd, buffer, sizeof buffer, 0) > 0) { }
                 callback = found->second.callback;
             }
             if (callback)

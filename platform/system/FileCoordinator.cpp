@@ -17,56 +17,56 @@ namespace sys {
 
 namespace {
 
-// The presenters registered in this process; guarded by presentersMutex.
-std::mutex presentersMutex;
-std::vector<std::weak_ptr<FilePresenter>>& presenters()
-{
-    static std::vector<std::weak_ptr<FilePresenter>> list;
-    return list;
-}
-
-core::Error coordinationError(std::string const& path, int posix)
-{
-    return core::Error("NSCocoaErrorDomain", 256, "The file “" + path + "” could not be coordinated.", {},
-        std::make_shared<core::Error const>("NSPOSIXErrorDomain", posix, std::strerror(posix)));
-}
-
-// An flock held for the life of the object.
-class Lock {
-public:
-    Lock(std::string const& path, int operation)
+    // The presenters registered in this process; guarded by presentersMutex.
+    std::mutex presentersMutex;
+    std::vector<std::weak_ptr<FilePresenter>>& presenters()
     {
-        std::string lockPath = path + ".coordination";
-        m_fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (m_fd < 0 && (errno == EACCES || errno == EROFS))
-            m_fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (m_fd < 0) {
-            m_errno = errno;
-            return;
-        }
-        while (::flock(m_fd, operation) != 0) {
-            if (errno != EINTR) {
+        static std::vector<std::weak_ptr<FilePresenter>> list;
+        return list;
+    }
+
+    core::Error coordinationError(std::string const& path, int posix)
+    {
+        return core::Error("NSCocoaErrorDomain", 256, "The file “" + path + "” could not be coordinated.", {},
+            std::make_shared<core::Error const>("NSPOSIXErrorDomain", posix, std::strerror(posix)));
+    }
+
+    // An flock held for the life of the object.
+    class Lock {
+    public:
+        Lock(std::string const& path, int operation)
+        {
+            std::string lockPath = path + ".coordination";
+            m_fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (m_fd < 0 && (errno == EACCES || errno == EROFS))
+                m_fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (m_fd < 0) {
                 m_errno = errno;
-                ::close(m_fd);
-                m_fd = -1;
                 return;
             }
+            while (::flock(m_fd, operation) != 0) {
+                if (errno != EINTR) {
+                    m_errno = errno;
+                    ::close(m_fd);
+                    m_fd = -1;
+                    return;
+                }
+            }
         }
-    }
-    ~Lock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Lock(Lock const&) = delete;
-    Lock& operator=(Lock const&) = delete;
-    bool held() const { return m_fd >= 0; }
-    int error() const { return m_errno; }
+        ~Lock()
+        {
+            if (m_fd >= 0)
+                ::close(m_fd);
+        }
+        Lock(Lock const&) = delete;
+        Lock& operator=(Lock const&) = delete;
+        bool held() const { return m_fd >= 0; }
+        int error() const { return m_errno; }
 
-private:
-    int m_fd = -1;
-    int m_errno = 0;
-};
+    private:
+        int m_fd = -1;
+        int m_errno = 0;
+    };
 
 }
 

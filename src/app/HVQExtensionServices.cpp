@@ -31,17 +31,18 @@ void installExtensionServices()
         };
     });
     // The Watch extension's requests reach the application delegate.
-    sys::WatchChannel::shared().setParentApplicationHandler([](core::Value const& request, sys::WatchChannel::Reply reply) {
-        auto& application = ui::Application::shared();
-        auto delegate = std::dynamic_pointer_cast<HVQAppDelegate>(application.delegate());
-        if (!delegate) {
-            if (reply)
-                reply(core::Value());
-            return;
-        }
-        delegate->handleWatchKitExtensionRequest(application, request, [reply](core::Value answer) {
-            if (reply)
-                reply(answer);
+    sys::WatchChannel::shared().setParentApplicationHandler(
+        [](core::Value const& request, sys::WatchChannel::Reply reply) {
+            auto& application = ui::Application::shared();
+            auto delegate = std::dynamic_pointer_cast<HVQAppDelegate>(application.delegate());
+            if (!delegate) {
+                if (reply)
+                    reply(core::Value());
+                return;
+            }
+            delegate->handleWatchKitExtensionRequest(application, request, [reply](core::Value answer) {
+                if (reply)
+                    reply(answer);
+            });
         });
-    });
 }

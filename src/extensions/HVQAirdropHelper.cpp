@@ -59,7 +59,10 @@ constexpr std::array<std::string_view, 34> allowedClassNames = {
     "NSValue",
 };
 
-core::Error refusal(std::string description) { return core::Error(std::string(errorDomain), 1, std::move(description)); }
+core::Error refusal(std::string description)
+{
+    return core::Error(std::string(errorDomain), 1, std::move(description));
+}
 
 // Every class an archive names, checked against the list.
 core::Result<void> checkClasses(std::string_view bytes)

@@ -107,7 +107,10 @@ void HVQAppExtensionDefaults::setInteger(std::int64_t value, std::string_view ke
 }
 
 bool HVQAppExtensionDefaults::watchHasBeenActivated() { return boolForKey(watchHasBeenActivatedKey, false); }
-void HVQAppExtensionDefaults::setWatchHasBeenActivated(bool activated) { setBool(activated, watchHasBeenActivatedKey, true); }
+void HVQAppExtensionDefaults::setWatchHasBeenActivated(bool activated)
+{
+    setBool(activated, watchHasBeenActivatedKey, true);
+}
 std::int64_t HVQAppExtensionDefaults::watchSize() { return integerForKey(watchSizeKey, 1); }
 void HVQAppExtensionDefaults::setWatchSize(std::int64_t size) { setInteger(size, watchSizeKey, true); }
 
@@ -147,7 +150,8 @@ bool HVQAppExtensionDefaults::setWatchGlanceModel(std::shared_ptr<HVQWatchGlance
     }
     auto archived = core::KeyedArchiver::archivedData(model);
     if (!archived) {
-        core::log::warning("app group defaults: the glance is not archived: {}", archived.error().localizedDescription());
+        core::log::warning(
+            "app group defaults: the glance is not archived: {}", archived.error().localizedDescription());
         return false;
     }
     setObject(core::Value(core::Data(archived->begin(), archived->end())), watchGlanceModelKey, true);
@@ -157,8 +161,14 @@ bool HVQAppExtensionDefaults::setWatchGlanceModel(std::shared_ptr<HVQWatchGlance
 bool HVQAppExtensionDefaults::shouldShowWatchOnBoarding() { return boolForKey(shouldShowOnboardingKey, true); }
 void HVQAppExtensionDefaults::setShouldShowWatchOnBoarding(bool show) { setBool(show, shouldShowOnboardingKey, true); }
 bool HVQAppExtensionDefaults::shouldShowWatchSaveMessage() { return boolForKey(shouldShowSaveMessageKey, true); }
-void HVQAppExtensionDefaults::setShouldShowWatchSaveMessage(bool show) { setBool(show, shouldShowSaveMessageKey, true); }
-std::optional<core::Date> HVQAppExtensionDefaults::lastWatchFeedUpdateTime() { return dateForKey(lastWatchFeedUpdateTimeKey); }
+void HVQAppExtensionDefaults::setShouldShowWatchSaveMessage(bool show)
+{
+    setBool(show, shouldShowSaveMessageKey, true);
+}
+std::optional<core::Date> HVQAppExtensionDefaults::lastWatchFeedUpdateTime()
+{
+    return dateForKey(lastWatchFeedUpdateTimeKey);
+}
 void HVQAppExtensionDefaults::setLastWatchFeedUpdateTime()
 {
     setObject(core::Value(core::Clock::now()), lastWatchFeedUpdateTimeKey);
@@ -187,7 +197,10 @@ std::string HVQAppExtensionDefaults::watchDemoFeedURLString()
 {
     return stringForKey(demoFeedURLStringKey, HVQRouter::endpoint("watchDemo") + std::string(HVQWatchDemoFeedPath));
 }
-void HVQAppExtensionDefaults::setWatchDemoFeedURL(std::string const& url) { setObject(core::Value(url), demoFeedURLStringKey); }
+void HVQAppExtensionDefaults::setWatchDemoFeedURL(std::string const& url)
+{
+    setObject(core::Value(url), demoFeedURLStringKey);
+}
 bool HVQAppExtensionDefaults::shouldAllowSetGlanceUnreadCount() { return gated(allowSetGlanceUnreadCountKey); }
 void HVQAppExtensionDefaults::setWatchDemoShouldAllowSetGlanceUnreadCount(bool allow)
 {
@@ -196,8 +209,14 @@ void HVQAppExtensionDefaults::setWatchDemoShouldAllowSetGlanceUnreadCount(bool a
 std::int64_t HVQAppExtensionDefaults::watchDemoGlanceCount() { return integerForKey(glanceUnreadCountKey, 3); }
 void HVQAppExtensionDefaults::setWatchDemoGlanceCount(std::int64_t count) { setInteger(count, glanceUnreadCountKey); }
 bool HVQAppExtensionDefaults::shouldSimulatePush() { return gated(shouldSimulatePushKey); }
-void HVQAppExtensionDefaults::setWatchDemoShouldSimulatePush(bool simulate) { setBool(simulate, shouldSimulatePushKey); }
-std::int64_t HVQAppExtensionDefaults::watchDemoSimulatedPushPageNumber() { return integerForKey(simulatedAlertPageKey, 2); }
+void HVQAppExtensionDefaults::setWatchDemoShouldSimulatePush(bool simulate)
+{
+    setBool(simulate, shouldSimulatePushKey);
+}
+std::int64_t HVQAppExtensionDefaults::watchDemoSimulatedPushPageNumber()
+{
+    return integerForKey(simulatedAlertPageKey, 2);
+}
 void HVQAppExtensionDefaults::setWatchDemoSimulatedPushPageNumber(std::int64_t page)
 {
     setInteger(page, simulatedAlertPageKey);
@@ -218,8 +237,9 @@ void HVQAppExtensionDefaults::setShouldSuppressPellinoAlertsInWatchDemoMode(bool
 
 core::Value HVQAppExtensionDefaults::APSPayloadForSimulatedPush()
 {
-    return core::Value::dictionary({ { "alert", core::Value(watchDemoModePushMessage()) },
-        { "title", core::Value("Breaking News") }, { "guid", core::Value("m1234") }, { "category", core::Value("c") } });
+    return core::Value::dictionary(
+        { { "alert", core::Value(watchDemoModePushMessage()) }, { "title", core::Value("Breaking News") },
+            { "guid", core::Value("m1234") }, { "category", core::Value("c") } });
 }
 
 void HVQAppExtensionDefaults::saveWatchArticleWithURL(
@@ -227,8 +247,8 @@ void HVQAppExtensionDefaults::saveWatchArticleWithURL(
 {
     if (!url)
         return;
-    auto message = core::Value::dictionary(
-        { { "HVQExtensionOpenParentKeyType", core::Value("HVQExtensionOpenParentValueSave") },
+    auto message
+        = core::Value::dictionary({ { "HVQExtensionOpenParentKeyType", core::Value("HVQExtensionOpenParentValueSave") },
             { "HVQExtensionOpenParentKeyArticleURLString", core::Value(url->absoluteString()) } });
     sys::WatchChannel::shared().openParentApplication(std::move(message), [completion](core::Value const&) {
         if (completion)

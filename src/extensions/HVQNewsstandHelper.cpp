@@ -93,7 +93,8 @@ void HVQNewsstandHelper::showNewsstandDisabledAlertIfNecessary()
     if (ui::Application::shared().backgroundRefreshStatus() == ui::BackgroundRefreshStatus::Available)
         return;
     auto const& bundle = core::Bundle::main();
-    HVQAlertView::alertWithOKButtonAndTitle(bundle.localizedString("Background Refresh Disabled", "Background Refresh Disabled"),
+    HVQAlertView::alertWithOKButtonAndTitle(
+        bundle.localizedString("Background Refresh Disabled", "Background Refresh Disabled"),
         bundle.localizedString(
             "To receive the latest news, go to the Settings app and choose General → Background App Refresh.",
             "To receive the latest news, go to the Settings app and choose General → Background App Refresh."))

@@ -35,8 +35,8 @@ void encodeOptionalString(core::KeyedArchiver& coder, std::string_view key, std:
 // A colour as its four components.
 core::Value colorValue(gfx::Color const& color)
 {
-    return core::Value(core::Array { core::Value(color.red()), core::Value(color.green()), core::Value(color.blue()),
-        core::Value(color.alpha()) });
+    return core::Value(core::Array {
+        core::Value(color.red()), core::Value(color.green()), core::Value(color.blue()), core::Value(color.alpha()) });
 }
 
 std::optional<gfx::Color> colorFromValue(core::Value const& value)
@@ -44,8 +44,8 @@ std::optional<gfx::Color> colorFromValue(core::Value const& value)
     auto const* parts = value.asArray();
     if (!parts || parts->size() != 4)
         return std::nullopt;
-    return gfx::Color::rgba((*parts)[0].doubleValue(), (*parts)[1].doubleValue(), (*parts)[2].doubleValue(),
-        (*parts)[3].doubleValue());
+    return gfx::Color::rgba(
+        (*parts)[0].doubleValue(), (*parts)[1].doubleValue(), (*parts)[2].doubleValue(), (*parts)[3].doubleValue());
 }
 
 std::string orNil(std::optional<std::string> const& value) { return value ? *value : std::string("(null)"); }
@@ -62,8 +62,8 @@ HVQWatchArticleElement::HVQWatchArticleElement(core::KeyedUnarchiver& coder)
     if (auto const* bytes = data.asData()) {
         // Stored at the scale it was drawn for.
         auto scale = coder.decodeDouble("HVQWatchArticleElementImageScale");
-        auto decoded = gfx::Image::decode(std::span<std::uint8_t const>(bytes->data(), bytes->size()),
-            scale > 0 ? scale : 1);
+        auto decoded
+            = gfx::Image::decode(std::span<std::uint8_t const>(bytes->data(), bytes->size()), scale > 0 ? scale : 1);
         if (decoded)
             image = *decoded;
     }
@@ -128,11 +128,11 @@ std::string HVQWatchArticle::description() const
     std::string elements;
     for (auto const& element : articleElements)
         elements += (elements.empty() ? "" : ", ") + element->description();
-    return fmt::format(
-        "<HVQWatchArticle>\nArticle Elements: ({})\nArticle URL: {}\nIdentifier: {}\nKicker: {}\nBackground Color:{}\nTone Name: {}",
+    return fmt::format("<HVQWatchArticle>\nArticle Elements: ({})\nArticle URL: {}\nIdentifier: {}\nKicker: "
+                       "{}\nBackground Color:{}\nTone Name: {}",
         elements, orNil(articleURL), identifier ? std::to_string(*identifier) : "(null)", orNil(kicker),
         backgroundColor ? fmt::format("rgba({}, {}, {}, {})", backgroundColor->red(), backgroundColor->green(),
-                              backgroundColor->blue(), backgroundColor->alpha())
+            backgroundColor->blue(), backgroundColor->alpha())
                         : "(null)",
         orNil(toneName));
 }

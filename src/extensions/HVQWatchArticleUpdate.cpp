@@ -194,7 +194,7 @@ HVQWatchArticleUpdateController::HVQWatchArticleUpdateController(std::shared_ptr
 
 HVQWatchArticleUpdateController::HVQWatchArticleUpdateController(std::shared_ptr<HVQNetworkClient> networkClient)
     : HVQWatchArticleUpdateController(std::make_shared<HVQWatchFeedDownloader>(networkClient),
-          std::make_shared<HVQWatchArticleImageDownloader>(networkClient), nullptr)
+        std::make_shared<HVQWatchArticleImageDownloader>(networkClient), nullptr)
 {
 }
 
@@ -213,9 +213,8 @@ void HVQWatchArticleUpdateController::tellParentApplicationToDownloadArticlesIfA
 {
     if (!shouldDownloadWatchFeed())
         return;
-    sys::WatchChannel::shared().openParentApplication(
-        core::Value::dictionary(
-            { { "HVQExtensionOpenParentKeyType", core::Value("HVQExtensionOpenParentValueUpdateFromFeed") } }),
+    sys::WatchChannel::shared().openParentApplication(core::Value::dictionary({ { "HVQExtensionOpenParentKeyType",
+                                                          core::Value("HVQExtensionOpenParentValueUpdateFromFeed") } }),
         nullptr);
 }
 
@@ -238,9 +237,8 @@ void HVQWatchArticleUpdateController::runCompletion(
     std::optional<core::Error> copy;
     if (error)
         copy = *error;
-    core::OperationQueue::mainQueue()->addOperation([completion, articles = std::move(articles), copy] {
-        completion(articles, copy ? &*copy : nullptr);
-    });
+    core::OperationQueue::mainQueue()->addOperation(
+        [completion, articles = std::move(articles), copy] { completion(articles, copy ? &*copy : nullptr); });
 }
 
 void HVQWatchArticleUpdateController::downloadAndUpdateArticlesWithCompletion(HVQWatchArticlesCompletion completion)
@@ -268,13 +266,14 @@ void HVQWatchArticleUpdateController::downloadAndUpdateArticlesWithCompletion(HV
                 runCompletion(completion, std::nullopt, &failure);
                 return;
             }
-            self->m_imageDownloader->downloadImagesForWatchArticles(
-                std::move(articles), [self, completion](HVQWatchArticles const& withImages, core::Error const* imageError) {
+            self->m_imageDownloader->downloadImagesForWatchArticles(std::move(articles),
+                [self, completion](HVQWatchArticles const& withImages, core::Error const* imageError) {
                     std::optional<core::Error> images;
                     if (imageError)
                         images = *imageError;
                     self->m_articlesWriter->writeArticles(withImages,
-                        [completion, images](std::optional<HVQWatchArticles> const& written, core::Error const* writeError) {
+                        [completion, images](
+                            std::optional<HVQWatchArticles> const& written, core::Error const* writeError) {
                             // A write that failed says so first: nothing reached the Watch.
                             if (writeError) {
                                 auto failure = errorWithCode(4, "Failed to persist articles.", writeError);

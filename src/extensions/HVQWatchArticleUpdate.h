@@ -90,8 +90,8 @@ public:
     static core::Error errorWithCode(std::int64_t code, std::string const& description, core::Error const* underlying);
 
 private:
-    static void runCompletion(
-        HVQWatchArticlesCompletion const& completion, std::optional<HVQWatchArticles> articles, core::Error const* error);
+    static void runCompletion(HVQWatchArticlesCompletion const& completion, std::optional<HVQWatchArticles> articles,
+        core::Error const* error);
 
     std::shared_ptr<HVQWatchFeedDownloader> m_feedDownloader;
     std::shared_ptr<HVQWatchArticleImageDownloader> m_imageDownloader;
@@ -105,6 +105,7 @@ public:
     static void logPageViewedWithPageNumber(std::uint64_t pageNumber);
     static void logGlanceViewed();
     static void logGlanceTapped();
-    static void logAnalyticWithName(std::optional<std::string> const& name, std::optional<core::Value> const& attributes);
+    static void logAnalyticWithName(
+        std::optional<std::string> const& name, std::optional<core::Value> const& attributes);
     static void logWatchActivated();
 };

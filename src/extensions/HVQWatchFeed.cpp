@@ -241,8 +241,8 @@ void HVQWatchArticleImageDownloader::downloadImagesForWatchArticles(
     }
     for (auto const& article : progress->articles) {
         for (auto const& element : article->articleElements) {
-            downloadImageForWatchArticleElement(
-                *element, [progress, element, finish](std::shared_ptr<gfx::Image const> image, core::Error const* error) {
+            downloadImageForWatchArticleElement(*element,
+                [progress, element, finish](std::shared_ptr<gfx::Image const> image, core::Error const* error) {
                     element->image = std::move(image);
                     if (error && !progress->firstError)
                         progress->firstError = *error;

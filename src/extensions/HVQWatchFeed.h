@@ -32,7 +32,8 @@ public:
 
     std::shared_ptr<HVQNetworkClient> const& networkClient() const { return m_networkClient; }
     // (the feed's root object, none) or (none, the error); on the client's threads.
-    void downloadWatchFeedWithCompletion(std::function<void(std::optional<core::Value>, core::Error const*)> completion);
+    void downloadWatchFeedWithCompletion(
+        std::function<void(std::optional<core::Value>, core::Error const*)> completion);
 
     // The feed URL, or the demo feed's in demo-feed mode.
     static std::optional<core::URL> watchFeedURL();
@@ -51,7 +52,8 @@ public:
     // Bullet lists are flattened into their place, to any depth.
     static std::vector<std::shared_ptr<HVQWatchArticleElement>> articleElementsForElementDictionaries(
         core::Value const& dictionaries);
-    static std::shared_ptr<HVQWatchArticleElement> watchArticleElementForElementDictionary(core::Value const& dictionary);
+    static std::shared_ptr<HVQWatchArticleElement> watchArticleElementForElementDictionary(
+        core::Value const& dictionary);
     static std::optional<gfx::Color> colorFromDictionary(core::Value const& dictionary);
 };
 

@@ -35,8 +35,8 @@
 #include "markets/HVQBusinessMarketsDataProvider.h"
 #include "markets/HVQMarketsReusableBannerView.h"
 #include "markets/HVQiPadMarketsViewController.h"
-#include "network/HVQNetworkClient.h"
 #include "model/HVQSection.h"
+#include "network/HVQNetworkClient.h"
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/sdk/SidePanelController.h"
@@ -238,37 +238,37 @@ namespace hvqfronts {
 
 namespace {
 
-inline constexpr std::string_view HVQReusableMarketsBannerViewIdentifier = "HVQReusableMarketsBannerViewIdentifier";
+    inline constexpr std::string_view HVQReusableMarketsBannerViewIdentifier = "HVQReusableMarketsBannerViewIdentifier";
 
-// The layout's own provider: it decides whether the strip shows and keeps
-// the shared answer fresh; each banner shows a provider of its own.
-HVQBusinessMarketsDataProvider& layoutMarketsProvider()
-{
-    static auto provider = std::make_shared<HVQBusinessMarketsDataProvider>(HVQNetworkClient::sharedClient());
-    return *provider;
-}
+    // The layout's own provider: it decides whether the strip shows and keeps
+    // the shared answer fresh; each banner shows a provider of its own.
+    HVQBusinessMarketsDataProvider& layoutMarketsProvider()
+    {
+        static auto provider = std::make_shared<HVQBusinessMarketsDataProvider>(HVQNetworkClient::sharedClient());
+        return *provider;
+    }
 
-std::shared_ptr<ui::CollectionReusableView> marketsBannerView(ui::CollectionView& view, ui::IndexPath indexPath,
-    HVQiPadSectionFrontLayout& layout, std::shared_ptr<HVQiPadSectionFrontViewController> const& front)
-{
-    auto dequeued = view.dequeueReusableSupplementaryView(std::string(HVQCollectionElementKindMarketsBannerView),
-        std::string(HVQReusableMarketsBannerViewIdentifier), indexPath);
-    auto banner = std::dynamic_pointer_cast<HVQMarketsReusableBannerView>(dequeued);
-    if (!banner)
-        return dequeued;
-    banner->setDelegate(std::static_pointer_cast<HVQMarketsReusableBannerViewDelegate>(front));
-    auto insets = layout.edgeInsets();
-    banner->setRuleInsets({ 0, insets.left, 0, insets.right });
-    auto flow = std::make_shared<ui::CollectionViewFlowLayout>();
-    flow->setItemSize({ 300, 70 });
-    flow->setScrollDirection(ui::CollectionViewScrollDirection::Horizontal);
-    flow->setSectionInset({ 6, insets.left + 16, 0, 0 });
-    banner->setParentViewController(front);
-    banner->setChildViewController(core::make<HVQiPadMarketsViewController>(flow));
-    banner->setUserInteractionEnabled(true);
-    banner->setNeedsLayout();
-    return banner;
-}
+    std::shared_ptr<ui::CollectionReusableView> marketsBannerView(ui::CollectionView& view, ui::IndexPath indexPath,
+        HVQiPadSectionFrontLayout& layout, std::shared_ptr<HVQiPadSectionFrontViewController> const& front)
+    {
+        auto dequeued = view.dequeueReusableSupplementaryView(std::string(HVQCollectionElementKindMarketsBannerView),
+            std::string(HVQReusableMarketsBannerViewIdentifier), indexPath);
+        auto banner = std::dynamic_pointer_cast<HVQMarketsReusableBannerView>(dequeued);
+        if (!banner)
+            return dequeued;
+        banner->setDelegate(std::static_pointer_cast<HVQMarketsReusableBannerViewDelegate>(front));
+        auto insets = layout.edgeInsets();
+        banner->setRuleInsets({ 0, insets.left, 0, insets.right });
+        auto flow = std::make_shared<ui::CollectionViewFlowLayout>();
+        flow->setItemSize({ 300, 70 });
+        flow->setScrollDirection(ui::CollectionViewScrollDirection::Horizontal);
+        flow->setSectionInset({ 6, insets.left + 16, 0, 0 });
+        banner->setParentViewController(front);
+        banner->setChildViewController(core::make<HVQiPadMarketsViewController>(flow));
+        banner->setUserInteractionEnabled(true);
+        banner->setNeedsLayout();
+        return banner;
+    }
 
 }
 

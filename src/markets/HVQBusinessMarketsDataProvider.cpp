@@ -60,7 +60,8 @@ std::optional<core::URL> HVQBusinessMarketsDataProvider::feedURL()
     while (!base.empty() && base.back() == '/')
         base.pop_back();
     auto key = setting(HVQBusinessMarketsAPIKeyDefaultsKey, "marketsAPIKey");
-    auto url = core::URL::parse(base + std::string(HVQBusinessMarketsFeedPath) + "?api-key=" + core::escapeQueryValue(key));
+    auto url
+        = core::URL::parse(base + std::string(HVQBusinessMarketsFeedPath) + "?api-key=" + core::escapeQueryValue(key));
     // The key travels in the query: never in the clear.
     if (!url || url->scheme() != "https" || url->host().empty()) {
         core::log::warning("markets: the service address \"{}\" is not HTTPS; nothing is fetched", base);

@@ -57,12 +57,12 @@ void HVQMarketIndexCollectionViewCell::didInit()
     m_separatorRule = core::make<ui::View>();
     m_separatorRule->setBackgroundColor(hvqcolor::gray226Color());
     auto& content = contentView();
-    for (std::shared_ptr<ui::View> view : { std::static_pointer_cast<ui::View>(m_marketNameLabel),
-             std::static_pointer_cast<ui::View>(m_marketValueLabel), std::static_pointer_cast<ui::View>(m_changeLabel),
-             std::static_pointer_cast<ui::View>(m_changePercentLabel),
-             std::static_pointer_cast<ui::View>(m_lastTradeTimeLabel),
-             std::static_pointer_cast<ui::View>(m_arrowImageView),
-             std::static_pointer_cast<ui::View>(m_chartImageView), m_separatorRule })
+    for (std::shared_ptr<ui::View> view :
+        { std::static_pointer_cast<ui::View>(m_marketNameLabel), std::static_pointer_cast<ui::View>(m_marketValueLabel),
+            std::static_pointer_cast<ui::View>(m_changeLabel), std::static_pointer_cast<ui::View>(m_changePercentLabel),
+            std::static_pointer_cast<ui::View>(m_lastTradeTimeLabel),
+            std::static_pointer_cast<ui::View>(m_arrowImageView), std::static_pointer_cast<ui::View>(m_chartImageView),
+            m_separatorRule })
         content.addSubview(view);
 }
 
@@ -77,7 +77,8 @@ gfx::Color HVQMarketIndexCollectionViewCell::marketColor() const
 
 text::Attributes HVQMarketIndexCollectionViewCell::marketNameAttributes()
 {
-    return { { std::string(text::attr::Font), text::AttributeValue(fontOrSystem(brasselBoldFontOfSize(12.5), 12.5, true)) },
+    return { { std::string(text::attr::Font),
+                 text::AttributeValue(fontOrSystem(brasselBoldFontOfSize(12.5), 12.5, true)) },
         { std::string(text::attr::ForegroundColor), text::AttributeValue(gfx::Color::black()) } };
 }
 
@@ -107,9 +108,8 @@ void HVQMarketIndexCollectionViewCell::setMarket(std::shared_ptr<HVQBusinessMark
     m_changeLabel->setTextColor(marketColor());
     m_changePercentLabel->setText(m_market->changePercentPretty);
     m_changePercentLabel->setTextColor(marketColor());
-    m_lastTradeTimeLabel->setText(m_market->isOpen()
-            ? m_market->lastTradeTimePretty
-            : core::Bundle::main().localizedString("At Close", "At Close"));
+    m_lastTradeTimeLabel->setText(m_market->isOpen() ? m_market->lastTradeTimePretty
+                                                     : core::Bundle::main().localizedString("At Close", "At Close"));
     m_arrowImageView->setImage(
         HVQNamedImages::imageNamed(m_market->isPositive() ? "marketsUpArrow" : "marketsDownArrow"));
     setNeedsLayout();

@@ -51,6 +51,7 @@ void HVQMarketsReusableBannerView::layoutSubviews()
     HVQChildViewControllerCollectionCell::layoutSubviews();
     auto b = bounds();
     double const p = pixelHeight();
-    m_bottomRule->setFrame({ m_ruleInsets.left, b.height() - p, b.width() - m_ruleInsets.left - m_ruleInsets.right, p });
+    m_bottomRule->setFrame(
+        { m_ruleInsets.left, b.height() - p, b.width() - m_ruleInsets.left - m_ruleInsets.right, p });
     bringSubviewToFront(m_bottomRule.get());
 }

@@ -112,8 +112,8 @@ std::optional<core::Value> HVQNativeInteractiveDataFetcher::cachedJSONDictionary
 void HVQNativeInteractiveDataFetcher::setCachedJSONDictionary(
     HVQNativeInteractiveFeed const& feed, core::Value const& dictionary)
 {
-    auto plist = core::PropertyList::write(dictionaryByReplacingNullsWithEmptyStrings(dictionary),
-        core::PropertyListFormat::Binary);
+    auto plist = core::PropertyList::write(
+        dictionaryByReplacingNullsWithEmptyStrings(dictionary), core::PropertyListFormat::Binary);
     if (!plist) {
         core::log::warning("{}: answer not cached: {}", feed.className, plist.error().localizedDescription());
         return;

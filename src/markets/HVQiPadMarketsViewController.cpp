@@ -136,7 +136,7 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadMarketsViewController::cellForIte
                     HVQBusinessMarketsDataProvider::feed(), *chart);
                 auto collection = weakCollection.lock();
                 auto shown = collection ? std::dynamic_pointer_cast<HVQMarketIndexCollectionViewCell>(
-                                              collection->cellForItemAtIndexPath(indexPath))
+                                 collection->cellForItemAtIndexPath(indexPath))
                                         : nullptr;
                 if (shown)
                     shown->chartImageView().setImage(chartImage(*chart));
@@ -145,4 +145,3 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadMarketsViewController::cellForIte
     cell->setNeedsLayout();
     return cell;
 }
-

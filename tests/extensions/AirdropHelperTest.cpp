@@ -98,8 +98,8 @@ TEST(AirdropHelper, AnythingButAnArticleIsRefusedWithTheReadFailureAlert)
     for (auto& object : plist->mutableDictionary().find("$objects")->mutableArray()) {
         if (object.isDictionary() && object["$classname"].stringView() == "HVQImage") {
             object.mutableDictionary().set("$classname", core::Value("HVQPackage"));
-            object.mutableDictionary().set("$classes",
-                core::Value(core::Array { core::Value("HVQPackage"), core::Value("NSObject") }));
+            object.mutableDictionary().set(
+                "$classes", core::Value(core::Array { core::Value("HVQPackage"), core::Value("NSObject") }));
             renamed = true;
         }
     }
@@ -124,11 +124,12 @@ TEST(AirdropHelper, AnythingButAnArticleIsRefusedWithTheReadFailureAlert)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         ui::testing::Harness harness;
-        std::string url = c.bytes ? fileURL("shared.hvqarticle", *c.bytes)
-                                  : core::URL::fileURL(core::Container::temporaryPath() + "/gone.hvqarticle")
-                                        .absoluteString();
+        std::string url = c.bytes
+            ? fileURL("shared.hvqarticle", *c.bytes)
+            : core::URL::fileURL(core::Container::temporaryPath() + "/gone.hvqarticle").absoluteString();
         bool called = false;
-        EXPECT_FALSE(HVQAirdropHelper::handleSharedArticleViaAirdrop(url, [&](auto const&, auto const&) { called = true; }));
+        EXPECT_FALSE(
+            HVQAirdropHelper::handleSharedArticleViaAirdrop(url, [&](auto const&, auto const&) { called = true; }));
         EXPECT_FALSE(called);
         harness.runUntilIdle();
         EXPECT_EQ(alertMessages(), std::vector<std::string> { "Error Encountered / Unable to read the shared file." });

@@ -309,9 +309,9 @@ TEST_F(WatchUpdateTest, FailuresAreReportedAndKeepWhatTheWatchHas)
         std::int64_t code;
         bool writes;
     };
-    for (auto const& c : { Case { "/empty.json", 1, false }, Case { "/broken.json", 1, false },
-             Case { "/nothing-here.json", 1, false }, Case { "/strings.json", 2, false },
-             Case { "/missing-picture.json", 3, true } }) {
+    for (auto const& c :
+        { Case { "/empty.json", 1, false }, Case { "/broken.json", 1, false }, Case { "/nothing-here.json", 1, false },
+            Case { "/strings.json", 2, false }, Case { "/missing-picture.json", 3, true } }) {
         SCOPED_TRACE(c.path);
         HVQAppExtensionDefaults::setWatchGlanceModel(nullptr);
         auto outcome = update(c.path);
@@ -379,7 +379,8 @@ TEST_F(WatchUpdateTest, TheExtensionsMessagesReachTheApp)
     ASSERT_TRUE(harness.runUntil([&] { return received.size() == 3 && saved; }, 10));
     EXPECT_EQ(saved, true);
     EXPECT_EQ(received[0]["HVQExtensionOpenParentKeyType"].stringView(), "HVQExtensionOpenParentValueSave");
-    EXPECT_EQ(received[0]["HVQExtensionOpenParentKeyArticleURLString"].stringView(), "https://www.hovaquin.example/a.html");
+    EXPECT_EQ(
+        received[0]["HVQExtensionOpenParentKeyArticleURLString"].stringView(), "https://www.hovaquin.example/a.html");
     EXPECT_EQ(received[1]["HVQWatchExtensionAnalyticsAnalyticName"].stringView(), "Watch Page View");
     EXPECT_EQ(received[1]["HVQWatchExtensionAnalyticsAttributesDictionary"]["Page Number"].integerValue(), 3);
     EXPECT_FALSE(received[2].asDictionary()->contains("HVQWatchExtensionAnalyticsAttributesDictionary"));

@@ -32,8 +32,7 @@ class MarketsFetchTest : public ::testing::Test {
 protected:
     MarketsFetchTest()
     {
-        backend = std::make_unique<demo::Backend>(demo::Backend::Options {
-            .seed = 3,
+        backend = std::make_unique<demo::Backend>(demo::Backend::Options { .seed = 3,
             .requestLogger = [](demo::RequestRecord const&) {},
             .accountDataFolder = core::Container::home() + "/DemoServices/accounts" });
         auto started = backend->start();
@@ -136,7 +135,8 @@ TEST_F(MarketsFetchTest, AFailedOrRefusedFetchKeepsTheListShown)
 
     // An address that is not HTTPS, or the table's placeholder, is never asked.
     auto requests = service().feedRequestCount();
-    for (auto base : { backend->baseURL(), std::string("ftp://127.0.0.1:1"), std::string("https://markets.hovaquin.example") }) {
+    for (auto base :
+        { backend->baseURL(), std::string("ftp://127.0.0.1:1"), std::string("https://markets.hovaquin.example") }) {
         SCOPED_TRACE(base);
         HVQBusinessMarketsDataProvider::setServiceBaseURL(base);
         EXPECT_FALSE(HVQBusinessMarketsDataProvider::feedURL());
@@ -173,8 +173,8 @@ TEST_F(MarketsFetchTest, BannerShowsTheDemoMarketsWithTheirCharts)
     };
     bool shown = harness.runUntil(chartsShown, 30);
     ASSERT_TRUE(shown);
-    auto first = std::static_pointer_cast<HVQMarketIndexCollectionViewCell>(
-        collection->cellForItemAtIndexPath({ 0, 0 }));
+    auto first
+        = std::static_pointer_cast<HVQMarketIndexCollectionViewCell>(collection->cellForItemAtIndexPath({ 0, 0 }));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->market()->symbol, "DJI");
     EXPECT_TRUE(first->hasSeparatorRule());

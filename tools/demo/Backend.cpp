@@ -1,14 +1,14 @@
 #include "demo/Backend.h"
 #include "demo/PushService.h"
-#include "demo/MarketsService.h"
-#include "demo/WatchFeed.h"
 
 #include "demo/ABService.h"
 #include "demo/CommentsService.h"
 #include "demo/Gzip.h"
 #include "demo/JsonText.h"
+#include "demo/MarketsService.h"
 #include "demo/SiteSearch.h"
 #include "demo/VideoService.h"
+#include "demo/WatchFeed.h"
 #include "demo/WebPages.h"
 #include "network/HVQServiceProtocol.h"
 

@@ -18,52 +18,52 @@ namespace demo {
 
 namespace {
 
-struct Index {
-    std::string_view shortName;
-    std::string_view symbol;
-    double level;
-    bool international;
-    bool usesScale; // the chart template takes the scale itself
-};
+    struct Index {
+        std::string_view shortName;
+        std::string_view symbol;
+        double level;
+        bool international;
+        bool usesScale; // the chart template takes the scale itself
+    };
 
-// The names carry the entities the real feed sends.
-constexpr std::array<Index, 6> indexes { {
-    { "Dow", "DJI", 18102.3, false, false },
-    { "S.&amp;P. 500", "SPX", 2104.5, false, false },
-    { "Nasdaq", "COMP", 5090.8, false, true },
-    { "FTSE&nbsp;100", "UKX", 6120.4, true, false },
-    { "Nikkei 225", "N225", 19520.0, true, true },
-    { "DAX", "DAX", 11210.7, true, false },
-} };
+    // The names carry the entities the real feed sends.
+    constexpr std::array<Index, 6> indexes { {
+        { "Dow", "DJI", 18102.3, false, false },
+        { "S.&amp;P. 500", "SPX", 2104.5, false, false },
+        { "Nasdaq", "COMP", 5090.8, false, true },
+        { "FTSE&nbsp;100", "UKX", 6120.4, true, false },
+        { "Nikkei 225", "N225", 19520.0, true, true },
+        { "DAX", "DAX", 11210.7, true, false },
+    } };
 
-Index const* indexForSymbol(std::string_view symbol)
-{
-    for (auto const& index : indexes)
-        if (index.symbol == symbol)
-            return &index;
-    return nullptr;
-}
+    Index const* indexForSymbol(std::string_view symbol)
+    {
+        for (auto const& index : indexes)
+            if (index.symbol == symbol)
+                return &index;
+        return nullptr;
+    }
 
-// The day's path of an index: 40 points, the last one its change.
-std::vector<double> dayPath(std::uint64_t seed, std::string_view symbol)
-{
-    Rng rng(Rng::mix(seed, Rng::hashString(symbol)));
-    std::vector<double> path { 0 };
-    for (int i = 1; i < 40; ++i)
-        path.push_back(path.back() + (rng.unit() - 0.5) * 0.4);
-    return path;
-}
+    // The day's path of an index: 40 points, the last one its change.
+    std::vector<double> dayPath(std::uint64_t seed, std::string_view symbol)
+    {
+        Rng rng(Rng::mix(seed, Rng::hashString(symbol)));
+        std::vector<double> path { 0 };
+        for (int i = 1; i < 40; ++i)
+            path.push_back(path.back() + (rng.unit() - 0.5) * 0.4);
+        return path;
+    }
 
-cairo_status_t appendToString(void* closure, unsigned char const* data, unsigned int length)
-{
-    static_cast<std::string*>(closure)->append(reinterpret_cast<char const*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
+    cairo_status_t appendToString(void* closure, unsigned char const* data, unsigned int length)
+    {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<char const*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    }
 
-std::string withSign(double value, int decimals)
-{
-    return fmt::format("{}{:.{}f}", value >= 0 ? "+" : "", value, decimals);
-}
+    std::string withSign(double value, int decimals)
+    {
+        return fmt::format("{}{:.{}f}", value >= 0 ? "+" : "", value, decimals);
+    }
 
 }
 
@@ -83,7 +83,8 @@ std::string MarketsService::feedJSON() const
         auto path = dayPath(m_seed, index.symbol);
         double percent = path.back();
         double change = index.level * percent / 100;
-        std::string chart = baseURL + std::string(chartsPath) + std::string(index.symbol) + ".png?w=__WIDTH__&h=__HEIGHT__&days=__DAYS__";
+        std::string chart = baseURL + std::string(chartsPath) + std::string(index.symbol)
+            + ".png?w=__WIDTH__&h=__HEIGHT__&days=__DAYS__";
         if (index.usesScale)
             chart += "&s=__SCALE__";
         core::Dictionary entry;
@@ -136,7 +137,8 @@ std::string MarketsService::chartPNG(std::string_view symbol, int width, int hei
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
     bool up = path.back() >= 0;
-    cairo_set_source_rgb(cr, up ? 79 / 255.0 : 181 / 255.0, up ? 138 / 255.0 : 65 / 255.0, up ? 79 / 255.0 : 56 / 255.0);
+    cairo_set_source_rgb(
+        cr, up ? 79 / 255.0 : 181 / 255.0, up ? 138 / 255.0 : 65 / 255.0, up ? 79 / 255.0 : 56 / 255.0);
     cairo_set_line_width(cr, std::max(1.0, height / 40.0));
     for (std::size_t i = 0; i < path.size(); ++i) {
         double x = static_cast<double>(i) * width / static_cast<double>(path.size() - 1);

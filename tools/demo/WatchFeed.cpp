@@ -16,16 +16,16 @@ namespace demo {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> teasers {
-    "Markets rally as the central bank holds rates",
-    "A storm heads for the coast overnight",
-    "The retailer agrees to the merger",
-    "Lawmakers reach a deal on the budget",
-    "A new exhibit opens at the museum",
-    "The home team clinches the title",
-};
+    constexpr std::array<std::string_view, 6> teasers {
+        "Markets rally as the central bank holds rates",
+        "A storm heads for the coast overnight",
+        "The retailer agrees to the merger",
+        "Lawmakers reach a deal on the budget",
+        "A new exhibit opens at the museum",
+        "The home team clinches the title",
+    };
 
-constexpr std::array<std::string_view, 3> tones { "News", "FEATURES", "opinion" };
+    constexpr std::array<std::string_view, 3> tones { "News", "FEATURES", "opinion" };
 
 }
 
@@ -49,7 +49,8 @@ std::string WatchFeed::feedJSON(bool demo) const
         Rng rng(Rng::mix(m_seed, 700 + i));
         std::string teaser(teasers[i]);
         core::Array elements;
-        elements.push_back(core::Value::dictionary({ { "type", core::Value("oneline") }, { "text", core::Value(teaser) } }));
+        elements.push_back(
+            core::Value::dictionary({ { "type", core::Value("oneline") }, { "text", core::Value(teaser) } }));
         elements.push_back(core::Value::dictionary(
             { { "type", core::Value("text") }, { "text", core::Value(teaser + ", in a few lines for the wrist.") } }));
         elements.push_back(core::Value::dictionary({ { "type", core::Value("bullets") },
@@ -97,8 +98,8 @@ void WatchFeed::handle(httplib::Request const& req, httplib::Response& res) cons
         auto size = name.substr(dash + 1, name.size() - dash - 5);
         if (story >= 0 && story < static_cast<int>(teasers.size()) && (size == "38" || size == "42")) {
             bool small = size == "38";
-            auto png = renderImage(ImageSpec { Rng::mix(m_seed, 900 + static_cast<std::uint64_t>(story)),
-                small ? 136 : 156, small ? 80 : 92, true });
+            auto png = renderImage(ImageSpec {
+                Rng::mix(m_seed, 900 + static_cast<std::uint64_t>(story)), small ? 136 : 156, small ? 80 : 92, true });
             if (!png.empty()) {
                 res.set_content(png, "image/png");
                 return;
