@@ -4,6 +4,7 @@
 #include "data/HVQBackgroundMediaHooks.h"
 #include "data/HVQDataHooks.h"
 #include "extensions/HVQNewsstandHelper.h"
+#include "extensions/HVQSpotlightSearchManager.h"
 #include "extensions/HVQWatchArticle.h"
 #include "extensions/HVQWatchArticleUpdate.h"
 #include "network/HVQNetworkClient.h"
@@ -19,6 +20,9 @@ void installExtensionServices()
         hooks.currentIssue = [] { return HVQNewsstandHelper::sharedHelper().currentIssue(); };
     });
     HVQDataHooks::install([](HVQDataHooks& hooks) {
+        hooks.indexAssets = [](std::vector<std::shared_ptr<HVQAsset>> const& assets, std::string const& domain) {
+            HVQSpotlightSearchManager::indexAssets(assets, domain, nullptr);
+        };
         hooks.shouldDownloadWatchFeed = [] { return HVQWatchArticleUpdateController::shouldDownloadWatchFeed(); };
         hooks.downloadAndUpdateWatchArticles = [](std::function<void()> completion) {
             auto controller = std::make_shared<HVQWatchArticleUpdateController>(HVQNetworkClient::sharedClient());
