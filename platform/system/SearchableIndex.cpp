@@ -13,9 +13,12 @@ namespace sys {
 
 namespace {
 
-core::Error indexError(std::string message) { return core::Error(std::string(SearchableIndex::errorDomain), 1, std::move(message)); }
+    core::Error indexError(std::string message)
+    {
+        return core::Error(std::string(SearchableIndex::errorDomain), 1, std::move(message));
+    }
 
-constexpr char const* schema = R"(
+    constexpr char const* schema = R"(
     PRAGMA journal_mode = WAL;
     CREATE TABLE IF NOT EXISTS items (
         id INTEGER PRIMARY KEY,
@@ -35,37 +38,37 @@ constexpr char const* schema = R"(
     END;
 )";
 
-// A query's words as quoted prefixes, so nothing in it is FTS syntax.
-std::string matchExpression(std::string const& query)
-{
-    std::string expression;
-    std::string word;
-    auto flush = [&] {
-        if (word.empty())
-            return;
-        std::string quoted;
-        for (char c : word)
-            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-        expression += (expression.empty() ? "" : " ") + std::string("\"") + quoted + "\"*";
-        word.clear();
-    };
-    for (char c : query) {
-        if (c == ' ' || c == '\t' || c == '\n')
-            flush();
-        else
-            word += c;
+    // A query's words as quoted prefixes, so nothing in it is FTS syntax.
+    std::string matchExpression(std::string const& query)
+    {
+        std::string expression;
+        std::string word;
+        auto flush = [&] {
+            if (word.empty())
+                return;
+            std::string quoted;
+            for (char c : word)
+                quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+            expression += (expression.empty() ? "" : " ") + std::string("\"") + quoted + "\"*";
+            word.clear();
+        };
+        for (char c : query) {
+            if (c == ' ' || c == '\t' || c == '\n')
+                flush();
+            else
+                word += c;
+        }
+        flush();
+        return expression;
     }
-    flush();
-    return expression;
-}
 
-std::optional<std::string> column(sqlite3_stmt* statement, int index)
-{
-    auto const* text = sqlite3_column_text(statement, index);
-    if (!text)
-        return std::nullopt;
-    return std::string(reinterpret_cast<char const*>(text));
-}
+    std::optional<std::string> column(sqlite3_stmt* statement, int index)
+    {
+        auto const* text = sqlite3_column_text(statement, index);
+        if (!text)
+            return std::nullopt;
+        return std::string(reinterpret_cast<char const*>(text));
+    }
 
 }
 
@@ -99,8 +102,8 @@ SearchableIndex::SearchableIndex(std::string path)
 {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(m_path).parent_path(), ignored);
-    if (sqlite3_open_v2(m_path.c_str(), &m_impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-            nullptr)
+    if (sqlite3_open_v2(
+            m_path.c_str(), &m_impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr)
         != SQLITE_OK) {
         m_impl->openError = m_impl->db ? sqlite3_errmsg(m_impl->db) : "out of memory";
         sqlite3_close(m_impl->db);
@@ -144,7 +147,8 @@ void SearchableIndex::indexSearchableItems(
                     -1, &insert, nullptr);
                 auto bind = [](sqlite3_stmt* statement, int index, std::optional<std::string> const& text) {
                     if (text)
-                        sqlite3_bind_text(statement, index, text->c_str(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+                        sqlite3_bind_text(
+                            statement, index, text->c_str(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
                     else
                         sqlite3_bind_null(statement, index);
                 };
@@ -179,33 +183,33 @@ void SearchableIndex::indexSearchableItems(
 
 namespace {
 
-core::Result<std::vector<SearchableItem>> select(
-    sqlite3* db, char const* sql, std::function<void(sqlite3_stmt*)> const& bind)
-{
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
-        return indexError(sqlite3_errmsg(db));
-    bind(statement);
-    std::vector<SearchableItem> items;
-    int step;
-    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
-        SearchableItem item;
-        item.uniqueIdentifier = column(statement, 0).value_or("");
-        item.domainIdentifier = column(statement, 1).value_or("");
-        item.contentType = column(statement, 2).value_or("");
-        item.title = column(statement, 3).value_or("");
-        item.contentDescription = column(statement, 4);
-        item.thumbnailURL = column(statement, 5);
-        items.push_back(std::move(item));
+    core::Result<std::vector<SearchableItem>> select(
+        sqlite3* db, char const* sql, std::function<void(sqlite3_stmt*)> const& bind)
+    {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+            return indexError(sqlite3_errmsg(db));
+        bind(statement);
+        std::vector<SearchableItem> items;
+        int step;
+        while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+            SearchableItem item;
+            item.uniqueIdentifier = column(statement, 0).value_or("");
+            item.domainIdentifier = column(statement, 1).value_or("");
+            item.contentType = column(statement, 2).value_or("");
+            item.title = column(statement, 3).value_or("");
+            item.contentDescription = column(statement, 4);
+            item.thumbnailURL = column(statement, 5);
+            items.push_back(std::move(item));
+        }
+        std::optional<std::string> error;
+        if (step != SQLITE_DONE)
+            error = sqlite3_errmsg(db);
+        sqlite3_finalize(statement);
+        if (error)
+            return indexError(*error);
+        return items;
     }
-    std::optional<std::string> error;
-    if (step != SQLITE_DONE)
-        error = sqlite3_errmsg(db);
-    sqlite3_finalize(statement);
-    if (error)
-        return indexError(*error);
-    return items;
-}
 
 }
 

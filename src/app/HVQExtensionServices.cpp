@@ -5,6 +5,7 @@
 #include "data/HVQDataHooks.h"
 #include "extensions/HVQNewsstandHelper.h"
 #include "extensions/HVQSpotlightSearchManager.h"
+#include "extensions/HVQTodaySections.h"
 #include "extensions/HVQWatchArticle.h"
 #include "extensions/HVQWatchArticleUpdate.h"
 #include "network/HVQNetworkClient.h"
@@ -19,7 +20,20 @@ void installExtensionServices()
         hooks.isUpdatingFromPush = [] { return HVQNewsstandHelper::sharedHelper().isUpdatingFromPush(); };
         hooks.currentIssue = [] { return HVQNewsstandHelper::sharedHelper().currentIssue(); };
     });
+    registerTodayArchiveClasses();
     HVQDataHooks::install([](HVQDataHooks& hooks) {
+        // The data manager's one writer of the Today widget's file.
+        static auto const writer = HVQTodaySectionsWriter::make();
+        hooks.writeSections = [](HVQDataHooks::Sections const& sections, std::function<void()> completion) {
+            writer->writeSections(sections, [completion](core::Error const*) {
+                if (completion)
+                    completion();
+            });
+        };
+        hooks.widgetArticlesForSection = [](std::shared_ptr<HVQSection> const& section) {
+            return section ? HVQTodaySectionsWriter::widgetArticlesForSection(*section)
+                           : std::vector<std::shared_ptr<HVQArticle>> {};
+        };
         hooks.indexAssets = [](std::vector<std::shared_ptr<HVQAsset>> const& assets, std::string const& domain) {
             HVQSpotlightSearchManager::indexAssets(assets, domain, nullptr);
         };

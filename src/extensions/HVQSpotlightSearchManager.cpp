@@ -32,7 +32,8 @@ core::Error HVQSpotlightSearchManager::invalidOperatingSystemError()
         std::string(HVQSpotlightSearchManagerErrorDomain), 2, "Invalid operating system. Must be iOS9 or greater.");
 }
 
-std::optional<core::Error> HVQSpotlightSearchManager::assetIndexingErrorWithUnderlyingError(core::Error const* underlying)
+std::optional<core::Error> HVQSpotlightSearchManager::assetIndexingErrorWithUnderlyingError(
+    core::Error const* underlying)
 {
     if (!underlying)
         return std::nullopt;
@@ -70,7 +71,7 @@ void HVQSpotlightSearchManager::indexAssets(std::vector<std::shared_ptr<HVQAsset
         if (auto article = std::dynamic_pointer_cast<HVQArticle>(asset))
             item.contentDescription = article->summary();
         auto thumbnail = asset->promotionalMediaSquareThumbnail() ? asset->promotionalMediaSquareThumbnail()
-                                                                 : asset->promotionalMediaWideThumbnail();
+                                                                  : asset->promotionalMediaWideThumbnail();
         std::string source;
         if (thumbnail && !thumbnail->url().empty()) {
             source = thumbnail->url();
