@@ -49,7 +49,10 @@ std::shared_ptr<gfx::Image> imageOnDisk(HVQImage const& media)
     return decoded ? *decoded : nullptr;
 }
 
-core::Error readError() { return core::Error(std::string(HVQTodaySectionsErrorDomain), 1, "The widget's sections cannot be read."); }
+core::Error readError()
+{
+    return core::Error(std::string(HVQTodaySectionsErrorDomain), 1, "The widget's sections cannot be read.");
+}
 
 }
 
@@ -63,7 +66,8 @@ HVQTodayArticle::HVQTodayArticle(core::KeyedUnarchiver& coder)
 {
     if (auto const* bytes = coder.decodeValue("thumbnail").asData()) {
         auto scale = coder.decodeDouble("thumbnailScale");
-        if (auto decoded = gfx::Image::decode(std::span<std::uint8_t const>(bytes->data(), bytes->size()), scale > 0 ? scale : 1))
+        if (auto decoded
+            = gfx::Image::decode(std::span<std::uint8_t const>(bytes->data(), bytes->size()), scale > 0 ? scale : 1))
             thumbnail = *decoded;
     }
 }

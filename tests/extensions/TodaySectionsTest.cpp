@@ -113,7 +113,8 @@ TEST(TodaySections, AWriteReachesTheReaderOnceAndAFailedOneKeepsTheFile)
     ::rmdir((path + ".coordination").c_str());
 
     // A file whose root is no list of sections reads as error 1, on the main thread.
-    ASSERT_TRUE(core::writeFileAtomically(path, *core::KeyedArchiver::archivedData(std::make_shared<HVQTodayArticle>())));
+    ASSERT_TRUE(
+        core::writeFileAtomically(path, *core::KeyedArchiver::archivedData(std::make_shared<HVQTodayArticle>())));
     bool done = false;
     bool onMain = false;
     std::optional<core::Error> failure;

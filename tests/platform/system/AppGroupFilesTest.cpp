@@ -1,6 +1,7 @@
 // Files an app shares with its extensions: coordinated access across
 // processes, presenters giving way in this one, and notifications by name.
 #include "platform/system/DarwinNotifyCenter.h"
+#include "platform/system/FileChangeWatcher.h"
 #include "platform/system/FileCoordinator.h"
 
 #include "platform/core/Container.h"
@@ -198,4 +199,22 @@ TEST(AppGroupFiles, ANotificationReachesEveryObserverOfItsName)
     ASSERT_TRUE(reached);
     EXPECT_EQ(*reached, 1u);
     EXPECT_EQ(center.postNotification("never.observed").valueOr(9), 0u);
+}
+
+TEST(AppGroupFiles, AReplacedFileIsNoticedWhoeverReplacedIt)
+{
+    hvq::testing::TempContainer container;
+    std::string folder = groupFolder() + "/Library/Caches";
+    std::string path = folder + "/Watched.arc";
+    int changes = 0;
+    auto watcher = sys::FileChangeWatcher::watch(path, [&] { ++changes; });
+    ASSERT_TRUE(watcher);
+    // Another file of the folder is no change of this one.
+    ASSERT_TRUE(core::writeFileAtomically(folder + "/Other.arc", "x"));
+    ASSERT_TRUE(core::writeFileAtomically(path, "new"));
+    {
+        core::WorkTracker::Scope inFlight;
+        EXPECT_TRUE(core::RunLoop::main().runUntil([&] { return changes >= 1; }, 10));
+    }
+    EXPECT_FALSE(sys::FileChangeWatcher::watch(groupFolder() + "/missing/File.arc", [] {}));
 }
