@@ -83,15 +83,17 @@ SearchableIndex& SearchableIndex::defaultSearchableIndex()
 {
     // The container's index; one made for another container stays open,
     // since writes may still be queued on it.
-    static std::mutex mutex;
-    static std::vector<std::unique_ptr<SearchableIndex>> indexes;
+    // They outlive the static destructors: queued writes may still be
+    // running while the process exits.
+    static auto* mutex = new std::mutex;
+    static auto* indexes = new std::vector<std::unique_ptr<SearchableIndex>>;
     std::string path = defaultPath();
-    std::lock_guard lock(mutex);
-    for (auto const& index : indexes)
+    std::lock_guard lock(*mutex);
+    for (auto const& index : *indexes)
         if (index->path() == path)
             return *index;
-    indexes.push_back(std::make_unique<SearchableIndex>(path));
-    return *indexes.back();
+    indexes->push_back(std::make_unique<SearchableIndex>(path));
+    return *indexes->back();
 }
 
 std::string SearchableIndex::defaultPath() { return core::Container::libraryPath() + "/SearchIndex/index.sqlite"; }

@@ -23,9 +23,10 @@ void installExtensionServices()
     registerTodayArchiveClasses();
     HVQDataHooks::install([](HVQDataHooks& hooks) {
         // The data manager's one writer of the Today widget's file.
-        static auto const writer = HVQTodaySectionsWriter::make();
+        // It outlives the static destructors: a write may still be queued at exit.
+        static auto const* writer = new std::shared_ptr<HVQTodaySectionsWriter>(HVQTodaySectionsWriter::make());
         hooks.writeSections = [](HVQDataHooks::Sections const& sections, std::function<void()> completion) {
-            writer->writeSections(sections, [completion](core::Error const*) {
+            (*writer)->writeSections(sections, [completion](core::Error const*) {
                 if (completion)
                     completion();
             });

@@ -28,18 +28,20 @@ sys::DarwinNotifyCenter* HVQAppGroupNotifyCenter()
 {
     // One center per group folder; one made for a folder stays, since its
     // observations point at it.
-    static std::mutex mutex;
-    static std::vector<std::unique_ptr<sys::DarwinNotifyCenter>> centers;
+    // They outlive the static destructors, as writes may post while the
+    // process exits.
+    static auto* mutex = new std::mutex;
+    static auto* centers = new std::vector<std::unique_ptr<sys::DarwinNotifyCenter>>;
     auto group = core::Container::applicationGroupPath(HVQAppGroupIdentifier);
     if (!group)
         return nullptr;
     std::string folder = *group + "/.notify";
-    std::lock_guard lock(mutex);
-    for (auto const& center : centers)
+    std::lock_guard lock(*mutex);
+    for (auto const& center : *centers)
         if (center->folder() == folder)
             return center.get();
-    centers.push_back(std::make_unique<sys::DarwinNotifyCenter>(folder));
-    return centers.back().get();
+    centers->push_back(std::make_unique<sys::DarwinNotifyCenter>(folder));
+    return centers->back().get();
 }
 
 // --- Reader
