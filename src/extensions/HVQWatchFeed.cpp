@@ -50,9 +50,11 @@ std::optional<net::URLRequest> HVQWatchFeedDownloader::URLRequestForWatchFeedURL
     if (!url)
         return std::nullopt;
     net::URLRequest request(*url);
-    if (auto cookie = HVQCookieFactory::akamaiCookieWithAccessPath(std::string(HVQWatchFeedAccessPath), false))
-        for (auto const& [name, value] : net::HTTPCookie::requestHeaderFieldsWithCookies({ *cookie }).fields())
+    if (auto cookie = HVQCookieFactory::akamaiCookieWithAccessPath(std::string(HVQWatchFeedAccessPath), false)) {
+        auto headers = net::HTTPCookie::requestHeaderFieldsWithCookies({ *cookie });
+        for (auto const& [name, value] : headers.fields())
             request.setValue(value, name);
+    }
     return request;
 }
 

@@ -9,6 +9,8 @@
 #include "config/HVQConfiguration.h"
 #include "config/HVQDefaultsParser.h"
 #include "network/HVQNetworkClient.h"
+#include "network/HVQNetworkSettings.h"
+#include "platform/net/URLRequest.h"
 
 #include "demo/WatchFeed.h"
 
@@ -384,4 +386,16 @@ TEST_F(WatchUpdateTest, TheExtensionsMessagesReachTheApp)
     EXPECT_EQ(received[1]["HVQWatchExtensionAnalyticsAnalyticName"].stringView(), "Watch Page View");
     EXPECT_EQ(received[1]["HVQWatchExtensionAnalyticsAttributesDictionary"]["Page Number"].integerValue(), 3);
     EXPECT_FALSE(received[2].asDictionary()->contains("HVQWatchExtensionAnalyticsAttributesDictionary"));
+}
+
+TEST_F(WatchUpdateTest, TheFeedRequestCarriesTheAccessCookieOfItsPath)
+{
+    EXPECT_FALSE(HVQWatchFeedDownloader::URLRequestForWatchFeedURL(std::nullopt));
+    HVQNetworkSettings::setCDNCookieSecret("a shared secret");
+    auto request = HVQWatchFeedDownloader::URLRequestForWatchFeedURL(core::URL::parse(server.base() + "/feed.json"));
+    HVQNetworkSettings::resetForTesting();
+    ASSERT_TRUE(request);
+    auto cookie = request->valueForHTTPHeaderField("Cookie");
+    ASSERT_TRUE(cookie);
+    EXPECT_EQ(cookie->rfind("auth=", 0), 0u) << *cookie;
 }
