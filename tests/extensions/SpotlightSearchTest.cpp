@@ -5,6 +5,8 @@
 #include "model/HVQSlideshow.h"
 
 #include "platform/core/Container.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/WorkTracker.h"
 #include "platform/system/SearchableIndex.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/testing/Harness.h"
@@ -33,11 +35,17 @@ struct Indexed {
 Indexed index(ui::testing::Harness& harness, std::vector<std::shared_ptr<HVQAsset>> const& assets)
 {
     auto result = std::make_shared<Indexed>();
+    // The index reports on its own queue; the test looks on the main thread.
     HVQSpotlightSearchManager::indexAssets(assets, "business", [result](core::Error const* error) {
+        std::optional<core::Error> copy;
         if (error)
-            result->error = *error;
-        result->done = true;
+            copy = *error;
+        core::DispatchQueue::main().async([result, copy] {
+            result->error = copy;
+            result->done = true;
+        });
     });
+    core::WorkTracker::Scope inFlight;
     EXPECT_TRUE(harness.runUntil([&] { return result->done; }, 10));
     return *result;
 }

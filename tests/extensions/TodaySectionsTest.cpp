@@ -3,6 +3,7 @@
 #include "model/HVQArticle.h"
 #include "model/HVQSection.h"
 
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/RunLoop.h"
@@ -49,11 +50,15 @@ std::optional<core::Error> write(ui::testing::Harness& harness, HVQTodaySections
 {
     bool done = false;
     std::optional<core::Error> failure;
+    // The writer reports on its own queue; the test looks on the main thread.
     writer.writeSections(sections, [&](core::Error const* error) {
+        std::optional<core::Error> copy;
         if (error)
-            failure = *error;
-        done = true;
-        core::RunLoop::main().wake();
+            copy = *error;
+        core::DispatchQueue::main().async([&, copy] {
+            failure = copy;
+            done = true;
+        });
     });
     core::WorkTracker::Scope inFlight;
     EXPECT_TRUE(harness.runUntil([&] { return done; }, 10));

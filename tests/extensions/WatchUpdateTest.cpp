@@ -352,10 +352,15 @@ TEST_F(WatchUpdateTest, FailuresAreReportedAndKeepWhatTheWatchHas)
     auto reader = HVQWatchArticlesReader::make();
     std::optional<core::Error> readError;
     bool done = false;
+    // The reader reports on its queue; the test looks on the main thread.
     reader->readArticlesWithCompletion([&](auto const&, core::Error const* error) {
+        std::optional<core::Error> copy;
         if (error)
-            readError = *error;
-        done = true;
+            copy = *error;
+        core::DispatchQueue::main().async([&, copy] {
+            readError = copy;
+            done = true;
+        });
     });
     ASSERT_TRUE(harness.runUntil([&] { return done; }, 10));
     ASSERT_TRUE(readError);
