@@ -64,7 +64,7 @@ hvq_library(hvq_platform_web platform/web DEPS hvq_platform_core hvq_platform_gf
   PkgConfig::dep_webkit)
 hvq_library(hvq_platform_system platform/system DEPS hvq_platform_core hvq_platform_net PkgConfig::dep_notify
   PkgConfig::dep_sqlite3 PkgConfig::dep_fmt)
-hvq_library(hvq_platform_sdk platform/sdk DEPS hvq_platform_core hvq_platform_text hvq_platform_ui hvq_platform_net)
+hvq_library(hvq_platform_sdk platform/sdk DEPS hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_net)
 
 # The app's subsystems, lowest first. Each names every library it includes
 # headers of (tools/check-dependencies.py checks it), not only the one that
@@ -89,7 +89,8 @@ add_custom_command(OUTPUT ${HVQ_GENERATED_DIR}/text/HTMLNamedReferences.inc
   COMMENT "Writing the HTML named character references")
 target_sources(hvq_text PRIVATE ${HVQ_GENERATED_DIR}/text/HTMLNamedReferences.inc)
 target_include_directories(hvq_text PRIVATE ${HVQ_GENERATED_DIR})
-hvq_library(hvq_analytics src/analytics DEPS hvq_config hvq_network hvq_model hvq_foundation hvq_platform_core hvq_platform_sdk)
+hvq_library(hvq_analytics src/analytics DEPS hvq_config hvq_network hvq_model hvq_foundation hvq_platform_core hvq_platform_sdk
+  hvq_platform_net hvq_platform_ui hvq_platform_system)
 hvq_library(hvq_accounts src/accounts DEPS hvq_config hvq_network hvq_foundation hvq_platform_core hvq_platform_net
   hvq_platform_security hvq_platform_sdk)
 hvq_library(hvq_ads src/ads DEPS hvq_config hvq_network hvq_model hvq_foundation hvq_analytics hvq_web
@@ -98,15 +99,15 @@ hvq_library(hvq_saved src/saved DEPS hvq_data hvq_accounts hvq_analytics hvq_net
   hvq_platform_core hvq_platform_gfx hvq_platform_net hvq_platform_ui PkgConfig::dep_fmt)
 hvq_library(hvq_media src/media DEPS hvq_data hvq_text hvq_model hvq_network hvq_config hvq_foundation hvq_analytics
   hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk hvq_platform_media)
-hvq_library(hvq_video src/video DEPS hvq_data hvq_ads hvq_media hvq_analytics hvq_model hvq_network hvq_foundation hvq_config
-  hvq_platform_net hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk hvq_platform_media hvq_platform_web)
-hvq_library(hvq_web src/web DEPS hvq_data hvq_network hvq_text hvq_model hvq_foundation hvq_analytics hvq_platform_net
+hvq_library(hvq_video src/video DEPS hvq_data hvq_ads hvq_media hvq_text hvq_analytics hvq_model hvq_network hvq_foundation hvq_config
+  hvq_platform_net hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk hvq_platform_media hvq_platform_web PkgConfig::dep_xml)
+hvq_library(hvq_web src/web DEPS hvq_data hvq_saved hvq_config hvq_network hvq_text hvq_model hvq_foundation hvq_analytics hvq_platform_net
   hvq_platform_core hvq_platform_text hvq_platform_ui hvq_platform_sdk hvq_platform_web)
 hvq_library(hvq_comments src/comments DEPS hvq_data hvq_accounts hvq_web hvq_analytics hvq_config hvq_text hvq_network hvq_model hvq_foundation
   hvq_platform_core hvq_platform_net hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk)
 # The table rows and their view-models, shared by the section lists and the
 # search screens (a library of their own, under the fronts' folder).
-hvq_library(hvq_lists src/fronts/lists DEPS hvq_model hvq_text hvq_foundation hvq_config
+hvq_library(hvq_lists src/fronts/lists DEPS hvq_video hvq_model hvq_text hvq_foundation hvq_config
   hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui)
 hvq_library(hvq_search src/search DEPS hvq_lists hvq_accounts hvq_analytics hvq_data hvq_text hvq_model hvq_network hvq_config hvq_foundation hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui)
 hvq_library(hvq_alerts src/alerts DEPS hvq_data hvq_model hvq_foundation hvq_accounts hvq_analytics hvq_network hvq_config hvq_text hvq_platform_core hvq_platform_net hvq_platform_system hvq_platform_text hvq_platform_ui)
@@ -114,7 +115,7 @@ hvq_library(hvq_extensions src/extensions DEPS hvq_data hvq_model hvq_network hv
   hvq_platform_system hvq_platform_ui hvq_platform_gfx hvq_platform_net PkgConfig::dep_fmt)
 hvq_library(hvq_markets src/markets DEPS hvq_data hvq_model hvq_text hvq_network hvq_config hvq_foundation
   hvq_platform_core hvq_platform_gfx hvq_platform_net hvq_platform_text hvq_platform_ui)
-hvq_library(hvq_fronts src/fronts DEPS hvq_lists hvq_data hvq_text hvq_media hvq_video hvq_web hvq_ads hvq_analytics hvq_markets hvq_saved hvq_search hvq_alerts
+hvq_library(hvq_fronts src/fronts DEPS hvq_lists hvq_accounts hvq_data hvq_text hvq_media hvq_video hvq_web hvq_ads hvq_analytics hvq_markets hvq_saved hvq_search hvq_alerts
   hvq_model hvq_foundation hvq_config hvq_network hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui
   hvq_platform_net hvq_platform_sdk hvq_settings PkgConfig::dep_fmt)
 hvq_library(hvq_articles src/articles DEPS hvq_fronts hvq_data hvq_text hvq_media hvq_video hvq_web hvq_ads hvq_analytics hvq_saved hvq_comments hvq_alerts
@@ -122,7 +123,8 @@ hvq_library(hvq_articles src/articles DEPS hvq_fronts hvq_data hvq_text hvq_medi
   hvq_platform_system)
 hvq_library(hvq_settings src/settings DEPS hvq_data hvq_text hvq_accounts hvq_analytics hvq_foundation hvq_model hvq_config hvq_network PkgConfig::dep_icu
   hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk)
-hvq_library(hvq_debug src/debug DEPS hvq_data hvq_settings hvq_alerts)
+hvq_library(hvq_debug src/debug DEPS hvq_data hvq_parsing hvq_fronts hvq_settings hvq_alerts hvq_config hvq_foundation hvq_model hvq_network hvq_text hvq_web
+  hvq_platform_core hvq_platform_net hvq_platform_text hvq_platform_ui hvq_platform_sdk PkgConfig::dep_fmt)
 hvq_library(hvq_app src/app DEPS
   hvq_fronts hvq_articles hvq_settings hvq_debug hvq_search hvq_alerts hvq_extensions hvq_comments hvq_saved hvq_accounts
   hvq_analytics hvq_ads hvq_media hvq_web

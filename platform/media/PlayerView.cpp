@@ -5,6 +5,7 @@
 #include "platform/media/Player.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace media {
 
@@ -25,10 +26,43 @@ void PlayerView::setPlayer(std::shared_ptr<Player> player)
         m_player->removeFrameListener(m_listener);
     m_player = std::move(player);
     m_listener = 0;
-    setImage(m_player ? m_player->currentFrame() : nullptr);
+    m_source = m_player ? m_player->currentFrame() : nullptr;
+    showFrame();
     if (m_player) {
-        m_listener = m_player->addFrameListener([this](std::shared_ptr<gfx::Image> const& frame) { setImage(frame); });
+        m_listener = m_player->addFrameListener([this](std::shared_ptr<gfx::Image> const& frame) {
+            m_source = frame;
+            showFrame();
+        });
     }
+}
+
+void PlayerView::setSphericalCamera(std::optional<SphericalCamera> camera)
+{
+    if (camera == m_camera)
+        return;
+    m_camera = camera;
+    showFrame();
+}
+
+void PlayerView::setFrame(gfx::Rect frame)
+{
+    bool resized = frame.size.width != bounds().size.width || frame.size.height != bounds().size.height;
+    ui::ImageView::setFrame(frame);
+    if (resized && m_camera)
+        showFrame();
+}
+
+void PlayerView::showFrame()
+{
+    if (!m_camera || !m_source) {
+        setImage(m_source);
+        return;
+    }
+    auto box = bounds().size;
+    gfx::PixelSize size { int(std::lround(box.width)), int(std::lround(box.height)) };
+    if (size.width <= 0 || size.height <= 0)
+        size = { 640, 360 };
+    setImage(reprojectEquirectangular(*m_source, *m_camera, size));
 }
 
 void PlayerView::setVideoGravity(VideoGravity gravity)

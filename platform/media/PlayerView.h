@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/media/Spherical.h"
 #include "platform/ui/ImageView.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace media {
 
@@ -25,8 +27,21 @@ public:
     // Where the picture is drawn, in the view's coordinates (empty without one).
     gfx::Rect videoRect() const;
 
+    // With a camera the frames are equirectangular panoramas and the view
+    // shows what the camera sees of them, at one pixel per point.
+    std::optional<SphericalCamera> const& sphericalCamera() const { return m_camera; }
+    void setSphericalCamera(std::optional<SphericalCamera> camera);
+    // The player's latest frame as decoded.
+    std::shared_ptr<gfx::Image> const& sourceFrame() const { return m_source; }
+
+    void setFrame(gfx::Rect frame) override;
+
 private:
+    void showFrame();
+
     std::shared_ptr<Player> m_player;
+    std::shared_ptr<gfx::Image> m_source;
+    std::optional<SphericalCamera> m_camera;
     std::uint64_t m_listener = 0;
     VideoGravity m_gravity = VideoGravity::ResizeAspect;
 };

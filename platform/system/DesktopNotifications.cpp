@@ -5,9 +5,12 @@
 
 #include <gio/gio.h>
 #include <libnotify/notify.h>
+#include <poll.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace sys {
 
@@ -28,6 +31,12 @@ namespace {
             g_clear_error(&error);
             return false;
         }
+        // The process's one session-bus connection, which libnotify shares:
+        // by default its loss would end the app with SIGTERM, when all it
+        // should cost is the desktop notifications. Kept for the process.
+        g_dbus_connection_set_exit_on_close(bus, FALSE);
+        static GDBusConnection* const kept = G_DBUS_CONNECTION(g_object_ref(bus));
+        (void)kept;
         GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
             "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", serviceName), G_VARIANT_TYPE("(b)"),
             G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, &error);
@@ -50,17 +59,58 @@ namespace {
 
 }
 
-// libnotify's signals are dispatched from a GLib context of ours, iterated
-// on every turn of the main run loop, so no other GLib loop is touched.
+// libnotify's signals are dispatched from a GLib context of ours, which the
+// main run loop polls beside its own work: an action the reader chooses
+// wakes the loop at once, and no other GLib loop is touched.
 struct DesktopNotifications::Impl {
     std::optional<bool> available;
     GMainContext* context = nullptr;
-    core::RunLoop::HookId hook = 0;
+    std::vector<GPollFD> fds;
+    gint maxPriority = 0;
+    bool acquired = false;
 
     ~Impl()
     {
         if (context)
             g_main_context_unref(context);
+    }
+
+    int prepare(std::vector<pollfd>& out)
+    {
+        acquired = g_main_context_acquire(context);
+        if (!acquired)
+            return -1;
+        g_main_context_prepare(context, &maxPriority);
+        gint timeout = -1;
+        fds.resize(std::max<std::size_t>(fds.size(), 4));
+        gint count;
+        while ((count = g_main_context_query(context, maxPriority, &timeout, fds.data(), static_cast<gint>(fds.size())))
+            > static_cast<gint>(fds.size()))
+            fds.resize(static_cast<std::size_t>(count));
+        fds.resize(static_cast<std::size_t>(count));
+        for (auto const& fd : fds)
+            out.push_back(pollfd { fd.fd, static_cast<short>(fd.events), 0 });
+        return timeout;
+    }
+
+    void dispatch(std::vector<pollfd> const& in)
+    {
+        if (!acquired)
+            return;
+        for (std::size_t i = 0; i < fds.size() && i < in.size(); ++i)
+            fds[i].revents = static_cast<gushort>(in[i].revents);
+        if (g_main_context_check(context, maxPriority, fds.data(), static_cast<gint>(fds.size())))
+            g_main_context_dispatch(context);
+        g_main_context_release(context);
+        acquired = false;
+    }
+
+    bool run()
+    {
+        bool ran = false;
+        for (int i = 0; i < 64 && g_main_context_iteration(context, FALSE); ++i)
+            ran = true;
+        return ran;
     }
 
     static void onAction(NotifyNotification*, char* action, gpointer data)
@@ -97,13 +147,12 @@ bool DesktopNotifications::isAvailable()
             g_main_context_push_thread_default(m_impl->context);
             m_impl->available = notify_init("Hovaquin");
             g_main_context_pop_thread_default(m_impl->context);
-            std::weak_ptr<Impl> weak = m_impl;
-            m_impl->hook = core::RunLoop::main().addPhaseHook(core::RunLoop::Phase::Events, [weak] {
-                auto impl = weak.lock();
-                bool ran = false;
-                while (impl && impl->context && g_main_context_iteration(impl->context, FALSE))
-                    ran = true;
-                return ran;
+            // The shared instance lives as long as the process, as poll sources do.
+            Impl* impl = m_impl.get();
+            core::RunLoop::main().addPollSource({
+                .prepare = [impl](std::vector<pollfd>& out) { return impl->prepare(out); },
+                .dispatch = [impl](std::vector<pollfd> const& in) { impl->dispatch(in); },
+                .run = [impl] { return impl->run(); },
             });
         }
     }

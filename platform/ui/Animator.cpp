@@ -230,14 +230,25 @@ std::optional<AnimatedValue> Animator::presentationValue(View const& view, std::
 
 void Animator::cancelAnimations(View const& view)
 {
+    // Only the view's own changes stop: the rest of its animation block goes
+    // on, and its completion comes at the end, as not finished. A block left
+    // with nothing to animate ends now.
     auto& loop = core::RunLoop::main();
     std::vector<Running> cancelled;
     std::erase_if(m_running, [&](Running& running) {
-        bool hit = std::any_of(running.record.changes.begin(), running.record.changes.end(),
-            [&](auto const& change) { return change.view.lock().get() == &view; });
-        if (hit)
-            cancelled.push_back(std::move(running));
-        return hit;
+        auto& changes = running.record.changes;
+        auto before = changes.size();
+        std::erase_if(changes, [&](auto const& change) {
+            auto target = change.view.lock();
+            return !target || target.get() == &view;
+        });
+        if (changes.size() == before)
+            return false;
+        running.interrupted = true;
+        if (!changes.empty())
+            return false;
+        cancelled.push_back(std::move(running));
+        return true;
     });
     for (auto& running : cancelled)
         if (running.completion)
@@ -264,7 +275,7 @@ bool Animator::tick(double now)
                         restore(*view, change->property, change->from);
             });
         if (running.completion)
-            running.completion(true);
+            running.completion(!running.interrupted);
     }
     return !due.empty();
 }

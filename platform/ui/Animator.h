@@ -104,6 +104,7 @@ private:
         unsigned curve;
         std::uint64_t driven = 0; // held still until finished
         bool reversed = false; // plays from end back to begin
+        bool interrupted = false; // some of its views left the window
     };
     struct Driven {
         double start; // the transition's time 0

@@ -66,6 +66,8 @@ public:
     void setTintColor(std::optional<gfx::Color> color);
     std::string const& accessibilityLabel() const { return m_accessibilityLabel; }
     void setAccessibilityLabel(std::string label) { m_accessibilityLabel = std::move(label); }
+    std::string const& accessibilityHint() const { return m_accessibilityHint; }
+    void setAccessibilityHint(std::string hint) { m_accessibilityHint = std::move(hint); }
     long tag() const { return m_tag; }
     void setTag(long tag) { m_tag = tag; }
     void setAction(Action action) { m_action = std::move(action); }
@@ -91,6 +93,7 @@ private:
     bool m_enabled = true;
     std::optional<gfx::Color> m_tintColor;
     std::string m_accessibilityLabel;
+    std::string m_accessibilityHint;
     long m_tag = 0;
     Action m_action;
     std::weak_ptr<View> m_view;

@@ -51,10 +51,45 @@ namespace {
 
     char const* orEmpty(char const* text) { return text ? text : ""; }
 
+    // Our own scripts run in a world of their own: the page sees neither
+    // them nor their message handler.
+    constexpr char const* internalWorld = "hvq-internal";
+    constexpr char const* editingFocusHandler = "hvqEditingFocus";
+    constexpr char const* scrollHandler = "hvqScroll";
+    // Tells whether the focused element takes typed text, as the focus moves.
+    constexpr char const* editingFocusScript = R"((function() {
+  function editable(e) {
+    if (!e) return false;
+    if (e.isContentEditable) return true;
+    if (e.tagName === 'TEXTAREA') return !e.readOnly && !e.disabled;
+    if (e.tagName !== 'INPUT') return false;
+    return !e.readOnly && !e.disabled && ['button', 'checkbox', 'color', 'file', 'hidden', 'image', 'radio',
+      'range', 'reset', 'submit'].indexOf(e.type) < 0;
+  }
+  function tell() { window.webkit.messageHandlers.hvqEditingFocus.postMessage(editable(document.activeElement)); }
+  document.addEventListener('focusin', tell, true);
+  var scrollPending = false;
+  window.addEventListener('scroll', function() {
+    if (scrollPending) return;
+    scrollPending = true;
+    setTimeout(function() {
+      scrollPending = false;
+      var d = document.documentElement;
+      window.webkit.messageHandlers.hvqScroll.postMessage([window.scrollX, window.scrollY, d ? d.scrollHeight : 0]);
+    }, 16);
+  }, true);
+  document.addEventListener('focusout', function() { setTimeout(tell, 0); }, true);
+})();)";
+
     // The engine's work in flight (loads, frames, scripts), main thread only:
     // the run loop waits for it in virtual time, and a window's loop turns
     // while it lasts (its wait is the desktop's, blind to the engine's descriptors).
     int engineWork = 0;
+
+    // When a page on screen last redrew by itself (monotonic microseconds):
+    // the window's loop keeps turning a little after, for the next redraw.
+    gint64 lastPageRedraw = 0;
+    constexpr gint64 redrawLinger = 100'000;
 
     void workBegan()
     {
@@ -116,7 +151,8 @@ struct WebView::Engine {
         core::RunLoop::main().addPhaseHook(
             core::RunLoop::Phase::Events, [] { return false; },
             []() -> std::optional<double> {
-                if (engineWork <= 0 || core::Clock::isManual())
+                bool redrawing = g_get_monotonic_time() - lastPageRedraw < redrawLinger;
+                if ((engineWork <= 0 && !redrawing) || core::Clock::isManual())
                     return std::nullopt;
                 return core::Clock::nowSeconds() + 0.008;
             });
@@ -179,6 +215,15 @@ struct WebView::Page {
     bool requestPending = false;
     bool frameInFlight = false;
     bool frameWanted = false;
+    // Whether the frame in flight, and the one wanted next, count as work the
+    // run loop waits for: those the app asked for do, a page's own redraws
+    // (an animation) don't, or a page that never stops would never let a test idle.
+    bool frameCounted = false;
+    bool wantedCounted = false;
+    // The page's own redraws are taken at most this often, from the window's damage.
+    static constexpr gint64 redrawInterval = 33'000; // microseconds
+    gint64 lastFrameStart = 0;
+    guint redrawSource = 0;
     bool committed = false;
     int crashesThisLoad = 0;
     double scale = 1;
@@ -221,8 +266,10 @@ struct WebView::Page {
         while (loadsInFlight > 0)
             endLoad();
         requestHandled();
-        if (frameInFlight)
+        if (frameInFlight && frameCounted)
             workEnded();
+        if (redrawSource)
+            g_source_remove(redrawSource);
         if (window)
             gtk_widget_destroy(window);
         if (content)
@@ -300,6 +347,7 @@ WebView::WebView(gfx::Rect frame, WebViewConfiguration configuration)
     auto* settings = webkit_web_view_get_settings(page->view);
     webkit_settings_set_media_playback_requires_user_gesture(settings, m_configuration.mediaPlaybackRequiresUserAction);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     // The page lays out in points; the window has the screen's pixels.
     webkit_web_view_set_zoom_level(page->view, page->scale);
@@ -457,13 +505,54 @@ WebView::WebView(gfx::Rect frame, WebViewConfiguration configuration)
         }),
         page);
 
+    g_signal_connect(page->window, "damage-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, Page* page) -> gboolean {
+        if (page->owner)
+            page->owner->pageDamaged();
+        return FALSE;
+    }),
+        page);
+
     g_signal_connect(page->view, "notify::title", G_CALLBACK(+[](WebKitWebView*, GParamSpec*, Page* page) {
         if (page->owner)
             page->owner->setNeedsFrame();
     }),
         page);
 
+    webkit_user_content_manager_register_script_message_handler_in_world(
+        page->content, editingFocusHandler, internalWorld);
+    g_signal_connect(page->content, "script-message-received::hvqEditingFocus",
+        G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, Page* page) {
+            if (!page->owner)
+                return;
+            auto keep = keepAlive(page->owner);
+            auto* value = webkit_javascript_result_get_js_value(result);
+            page->owner->editingFocusChanged(value && jsc_value_is_boolean(value) && jsc_value_to_boolean(value));
+        }),
+        page);
+
+    webkit_user_content_manager_register_script_message_handler_in_world(page->content, scrollHandler, internalWorld);
+    g_signal_connect(page->content, "script-message-received::hvqScroll",
+        G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, Page* page) {
+            if (!page->owner)
+                return;
+            auto keep = keepAlive(page->owner);
+            auto values = valueOf(webkit_javascript_result_get_js_value(result));
+            if (!values.isArray())
+                return;
+            page->owner->scrolled({ values[0].asDouble().value_or(0), values[1].asDouble().value_or(0) },
+                values[2].asDouble().value_or(0));
+        }),
+        page);
+
     installUserContent();
+}
+
+void WebView::scrolled(gfx::Point position, double contentHeight)
+{
+    m_scrollPosition = position;
+    m_contentHeight = contentHeight;
+    if (auto delegate = m_scrollDelegate.lock())
+        delegate->webViewDidScroll(*this);
 }
 
 WebView::~WebView()
@@ -487,6 +576,10 @@ void WebView::installUserContent()
         return;
     auto* content = page->content;
     webkit_user_content_manager_remove_all_scripts(content);
+    auto* focus = webkit_user_script_new_for_world(editingFocusScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, internalWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, focus);
+    webkit_user_script_unref(focus);
     for (auto const& script : m_configuration.userContentController->userScripts()) {
         auto* user = webkit_user_script_new(script.source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
@@ -709,18 +802,25 @@ void WebView::terminateWebProcessForTesting()
         webkit_web_view_terminate_web_process(m_page->view);
 }
 
-void WebView::setNeedsFrame()
+void WebView::setNeedsFrame() { requestFrame(true); }
+
+void WebView::requestFrame(bool counted)
 {
     auto* page = m_page.get();
     if (!page->view)
         return;
     if (page->frameInFlight) {
         page->frameWanted = true;
+        page->wantedCounted = page->wantedCounted || counted;
         return;
     }
     page->frameInFlight = true;
+    page->frameCounted = counted;
     page->frameWanted = false;
-    workBegan();
+    page->wantedCounted = false;
+    page->lastFrameStart = g_get_monotonic_time();
+    if (counted)
+        workBegan();
     webkit_web_view_get_snapshot(
         page->view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, page->cancellable,
         +[](GObject* object, GAsyncResult* result, gpointer data) {
@@ -737,7 +837,8 @@ void WebView::setNeedsFrame()
             }
             auto* page = static_cast<Page*>(data);
             page->frameInFlight = false;
-            workEnded();
+            if (page->frameCounted)
+                workEnded();
             std::shared_ptr<gfx::Image const> image;
             if (surface) {
                 image = gfx::Image::fromSurface(surface, page->scale, gfx::AlphaInfo::PremultipliedFirst);
@@ -746,7 +847,33 @@ void WebView::setNeedsFrame()
             if (page->owner && image)
                 page->owner->frameArrived(std::move(image), {});
             if (page->owner && page->frameWanted)
-                page->owner->setNeedsFrame();
+                page->owner->requestFrame(page->wantedCounted);
+        },
+        page);
+}
+
+// The page drew something by itself (an animation, a caret, a timer's
+// change): a new frame while the view is on screen, no more often than the
+// interval, never while nobody sees it.
+void WebView::pageDamaged()
+{
+    auto* page = m_page.get();
+    if (page->redrawSource || !window() || isHidden())
+        return;
+    lastPageRedraw = g_get_monotonic_time();
+    gint64 wait = page->lastFrameStart + Page::redrawInterval - g_get_monotonic_time();
+    if (wait <= 0) {
+        requestFrame(false);
+        return;
+    }
+    page->redrawSource = g_timeout_add(
+        static_cast<guint>(wait / 1000 + 1),
+        +[](gpointer data) -> gboolean {
+            auto* page = static_cast<Page*>(data);
+            page->redrawSource = 0;
+            if (page->owner && page->owner->window() && !page->owner->isHidden())
+                page->owner->requestFrame(false);
+            return G_SOURCE_REMOVE;
         },
         page);
 }
@@ -766,6 +893,9 @@ void WebView::setFrame(gfx::Rect frame)
         return;
     int width = std::max(1, static_cast<int>(std::lround(frame.size.width * page->scale)));
     int height = std::max(1, static_cast<int>(std::lround(frame.size.height * page->scale)));
+    // The offscreen window keeps the larger of its default size and its
+    // request: both follow, or a view that shrinks keeps its old layout width.
+    gtk_window_set_default_size(GTK_WINDOW(page->window), width, height);
     gtk_window_resize(GTK_WINDOW(page->window), width, height);
     gtk_widget_set_size_request(GTK_WIDGET(page->view), width, height);
     setNeedsFrame();
@@ -855,13 +985,49 @@ void WebView::touchesEnded(ui::TouchSet const& touches, ui::Event*)
         pointer(GDK_BUTTON_PRESS, location);
         pointer(GDK_BUTTON_RELEASE, location);
         setNeedsFrame();
+        m_tappedForFocus = true;
     }
     m_dragging = false;
 }
 
+void WebView::editingFocusChanged(bool editing)
+{
+    // Only a reader's tap brings the keyboard up, not a page that focuses a field by itself.
+    bool tapped = std::exchange(m_tappedForFocus, false);
+    if (editing == m_editingText)
+        return;
+    if (editing && !tapped)
+        return;
+    m_editingText = editing;
+    if (editing)
+        becomeFirstResponder();
+    else if (isFirstResponder())
+        resignFirstResponder();
+}
+
+void WebView::insertText(std::u16string const& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        sendKeyval(c == u'\n' ? GDK_KEY_Return : gdk_unicode_to_keyval(static_cast<guint32>(c)));
+    }
+}
+
+void WebView::deleteBackward() { sendKeyval(GDK_KEY_BackSpace); }
+
 void WebView::touchesCancelled(ui::TouchSet const&, ui::Event*) { m_dragging = false; }
 
 void WebView::sendKey(std::string const& key)
+{
+    sendKeyval(key.size() == 1 ? gdk_unicode_to_keyval(static_cast<guint32>(static_cast<unsigned char>(key[0])))
+                               : gdk_keyval_from_name(key.c_str()));
+}
+
+void WebView::sendKeyval(unsigned keyval)
 {
     auto* page = m_page.get();
     if (!page->view)
@@ -870,8 +1036,6 @@ void WebView::sendKey(std::string const& key)
     auto* window = gtk_widget_get_window(GTK_WIDGET(page->view));
     if (!window)
         return;
-    guint keyval = key.size() == 1 ? gdk_unicode_to_keyval(static_cast<guint32>(static_cast<unsigned char>(key[0])))
-                                   : gdk_keyval_from_name(key.c_str());
     for (auto type : { GDK_KEY_PRESS, GDK_KEY_RELEASE }) {
         auto* event = gdk_event_new(type);
         event->key.window = GDK_WINDOW(g_object_ref(window));

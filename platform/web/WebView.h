@@ -3,6 +3,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/Result.h"
 #include "platform/core/Value.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/View.h"
 
 #include <cstdint>
@@ -126,11 +127,18 @@ struct WebViewConfiguration {
     bool mediaPlaybackRequiresUserAction = true;
 };
 
+// Told when the reader or the page scrolls the page.
+class WebViewScrollDelegate {
+public:
+    virtual ~WebViewScrollDelegate() = default;
+    virtual void webViewDidScroll(WebView&) { }
+};
+
 // A web page on the engine, drawn into the view tree: the page lives in an
 // offscreen window of the engine's toolkit whose frames become this view's
 // layer contents, and our touches reach it as the toolkit's pointer events.
 // Every callback comes on the main thread from the run loop.
-class WebView : public ui::View {
+class WebView : public ui::View, public ui::KeyInput {
 public:
     WebView(gfx::Rect frame, WebViewConfiguration configuration = {});
     ~WebView() override;
@@ -162,13 +170,17 @@ public:
     // The script's value as JSON reads it, or its exception as an error.
     void evaluateJavaScript(std::string const& source, std::function<void(core::Result<core::Value>)> completion);
 
-    // The page's scroll position in points, as of the last frame.
+    // The page's scroll position and its height in points, as the page last
+    // told after a scroll.
     gfx::Point scrollPosition() const { return m_scrollPosition; }
+    double contentHeight() const { return m_contentHeight; }
+    void setScrollDelegate(std::weak_ptr<WebViewScrollDelegate> delegate) { m_scrollDelegate = std::move(delegate); }
     void scrollTo(gfx::Point position);
 
     // Frames taken from the engine so far; a test waits on this.
     std::uint64_t framesReceived() const { return m_framesReceived; }
-    // Asks for a new frame now (the view asks by itself after loads, input and scripts).
+    // Asks for a new frame now (the view asks by itself after loads, input and
+    // scripts, and while it is on screen whenever the page redraws by itself).
     void setNeedsFrame();
 
     void setFrame(gfx::Rect frame) override;
@@ -178,6 +190,14 @@ public:
     void touchesCancelled(ui::TouchSet const& touches, ui::Event* event) override;
     // A key for the focused element of the page ("Return", "BackSpace", or one character).
     void sendKey(std::string const& key);
+
+    // While a field of the page has the focus (after a reader's tap on it),
+    // the view is the window's first responder and the keyboard's keys come here.
+    bool isEditingText() const { return m_editingText; }
+    bool canBecomeFirstResponder() const override { return m_editingText; }
+    bool hasText() const override { return true; }
+    void insertText(std::u16string const& text) override;
+    void deleteBackward() override;
 
     // Runs the loop until predicate holds, waiting on the engine's processes
     // (what a page does by itself: a script's message, a timer's navigation)
@@ -194,14 +214,23 @@ private:
     void failWithoutEngine(std::string const& url);
     void frameArrived(std::shared_ptr<gfx::Image const> image, gfx::Point scroll);
     void pointer(int type, gfx::Point location);
+    void sendKeyval(unsigned keyval);
+    void editingFocusChanged(bool editing);
+    void requestFrame(bool counted);
+    void scrolled(gfx::Point position, double contentHeight);
+    void pageDamaged();
 
     WebViewConfiguration m_configuration;
     std::weak_ptr<NavigationDelegate> m_navigationDelegate;
     std::unique_ptr<Page> m_page;
     gfx::Point m_scrollPosition;
+    double m_contentHeight = 0;
+    std::weak_ptr<WebViewScrollDelegate> m_scrollDelegate;
     gfx::Point m_touchStart;
     gfx::Point m_lastTouch;
     bool m_dragging = false;
+    bool m_editingText = false;
+    bool m_tappedForFocus = false;
     std::uint64_t m_framesReceived = 0;
     std::string m_requestedURL;
     // Without the engine: why the page cannot show.

@@ -152,6 +152,32 @@ void HVQAuth::updateCurrentUserWithNewAccountSession(HVQUserPtr const& user, HVQ
     notifyUserWasChanged(user);
 }
 
+bool HVQAuth::adoptRefreshedSessionCookie(net::HTTPCookie const& fresh)
+{
+    auto user = currentUser();
+    auto session = user ? m_sessionManager->accountSessionForUser(*user) : nullptr;
+    if (!session || !session->HVQSCookie() || fresh.value().empty())
+        return false;
+    std::vector<net::HTTPCookie> cookies;
+    for (auto const& cookie : *session->cookies()) {
+        if (cookie.name() != "HVQ-S") {
+            cookies.push_back(cookie);
+            continue;
+        }
+        // The account server's domain and path stay: the redirect's cookie
+        // is scoped to the web site's host alone.
+        auto properties = cookie.properties();
+        properties.value = fresh.value();
+        if (fresh.expiresDate())
+            properties.expiresDate = fresh.expiresDate();
+        auto made = net::HTTPCookie::make(std::move(properties));
+        if (!made)
+            return false;
+        cookies.push_back(std::move(*made));
+    }
+    return m_sessionManager->updateUserWithAccountSession(*user, HVQAccountSession::make(std::move(cookies)));
+}
+
 void HVQAuth::loginWithUsername(
     std::optional<std::string> const& username, std::optional<std::string> const& password, UserCompletion completion)
 {

@@ -104,6 +104,11 @@ public:
         UserCompletion completion);
 
     void updateCurrentUserWithNewAccountSession(HVQUserPtr const& user, HVQAccountSessionPtr const& session);
+    // A refreshed "HVQ-S" cookie takes the place of the current account's
+    // stale one, in memory and on disk, so the requests built from the
+    // session carry it. False when nobody is logged in or the session could
+    // not be written.
+    bool adoptRefreshedSessionCookie(net::HTTPCookie const& fresh);
 
 private:
     std::int64_t m_environment;

@@ -1,6 +1,7 @@
 #include "accounts/HVQSCookieRefresher.h"
 
 #include "accounts/HVQAccountSettings.h"
+#include "accounts/HVQAuth.h"
 
 #include "network/HVQCookie.h"
 #include "network/HVQNetworkRequestItem.h"
@@ -16,6 +17,19 @@ namespace {
 bool isPublisherURL(core::URL const& url)
 {
     return url.scheme() == "https" && HVQAccountSettings::hostIsInCookieDomain(url.host());
+}
+
+// The session cookie to refresh: the logged-in account's, else the one kept
+// in the keychain.
+std::optional<std::string> sessionCookieValue()
+{
+    if (auto user = HVQAuth::currentUser()) {
+        if (auto session = HVQAuth::authController()->accountSessionManager()->accountSessionForUser(*user)) {
+            if (auto cookie = session->HVQSCookie(); cookie && !cookie->value().empty())
+                return cookie->value();
+        }
+    }
+    return HVQCookie::cookieValueForCookieType(0);
 }
 
 // A helper with the refresher's completion attached.
@@ -80,7 +94,7 @@ std::optional<net::URLRequest> HVQSRefreshableURLConnectionHelper::willSendReque
         request.setValue(std::nullopt, "Cookie");
         return std::nullopt;
     }
-    if (auto value = HVQCookie::cookieValueForCookieType(0); value && !value->empty())
+    if (auto value = sessionCookieValue(); value && !value->empty())
         request.setValue(fmt::format("HVQ-S={}", *value), "Cookie");
     else
         request.setValue(std::nullopt, "Cookie");
@@ -112,8 +126,11 @@ bool HVQSCookieRefresher::connectionHelperDidFindCookies(
     HVQSRefreshableURLConnectionHelper&, std::vector<net::HTTPCookie> const& cookies)
 {
     for (auto const& cookie : cookies) {
-        if (HVQCookie::cookieTypeForHTTPCookie(cookie) == 0)
-            HVQCookie::setCookieValue(cookie.value(), 0);
+        if (HVQCookie::cookieTypeForHTTPCookie(cookie) != 0)
+            continue;
+        HVQCookie::setCookieValue(cookie.value(), 0);
+        // The account session is what the reading list and comments send.
+        HVQAuth::authController()->adoptRefreshedSessionCookie(cookie);
     }
     return true;
 }
@@ -130,10 +147,23 @@ void HVQSCookieRefresher::refreshHVQSCookieForAppType(
     }
     auto request = HVQCookie::requestWithURL(
         *site, net::URLRequestCachePolicy::ReloadIgnoringLocalAndRemoteCacheData, 60, 0, "GET", appType, deviceName);
+    if (auto value = sessionCookieValue(); value && !value->empty())
+        request.setValue(fmt::format("HVQ-S={}", *value), "Cookie");
     request.setHTTPShouldHandleCookies(false);
+    {
+        std::lock_guard lock(m_mutex);
+        m_waiting.push_back(std::move(completion));
+        if (m_refreshing)
+            return;
+        m_refreshing = true;
+    }
     auto delegate = std::make_shared<RefreshDelegate>();
     delegate->refresher = shared_from_this();
-    delegate->completion = std::move(completion);
+    std::weak_ptr<HVQSCookieRefresher> weak = shared_from_this();
+    delegate->completion = [weak](bool refreshed) {
+        if (auto self = weak.lock())
+            self->finishRefresh(refreshed);
+    };
     auto helper = std::make_shared<HVQSRefreshableURLConnectionHelper>(delegate);
     // The helper holds its delegate through the connection's life.
     struct Keeper : HVQSRefreshableURLConnectionHelper {
@@ -145,6 +175,20 @@ void HVQSCookieRefresher::refreshHVQSCookieForAppType(
     auto connection = net::URLConnection::make(request, keeper, false);
     keeper->setConnection(connection);
     connection->start();
+}
+
+void HVQSCookieRefresher::finishRefresh(bool refreshed)
+{
+    std::vector<std::function<void(bool)>> waiting;
+    {
+        std::lock_guard lock(m_mutex);
+        waiting.swap(m_waiting);
+        m_refreshing = false;
+    }
+    for (auto const& completion : waiting) {
+        if (completion)
+            completion(refreshed);
+    }
 }
 
 void HVQSCookieRefresher::sendRefreshingOnce(std::shared_ptr<HVQNetworkClient> const& client, int appType,

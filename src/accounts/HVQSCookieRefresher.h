@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,4 +63,14 @@ public:
     static void sendRefreshingOnce(std::shared_ptr<HVQNetworkClient> const& client, int appType,
         std::string const& deviceName, std::function<std::shared_ptr<HVQNetworkRequestItem>()> makeRequest,
         HVQNetworkClient::ResponseHandler handler);
+
+private:
+    void finishRefresh(bool refreshed);
+
+    // One refresh at a time: the web site ends the session it swaps, so a
+    // second refresh sent meanwhile would carry a session already gone.
+    // Those asking while one runs wait for its answer. Guarded by m_mutex.
+    std::mutex m_mutex;
+    bool m_refreshing = false;
+    std::vector<std::function<void(bool)>> m_waiting;
 };

@@ -112,3 +112,31 @@ void HVQAdFetcher::requestAdWithRequest(std::shared_ptr<HVQAdRequest> const& req
                 completion(HVQAdResponse(error ? nullptr : std::move(view), std::move(error), request));
         });
 }
+
+void HVQAdFetcher::requestInterstitialWithRequest(
+    std::shared_ptr<HVQAdRequest> const& request, InterstitialCompletion completion)
+{
+    if (!completion)
+        return;
+    auto error = checkForErrorForRequest(request.get());
+    if (!request || request->type() != HVQAdTypeInterstitial)
+        error = invalidRequestError();
+    if (error) {
+        completion(nullptr, std::move(error));
+        return;
+    }
+    if (!shouldRequestInterstitial()) {
+        completion(nullptr, interstitialAdCountMetError());
+        return;
+    }
+    auto provider = HVQAdProvider::providerForAdRequest(*request, m_environment);
+    if (!provider) {
+        completion(nullptr, invalidRequestError());
+        return;
+    }
+    // The callback keeps the provider until the load ends.
+    provider->requestInterstitialForAdRequest(request,
+        [provider, completion](std::shared_ptr<HVQInterstitialPresenter> presenter, std::optional<core::Error> error) {
+            completion(std::move(presenter), std::move(error));
+        });
+}

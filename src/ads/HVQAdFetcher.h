@@ -11,6 +11,7 @@
 
 class HVQAdRequest;
 class HVQAdResponse;
+class HVQInterstitialPresenter;
 
 inline constexpr std::string_view HVQAdFetcherErrorDomain = "HVQAdFetcherError";
 inline constexpr std::int64_t HVQAdFetcherErrorDisabled = 1;
@@ -34,6 +35,14 @@ public:
     // Errors complete before this returns; otherwise the provider's answer
     // arrives on the main queue. The completion runs at most once.
     void requestAdWithRequest(std::shared_ptr<HVQAdRequest> const& request, Completion completion);
+
+    // The SDK's own interstitial for a request of ad type 3: refused like a
+    // banner (a request of another type is invalid whatever else holds),
+    // capped per session; nothing without a callback.
+    using InterstitialCompletion
+        = std::function<void(std::shared_ptr<HVQInterstitialPresenter>, std::optional<core::Error>)>;
+    void requestInterstitialWithRequest(
+        std::shared_ptr<HVQAdRequest> const& request, InterstitialCompletion completion);
 
     bool isDisabled() const { return m_disabled; }
     void setDisabled(bool disabled) { m_disabled = disabled; }

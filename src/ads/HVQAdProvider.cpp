@@ -1,14 +1,8 @@
 #include "ads/HVQAdProvider.h"
 
 #include "ads/HVQAdRequest.h"
-#include "ads/HVQPlaceholderAdView.h"
+#include "ads/HVQDFPAdProvider.h"
 #include "foundation/HVQHookStore.h"
-
-#include "platform/core/DispatchQueue.h"
-#include "platform/core/Make.h"
-#include "platform/sdk/CallLog.h"
-
-#include <fmt/format.h>
 
 namespace {
 
@@ -18,26 +12,9 @@ struct ProviderFactory {
 
 }
 
-void HVQAdProvider::requestAdViewForAdRequest(std::shared_ptr<HVQAdRequest> const& request, Completion completion)
-{
-    if (!completion || !request)
-        return;
-    sdk::CallLog::shared().record("ads", "requestAdView",
-        core::Value::dictionary({ { "type", core::Value(std::int64_t(request->type())) },
-            { "adUnitPath",
-                core::Value(
-                    fmt::format("/{}/{}", m_environment == 1 ? "zzhvq" : "hvq", request->taxonomy().adUnitID())) },
-            { "width", core::Value(request->size().width) }, { "height", core::Value(request->size().height) } }));
-    core::DispatchQueue::main().async([request, completion = std::move(completion)] {
-        auto size = request->size();
-        if (!(size.width > 0) || !(size.height > 0)) {
-            completion(nullptr, core::Error(std::string(HVQDFPAdProviderErrorDomain), 1, "The ad size is invalid."));
-            return;
-        }
-        auto view = core::make<HVQPlaceholderAdView>(*request);
-        completion(view, std::nullopt);
-    });
-}
+void HVQAdProvider::requestAdViewForAdRequest(std::shared_ptr<HVQAdRequest> const&, Completion) { }
+
+void HVQAdProvider::requestInterstitialForAdRequest(std::shared_ptr<HVQAdRequest> const&, InterstitialCompletion) { }
 
 std::shared_ptr<HVQAdProvider> HVQAdProvider::providerForAdRequest(HVQAdRequest const& request, unsigned environment)
 {
@@ -51,7 +28,7 @@ std::shared_ptr<HVQAdProvider> HVQAdProvider::providerForAdRequest(HVQAdRequest 
 HVQAdProvider::Factory HVQAdProvider::current()
 {
     auto installed = HVQHookStore<ProviderFactory>::copy();
-    fillHook(installed.factory, [](HVQAdRequest const&) { return std::make_shared<HVQAdProvider>(); });
+    fillHook(installed.factory, [](HVQAdRequest const&) { return std::make_shared<HVQDFPAdProvider>(); });
     return installed.factory;
 }
 

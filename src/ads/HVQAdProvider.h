@@ -7,20 +7,23 @@
 
 class HVQAdRequest;
 class HVQAdView;
+class HVQInterstitialPresenter;
 
 inline constexpr std::string_view HVQDFPAdProviderErrorDomain = "HVQDFPAdProvider";
 
-// Loads the ad of one request. The stand-in answers every request, on the
-// main queue, with a placeholder ad view of the request's first size, or
-// with "HVQDFPAdProvider" 1 when the request has no size; it records each
-// load (sdk::CallLog, "ads"). The ad-serving SDK's provider replaces it by
-// install.
-class HVQAdProvider {
+// Loads the ad of one request; the base loads nothing. The ad server's
+// provider (HVQDFPAdProvider) answers every request unless a test installs
+// another factory.
+class HVQAdProvider : public std::enable_shared_from_this<HVQAdProvider> {
 public:
     using Completion = std::function<void(std::shared_ptr<HVQAdView>, std::optional<core::Error>)>;
 
     virtual ~HVQAdProvider() = default;
     virtual void requestAdViewForAdRequest(std::shared_ptr<HVQAdRequest> const& request, Completion completion);
+    using InterstitialCompletion
+        = std::function<void(std::shared_ptr<HVQInterstitialPresenter>, std::optional<core::Error>)>;
+    virtual void requestInterstitialForAdRequest(
+        std::shared_ptr<HVQAdRequest> const& request, InterstitialCompletion completion);
 
     unsigned environment() const { return m_environment; }
     void setEnvironment(unsigned environment) { m_environment = environment; }

@@ -1,5 +1,6 @@
 #include "ads/HVQAdRequest.h"
 
+#include "config/HVQConfiguration.h"
 #include "config/HVQDefaults.h"
 #include "foundation/DeviceAdditions.h"
 #include "foundation/HVQHookStore.h"
@@ -278,6 +279,10 @@ void HVQAdRequest::setDebugKeyword(std::optional<std::string_view> keyword)
 
 std::optional<std::string> HVQAdRequest::debugKeyword()
 {
+    // A reader of a store build can't choose test creatives, whatever a
+    // link or an old install left stored.
+    if (HVQConfiguration::isAppStore())
+        return std::nullopt;
     return core::UserDefaults::standard().stringForKey(HVQAdRequestDebugKeywordDefaultsKey);
 }
 

@@ -3,8 +3,10 @@
 #include "foundation/HVQSharedInstance.h"
 
 #include "alerts/HVQBreakingNewsAlert.h"
+#include "data/HVQDataManager.h"
 #include "foundation/NotificationCenterAdditions.h"
 #include "model/HVQArticle.h"
+#include "model/HVQSection.h"
 
 #include <algorithm>
 
@@ -32,13 +34,75 @@ std::vector<std::shared_ptr<HVQBreakingNewsAlert>> HVQBreakingNewsAlertManager::
     return active;
 }
 
+bool HVQBreakingNewsAlertManager::breakingNewsAlertShouldRemainActive(HVQBreakingNewsAlert const& alert)
+{
+    if (!alert.ageIsWithinExpirationPeriod())
+        return false;
+    auto const& article = alert.article();
+    if (!article)
+        return true;
+    auto top = HVQDataManager::sharedDataManager()->topNewsSectionForCurrentEdition();
+    if (!top)
+        return true;
+    for (auto const& item : top->articlesWithPackageArticlesExcludingInteractives(true)) {
+        if (item && item->isEqual(*article))
+            return false;
+    }
+    return true;
+}
+
+void HVQBreakingNewsAlertManager::updateActiveStateForBreakingNewsAlerts()
+{
+    std::vector<std::shared_ptr<HVQBreakingNewsAlert>> alerts;
+    {
+        std::lock_guard lock(m_mutex);
+        alerts = m_alerts;
+    }
+    std::vector<HVQBreakingNewsAlert const*> gone;
+    for (auto const& alert : alerts) {
+        if (breakingNewsAlertShouldRemainActive(*alert))
+            continue;
+        alert->setActive(false);
+        gone.push_back(alert.get());
+    }
+    if (gone.empty())
+        return;
+    std::lock_guard lock(m_mutex);
+    std::erase_if(
+        m_alerts, [&](auto const& alert) { return std::find(gone.begin(), gone.end(), alert.get()) != gone.end(); });
+}
+
+void HVQBreakingNewsAlertManager::keepAlert(std::shared_ptr<HVQBreakingNewsAlert> const& alert, bool active)
+{
+    std::lock_guard lock(m_mutex);
+    bool known = std::any_of(m_alerts.begin(), m_alerts.end(), [&](auto const& kept) { return kept->isEqual(*alert); });
+    if (active && !known)
+        m_alerts.push_back(alert);
+    else if (!active)
+        std::erase_if(m_alerts, [&](auto const& kept) { return kept == alert; });
+}
+
+bool HVQBreakingNewsAlertManager::hasActiveBreakingNews()
+{
+    updateActiveStateForBreakingNewsAlerts();
+    return !activeAlerts().empty();
+}
+
+std::shared_ptr<HVQBreakingNewsAlert> HVQBreakingNewsAlertManager::latestBreakingNewsAlert()
+{
+    updateActiveStateForBreakingNewsAlerts();
+    std::lock_guard lock(m_mutex);
+    return m_alerts.empty() ? nullptr : m_alerts.back();
+}
+
 std::shared_ptr<HVQBreakingNewsAlert> HVQBreakingNewsAlertManager::activeAlertForArticle(
     HVQArticle const& article) const
 {
     for (auto const& alert : activeAlerts()) {
         auto const& shown = alert->article();
         if ((shown && shown->url() == article.url())
-            || (!article.url().empty() && alert->articleURL() == article.url()))
+            || (!article.url().empty() && alert->articleURL()
+                && alert->articleURL()->absoluteString() == article.url()))
             return alert;
     }
     return nullptr;
@@ -92,10 +156,15 @@ void HVQBreakingNewsAlertManager::fetchLatestArticleForBreakingNewsAlert(
         return;
     }
     fetch(alert, [alert, completion](std::shared_ptr<HVQArticle> const& latest) {
-        if (latest) {
+        if (latest)
             alert->setArticle(latest);
+        // Kept while fresh; a second alert for the same article leaves the
+        // first in the set.
+        bool remains = breakingNewsAlertShouldRemainActive(*alert);
+        alert->setActive(remains);
+        sharedManager().keepAlert(alert, remains);
+        if (latest)
             postNotificationOnMainQueueWithName(HVQBreakingNewsAlertArticleUpdateNotification, alert.get());
-        }
         if (completion)
             completion(latest);
     });

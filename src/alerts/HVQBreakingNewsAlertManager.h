@@ -21,6 +21,14 @@ public:
 
     void addActiveAlert(std::shared_ptr<HVQBreakingNewsAlert> alert);
     std::vector<std::shared_ptr<HVQBreakingNewsAlert>> activeAlerts() const;
+    // An alert stays active while it is younger than the configured display
+    // time and its article is not yet among the top-news section's.
+    static bool breakingNewsAlertShouldRemainActive(HVQBreakingNewsAlert const& alert);
+    // Deactivates and lets go of the alerts that should no longer be active.
+    void updateActiveStateForBreakingNewsAlerts();
+    // Both refresh the states first.
+    bool hasActiveBreakingNews();
+    std::shared_ptr<HVQBreakingNewsAlert> latestBreakingNewsAlert();
     // The active alert showing that article (by URL), or none.
     std::shared_ptr<HVQBreakingNewsAlert> activeAlertForArticle(HVQArticle const& article) const;
     // No active alert for the article: the completion runs at once with
@@ -35,6 +43,8 @@ public:
         std::shared_ptr<HVQBreakingNewsAlert> const& alert, ArticleCompletion completion);
 
 private:
+    void keepAlert(std::shared_ptr<HVQBreakingNewsAlert> const& alert, bool active);
+
     mutable std::mutex m_mutex;
     std::vector<std::shared_ptr<HVQBreakingNewsAlert>> m_alerts;
     Fetch m_fetch;

@@ -1,5 +1,5 @@
-// What the reader does with push notifications: channel switches and where
-// an opened notification came from.
+// What the reader does with push notifications: opened ones, channel
+// switches and where an opened notification came from.
 #include "analytics/HVQAnalytics.h"
 
 void HVQAnalytics::logPushNotificationSubscriptionTag(std::string const& tag, bool enabled)
@@ -24,4 +24,24 @@ std::optional<std::string> HVQAnalytics::pushNotificationsSourceNameForSource(in
     default:
         return std::nullopt;
     }
+}
+
+void HVQAnalytics::incrementValueBy(std::int64_t value, std::string const& profileAttribute)
+{
+    sharedInstance().dispatch([value, profileAttribute](HVQAnalyticsProvider& provider) {
+        provider.incrementValueBy(value, profileAttribute);
+    });
+}
+
+void HVQAnalytics::logPushNotificationTappedWithUserInfo(core::Value const& payload)
+{
+    if (!payload.isDictionary() || payload.size() == 0)
+        return;
+    incrementValueBy(1, "Push Notifications Tapped");
+    logEvent("Push Notification Tapped",
+        core::Value::dictionary(
+            { { "Source",
+                  core::Value(pushNotificationsSourceNameForSource(pushNotificationSourceForUserInfo(payload))
+                                  .value_or(std::string())) },
+                { "Payload", payload.detached() } }));
 }

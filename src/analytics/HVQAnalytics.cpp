@@ -2,8 +2,10 @@
 
 #include "foundation/HVQSharedInstance.h"
 
+#include "analytics/HVQAnalyticsHooks.h"
 #include "analytics/HVQAnalyticsReferringData.h"
 #include "analytics/HVQEventLogger.h"
+#include "analytics/HVQEventTracker.h"
 #include "analytics/HVQKruxEventTracker.h"
 #include "analytics/HVQSession.h"
 
@@ -14,6 +16,12 @@
 #include "model/HVQModelKinds.h"
 #include "model/HVQMultimedia.h"
 #include "model/HVQSection.h"
+#include "network/HVQNetworkReachability.h"
+
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/system/AdvertisingIdentifier.h"
+#include "platform/ui/Application.h"
 
 namespace {
 
@@ -43,6 +51,7 @@ void HVQAnalytics::resetForTesting()
     if (auto* existing = HVQSharedInstance<HVQAnalytics>::existing())
         existing->waitUntilIdleForTesting();
     HVQSharedInstance<HVQAnalytics>::reset();
+    HVQEventTracker::resetForTesting();
 }
 
 HVQAnalytics::HVQAnalytics()
@@ -53,17 +62,122 @@ HVQAnalytics::HVQAnalytics()
 void HVQAnalytics::setupAnalytics()
 {
     auto& analytics = sharedInstance();
+    bool firstSetUp = false;
     {
         std::lock_guard lock(analytics.m_mutex);
-        if (analytics.m_setUp)
-            return;
-        if (analytics.m_providers.empty())
-            analytics.m_providers.push_back(std::make_shared<HVQRecordingAnalyticsProvider>());
-        analytics.m_setUp = true;
+        firstSetUp = !analytics.m_setUp;
+        if (firstSetUp) {
+            // The vendor services stay recorders; the event tracker is ours.
+            if (analytics.m_providers.empty())
+                analytics.m_providers.push_back(std::make_shared<HVQRecordingAnalyticsProvider>());
+            if (!isEventTrackerDisabled()) {
+                auto& tracker = HVQEventTracker::sharedTracker();
+                tracker.setSubjectForEventName(1, "Article");
+                tracker.setSubjectForEventName(1, "Section");
+                tracker.setAuthenticator([](net::URLRequest const& request) {
+                    return HVQAnalyticsHooks::current().authenticatedRequest(request);
+                });
+                analytics.m_eventTracker = std::make_shared<HVQAnalyticsEventTrackerProvider>(eventTrackerIdentifier());
+                analytics.m_providers.push_back(analytics.m_eventTracker);
+            }
+            analytics.m_setUp = true;
+        }
     }
+    if (firstSetUp) {
+        auto& center = core::NotificationCenter::defaultCenter();
+        analytics.m_observers.push_back(center.addObserver(
+            ui::ApplicationDidBecomeActiveNotification, nullptr, [&analytics](core::Notification const&) {
+                analytics.dispatch([](HVQAnalyticsProvider& p) { p.didBecomeActive(); });
+            }));
+        analytics.m_observers.push_back(center.addObserver(
+            ui::ApplicationDidEnterBackgroundNotification, nullptr, [&analytics](core::Notification const&) {
+                analytics.dispatch([](HVQAnalyticsProvider& p) { p.didEnterBackground(); });
+            }));
+    }
+    analytics.updateEventTrackerRecurringProperties();
     HVQSession::startNewSession();
-    for (auto& event : analytics.m_sessionless.takeEvents())
-        logEvent(event.name, event.parameters);
+    // Kept events wait for a set-up while the app is active.
+    if (ui::Application::shared().applicationState() == ui::ApplicationState::Active) {
+        for (auto& event : analytics.m_sessionless.takeEvents())
+            logEvent(event.name, event.parameters);
+    }
+}
+
+std::string HVQAnalytics::analyticsStringForLocationAuthorizationStatus(int status)
+{
+    switch (static_cast<sys::LocationAuthorizationStatus>(status)) {
+    case sys::LocationAuthorizationStatus::Restricted:
+    case sys::LocationAuthorizationStatus::Denied:
+        return "Location Refused";
+    case sys::LocationAuthorizationStatus::AuthorizedAlways:
+    case sys::LocationAuthorizationStatus::AuthorizedWhenInUse:
+        return "Location Consented";
+    default:
+        return "Location Unknown";
+    }
+}
+
+void HVQAnalytics::logUserLocationServiceStatusIfNeededForStatus(int status)
+{
+    auto text = analyticsStringForLocationAuthorizationStatus(status);
+    auto& defaults = core::UserDefaults::standard();
+    auto const* stored = defaults.objectForKey("Location Enabled").asString();
+    if (text == "Location Unknown" || (stored && std::string_view(*stored) == text))
+        return;
+    defaults.set("Location Enabled", core::Value(text));
+    sharedInstance().updateEventTrackerRecurringProperties();
+    logEvent(text);
+}
+
+bool HVQAnalytics::isEventTrackerDisabled()
+{
+    return HVQDefaults::feedConfigurableBooleanForKey("disableEventTracker", false);
+}
+
+void HVQAnalytics::updateEventTrackerRecurringProperties()
+{
+    std::shared_ptr<HVQAnalyticsEventTrackerProvider> provider;
+    {
+        std::lock_guard lock(m_mutex);
+        provider = m_eventTracker;
+    }
+    if (provider)
+        provider->setRecurringProperties(baseEventParameters());
+}
+
+std::shared_ptr<HVQAnalyticsEventTrackerProvider> HVQAnalytics::eventTrackerProvider() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_eventTracker;
+}
+
+void HVQAnalytics::deactivate()
+{
+    dispatch([](HVQAnalyticsProvider& provider) { provider.deactivate(); });
+}
+
+core::Value HVQAnalytics::baseEventParameters()
+{
+    core::Dictionary parameters;
+    parameters.set("Edition", core::Value(HVQDefaults::currentEditionIsInternational() ? "International" : "US"));
+    parameters.set("Network Status",
+        core::Value(HVQNetworkReachability::isWifi()   ? "Wi-Fi"
+                : HVQNetworkReachability::isCellular() ? "Carrier"
+                                                       : "No Network"));
+    parameters.set("Voiceover Running", core::Value("NO"));
+    if (auto userID = HVQAnalyticsHooks::current().userIDString(); !userID.empty())
+        parameters.set("User ID", core::Value(userID));
+    // Only while the reader lets ads track: a limited identifier is no identifier.
+    auto& advertising = sys::AdvertisingIdentifierManager::shared();
+    if (advertising.isAdvertisingTrackingEnabled())
+        parameters.set("Ad ID", core::Value(advertising.advertisingIdentifier()));
+    auto const* location = core::UserDefaults::standard().objectForKey("Location Enabled").asString();
+    std::string_view status = location ? std::string_view(*location) : std::string_view();
+    parameters.set("Location Enabled",
+        core::Value(status == "Location Consented" ? "TRUE"
+                : status == "Location Refused"     ? "FALSE"
+                                                   : "UNKNOWN"));
+    return core::Value(std::move(parameters));
 }
 
 bool HVQAnalytics::isSetUp() const
@@ -273,11 +387,6 @@ void HVQAnalytics::setPushNotificationsAreEnabled(bool enabled)
 void HVQAnalytics::logPushNotificationPermissionStatus(bool alertsGranted)
 {
     logEvent(alertsGranted ? "Push Permissions Granted" : "Push Permissions Denied");
-}
-
-void HVQAnalytics::logPushNotificationTappedWithUserInfo(core::Value const& payload)
-{
-    logEvent("Push Notification Opened", core::Value::dictionary({ { "payload", payload.detached() } }));
 }
 
 void HVQAnalytics::logOpenedExternalURL(std::string const& url, std::shared_ptr<HVQSection> const& section)

@@ -4,6 +4,7 @@
 #include "analytics/HVQSessionlessAnalyticsController.h"
 
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/Value.h"
 
 #include <memory>
@@ -32,6 +33,21 @@ public:
     static void setupAnalytics();
     bool isSetUp() const;
     void activate();
+    void deactivate();
+    // Feed toggle "disableEventTracker": the set-up leaves the tracker out.
+    static bool isEventTrackerDisabled();
+    // The recurring parameters, built afresh: edition, network, screen
+    // reader, user id, advertising id (only while ad tracking is allowed)
+    // and location status.
+    static core::Value baseEventParameters();
+    // A location permission status (sys::LocationAuthorizationStatus) as
+    // "Location Refused", "Location Consented" or "Location Unknown"; a
+    // change to one of the first two is stored under "Location Enabled",
+    // refreshes the recurring parameters and is logged as that event.
+    static std::string analyticsStringForLocationAuthorizationStatus(int status);
+    static void logUserLocationServiceStatusIfNeededForStatus(int status);
+    void updateEventTrackerRecurringProperties();
+    std::shared_ptr<HVQAnalyticsEventTrackerProvider> eventTrackerProvider() const;
     void handlePushNotificationUserInfo(core::Value const& payload);
     void setDevicePushToken(core::Data const& token);
     void addProvider(std::shared_ptr<HVQAnalyticsProvider> provider);
@@ -43,6 +59,7 @@ public:
     static void logEvent(std::string const& name, core::Value const& parameters);
     static void logScreen(std::string const& name, core::Value const& properties);
     static void setDimension(std::string const& name, std::string const& value);
+    static void incrementValueBy(std::int64_t value, std::string const& profileAttribute);
 
     // NewsAdditions.
     // Nothing for an empty action; else {"Action Taken": action}.
@@ -96,6 +113,8 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::shared_ptr<HVQAnalyticsProvider>> m_providers;
     bool m_setUp = false;
+    std::shared_ptr<HVQAnalyticsEventTrackerProvider> m_eventTracker;
+    std::vector<core::ObserverToken> m_observers;
     HVQSessionlessAnalyticsController m_sessionless;
 };
 

@@ -7,6 +7,7 @@ HVQAnalyticsHooks HVQAnalyticsHooks::current()
     auto hooks = HVQHookStore<HVQAnalyticsHooks>::copy();
     fillHook(hooks.isUserLoggedIn, [] { return false; });
     fillHook(hooks.userIDString, [] { return std::string(); });
+    fillHook(hooks.authenticatedRequest, [](net::URLRequest const& request) { return request; });
     return hooks;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/net/URLRequest.h"
+
 #include <functional>
 #include <string>
 
@@ -8,6 +10,9 @@
 struct HVQAnalyticsHooks {
     std::function<bool()> isUserLoggedIn;
     std::function<std::string()> userIDString;
+    // The request with the current reader's account cookies; as it is when
+    // nobody is logged in.
+    std::function<net::URLRequest(net::URLRequest const&)> authenticatedRequest;
 
     static HVQAnalyticsHooks current();
     static void install(std::function<void(HVQAnalyticsHooks&)> const& change);

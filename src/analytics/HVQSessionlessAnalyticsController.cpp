@@ -1,19 +1,134 @@
 #include "analytics/HVQSessionlessAnalyticsController.h"
 
+#include "platform/core/Container.h"
+#include "platform/core/Date.h"
+#include "platform/core/DateFormatter.h"
+#include "platform/core/FileManager.h"
+#include "platform/core/KeyedArchiver.h"
+#include "platform/core/KeyedUnarchiver.h"
+#include "platform/core/Log.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+void registerArchiveClass()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        core::ArchiveClassRegistry::registerClass<HVQSessionlessAnalytic>(
+            std::string(HVQSessionlessAnalytic::archiveName));
+    });
+}
+
+}
+
+HVQSessionlessAnalytic::HVQSessionlessAnalytic(std::string eventName, core::Value parameters)
+    : m_eventName(std::move(eventName))
+    , m_parameters(parameters.detached())
+{
+}
+
+HVQSessionlessAnalytic::HVQSessionlessAnalytic(core::KeyedUnarchiver& coder)
+    : m_eventName(coder.decodeString("HVQSessionlessAnalyticKeyEventName").value_or(std::string()))
+    , m_parameters(coder.decodeValue("HVQSessionlessAnalyticKeyParameters"))
+{
+}
+
+void HVQSessionlessAnalytic::encodeWithCoder(core::KeyedArchiver& coder) const
+{
+    coder.encodeString("HVQSessionlessAnalyticKeyEventName", m_eventName);
+    coder.encodeValue("HVQSessionlessAnalyticKeyParameters", m_parameters);
+}
+
+std::string HVQSessionlessAnalyticsController::sessionlessAnalyticsArchiveURL()
+{
+    return core::Container::documentsPath() + "/" + std::string(archiveFileName);
+}
+
+std::vector<HVQSessionlessAnalyticsController::Event>
+HVQSessionlessAnalyticsController::sessionlessAnalyticsReadFromArchive()
+{
+    registerArchiveClass();
+    std::ifstream in(sessionlessAnalyticsArchiveURL(), std::ios::binary);
+    if (!in)
+        return {};
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto stored = core::KeyedUnarchiver::unarchiveObjects<HVQSessionlessAnalytic>(bytes);
+    if (!stored) {
+        core::log::warning(
+            "the sessionless analytics archive could not be read: {}", stored.error().localizedDescription());
+        return {};
+    }
+    std::vector<Event> events;
+    for (auto const& analytic : *stored) {
+        if (analytic)
+            events.push_back({ analytic->eventName(), analytic->parameters() });
+    }
+    return events;
+}
+
+HVQSessionlessAnalyticsController::HVQSessionlessAnalyticsController() = default;
+
+void HVQSessionlessAnalyticsController::load() const
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_events = sessionlessAnalyticsReadFromArchive();
+}
+
+std::string HVQSessionlessAnalyticsController::timestamp()
+{
+    // A formatter is not shared between threads: one per thread, made once.
+    thread_local std::unique_ptr<core::DateFormatter> formatter = [] {
+        auto f = std::make_unique<core::DateFormatter>();
+        f->setDateFormat("cccc MMMM dd, yyyy - hh:mm aa");
+        return f;
+    }();
+    return formatter->stringFromDate(core::Date::now());
+}
+
 void HVQSessionlessAnalyticsController::storeEvent(std::string name, core::Value parameters)
 {
+    core::Dictionary stamped;
+    if (auto const* given = parameters.asDictionary())
+        stamped = *given;
+    stamped.set("Original Timestamp", core::Value(timestamp()));
     std::lock_guard lock(m_mutex);
-    m_events.push_back({ std::move(name), parameters.detached() });
+    load();
+    m_events.push_back({ std::move(name), core::Value(std::move(stamped)) });
+    std::vector<std::shared_ptr<HVQSessionlessAnalytic>> records;
+    for (auto const& event : m_events)
+        records.push_back(std::make_shared<HVQSessionlessAnalytic>(event.name, event.parameters));
+    std::error_code ignored;
+    std::filesystem::create_directories(core::Container::documentsPath(), ignored);
+    auto data = core::KeyedArchiver::archivedDataWithRootObjects(records);
+    if (!data) {
+        core::log::warning("the sessionless analytics could not be archived: {}", data.error().localizedDescription());
+        return;
+    }
+    // The event stays in memory when the write fails, until it is logged.
+    if (auto written = core::writeFileAtomically(sessionlessAnalyticsArchiveURL(), *data); !written)
+        core::log::warning(
+            "the sessionless analytics archive could not be written: {}", written.error().localizedDescription());
 }
 
 std::vector<HVQSessionlessAnalyticsController::Event> HVQSessionlessAnalyticsController::takeEvents()
 {
     std::lock_guard lock(m_mutex);
-    return std::exchange(m_events, {});
+    load();
+    auto events = std::exchange(m_events, {});
+    std::error_code ignored;
+    std::filesystem::remove(sessionlessAnalyticsArchiveURL(), ignored);
+    return events;
 }
 
 std::size_t HVQSessionlessAnalyticsController::count() const
 {
     std::lock_guard lock(m_mutex);
+    load();
     return m_events.size();
 }

@@ -1,13 +1,37 @@
 #pragma once
 
+#include "platform/core/Coding.h"
 #include "platform/core/Value.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-// Keeps the events raised while no analytics session runs (in memory, for
-// the life of the process) and hands them, in order, to the analytics set-up.
+// One event kept while no analytics session ran (keyed-archivable).
+class HVQSessionlessAnalytic : public core::Coding {
+public:
+    static constexpr std::string_view archiveName = "HVQSessionlessAnalytic";
+
+    HVQSessionlessAnalytic(std::string eventName, core::Value parameters);
+    explicit HVQSessionlessAnalytic(core::KeyedUnarchiver& coder);
+
+    std::string const& eventName() const { return m_eventName; }
+    core::Value const& parameters() const { return m_parameters; }
+
+    std::string_view archiveClassName() const override { return archiveName; }
+    void encodeWithCoder(core::KeyedArchiver& coder) const override;
+
+private:
+    std::string m_eventName;
+    core::Value m_parameters;
+};
+
+// Keeps the events raised while no analytics session runs, each stamped
+// with "Original Timestamp", in an archive in Documents
+// ("HVQSessionlessAnalyticsWriterArchiveName.arc", written atomically), so
+// they survive relaunches; the analytics set-up takes them once the app is
+// active. Thread-safe: the list and the file are guarded by one mutex.
 class HVQSessionlessAnalyticsController {
 public:
     struct Event {
@@ -15,12 +39,28 @@ public:
         core::Value parameters;
     };
 
+    static constexpr std::string_view archiveFileName = "HVQSessionlessAnalyticsWriterArchiveName.arc";
+    static std::string sessionlessAnalyticsArchiveURL();
+    // What the archive holds; empty when it is missing, damaged or no array.
+    static std::vector<Event> sessionlessAnalyticsReadFromArchive();
+
+    HVQSessionlessAnalyticsController();
+
+    // Stores one event; a caller's "Original Timestamp" is replaced.
     void storeEvent(std::string name, core::Value parameters);
-    // The stored events, oldest first; the store is empty afterwards.
+    // The stored events, oldest first; the memory list and the file are
+    // gone before the caller logs any, so none is logged twice.
     std::vector<Event> takeEvents();
     std::size_t count() const;
+    // "cccc MMMM dd, yyyy - hh:mm aa" of now, in the device's locale and time zone.
+    static std::string timestamp();
 
 private:
+    void load() const;
+
     mutable std::mutex m_mutex;
-    std::vector<Event> m_events;
+    // The file is read on first use, so a controller made before the
+    // container is set reads the right one.
+    mutable bool m_loaded = false;
+    mutable std::vector<Event> m_events;
 };

@@ -36,5 +36,8 @@ void installAccountServices()
     HVQAnalyticsHooks::install([=](HVQAnalyticsHooks& hooks) {
         hooks.isUserLoggedIn = loggedIn;
         hooks.userIDString = userID;
+        hooks.authenticatedRequest = [](net::URLRequest const& request) {
+            return HVQAuth::authController()->authenticatedRequestFromRequest(request);
+        };
     });
 }

@@ -102,7 +102,7 @@ bool HVQAppDelegate::continueUserActivity(ui::Application&, ui::UserActivity con
         }
         if (auto const* aps = dictionaryForKey(info, "bnaGuid"); aps && !aps->empty()) {
             auto continuation = readContinuation(activity);
-            auto alert = HVQPushPayload::withAPSDictionary(core::Value(*aps));
+            auto alert = HVQBreakingNewsAlert::withAPSDictionary(core::Value(*aps));
             auto fetchAndSave = [alert] {
                 if (!alert.isValid())
                     return;

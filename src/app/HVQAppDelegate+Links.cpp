@@ -258,7 +258,8 @@ void HVQAppDelegate::presentWebViewWithURL(std::optional<core::URL> const& url, 
         presenter->presentViewController(navigation, animated);
 }
 
-void HVQAppDelegate::presentBreakingNewsAlertInWebView(HVQPushPayload const& alert, std::string const& referringSource)
+void HVQAppDelegate::presentBreakingNewsAlertInWebView(
+    HVQBreakingNewsAlert const& alert, std::string const& referringSource)
 {
     std::weak_ptr<HVQAppDelegate> weak = weak_from_this();
     enqueueBlockForExecutionWhenUIBecomesAvailable([weak, url = alert.webViewURL(), referringSource] {

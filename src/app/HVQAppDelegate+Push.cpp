@@ -69,7 +69,7 @@ void HVQAppDelegate::handleActionWithIdentifierForRemoteNotification(ui::Applica
 {
     HVQAppServices::current().handlePushNotificationUserInfo(payload);
     auto withAction = payload.isDictionary() ? payload : core::Value::dictionary({});
-    withAction.mutableDictionary().set(HVQPushPayloadActionIdentifierKey, core::Value(identifier));
+    withAction.mutableDictionary().set(HVQBreakingNewsAlertActionIdentifierKey, core::Value(identifier));
     processRemoteNotification(
         withAction, application.applicationState() != ui::ApplicationState::Background, std::move(completion));
 }
@@ -95,7 +95,7 @@ void HVQAppDelegate::processRemoteNotification(
     }
     if (!payload.isDictionary())
         core::log::info("app: a push payload that is not a dictionary is read as empty");
-    HVQPushPayload alert(payload);
+    HVQBreakingNewsAlert alert(payload);
     if (!alert.forcedSubscriptions().empty())
         services.forceSubscribeToTagIfNecessary(alert.forcedSubscriptions());
     if (didHandleDeepLinkingNotification(alert, launched) || !alert.isValid()) {
@@ -125,7 +125,7 @@ void HVQAppDelegate::processRemoteNotification(
             }
             auto action = alert.notificationActionType();
             if (article) {
-                if (action == HVQPushPayload::ActionType::SaveForLater) {
+                if (action == HVQBreakingNewsAlert::ActionType::SaveForLater) {
                     article->setSavedFrom(static_cast<unsigned>(HVQSavedFrom::NotificationAction));
                     current.logEvent("Interactive Notifications: Save button tapped", alert.payload());
                     current.saveArticle(article, false, [completion = std::move(completion)]() mutable {
@@ -133,7 +133,7 @@ void HVQAppDelegate::processRemoteNotification(
                     });
                     return;
                 }
-                if (action == HVQPushPayload::ActionType::LoginAndSave) {
+                if (action == HVQBreakingNewsAlert::ActionType::LoginAndSave) {
                     current.presentLoginWithDismissCompletion([article, payload = alert.payload()](int result) {
                         auto later = HVQAppServices::current();
                         if (result == 1) {
@@ -163,7 +163,7 @@ void HVQAppDelegate::processRemoteNotification(
                 return;
             }
             if (launched) {
-                if (action == HVQPushPayload::ActionType::SaveForLater) {
+                if (action == HVQBreakingNewsAlert::ActionType::SaveForLater) {
                     // Saved once its article can be fetched.
                     current.addBreakingNewsAlertToPendingSavedSet(alert);
                     current.persistSavedInformation();
@@ -177,7 +177,7 @@ void HVQAppDelegate::processRemoteNotification(
         });
 }
 
-bool HVQAppDelegate::didHandleDeepLinkingNotification(HVQPushPayload const& alert, bool launched)
+bool HVQAppDelegate::didHandleDeepLinkingNotification(HVQBreakingNewsAlert const& alert, bool launched)
 {
     if (alert.isValid())
         return false;
@@ -214,7 +214,7 @@ bool HVQAppDelegate::didHandleDeepLinkingNotification(HVQPushPayload const& aler
     return true;
 }
 
-bool HVQAppDelegate::didHandleWebViewPresentationOfNotification(HVQPushPayload const& alert, bool launched)
+bool HVQAppDelegate::didHandleWebViewPresentationOfNotification(HVQBreakingNewsAlert const& alert, bool launched)
 {
     if (!alert.shouldUseWebView())
         return false;
@@ -228,7 +228,7 @@ bool HVQAppDelegate::didHandleWebViewPresentationOfNotification(HVQPushPayload c
 }
 
 void HVQAppDelegate::handleInAppNotificationReceived(
-    HVQPushPayload const& alert, std::shared_ptr<HVQArticle> const& article)
+    HVQBreakingNewsAlert const& alert, std::shared_ptr<HVQArticle> const& article)
 {
     std::weak_ptr<HVQAppDelegate> weak = weak_from_this();
     presentNotification(alert, [weak, alert, article] {
@@ -245,9 +245,9 @@ void HVQAppDelegate::handleInAppNotificationReceived(
 }
 
 void HVQAppDelegate::presentNotificationArticleForNotification(
-    HVQPushPayload const& alert, std::shared_ptr<HVQArticle> const& article, std::string const& referringSource)
+    HVQBreakingNewsAlert const& alert, std::shared_ptr<HVQArticle> const& article, std::string const& referringSource)
 {
-    bool share = alert.notificationActionType() == HVQPushPayload::ActionType::Share;
+    bool share = alert.notificationActionType() == HVQBreakingNewsAlert::ActionType::Share;
     std::weak_ptr<HVQAppDelegate> weak = weak_from_this();
     enqueueBlockForExecutionWhenUIBecomesAvailable([weak, alert, article, referringSource, share] {
         if (auto self = weak.lock())
@@ -255,7 +255,7 @@ void HVQAppDelegate::presentNotificationArticleForNotification(
     });
 }
 
-void HVQAppDelegate::presentNotification(HVQPushPayload const& alert, std::function<void()> actionHandler)
+void HVQAppDelegate::presentNotification(HVQBreakingNewsAlert const& alert, std::function<void()> actionHandler)
 {
     std::weak_ptr<HVQAppDelegate> weak = weak_from_this();
     enqueueBlockForExecutionWhenUIBecomesAvailable([weak, title = alert.title(), text = alert.alertText(),

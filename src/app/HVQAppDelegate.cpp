@@ -26,6 +26,7 @@
 #include "platform/core/FileManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/PropertyList.h"
+#include "platform/core/UUID.h"
 #include "platform/sdk/AppIndexing.h"
 #include "platform/sdk/AudienceMeasurement.h"
 #include "platform/sdk/FacebookSDK.h"
@@ -479,6 +480,7 @@ void HVQAppDelegate::createBackgroundUpdateItemForType(int type)
         return;
     HVQBackgroundUpdateItem item;
     item.type = type;
+    item.itemID = core::UUID::make().string();
     item.startDate = core::Clock::nowSeconds();
     HVQAppServices::current().persistBackgroundUpdateItem(item);
     std::lock_guard lock(m_fetchMutex);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "alerts/HVQBreakingNewsAlert.h"
 #include "app/HVQAppServices.h"
 #include "app/HVQDeepLinkRouter.h"
-#include "app/HVQPushPayload.h"
 #include "config/HVQDefaultsParser.h"
 #include "config/HVQiOSNewsApp.h"
 #include "data/HVQDataManager.h"
@@ -145,7 +145,7 @@ public:
     void presentWebViewWithURL(std::optional<core::URL> const& url, bool animated,
         std::optional<core::URL> const& shareURL, std::shared_ptr<HVQArticle> const& articleToSave,
         std::string const& referringSource, bool share);
-    void presentBreakingNewsAlertInWebView(HVQPushPayload const& alert, std::string const& referringSource);
+    void presentBreakingNewsAlertInWebView(HVQBreakingNewsAlert const& alert, std::string const& referringSource);
 
     // --- Push notifications (HVQAppDelegate+Push.cpp)
     void didRegisterForRemoteNotificationsWithDeviceToken(
@@ -160,13 +160,13 @@ public:
         core::Value const& payload, bool didCauseAppLaunch, std::function<void()> completion);
     static void runNotificationCompletion(std::function<void()> completion);
     void logPushNotification(core::Value const& payload);
-    bool didHandleDeepLinkingNotification(HVQPushPayload const& alert, bool didCauseAppLaunch);
-    bool didHandleWebViewPresentationOfNotification(HVQPushPayload const& alert, bool didCauseAppLaunch);
+    bool didHandleDeepLinkingNotification(HVQBreakingNewsAlert const& alert, bool didCauseAppLaunch);
+    bool didHandleWebViewPresentationOfNotification(HVQBreakingNewsAlert const& alert, bool didCauseAppLaunch);
     // The alert's open button shows its web page, or the article the alert manager fetched.
-    void handleInAppNotificationReceived(HVQPushPayload const& alert, std::shared_ptr<HVQArticle> const& article);
-    void presentNotificationArticleForNotification(
-        HVQPushPayload const& alert, std::shared_ptr<HVQArticle> const& article, std::string const& referringSource);
-    void presentNotification(HVQPushPayload const& alert, std::function<void()> actionHandler);
+    void handleInAppNotificationReceived(HVQBreakingNewsAlert const& alert, std::shared_ptr<HVQArticle> const& article);
+    void presentNotificationArticleForNotification(HVQBreakingNewsAlert const& alert,
+        std::shared_ptr<HVQArticle> const& article, std::string const& referringSource);
+    void presentNotification(HVQBreakingNewsAlert const& alert, std::function<void()> actionHandler);
 
     // --- Handoff and the Watch (HVQAppDelegate+Handoff.cpp)
     bool willContinueUserActivityWithType(std::string const&) const { return true; }

@@ -1,7 +1,8 @@
 #include "app/HVQAppServices.h"
 
 #include "accounts/HVQAuth.h"
-#include "app/HVQPushPayload.h"
+#include "alerts/HVQBreakingNewsAlert.h"
+#include "app/HVQPushServices.h"
 #include "data/HVQDataManager.h"
 #include "extensions/HVQAirdropHelper.h"
 #include "extensions/HVQAppExtensionDefaults.h"
@@ -122,10 +123,10 @@ void fillDefaults(HVQAppServices& s)
             list.push_back(core::Value(tag));
         record("push", "forceSubscribeToTagIfNecessary", core::Value(std::move(list)));
     });
-    fill(s.fetchLatestArticleForBreakingNewsAlert, [](HVQPushPayload const& alert, auto completion) {
+    fill(s.fetchLatestArticleForBreakingNewsAlert, [](HVQBreakingNewsAlert const& alert, auto completion) {
         record("push", "fetchLatestArticleForBreakingNewsAlert",
             alert.assetID() ? core::Value(*alert.assetID()) : core::Value());
-        HVQPushPayload::fetchArticleThroughRouter(alert, std::move(completion));
+        fetchBreakingNewsArticleThroughRouter(alert, std::move(completion));
     });
     fill(s.presentNotificationsList, [] { record("push", "presentNotificationsList"); });
     fill(s.logEvent, [](std::string const& event, core::Value const& parameters) {
@@ -182,7 +183,7 @@ void fillDefaults(HVQAppServices& s)
         if (done)
             done();
     });
-    fill(s.addBreakingNewsAlertToPendingSavedSet, [](HVQPushPayload const& alert) {
+    fill(s.addBreakingNewsAlertToPendingSavedSet, [](HVQBreakingNewsAlert const& alert) {
         record("saved", "addBreakingNewsAlertToPendingSavedSet",
             alert.assetID() ? core::Value(*alert.assetID()) : core::Value());
     });

@@ -13,7 +13,7 @@
 #include <vector>
 
 class HVQArticle;
-class HVQPushPayload;
+class HVQBreakingNewsAlert;
 class HVQSection;
 namespace ui {
 class View;
@@ -24,6 +24,8 @@ class ViewController;
 struct HVQBackgroundUpdateItem {
     enum Type : int { Full = 0, TopNews = 1 };
     int type = Full;
+    // Upper-case UUID that ties the update's start to its end in the log.
+    std::string itemID;
     double startDate = 0;
     std::optional<int> updateStatus;
     std::vector<std::string> updatedSections;
@@ -84,7 +86,7 @@ struct HVQAppServices {
     std::function<bool()> remoteNotificationAlertsEnabled;
     std::function<void(std::vector<std::string> const& tags)> forceSubscribeToTagIfNecessary;
     // The alert's article by asset id: (article or none, fallback URL, error).
-    std::function<void(HVQPushPayload const& alert,
+    std::function<void(HVQBreakingNewsAlert const& alert,
         std::function<void(std::shared_ptr<HVQArticle> const&, std::optional<core::URL> const&, core::Error const*)>)>
         fetchLatestArticleForBreakingNewsAlert;
     std::function<void()> presentNotificationsList;
@@ -111,7 +113,7 @@ struct HVQAppServices {
     // Saved articles.
     std::function<void(std::shared_ptr<HVQArticle> const&, bool showConfirmation, std::function<void()> completion)>
         saveArticle;
-    std::function<void(HVQPushPayload const& alert)> addBreakingNewsAlertToPendingSavedSet;
+    std::function<void(HVQBreakingNewsAlert const& alert)> addBreakingNewsAlertToPendingSavedSet;
     // Advertising: none removes the keyword.
     std::function<void(std::optional<std::string> const& keyword)> setAdDebugKeyword;
     // Extensions: AirDrop, Handoff, the Watch.

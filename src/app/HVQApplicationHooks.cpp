@@ -1,19 +1,22 @@
 #include "app/HVQApplicationHooks.h"
 
 #include "ads/HVQAdFetcher.h"
+#include "ads/HVQAdRemoteConfiguration.h"
 #include "ads/HVQAdRequest.h"
+#include "alerts/HVQBreakingNewsAlert.h"
 #include "analytics/HVQAffiliateTracker.h"
 #include "analytics/HVQAnalytics.h"
 #include "analytics/HVQAnalyticsReferringData.h"
 #include "app/HVQAccountServices.h"
 #include "app/HVQAppServices.h"
 #include "app/HVQCommentServices.h"
+#include "app/HVQDebugServices.h"
 #include "app/HVQDeepLinkArticlePresentation.h"
 #include "app/HVQExtensionServices.h"
-#include "app/HVQPushPayload.h"
 #include "app/HVQPushServices.h"
 #include "articles/HVQArticleLinks.h"
 #include "articles/HVQiPadMultipleArticlesViewController.h"
+#include "foundation/HVQNamedImages.h"
 #include "foundation/HVQOverlayViewController.h"
 #include "media/HVQMediaView.h"
 #include "media/HVQSlideshowImageViewController.h"
@@ -41,6 +44,8 @@
 #include "text/HVQTextModelHooks.h"
 
 #include "platform/core/UserDefaults.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -78,6 +83,7 @@ void installApplicationHooks()
         hooks.versionStringIsHigherThanVersionString = [](std::string const& a, std::string const& b) {
             return HVQVersionManager::versionStringIsHigherThanVersionString(a, b);
         };
+        hooks.remoteConfigurationApplied.push_back(HVQAdUpdateFromRemoteConfiguration);
     });
     HVQArticlePagerHooks::install([](HVQArticlePagerHooks& hooks) {
         hooks.makeArticlePager = &HVQiPadMultipleArticlesViewController::pagerWithRequest;
@@ -111,6 +117,13 @@ void installApplicationHooks()
               };
     });
     HVQModelHooks::install([](HVQModelHooks& hooks) {
+        hooks.newlySavedArticleCount
+            = [] { return HVQSavedArticleManager::sharedManager().savedArticleNewCount().value_or(0); };
+        // Artwork drawn in code counts as the bundle's.
+        hooks.bundleImageExists = [previous = hooks.bundleImageExists](std::string const& name) {
+            auto drawn = HVQNamedImages::drawnNames();
+            return std::find(drawn.begin(), drawn.end(), name) != drawn.end() || (previous && previous(name));
+        };
         hooks.isStoreConfiguration = [] { return HVQConfiguration::isAppStore(); };
         hooks.currentEdition = [] { return static_cast<int>(HVQDefaults::currentEdition()); };
         hooks.isOnline = [] { return HVQNetworkReachability::isOnline(); };
@@ -186,6 +199,7 @@ void installServiceHooks()
     HVQDataHooks::install(
         [](HVQDataHooks& hooks) { hooks.updateReadingList = [] { HVQSavedArticleManager::updateReadingList(); }; });
     installPushServices();
+    installDebugServices();
     HVQAppServices::install([](HVQAppServices& s) {
         s.setupAnalytics = [] { HVQAnalytics::setupAnalytics(); };
         s.activateAnalytics = [] { HVQAnalytics::sharedInstance().activate(); };
@@ -245,7 +259,7 @@ void installServiceHooks()
                               completion();
                       });
               };
-        s.addBreakingNewsAlertToPendingSavedSet = [](HVQPushPayload const& alert) {
+        s.addBreakingNewsAlertToPendingSavedSet = [](HVQBreakingNewsAlert const& alert) {
             if (auto const& url = alert.articleURL())
                 HVQSavedArticleManager::sharedManager().addBreakingNewsAlertToPendingSavedSet(url->absoluteString());
         };

@@ -1,12 +1,15 @@
 #include "app/HVQPushServices.h"
 
 #include "accounts/HVQAuth.h"
+#include "alerts/HVQBreakingNewsAlert.h"
 #include "alerts/HVQForcedPellinoSubscriptionController.h"
 #include "alerts/HVQNewsPellinoSubscriptionManager.h"
 #include "alerts/HVQNotificationsTableViewController.h"
 #include "app/HVQAppServices.h"
-#include "app/HVQPushPayload.h"
+#include "app/HVQDeepLinkRouter.h"
 #include "foundation/ViewControllerAdditions.h"
+#include "model/HVQArticle.h"
+#include "network/HVQNetworkReachability.h"
 
 #include "platform/system/DesktopNotifications.h"
 #include "platform/system/PushChannel.h"
@@ -71,7 +74,7 @@ void receivePush(core::Value const& payload)
     auto& app = ui::Application::shared();
     auto& desktop = sys::DesktopNotifications::shared();
     if (app.applicationState() == ui::ApplicationState::Background && desktop.isAvailable()) {
-        HVQPushPayload alert(payload);
+        HVQBreakingNewsAlert alert(payload);
         std::string title = alert.title().empty() ? std::string("Hovaquin") : alert.title();
         auto actions = actionsForPayload(payload);
         bool shown = desktop.show(title, alert.alertText(), actions, [payload, actions](std::string const& chosen) {
@@ -121,5 +124,22 @@ void connectPushChannel(std::shared_ptr<sys::PushChannel> channel)
                     again->start(token.value(), [](core::Value const& payload) { receivePush(payload); });
                 done(std::move(token));
             });
+        });
+}
+
+void fetchBreakingNewsArticleThroughRouter(HVQBreakingNewsAlert const& alert,
+    std::function<void(std::shared_ptr<HVQArticle> const&, std::optional<core::URL> const&, core::Error const*)>
+        completion)
+{
+    if (!alert.isValid() || !completion)
+        return;
+    static auto const router = std::make_shared<HVQDeepLinkRouter>();
+    router->deepLinkArticleForID(alert.assetID(), HVQNetworkReachability::isOffline(),
+        [completion = std::move(completion)](
+            std::shared_ptr<HVQAsset> const& asset, std::optional<core::URL> const& url, core::Error const* error) {
+            auto article = std::dynamic_pointer_cast<HVQArticle>(asset);
+            if (article)
+                article->setAssetType("breakingNewsArticle");
+            completion(article, url, error);
         });
 }

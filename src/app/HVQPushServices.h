@@ -1,6 +1,14 @@
 #pragma once
 
+#include "platform/core/Error.h"
+#include "platform/core/URL.h"
+
+#include <functional>
 #include <memory>
+#include <optional>
+
+class HVQArticle;
+class HVQBreakingNewsAlert;
 
 namespace sys {
 class PushChannel;
@@ -15,3 +23,9 @@ void installPushServices();
 // is known, holds the channel's stream open: each alert reaches the
 // application as a received remote notification.
 void connectPushChannel(std::shared_ptr<sys::PushChannel> channel);
+
+// The alert's article by asset id through a deep-link router, from the
+// device only when offline, typed "breakingNewsArticle". Valid alerts only.
+void fetchBreakingNewsArticleThroughRouter(HVQBreakingNewsAlert const& alert,
+    std::function<void(std::shared_ptr<HVQArticle> const&, std::optional<core::URL> const&, core::Error const*)>
+        completion);

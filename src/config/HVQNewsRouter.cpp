@@ -137,7 +137,9 @@ std::optional<std::string> HVQNewsRouter::articleAPIBaseURLString()
     default:
         return std::nullopt;
     }
-    std::string base = endpoint("articleAPI", host);
+    // A device asks the development feed's server for the articles its
+    // stored sections lack, as it reads the feeds there.
+    std::string base = developmentFeedServerBaseURLString().value_or(endpoint("articleAPI", host));
     if (base.empty())
         return std::nullopt;
     return fmt::format("{}{}/batch/{}", base, articleAPIServicePath(), batch);

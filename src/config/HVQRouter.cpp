@@ -234,6 +234,8 @@ std::optional<std::string> developmentFeedServer()
 
 }
 
+std::optional<std::string> HVQRouter::developmentFeedServerBaseURLString() { return developmentFeedServer(); }
+
 std::string HVQRouter::abTestingBaseURLString() { return developmentFeedServer().value_or(endpoint("abTesting")); }
 
 std::string HVQRouter::siteSearchBaseURLString() { return developmentFeedServer().value_or(endpoint("siteSearch")); }

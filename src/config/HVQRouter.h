@@ -90,6 +90,9 @@ public:
     static std::string searchBaseURLString();
     static std::string pushBaseURLString();
     static std::string eventTrackerBaseURLString();
+    // The development feed's server when the debug "Dev" feed is chosen
+    // and names one (the demo backend plays the other services there).
+    static std::optional<std::string> developmentFeedServerBaseURLString();
     // The development feed's own server when the app reads the development
     // feed from an address set by hand (the demo backend serves the A/B
     // service beside the feeds).

@@ -62,6 +62,24 @@ void chevron(gfx::Canvas& c, gfx::Size s, bool left, gfx::Color color, double wi
 
 gfx::Path ribbon() { return polyline({ { 2, 1.5 }, { 14, 1.5 }, { 14, 20.5 }, { 8, 15 }, { 2, 20.5 } }, true); }
 
+void sectionPage(gfx::Canvas& c, gfx::Color color)
+{
+    c.stroke(polyline({ { 5, 2 }, { 15, 2 }, { 20, 7 }, { 20, 22 }, { 5, 22 } }, true), color, 1.5);
+    for (double y : { 10.0, 14.0, 18.0 })
+        c.stroke(line({ 8, y }, { 17, y }), color, 1);
+}
+
+void readingList(gfx::Canvas& c)
+{
+    c.stroke(polyline({ { 6, 2.5 }, { 18, 2.5 }, { 18, 21.5 }, { 12, 16 }, { 6, 21.5 } }, true), ink, 1.5);
+}
+
+void videoKicker(gfx::Canvas& c, gfx::Color color)
+{
+    c.stroke(gfx::Path::roundedRect({ 0.5, 0.5, 13, 9 }, 2), color, 1);
+    c.fill(polyline({ { 5, 2.5 }, { 10, 5 }, { 5, 7.5 } }, true), color);
+}
+
 std::vector<Artwork> const& artworks()
 {
     static std::vector<Artwork> const list {
@@ -216,6 +234,30 @@ std::vector<Artwork> const& artworks()
                 c.fill(gfx::Rect { 26, 21, 7, 2 }, gfx::Color::whiteColor());
                 c.stroke(polyline({ { 26, 22 }, { 28, 28 }, { 33, 22 } }), tint, 1.5);
             } },
+        // Section badges of the section list: a folded page for the
+        // newspaper's sections, a ribbon for saved articles (with a red dot
+        // while new saves are counted), a speech mark for blogs.
+        { "homepage", { 24, 24 }, false, [](gfx::Canvas& c) { sectionPage(c, ink); } },
+        { "global-home", { 24, 24 }, false,
+            [](gfx::Canvas& c) {
+                sectionPage(c, ink);
+                c.stroke(gfx::Path::oval({ 14, 14, 8, 8 }), ink, 1.2);
+            } },
+        { "blogs", { 24, 24 }, false,
+            [](gfx::Canvas& c) {
+                c.stroke(gfx::Path::roundedRect({ 2, 4, 20, 13 }, 3), ink, 1.5);
+                c.stroke(polyline({ { 7, 17 }, { 6, 22 }, { 12, 17 } }), ink, 1.5);
+            } },
+        { "reading-list", { 24, 24 }, false, [](gfx::Canvas& c) { readingList(c); } },
+        { "reading-list-badged", { 24, 24 }, false,
+            [](gfx::Canvas& c) {
+                readingList(c);
+                c.fill(gfx::Path::oval({ 15, 0, 9, 9 }), gfx::Color::rgba255(204, 0, 0));
+            } },
+        // The video row's badge before its kicker: a small play mark, grey once watched.
+        { "HVQVideoKicker", { 14, 10 }, false, [](gfx::Canvas& c) { videoKicker(c, ink); } },
+        { "HVQVideoKickerWatched", { 14, 10 }, false,
+            [](gfx::Canvas& c) { videoKicker(c, hvqcolor::gray165Color()); } },
         { "HVQLoginMasthead", { 240, 40 }, false,
             [](gfx::Canvas& c) {
                 c.fill(gfx::Rect { 0, 0, 240, 3 }, gfx::Color::black());

@@ -13,6 +13,7 @@
 #include "model/HVQRankableInteractive.h"
 #include "model/HVQSection.h"
 #include "network/HVQNetworkReachability.h"
+#include "settings/HVQAppRatingPromo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -410,6 +411,8 @@ gfx::Size HVQSectionFrontViewCompositor::sizeForItem(std::shared_ptr<HVQModelObj
         size = { width, hvqfronts::multimediaCellHeight(userInfo) };
     } else if (hvqfronts::isPaidPostAd(item.get())) {
         size = { width, hvqfronts::paidPostHeight(*item, m_shouldCorrectOrphanRow) };
+    } else if (std::dynamic_pointer_cast<HVQAppRatingPromo>(item)) {
+        size = { width, HVQAppRatingPromoSectionFrontCell::minimumHeight() };
     } else {
         size = {};
     }

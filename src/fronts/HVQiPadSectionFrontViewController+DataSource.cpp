@@ -19,6 +19,7 @@
 #include "ads/HVQAdRequest.h"
 #include "ads/HVQAdResponse.h"
 #include "ads/HVQAdViewController.h"
+#include "ads/HVQPaidPostAd.h"
 #include "ads/HVQReusableAdView.h"
 #include "data/HVQDataManager.h"
 #include "foundation/ColorAdditions.h"
@@ -28,7 +29,11 @@
 #include "model/HVQNewsVideo.h"
 #include "model/HVQRankableInteractive.h"
 #include "model/HVQSection.h"
+#include "settings/HVQAppRatingPromo.h"
+#include "settings/HVQAppRatingPromoDefaults.h"
+#include "settings/HVQSupportEmailController.h"
 
+#include "platform/core/Bundle.h"
 #include "platform/gfx/Image.h"
 
 #include <fmt/format.h>
@@ -48,6 +53,7 @@ void HVQiPadSectionFrontViewController::registerCollectionViewClasses()
     view.registerCellClass<HVQiPadMultimediaSectionFrontCell>(str(HVQiPadMultimediaSectionFrontCellReuseIdentifier));
     view.registerCellClass<HVQiPadSectionFrontFixedAspectFullMediaCell>(str(HVQFrontCellType::FixedAspect));
     view.registerCellClass<HVQiPadSplitImageCell>(str(HVQFrontCellType::Split));
+    view.registerCellClass<HVQAppRatingPromoSectionFrontCell>(str(HVQAppRatingPromoSectionFrontCellIdentifier));
     hvqfronts::registerNeighbourCells(view);
 
     view.registerSupplementaryViewClass<HVQiPadSectionFrontFooterView>(
@@ -81,6 +87,8 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellF
     std::shared_ptr<ui::CollectionViewCell> cell;
     if (auto neighbour = hvqfronts::neighbourCellForObject(*m_collectionView, object, indexPath, *m_layout, self()))
         return neighbour;
+    if (std::dynamic_pointer_cast<HVQAppRatingPromo>(object))
+        return cellForAppRatingPromoAtIndexPath(indexPath);
     if (auto article = std::dynamic_pointer_cast<HVQArticle>(object))
         cell = cellForArticle(article, indexPath);
     else if (auto multimedia = std::dynamic_pointer_cast<HVQMultimedia>(object))
@@ -95,6 +103,54 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellF
         tappable->setRepresentedObject(object);
     }
     cell->setNeedsLayout();
+    return cell;
+}
+
+std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellForAppRatingPromoAtIndexPath(
+    ui::IndexPath indexPath)
+{
+    auto dequeued = m_collectionView->dequeueReusableCell(str(HVQAppRatingPromoSectionFrontCellIdentifier), indexPath);
+    auto cell = std::dynamic_pointer_cast<HVQAppRatingPromoSectionFrontCell>(dequeued);
+    if (!cell)
+        return dequeued;
+    hvqfronts::logEvent("App Rating Promo Viewed", {});
+    // The front owns the cell through its collection view: the blocks hold
+    // it weakly, or front and cell would keep each other alive.
+    std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
+    cell->setDismissBlock([weak](bool) {
+        hvqfronts::logEvent("App Rating Promo Close Button", {});
+        auto front = weak.lock();
+        if (!front)
+            return;
+        front->m_layout->setAppRatingPromo(nullptr);
+        HVQAppRatingPromoDefaults::setAppRatingPromoDisplayThisSession(false);
+        front->reloadCollectionView();
+    });
+    // Without a reload: the card stays on screen for its second step.
+    cell->setUserChoiceBlock([weak](bool likesTheApp) {
+        hvqfronts::logEvent(likesTheApp ? "App Rating Promo Yes Button" : "App Rating Promo No Button", {});
+        auto front = weak.lock();
+        if (!front)
+            return;
+        front->m_layout->setAppRatingPromo(nullptr);
+        HVQAppRatingPromoDefaults::setAppRatingPromoDisplayThisSession(false);
+    });
+    cell->setTakeActionBlock([weak](bool rate) {
+        auto front = weak.lock();
+        if (rate) {
+            hvqfronts::logEvent("App Rating Promo App Store Tapped", {});
+            rateApp();
+        } else {
+            hvqfronts::logEvent("App Rating Promo Email Opened", {});
+            if (front && !front->m_supportEmailController)
+                front->m_supportEmailController = std::make_shared<HVQSupportEmailController>();
+            if (front)
+                front->m_supportEmailController->sendSupportEmailWithTitle(
+                    core::Bundle::main().localizedString("Hovaquin App Feedback", ""));
+        }
+        if (front)
+            front->reloadCollectionView();
+    });
     return cell;
 }
 
@@ -372,6 +428,32 @@ std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::r
     view->setAdIdentifier(request->uniqueKey());
     fetchAdWithRequest(request, view);
     return view;
+}
+
+void HVQiPadSectionFrontViewController::requestPaidPosts()
+{
+    std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
+    for (auto const& section : m_sections) {
+        if (!section || section->paidPostAd() || !HVQPaidPostAd::paidPostsEnabledForSection(*section))
+            continue;
+        // One request per section; a failed one is forgotten so the next
+        // load of the sections asks again.
+        std::string feedName = section->uniqueFeedName();
+        if (!m_requestedPaidPostFeedNames.insert(feedName).second)
+            continue;
+        HVQPaidPostAd::fetchPaidPostForSection(section, self(), static_cast<long>(interfaceOrientation()),
+            [weak, section, feedName](std::shared_ptr<HVQPaidPostAd> post) {
+                auto front = weak.lock();
+                if (!front)
+                    return;
+                if (!post) {
+                    front->m_requestedPaidPostFeedNames.erase(feedName);
+                    return;
+                }
+                section->setPaidPostAd(post);
+                front->reloadCollectionView();
+            });
+    }
 }
 
 void HVQiPadSectionFrontViewController::fetchAdWithRequest(

@@ -19,6 +19,8 @@
 #include "model/HVQSection.h"
 #include "model/HVQSlideshow.h"
 #include "network/HVQNetworkReachability.h"
+#include "settings/HVQAppRatingPromo.h"
+#include "settings/HVQAppRatingPromoDefaults.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/OperationQueue.h"
@@ -163,6 +165,7 @@ void HVQiPadSectionFrontViewController::setSections(Sections sections)
         if (!front)
             return;
         front->reloadCollectionView();
+        front->requestPaidPosts();
         if (!front->m_sections.empty()) {
             front->destroyInitialLoadingIndicator();
             front->sectionFrontInitialization();
@@ -191,6 +194,13 @@ void HVQiPadSectionFrontViewController::sectionFrontInitialization()
         return;
     if (!m_sections.empty())
         logPlatterEventIfNecessaryForSection(*m_sections.front());
+    if (HVQAppRatingPromoDefaults::appRatingPromoDisplayThisSession()
+        || HVQAppRatingPromoDefaults::alwaysShowAppRatingPromo()) {
+        m_layout->setAppRatingPromo(std::make_shared<HVQAppRatingPromo>(12));
+        // The first sections were laid out already: the card joins them now,
+        // not at some later reload.
+        reloadCollectionView();
+    }
 }
 
 void HVQiPadSectionFrontViewController::logPlatterEventIfNecessaryForSection(HVQSection const& section)

@@ -32,6 +32,7 @@
 #include <vector>
 
 class HVQAdRequest;
+class HVQSupportEmailController;
 class HVQArticle;
 class HVQNewsVideo;
 class HVQReusableAdView;
@@ -221,6 +222,8 @@ public:
 
     // --- Ads
     std::shared_ptr<ui::CollectionReusableView> reusableAdViewAtIndexPath(ui::IndexPath indexPath);
+    // Asks once for the paid post of every shown section that takes one.
+    void requestPaidPosts();
     void fetchAdWithRequest(
         std::shared_ptr<HVQAdRequest> const& request, std::shared_ptr<HVQReusableAdView> const& view);
     // Ad requests asked of the fetcher so far, by request key; a failed one
@@ -388,6 +391,7 @@ private:
         std::shared_ptr<HVQModelObject> const& interactive, ui::IndexPath indexPath);
     std::shared_ptr<ui::CollectionViewCell> cellForMultimedia(
         std::shared_ptr<HVQMultimedia> const& multimedia, ui::IndexPath indexPath);
+    std::shared_ptr<ui::CollectionViewCell> cellForAppRatingPromoAtIndexPath(ui::IndexPath indexPath);
     std::shared_ptr<ui::CollectionReusableView> supplementaryMediaViewAtIndexPath(
         ui::IndexPath indexPath, std::string const& kind, std::string_view identifier);
     std::shared_ptr<ui::CollectionReusableView> supplementaryWhatYouMissedViewAtIndexPath(ui::IndexPath indexPath);
@@ -398,6 +402,8 @@ private:
     void containInlinePlayer(std::shared_ptr<HVQVideoViewController> const& player, ui::IndexPath indexPath);
 
     std::shared_ptr<HVQiPadSectionFrontLayout> m_layout;
+    // The feedback mail started from the rating card.
+    std::shared_ptr<HVQSupportEmailController> m_supportEmailController;
     std::shared_ptr<ui::CollectionView> m_collectionView;
     Sections m_sections;
     std::shared_ptr<ui::ActivityIndicatorView> m_initialLoadingIndicatorView;
@@ -418,6 +424,7 @@ private:
 
     std::map<std::string, std::weak_ptr<HVQReusableAdView>> m_reusableAdViewDictionary;
     std::set<std::string> m_requestedAdKeys;
+    std::set<std::string> m_requestedPaidPostFeedNames;
     // The ad each answered slot shows, kept for the slot's next view: a
     // reload (a rotation) makes new views, and the slot asks only once.
     std::map<std::string, std::shared_ptr<ui::ViewController>> m_answeredAdControllers;

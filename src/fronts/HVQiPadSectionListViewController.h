@@ -64,6 +64,7 @@ public:
     ui::TableViewCellEditingStyle editingStyleForRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) override;
     // The rows indent while editing: the plain cells would otherwise run
     // their titles under the editing controls.
+    bool shouldIndentWhileEditingRowAtIndexPath(ui::TableView&, ui::IndexPath) override { return true; }
     std::string titleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView&, ui::IndexPath) override
     {
         return "Remove";

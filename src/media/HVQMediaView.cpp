@@ -216,10 +216,14 @@ gfx::Color HVQMediaView::creditTextColorForContext(int context)
 
 gfx::Rect HVQMediaView::imageContainerViewFrameByWidth(bool byWidth, double value, HVQMultimedia const& multimedia, int)
 {
-    double ratio = multimedia.aspectRatio();
+    // An interactive has no size of its own: its promotional picture's stands in.
+    auto layout = multimedia.layoutSize();
+    if (!(layout.width > 0 && layout.height > 0) && dynamic_cast<HVQInteractive const*>(&multimedia))
+        if (auto picture = multimedia.multimediaImage())
+            layout = picture->layoutSize();
+    double ratio = layout.height > 0 ? layout.width / layout.height : 0;
     if (!(ratio > 0))
         return gfx::Rect::zero();
-    auto layout = multimedia.layoutSize();
     // Never larger than the picture's own size.
     if (byWidth) {
         double width = std::min(layout.width, value);

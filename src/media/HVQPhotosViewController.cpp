@@ -11,6 +11,9 @@
 #include "platform/ui/AnimatedImageView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/MenuController.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/Window.h"
 
@@ -356,7 +359,61 @@ void HVQPhotosViewController::actionButtonTapped()
     if (!image)
         return;
     auto sheet = core::make<ui::ActivityViewController>(std::vector<ui::ActivityItem> { image });
+    std::weak_ptr<HVQPhotosViewController> weak = std::static_pointer_cast<HVQPhotosViewController>(shared_from_this());
+    sheet->setCompletionWithItemsHandler(
+        [weak](std::optional<std::string> type, bool completed, auto const&, auto const&) {
+            auto self = weak.lock();
+            if (!self || !completed || !type)
+                return;
+            if (auto delegate = self->m_delegate.lock())
+                delegate->actionCompletedWithActivityType(*self, *type);
+        });
     if (ui::Device::current().userInterfaceIdiom() != ui::UserInterfaceIdiom::Phone)
         sheet->popoverPresentationController()->setBarButtonItem(m_overlayView->rightBarButtonItem());
     presentViewController(sheet, true);
+}
+
+// --- Long press and copy
+
+void HVQPhotosViewController::photoViewControllerDidLongPress(
+    HVQPhotoViewController& page, ui::GestureRecognizer& recognizer)
+{
+    m_shouldHandleLongPress = false;
+    std::optional<bool> handled;
+    if (auto delegate = m_delegate.lock(); delegate && page.photo())
+        handled = delegate->handleLongPressForPhoto(*this, *page.photo(), recognizer);
+    m_shouldHandleLongPress = !handled.value_or(false);
+    if (!m_shouldHandleLongPress)
+        return;
+    auto* view = recognizer.view();
+    if (!view)
+        return;
+    // The menu offers what the first responder can do: the viewer's copy.
+    becomeFirstResponder();
+    auto& menu = ui::MenuController::shared();
+    auto location = recognizer.locationInView(view);
+    menu.setTargetRect({ location.x, location.y, 0, 0 }, view);
+    menu.setMenuVisible(true, true);
+}
+
+bool HVQPhotosViewController::canPerformAction(std::string_view action, void const*) const
+{
+    if (action != "copy:" || !m_shouldHandleLongPress)
+        return false;
+    auto photo = currentlyDisplayedPhoto();
+    return photo && imageForPhotoData(photo->imageData()) != nullptr;
+}
+
+void HVQPhotosViewController::performAction(std::string_view action, void const* sender)
+{
+    if (!canPerformAction(action, sender))
+        return;
+    if (auto image = imageForPhotoData(currentlyDisplayedPhoto()->imageData()))
+        ui::Pasteboard::general().setImage(std::move(image));
+}
+
+ui::Window* HVQPhotosViewController::responderWindow() const
+{
+    auto* root = viewIfLoaded();
+    return root ? root->window() : nullptr;
 }

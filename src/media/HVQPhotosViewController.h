@@ -20,6 +20,7 @@ class HVQPhotosOverlayView;
 
 namespace ui {
 class BarButtonItem;
+class GestureRecognizer;
 class PanGestureRecognizer;
 class TapGestureRecognizer;
 }
@@ -75,6 +76,14 @@ public:
     virtual std::optional<double> maximumZoomScaleForPhoto(HVQPhotosViewController&, HVQPhoto&) { return std::nullopt; }
     // True: the viewer shows no share sheet.
     virtual bool handleActionButtonTappedForPhoto(HVQPhotosViewController&, HVQPhoto&) { return false; }
+    // True: the delegate took the press and the viewer shows no copy menu;
+    // no answer: the viewer shows it.
+    virtual std::optional<bool> handleLongPressForPhoto(HVQPhotosViewController&, HVQPhoto&, ui::GestureRecognizer&)
+    {
+        return std::nullopt;
+    }
+    // The share sheet finished with the activity done.
+    virtual void actionCompletedWithActivityType(HVQPhotosViewController&, std::string const&) { }
 };
 
 // The photo viewer: one zoomable page per photo, swiped sideways, under an
@@ -122,6 +131,14 @@ public:
     void viewDidAppear(bool animated) override;
     bool prefersStatusBarHidden() const override { return true; }
 
+    // The copy menu of a long press: copy only, while the press was the
+    // viewer's and the photo has a picture.
+    bool shouldHandleLongPress() const { return m_shouldHandleLongPress; }
+    bool canBecomeFirstResponder() const override { return true; }
+    bool canPerformAction(std::string_view action, void const* sender) const override;
+    void performAction(std::string_view action, void const* sender) override;
+    void photoViewControllerDidLongPress(HVQPhotoViewController& page, ui::GestureRecognizer& recognizer) override;
+
     std::shared_ptr<ui::ViewController> viewControllerBeforeViewController(
         ui::PageViewController&, ui::ViewController& page) override;
     std::shared_ptr<ui::ViewController> viewControllerAfterViewController(
@@ -144,4 +161,8 @@ private:
     std::shared_ptr<ui::TapGestureRecognizer> m_singleTap;
     std::shared_ptr<core::NotificationCenter> m_notificationCenter;
     bool m_overlayWasHiddenBeforeTransition = false;
+    bool m_shouldHandleLongPress = false;
+
+protected:
+    ui::Window* responderWindow() const override;
 };

@@ -1,10 +1,13 @@
 #include "saved/HVQReadingListAPIClient.h"
 
 #include "accounts/HVQAuth.h"
+#include "accounts/HVQSCookieRefresher.h"
+#include "foundation/DeviceAdditions.h"
 #include "network/HVQJSONResponseDeserializer.h"
 #include "network/HVQNetworkClient.h"
 #include "network/HVQNetworkRequestItem.h"
 #include "network/HVQNetworkResponse.h"
+#include "network/HVQURLRequestAdditions.h"
 
 #include "platform/core/OperationQueue.h"
 
@@ -35,36 +38,58 @@ void HVQReadingListRequestPerformer::executeRequest(
         callbackQueue = core::OperationQueue::mainQueue();
     if (!request)
         return;
+    performRequest(request, std::move(completion), std::move(callbackQueue), true);
+}
+
+void HVQReadingListRequestPerformer::performRequest(std::shared_ptr<HVQReadingListRequest const> const& request,
+    HVQReadingListCompletion completion, std::shared_ptr<core::OperationQueue> callbackQueue, bool mayRefreshSession)
+{
     std::weak_ptr<HVQReadingListRequestPerformer> weakSelf = shared_from_this();
     auto builder = m_responseBuilder;
+    // A refused session is refreshed once and the request sent once more
+    // with the fresh cookie; any other answer, or the second one, stands.
+    auto finish
+        = [weakSelf, request, completion, callbackQueue, mayRefreshSession](HVQReadingListResponsePtr const& response) {
+              auto const* error = response ? response->error() : nullptr;
+              if (!mayRefreshSession || !error || !HVQReadingListErrorIsUnauthorized(*error)) {
+                  runCompletion(completion, response, callbackQueue);
+                  return;
+              }
+              HVQSCookieRefresher::sharedInstance()->refreshHVQSCookieForAppType(appTypeForCurrentDevice(),
+                  typeOfDeviceString(), [weakSelf, request, completion, callbackQueue, response](bool refreshed) {
+                      auto self = weakSelf.lock();
+                      if (!refreshed || !self) {
+                          runCompletion(completion, response, callbackQueue);
+                          return;
+                      }
+                      self->performRequest(request, completion, callbackQueue, false);
+                  });
+          };
     if (!m_auth || !m_networkClient) {
         runCompletion(completion, builder->responseWithAuthenticationError(nullptr), callbackQueue);
         return;
     }
     auto type = request->type();
     m_auth->authenticatedTokenizedRequestFromRequest(request->URLRequest(), 1, request->user(),
-        [weakSelf, completion, callbackQueue, builder, type](
-            std::optional<net::URLRequest> authentic, std::optional<core::Error> error) {
+        [weakSelf, finish, builder, type](std::optional<net::URLRequest> authentic, std::optional<core::Error> error) {
             auto self = weakSelf.lock();
             if (!self)
                 return;
             if (!authentic || error) {
-                runCompletion(
-                    completion, builder->responseWithAuthenticationError(error ? &*error : nullptr), callbackQueue);
+                finish(builder->responseWithAuthenticationError(error ? &*error : nullptr));
                 return;
             }
             auto item = HVQNetworkRequestItem::requestItemWithURLRequest(*authentic);
             auto deserializer = HVQJSONResponseDeserializer::deserializer();
             deserializer->setExpectedRootObjectClass(core::Value::Type::Dictionary);
             item->setResponseDeserializer(deserializer);
-            self->m_networkClient->enqueueRequest(item,
-                [weakSelf, completion, callbackQueue, builder, type](
-                    std::shared_ptr<HVQNetworkResponse const> const& response) {
+            self->m_networkClient->enqueueRequest(
+                item, [weakSelf, finish, builder, type](std::shared_ptr<HVQNetworkResponse const> const& response) {
                     auto self = weakSelf.lock();
                     if (!self || !response)
                         return;
-                    self->m_parsingQueue->addOperation([completion, callbackQueue, builder, type, response] {
-                        runCompletion(completion, builder->responseWithNetworkResponse(*response, type), callbackQueue);
+                    self->m_parsingQueue->addOperation([finish, builder, type, response] {
+                        finish(builder->responseWithNetworkResponse(*response, type));
                     });
                 });
         });

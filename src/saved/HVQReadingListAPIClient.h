@@ -41,6 +41,10 @@ public:
         std::shared_ptr<core::OperationQueue> const& queue);
 
 private:
+    void performRequest(std::shared_ptr<HVQReadingListRequest const> const& request,
+        HVQReadingListCompletion completion, std::shared_ptr<core::OperationQueue> callbackQueue,
+        bool mayRefreshSession);
+
     std::shared_ptr<HVQNetworkClient> m_networkClient;
     std::shared_ptr<HVQAuth> m_auth;
     std::shared_ptr<core::OperationQueue> m_parsingQueue;

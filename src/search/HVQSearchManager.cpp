@@ -155,9 +155,17 @@ struct Readers {
         article->setByline(std::move(byline));
         article->setKicker(std::move(kicker));
         if (thumbnail) {
-            if (!thumbnail->empty())
+            bool const named = !thumbnail->empty();
+            if (named)
                 mediaToKeep[hvqFilename(*thumbnail)] = true;
-            article->addMultimedia(thumbnailImage(std::move(*thumbnail)));
+            auto image = thumbnailImage(std::move(*thumbnail));
+            article->addMultimedia(image);
+            // A result row shows the article's thumbnail slots; a web
+            // result's only picture is this one.
+            if (named) {
+                article->setPromotionalMediaSquareThumbnail(image);
+                article->setPromotionalMediaWideThumbnail(image);
+            }
         }
         return article;
     }

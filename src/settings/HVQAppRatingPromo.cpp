@@ -2,6 +2,7 @@
 
 #include "settings/HVQAppRatingPromoDefaults.h"
 
+#include "config/HVQiOSNewsApp.h"
 #include "foundation/ColorAdditions.h"
 #include "foundation/HVQBlockBasedButton.h"
 #include "foundation/ImageAdditions.h"
@@ -10,6 +11,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/Make.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SegmentedControl.h"
@@ -242,4 +244,15 @@ void HVQAppRatingPromoSectionFrontCell::layoutSubviews()
     ui::CollectionViewCell::layoutSubviews();
     auto b = contentView().bounds();
     m_view->setFrame({ 0, 0, b.width(), b.height() });
+}
+
+void rateApp()
+{
+    // The store's web page: the desktop has no store application of its own.
+    auto url = HVQiOSNewsApp().itunesURL();
+    if (!url)
+        return;
+    auto& application = ui::Application::shared();
+    if (application.canOpenURL(url->absoluteString()))
+        application.openURL(url->absoluteString());
 }

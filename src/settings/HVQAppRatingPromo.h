@@ -116,3 +116,9 @@ public:
 private:
     std::shared_ptr<HVQAppRatingPromoView> m_view;
 };
+
+inline constexpr std::string_view HVQAppRatingPromoSectionFrontCellIdentifier
+    = "HVQAppRatingPromoSectionFrontCellIdentifier";
+
+// Opens the app's page in the store; nothing when no handler opens it.
+void rateApp();

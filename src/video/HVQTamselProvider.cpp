@@ -1,5 +1,7 @@
 #include "video/HVQTamselProvider.h"
 
+#include "video/HVQPlaylist.h"
+
 #include "config/HVQNewsRouter.h"
 #include "config/HVQRouter.h"
 #include "network/HVQImageResponseDeserializer.h"
@@ -379,6 +381,45 @@ void HVQTamselProvider::fetchVideoForVideoRequest(HVQVideoRequest const& request
             if (video)
                 HVQVideoCache::appVideoCache().cacheVideo(video, request);
             core::RunLoop::main().post([completion, video] { completion(video, std::nullopt); });
+        });
+}
+
+std::optional<std::string> HVQTamselProvider::playlistURLStringForRequest(HVQVideoRequest const& request)
+{
+    auto origin = serviceOrigin(request.environment());
+    if (!origin || request.assetIDString().empty())
+        return std::nullopt;
+    return fmt::format("{}/services/video/api/playlist/{}", *origin, core::escapeURIComponent(request.assetIDString()));
+}
+
+void HVQTamselProvider::fetchPlaylistForVideoRequest(HVQVideoRequest const& request, PlaylistCompletion completion)
+{
+    if (!completion)
+        return;
+    auto fail = [completion](core::Error error) {
+        core::RunLoop::main().post([completion, error] { completion(nullptr, error); });
+    };
+    auto address = playlistURLStringForRequest(request);
+    auto item = address
+        ? HVQJSONRequestItemSerializer::serializer()->requestItemWithMethod("GET", *address, core::Value())
+        : core::Result<std::shared_ptr<HVQNetworkRequestItem>>(core::Error("HVQTamselAPI", 0, "Invalid request."));
+    if (!item || !item.value() || !m_networkClient) {
+        fail(core::Error("HVQTamselAPI", 0, "Invalid request."));
+        return;
+    }
+    auto deserializer = std::make_shared<HVQTamselResponseDeserializer>();
+    deserializer->setExpectedRootObjectClass(core::Value::Type::Dictionary);
+    item.value()->setResponseDeserializer(deserializer);
+    m_networkClient->enqueueRequest(
+        item.value(), [completion, fail](std::shared_ptr<HVQNetworkResponse const> const& response) {
+            if (!response || response->error()) {
+                fail(response && response->error() ? *response->error()
+                                                   : core::Error("HVQTamselAPI", 0, "Invalid request."));
+                return;
+            }
+            std::shared_ptr<HVQPlaylist const> playlist
+                = HVQTamselPlaylistParser::playlistFromJSONDictionary(response->responseObject());
+            core::RunLoop::main().post([completion, playlist] { completion(playlist, std::nullopt); });
         });
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 class HVQNetworkClient;
+struct HVQPlaylist;
 
 namespace gfx {
 class Image;
@@ -129,6 +130,9 @@ public:
 
     // The completion runs on the main queue, never before this returns.
     void fetchVideoForVideoRequest(HVQVideoRequest const& request, VideoCompletion completion);
+    using PlaylistCompletion = std::function<void(std::shared_ptr<HVQPlaylist const>, std::optional<core::Error>)>;
+    static std::optional<std::string> playlistURLStringForRequest(HVQVideoRequest const& request);
+    void fetchPlaylistForVideoRequest(HVQVideoRequest const& request, PlaylistCompletion completion);
 
 private:
     std::shared_ptr<HVQNetworkClient> m_networkClient;

@@ -2,10 +2,13 @@
 
 #include "network/HVQNetworkClient.h"
 #include "network/HVQNetworkRequestItem.h"
+#include "network/HVQNetworkResponse.h"
 #include "network/HVQRequestItemSerializer.h"
 
 #include "platform/core/URLComponents.h"
 #include "platform/media/Player.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -51,11 +54,20 @@ void HVQVideoAdEventTracker::ping(
     auto callback = source->eventCallbackForEventNamed(name);
     if (!callback)
         return;
+    // A URL merged from a VAST document is both the callback's own and one
+    // of its tracking URLs; the ad server counts each call, so each goes once.
+    std::vector<std::string> sent;
+    auto send = [&](std::string const& url) {
+        if (std::find(sent.begin(), sent.end(), url) != sent.end())
+            return;
+        sent.push_back(url);
+        sendTrackingEventWithURLString(url);
+    };
     if (callback->URLString)
-        sendTrackingEventWithURLString(*callback->URLString);
+        send(*callback->URLString);
     if (withTracking) {
         for (auto const& url : callback->trackingURLStrings)
-            sendTrackingEventWithURLString(url);
+            send(url);
     }
 }
 
@@ -100,7 +112,36 @@ void HVQVideoAdEventTracker::sendTrackingEventWithURLString(std::string const& u
     if (!item || !item.value())
         return;
     item.value()->setPriority(HVQNetworkRequestItem::backgroundPriority);
-    m_networkClient->enqueueRequest(item.value(), nullptr);
+    {
+        std::lock_guard lock(m_outbox->mutex);
+        m_outbox->waiting.push_back(item.value());
+        if (m_outbox->sending)
+            return;
+        m_outbox->sending = true;
+    }
+    sendNext(m_outbox, m_networkClient);
+}
+
+// One ping at a time, in the order the events happened: the ad server reads
+// its log as the ad's story, and pings sent side by side arrive in any order.
+void HVQVideoAdEventTracker::sendNext(
+    std::shared_ptr<Outbox> const& outbox, std::shared_ptr<HVQNetworkClient> const& client)
+{
+    std::shared_ptr<HVQNetworkRequestItem> item;
+    {
+        std::lock_guard lock(outbox->mutex);
+        if (outbox->waiting.empty()) {
+            outbox->sending = false;
+            return;
+        }
+        item = outbox->waiting.front();
+        outbox->waiting.pop_front();
+    }
+    std::weak_ptr<HVQNetworkClient> weakClient = client;
+    client->enqueueRequest(item, [outbox, weakClient](std::shared_ptr<HVQNetworkResponse const> const&) {
+        if (auto next = weakClient.lock())
+            sendNext(outbox, next);
+    });
 }
 
 HVQVideoAdPeriodicTimeObserver::HVQVideoAdPeriodicTimeObserver(

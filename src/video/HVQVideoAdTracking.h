@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class HVQNetworkClient;
+class HVQNetworkRequestItem;
 
 namespace media {
 class Player;
@@ -52,7 +55,15 @@ public:
     void sendTrackingEventWithURLString(std::string const& url);
 
 private:
+    struct Outbox {
+        std::mutex mutex; // guards the two below
+        std::deque<std::shared_ptr<HVQNetworkRequestItem>> waiting;
+        bool sending = false;
+    };
     void ping(HVQVideoAdEventTrackerDataSource const* source, std::string_view name, bool withTracking);
+    static void sendNext(std::shared_ptr<Outbox> const& outbox, std::shared_ptr<HVQNetworkClient> const& client);
+
+    std::shared_ptr<Outbox> m_outbox = std::make_shared<Outbox>();
 
     std::shared_ptr<HVQVideoAdEventTrackerDataSource const> m_adResponse, m_adReference, m_adSlot;
     std::shared_ptr<HVQNetworkClient> m_networkClient;

@@ -1,5 +1,8 @@
 #include "video/HVQVideoOverlayViewController.h"
 
+#include "video/HVQ360CompassView.h"
+
+#include "platform/core/Bundle.h"
 #include "platform/core/Make.h"
 #include "platform/gfx/Color.h"
 #include "platform/text/Font.h"
@@ -111,6 +114,26 @@ void HVQVideoOverlayViewController::loadView()
     m_elapsed->setText(m_leading);
     m_total->setText(m_trailing);
     m_title = label(*root, 15, text::TextAlignment::Left);
+
+    m_adPlayback = core::make<ui::View>();
+    m_adPlayback->setOpaque(false);
+    root->addSubview(m_adPlayback);
+    m_adCountdownLabel = label(*m_adPlayback, 14, text::TextAlignment::Right);
+    auto adButton = [&](std::string const& title, int action) {
+        auto b = button(core::Bundle::main().localizedString(title, ""), action);
+        b->removeFromSuperview();
+        b->setBackgroundColor(gfx::Color { 0, 0, 0, 0.6 });
+        b->layer().setBorderColor(gfx::Color::white(0.8));
+        b->layer().setBorderWidth(1);
+        b->titleLabel()->setFont(text::Font::boldSystemFont(12));
+        m_adPlayback->addSubview(b);
+        return b;
+    };
+    m_skipAd = adButton("SKIP AD", HVQVideoOverlayTapActionSkipAd);
+    m_visitAdvertiser = adButton("VISIT ADVERTISER", HVQVideoOverlayTapActionVisitAdvertiser);
+    m_compass = core::make<HVQ360CompassView>(gfx::Rect { 0, 0, 44, 44 });
+    m_compass->setHidden(m_geometry != 1);
+    root->addSubview(m_compass);
     setView(root);
     setPlaybackStatus(m_status);
 }
@@ -135,6 +158,11 @@ void HVQVideoOverlayViewController::viewWillLayoutSubviews()
     m_total->setFrame({ cw - 44, 0, 44, 44 });
     m_buffering->setFrame({ 50, 21, cw - 100, 2 });
     m_slider->setFrame({ 48, 6, cw - 96, 32 });
+    m_adPlayback->setFrame({ 0, h - 92, w, 44 });
+    m_compass->setFrame({ w - 52, 50, 44, 44 });
+    m_visitAdvertiser->setFrame({ 8, 6, 160, 32 });
+    m_adCountdownLabel->setFrame({ w - 128, 6, 120, 32 });
+    m_skipAd->setFrame({ w - 112, 6, 104, 32 });
 }
 
 void HVQVideoOverlayViewController::tapped(int action, ui::Control* sender)
@@ -149,9 +177,12 @@ std::vector<ui::View*> HVQVideoOverlayViewController::autohideViews() const
         return {};
     std::vector<ui::View*> views { m_playPause.get(), m_dismiss.get(), m_share.get(), m_topShade.get(),
         m_bottomShade.get(), m_title.get() };
+    bool ad = m_status == HVQVideoPlaybackStatusAdPlay || m_status == HVQVideoPlaybackStatusAdPause;
     if (m_showContentPlayback
-        && (m_status == HVQVideoPlaybackStatusContentPlay || m_status == HVQVideoPlaybackStatusContentPause))
+        && (ad || m_status == HVQVideoPlaybackStatusContentPlay || m_status == HVQVideoPlaybackStatusContentPause))
         views.push_back(m_contentPlayback.get());
+    if (ad)
+        views.push_back(m_adPlayback.get());
     if (m_showFullScreen)
         views.push_back(m_fullScreen.get());
     if (m_showRewind)
@@ -167,11 +198,20 @@ void HVQVideoOverlayViewController::setPlaybackStatus(int status)
     if (!isViewLoaded())
         return;
     bool content = status == HVQVideoPlaybackStatusContentPlay || status == HVQVideoPlaybackStatusContentPause;
+    bool ad = status == HVQVideoPlaybackStatusAdPlay || status == HVQVideoPlaybackStatusAdPause;
+    // An ad can't be scrubbed; its time still shows.
+    m_slider->setEnabled(!ad);
+    m_adPlayback->setHidden(m_hidden || !ad);
+    if (status == HVQVideoPlaybackStatusAdPlay && m_previousStatus != HVQVideoPlaybackStatusAdPlay
+        && m_previousStatus != HVQVideoPlaybackStatusAdPause)
+        m_showSkipAd = false;
+    m_previousStatus = status;
+    applyAdControls();
     m_playPause->setTitle(
         status == HVQVideoPlaybackStatusContentPlay || status == HVQVideoPlaybackStatusAdPlay ? "Pause" : "Play", 0);
     m_playPause->setHidden(
         m_hidden || status == HVQVideoPlaybackStatusLoading || status == HVQVideoPlaybackStatusUnknown);
-    m_contentPlayback->setHidden(m_hidden || !content || !m_showContentPlayback);
+    m_contentPlayback->setHidden(m_hidden || !(content || ad) || !m_showContentPlayback);
     m_title->setHidden(m_hidden || !content);
 }
 
@@ -295,8 +335,53 @@ void HVQVideoOverlayViewController::setIsInFullScreen(bool fullscreen)
     m_fullScreen->setTitle(fullscreen ? "⤡" : "⤢", 0);
 }
 
+void HVQVideoOverlayViewController::setGeometry(int geometry)
+{
+    m_geometry = geometry;
+    if (m_compass)
+        m_compass->setHidden(geometry != 1);
+}
+
+void HVQVideoOverlayViewController::setCompassAngle(float angle)
+{
+    loadViewIfNeeded();
+    m_compass->setAngle(angle);
+}
+
+void HVQVideoOverlayViewController::applyAdControls()
+{
+    if (!m_skipAd)
+        return;
+    m_skipAd->setHidden(!m_showSkipAd);
+    m_adCountdownLabel->setHidden(m_showSkipAd);
+    m_adCountdownLabel->setText(m_adCountdown);
+    m_visitAdvertiser->setHidden(!m_showVisitAdvertiser);
+}
+
+void HVQVideoOverlayViewController::shouldShowSkipAd(bool show)
+{
+    m_showSkipAd = show;
+    applyAdControls();
+}
+
+void HVQVideoOverlayViewController::shouldShowVisitAdvertiserButton(bool show)
+{
+    m_showVisitAdvertiser = show;
+    applyAdControls();
+}
+
+void HVQVideoOverlayViewController::setAdCountdownTimingText(std::string text)
+{
+    m_adCountdown = std::move(text);
+    applyAdControls();
+}
+
 void HVQVideoOverlayViewController::prepareForNewVideoContent()
 {
+    m_adCountdown.clear();
+    m_showSkipAd = false;
+    m_showVisitAdvertiser = false;
+    applyAdControls();
     setLeadingTimingText("--:--");
     setTrailingTimingText("--:--");
     m_scrubbing = false;

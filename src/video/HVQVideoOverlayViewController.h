@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+class HVQ360CompassView;
 class HVQVideoOverlayViewController;
 
 namespace ui {
@@ -84,9 +85,21 @@ public:
     bool isInFullScreen() const { return m_fullscreen; }
     void setIsInFullScreen(bool fullscreen);
     void setShowContentPlaybackContainer(bool show) { m_showContentPlayback = show; }
-    void setGeometry(int geometry) { m_geometry = geometry; }
+    void setGeometry(int geometry);
+    int geometry() const { return m_geometry; }
+    // The heading of a 360-degree video's camera, on its compass.
+    void setCompassAngle(float angle);
     void prepareForNewVideoContent();
     bool isScrubbing() const { return m_scrubbing; }
+
+    // The pre-roll's controls: the skip button replaces the countdown once
+    // the ad may be skipped.
+    void shouldShowSkipAd(bool show);
+    bool showSkipAdButton() const { return m_showSkipAd; }
+    void shouldShowVisitAdvertiserButton(bool show);
+    bool showVisitAdvertiserButton() const { return m_showVisitAdvertiser; }
+    std::string const& adCountdownTimingText() const { return m_adCountdown; }
+    void setAdCountdownTimingText(std::string text);
 
     // For tests and scripts: the controls as a reader taps them.
     ui::Button* playPauseButton() const { return m_playPause.get(); }
@@ -97,6 +110,11 @@ public:
     ui::Button* shareButton() const { return m_share.get(); }
     ui::Slider* playbackSlider() const { return m_slider.get(); }
     ui::Label* titleLabel() const { return m_title.get(); }
+    ui::Button* skipAdButton() const { return m_skipAd.get(); }
+    ui::Button* visitAdvertiserButton() const { return m_visitAdvertiser.get(); }
+    ui::Label* adCountdownLabel() const { return m_adCountdownLabel.get(); }
+    ui::View* adPlaybackContainer() const { return m_adPlayback.get(); }
+    HVQ360CompassView* compassView() const { return m_compass.get(); }
     // A tap on the background: shows or hides the controls.
     void handleBackgroundSingleTap();
 
@@ -106,9 +124,11 @@ public:
 private:
     void tapped(int action, ui::Control* sender);
     std::vector<ui::View*> autohideViews() const;
+    void applyAdControls();
 
     std::weak_ptr<HVQVideoOverlayViewControllerDelegate> m_delegate;
     int m_status = HVQVideoPlaybackStatusUnknown;
+    int m_previousStatus = HVQVideoPlaybackStatusUnknown;
     int m_geometry = 0;
     bool m_mayShowRewindAndForward = false;
     bool m_showRewind = false, m_showForward = false, m_showFullScreen = true;
@@ -117,7 +137,12 @@ private:
     bool m_fullscreen = false;
     bool m_hidden = false;
     double m_progress = 0;
-    std::string m_leading = "--:--", m_trailing = "--:--";
+    std::string m_leading = "--:--", m_trailing = "--:--", m_adCountdown;
+    bool m_showSkipAd = false, m_showVisitAdvertiser = false;
+    std::shared_ptr<ui::View> m_adPlayback;
+    std::shared_ptr<ui::Label> m_adCountdownLabel;
+    std::shared_ptr<ui::Button> m_skipAd, m_visitAdvertiser;
+    std::shared_ptr<HVQ360CompassView> m_compass;
     std::shared_ptr<ui::Button> m_playPause, m_rewind, m_forward, m_fullScreen, m_dismiss, m_share;
     std::shared_ptr<ui::View> m_contentPlayback, m_topShade, m_bottomShade;
     std::shared_ptr<ui::Slider> m_slider;

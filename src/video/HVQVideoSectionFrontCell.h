@@ -11,8 +11,8 @@ namespace ui {
 class Label;
 }
 
-// A front cell that plays a video inline: the player's view above the
-// headline, channel and show labels.
+// A front cell that plays a video inline: the show above the player's view,
+// the channel and the headline below it.
 class HVQVideoSectionFrontCell : public ui::CollectionViewCell, public HVQInlineVideoPlayerView {
 public:
     using ui::CollectionViewCell::CollectionViewCell;
@@ -24,6 +24,10 @@ public:
     void setChannelLabelText(std::string text);
     void setShowLabelText(std::string text);
     std::shared_ptr<ui::Label> const& headlineLabel() const { return m_headlineLabel; }
+    std::shared_ptr<ui::Label> const& channelLabel() const { return m_channelLabel; }
+    std::shared_ptr<ui::Label> const& showLabel() const { return m_showLabel; }
+    // The player's view, tagged 100 in the content view; null without one.
+    ui::View* videoView() const;
 
     void layoutSubviews() override;
     void prepareForReuse() override;

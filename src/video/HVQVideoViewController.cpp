@@ -1,7 +1,12 @@
 #include "video/HVQVideoViewController.h"
 
+#include "video/HVQ360.h"
+#include "video/HVQSmartAdResponse.h"
 #include "video/HVQTamselProvider.h"
+#include "video/HVQVideoAdRequest.h"
+#include "video/HVQVideoAdTracking.h"
 
+#include "analytics/HVQAnalytics+Video.h"
 #include "model/HVQNewsVideo.h"
 #include "model/HVQVideoAsset.h"
 #include "network/HVQNetworkClient.h"
@@ -9,6 +14,7 @@
 
 #include "platform/core/Bundle.h"
 #include "platform/core/Make.h"
+#include "platform/core/OperationQueue.h"
 #include "platform/core/Timer.h"
 #include "platform/gfx/Color.h"
 #include "platform/media/Player.h"
@@ -99,6 +105,7 @@ HVQVideoViewController::~HVQVideoViewController()
 {
     stopVideoOverlayAutohideTimer();
     removeAllObservers();
+    removeObserversForAdItem();
     if (m_surface)
         m_surface->setPlayer(nullptr);
 }
@@ -244,6 +251,8 @@ void HVQVideoViewController::viewWillLayoutSubviews()
 {
     if (posterViewIsVisible())
         m_poster->setFrame(view()->bounds());
+    if (m_cameraController)
+        m_cameraController->updateCameraFOV(view()->bounds().size);
 }
 
 // MARK: - The state machine
@@ -312,6 +321,10 @@ void HVQVideoViewController::enterState(int state, int old)
         break;
     case HVQVideoPlayerStateLoading:
         removeAllObservers();
+        removeObserversForAdItem();
+        m_adItem.reset();
+        m_adTimeObserver.reset();
+        m_currentAdvertisingURL.reset();
         m_pauseTime = resumeTime();
         if (m_queuePlayer)
             m_queuePlayer->removeAllItems();
@@ -441,18 +454,97 @@ void HVQVideoViewController::preparePlayerForVideoAsset(std::shared_ptr<HVQVideo
                 }
                 if (player->m_poster)
                     player->m_poster->setGeometry(video->geometry);
-                // No pre-roll is asked for: the ad request is not built yet.
-                player->setupPlayerWithVideo(*video, *format);
+                auto const& current = player->currentVideoAsset();
+                if (player->m_adType == 0 || current->isPartiallyPlayed() || video->geometry == 1) {
+                    player->setupPlayerWithPreRollAdAsset(nullptr, *video, *format);
+                    return;
+                }
+                auto chosen = *format;
+                player->fetchPrerollAdForVideoAsset(current, adTypeStringForType(player->m_adType).value_or(""),
+                    video->duration,
+                    [weak, preparation, video, chosen](std::shared_ptr<HVQSmartAdVideoAsset const> ad) {
+                        auto player = weak.lock();
+                        if (!player || preparation != player->m_preparation)
+                            return;
+                        player->setupPlayerWithPreRollAdAsset(video->adsDisabled ? nullptr : ad, *video, chosen);
+                    });
             });
 }
 
-void HVQVideoViewController::setupPlayerWithVideo(HVQVideo const& video, HVQVideoFormat const& format)
+void HVQVideoViewController::fetchPrerollAdForVideoAsset(std::shared_ptr<HVQVideoAsset> const& asset,
+    std::string const& adUnit, double videoDuration,
+    std::function<void(std::shared_ptr<HVQSmartAdVideoAsset const>)> completion)
 {
+    if (!asset || !completion)
+        return;
+    std::weak_ptr<HVQVideoViewController> weak = self();
+    HVQVideoAdRequest request(*asset, unsigned(m_context), m_adEnvironment, adUnit, videoDuration, m_videoSource);
+    HVQFreewheelAdProvider::adResponseForVideoAdRequest(request, m_networkClient, core::OperationQueue::mainQueue(),
+        [weak, completion](std::shared_ptr<HVQSmartAdResponse> response) {
+            auto player = weak.lock();
+            if (!player) {
+                completion(nullptr);
+                return;
+            }
+            std::shared_ptr<HVQSmartAdTemporalSlot> slot;
+            std::shared_ptr<HVQSmartAdReference> reference;
+            std::shared_ptr<HVQSmartAdVideoAsset> ad;
+            if (response) {
+                auto slots = response->temporalSlotsForTimePositionClass(HVQSmartAdTimePositionClassPreroll);
+                if (!slots.empty()) {
+                    slot = slots.front();
+                    if (!slot->adReferences.empty()) {
+                        reference = slot->adReferences.front();
+                        ad = HVQSmartAdVideoAssetProvider::bestVideoAssetFromAssets(
+                            response->videoAssetsForAdReference(*reference));
+                    }
+                }
+            }
+            player->m_currentAdvertisingURL
+                = reference ? reference->URLForDefaultClickThroughCallbackEvent() : std::nullopt;
+            player->m_adEventTracker
+                = std::make_shared<HVQVideoAdEventTracker>(response, reference, slot, player->m_networkClient);
+            // An ad without media to play is no ad: the content plays alone.
+            completion(ad && ad->URL ? ad : nullptr);
+        });
+}
+
+bool HVQVideoViewController::isPlayingAd() const
+{
+    return m_adItem && m_queuePlayer && m_queuePlayer->currentItem() == m_adItem->item;
+}
+
+void HVQVideoViewController::setupPlayerWithPreRollAdAsset(
+    std::shared_ptr<HVQSmartAdVideoAsset const> adAsset, HVQVideo const& video, HVQVideoFormat const& format)
+{
+    removeObserversForAdItem();
+    m_adItem.reset();
+    m_adTimeObserver.reset();
+    if (adAsset && adAsset->URL) {
+        AdItem ad;
+        ad.item = media::PlayerItem::make(*adAsset->URL);
+        ad.item->setPreferredPeakBitRate(5'000'000);
+        ad.asset = adAsset;
+        m_adItem = std::move(ad);
+    }
+    setup360Camera(video.geometry == 1);
     ContentItem content;
     content.item = media::PlayerItem::make(format.URL);
     content.videoName = !video.headline.empty() ? video.headline : video.displayName;
     content.isLive = format.isLive;
     content.videoID = video.videoID;
+    content.URL = format.URL;
+    content.section = video.sectionName;
+    content.playlistID = video.playlistID;
+    content.playlistName = video.playlistName;
+    content.videoType = format.videoType;
+    content.franchise = video.contentSeriesName;
+    content.duration = video.duration;
+    content.linkedAd = m_adItem ? m_adItem->asset : nullptr;
+    if (m_adItem) {
+        m_adItem->videoID = video.videoID;
+        m_adItem->videoURL = format.URL;
+    }
     if (!m_queuePlayer) {
         m_queuePlayer = media::Player::make();
         m_queuePlayer->setActionAtItemEnd(media::Player::ActionAtItemEnd::Pause);
@@ -462,8 +554,341 @@ void HVQVideoViewController::setupPlayerWithVideo(HVQVideo const& video, HVQVide
     m_items = { content };
     if (m_surface)
         m_surface->setPlayer(m_queuePlayer);
+    if (m_adItem) {
+        m_queuePlayer->insert(m_adItem->item);
+        observeAdItem();
+    }
     observeItem(content);
     m_queuePlayer->insert(content.item);
+    if (m_adItem) {
+        m_adTimeObserver = std::make_unique<HVQVideoAdPeriodicTimeObserver>(
+            m_queuePlayer, m_adItem->asset->duration, m_adEventTracker);
+    } else if (m_adEventTracker) {
+        // The ad server learns that its slot stayed empty.
+        m_adEventTracker->trackSlotImpression();
+        m_adEventTracker->trackSlotEnd();
+    }
+}
+
+// MARK: - Video events
+
+namespace {
+
+core::Value textValue(std::string const& value) { return value.empty() ? core::Value() : core::Value(value); }
+
+std::optional<std::string> optionalText(std::string const& value)
+{
+    return value.empty() ? std::nullopt : std::optional(value);
+}
+
+// A snapshot of one played item for the video events.
+struct ItemAnalytics : HVQVideoAnalyticsDataSource {
+    std::optional<std::string> URL, section, ID, name, playlistName, adURL;
+    core::Value duration, playlistID, adDurationValue, adIDValue, type, position, franchise, placement, panMethod;
+    std::optional<HVQVideoAccessLogEvent> log;
+    bool advertising = false;
+
+    std::optional<std::string> videoURLString() const override { return URL; }
+    std::optional<std::string> videoSection() const override { return section; }
+    std::optional<std::string> videoID() const override { return ID; }
+    std::optional<std::string> videoName() const override { return name; }
+    core::Value videoDuration() const override { return duration; }
+    core::Value videoPrimaryPlaylistId() const override { return playlistID; }
+    std::optional<std::string> videoPrimaryPlaylistName() const override { return playlistName; }
+    core::Value adDuration() const override { return adDurationValue; }
+    std::optional<std::string> adURLString() const override { return adURL; }
+    core::Value adID() const override { return adIDValue; }
+    core::Value videoType() const override { return type; }
+    std::optional<HVQVideoAccessLogEvent> lastLogEvent() const override { return log; }
+    core::Value videoPosition() const override { return position; }
+    core::Value videoFranchise() const override { return franchise; }
+    bool isAdvertising() const override { return advertising; }
+    core::Value contentPlacement() const override { return placement; }
+    core::Value userPanMethod() const override { return panMethod; }
+};
+
+std::optional<HVQVideoAccessLogEvent> accessLogOf(media::PlayerItem const& item)
+{
+    HVQVideoAccessLogEvent log;
+    log.numberOfStalls = item.numberOfStalls();
+    log.indicatedBitrate = item.indicatedBitRate();
+    log.observedBitrate = item.indicatedBitRate();
+    log.startupTime = item.status() == media::ItemStatus::ReadyToPlay ? 1 : 0;
+    return log;
+}
+
+}
+
+std::unique_ptr<HVQVideoAnalyticsDataSource> HVQVideoViewController::analyticsForCurrentItem() const
+{
+    auto item = std::make_unique<ItemAnalytics>();
+    double now
+        = m_queuePlayer && m_queuePlayer->currentTime().isNumeric() ? m_queuePlayer->currentTime().toSeconds() : 0;
+    item->position = core::Value(now);
+    item->panMethod = m_userPanMethod ? core::Value(*m_userPanMethod) : core::Value();
+    if (isPlayingAd()) {
+        auto const& ad = *m_adItem;
+        item->advertising = true;
+        item->ID = optionalText(ad.videoID);
+        item->URL = optionalText(ad.videoURL);
+        item->name = ad.asset->name;
+        item->adURL = ad.asset->URL;
+        item->adIDValue = ad.asset->identifier ? core::Value(*ad.asset->identifier) : core::Value();
+        item->adDurationValue = core::Value(ad.adDuration.value_or(0));
+        item->log = accessLogOf(*ad.item);
+        return item;
+    }
+    auto const* content = currentContentItem();
+    if (!content && !m_items.empty())
+        content = &m_items.front();
+    if (!content)
+        return nullptr;
+    item->ID = optionalText(content->videoID);
+    item->URL = optionalText(content->URL);
+    item->name = optionalText(content->videoName);
+    item->section = optionalText(content->section);
+    item->duration = core::Value(content->duration);
+    item->playlistID = textValue(content->playlistID);
+    item->playlistName = optionalText(content->playlistName);
+    item->type = textValue(content->videoType);
+    item->franchise = textValue(content->franchise);
+    item->adDurationValue = core::Value(content->adDuration.value_or(0));
+    if (content->linkedAd) {
+        item->adURL = content->linkedAd->URL;
+        item->adIDValue = content->linkedAd->identifier ? core::Value(*content->linkedAd->identifier) : core::Value();
+    }
+    item->log = accessLogOf(*content->item);
+    return item;
+}
+
+// MARK: - 360-degree video
+
+namespace {
+
+// Hears the camera's first movement for the player, which it must not own.
+struct CameraReports : HVQ360CameraControllerDelegate {
+    std::function<void(int)> moved;
+    void cameraControllerUserInitiallyMovedCameraViaMethod(int method) override
+    {
+        if (moved)
+            moved(method);
+    }
+};
+
+}
+
+void HVQ360CameraController_unused();
+
+void HVQVideoViewController::setup360Camera(bool spherical)
+{
+    m_geometry = spherical ? 1 : 0;
+    videoOverlayViewController()->setGeometry(m_geometry);
+    if (!spherical) {
+        m_cameraController.reset();
+        if (m_surface)
+            m_surface->setSphericalCamera(std::nullopt);
+        return;
+    }
+    if (m_cameraController)
+        return;
+    if (!m_surface) {
+        m_surface = core::make<media::PlayerView>();
+        m_surface->setVideoGravity(media::VideoGravity::ResizeAspect);
+    }
+    m_cameraController = HVQ360CameraController::make(m_surface, view(), HVQ360MotionManager::sharedManager());
+    // Inline, a drag turns the camera only round; full screen, up and down too.
+    m_cameraController->setAllowedPanGesturePanningAxes(
+        m_style == HVQVideoPlayerStyleFullScreen ? HVQ360PanningAxesBoth : HVQ360PanningAxesHorizontal);
+    m_cameraController->setAllowedDeviceMotionPanningAxes(HVQ360PanningAxesBoth);
+    std::weak_ptr<HVQVideoViewController> weak = self();
+    m_cameraController->setCompassAngleUpdateBlock([weak](float angle) {
+        if (auto player = weak.lock())
+            player->videoOverlayViewController()->setCompassAngle(angle);
+    });
+    auto reports = std::make_shared<CameraReports>();
+    reports->moved = [weak](int method) {
+        auto player = weak.lock();
+        if (!player)
+            return;
+        player->m_userPanMethod = method == 0 ? "gyroscope" : "touch";
+        HVQVideoAnalytics::logUserPanForVideoAsset(player->analyticsForCurrentItem().get());
+    };
+    m_cameraReports = reports;
+    m_cameraController->setDelegate(m_cameraReports);
+    m_cameraController->updateCameraFOV(view()->bounds().size);
+    m_cameraController->startMotionUpdates();
+}
+
+void HVQVideoViewController::add360PercentageTimeObserver()
+{
+    auto const* content = currentContentItem();
+    if (!is360Video() || m_percentageObserver || !content || !m_queuePlayer)
+        return;
+    auto duration = content->item->duration();
+    if (!duration.isNumeric() || !(duration.toSeconds() > 0))
+        return;
+    std::vector<media::Time> boundaries;
+    double quarter = duration.toSeconds() / 4;
+    for (double t = quarter; t - quarter < duration.toSeconds() - 1e-9 && boundaries.size() < 4; t += quarter)
+        boundaries.push_back(media::Time::seconds(t));
+    std::weak_ptr<HVQVideoViewController> weak = self();
+    auto counter = std::make_shared<int>(0);
+    m_percentageObserver = m_queuePlayer->addBoundaryTimeObserver(boundaries, [weak, counter] {
+        *counter += 25;
+        if (auto player = weak.lock(); player && player->currentContentItem())
+            HVQVideoAnalytics::logPercentageViewed(*counter, player->analyticsForCurrentItem().get());
+    });
+}
+
+void HVQVideoViewController::remove360PercentageTimeObserver()
+{
+    if (m_percentageObserver && m_queuePlayer)
+        m_queuePlayer->removeTimeObserver(m_percentageObserver);
+    m_percentageObserver = 0;
+}
+
+// MARK: - The pre-roll
+
+void HVQVideoViewController::observeAdItem()
+{
+    if (!m_adItem || !m_adItemObservers.empty())
+        return;
+    std::weak_ptr<HVQVideoViewController> weak = self();
+    auto* raw = m_adItem->item.get();
+    m_adItemObservers.push_back(
+        m_adItem->item->addObserver([weak](media::PlayerItem& item, media::PlayerItem::Property property) {
+            auto player = weak.lock();
+            if (!player || property != media::PlayerItem::Property::Status)
+                return;
+            if (item.status() == media::ItemStatus::ReadyToPlay)
+                player->adItemIsReady();
+            else if (item.status() == media::ItemStatus::Failed)
+                player->adItemDidFinish(false);
+        }));
+    auto& center = core::NotificationCenter::defaultCenter();
+    m_adNotifications.push_back(
+        center.addObserver(media::PlayerItemDidPlayToEndTimeNotification, raw, [weak](core::Notification const&) {
+            if (auto player = weak.lock())
+                player->adItemDidFinish(true);
+        }));
+    m_adNotifications.push_back(
+        center.addObserver(media::PlayerItemFailedToPlayToEndTimeNotification, raw, [weak](core::Notification const&) {
+            if (auto player = weak.lock())
+                player->adItemDidFinish(false);
+        }));
+    m_adNotifications.push_back(
+        center.addObserver(media::PlayerItemPlaybackStalledNotification, raw, [weak](core::Notification const&) {
+            if (auto player = weak.lock())
+                player->adPlayerItemStalled();
+        }));
+}
+
+void HVQVideoViewController::removeObserversForAdItem()
+{
+    if (m_adItem) {
+        for (auto id : m_adItemObservers)
+            m_adItem->item->removeObserver(id);
+    }
+    m_adItemObservers.clear();
+    m_adNotifications.clear();
+}
+
+void HVQVideoViewController::adItemIsReady()
+{
+    if (!m_adItem)
+        return;
+    transitionToState(HVQVideoPlayerStateReady);
+    startPlayingAdItem();
+    auto duration = m_adItem->item->duration();
+    if (duration.isNumeric()) {
+        double rounded = std::round(duration.toSeconds());
+        m_adItem->adDuration = rounded;
+        if (!m_items.empty())
+            m_items.front().adDuration = rounded;
+    }
+    HVQVideoAnalytics::logStartForVideoAsset(analyticsForCurrentItem().get());
+    if (m_adEventTracker) {
+        m_adEventTracker->trackAdEvent(HVQVideoAdEventTypes::eventTypeForName("start"));
+        m_adEventTracker->trackSlotImpression();
+        m_adEventTracker->trackAdImpression();
+    }
+}
+
+void HVQVideoViewController::startPlayingAdItem()
+{
+    updateVideoOverlay(m_queuePlayer ? m_queuePlayer->rate() : 0);
+    auto const& overlay = videoOverlayViewController();
+    overlay->setTitle(m_adItem && m_adItem->asset->name ? *m_adItem->asset->name : std::string());
+    overlay->shouldShowVisitAdvertiserButton(m_currentAdvertisingURL.has_value());
+    transitionToState(HVQVideoPlayerStatePlaying);
+}
+
+void HVQVideoViewController::adItemDidFinish(bool completed)
+{
+    if (!m_adItem)
+        return;
+    if (completed)
+        HVQVideoAnalytics::logCompleteForVideoAsset(analyticsForCurrentItem().get());
+    if (completed && m_adEventTracker) {
+        m_adEventTracker->trackAdEvent(HVQVideoAdEventTypes::eventTypeForName("complete"));
+        m_adEventTracker->trackAdEnd();
+        m_adEventTracker->trackSlotEnd();
+    }
+    removeObserversForAdItem();
+    m_adTimeObserver.reset();
+    m_currentAdvertisingURL.reset();
+    videoOverlayViewController()->shouldShowVisitAdvertiserButton(false);
+    videoOverlayViewController()->shouldShowSkipAd(false);
+    videoOverlayViewController()->setAdCountdownTimingText("");
+    // The content follows the ad however it ended: played, skipped or failed.
+    bool current = isPlayingAd();
+    auto ad = m_adItem->item;
+    m_adItem.reset();
+    if (current)
+        m_queuePlayer->advanceToNextItem();
+    else if (m_queuePlayer)
+        m_queuePlayer->remove(*ad);
+    videoOverlayViewController()->prepareForNewVideoContent();
+    if (auto const* content = currentContentItem();
+        content && content->item->status() == media::ItemStatus::ReadyToPlay)
+        contentItemIsReady(*content->item);
+}
+
+void HVQVideoViewController::adPlayerItemStalled()
+{
+    if (!m_adItem || !m_queuePlayer || m_queuePlayer->status() != media::ItemStatus::ReadyToPlay)
+        return;
+    auto item = m_adItem->item;
+    transitionToState(HVQVideoPlayerStateStalled);
+    if (item->status() != media::ItemStatus::ReadyToPlay)
+        return;
+    HVQVideoAnalytics::logStallEventForVideoAsset(analyticsForCurrentItem().get());
+    if (item->preferredPeakBitRate() > 100'000) {
+        item->setPreferredPeakBitRate(item->preferredPeakBitRate() / 2);
+        transitionToState(HVQVideoPlayerStatePlaying);
+    } else {
+        adItemDidFinish(false);
+    }
+}
+
+void HVQVideoViewController::updateAdControls(double duration, double now)
+{
+    HVQVideoAdDurationFormatter formatter;
+    double D = std::nearbyint(duration), T = std::nearbyint(now);
+    auto const& overlay = videoOverlayViewController();
+    if (D >= m_minimumAdDurationToAllowAdSkipping) {
+        if (T >= m_minimumAdPlaybackTimeToEnableAdSkipping) {
+            overlay->shouldShowSkipAd(true);
+            overlay->setAdCountdownTimingText("");
+        } else {
+            overlay->shouldShowSkipAd(false);
+            overlay->setAdCountdownTimingText(
+                "-" + formatter.stringWithTimeInterval(m_minimumAdPlaybackTimeToEnableAdSkipping - T));
+        }
+    } else {
+        overlay->shouldShowSkipAd(false);
+        overlay->setAdCountdownTimingText("");
+    }
 }
 
 void HVQVideoViewController::observeItem(ContentItem const& content)
@@ -495,8 +920,10 @@ void HVQVideoViewController::observeItem(ContentItem const& content)
         }));
     m_itemNotifications.push_back(
         center.addObserver(media::PlayerItemPlaybackStalledNotification, raw, [weak](core::Notification const&) {
-            if (auto player = weak.lock())
+            if (auto player = weak.lock()) {
+                HVQVideoAnalytics::logStallEventForVideoAsset(player->analyticsForCurrentItem().get());
                 player->transitionToState(HVQVideoPlayerStateStalled);
+            }
         }));
     if (!m_rateObserver) {
         m_rateObserver = m_queuePlayer->addObserver([weak](media::Player& queue, media::Player::Property property) {
@@ -536,6 +963,7 @@ void HVQVideoViewController::removeAllObservers()
             m_queuePlayer->removeTimeObserver(m_periodicObserver);
     }
     m_rateObserver = m_periodicObserver = 0;
+    remove360PercentageTimeObserver();
 }
 
 HVQVideoViewController::ContentItem const* HVQVideoViewController::currentContentItem() const
@@ -550,9 +978,22 @@ HVQVideoViewController::ContentItem const* HVQVideoViewController::currentConten
 
 void HVQVideoViewController::contentItemIsReady(media::PlayerItem& item)
 {
-    transitionToState(HVQVideoPlayerStateReady);
-    if (m_state == HVQVideoPlayerStateReady && m_queuePlayer && m_queuePlayer->currentItem().get() == &item)
-        startPlayingContentItem(item);
+    bool current = m_queuePlayer && m_queuePlayer->currentItem().get() == &item;
+    // After a pre-roll the player is already playing: the content follows on.
+    if (m_state == HVQVideoPlayerStatePlaying || m_state == HVQVideoPlayerStateStalled) {
+        if (current)
+            startPlayingContentItem(item);
+    } else {
+        transitionToState(HVQVideoPlayerStateReady);
+        if (m_state == HVQVideoPlayerStateReady && current)
+            startPlayingContentItem(item);
+    }
+    if (current) {
+        add360PercentageTimeObserver();
+        HVQVideoAnalytics::logStartForVideoAsset(analyticsForCurrentItem().get());
+        if (m_adEventTracker)
+            m_adEventTracker->trackContentImpression();
+    }
 }
 
 void HVQVideoViewController::startPlayingContentItem(media::PlayerItem&)
@@ -560,6 +1001,7 @@ void HVQVideoViewController::startPlayingContentItem(media::PlayerItem&)
     updateVideoOverlay(m_queuePlayer ? m_queuePlayer->rate() : 0);
     auto const* content = currentContentItem();
     videoOverlayViewController()->setTitle(content ? content->videoName : std::string());
+    videoOverlayViewController()->shouldShowVisitAdvertiserButton(false);
     transitionToState(HVQVideoPlayerStatePlaying);
 }
 
@@ -572,6 +1014,7 @@ void HVQVideoViewController::contentItemDidFinish(media::PlayerItem& item, bool 
         return;
     }
     if (completed && m_state == HVQVideoPlayerStatePlaying) {
+        HVQVideoAnalytics::logCompleteForVideoAsset(analyticsForCurrentItem().get());
         core::NotificationCenter::defaultCenter().post(HVQVideoViewControllerPlaybackDidFinishNotification, this,
             core::Value::dictionary(
                 { { std::string(HVQVideoViewControllerVideoIDKey), core::Value(currentVideoAsset()->videoID()) } }));
@@ -665,6 +1108,7 @@ void HVQVideoViewController::transferViewsAndPropertiesToViewController(HVQVideo
         m_overlay->view()->removeFromSuperview();
         m_overlay->removeFromParentViewController();
     }
+    m_cameraController.reset();
     target.m_surface = std::move(m_surface);
     target.m_overlay = std::move(m_overlay);
     if (target.m_overlay)
@@ -672,8 +1116,17 @@ void HVQVideoViewController::transferViewsAndPropertiesToViewController(HVQVideo
     target.m_queuePlayer = std::move(m_queuePlayer);
     target.m_items = std::move(m_items);
     m_items.clear();
+    removeObserversForAdItem();
+    target.m_adItem = std::move(m_adItem);
+    m_adItem.reset();
+    target.m_adEventTracker = std::move(m_adEventTracker);
+    target.m_adTimeObserver = std::move(m_adTimeObserver);
+    target.m_currentAdvertisingURL = std::exchange(m_currentAdvertisingURL, std::nullopt);
+    target.m_adEnvironment = m_adEnvironment;
+    target.observeAdItem();
     target.m_current = m_current;
 
+    target.setup360Camera(m_geometry == 1);
     target.addObserverForController();
     if (target.m_queuePlayer) {
         for (auto const& item : target.m_items)
@@ -829,9 +1282,11 @@ void HVQVideoViewController::removeObserverForController() { m_controllerObserve
 void HVQVideoViewController::updateVideoOverlay(float rate)
 {
     stopVideoOverlayAutohideTimer();
-    int status = m_state == HVQVideoPlayerStateScrubbing || rate > 0 ? HVQVideoPlaybackStatusContentPlay
-        : rate == 0                                                  ? HVQVideoPlaybackStatusContentPause
-                                                                     : HVQVideoPlaybackStatusUnknown;
+    bool ad = isPlayingAd();
+    int status = m_state == HVQVideoPlayerStateScrubbing || rate > 0
+        ? (ad ? HVQVideoPlaybackStatusAdPlay : HVQVideoPlaybackStatusContentPlay)
+        : rate == 0 ? (ad ? HVQVideoPlaybackStatusAdPause : HVQVideoPlaybackStatusContentPause)
+                    : HVQVideoPlaybackStatusUnknown;
     videoOverlayViewController()->setPlaybackStatus(status);
     startVideoOverlayAutohideTimer();
 }
@@ -847,6 +1302,12 @@ void HVQVideoViewController::updateTimeLabels()
     // Progress only against a known, positive length: a live stream or an
     // item still loading has none, and a division by it would give NaN.
     bool known = duration.isNumeric() && duration.toSeconds() > 0;
+    if (isPlayingAd()) {
+        if (known)
+            updateAdControls(duration.toSeconds(), now);
+        else
+            m_overlay->shouldShowSkipAd(false);
+    }
     m_overlay->setLeadingTimingText(formatter.stringWithTimeInterval(now));
     m_overlay->setTrailingTimingText(known ? formatter.stringWithTimeInterval(duration.toSeconds()) : "--:--");
     m_overlay->setPlaybackProgress(known ? std::clamp(now / duration.toSeconds(), 0.0, 1.0) : 0, false);
@@ -902,15 +1363,20 @@ void HVQVideoViewController::videoOverlayViewControllerDidPerformTapAction(
     stopVideoOverlayAutohideTimer();
     switch (action) {
     case HVQVideoOverlayTapActionPlay:
+        if (m_state == HVQVideoPlayerStatePaused || m_state == HVQVideoPlayerStateSuspended)
+            HVQVideoAnalytics::logResumeForVideoAsset(analyticsForCurrentItem().get());
         transitionToState(HVQVideoPlayerStatePlaying);
         break;
     case HVQVideoOverlayTapActionPause:
+        HVQVideoAnalytics::logPauseForVideoAsset(analyticsForCurrentItem().get());
         transitionToState(HVQVideoPlayerStatePaused);
         break;
     case HVQVideoOverlayTapActionRewind:
         if (canRewindCurrentItem()) {
+            HVQVideoAnalytics::logContentVideoRewindForVideoAsset(analyticsForCurrentItem().get());
             replayCurrentItemFromStart();
         } else if (canPlayPreviousAsset()) {
+            HVQVideoAnalytics::logContentSkippedToPreviousForVideoAsset(analyticsForCurrentItem().get());
             if (m_queuePlayer)
                 m_queuePlayer->removeAllItems();
             playPreviousAsset();
@@ -918,6 +1384,7 @@ void HVQVideoViewController::videoOverlayViewControllerDidPerformTapAction(
         break;
     case HVQVideoOverlayTapActionForward:
         if (canPlayNextAsset()) {
+            HVQVideoAnalytics::logContentSkippedToNextForVideoAsset(analyticsForCurrentItem().get());
             if (m_queuePlayer)
                 m_queuePlayer->removeAllItems();
             playNextAsset();
@@ -925,20 +1392,38 @@ void HVQVideoViewController::videoOverlayViewControllerDidPerformTapAction(
         break;
     case HVQVideoOverlayTapActionFullScreen:
         if (controllerIsFullScreenModeForInlinePlayer())
+            HVQVideoAnalytics::logExitFullscreenPlaybackForVideoAsset(analyticsForCurrentItem().get());
+        else
+            HVQVideoAnalytics::logEnterFullscreenPlaybackForVideoAsset(analyticsForCurrentItem().get());
+        if (controllerIsFullScreenModeForInlinePlayer())
             exitFullScreenModeAnimated(true, m_state);
         else
             enterFullScreenModeAnimated(true, m_state);
         break;
     case HVQVideoOverlayTapActionDismiss:
+        HVQVideoAnalytics::logDismissedForVideoAsset(analyticsForCurrentItem().get());
         stopCurrentAsset();
         break;
     case HVQVideoOverlayTapActionShare:
+        HVQVideoAnalytics::logContentVideoShareForVideoAsset(analyticsForCurrentItem().get());
         autopausePlayback();
         if (auto d = m_delegate.lock())
             d->videoViewControllerDidTapShare(*this);
         break;
     case HVQVideoOverlayTapActionBackgroundTap:
         startVideoOverlayAutohideTimer();
+        break;
+    case HVQVideoOverlayTapActionSkipAd:
+        if (isPlayingAd()) {
+            HVQVideoAnalytics::logAdSkippedForVideoAsset(analyticsForCurrentItem().get());
+            adItemDidFinish(false);
+        }
+        break;
+    case HVQVideoOverlayTapActionVisitAdvertiser:
+        autopausePlayback();
+        HVQVideoAnalytics::logAdVisitAdvertiserForVideoAsset(analyticsForCurrentItem().get());
+        if (auto d = m_delegate.lock(); d && m_currentAdvertisingURL)
+            d->videoViewControllerDidTapVisitAdvertiserURL(*this, *m_currentAdvertisingURL);
         break;
     default:
         break;
@@ -947,6 +1432,7 @@ void HVQVideoViewController::videoOverlayViewControllerDidPerformTapAction(
 
 void HVQVideoViewController::videoOverlayViewControllerDidStartScrubbing(HVQVideoOverlayViewController&)
 {
+    remove360PercentageTimeObserver();
     if (m_queuePlayer && m_periodicObserver) {
         m_queuePlayer->removeTimeObserver(m_periodicObserver);
         m_periodicObserver = 0;
@@ -978,6 +1464,8 @@ void HVQVideoViewController::videoOverlayViewControllerDidScrubToValue(HVQVideoO
 
 void HVQVideoViewController::videoOverlayViewControllerDidEndScrubbing(HVQVideoOverlayViewController&)
 {
+    // Counted again from here: the first quarter crossed after a scrub logs 25.
+    add360PercentageTimeObserver();
     transitionToState(m_stateBeforeScrubbing);
     if (m_queuePlayer && !m_periodicObserver) {
         std::weak_ptr<HVQVideoViewController> weak = self();

@@ -8,14 +8,23 @@
 #include "platform/ui/ViewController.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class HVQ360CameraController;
+class HVQ360CameraControllerDelegate;
 class HVQNetworkClient;
 class HVQNewsVideo;
+class HVQVideoAnalyticsDataSource;
+class HVQSmartAdResponse;
+class HVQVideoAdEventTracker;
+class HVQVideoAdPeriodicTimeObserver;
+struct HVQSmartAdVideoAsset;
 class HVQVideoAsset;
 class HVQVideoViewController;
 struct HVQVideo;
@@ -73,7 +82,11 @@ class HVQVideoViewControllerDelegate {
 public:
     virtual ~HVQVideoViewControllerDelegate() = default;
     virtual void videoViewControllerDidTapShare(HVQVideoViewController&) { }
-    virtual void videoViewControllerDidTapVisitAdvertiser(HVQVideoViewController&) { }
+    // The reader tapped the advertiser button of a pre-roll; the player has paused.
+    virtual void videoViewControllerDidTapVisitAdvertiserURL(HVQVideoViewController&, std::string const& URL)
+    {
+        (void)URL;
+    }
 };
 
 // The one video player: fetches the current asset's document from the video
@@ -108,6 +121,14 @@ public:
     // 0 plays without a pre-roll ad.
     unsigned adType() const { return m_adType; }
     void setAdType(unsigned type) { m_adType = type; }
+    unsigned adEnvironment() const { return m_adEnvironment; }
+    void setAdEnvironment(unsigned environment) { m_adEnvironment = environment; }
+    double minimumAdDurationToAllowAdSkipping() const { return m_minimumAdDurationToAllowAdSkipping; }
+    double minimumAdPlaybackTimeToEnableAdSkipping() const { return m_minimumAdPlaybackTimeToEnableAdSkipping; }
+    std::optional<std::string> const& currentAdvertisingURL() const { return m_currentAdvertisingURL; }
+    std::shared_ptr<HVQVideoAdEventTracker> const& adEventTracker() const { return m_adEventTracker; }
+    // True while the queue player's current item is the pre-roll.
+    bool isPlayingAd() const;
     std::uint64_t videoEnvironment() const { return m_videoEnvironment; }
     void setVideoEnvironment(std::uint64_t environment) { m_videoEnvironment = environment; }
     std::weak_ptr<HVQVideoViewControllerDelegate> const& delegate() const { return m_delegate; }
@@ -140,6 +161,10 @@ public:
     void play();
     void pause();
     void preparePlayerForVideoAsset(std::shared_ptr<HVQVideoAsset> const& asset);
+    // Asks the ad server for a pre-roll; the completion gets the ad to play
+    // or none, on the main queue, never before this returns.
+    void fetchPrerollAdForVideoAsset(std::shared_ptr<HVQVideoAsset> const& asset, std::string const& adUnit,
+        double videoDuration, std::function<void(std::shared_ptr<HVQSmartAdVideoAsset const>)> completion);
     bool canPlayPreviousAsset() const;
     bool canPlayNextAsset() const;
     void playPreviousAsset();
@@ -167,6 +192,11 @@ public:
     std::shared_ptr<HVQVideoOverlayViewController> const& videoOverlayViewController();
     std::shared_ptr<HVQVideoPosterView> const& posterView();
     std::shared_ptr<media::PlayerView> const& playerView() const { return m_surface; }
+    // The camera of a 360-degree video; null for a flat one.
+    std::shared_ptr<HVQ360CameraController> const& cameraController() const { return m_cameraController; }
+    bool is360Video() const { return m_geometry == 1; }
+    // "gyroscope" or "touch": how the reader first moved a 360-degree camera.
+    std::optional<std::string> const& userPanMethod() const { return m_userPanMethod; }
 
     void loadView() override;
     void viewDidLoad() override;
@@ -193,6 +223,17 @@ private:
         std::string videoName;
         bool isLive = false;
         std::string videoID;
+        std::optional<double> adDuration;
+        // For the video events.
+        std::string URL, section, playlistID, playlistName, videoType, franchise;
+        double duration = 0;
+        std::shared_ptr<HVQSmartAdVideoAsset const> linkedAd;
+    };
+    struct AdItem {
+        std::shared_ptr<media::PlayerItem> item;
+        std::shared_ptr<HVQSmartAdVideoAsset const> asset;
+        std::optional<double> adDuration;
+        std::string videoID, videoURL; // of the content it runs before
     };
 
     void enterState(int state, int oldState);
@@ -203,7 +244,20 @@ private:
     void fadeOutPosterView();
     void setupPosterView();
     void showVideoErrorAlert();
-    void setupPlayerWithVideo(HVQVideo const& video, HVQVideoFormat const& format);
+    void setupPlayerWithPreRollAdAsset(
+        std::shared_ptr<HVQSmartAdVideoAsset const> adAsset, HVQVideo const& video, HVQVideoFormat const& format);
+    void observeAdItem();
+    void removeObserversForAdItem();
+    void adItemIsReady();
+    void startPlayingAdItem();
+    void adItemDidFinish(bool completed);
+    void adPlayerItemStalled();
+    void updateAdControls(double duration, double now);
+    void setup360Camera(bool spherical);
+    void add360PercentageTimeObserver();
+    void remove360PercentageTimeObserver();
+    // The current item as the video events describe it; null without one.
+    std::unique_ptr<HVQVideoAnalyticsDataSource> analyticsForCurrentItem() const;
     void contentItemIsReady(media::PlayerItem& item);
     void startPlayingContentItem(media::PlayerItem& item);
     void contentItemDidFinish(media::PlayerItem& item, bool completed);
@@ -230,7 +284,21 @@ private:
     int m_style = HVQVideoPlayerStyleInline;
     std::string m_videoSource;
     unsigned m_adType = 1;
+    unsigned m_adEnvironment = 0;
+    double m_minimumAdDurationToAllowAdSkipping = 20.0;
+    double m_minimumAdPlaybackTimeToEnableAdSkipping = 15.0;
+    std::optional<std::string> m_currentAdvertisingURL;
+    std::shared_ptr<HVQVideoAdEventTracker> m_adEventTracker;
+    std::unique_ptr<HVQVideoAdPeriodicTimeObserver> m_adTimeObserver;
+    std::optional<AdItem> m_adItem;
+    std::vector<std::uint64_t> m_adItemObservers;
+    std::vector<core::ObserverToken> m_adNotifications;
     std::uint64_t m_videoEnvironment = 0;
+    int m_geometry = 0;
+    std::shared_ptr<HVQ360CameraController> m_cameraController;
+    std::shared_ptr<HVQ360CameraControllerDelegate> m_cameraReports;
+    std::optional<std::string> m_userPanMethod;
+    std::uint64_t m_percentageObserver = 0;
     std::weak_ptr<HVQVideoViewControllerDelegate> m_delegate;
     bool m_displayEndSlate = false;
     double m_minimumPlaybackTimeForRewind = 5.0;

@@ -1,20 +1,32 @@
 #include "web/HVQWebViewController.h"
 
+#include "analytics/HVQAnalytics.h"
+#include "analytics/HVQAnalyticsReferringData.h"
+#include "config/HVQConfiguration.h"
+#include "config/HVQFeatureFlagManager.h"
 #include "foundation/ColorAdditions.h"
 #include "foundation/DeviceAdditions.h"
 #include "foundation/HVQAlertView.h"
 #include "foundation/HVQNamedImages.h"
 #include "foundation/HVQNetworkActivityIndicator.h"
+#include "foundation/HVQShareActivities.h"
 #include "foundation/StringAdditions.h"
+#include "foundation/ViewControllerAdditions.h"
+#include "model/HVQArticle.h"
+#include "saved/HVQSavedArticleManager.h"
+#include "saved/HVQSavedForLaterBarButtonItem.h"
 
 #include "platform/core/Bundle.h"
 #include "platform/core/Log.h"
 #include "platform/core/Make.h"
 #include "platform/core/URL.h"
+#include "platform/ui/ActivityViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/PopoverController.h"
 
 #include <algorithm>
 
@@ -96,6 +108,12 @@ HVQWebViewController::HVQWebViewController(std::string url, std::string shareURL
     , m_referringSource(std::move(referringSource))
     , m_shouldShowShareViewController(shouldShowShareViewController)
 {
+    // The article is kept only where saving is offered.
+    if (m_articleToSave
+        && HVQFeatureFlagManager::sharedManager()->flagIsEnabledForKey(HVQFeatureFlagDisplaySaveButtonForWebView))
+        m_saveable = true;
+    else
+        m_articleToSave = nullptr;
 }
 
 HVQWebViewController::~HVQWebViewController()
@@ -140,7 +158,13 @@ void HVQWebViewController::viewDidLoad()
     m_webView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     m_webView->setBackgroundColor(hvqcolor::webViewBackgroundColor());
     m_webView->setNavigationDelegate(selfBrowser());
+    m_webView->setScrollDelegate(selfBrowser());
     view()->addSubview(m_webView);
+    // The sheet hangs from the share item, which the bar gets on appearing.
+    if (m_shouldShowShareViewController) {
+        m_shouldShowShareViewController = false;
+        m_shareOnAppearing = true;
+    }
 }
 
 void HVQWebViewController::viewDidLayoutSubviews()
@@ -176,15 +200,42 @@ void HVQWebViewController::setupBarButtonItems()
     m_refreshButton = core::make<ui::BarButtonItem>(ui::BarButtonSystemItem::Refresh,
         withBrowser([](HVQWebViewController& browser) { browser.m_webView->reload(); }));
     m_refreshButton->setAccessibilityLabel(localized("Refresh"));
+    m_shareButton = nullptr;
+    if (m_shareable) {
+        m_shareButton = core::make<ui::BarButtonItem>(ui::BarButtonSystemItem::Action,
+            withBrowser([](HVQWebViewController& browser) { browser.shareButtonTapped(); }));
+        m_shareButton->setAccessibilityLabel(localized("Share"));
+    }
+    m_savedForLaterButton = nullptr;
+    if (m_saveable) {
+        m_savedForLaterButton = core::make<HVQSavedForLaterBarButtonItem>(
+            HVQSavedArticleManager::sharedManager().articleIsSaved(*m_articleToSave),
+            withBrowser([](HVQWebViewController& browser) { browser.savedForLaterButtonTapped(); }));
+        m_savedForLaterButton->setAccessibilityLabel(localized("Save"));
+    }
     ui::NavigationItem::Items right;
-    if (isiPadUserInterface())
+    if (m_shareButton)
+        right.push_back(m_shareButton);
+    if (m_savedForLaterButton)
+        right.push_back(m_savedForLaterButton);
+    if (isiPadUserInterface()) {
         right.push_back(m_refreshButton);
+    } else {
+        auto fixed = core::make<ui::BarButtonItem>(ui::BarButtonSystemItem::FixedSpace);
+        fixed->setWidth(30);
+        auto flexible = core::make<ui::BarButtonItem>(ui::BarButtonSystemItem::FlexibleSpace);
+        setToolbarItems({ m_backButton, fixed, m_forwardButton, flexible, flexible, m_refreshButton });
+    }
     navigationItem().setRightBarButtonItems(right);
     updateControls();
 }
 
 void HVQWebViewController::viewWillAppear(bool animated)
 {
+    if (auto* navigation = navigationController()) {
+        m_priorNavBarColor = navigation->navigationBar().barTintColor();
+        navigation->navigationBar().setBarTintColor(gfx::Color::whiteColor());
+    }
     setupBarButtonItems();
     if (auto* navigation = navigationController())
         navigation->setNavigationBarHidden(false, animated);
@@ -193,14 +244,133 @@ void HVQWebViewController::viewWillAppear(bool animated)
         m_startedFirstLoad = true;
         m_webView->loadURL(m_url);
     }
+    logWebViewViewed();
 }
 
-void HVQWebViewController::viewWillDisappear(bool)
+void HVQWebViewController::viewDidAppear(bool animated)
 {
+    ui::ViewController::viewDidAppear(animated);
+    tagScreen();
+    if (m_shareOnAppearing) {
+        m_shareOnAppearing = false;
+        shareButtonTapped();
+    }
+}
+
+void HVQWebViewController::viewWillDisappear(bool animated)
+{
+    if (auto* navigation = navigationController())
+        navigation->navigationBar().setBarTintColor(m_priorNavBarColor);
     HVQNetworkActivityIndicator::hideAll();
     m_activityShown = 0;
     if (m_webView)
         m_webView->stopLoading();
+    if (auto* navigation = navigationController())
+        navigation->setToolbarHidden(true, animated);
+    if (m_sharePopover && m_sharePopover->isPopoverVisible())
+        m_sharePopover->dismissPopover(animated);
+}
+
+bool HVQWebViewController::shouldUpdateToolbarHidden() const
+{
+    return isiPhoneUserInterface() && m_webView && (m_webView->canGoBack() || m_webView->canGoForward())
+        && !m_webView->isLoading();
+}
+
+void HVQWebViewController::webViewDidScroll(web::WebView& webView)
+{
+    double offset = webView.scrollPosition().y;
+    auto* navigation = navigationController();
+    if (navigation && shouldUpdateToolbarHidden()) {
+        // The page starts below the bars: its top is offset 0.
+        if (navigation->isToolbarHidden() && offset <= 0)
+            navigation->setToolbarHidden(false, true);
+        else if (!navigation->isToolbarHidden() && offset > m_previousContentOffsetY
+            && webView.contentHeight() > webView.bounds().height())
+            navigation->setToolbarHidden(true, true);
+    }
+    m_previousContentOffsetY = offset;
+}
+
+// --- Share and save
+
+void HVQWebViewController::shareButtonTapped()
+{
+    if (HVQConfiguration::isAppleDemoConfiguration()) {
+        HVQAlertView::alertAppleDemoWithOKButton()->show();
+        return;
+    }
+    if (isiPadUserInterface() && m_sharePopover && m_sharePopover->isPopoverVisible()) {
+        m_sharePopover->dismissPopover(true);
+        return;
+    }
+    std::string link = !m_shareURL.empty() ? m_shareURL : m_webView ? m_webView->url() : std::string();
+    if (link.empty())
+        link = m_url;
+    std::vector<ui::ActivityItem> items;
+    if (!link.empty())
+        items.emplace_back(ui::ActivityURL { link });
+    if (!title().empty()) {
+        auto provider = std::make_shared<HVQTitleItemProvider>(std::string());
+        provider->setTitle(title());
+        // The bare title, without prefix or attribution.
+        provider->setItemType(1);
+        items.emplace_back(std::shared_ptr<ui::ActivityItemSource>(provider));
+    }
+    auto sheet = core::make<ui::ActivityViewController>(
+        std::move(items), std::vector<std::shared_ptr<ui::Activity>> { std::make_shared<HVQSafariActivity>() });
+    if (isiPadUserInterface() && m_shareButton) {
+        m_sharePopover = core::make<ui::PopoverController>(sheet);
+        m_sharePopover->presentPopoverFromBarButtonItem(*m_shareButton, ui::PopoverArrowDirectionAny, true);
+    } else {
+        presentViewController(sheet, true);
+    }
+}
+
+void HVQWebViewController::savedForLaterButtonTapped()
+{
+    if (HVQConfiguration::isAppleDemoConfiguration()) {
+        HVQAlertView::alertAppleDemoWithOKButton()->show();
+        return;
+    }
+    if (!m_articleToSave)
+        return;
+    std::weak_ptr<HVQWebViewController> weak = selfBrowser();
+    HVQSavedArticleManager::sharedManager().toggleSavedArticle(
+        m_articleToSave, nullptr, isiPadUserInterface(), [weak](bool) {
+            if (auto browser = weak.lock(); browser && browser->m_savedForLaterButton)
+                browser->m_savedForLaterButton->toggleButtonState();
+        });
+}
+
+// --- Analytics
+
+void HVQWebViewController::tagScreen() { HVQAnalytics::logScreen(std::string(screenName), m_articleToSave); }
+
+void HVQWebViewController::logWebViewViewed()
+{
+    if (!m_referringSource)
+        return;
+    auto const& source = *m_referringSource;
+    std::string name;
+    if (source == "BNA Notification Launched App" || source == "BNA Notification Within App")
+        name = "Live Interactive Fullscreen";
+    else if (source == "Handoff" || source == "Facebook")
+        name = "HandoffToWeb";
+    else
+        return;
+    core::Dictionary parameters;
+    auto referringData = HVQAnalyticsReferringData::referringDataWithReferringSource(source);
+    if (referringData && referringData->isValid()) {
+        auto dictionary = referringData->dictionaryRepresentation();
+        if (auto const* entries = dictionary.asDictionary())
+            parameters = *entries;
+    }
+    parameters.set("Orientation",
+        core::Value(orientationForAnalytics(static_cast<long>(interfaceOrientationBasedOnTraitCollection()))));
+    if (!m_url.empty())
+        parameters.set("URL", core::Value(m_url));
+    HVQAnalytics::logEvent(name, core::Value(std::move(parameters)));
 }
 
 bool HVQWebViewController::shouldUpdateiPadNavigation() const
@@ -233,6 +403,9 @@ void HVQWebViewController::decidePolicyForNavigationAction(web::WebView&, web::N
         decisionHandler(NavigationActionPolicy::Cancel);
         return;
     }
+    if (auto* navigation = navigationController(); navigation && shouldUpdateToolbarHidden() && action.targetFrame
+        && action.targetFrame->mainFrame && url != m_previousURL && navigation->isToolbarHidden())
+        navigation->setToolbarHidden(false, true);
     if (shouldUpdateiPadNavigation() && m_closeButton)
         navigationItem().setLeftBarButtonItems({ m_closeButton, m_backButton, m_forwardButton });
     if (!action.targetFrame) {
@@ -339,8 +512,16 @@ void HVQWebViewController::updateControls()
 {
     if (m_refreshButton)
         m_refreshButton->setEnabled(true);
+    if (m_shareButton)
+        m_shareButton->setEnabled(true);
     if (m_backButton)
         m_backButton->setEnabled(m_webView && m_webView->canGoBack());
     if (m_forwardButton)
         m_forwardButton->setEnabled(m_webView && m_webView->canGoForward());
+    auto* navigation = navigationController();
+    if (isiPhoneUserInterface() && navigation && navigation->isToolbarHidden() && m_webView && m_webView->canGoBack()
+        && !m_hasDisplayedInitialToolbar) {
+        navigation->setToolbarHidden(false, true);
+        m_hasDisplayedInitialToolbar = true;
+    }
 }

@@ -9,17 +9,22 @@
 #include <string>
 
 class HVQArticle;
+class HVQSavedForLaterBarButtonItem;
 
 namespace ui {
 class BarButtonItem;
 class NavigationController;
+class PopoverController;
 }
 
 // The in-app browser: one web view whose navigation delegate decides each
 // navigation (load in place, mail, another app after the reader confirms,
 // the system browser for a new window), with back, forward, refresh and
-// close controls.
-class HVQWebViewController : public ui::ViewController, public web::NavigationDelegate, public ui::AlertViewDelegate {
+// close controls, and share and (behind a feature flag) save.
+class HVQWebViewController : public ui::ViewController,
+                             public web::NavigationDelegate,
+                             public web::WebViewScrollDelegate,
+                             public ui::AlertViewDelegate {
 public:
     // Null for an empty URL or one the browser cannot open.
     static std::shared_ptr<ui::NavigationController> modalWebViewNavigationControllerWithURL(std::string const& url);
@@ -58,18 +63,32 @@ public:
     bool isLoadingNewPage() const { return m_loadingNewPage; }
     bool hasLoadedURL() const { return m_hasLoadedURL; }
     bool isModal() const;
+    bool isSaveable() const { return m_saveable; }
+    bool isShareable() const { return m_shareable; }
+    bool hasDisplayedInitialToolbar() const { return m_hasDisplayedInitialToolbar; }
     std::shared_ptr<ui::BarButtonItem> const& backButton() const { return m_backButton; }
     std::shared_ptr<ui::BarButtonItem> const& forwardButton() const { return m_forwardButton; }
     std::shared_ptr<ui::BarButtonItem> const& refreshButton() const { return m_refreshButton; }
     std::shared_ptr<ui::BarButtonItem> const& closeButton() const { return m_closeButton; }
+    std::shared_ptr<ui::BarButtonItem> const& shareButton() const { return m_shareButton; }
+    std::shared_ptr<HVQSavedForLaterBarButtonItem> const& savedForLaterButton() const { return m_savedForLaterButton; }
+    std::shared_ptr<ui::PopoverController> const& sharePopoverController() const { return m_sharePopover; }
+
+    void shareButtonTapped();
+    void savedForLaterButtonTapped();
+    static constexpr std::string_view screenName = "Web View";
+    void tagScreen();
+    void logWebViewViewed();
 
     void close();
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
     virtual bool shouldUpdateiPadNavigation() const;
+    bool shouldUpdateToolbarHidden() const;
 
     // web::NavigationDelegate
     void decidePolicyForNavigationAction(web::WebView&, web::NavigationAction const&,
@@ -78,6 +97,10 @@ public:
     void didFinishNavigation(web::WebView&) override;
     void didFailNavigation(web::WebView&, core::Error const&) override;
     void didFailProvisionalNavigation(web::WebView&, core::Error const&) override;
+
+    // web::WebViewScrollDelegate: on a phone the toolbar comes back at the
+    // top of the page and goes when the reader scrolls down a long page.
+    void webViewDidScroll(web::WebView&) override;
 
     // ui::AlertViewDelegate: the leave-the-app prompt.
     void clickedButtonAtIndex(ui::AlertView&, long index) override;
@@ -103,6 +126,14 @@ private:
     bool m_hasLoadedURL = false;
     // Shows of the network activity indicator not yet balanced.
     int m_activityShown = 0;
+    bool m_saveable = false;
+    bool m_shareable = true;
+    bool m_hasDisplayedInitialToolbar = false;
+    bool m_shareOnAppearing = false;
+    double m_previousContentOffsetY = 0;
+    std::optional<gfx::Color> m_priorNavBarColor;
     std::shared_ptr<ui::BarButtonItem> m_backButton, m_forwardButton, m_closeButton, m_refreshButton, m_shareButton;
+    std::shared_ptr<HVQSavedForLaterBarButtonItem> m_savedForLaterButton;
+    std::shared_ptr<ui::PopoverController> m_sharePopover;
     std::shared_ptr<ui::AlertView> m_prompt;
 };

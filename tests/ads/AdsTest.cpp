@@ -1,24 +1,34 @@
 #include "ads/HVQAdFetcher.h"
 #include "ads/HVQAdHelpers.h"
 #include "ads/HVQAdProvider.h"
+#include "ads/HVQAdRemoteConfiguration.h"
 #include "ads/HVQAdRequest.h"
 #include "ads/HVQAdResponse.h"
 #include "ads/HVQAdViewController.h"
 #include "ads/HVQCollectionViewPaidPostCell.h"
-#include "ads/HVQPlaceholderAdView.h"
+#include "ads/HVQDFPAdProvider.h"
+#include "ads/HVQDFPAdView.h"
+#include "ads/HVQDFPInterstitial.h"
+#include "ads/HVQPaidPostAd.h"
 #include "ads/HVQReusableAdView.h"
 #include "ads/HVQSponsoredArticleHeaderView.h"
 
 #include "analytics/HVQSession.h"
+#include "config/HVQConfiguration.h"
 #include "config/HVQFeatureFlagManager.h"
 #include "model/HVQArticle.h"
 #include "model/HVQSection.h"
 #include "web/HVQWebViewController.h"
 
+#include "demo/Backend.h"
+
 #include "platform/core/Make.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/gfx/Image.h"
 #include "platform/net/Reachability.h"
+#include "platform/sdk/AdServer.h"
 #include "platform/sdk/CallLog.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -34,9 +44,14 @@ protected:
     {
         net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
         sdk::CallLog::shared().clear();
+        ASSERT_TRUE(backend.start(0).ok());
+        sdk::AdServer::setBaseURL(backend.baseURL());
     }
     void TearDown() override
     {
+        backend.stop();
+        sdk::AdServer::resetForTesting();
+        HVQConfiguration::resetForTesting();
         HVQAdFetcher::resetForTesting();
         HVQAdProvider::resetForTesting();
         HVQAdRequestHooks::resetForTesting();
@@ -60,6 +75,23 @@ protected:
         return answer;
     }
 
+    // The ad requests the server had, in order.
+    std::vector<demo::RequestRecord> adRequests() const
+    {
+        std::vector<demo::RequestRecord> found;
+        for (auto const& record : backend.requests()) {
+            if (record.path == "/ads/v1/ad")
+                found.push_back(record);
+        }
+        return found;
+    }
+
+    static std::shared_ptr<HVQDFPAdView> dfpView(HVQAdResponse const& response)
+    {
+        return std::dynamic_pointer_cast<HVQDFPAdView>(response.adView());
+    }
+
+    demo::Backend backend { demo::Backend::Options { .seed = 1 } };
     ui::testing::Harness harness;
 };
 
@@ -159,22 +191,228 @@ TEST_F(AdsTest, FetcherRefusesInOrderAndCapsInterstitials)
     EXPECT_FALSE(fetch(request)->error());
     HVQAdFetcher::setMaximumInterstitialsToShow(0);
     EXPECT_EQ(fetch(request)->error()->code(), HVQAdFetcherErrorInterstitialCapMet);
-    EXPECT_EQ(sdk::CallLog::shared().count("ads", "requestAdView"), 4u);
+    EXPECT_EQ(adRequests().size(), 4u);
 }
 
-TEST_F(AdsTest, StandInAnswersWithABoxOfTheSlotSizeOrAnInvalidSize)
+TEST_F(AdsTest, TheRemoteConfigurationSetsTheCapTheExceptionsAndThePaidPostSections)
+{
+    auto& fetcher = HVQAdFetcher::sharedFetcher();
+    auto interstitial = HVQAdRequest::requestWithAdType(3, section("world"), nullptr, 1);
+    HVQAdUpdateFromRemoteConfiguration(*core::Value::dictionary(
+        { { "MaximumInterstitialAdsPerSession", core::Value(1) },
+            { "dfpTaxonomyExceptions",
+                core::Value::dictionary({ { "world", core::Value("globe") }, { "odd", core::Value(3) } }) },
+            { "paidPostsDisabledSections", core::Value::array({ core::Value("opinion") }) } })
+                                            .asDictionary());
+    auto first = fetch(interstitial);
+    ASSERT_FALSE(first->error()) << first->error()->localizedDescription();
+    fetcher.incrementInterstitialAdsShownCount();
+    EXPECT_EQ(fetch(interstitial)->error()->code(), HVQAdFetcherErrorInterstitialCapMet);
+    EXPECT_EQ(
+        HVQAdRequest::requestWithAdType(5, section("world"), nullptr, 1)->taxonomy().adUnitID(), "globe/sectionfront");
+    EXPECT_EQ(HVQPaidPostAd::paidPostsDisabledSectionNames(), std::vector<std::string> { "opinion" });
+    EXPECT_FALSE(HVQPaidPostAd::paidPostsEnabledForSection(*section("opinion")));
+    EXPECT_TRUE(HVQPaidPostAd::paidPostsEnabledForSection(*section("world")));
+    // Values of another type leave the stored ones.
+    HVQAdUpdateFromRemoteConfiguration(*core::Value::dictionary(
+        { { "MaximumInterstitialAdsPerSession", core::Value("9") },
+            { "paidPostsDisabledSections",
+                core::Value("opinion") } }).asDictionary());
+    EXPECT_EQ(HVQAdFetcher::maximumInterstitialsToShow(), 1u);
+    EXPECT_EQ(HVQPaidPostAd::paidPostsDisabledSectionNames().size(), 1u);
+}
+
+TEST_F(AdsTest, TheAdServerAnswersWithACreativeOfTheSlotSizeOrAnInvalidSize)
 {
     auto banner = fetch(HVQAdRequest::requestWithAdType(5, section("world"), nullptr, 1));
-    ASSERT_TRUE(banner->adView());
-    EXPECT_EQ(banner->adView()->view().frame().size, (gfx::Size { 728, 90 }));
+    ASSERT_FALSE(banner->error()) << banner->error()->localizedDescription();
+    auto view = dfpView(*banner);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->frame().size, (gfx::Size { 728, 90 }));
+    ASSERT_TRUE(view->creativeImageView()->image());
+    EXPECT_EQ(view->creativeImageView()->image()->size(), (gfx::Size { 728, 90 }));
+    EXPECT_TRUE(view->clickURL());
     auto none = fetch(HVQAdRequest::requestWithAdType(0, section("world"), nullptr, 1));
     EXPECT_EQ(none->error()->domain(), HVQDFPAdProviderErrorDomain);
     EXPECT_FALSE(none->adView());
     EXPECT_FALSE(HVQAdViewController::adViewControllerForAdResponse(*none));
 
-    auto calls = sdk::CallLog::shared().calls("ads");
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.front().args["adUnitPath"].stringView(), "/hvq/world/sectionfront");
+    auto requests = adRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests.front().query.find("iu=/29184602/hvq/world/sectionfront"), std::string::npos)
+        << requests.front().query;
+    EXPECT_NE(requests.front().query.find("sz=728x90"), std::string::npos);
+}
+
+TEST_F(AdsTest, RequestsCarryTheirTargetingAndSpecialSizesAreMarked)
+{
+    auto article = std::make_shared<HVQArticle>();
+    article->setUrl("http://127.0.0.1/2026/a.html");
+    article->setDfpKeywords(core::Value::dictionary({ { "topic", core::Value("rail & sea") } }));
+    HVQAdFetcher::sharedFetcher().setEnvironment(1);
+    auto inline_ = HVQAdRequest::requestWithAdType(15, section("world"), article, 1);
+    auto answer = fetch(inline_);
+    ASSERT_FALSE(answer->error());
+    // 300x300 among the sizes: the server answers a sponsor ad.
+    EXPECT_TRUE(dfpView(*answer)->isSponsoredAd());
+    EXPECT_FALSE(dfpView(*answer)->isFlexAd());
+    auto flex = fetch(HVQAdRequest::requestWithAdType(16, section("world"), nullptr, 1));
+    EXPECT_TRUE(dfpView(*flex)->isFlexAd());
+    EXPECT_EQ(dfpView(*flex)->type(), HVQAdView::FlexibleWidth);
+
+    auto query = adRequests().front().query;
+    // The server's log holds the parameters decoded once; the key-values are a form inside "t".
+    for (std::string_view part : { "iu=/29184602/zzhvq/world", "sz=414x457,300x250,300x300,320x50",
+             "url=http://127.0.0.1/2026/a.html", "typ=art", "sub=anon", "prop=itabapp", "topic=rail%20%26%20sea" }) {
+        SCOPED_TRACE(part);
+        EXPECT_NE(query.find(part), std::string::npos) << query;
+    }
+}
+
+TEST_F(AdsTest, BadAdAnswersFailCleanly)
+{
+    struct Case {
+        std::string_view keyword;
+        std::string_view domain;
+        std::int64_t code;
+    };
+    for (auto const& [keyword, domain, code] : std::vector<Case> {
+             { "nofill", HVQAdManagerErrorDomain, 1 },
+             { "malformed", sdk::AdErrorDomain, sdk::AdErrorInvalidResponse },
+             { "unknown-size", sdk::AdErrorDomain, sdk::AdErrorInvalidResponse },
+             { "missing-creative", sdk::AdErrorDomain, sdk::AdErrorNetwork },
+         }) {
+        SCOPED_TRACE(keyword);
+        HVQAdRequest::setDebugKeyword(keyword);
+        auto answer = fetch(HVQAdRequest::requestWithAdType(7, section("world"), nullptr, 1));
+        ASSERT_TRUE(answer->error());
+        EXPECT_EQ(answer->error()->domain(), domain);
+        EXPECT_EQ(answer->error()->code(), code);
+        EXPECT_FALSE(answer->adView());
+        EXPECT_FALSE(HVQAdViewController::adViewControllerForAdResponse(*answer));
+    }
+    EXPECT_EQ(adRequests().size(), 4u);
+    // A creative whose link is no web page shows, and a tap opens nothing.
+    HVQAdRequest::setDebugKeyword("bad-click");
+    auto shown = fetch(HVQAdRequest::requestWithAdType(7, section("world"), nullptr, 1));
+    ASSERT_FALSE(shown->error());
+    EXPECT_FALSE(dfpView(*shown)->clickURL());
+    EXPECT_FALSE(dfpView(*shown)->performClick());
+}
+
+TEST_F(AdsTest, LaterLoadsPaidPostEventsAndFrameChangesOfALoadedView)
+{
+    struct Delegates : HVQAdViewUpdatingDelegate, HVQAdViewEventDelegate, HVQAdViewWebViewDelegate {
+        int updates = 0;
+        int failures = 0;
+        std::vector<std::string> events;
+        bool allowLinks = true;
+        void adViewDidUpdate(HVQAdView&, core::Error const* error) override { ++(error ? failures : updates); }
+        void adViewDidReceiveEvent(HVQAdView&, std::string const& name, std::string const& info) override
+        {
+            events.push_back(name + " " + info);
+        }
+        bool adViewShouldOpenLinkURL(HVQAdView&, std::string const&) override { return allowLinks; }
+    };
+    auto delegates = std::make_shared<Delegates>();
+    auto request = HVQAdRequest::requestWithAdType(7, section("world"), nullptr, 1);
+    auto keywords = request->additionalKeywords();
+    keywords["pos"] = "paidpost";
+    request->setAdditionalKeywords(keywords);
+    auto answer = fetch(request);
+    ASSERT_FALSE(answer->error());
+    auto view = dfpView(*answer);
+    view->setUpdatingDelegate(delegates);
+    view->setEventDelegate(delegates);
+    view->setWebViewDelegate(delegates);
+
+    // A frame change never reloads; a refresh reaches the updating delegate.
+    auto asked = adRequests().size();
+    view->setFrame({ 0, 0, 320, 260 });
+    harness.runUntilIdle();
+    EXPECT_EQ(adRequests().size(), asked);
+    EXPECT_EQ(view->adSize(), (gfx::Size { 320, 260 }));
+    view->sdk::BannerView::loadRequest(HVQDFPAdProvider::googleRequestForAdRequest(*request));
+    ASSERT_TRUE(harness.runUntil([&] { return delegates->updates == 1; }));
+    sdk::AdServer::setBaseURL({});
+    view->sdk::BannerView::loadRequest(HVQDFPAdProvider::googleRequestForAdRequest(*request));
+    ASSERT_TRUE(harness.runUntil([&] { return delegates->failures == 1; }));
+    EXPECT_TRUE(view->creativeID()) << "a failed refresh keeps the creative shown";
+
+    // The paid post's tap: its page loads in the ad only when the delegate lets it.
+    delegates->allowLinks = false;
+    EXPECT_TRUE(view->performClick());
+    EXPECT_FALSE(view->loadedPageURL());
+    delegates->allowLinks = true;
+    EXPECT_TRUE(view->performClick());
+    ASSERT_TRUE(view->loadedPageURL());
+    EXPECT_EQ(view->loadedPageURL()->rfind(backend.baseURL() + "/ads/v1/paidpost/", 0), 0u);
+    ASSERT_EQ(delegates->events.size(), 2u);
+    EXPECT_EQ(delegates->events[0].rfind("openPaidPost http://", 0), 0u) << delegates->events[0];
+    // An event whose info is no web address loads nothing but is still told.
+    view->bannerViewDidReceiveAppEvent(*view, "openPaidPost", "javascript:alert(1)");
+    EXPECT_EQ(*view->loadedPageURL(), delegates->events[1].substr(13));
+    EXPECT_EQ(delegates->events.size(), 3u);
+}
+
+TEST_F(AdsTest, TheSDKsOwnInterstitialLoadsPresentsAndTellsItsDelegateWhenItGoes)
+{
+    struct Delegate : HVQInterstitialPresenterDelegate {
+        std::vector<std::string> calls;
+        void interstitialWillDismiss(HVQInterstitialPresenter&) override { calls.push_back("will"); }
+        void interstitialDidDismiss(HVQInterstitialPresenter&) override { calls.push_back("did"); }
+    };
+    auto& fetcher = HVQAdFetcher::sharedFetcher();
+    struct Answer {
+        std::shared_ptr<HVQInterstitialPresenter> presenter;
+        std::optional<core::Error> error;
+    };
+    auto ask = [&](std::shared_ptr<HVQAdRequest> const& request) {
+        std::optional<Answer> answer;
+        fetcher.requestInterstitialWithRequest(
+            request, [&](std::shared_ptr<HVQInterstitialPresenter> p, std::optional<core::Error> e) {
+                answer = Answer { p, e };
+            });
+        harness.runUntil([&] { return answer.has_value(); });
+        return answer;
+    };
+    fetcher.setDisabled(true);
+    auto wrongType = ask(HVQAdRequest::requestWithAdType(5, section("world"), nullptr, 1));
+    ASSERT_TRUE(wrongType && wrongType->error);
+    EXPECT_EQ(wrongType->error->code(), HVQAdFetcherErrorInvalidRequest) << "even while disabled";
+    fetcher.setDisabled(false);
+
+    auto front = core::make<ui::ViewController>();
+    harness.window().setRootViewController(front);
+    harness.runUntilIdle();
+    auto loaded = ask(HVQAdRequest::requestWithAdType(3, section("world"), nullptr, 3));
+    ASSERT_TRUE(loaded && loaded->presenter);
+    ASSERT_FALSE(loaded->error) << loaded->error->localizedDescription();
+    EXPECT_FALSE(loaded->presenter->interstitialAdView());
+    auto delegate = std::make_shared<Delegate>();
+    loaded->presenter->setPresenterDelegate(delegate);
+    loaded->presenter->presentFromViewController(*front);
+    harness.runUntilIdle();
+    auto sdkInterstitial = std::dynamic_pointer_cast<HVQDFPInterstitial>(loaded->presenter)->interstitial();
+    ASSERT_TRUE(front->presentedViewController());
+    EXPECT_EQ(front->presentedViewController(), sdkInterstitial->presentedController());
+    EXPECT_TRUE(sdkInterstitial->bannerView()->creativeID());
+    ASSERT_TRUE(harness.writePNG("sdk-interstitial"));
+    sdkInterstitial->dismiss();
+    harness.runUntilIdle();
+    EXPECT_FALSE(front->presentedViewController());
+    EXPECT_EQ(delegate->calls, (std::vector<std::string> { "will", "did" }));
+}
+
+TEST_F(AdsTest, TheDebugKeywordReachesTheServerOutsideStoreBuildsOnly)
+{
+    HVQAdRequest::setDebugKeyword("nofill");
+    EXPECT_TRUE(fetch(HVQAdRequest::requestWithAdType(7, section("world"), nullptr, 1))->error());
+    HVQConfiguration::setFlavourForTesting(HVQConfiguration::Flavour::Store);
+    EXPECT_FALSE(HVQAdRequest::debugKeyword());
+    auto request = HVQAdRequest::requestWithAdType(7, section("world"), nullptr, 1);
+    EXPECT_EQ(request->additionalKeywords().count("adv"), 0u);
+    EXPECT_FALSE(fetch(request)->error());
 }
 
 TEST_F(AdsTest, ControllersConfirmOnceOnScreenAndRouteLinkTaps)
@@ -200,10 +438,12 @@ TEST_F(AdsTest, ControllersConfirmOnceOnScreenAndRouteLinkTaps)
     controller->viewDidAppear(false);
     controller->viewDidAppear(false);
     EXPECT_EQ(delegate->confirmations, 1);
-    auto placeholder = std::dynamic_pointer_cast<HVQPlaceholderAdView>(controller->adView());
-    EXPECT_EQ(placeholder->confirmationCount(), 2u);
-    EXPECT_FALSE(placeholder->tapLinkURL("http://127.0.0.1/landing"));
-    EXPECT_EQ(delegate->urls, (std::vector<std::string> { "http://127.0.0.1/landing" }));
+    auto dfp = std::dynamic_pointer_cast<HVQDFPAdView>(controller->adView());
+    ASSERT_TRUE(dfp && dfp->clickURL());
+    auto click = *dfp->clickURL();
+    EXPECT_EQ(click.rfind(backend.baseURL() + "/ads/v1/landing/", 0), 0u) << click;
+    EXPECT_TRUE(dfp->performClick());
+    EXPECT_EQ(delegate->urls, (std::vector<std::string> { click }));
 
     auto page = fetch(HVQAdRequest::requestWithAdType(3, section("world"), nullptr, 3));
     EXPECT_TRUE(
@@ -256,13 +496,13 @@ TEST_F(AdsTest, AdLinksOpenTheBrowserOnlineAndTheNoticeOffline)
     auto controller = HVQAdViewController::adViewControllerForAdResponse(*banner);
     controller->setDelegate(delegate);
     controller->loadViewIfNeeded();
-    auto placeholder = std::dynamic_pointer_cast<HVQPlaceholderAdView>(controller->adView());
+    auto dfp = std::dynamic_pointer_cast<HVQDFPAdView>(controller->adView());
     // Navigations other than a tapped link stay in the ad.
     EXPECT_TRUE(delegate->adViewControllerShouldOpenURL(*controller, "http://127.0.0.1/frame", 5));
-    EXPECT_FALSE(placeholder->tapLinkURL("http://127.0.0.1/landing"));
+    ASSERT_TRUE(dfp->clickURL());
+    EXPECT_TRUE(dfp->performClick());
     harness.runUntilIdle();
     auto browser = std::dynamic_pointer_cast<ui::NavigationController>(front->presentedViewController());
     ASSERT_TRUE(browser);
-    EXPECT_EQ(std::dynamic_pointer_cast<HVQWebViewController>(browser->topViewController())->url(),
-        "http://127.0.0.1/landing");
+    EXPECT_EQ(std::dynamic_pointer_cast<HVQWebViewController>(browser->topViewController())->url(), *dfp->clickURL());
 }

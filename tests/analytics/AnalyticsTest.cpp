@@ -12,6 +12,7 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/sdk/CallLog.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/testing/Harness.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ protected:
         HVQKruxEventTracker::resetForTesting();
         HVQEventLogger::resetForTesting();
         HVQAffiliateTracker::resetForTesting();
+        ui::Application::resetForTesting();
     }
 
     // The events the providers got, as "name" or "name key=value ...".
@@ -52,6 +54,8 @@ TEST_F(AnalyticsTest, EventsBeforeSetUpWaitAndArriveInOrderAfterIt)
     HVQAnalytics::logEventWithAction("Early Two", "Tapped");
     EXPECT_TRUE(events().empty());
     EXPECT_EQ(HVQAnalytics::sharedInstance().sessionlessController().count(), 2u);
+    // Kept events are handed on by a set-up while the app is active.
+    ASSERT_TRUE(ui::Application::shared().launch(core::Value(), false).ok());
     HVQAnalytics::setupAnalytics();
     HVQAnalytics::logEvent("Later");
     auto logged = events();

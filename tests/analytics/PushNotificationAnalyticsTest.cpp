@@ -50,3 +50,31 @@ TEST(PushNotificationAnalytics, ChannelSwitchesAreLoggedByTagAndSourcesToldApart
     HVQAnalytics::resetForTesting();
     HVQEventLogger::resetForTesting();
 }
+
+TEST(PushNotificationAnalytics, EachOpenedNotificationRaisesTheTappedCounterAndIsLoggedWithItsSource)
+{
+    ui::testing::Harness harness;
+    sdk::CallLog::shared().clear();
+    HVQAnalytics::setupAnalytics();
+    for (auto const* payload :
+        { R"({"aps":{"guid":"abc","alert":"Quake"}})", R"({"aps":{"alert":"Quake"}})", "{}", "[]" })
+        HVQAnalytics::logPushNotificationTappedWithUserInfo(core::Json::parse(payload).value());
+    HVQAnalytics::sharedInstance().waitUntilIdleForTesting();
+
+    std::vector<std::string> sources;
+    int raised = 0;
+    for (auto const& call : sdk::CallLog::shared().calls("analytics")) {
+        if (call.call == "incrementValueBy") {
+            EXPECT_EQ(call.args["attribute"], core::Value("Push Notifications Tapped"));
+            EXPECT_EQ(call.args["value"].integerValue(), 1);
+            ++raised;
+        } else if (call.call == "logEvent" && call.args["name"].stringView() == "Push Notification Tapped") {
+            EXPECT_EQ(call.args["parameters"]["Payload"]["aps"]["alert"], core::Value("Quake"));
+            sources.emplace_back(call.args["parameters"]["Source"].stringView());
+        }
+    }
+    EXPECT_EQ(raised, 2) << "an empty payload counts nothing";
+    EXPECT_EQ(sources, (std::vector<std::string> { "1st Party", "3rd Party" }));
+    HVQAnalytics::resetForTesting();
+    HVQEventLogger::resetForTesting();
+}

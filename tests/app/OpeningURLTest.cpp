@@ -119,7 +119,8 @@ TEST_F(OpeningURLTest, ASmartBannerVisitIsLoggedAndStillRouted)
     settle();
     std::size_t logged = 0;
     for (auto const& call : sdk::CallLog::shared().calls("analytics")) {
-        if (call.call == "logEvent" && *call.args["event"].asString() == "Opened from Smart App Banner on Mobile Web")
+        auto const* event = call.args["event"].asString();
+        if (call.call == "logEvent" && event && *event == "Opened from Smart App Banner on Mobile Web")
             ++logged;
     }
     EXPECT_EQ(logged, 1u) << "only the bare domain counts";

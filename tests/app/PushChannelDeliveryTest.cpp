@@ -4,10 +4,12 @@
 #include "LinkTestSupport.h"
 
 #include "accounts/HVQAccountSettings.h"
-#include "app/HVQPushPayload.h"
+#include "alerts/HVQBreakingNewsAlert.h"
+#include "alerts/HVQInteractiveNotification.h"
 #include "app/HVQPushServices.h"
 #include "demo/Backend.h"
 #include "demo/PushService.h"
+#include "support/NotificationServer.h"
 #include "support/TempContainer.h"
 
 #include "platform/core/WorkTracker.h"
@@ -28,7 +30,7 @@ protected:
         // No session bus: alerts in the background go to the app itself.
         ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
         HVQAppServices::install([](HVQAppServices& s) {
-            s.fetchLatestArticleForBreakingNewsAlert = [](HVQPushPayload const& alert, auto completion) {
+            s.fetchLatestArticleForBreakingNewsAlert = [](HVQBreakingNewsAlert const& alert, auto completion) {
                 static auto const router = std::make_shared<linktest::DeviceRouter>();
                 router->deepLinkArticleForID(alert.assetID(), true,
                     [completion](std::shared_ptr<HVQAsset> const& asset, std::optional<core::URL> const& url,
@@ -155,4 +157,59 @@ TEST_F(PushChannelDeliveryTest, TheStreamComesBackAfterADropAndHostileAlertsAreS
         return alert && alert->alertMessage() == "Europe votes";
     }));
     EXPECT_GE(channel->refusedEventCount(), 1u);
+}
+
+// In the background with a notification service on the session bus (one of
+// the test's own), the alert waits there as a desktop notification with its
+// category's actions; a click on it brings the app to the front with the
+// article, and an action's click reaches the app as that action.
+TEST_F(PushChannelDeliveryTest, InTheBackgroundTheAlertIsADesktopNotificationWhoseClicksReachTheApp)
+{
+    hvq::testing::NotificationServer desktop;
+    ASSERT_TRUE(desktop.isRunning());
+    launch();
+    linktest::storeSections();
+    screens();
+    // The categories a logged-out reader's device registers, as the
+    // subscription manager does.
+    ui::UserNotificationSettings settings;
+    settings.types = ui::UserNotificationTypeBadge | ui::UserNotificationTypeSound | ui::UserNotificationTypeAlert;
+    HVQInteractiveNotification notifications;
+    settings.categories = HVQInteractiveNotification::systemCategories(notifications.loggedOutCategorySet());
+    ui::Application::shared().registerUserNotificationSettings(settings);
+    auto token = registerDevice();
+    ASSERT_TRUE(ui::Application::shared().currentUserNotificationSettings());
+    std::string const withCategory
+        = R"({"aps":{"alert":"Europe votes","pubDate":"Dec 27","unixPubDate":1798000000,"content_id":"101","section":"world.europe","category":"c"}})";
+
+    struct Case {
+        char const* clicked;
+        bool share; // the article opens with its share sheet
+    };
+    for (auto const& c : { Case { "default", false }, Case { "Share", true } }) {
+        SCOPED_TRACE(c.clicked);
+        driver->application().enterBackground();
+        auto before = desktop.shown().size();
+        ASSERT_TRUE(backend->pushService()->send(token, withCategory));
+        ASSERT_TRUE(waitForServer([&] { return desktop.shown().size() > before; }));
+        auto shown = desktop.shown().back();
+        EXPECT_EQ(shown.body, "Europe votes");
+        EXPECT_EQ(shown.actions,
+            (std::vector<std::string> { "default", "Open", "Share", "Share", "LoginAndSave", "Save for Later" }));
+        EXPECT_TRUE(screens().empty()) << "nothing happens in the app before the reader clicks";
+
+        sdk::CallLog::shared().clear();
+        desktop.invoke(shown.id, c.clicked);
+        std::optional<core::Value> presented;
+        ASSERT_TRUE(waitForServer([&] {
+            for (auto const& call : sdk::CallLog::shared().calls("fronts"))
+                if (call.call == "presentArticle")
+                    presented = call.args;
+            return presented.has_value();
+        }));
+        EXPECT_EQ(driver->application().applicationState(), ui::ApplicationState::Active);
+        EXPECT_EQ((*presented)["url"], core::Value(linktest::storyURL));
+        EXPECT_EQ((*presented)["share"], core::Value(c.share));
+        screens();
+    }
 }

@@ -1,6 +1,6 @@
 #include "LinkTestSupport.h"
 
-#include "app/HVQPushPayload.h"
+#include "alerts/HVQBreakingNewsAlert.h"
 
 #include "platform/core/Json.h"
 #include "platform/ui/testing/Alerts.h"
@@ -23,13 +23,13 @@ TEST(PushPayloadTest, FieldsAreReadByTypeAndKindsToldApart)
 {
     struct Case {
         char const* payload;
-        HVQPushPayload::Kind kind;
+        HVQBreakingNewsAlert::Kind kind;
         char const* text;
         char const* title;
         char const* actionTitle;
         int action;
     };
-    using Kind = HVQPushPayload::Kind;
+    using Kind = HVQBreakingNewsAlert::Kind;
     for (auto const& c :
         std::vector<Case> {
             { R"({"aps":{"alert":"Hi","pubDate":"dec 27","unixPubDate":1798000000,"content_id":"101"}})", Kind::Article,
@@ -57,27 +57,27 @@ TEST(PushPayloadTest, FieldsAreReadByTypeAndKindsToldApart)
             { R"({"aps":"nothing","deeplink":""})", Kind::Invalid, "", "", "View Story", 0 },
             { R"([1,2,3])", Kind::Invalid, "", "", "View Story", 0 },
         }) {
-        HVQPushPayload alert(json(c.payload));
+        HVQBreakingNewsAlert alert(json(c.payload));
         EXPECT_EQ(alert.kind(), c.kind) << c.payload;
         EXPECT_EQ(alert.alertText(), c.text) << c.payload;
         EXPECT_EQ(alert.title(), c.title) << c.payload;
         EXPECT_EQ(alert.actionTitle(), c.actionTitle) << c.payload;
         EXPECT_EQ(static_cast<int>(alert.notificationActionType()), c.action) << c.payload;
     }
-    HVQPushPayload web(
+    HVQBreakingNewsAlert web(
         json(R"({"aps":{"tinyURL":"https://t.example/a"},"deeplink":"https://www.hovaquin.example/b"})"));
     EXPECT_EQ(web.webViewURL()->absoluteString(), "https://www.hovaquin.example/b") << "the deep link wins";
-    HVQPushPayload tags(json(R"({"aps":{"tags":["a",3,"b"]},"tags":["ignored"]})"));
+    HVQBreakingNewsAlert tags(json(R"({"aps":{"tags":["a",3,"b"]},"tags":["ignored"]})"));
     EXPECT_EQ(tags.forcedSubscriptions(), (std::vector<std::string> { "a", "b" }));
-    HVQPushPayload topTags(json(R"({"tags":["c"],"aps":{"pubDate":"dec 27"}})"));
+    HVQBreakingNewsAlert topTags(json(R"({"tags":["c"],"aps":{"pubDate":"dec 27"}})"));
     EXPECT_EQ(topTags.forcedSubscriptions(), (std::vector<std::string> { "c" }));
-    EXPECT_EQ(topTags.pubDate(), "DEC 27");
+    EXPECT_EQ(topTags.publishedDateText(), "DEC 27");
     // From the "aps" dictionary alone, an "alert" dictionary gives no text.
-    EXPECT_FALSE(HVQPushPayload::withAPSDictionary(
+    EXPECT_FALSE(HVQBreakingNewsAlert::withAPSDictionary(
         json(R"({"alert":{"body":"B"},"pubDate":"x","unixPubDate":1,"content_id":"1"})"))
                      .isValid());
     EXPECT_TRUE(
-        HVQPushPayload::withAPSDictionary(json(R"({"alert":"B","pubDate":"x","unixPubDate":1,"content_id":"1"})"))
+        HVQBreakingNewsAlert::withAPSDictionary(json(R"({"alert":"B","pubDate":"x","unixPubDate":1,"content_id":"1"})"))
             .isValid());
 }
 
@@ -88,7 +88,7 @@ protected:
         LinkTest::SetUp();
         // The alert manager's fetch, from the device.
         HVQAppServices::install([](HVQAppServices& s) {
-            s.fetchLatestArticleForBreakingNewsAlert = [](HVQPushPayload const& alert, auto completion) {
+            s.fetchLatestArticleForBreakingNewsAlert = [](HVQBreakingNewsAlert const& alert, auto completion) {
                 sdk::CallLog::shared().record("push", "fetchLatestArticleForBreakingNewsAlert");
                 static auto const router = std::make_shared<linktest::DeviceRouter>();
                 router->deepLinkArticleForID(alert.assetID(), true,
@@ -270,7 +270,7 @@ TEST_F(PushArrivalTest, ActionsShareSaveAndLogInFirst)
     payload = json(R"({"aps":{"alert":"Gone","pubDate":"x","unixPubDate":1,"content_id":"999"}})");
     HVQAppServices::install([](HVQAppServices& s) {
         s.fetchLatestArticleForBreakingNewsAlert
-            = [](HVQPushPayload const&, auto completion) { completion(nullptr, std::nullopt, nullptr); };
+            = [](HVQBreakingNewsAlert const&, auto completion) { completion(nullptr, std::nullopt, nullptr); };
     });
     act("SaveForLater");
     EXPECT_EQ(sdk::CallLog::shared().count("saved", "addBreakingNewsAlertToPendingSavedSet"), 1u);

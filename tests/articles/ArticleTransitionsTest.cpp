@@ -8,7 +8,10 @@
 #include "comments/HVQCommentsManager.h"
 #include "saved/HVQSavedArticleManager.h"
 
+#include "demo/Backend.h"
+
 #include "platform/core/Make.h"
+#include "platform/sdk/AdServer.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
@@ -428,9 +431,13 @@ TEST_F(ArticleTransitionsTest, FingersPinchingThePagerCloseIt)
 
 TEST_F(ArticleTransitionsTest, OnAnAdPageThePinchClosesAtOnceWithoutFollowing)
 {
+    demo::Backend adServer { demo::Backend::Options { .seed = 1 } };
+    ASSERT_TRUE(adServer.start(0).ok());
+    sdk::AdServer::setBaseURL(adServer.baseURL());
     HVQAdFetcher::sharedFetcher().setDisabled(false);
     show();
-    ASSERT_TRUE(harness->runUntil([&] { return pager->interstitialPresenter() != nullptr; }));
+    ASSERT_TRUE(harness->runUntil([&] { return pager->interstitialPresenter() != nullptr; }))
+        << adServer.requests().size() << " " << (adServer.requests().empty() ? "" : adServer.requests().back().path);
     ASSERT_TRUE(harness->touches().swipe(ui::testing::SwipeDirection::Left, { 384, 600 }));
     ASSERT_TRUE(harness->finishTouches());
     ASSERT_TRUE(harness->runUntil([&] { return !pager->scrollView().isDecelerating(); }));
@@ -447,6 +454,7 @@ TEST_F(ArticleTransitionsTest, OnAnAdPageThePinchClosesAtOnceWithoutFollowing)
     EXPECT_FALSE(pinch().isEnabled());
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
     EXPECT_TRUE(front->log.empty());
+    sdk::AdServer::resetForTesting();
 }
 
 }

@@ -12,8 +12,11 @@
 #include "network/HVQNetworkReachability.h"
 #include "saved/HVQSavedArticleManager.h"
 
+#include "demo/Backend.h"
+
 #include "platform/core/Make.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/sdk/AdServer.h"
 #include "platform/sdk/CallLog.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -31,7 +34,7 @@ namespace {
 using ui::testing::SwipeDirection;
 
 // A pager over four articles of a demo section, pushed as the front pushes
-// it, with the placeholder ad provider answering the interstitial requests.
+// it, with the demo ad server answering the interstitial requests.
 class PagerInterstitialsTest : public ArticleTextTest {
 public:
     void SetUp() override
@@ -44,6 +47,8 @@ public:
         HVQAdFetcher::resetForTesting();
         HVQSession::startNewSession();
         sdk::CallLog::shared().clear();
+        ASSERT_TRUE(adServer.start(0).ok());
+        sdk::AdServer::setBaseURL(adServer.baseURL());
         demo = DemoArticles::load();
         articles = demo.swipeArticles(4, section);
         ASSERT_TRUE(section);
@@ -51,6 +56,8 @@ public:
     void TearDown() override
     {
         harness.reset();
+        adServer.stop();
+        sdk::AdServer::resetForTesting();
         HVQAdFetcher::resetForTesting();
         HVQCommentsManager::resetForTesting();
         HVQSavedArticleManager::resetForTesting();
@@ -110,14 +117,21 @@ public:
             names += (names.empty() ? "" : " ") + nameOf(asset);
         return names;
     }
-    std::size_t interstitialRequests() const
+    // The full-page sizes the ad server was asked for, in order.
+    std::vector<std::string> interstitialSizes() const
     {
-        std::size_t count = 0;
-        for (auto const& call : sdk::CallLog::shared().calls("ads"))
-            if (call.args["type"].asInteger() == std::int64_t(HVQAdTypeInterstitial))
-                ++count;
-        return count;
+        std::vector<std::string> sizes;
+        for (auto const& record : adServer.requests()) {
+            if (record.path != "/ads/v1/ad")
+                continue;
+            for (std::string_view size : { "sz=768x1024", "sz=1024x768" }) {
+                if (record.query.find(size) != std::string::npos)
+                    sizes.emplace_back(size.substr(3));
+            }
+        }
+        return sizes;
     }
+    std::size_t interstitialRequests() const { return interstitialSizes().size(); }
     void setOnline(bool online)
     {
         net::Reachability::shared().setStatusForTesting(
@@ -143,6 +157,7 @@ public:
         harness->runUntilIdle();
     }
 
+    demo::Backend adServer { demo::Backend::Options { .seed = 1 } };
     std::unique_ptr<ui::testing::Harness> harness;
     DemoArticles demo;
     std::shared_ptr<HVQSection> section;
@@ -308,8 +323,7 @@ TEST_F(PagerInterstitialsTest, TurningTheDeviceRerequestsTheAdUnlessItIsOnScreen
     auto portraitAd = pager->interstitialPresenter();
     rotate(ui::InterfaceOrientation::LandscapeLeft);
     ASSERT_EQ(interstitialRequests(), 2u);
-    auto last = sdk::CallLog::shared().calls("ads").back();
-    EXPECT_EQ(last.args["width"].asDouble(), std::optional<double>(1024));
+    EXPECT_EQ(interstitialSizes().back(), "1024x768");
     ASSERT_TRUE(harness->runUntil([&] { return pager->interstitialPresenter() != nullptr; }));
     EXPECT_NE(pager->interstitialPresenter(), portraitAd);
 

@@ -146,6 +146,15 @@ TEST_F(HVQRouterTest, TheArticleAPIFollowsItsEnvironment)
         EXPECT_EQ(HVQNewsRouter::articleAPIEnvironment(), row.environment);
         EXPECT_EQ(HVQNewsRouter::articleAPIBaseURLString(), row.url) << row.environment;
     }
+
+    // The development feed's server also serves the articles a device lacks.
+    defaults().set(HVQDefaultsFeedEditableBaseURLKey, Value("http://127.0.0.1:8123/"));
+    HVQNewsRouter::setArticleAPIEnvironment(0);
+    EXPECT_EQ(HVQNewsRouter::articleAPIBaseURLString(), rows[0].url) << "only with the development feed selected";
+    HVQRouter::setCustomFeedURLWithType(408);
+    EXPECT_EQ(HVQNewsRouter::articleAPIBaseURLString(), "http://127.0.0.1:8123/services/asset/v1/batch/publish");
+    HVQNewsRouter::setArticleAPIEnvironment(3);
+    EXPECT_EQ(HVQNewsRouter::articleAPIBaseURLString(), "http://127.0.0.1:8123/services/asset/v1/batch/preview");
 }
 
 TEST_F(HVQRouterTest, CustomFeedTypesStoreTheirIdentifierAndFeedsEnvironment)

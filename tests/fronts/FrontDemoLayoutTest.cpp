@@ -4,6 +4,7 @@
 // frames match the golden ones.
 #include "frontlayout/FrontLayoutDemo.h"
 
+#include "foundation/HVQMeasuredSizes.h"
 #include "fronts/HVQDataDrivenCollectionViewCompositor.h"
 #include "fronts/HVQSectionFrontLayout.h"
 #include "fronts/HVQiPadSectionFrontLayout.h"
@@ -67,6 +68,8 @@ protected:
                 fs::copy_options::overwrite_existing);
         text::FontRegistry::resetForTesting();
         HVQSectionFrontLayout::resetForTesting();
+        // Stored sizes are keyed by font name and size, which now name other faces.
+        HVQMeasuredSizes::forgetAll();
     }
 };
 

@@ -17,20 +17,29 @@
 #include "ads/HVQAdRequest.h"
 #include "ads/HVQAdResponse.h"
 #include "ads/HVQCollectionViewPaidPostCell.h"
+#include "ads/HVQDFPAdView.h"
 #include "ads/HVQPaidPostAd.h"
 #include "ads/HVQReusableAdView.h"
 #include "data/HVQImageCache.h"
 #include "data/HVQMediaLoader.h"
+#include "demo/Backend.h"
 #include "media/HVQMediaView.h"
 #include "model/HVQImage.h"
+#include "settings/HVQAppRatingPromo.h"
+#include "settings/HVQAppRatingPromoDefaults.h"
+#include "web/HVQWebViewController.h"
 
 #include "platform/net/Reachability.h"
+#include "platform/sdk/AdServer.h"
+#include "platform/sdk/CallLog.h"
 #include "platform/ui/ActivityViewController.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PopoverController.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 
@@ -47,10 +56,14 @@ protected:
         UpdateTestBase::SetUp();
         net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
         HVQiPadSectionFrontViewController::resetInitializationForTesting();
+        ASSERT_TRUE(adServer.start(0).ok());
+        sdk::AdServer::setBaseURL(adServer.baseURL());
     }
     void TearDown() override
     {
         hide();
+        adServer.stop();
+        sdk::AdServer::resetForTesting();
         net::Reachability::resetForTesting();
         HVQMediaLoader::resetForTesting();
         HVQAdFetcher::resetForTesting();
@@ -90,6 +103,7 @@ protected:
         return harness->runUntil([&] { return !front->sections().empty() && front->layout()->numberOfSections() > 0; });
     }
 
+    demo::Backend adServer { demo::Backend::Options { .seed = 1 } };
     std::unique_ptr<ui::testing::Harness> harness;
     std::shared_ptr<HVQiPadSectionFrontViewController> front;
     std::shared_ptr<ui::NavigationController> navigation;
@@ -254,6 +268,143 @@ TEST_F(FrontScreenTest, APaidPostIsPlacedAmongItsSectionsItemsAndShowsItsAd)
     auto const& after = front->layout()->layoutArray()[1];
     EXPECT_TRUE(
         std::none_of(after.begin(), after.end(), [](auto const& item) { return hvqfronts::isPaidPostAd(item.get()); }));
+}
+
+// The session in which the rating card is due: the first front places it
+// among the top-news items; an answer takes it off the layout (the card
+// stays for its second step) and its link ends it.
+TEST_F(FrontScreenTest, TheRatingCardStandsAmongTheTopNewsItemsUntilItIsAnswered)
+{
+    struct Case {
+        char const* name;
+        long answer; // segment: 0 No, 1 Yes; -1 closes before answering
+    };
+    for (auto const& c : { Case { "no", 0 }, Case { "yes", 1 }, Case { "closed", -1 } }) {
+        SCOPED_TRACE(c.name);
+        HVQiPadSectionFrontViewController::resetInitializationForTesting();
+        HVQAppRatingPromoDefaults::setAppRatingPromoDisplayThisSession(true);
+        show();
+        sdk::CallLog::shared().clear();
+        std::vector<std::string> opened;
+        ui::Application::shared().setURLOpener([&](std::string const& url) {
+            opened.push_back(url);
+            return true;
+        });
+        auto top = fronttest::section(std::string(HVQTopNewsFeedName), fronttest::articles(20, "top"));
+        auto world = fronttest::section("world", fronttest::articles(5, "world"));
+        front->setSections({ top, world });
+        harness->runUntilIdle();
+
+        auto findCard = [&]() -> std::optional<ui::IndexPath> {
+            auto const& items = front->layout()->layoutArray();
+            for (std::size_t section = 0; section < items.size(); ++section) {
+                for (std::size_t i = 0; i < items[section].size(); ++i) {
+                    if (std::dynamic_pointer_cast<HVQAppRatingPromo>(items[section][i]))
+                        return ui::IndexPath { static_cast<long>(section), static_cast<long>(i) };
+                }
+            }
+            return std::nullopt;
+        };
+        auto path = findCard();
+        ASSERT_TRUE(path);
+        EXPECT_EQ(path->section, 0) << "the top-news section only";
+        auto record = front->layout()->attributesWithCategory(ui::CollectionElementCategory::Cell, *path);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->frame.height(), HVQAppRatingPromoSectionFrontCell::minimumHeight());
+        for (auto const& other : front->layout()->nestedAttributes()[0]) {
+            if (other == record || other->category != ui::CollectionElementCategory::Cell)
+                continue;
+            auto overlap = other->frame.intersection(record->frame);
+            EXPECT_TRUE(overlap.isNull() || overlap.isEmpty()) << "an item over the card";
+        }
+        front->collectionView()->setContentOffset(gfx::Point { 0, record->frame.minY() - 300 });
+        harness->runUntilIdle();
+        harness->window().commit();
+        auto cell = std::dynamic_pointer_cast<HVQAppRatingPromoSectionFrontCell>(
+            front->collectionView()->cellForItemAtIndexPath(*path));
+        ASSERT_TRUE(cell);
+        if (c.answer == 0) {
+            ASSERT_TRUE(harness->writePNG("front-rating-card").ok());
+        }
+
+        auto card = cell->appRatingPromoView();
+        if (c.answer < 0) {
+            card->dismissButtonPressed();
+        } else {
+            card->responseSegmentedControl()->setSelectedSegmentIndex(static_cast<int>(c.answer));
+            card->responseSegmentedControlValueChanged();
+            harness->runUntilIdle();
+            EXPECT_FALSE(HVQAppRatingPromoDefaults::appRatingPromoDisplayThisSession());
+            EXPECT_EQ(front->collectionView()->cellForItemAtIndexPath(*path), cell) << "no reload: the card stays";
+            if (c.answer == 0) {
+                ASSERT_TRUE(harness->writePNG("front-rating-card-answered").ok());
+            }
+            card->helpUsOutButtonPressed();
+        }
+        harness->runUntilIdle();
+        EXPECT_FALSE(HVQAppRatingPromoDefaults::appRatingPromoDisplayThisSession());
+        EXPECT_FALSE(findCard()) << "gone after the reload";
+        EXPECT_EQ(opened.size(), c.answer == 1 ? 1u : 0u);
+        if (c.answer == 1) {
+            EXPECT_EQ(opened.front(), "https://apps.hovaquin.example/app/id100000001");
+        }
+        EXPECT_EQ(sdk::CallLog::shared().count("settings", "sendSupportEmailWithTitle"), c.answer == 0 ? 1u : 0u);
+        ui::Application::shared().setURLOpener({});
+        hide();
+    }
+
+    // A session in which it is not due places none.
+    HVQiPadSectionFrontViewController::resetInitializationForTesting();
+    show();
+    front->setSections({ fronttest::section(std::string(HVQTopNewsFeedName), fronttest::articles(20, "top")) });
+    harness->runUntilIdle();
+    for (auto const& item : front->layout()->layoutArray()[0])
+        EXPECT_FALSE(std::dynamic_pointer_cast<HVQAppRatingPromo>(item));
+}
+
+TEST_F(FrontScreenTest, TheFrontFetchesPaidPostsThatOpenTheirPageInTheBrowser)
+{
+    HVQPaidPostAd::setPaidPostsDisabledSectionNames(std::vector<std::string> { "business" });
+    show();
+    auto world = fronttest::section("world", fronttest::articles(5, "world"));
+    auto business = fronttest::section("business", fronttest::articles(5, "business"));
+    front->setSections({ world, business });
+    ASSERT_TRUE(harness->runUntil([&] { return world->paidPostAd() != nullptr; }));
+    harness->runUntilIdle();
+    EXPECT_FALSE(business->paidPostAd()) << "a section in the disabled list asks for none";
+    front->toggleExpandedForSection(*world);
+    harness->runUntilIdle();
+
+    auto post = std::dynamic_pointer_cast<HVQPaidPostAd>(world->paidPostAd());
+    ASSERT_TRUE(post && post->sectionFrontAdResponse());
+    auto const& items = front->layout()->layoutArray();
+    ASSERT_EQ(items.size(), 2u);
+    auto found = std::find(items[0].begin(), items[0].end(), world->paidPostAd());
+    ASSERT_NE(found, items[0].end());
+    ui::IndexPath path { 0, found - items[0].begin() };
+    auto record = front->layout()->attributesWithCategory(ui::CollectionElementCategory::Cell, path);
+    ASSERT_TRUE(record);
+    front->collectionView()->setContentOffset(gfx::Point { 0, record->frame.minY() - 100 });
+    harness->runUntilIdle();
+    harness->window().commit();
+    auto cell = std::dynamic_pointer_cast<HVQCollectionViewPaidPostCell>(
+        front->collectionView()->cellForItemAtIndexPath(path));
+    ASSERT_TRUE(cell && cell->childViewController());
+    ASSERT_TRUE(harness->writePNG("front-fetched-paid-post").ok());
+
+    // A tap on the paid post's creative opens its page in the in-app browser.
+    auto ad = std::dynamic_pointer_cast<HVQDFPAdView>(post->sectionFrontAdResponse()->adView());
+    ASSERT_TRUE(ad);
+    EXPECT_TRUE(ad->performClick());
+    harness->runUntilIdle();
+    auto presented = harness->window().rootViewController()->presentedViewController();
+    auto browser = std::dynamic_pointer_cast<ui::NavigationController>(presented);
+    ASSERT_TRUE(browser);
+    auto page = std::dynamic_pointer_cast<HVQWebViewController>(browser->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->url().rfind(adServer.baseURL() + "/ads/v1/paidpost/", 0), 0u) << page->url();
+    EXPECT_FALSE(ad->loadedPageURL()) << "the ad itself stays on its creative";
+    HVQPaidPostAd::setPaidPostsDisabledSectionNames(std::nullopt);
 }
 
 TEST_F(FrontScreenTest, TheBarOfAFrontWaitingForItsFirstSectionsCarriesTheNameplate)

@@ -1,6 +1,6 @@
 // Push payloads come from outside: any JSON, of any shape and size, is read
 // field by field without a crash.
-#include "app/HVQPushPayload.h"
+#include "alerts/HVQBreakingNewsAlert.h"
 
 #include "platform/core/Json.h"
 
@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto parsed = core::Json::parse(text);
     if (!parsed)
         return 0;
-    for (auto const& alert : { HVQPushPayload(parsed.value()), HVQPushPayload::withAPSDictionary(parsed.value()) }) {
+    for (auto const& alert :
+        { HVQBreakingNewsAlert(parsed.value()), HVQBreakingNewsAlert::withAPSDictionary(parsed.value()) }) {
         (void)alert.kind();
         (void)alert.isValid();
         (void)alert.actionTitle();

@@ -14,6 +14,7 @@
 #include "model/HVQInteractive.h"
 #include "model/HVQNewsVideo.h"
 #include "model/HVQSlideshow.h"
+#include "text/HVQFontAdditions.h"
 
 #include "demo/Backend.h"
 
@@ -21,7 +22,10 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/media/Player.h"
 #include "platform/media/PlayerView.h"
+#include "platform/text/Attributes.h"
 #include "platform/text/CoreText.h"
+#include "platform/text/Font.h"
+#include "platform/text/ParagraphStyle.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -130,7 +134,7 @@ TEST_F(MediaTest, InfoTextsByKindAndContext)
     article->setSummary("Results by county");
     auto interactive = std::make_shared<HVQArticleInteractive>();
     interactive->setArticle(article);
-    EXPECT_EQ(textOf(HVQMediaView::infoStringForMultimedia(*interactive, 9)), "Results by county ");
+    EXPECT_EQ(textOf(HVQMediaView::infoStringForMultimedia(*interactive, 9)), "\nResults by county ");
     EXPECT_TRUE(HVQMediaView::isArticleInteractiveWithoutImage(*interactive));
     EXPECT_EQ(textOf(HVQMediaView::infoStringForMultimedia(HVQMultimedia(), 1)), "");
 }
@@ -385,4 +389,83 @@ TEST_F(MediaTest, AnItemWithoutAPictureKeepsItsTextInsideTheView)
         EXPECT_LE(text.maxY(), view->bounds().height() + 1) << context;
         view->removeFromSuperview();
     }
+}
+
+TEST_F(MediaTest, AnInteractivePromoOpensWithItsIntroLineThenTheArticlesSummary)
+{
+    struct Case {
+        int context;
+        std::optional<std::string> summary; // none: no owning article
+        char const* text;
+    };
+    Case const cases[] = {
+        { HVQMediaViewContextArticleNoImage, "Results by county", "\nResults by county " },
+        { HVQMediaViewContextArticle, "Results by county", "\nResults by county " },
+        { HVQMediaViewContextFullBleed, "Results by county", "\n" }, // no captions here
+        { HVQMediaViewContextArticle, "", "\n" }, // a present, empty summary
+        { HVQMediaViewContextArticle, std::nullopt, "\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "context " << c.context << " summary " << c.summary.value_or("none"));
+        auto interactive = std::make_shared<HVQArticleInteractive>();
+        if (c.summary) {
+            auto article = std::make_shared<HVQArticle>();
+            article->setSummary(*c.summary);
+            interactive->setArticle(article);
+        }
+        auto info = HVQMediaView::infoStringForMultimedia(*interactive, c.context);
+        EXPECT_EQ(textOf(info), c.text);
+        // One paragraph style over everything: tight lines, 4 points before each paragraph.
+        core::Range run;
+        auto const* style = info.attribute(text::attr::ParagraphStyle, 0, &run);
+        ASSERT_TRUE(style && style->paragraphStyle());
+        EXPECT_EQ(run.length, info.length());
+        EXPECT_NEAR(style->paragraphStyle()->lineHeightMultiple(), 0.87, 1e-9);
+        EXPECT_EQ(style->paragraphStyle()->paragraphSpacingBefore(), 4);
+        if (std::string(c.text).size() > 1) {
+            auto const* font = info.attribute(text::attr::Font, 1);
+            ASSERT_TRUE(font && font->font());
+            EXPECT_EQ(font->font()->pointSize(), imageCaptionFontSize());
+        }
+    }
+    // The intro line's font: 14 points without an image, the strong caption size elsewhere.
+    auto interactive = std::make_shared<HVQArticleInteractive>();
+    auto below = HVQInteractiveMediaView::infoStringBelowWithMultimedia(*interactive, 9);
+    ASSERT_TRUE(below.attribute(text::attr::Font, 0) == nullptr) << "the empty intro has no character";
+    EXPECT_EQ(textOf(below), "\n");
+}
+
+TEST_F(MediaTest, AnInteractivePromoShowsItsPictureAndOpensOnlyOnline)
+{
+    auto article = std::make_shared<HVQArticle>();
+    article->setSummary("Live results as the counties report, with the margins in every race.");
+    auto promo = image("http://127.0.0.1:9/promo.png", 600, 400);
+    promo->setAssetType("promo");
+    download(*promo, gfx::Color::rgba(0.2, 0.45, 0.7));
+    auto interactive = std::make_shared<HVQArticleInteractive>();
+    interactive->setArticle(article);
+    interactive->setPromotionalMedia(promo);
+    auto view = HVQMediaView::mediaViewWithMultimedia(interactive, { 40, 40, 400, 0 }, HVQMediaViewContextArticle);
+    ASSERT_TRUE(std::dynamic_pointer_cast<HVQInteractiveMediaView>(view));
+    auto taps = std::make_shared<Taps>();
+    view->setDelegate(taps);
+    harness.window().addSubview(view);
+    harness.runUntil([&] { return view->isLoaded(); });
+    harness.runUntilIdle();
+    EXPECT_TRUE(view->isLoaded());
+    EXPECT_GT(view->frame().height(), 400 * 400 / 600.0) << "the picture at its shape, then the text below";
+    auto picture = harness.find<ui::ImageView>([](ui::ImageView& v) { return v.image() != nullptr; });
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->image()->pixel(10, 10).blue, std::uint8_t(0.7 * 255 + 0.5)) << "the promotional picture";
+    EXPECT_EQ(ui::testing::Harness::textOf(*view->infoView()), "\n" + article->summary() + " ");
+    ASSERT_TRUE(harness.writePNG("interactive-promo"));
+
+    net::Reachability::shared().setStatusForTesting(net::NetworkStatus::NotReachable);
+    tap(*view);
+    harness.runUntilIdle();
+    EXPECT_TRUE(taps->calls.empty());
+    EXPECT_EQ(ui::testing::Alerts::count(), 1u) << "the offline alert";
+    net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
+    tap(*view);
+    EXPECT_EQ(taps->calls, (std::vector<std::string> { "interactiveTapped" }));
 }

@@ -6,6 +6,7 @@
 #include "media/HVQPhotosViewController.h"
 #include "model/HVQPhoto.h"
 
+#include "model/HVQShareItemProviders.h"
 #include "platform/core/Make.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/gfx/Canvas.h"
@@ -13,9 +14,13 @@
 #include "platform/gfx/ImageContext.h"
 #include "platform/text/Attributes.h"
 #include "platform/text/Font.h"
+
+#include "platform/ui/ActivityViewController.h"
 #include "platform/ui/AnimatedImageView.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
@@ -377,4 +382,159 @@ TEST_F(PhotoViewerTest, WithAReferenceViewThePhotoZoomsFromItAndBack)
     };
     count(h.window());
     EXPECT_LT(views, 10u);
+}
+
+namespace {
+
+// Answers a long press as the test says: no answer, the viewer's, or the delegate's own.
+struct PressAnswer : HVQPhotosViewControllerDelegate {
+    std::optional<bool> handled;
+    int asked = 0;
+    std::vector<std::string> completed;
+    std::optional<bool> handleLongPressForPhoto(HVQPhotosViewController&, HVQPhoto&, ui::GestureRecognizer&) override
+    {
+        ++asked;
+        return handled;
+    }
+    void actionCompletedWithActivityType(HVQPhotosViewController&, std::string const& type) override
+    {
+        completed.push_back(type);
+    }
+};
+
+}
+
+TEST_F(PhotoViewerTest, ALongPressOffersCopyUnlessTheDelegateTakesItOrThereIsNoPicture)
+{
+    struct Case {
+        std::optional<bool> delegateAnswer;
+        bool picture;
+        bool menu;
+    };
+    Case const cases[] = {
+        { std::nullopt, true, true },
+        { false, true, true },
+        { true, true, false },
+        { std::nullopt, false, false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+            << "answer " << (c.delegateAnswer ? int(*c.delegateAnswer) : -1) << " picture " << c.picture);
+        ui::MenuController::resetForTesting();
+        ui::Pasteboard::resetForTesting();
+        PressAnswer answer;
+        answer.handled = c.delegateAnswer;
+        auto delegate = std::shared_ptr<PressAnswer>(&answer, [](PressAnswer*) {});
+        auto shown = photo(750, 1000, gfx::Color::rgba(0.2, 0.5, 0.8), "A photo to copy");
+        if (!c.picture)
+            shown->data = core::Data { 'n', 'o', 'p', 'e' };
+        auto viewer = present({ shown }, nullptr, delegate);
+        ASSERT_TRUE(h.touches().longPress({ 187, 333 }));
+        h.finishTouches();
+        h.advance(0.5);
+        EXPECT_EQ(answer.asked, 1);
+        auto& menu = ui::MenuController::shared();
+        EXPECT_EQ(menu.isMenuVisible() && !menu.visibleItems().empty(), c.menu);
+        if (c.menu) {
+            EXPECT_EQ(menu.visibleItems().size(), 1u) << "copy alone";
+            EXPECT_EQ(menu.targetRect().size, gfx::Size {});
+            if (c.delegateAnswer == std::nullopt) {
+                ASSERT_TRUE(h.writePNG("photo-viewer-copy-menu"));
+            }
+            EXPECT_TRUE(menu.tap("copy:"));
+            h.advance(0.1);
+            ASSERT_TRUE(ui::Pasteboard::general().image());
+            EXPECT_EQ(ui::Pasteboard::general().image()->size(), imageForPhotoData(shown->data)->size());
+        } else {
+            EXPECT_FALSE(viewer->canPerformAction("copy:", nullptr));
+            EXPECT_FALSE(ui::Pasteboard::general().image());
+        }
+        EXPECT_FALSE(viewer->canPerformAction("paste:", nullptr));
+        viewer->dismiss(false);
+        h.advance(1);
+    }
+}
+
+TEST_F(PhotoViewerTest, TheDelegateHearsOfAShareThatWasDoneAndNotOfOneCancelled)
+{
+    PressAnswer answer;
+    auto delegate = std::shared_ptr<PressAnswer>(&answer, [](PressAnswer*) {});
+    auto viewer = present({ photo(400, 300, gfx::Color::rgba(0.3, 0.6, 0.3)) }, nullptr, delegate);
+    viewer->actionButtonTapped();
+    h.advance(1);
+    auto sheet = std::dynamic_pointer_cast<ui::ActivityViewController>(viewer->presentedViewController());
+    ASSERT_TRUE(sheet);
+    sheet->cancel();
+    h.advance(1);
+    EXPECT_TRUE(answer.completed.empty());
+    viewer->actionButtonTapped();
+    h.advance(1);
+    sheet = std::dynamic_pointer_cast<ui::ActivityViewController>(viewer->presentedViewController());
+    ASSERT_TRUE(sheet);
+    auto types = sheet->availableActivityTypes();
+    ASSERT_FALSE(types.empty());
+    ASSERT_TRUE(sheet->chooseActivity(types.front()));
+    h.advance(1);
+    EXPECT_EQ(answer.completed, (std::vector<std::string> { types.front() }));
+    EXPECT_EQ(root->presentedViewController(), viewer) << "the viewer stays after its sheet";
+}
+
+TEST(PhotoViewerZoom, ADragPastTheThresholdZoomsThePhotoBackOntoItsReferenceView)
+{
+    auto options = phoneScreen();
+    options.animationMode = ui::AnimationMode::Timed;
+    ui::testing::Harness h { options };
+    auto root = core::make<ui::ViewController>();
+    struct Reference : HVQPhotosViewControllerDelegate {
+        std::shared_ptr<ui::View> view;
+        std::shared_ptr<ui::View> referenceViewForPhoto(HVQPhotosViewController&, HVQPhoto&) override { return view; }
+    } reference;
+    auto thumbnail = core::make<ui::ImageView>(gfx::Image::filled({ 120, 90 }, gfx::Color::rgba(0.8, 0.2, 0.2), 2));
+    thumbnail->setFrame({ 20, 100, 60, 45 });
+    h.window().setRootViewController(root);
+    root->view()->addSubview(thumbnail);
+    reference.view = thumbnail;
+    auto delegate = std::shared_ptr<Reference>(&reference, [](Reference*) {});
+    auto viewer = core::make<HVQPhotosViewController>(
+        std::vector<std::shared_ptr<HVQPhoto>> { photo(750, 500, gfx::Color::rgba(0.8, 0.2, 0.2)) }, nullptr, delegate);
+    root->presentViewController(viewer, true);
+    h.advance(1);
+    ASSERT_EQ(root->presentedViewController(), viewer);
+
+    // The pictures in the window other than the thumbnail, by their centre on screen.
+    auto copies = [&] {
+        std::vector<gfx::Point> centres;
+        std::function<void(ui::View&)> walk = [&](ui::View& v) {
+            if (dynamic_cast<ui::ImageView*>(&v) && &v != thumbnail.get() && !v.isHidden() && v.presentationAlpha() > 0
+                && v.layer().contents()) {
+                auto* parent = v.superview();
+                centres.push_back(
+                    parent ? parent->convertPointToView(v.presentationCenter(), nullptr) : v.presentationCenter());
+            }
+            for (auto const& s : v.subviews())
+                walk(*s);
+        };
+        walk(h.window());
+        return centres;
+    };
+    gfx::Point target { 50, 122.5 };
+    auto distance = [&](gfx::Point p) { return std::hypot(p.x - target.x, p.y - target.y); };
+
+    ASSERT_TRUE(h.touches().drag({ 187, 300 }, { 187, 500 }, 0.5, 20));
+    // The release comes at half a second; the zoom then takes half a second.
+    h.advance(0.55);
+    auto early = copies();
+    ASSERT_FALSE(early.empty()) << "a copy of the photo travels";
+    double before = distance(early.back());
+    EXPECT_GT(before, 150) << "it starts where the drag left it";
+    EXPECT_EQ(thumbnail->alpha(), 0) << "the reference view waits under the copy";
+    h.advance(0.25);
+    auto late = copies();
+    ASSERT_FALSE(late.empty());
+    EXPECT_LT(distance(late.back()), before / 2) << "towards the thumbnail, not off the screen";
+    ASSERT_TRUE(h.writePNG("photo-viewer-zoom-back"));
+    h.advance(1);
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_EQ(thumbnail->alpha(), 1);
+    EXPECT_TRUE(copies().empty()) << "no copy is left behind";
 }

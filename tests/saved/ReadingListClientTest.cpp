@@ -181,8 +181,10 @@ TEST_F(ReadingListClientTest, BadAnswersAreFailuresThatEndTheFetch)
         { "an array at the root", { { 200, "[1, 2]" } }, HVQReadingListErrorCodeNoResponseObject, {} },
         { "not JSON at all", { { 200, "<html></html>", "text/html" } }, HVQReadingListErrorCodeNoResponseObject, {} },
         { "no summary", { { 200, R"({"Assets": []})" } }, HVQReadingListErrorCodeUnreadableResponse, {} },
-        { "a session the service refuses", { { 401, R"({"error": "no session"})" } }, HVQReadingListErrorCodeHTTPStatus,
-            401 },
+        // The first 401 refreshes the session and the page is asked once more.
+        { "a session the service refuses twice",
+            { { 401, R"({"error": "no session"})" }, { 401, R"({"error": "no session"})" } },
+            HVQReadingListErrorCodeHTTPStatus, 401 },
         { "a list with a server error", { { 500, page } }, HVQReadingListErrorCodeHTTPStatus, 500 },
         { "cut short", { { 200, page, "application/json", true } }, HVQReadingListErrorCodeNoResponseObject, {} },
         { "endless", { { 200, "", "application/json", false, true } }, HVQReadingListErrorCodeNoResponseObject, {} },
@@ -206,7 +208,7 @@ TEST_F(ReadingListClientTest, BadAnswersAreFailuresThatEndTheFetch)
         EXPECT_EQ(listRequests() - before, count) << "no request after the failing page";
         // The merged list comes even with an error, with the pages before it.
         ASSERT_TRUE(response->readingList());
-        EXPECT_EQ(response->readingList()->assets().size(), count - 1);
+        EXPECT_EQ(response->readingList()->assets().size(), status == 401 ? 0 : count - 1);
     }
 }
 
@@ -234,11 +236,20 @@ TEST_F(ReadingListClientTest, TheServiceKeepsTheNewestOfEachListAndRefusesAStale
     ASSERT_FALSE(add(urls[1])->error());
     EXPECT_EQ(urlsOf("active").front(), urls[1]);
 
+    // A stale session is refreshed at the web site and the add sent again.
     service.backend->accountService()->expireSessions();
-    auto refused = add("https://www.hovaquin.example/2026/12/27/world/late.html");
+    EXPECT_FALSE(add("https://www.hovaquin.example/2026/12/27/world/late.html")->error());
+
+    // A session the site no longer knows can't be refreshed: the stale
+    // cookie fails the token request, and the 401 behind it stands.
+    auto sessions = HVQAuth::authController()->accountSessionManager();
+    auto properties = sessions->accountSessionForUser(*user)->HVQSCookie()->properties();
+    properties.value = "unknown";
+    sessions->updateUserWithAccountSession(
+        *user, HVQAccountSession::make(std::vector { *net::HTTPCookie::make(properties) }));
+    auto refused = add("https://www.hovaquin.example/2026/12/27/world/later.html");
     ASSERT_TRUE(refused->error());
-    // The stale cookie fails the token request already; the 401 behind it
-    // is what lets the manager refresh the session.
     EXPECT_EQ(refused->error()->code(), HVQReadingListErrorCodeAuthentication);
     EXPECT_TRUE(HVQReadingListErrorIsUnauthorized(*refused->error()));
+    EXPECT_EQ(sessions->accountSessionForUser(*user)->HVQSCookie()->value(), "unknown");
 }

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 namespace {
 
 class ReadingListSyncTest : public ::testing::Test {
@@ -120,6 +123,26 @@ TEST_F(ReadingListSyncTest, TwoDevicesOfOneReaderAgreeAfterSyncing)
     EXPECT_EQ(a.size(), 2u);
 }
 
+// As the demo app runs: the article API is the development feed's server,
+// whatever address the bundle names (here one where nothing answers).
+TEST_F(ReadingListSyncTest, ADeviceFetchesFromTheFeedsServerAnArticleOnlyTheOtherSaved)
+{
+    {
+        auto first = device(firstContainer);
+        first->manager().saveArticle(savedtest::articleFrom(documents[2]), false);
+        ASSERT_TRUE(confirmed(*first));
+    }
+    articleapitest::pointArticleAPIAt("http://127.0.0.1:9", serviceFolder.root() + "/dead-bundle");
+    savedtest::Device second(secondContainer);
+    HVQRouter::setCustomFeedURLWithType(408);
+    core::UserDefaults::standard().set(HVQDefaultsFeedEditableBaseURLKey, core::Value(service.backend->baseURL()));
+    ASSERT_TRUE(savedtest::logIn(email, password));
+    ASSERT_TRUE(second.sync());
+    EXPECT_EQ(second.savedURLs(), (std::vector { url(2) }));
+    ASSERT_EQ(second.manager().savedArticles().size(), 1u);
+    EXPECT_EQ(second.manager().savedArticles()[0]->headline(), std::string(*documents[2]["headline"].asString()));
+}
+
 TEST_F(ReadingListSyncTest, APendingSaveWinsOverAnOlderArchiveList)
 {
     auto tablet = device(firstContainer);
@@ -141,37 +164,62 @@ TEST_F(ReadingListSyncTest, APendingSaveWinsOverAnOlderArchiveList)
     EXPECT_TRUE(tablet->manager().articleURLIsPendingSaved(url(0)));
 }
 
-TEST_F(ReadingListSyncTest, ARefusedSessionStaysPendingAndRefreshesTheCookie)
+// A refused session is refreshed at the web site; the account session takes
+// the fresh cookie (in memory and on disk) and the request goes once more.
+// A second refusal stands: the save stays pending for the next replay.
+TEST_F(ReadingListSyncTest, ARefusedSessionIsRefreshedAndTheSaveSentOnceMore)
 {
-    auto tablet = device(firstContainer);
-    service.readingList().addCannedAnswers({ { 401, R"({"error": "no session"})" } });
-    tablet->manager().saveArticle(savedtest::articleFrom(documents[0]), false);
-    auto accounts = service.backend->accountService();
-    ASSERT_TRUE(savedtest::runUntil([&] {
-        auto log = accounts->requestLog();
-        return std::find(log.begin(), log.end(), "GET /glogin") != log.end();
-    })) << "a 401 refreshes the session cookie";
-    EXPECT_EQ(tablet->manager().pendingSavedArticleURLSet(), (std::set { url(0) }));
-    tablet->manager().syncPendingURLsToCloud();
-    ASSERT_TRUE(confirmed(*tablet));
-    EXPECT_EQ(service.urls(email, "active"), (std::vector { url(0) }));
-}
+    struct Case {
+        char const* name;
+        bool staleSession; // the token request fails, before the service is asked
+        int refusals; // 401s the reading-list service answers first
+        bool synced;
+    };
+    Case const cases[] { { "stale session", true, 0, true }, { "service refuses once", false, 1, true },
+        { "service refuses twice", false, 2, false } };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        auto const& c = cases[i];
+        SCOPED_TRACE(c.name);
+        hvq::testing::TempContainer container;
+        auto tablet = device(container);
+        auto accounts = service.backend->accountService();
+        auto user = HVQAuth::currentUser();
+        ASSERT_TRUE(user);
+        auto sessions = HVQAuth::authController()->accountSessionManager();
+        std::string before = sessions->accountSessionForUser(*user)->HVQSCookie()->value();
+        if (c.staleSession)
+            accounts->expireSessions();
+        for (int i = 0; i < c.refusals; ++i)
+            service.readingList().addCannedAnswers({ { 401, R"({"error": "no session"})" } });
+        auto refreshes = [&] {
+            auto log = accounts->requestLog();
+            return std::count(log.begin(), log.end(), "GET /glogin");
+        };
+        auto refreshesBefore = refreshes();
 
-// A stale session cookie already fails the token request: the save stays
-// pending and a refresh of the session starts.
-TEST_F(ReadingListSyncTest, AStaleSessionKeepsTheSavePendingAndStartsARefresh)
-{
-    auto tablet = device(firstContainer);
-    auto accounts = service.backend->accountService();
-    accounts->expireSessions();
-    std::optional<bool> answered;
-    tablet->manager().saveArticle(savedtest::articleFrom(documents[0]), false, [&](bool ok) { answered = ok; });
-    ASSERT_TRUE(savedtest::runUntil([&] { return answered.has_value(); }));
-    EXPECT_FALSE(*answered);
-    ASSERT_TRUE(savedtest::runUntil([&] {
-        auto log = accounts->requestLog();
-        return std::find(log.begin(), log.end(), "GET /glogin") != log.end();
-    })) << "the stale session is refreshed";
-    EXPECT_EQ(tablet->manager().pendingSavedArticleURLSet(), (std::set { url(0) }));
-    EXPECT_TRUE(service.urls(email, "active").empty());
+        std::optional<bool> answered;
+        tablet->manager().saveArticle(savedtest::articleFrom(documents[i]), false, [&](bool ok) { answered = ok; });
+        ASSERT_TRUE(savedtest::runUntil([&] { return answered.has_value(); }));
+        EXPECT_EQ(*answered, c.synced);
+        EXPECT_EQ(tablet->manager().pendingSavedArticleURLSet().empty(), c.synced);
+        auto active = service.urls(email, "active");
+        EXPECT_EQ(std::count(active.begin(), active.end(), url(i)), c.synced ? 1 : 0);
+        EXPECT_GE(refreshes() - refreshesBefore, 1);
+
+        // What a relaunch reads: the session file, with the fresh cookie, for the owner alone.
+        HVQAccountSessionCache::appAccountSessionCache()->removeAll();
+        auto stored = sessions->accountSessionForUser(*user);
+        ASSERT_TRUE(stored && stored->HVQSCookie());
+        EXPECT_NE(stored->HVQSCookie()->value(), before);
+        auto path = sessions->accountSessionPersistence()->cacheDirectoryURLForUser(*user);
+        ASSERT_TRUE(path);
+        EXPECT_EQ(std::filesystem::status(*path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        if (!c.synced) {
+            tablet->manager().syncPendingURLsToCloud();
+            ASSERT_TRUE(confirmed(*tablet));
+        }
+        active = service.urls(email, "active");
+        EXPECT_EQ(std::count(active.begin(), active.end(), url(i)), 1);
+    }
 }

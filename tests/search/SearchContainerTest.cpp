@@ -15,12 +15,14 @@
 #include "fronts/lists/HVQSectionFrontGroup.h"
 #include "fronts/lists/HVQTableViewCell.h"
 #include "model/HVQArticle.h"
+#include "model/HVQImage.h"
 #include "model/HVQSection.h"
 
 #include "platform/core/Make.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/AnimatedImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
@@ -135,6 +137,23 @@ TEST_F(SearchScreenTest, LocalResultsAsTheReaderTypesThenSiteResultsAndAPickWith
     table.setContentOffset({ 0, localHeight });
     table.layoutIfNeeded();
     harness.runUntilIdle();
+    // The site's results show their thumbnails once downloaded.
+    long pictured = -1;
+    for (long row = 0; row < table.numberOfRowsInSection(1) && pictured < 0; ++row) {
+        auto item = results->sectionFrontItemAtIndexPath({ 1, row });
+        if (item && item->image() && table.cellForRowAtIndexPath({ 1, row }))
+            pictured = row;
+    }
+    ASSERT_GE(pictured, 0) << "a visible site result with a picture";
+    auto picture = results->sectionFrontItemAtIndexPath({ 1, pictured })->image();
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return picture->isDownloaded(); }, 30, 30));
+    table.scrollToRowAtIndexPath({ 1, std::max(0L, pictured - 1) }, ui::TableViewScrollPosition::Top, false);
+    harness.runUntilIdle();
+    table.layoutIfNeeded();
+    auto pictureRow = std::dynamic_pointer_cast<HVQTableViewCell>(table.cellForRowAtIndexPath({ 1, pictured }));
+    ASSERT_TRUE(pictureRow);
+    EXPECT_TRUE(pictureRow->hasThumbnail());
+    EXPECT_TRUE(pictureRow->primaryImageView()->image() || pictureRow->primaryImageView()->animatedImage());
     ASSERT_TRUE(harness.writePNG("search-popover-local-and-site").ok());
 
     // A pick goes to the delegate with the local results first, then the web ones.

@@ -212,12 +212,14 @@ TEST(SiteSearchReaders, ADDResultsAsTheServiceSendsThem)
     EXPECT_EQ(a.pubDate()->timeIntervalSince1970(), 1709634030.0 + 5 * 3600); // 10:20:30 in New York, winter time
     ASSERT_EQ(a.multimedia().size(), 1u);
     EXPECT_EQ(a.multimedia()[0]->url(), "http://www.site/images/1/thumb.jpg");
+    EXPECT_EQ(a.promotionalMediaSquareThumbnail(), a.multimedia()[0]) << "the row's picture";
     EXPECT_EQ(keep.size(), 1u);
     EXPECT_TRUE(keep.count("httpwww.siteimages1thumb.jpg"));
     EXPECT_EQ(articles[1]->headline(), "Second");
     EXPECT_EQ(articles[1]->byline(), "By B");
     EXPECT_FALSE(articles[1]->pubDate());
     EXPECT_EQ(articles[1]->multimedia().size(), 1u) << "an empty path is kept as an empty thumbnail";
+    EXPECT_FALSE(articles[1]->promotionalMediaSquareThumbnail()) << "but shows no picture";
     EXPECT_EQ(articles[1]->searchRank(), 10001);
     EXPECT_EQ(articles[2]->headline(), "");
     EXPECT_EQ(articles[2]->byline(), "By D & E");
@@ -247,6 +249,7 @@ TEST(SiteSearchReaders, CSEResultsAsTheServiceSendsThem)
     EXPECT_LT(*articles[0]->pubDate(), *articles[0]->lastUpdated());
     ASSERT_EQ(articles[0]->multimedia().size(), 1u);
     EXPECT_EQ(articles[0]->multimedia()[0]->url(), "http://w/t.jpg");
+    EXPECT_EQ(articles[0]->promotionalMediaSquareThumbnail(), articles[0]->multimedia()[0]);
     EXPECT_EQ(articles[1]->url(), "http://w/b?x=1");
     EXPECT_TRUE(articles[1]->multimedia().empty());
     EXPECT_EQ(articles[1]->lastUpdated(), articles[1]->pubDate());

@@ -83,3 +83,82 @@ TEST_F(VideoTest, PlaceholderPlayerCellAndOverlayRender)
     EXPECT_EQ(cell->headlineLabel()->text(), "Launch day at the coast");
     ASSERT_TRUE(harness.writePNG("video-placeholders"));
 }
+
+TEST(VideoShareOverlayTest, theButtonsSitWhereThePositionSaysWithTheVariantsMargin)
+{
+    ui::testing::Harness harness;
+    struct Case {
+        bool small;
+        unsigned position;
+        gfx::Point origin; // of the container in a 300 x 200 overlay
+    } cases[] = {
+        { false, 0, { 98, 78 } },
+        { false, 2, { 16, 140 } },
+        { true, 2, { 10, 146 } },
+        { false, 3, { 180, 16 } },
+        { true, 4, { 186, 146 } },
+        { true, 1, { 10, 10 } },
+    };
+    for (auto const& c : cases) {
+        auto overlay
+            = c.small ? HVQVideoShareOverlayView::makeForSmallDisplaySize() : core::make<HVQVideoShareOverlayView>();
+        overlay->setFrame({ 0, 0, 300, 200 });
+        overlay->setButtonPosition(c.position);
+        overlay->layoutIfNeeded();
+        overlay->layoutSubviews();
+        EXPECT_EQ(overlay->containerView()->frame().origin, c.origin) << c.small << " " << c.position;
+    }
+    // Above 4 the placement stays.
+    auto overlay = core::make<HVQVideoShareOverlayView>();
+    overlay->setFrame({ 0, 0, 300, 200 });
+    overlay->setButtonPosition(2);
+    overlay->setButtonPosition(9);
+    overlay->layoutSubviews();
+    EXPECT_EQ(overlay->containerView()->frame().origin, (gfx::Point { 16, 140 }));
+    EXPECT_EQ(overlay->buttonPosition(), 9u);
+    // Laid out narrower than 139 points, the buttons draw closer, for good.
+    overlay->setFrame({ 0, 0, 139, 60 });
+    overlay->layoutSubviews();
+    EXPECT_EQ(overlay->containerViewWidthConstant(), 16);
+    overlay->setFrame({ 0, 0, 138, 60 });
+    overlay->layoutSubviews();
+    EXPECT_EQ(overlay->containerViewWidthConstant(), 10);
+    overlay->setFrame({ 0, 0, 300, 60 });
+    overlay->layoutSubviews();
+    EXPECT_EQ(overlay->containerViewWidthConstant(), 10);
+    EXPECT_EQ(overlay->playButton()->layer().cornerRadius(), 6) << "a tablet's buttons";
+    // A tap without a block does nothing.
+    overlay->shareButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+}
+
+TEST(VideoSectionFrontCellTest, theShowSitsAboveThePlayerAndTheChannelAndHeadlineBelowDownToTheBottom)
+{
+    ui::testing::Harness harness;
+    auto cell = core::make<HVQVideoSectionFrontCell>(gfx::Rect { 0, 0, 480, 400 });
+    auto video = std::make_shared<HVQNewsVideo>();
+    video->setAssetID(1);
+    cell->setVideoViewController(HVQVideoViewController::videoViewControllerForVideo(video, HVQVideoOriginRegular));
+    cell->setShowLabelText("The Week in Space");
+    cell->setChannelLabelText("Science");
+    cell->setHeadlineLabelText("Launch day at the coast");
+    cell->layoutIfNeeded();
+    cell->layoutSubviews();
+    EXPECT_EQ(cell->showLabel()->text(), "THE WEEK IN SPACE");
+    auto show = cell->showLabel()->frame(), channel = cell->channelLabel()->frame(),
+         headline = cell->headlineLabel()->frame();
+    ASSERT_TRUE(cell->videoView());
+    auto player = cell->videoView()->frame();
+    EXPECT_EQ(show.origin, (gfx::Point { 16, 16 }));
+    EXPECT_EQ(show.size.width, 448);
+    EXPECT_GT(show.size.height, 0);
+    EXPECT_EQ(player.origin.y, show.maxY() + 8);
+    EXPECT_EQ(player.size.width, 448);
+    EXPECT_EQ(channel.origin.y, player.maxY() + 10);
+    EXPECT_EQ(headline.origin.y, channel.maxY() + 8);
+    EXPECT_EQ(headline.maxY(), 400) << "the headline ends at the bottom edge";
+
+    cell->prepareForReuse();
+    EXPECT_FALSE(cell->videoView());
+    EXPECT_TRUE(cell->headlineLabel()->text().empty());
+    EXPECT_TRUE(cell->showLabel()->text().empty());
+}

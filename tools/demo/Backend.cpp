@@ -1,4 +1,6 @@
 #include "demo/Backend.h"
+#include "demo/AdServer.h"
+#include "demo/EventCollector.h"
 #include "demo/PushService.h"
 
 #include "demo/ABService.h"
@@ -7,6 +9,7 @@
 #include "demo/JsonText.h"
 #include "demo/MarketsService.h"
 #include "demo/SiteSearch.h"
+#include "demo/VideoAds.h"
 #include "demo/VideoService.h"
 #include "demo/WatchFeed.h"
 #include "demo/WebPages.h"
@@ -16,6 +19,7 @@
 #include "platform/core/HTTPDate.h"
 #include "platform/core/Log.h"
 #include "platform/core/PercentEncoding.h"
+#include "platform/core/RunLoop.h"
 
 #include <httplib.h>
 
@@ -220,12 +224,14 @@ struct Backend::Impl {
 
     ABService abService;
     SiteSearch siteSearch;
+    VideoAdServer videoAds;
 
     EVP_PKEY* publicKey = nullptr;
     std::unique_ptr<AccountService> accounts;
     // Made before the server starts and kept until the backend goes.
     std::unique_ptr<CommentsService> comments;
     std::unique_ptr<ReadingListService> readingList;
+    std::unique_ptr<EventCollector> eventCollector; // served on the account server
     std::unique_ptr<PushService> push; // served on the account server
     std::unique_ptr<MarketsService> markets; // served on the account server
     std::unique_ptr<WatchFeed> watch;
@@ -554,6 +560,12 @@ struct Backend::Impl {
             std::uint64_t generation = releaseGeneration;
             ++held;
             heldChanged.notify_all();
+            // A test may poll heldRequestCount from the main run loop, which
+            // nothing else wakes while the request is held. Woken outside
+            // the lock, so the two locks are never held together.
+            lock.unlock();
+            core::RunLoop::main().wake();
+            lock.lock();
             heldChanged.wait(lock, [&] { return releaseGeneration != generation || stopping; });
             --held;
             break;
@@ -752,6 +764,12 @@ struct Backend::Impl {
             // The server cuts a "Range" from the whole body itself.
             int status = video->status == 200 && !req.ranges.empty() ? 206 : video->status;
             answer = Answer { status, std::move(video->body), video->contentType, std::move(video->headers), false };
+        } else if (auto ad = startsWith(p, std::string(AdServer::pathPrefix)) ? AdServer(baseURL()).answer(
+                                 p, std::multimap<std::string, std::string>(req.params.begin(), req.params.end()))
+                                                                              : std::nullopt) {
+            answer = Answer { ad->status, std::move(ad->body), ad->contentType, {}, false };
+        } else if (auto ad = videoAds.answer(baseURL(), p, rawQuery(req))) {
+            answer = Answer { ad->status, std::move(ad->body), ad->contentType, std::move(ad->headers), false };
         } else if (startsWith(p, "/images/")) {
             answer = imageAnswer(req);
         } else if (p == CommentsService::metadataPath && comments) {
@@ -763,6 +781,13 @@ struct Backend::Impl {
             answer = otherAnswer(req);
         }
         send(req, res, std::move(answer), fault, started);
+    }
+
+    // The query as sent: the ad server reads its sections before any decoding.
+    static std::string rawQuery(httplib::Request const& req)
+    {
+        auto mark = req.target.find('?');
+        return mark == std::string::npos ? std::string() : req.target.substr(mark + 1);
     }
 
     void routePost(httplib::Request const& req, httplib::Response& res)
@@ -797,6 +822,8 @@ Backend::Backend(Options options)
 Backend::~Backend() { stop(); }
 
 ABService const& Backend::abService() const { return m_impl->abService; }
+
+VideoAdServer& Backend::videoAdServer() const { return m_impl->videoAds; }
 
 core::Result<int> Backend::start(int port)
 {
@@ -898,6 +925,10 @@ core::Result<int> Backend::start(int port)
             m_impl->push->attach(*m_impl->accounts);
         }
         m_impl->push->resume();
+        if (!m_impl->eventCollector) {
+            m_impl->eventCollector = std::make_unique<EventCollector>(*m_impl->options.accountDataFolder);
+            m_impl->eventCollector->attach(*m_impl->accounts);
+        }
         if (auto accounts = m_impl->accounts->start(); !accounts) {
             stop();
             m_impl->port = 0;
@@ -932,6 +963,8 @@ void Backend::stop()
     // Open push streams end before the account server waits for its workers.
     if (m_impl->push)
         m_impl->push->stop();
+    if (m_impl->eventCollector)
+        m_impl->eventCollector->releaseHeldPosts();
     if (m_impl->accounts)
         m_impl->accounts->stop();
 }
@@ -1030,6 +1063,7 @@ std::vector<RequestRecord> Backend::requests() const
 
 AccountService* Backend::accountService() const { return m_impl->accounts.get(); }
 ReadingListService* Backend::readingListService() const { return m_impl->readingList.get(); }
+EventCollector* Backend::eventCollector() const { return m_impl->eventCollector.get(); }
 
 CommentsService* Backend::commentsService() const { return m_impl->comments.get(); }
 

@@ -19,8 +19,10 @@ namespace demo {
 
 class ABService;
 class CommentsService;
+class EventCollector;
 class MarketsService;
 class PushService;
+class VideoAdServer;
 
 // Ways an answer can go wrong, for driving the app's failure paths.
 enum class Fault {
@@ -89,11 +91,13 @@ struct RequestRecord {
 //       then split at the commas), and for the rest "next_batch":
 //       "/services/asset/v1/" + the remaining items, each escaped and followed by ","
 //   /images/<asset id>/<crop>.{jpg|png}                     a rendition, drawn on first request
-//   /services/add/v1/sitesearch.json, /services/cse/v2/sitesearch.json
+//   /ads/v1/...                                              the ad server: creatives, their pictures and pages
+//   (AdServer.h) /services/add/v1/sitesearch.json, /services/cse/v2/sitesearch.json
 //                                                           the two site-search services (SiteSearch.h)
 //   /services/video/api/video/<id>, /video-files/<id>/...    the video service and its clips (VideoService.h)
 //   /services/markets/charts/<symbol>.png                   the markets feed's charts (MarketsService.h)
 //   /mobile/v1/json/watch/feeds.watch.json and its pictures, the Watch feed (WatchFeed.h)
+//   /ad/g/1, /video-ads/...                                 the video-ad server (VideoAds.h)
 //   story, slideshow, video and interactive pages, /s/<id> short links (301),
 //   /help/terms.html, /help/privacy.html; anything else is a 404 with a JSON body.
 // It answers POST for the A/B service's /v1/checkout and /v1/checkin (ABService.h).
@@ -164,6 +168,8 @@ public:
     void clearRequests();
 
     ABService const& abService() const;
+    // The video-ad server and the pings it recorded (VideoAds.h).
+    VideoAdServer& videoAdServer() const;
 
     // The account server; null without a data folder.
     AccountService* accountService() const;
@@ -178,6 +184,9 @@ public:
     // The markets service: its feed on the account server (with a data
     // folder), its charts here (MarketsService.h); null before the first start.
     MarketsService* marketsService() const;
+    // The event tracker's collector, on the account server; null without a
+    // data folder.
+    EventCollector* eventCollector() const;
 
     struct Impl;
 

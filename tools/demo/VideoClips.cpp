@@ -89,6 +89,65 @@ namespace {
         cairo_surface_flush(surface);
     }
 
+    // An equirectangular panorama (longitude across, latitude down, the
+    // front at the centre) whose directions carry their own colour and
+    // letter: front red "F", right green "R", back blue "B", left yellow
+    // "L", the zenith white and the nadir black. A small marker circles the
+    // horizon with time so frames differ.
+    void drawSphericalFrame(cairo_surface_t* surface, int n)
+    {
+        int const w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+        cairo_t* cr = cairo_create(surface);
+        struct Sector {
+            double centre; // longitude, degrees
+            double r, g, b;
+            char const* letter;
+        } const sectors[] = { { 0, 0.85, 0.1, 0.1, "F" }, { 90, 0.1, 0.7, 0.2, "R" }, { 180, 0.15, 0.25, 0.85, "B" },
+            { -90, 0.9, 0.8, 0.1, "L" } };
+        auto xOf = [&](double longitude) { return (0.5 + longitude / 360.0) * w; };
+        for (auto const& sector : sectors) {
+            for (double from : { sector.centre - 45, sector.centre - 45 + 360, sector.centre - 45 - 360 }) {
+                cairo_rectangle(cr, xOf(from), 0, w / 4.0 + 0.5, h);
+                cairo_set_source_rgb(cr, sector.r, sector.g, sector.b);
+                cairo_fill(cr);
+            }
+        }
+        // Above 60 degrees of latitude white, below -60 black.
+        cairo_rectangle(cr, 0, 0, w, h / 6.0);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, h * 5 / 6.0, w, h / 6.0);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_fill(cr);
+        // The horizon and the meridians every 45 degrees.
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
+        cairo_set_line_width(cr, 1);
+        cairo_move_to(cr, 0, h / 2.0);
+        cairo_line_to(cr, w, h / 2.0);
+        for (int longitude = -180; longitude < 180; longitude += 45) {
+            cairo_move_to(cr, xOf(longitude), h / 6.0);
+            cairo_line_to(cr, xOf(longitude), h * 5 / 6.0);
+        }
+        cairo_stroke(cr);
+        cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        cairo_set_font_size(cr, h / 8.0);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        for (auto const& sector : sectors) {
+            cairo_text_extents_t extents;
+            cairo_text_extents(cr, sector.letter, &extents);
+            double x = xOf(sector.centre == 180 ? -180 : sector.centre);
+            for (double at : sector.centre == 180 ? std::vector<double> { 0, double(w) } : std::vector<double> { x }) {
+                cairo_move_to(cr, at - extents.width / 2 - extents.x_bearing, h * 0.47);
+                cairo_show_text(cr, sector.letter);
+            }
+        }
+        double markX = w * (n % clip::frameCount) / double(clip::frameCount);
+        cairo_arc(cr, markX, h * 0.62, h / 40.0, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+    }
+
     struct Output {
         AVFormatContext* format = nullptr;
         AVStream* video = nullptr;
@@ -214,7 +273,9 @@ namespace {
 
     // One rendition: the frames and the tone encoded once, muxed into an MP4
     // (movie header first) and an HLS rendition of MPEG-TS segments.
-    core::Result<void> encodeRendition(fs::path const& dir, std::string const& name, int width, int height, int bitRate)
+    // frames: the clip's length; without HLS only the MP4 is written.
+    core::Result<void> encodeRendition(fs::path const& dir, std::string const& name, int width, int height, int bitRate,
+        int frames = clip::frameCount, bool withHLS = true, bool spherical = false)
     {
         Encoder enc;
         if (auto opened = openEncoders(enc, width, height, bitRate); !opened)
@@ -223,12 +284,16 @@ namespace {
         Output mp4, hls;
         if (auto opened = openOutput(mp4, enc, "mp4", dir / (name + ".mp4"), { { "movflags", "+faststart" } }); !opened)
             return opened.error();
-        if (auto opened = openOutput(hls, enc, "hls", dir / "hls" / name / "index.m3u8",
-                { { "hls_time", "1" }, { "hls_playlist_type", "vod" }, { "hls_segment_type", "mpegts" },
-                    { "hls_segment_filename", (dir / "hls" / name / "seg%d.ts").string() } });
+        if (auto opened = !withHLS
+                ? core::Result<void>()
+                : openOutput(hls, enc, "hls", dir / "hls" / name / "index.m3u8",
+                    { { "hls_time", "1" }, { "hls_playlist_type", "vod" }, { "hls_segment_type", "mpegts" },
+                        { "hls_segment_filename", (dir / "hls" / name / "seg%d.ts").string() } });
             !opened)
             return opened.error();
-        std::vector<Output*> outputs { &mp4, &hls };
+        std::vector<Output*> outputs { &mp4 };
+        if (withHLS)
+            outputs.push_back(&hls);
 
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
         SwsContext* sws = sws_getContext(
@@ -247,9 +312,12 @@ namespace {
 
         core::Result<void> result;
         std::int64_t samplesDone = 0;
-        std::int64_t const totalSamples = std::int64_t(clip::seconds * clip::sampleRate);
-        for (int n = 0; n < clip::frameCount && result; ++n) {
-            drawFrame(surface, n);
+        std::int64_t const totalSamples = std::int64_t(frames) * clip::sampleRate / clip::framesPerSecond;
+        for (int n = 0; n < frames && result; ++n) {
+            if (spherical)
+                drawSphericalFrame(surface, n);
+            else
+                drawFrame(surface, n);
             uint8_t const* src[1] = { cairo_image_surface_get_data(surface) };
             int srcStride[1] = { cairo_image_surface_get_stride(surface) };
             av_frame_make_writable(picture);
@@ -293,7 +361,7 @@ namespace {
             return result;
         if (int rc = av_write_trailer(mp4.format); rc < 0)
             return clipError("the MP4 trailer could not be written", rc);
-        if (int rc = av_write_trailer(hls.format); rc < 0)
+        if (int rc = withHLS ? av_write_trailer(hls.format) : 0; rc < 0)
             return clipError("the HLS playlist could not be written", rc);
         return {};
     }
@@ -333,6 +401,47 @@ core::Result<VideoClipSet> encodeVideoClips()
             set.files[fs::relative(entry.path(), dir).generic_string()] = readFile(entry.path());
     }
     return set;
+}
+
+core::Result<std::string> encodeAdClip(double seconds)
+{
+    std::random_device seed;
+    fs::path dir = fs::temp_directory_path() / fmt::format("hvq-demo-ad-{:x}", std::uint64_t(seed()) << 32 | seed());
+    fs::create_directories(dir);
+    struct Cleanup {
+        fs::path dir;
+        ~Cleanup()
+        {
+            std::error_code ignored;
+            fs::remove_all(dir, ignored);
+        }
+    } cleanup { dir };
+    av_log_set_level(AV_LOG_ERROR);
+    int frames = std::clamp(int(seconds * clip::framesPerSecond), 1, (1 << (clip::markCells - 2)) - 1);
+    if (auto done = encodeRendition(dir, "ad", clip::lowWidth, clip::lowHeight, clip::lowBitRate, frames, false); !done)
+        return done.error();
+    return readFile(dir / "ad.mp4");
+}
+
+core::Result<std::string> encodeSphericalClip()
+{
+    std::random_device seed;
+    fs::path dir = fs::temp_directory_path() / fmt::format("hvq-demo-360-{:x}", std::uint64_t(seed()) << 32 | seed());
+    fs::create_directories(dir);
+    struct Cleanup {
+        fs::path dir;
+        ~Cleanup()
+        {
+            std::error_code ignored;
+            fs::remove_all(dir, ignored);
+        }
+    } cleanup { dir };
+    av_log_set_level(AV_LOG_ERROR);
+    if (auto done = encodeRendition(
+            dir, "sphere", clip::sphereWidth, clip::sphereHeight, clip::highBitRate, clip::frameCount, false, true);
+        !done)
+        return done.error();
+    return readFile(dir / "sphere.mp4");
 }
 
 std::shared_ptr<VideoClipSet const> sharedVideoClips()

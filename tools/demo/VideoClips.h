@@ -24,6 +24,8 @@ namespace clip {
     inline constexpr int lowWidth = 320, lowHeight = 180;
     inline constexpr int highWidth = 640, highHeight = 360;
     inline constexpr int lowBitRate = 200'000, highBitRate = 600'000;
+    // The 360-degree clip: an equirectangular panorama of 2:1.
+    inline constexpr int sphereWidth = 1280, sphereHeight = 640;
     // Cells of the number strip: a light guard, ten bits (most significant
     // first), a dark guard.
     inline constexpr int markCells = 12;
@@ -38,6 +40,15 @@ struct VideoClipSet {
 
 // Encodes the set; takes a fraction of a second.
 core::Result<VideoClipSet> encodeVideoClips();
+
+// An ad clip of this many seconds (at most 40), 320 by 180, numbered like
+// the content clips: one MP4 with the movie header first.
+core::Result<std::string> encodeAdClip(double seconds);
+
+// A 360-degree clip of the content clip's length: equirectangular frames
+// whose directions are marked (front red "F", right green "R", back blue
+// "B", left yellow "L", the zenith white, the nadir black).
+core::Result<std::string> encodeSphericalClip();
 
 // The set this process encodes once, on first use; null when encoding failed.
 std::shared_ptr<VideoClipSet const> sharedVideoClips();

@@ -3,12 +3,14 @@
 #include "demo/JsonText.h"
 #include "demo/VideoClips.h"
 
+#include "platform/core/Json.h"
 #include "platform/core/Value.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <charconv>
+#include <mutex>
 
 namespace demo {
 
@@ -40,7 +42,8 @@ namespace {
 
     bool knownID(ContentSet const& set, std::string_view id)
     {
-        return id == damagedVideoID || id == videoWithoutRenditionsID || id == liveVideoID || videoAsset(set, id);
+        return id == damagedVideoID || id == videoWithoutRenditionsID || id == liveVideoID || id == sphericalVideoID
+            || videoAsset(set, id);
     }
 
     Value rendition(std::string const& url, int width, int height, std::string_view mime, std::string_view type)
@@ -59,6 +62,9 @@ namespace {
         if (id == liveVideoID) {
             renditions.push_back(rendition(
                 files + "/hls/live.m3u8", clip::lowWidth, clip::lowHeight, "application/vnd.apple.mpegurl", "hls"));
+        } else if (id == sphericalVideoID) {
+            renditions.push_back(
+                rendition(files + "/sphere.mp4", clip::sphereWidth, clip::sphereHeight, "video/mp4", "video_360p_mp4"));
         } else if (id != videoWithoutRenditionsID) {
             renditions.push_back(
                 rendition(files + "/low.mp4", clip::lowWidth, clip::lowHeight, "video/mp4", "video_240p_mp4"));
@@ -85,8 +91,8 @@ namespace {
         };
         Value document = Value::dictionary({
             { "id", id },
-            { "display_name", text("headline", "A damaged clip") },
-            { "headline", text("headline", "A damaged clip") },
+            { "display_name", text("headline", id == sphericalVideoID ? "All around" : "A damaged clip") },
+            { "headline", text("headline", id == sphericalVideoID ? "All around" : "A damaged clip") },
             { "summary", text("summary", "") },
             { "byline", text("byline", "") },
             { "section",
@@ -96,11 +102,45 @@ namespace {
             { "duration", id == liveVideoID ? std::int64_t(0) : std::int64_t(clip::seconds * 1000) },
             { "live", id == liveVideoID },
             { "publish_url", text("url", "") },
-            { "is_360", asset ? (*asset)["video"]["is_360"].boolValue() : false },
+            { "is_360", asset ? (*asset)["video"]["is_360"].boolValue() : id == sphericalVideoID },
             { "images", Value(std::move(images)) },
             { "renditions", Value(std::move(renditions)) },
         });
         return { 200, toJSON(document), "application/json; charset=utf-8", {} };
+    }
+
+    // Playlist <n> holds n videos: the content's videos in id order, round
+    // again when there are fewer.
+    VideoServiceAnswer playlistDocument(ContentSet const& set, std::string const& path, std::string const& id)
+    {
+        int count = 0;
+        auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), count);
+        if (ec != std::errc() || end != id.data() + id.size() || count < 1 || count > 50)
+            return notFound(path, "no such playlist");
+        std::vector<std::string> ids;
+        for (auto const& [number, asset] : set.assets) {
+            if (asset["data_type"].stringView() == "video")
+                ids.push_back(std::to_string(number));
+        }
+        if (ids.empty())
+            return notFound(path, "no videos");
+        core::Array videos;
+        for (int i = 0; i < count; ++i) {
+            auto answer = videoDocument(set, path, ids[std::size_t(i) % ids.size()]);
+            auto document = core::Json::parse(answer.body);
+            if (document)
+                videos.push_back(document.value().detached());
+        }
+        Value playlist = Value::dictionary({
+            { "id", std::int64_t(count) },
+            { "display_name", fmt::format("{} videos to watch", count) },
+            { "headline", "Watch" },
+            { "description", "The day's stories in pictures that move." },
+            { "publish_url", fmt::format("/video/playlist-{}", count) },
+            { "keywords", Value::array({ Value("video") }) },
+            { "videos", Value(std::move(videos)) },
+        });
+        return { 200, toJSON(playlist), "application/json; charset=utf-8", {} };
     }
 
     std::string_view contentTypeOf(std::string_view file)
@@ -148,6 +188,20 @@ namespace {
         auto clips = sharedVideoClips();
         if (!clips)
             return { 500, "{\"type\":500,\"message\":\"the clips could not be encoded\"}", "application/json", {} };
+        if (id == sphericalVideoID) {
+            static std::mutex mutex;
+            static std::shared_ptr<std::string const> sphere;
+            std::lock_guard lock(mutex);
+            if (!sphere) {
+                if (auto encoded = encodeSphericalClip())
+                    sphere = std::make_shared<std::string const>(std::move(encoded.value()));
+            }
+            if (file != "sphere.mp4")
+                return notFound(path, "no such clip file");
+            if (!sphere)
+                return { 500, "{\"type\":500,\"message\":\"the clip could not be encoded\"}", "application/json", {} };
+            return { 200, *sphere, "video/mp4", { { "Accept-Ranges", "bytes" } } };
+        }
         if (file == "hls/live.m3u8")
             return { 200, livePlaylist(clips->files.at("hls/low/index.m3u8")), std::string(contentTypeOf(file)), {} };
         auto it = clips->files.find(file);
@@ -171,6 +225,8 @@ std::optional<VideoServiceAnswer> videoServiceAnswer(ContentSet const& set, std:
     std::string_view rest = std::string_view(path).substr(videoServicePath.size());
     if (startsWith(rest, "video/") && rest.size() > 6)
         return videoDocument(set, path, std::string(rest.substr(6)));
+    if (startsWith(rest, "playlist/") && rest.size() > 9)
+        return playlistDocument(set, path, std::string(rest.substr(9)));
     return notFound(path, "no such document");
 }
 

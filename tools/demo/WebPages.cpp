@@ -67,6 +67,11 @@ std::optional<WebPage> webPage(
         // ?go=<url>: the page's own script navigates there once loaded, as a
         // timer of the page would (no reader's gesture).
         std::string go = first(query, "go");
+        // ?long=1: a page taller than the screen, and its next page too.
+        bool tall = !first(query, "long").empty();
+        std::string more;
+        for (int k = 1; tall && k <= 30; ++k)
+            more += fmt::format("<p>Paragraph {} of a long page, there to be scrolled past.</p>\n", k);
         std::string script;
         if (!go.empty())
             script = "window.addEventListener('load', function() { setTimeout(function() { location.href = "
@@ -76,12 +81,26 @@ std::optional<WebPage> webPage(
                 fmt::format(R"(<h1>A page of the demo backend{}</h1>
 <p>This page is served on the loopback address for the in-app browser. Its links lead to the
 backend's other pages, to an app of the desktop and to the mail program.</p>
-<a class="box" id="next" href="{}/web/page.html?n={}">Next page</a>
+<a class="box" id="next" href="{}/web/page.html?n={}{}">Next page</a>
 <a class="box" id="mail" href="mailto:desk@hovaquin.example">Write to the desk</a>
 <a class="box" id="other" href="tel:+15550100">Call the desk</a>
-<p id="typed"><input id="field" type="text" style="font-size:18px" placeholder="Type here"></p>)",
-                    n.empty() ? "" : " (" + n + ")", baseURL, n.empty() ? 2 : std::atoi(n.c_str()) + 1),
+<p id="typed"><input id="field" type="text" style="font-size:18px" placeholder="Type here"></p>
+{})",
+                    n.empty() ? "" : " (" + n + ")", baseURL, n.empty() ? 2 : std::atoi(n.c_str()) + 1,
+                    tall ? "&amp;long=1" : "", more),
                 script),
+            "text/html; charset=utf-8", {} };
+    }
+    if (path == "/web/animated.html") {
+        // A page that keeps changing by itself: a bar sweeping across, as a
+        // live graphic or a loading indicator would.
+        return WebPage { 200, page("Animated page", R"(<h1>A page that moves</h1>
+<p>The bar below sweeps across by itself, with no touch or script of the app.</p>
+<style>
+@keyframes sweep { from { transform: translateX(0); } to { transform: translateX(600px); } }
+#bar { width: 120px; height: 60px; background: #c8102e; border-radius: 6px; animation: sweep 1.2s linear infinite alternate; }
+</style>
+<div id="bar"></div>)"),
             "text/html; charset=utf-8", {} };
     }
     if (path == "/web/interactive.html") {

@@ -6,6 +6,7 @@
 #include "accounts/HVQAccountSettings.h"
 #include "accounts/HVQAuth.h"
 #include "alerts/HVQMessagingEnvironmentProvider.h"
+#include "analytics/HVQAnalyticsSettings.h"
 #include "app/HVQApplicationHooks.h"
 #include "app/HVQLaunchTracker.h"
 #include "app/HVQPushServices.h"
@@ -17,6 +18,7 @@
 #include "data/HVQDataManager.h"
 #include "data/HVQQueueManager.h"
 #include "demo/Backend.h"
+#include "demo/EventCollector.h"
 #include "foundation/DictionaryAdditions.h"
 #include "markets/HVQBusinessMarketsDataProvider.h"
 #include "model/HVQModelArchive.h"
@@ -31,6 +33,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/media/SdlAudioOutput.h"
+#include "platform/sdk/AdServer.h"
 #include "platform/security/Digest.h"
 #include "platform/security/SecureRandom.h"
 #include "platform/system/PushChannel.h"
@@ -656,6 +659,8 @@ int main(int argc, char** argv)
             return 1;
         }
         base = backend->baseURL();
+        // The ad server is the demo's too, on the content server.
+        sdk::AdServer::setBaseURL(base);
         std::printf("demo content service (seed %llu, edition %d) on %s\n",
             static_cast<unsigned long long>(options->seed), options->edition, base.c_str());
         // Every account environment, the web site's log-in refresh and the
@@ -685,6 +690,11 @@ int main(int argc, char** argv)
             for (auto& host : messagingHosts.tagBaseURLs)
                 host = accounts->baseURL();
             HVQMessagingEnvironmentProvider::setValues(messagingHosts);
+            // The event tracker's collector, where the posts' cookies may go.
+            HVQAnalyticsSettings::Values analyticsValues = HVQAnalyticsSettings::values();
+            for (auto& host : analyticsValues.eventTrackerBaseURLs)
+                host = accounts->baseURL() + std::string(demo::EventCollector::pathPrefix);
+            HVQAnalyticsSettings::setValues(analyticsValues);
             sys::PushChannel::Options push;
             push.tokenURL = accounts->baseURL() + "/services/pushmobile/v1/token";
             push.streamBaseURL = accounts->baseURL() + "/services/pushmobile/v1/stream/";

@@ -2,6 +2,7 @@
 
 #include "foundation/DeviceAdditions.h"
 #include "fronts/lists/HVQTableViewCell.h"
+#include "fronts/lists/HVQTableViewVideoCell.h"
 #include "model/HVQArticle.h"
 #include "model/HVQImage.h"
 #include "model/HVQNewsVideo.h"
@@ -80,6 +81,15 @@ gfx::Size HVQSectionFrontVideoItem::imageSize() const
     if (m_video && m_video->geometry() == 1 && image())
         return { size.width, size.width };
     return size;
+}
+
+float HVQSectionFrontVideoItem::cellHeightForStyle(
+    std::int64_t style, std::uint64_t groupType, std::uint64_t groupStatus, float width)
+{
+    // Measured by the video row in every style: it counts the kicker line everywhere.
+    if (cellHeight() == -1)
+        setCellHeight(HVQTableViewVideoCell::heightForSectionFrontItem(*this, style, groupType, groupStatus, width));
+    return cellHeight();
 }
 
 void HVQSectionFrontVideoItem::setDisplaysLargerTopImage(bool value)

@@ -63,6 +63,9 @@ public:
     void setDisplaysLargerTopImage(bool value) override;
     std::shared_ptr<HVQModelObject> activityItemProvider() const override;
     std::optional<std::int64_t> assetID() const override;
+    using HVQSectionFrontItem::cellHeightForStyle;
+    float cellHeightForStyle(
+        std::int64_t style, std::uint64_t groupType, std::uint64_t groupStatus, float width) override;
 
 private:
     std::shared_ptr<HVQNewsVideo> m_video;

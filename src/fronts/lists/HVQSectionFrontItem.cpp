@@ -1,6 +1,6 @@
 #include "fronts/lists/HVQSectionFrontItem.h"
 
-#include "fronts/lists/HVQTableViewCell.h"
+#include "fronts/lists/HVQTableViewGroupCell.h"
 #include "model/HVQImage.h"
 
 #include "platform/core/Strings.h"
@@ -35,7 +35,7 @@ float HVQSectionFrontItem::cellHeightForStyle(
         return m_cellHeight;
     // Grouping styles are measured in their group; the others as plain rows.
     m_cellHeight = HVQTableViewCell::isGroupingCellStyle(style)
-        ? HVQTableViewCell::heightForSectionFrontItem(*this, style, groupType, groupStatus, width)
+        ? HVQTableViewGroupCell::heightForSectionFrontItem(*this, style, groupType, groupStatus, width)
         : HVQTableViewCell::heightForSectionFrontItem(*this, style, width);
     return m_cellHeight;
 }

@@ -3,6 +3,8 @@
 
 #include "fronts/lists/HVQTableViewCell.h"
 
+#include "fronts/lists/HVQSectionFrontCellAttributedSummaryStyleProvider.h"
+
 #include "foundation/ColorAdditions.h"
 #include "foundation/DeviceAdditions.h"
 #include "foundation/StringAdditions.h"
@@ -92,6 +94,18 @@ gfx::Size HVQTableViewCell::thumbnailSizeForStyle(std::int64_t style, std::uint6
 bool HVQTableViewCell::shouldDisplayBannerForCellStyle(std::int64_t style, std::uint64_t groupType, std::uint64_t)
 {
     return style == 6 || style == 7 || (isLedeCellStyle(style) && groupType == HVQGroupTypeUrgent);
+}
+
+bool HVQTableViewCellClass::shouldShowKickerForCellStyle(
+    std::int64_t style, std::uint64_t groupType, std::uint64_t groupStatus) const
+{
+    return HVQTableViewCell::shouldShowKickerForCellStyle(style, groupType, groupStatus);
+}
+
+HVQTableViewCellClass const& HVQTableViewCell::rowClass()
+{
+    static HVQTableViewCellClass const plain;
+    return plain;
 }
 
 bool HVQTableViewCell::shouldShowKickerForCellStyle(std::int64_t style, std::uint64_t groupType, std::uint64_t)
@@ -259,13 +273,10 @@ std::optional<text::AttributedString> HVQTableViewCell::attributedSummary(std::s
 {
     if (summary.empty())
         return std::nullopt;
-    // Summaries are simple HTML in the section's summary faces, grey, and
-    // lighter once read; a summary beside a cover image is centred in features.
-    long alignment = groupType == HVQGroupTypeFeature && hasLargeImage ? 1 : 0;
-    HVQHTMLTranslationStyleProvider provider(preferredFontForSummaryWithSectionStyle(sectionStyle),
-        preferredBoldFontForSummaryWithSectionStyle(sectionStyle),
-        preferredItalicFontForSummaryWithSectionStyle(sectionStyle), isRead ? defaultReadColor() : gray102Color(),
-        alignment, hasBulletPrefix(summary) ? 1.5f : 2.0f, 0);
+    // Summaries are simple HTML styled for the row.
+    HVQSectionFrontCellAttributedSummaryStyleProvider provider(static_cast<std::int32_t>(style),
+        static_cast<std::uint32_t>(groupType), static_cast<std::uint32_t>(sectionStyle), hasBulletPrefix(summary),
+        hasLargeImage, isRead);
     auto string = HVQHTMLFragmentTranslation::attributedStringWithHTMLString(summary, provider);
     if (style == 10) {
         if (auto font = summaryFixedFont(sectionStyle))

@@ -163,8 +163,8 @@ float HVQTableViewCell::heightForPublishedDate()
     return up(ui::measureText(styled(".", publishedDateLabelFont()), {}, options).height);
 }
 
-float HVQTableViewCell::heightForSectionFrontItem(HVQSectionFrontItem const& item, std::int64_t style,
-    std::uint64_t groupType, std::uint64_t groupStatus, float width, std::uint64_t sectionStyle)
+float HVQTableViewCell::heightForSectionFrontItem(HVQTableViewCellClass const& cls, HVQSectionFrontItem const& item,
+    std::int64_t style, std::uint64_t groupType, std::uint64_t groupStatus, float width, std::uint64_t sectionStyle)
 {
     auto const G = groupType, S = groupStatus;
     auto const* articleItem = dynamic_cast<HVQSectionFrontArticleItem const*>(&item);
@@ -198,7 +198,7 @@ float HVQTableViewCell::heightForSectionFrontItem(HVQSectionFrontItem const& ite
     std::string kicker = item.kickerText().value_or(std::string());
     if (G == HVQGroupTypeOpinion && articleItem && !interactive)
         kicker = articleItem->kickerForSectionText();
-    if (!kicker.empty() && shouldShowKickerForCellStyle(style, G, S)) {
+    if (!kicker.empty() && cls.shouldShowKickerForCellStyle(style, G, S)) {
         // The layout narrows the kicker by the interactive badge and adds the magazine gap.
         float badge = interactive ? interactiveBadgeOffset() : 0;
         h += kickerLabelHeight(kicker, textWidth - badge, style, G, S, sectionStyle) + 5;

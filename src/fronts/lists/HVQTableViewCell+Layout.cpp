@@ -123,7 +123,7 @@ void HVQTableViewCell::layoutSubviews()
     float const L = leftChunkWidthForStyle(m_style, G, S);
     float const W = CW - L - R;
 
-    if (m_kickerText && !m_kickerText->empty() && shouldShowKickerForCellStyle(m_style, G, S)) {
+    if (m_kickerText && !m_kickerText->empty() && cellClass().shouldShowKickerForCellStyle(m_style, G, S)) {
         float badge = 0;
         if (m_displaysInteractive) {
             badge = interactiveBadgeOffset();

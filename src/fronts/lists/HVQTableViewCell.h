@@ -46,6 +46,15 @@ public:
     virtual void setSeparatorLineView(std::shared_ptr<ui::View> view) = 0;
 };
 
+// The rules a row class may answer in its own way. The height and the
+// layout ask them of the row's class, so an override takes effect in both.
+class HVQTableViewCellClass {
+public:
+    virtual ~HVQTableViewCellClass() = default;
+    virtual bool shouldShowKickerForCellStyle(
+        std::int64_t style, std::uint64_t groupType, std::uint64_t groupStatus) const;
+};
+
 // The table-style article row. Every metric is a class function of the cell
 // style, group type and group status, so that the static height of a row
 // view-model and the row's own layout read the same numbers and agree.
@@ -146,8 +155,18 @@ public:
     static float interactiveBadgeOffset() { return interactiveBadgeSize().width + 5; }
 
     // --- The height of a row view-model
+    static HVQTableViewCellClass const& rowClass();
+    // The class whose rules this row's layout reads.
+    virtual HVQTableViewCellClass const& cellClass() const { return rowClass(); }
+    // The height by the rules of the given row class.
+    static float heightForSectionFrontItem(HVQTableViewCellClass const& cls, HVQSectionFrontItem const& item,
+        std::int64_t style, std::uint64_t groupType, std::uint64_t groupStatus, float width,
+        std::uint64_t sectionStyle);
     static float heightForSectionFrontItem(HVQSectionFrontItem const& item, std::int64_t style, std::uint64_t groupType,
-        std::uint64_t groupStatus, float width, std::uint64_t sectionStyle);
+        std::uint64_t groupStatus, float width, std::uint64_t sectionStyle)
+    {
+        return heightForSectionFrontItem(rowClass(), item, style, groupType, groupStatus, width, sectionStyle);
+    }
     static float heightForSectionFrontItem(HVQSectionFrontItem const& item, std::int64_t style, std::uint64_t groupType,
         std::uint64_t groupStatus, float width)
     {
@@ -187,7 +206,7 @@ public:
     void setCreditText(std::string text);
 
     bool isRead() const { return m_read; }
-    void setRead(bool read);
+    virtual void setRead(bool read);
     bool isLive() const { return m_live; }
     void setLive(bool live);
     bool hasThumbnail() const { return m_hasThumbnail; }

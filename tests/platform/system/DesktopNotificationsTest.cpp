@@ -2,6 +2,12 @@
 
 #include "platform/system/DesktopNotifications.h"
 
+#include "platform/core/Clock.h"
+#include "platform/core/Date.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/WorkTracker.h"
+#include "support/NotificationServer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,4 +21,47 @@ TEST(DesktopNotifications, WithoutANotificationServiceNothingIsShown)
     bool handled = false;
     EXPECT_FALSE(notifications.show("Title", "Body", { { "Share", "Share" } }, [&](auto const&) { handled = true; }));
     EXPECT_FALSE(handled);
+}
+
+// On a session bus of the test's own, with a notification service of its
+// own: the notification carries the alert's actions, and the one the reader
+// clicks reaches the handler on the main run loop.
+TEST(DesktopNotifications, TheActionTheReaderClicksReachesItsHandler)
+{
+    hvq::testing::NotificationServer server;
+    ASSERT_TRUE(server.isRunning()) << "dbus-daemon did not start or the service name was not had";
+    auto& notifications = sys::DesktopNotifications::shared();
+    ASSERT_TRUE(notifications.isAvailable());
+    core::Clock::setNowForTesting(core::Date::fromTimeIntervalSince1970(1798000000));
+
+    struct Case {
+        char const* clicked;
+        char const* handed; // "" for the notification itself
+    };
+    std::vector<std::string> chosen;
+    Case const cases[] { { "SaveForLater", "SaveForLater" }, { "default", "" }, { "Share", "Share" } };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].clicked);
+        ASSERT_TRUE(notifications.show("Quake hits the coast", "Read more in the app.",
+            { { "Share", "Share" }, { "SaveForLater", "Save for Later" } },
+            [&](std::string const& action) { chosen.push_back(action); }));
+        auto shown = server.shown();
+        ASSERT_EQ(shown.size(), i + 1);
+        EXPECT_EQ(shown.back().summary, "Quake hits the coast");
+        EXPECT_EQ(shown.back().body, "Read more in the app.");
+        EXPECT_EQ(shown.back().actions,
+            (std::vector<std::string> { "default", "Open", "Share", "Share", "SaveForLater", "Save for Later" }));
+
+        // The click is on its way over the bus: the loop, its clock frozen,
+        // waits for it and must wake when it arrives.
+        core::WorkTracker::Scope delivering;
+        server.invoke(shown.back().id, cases[i].clicked);
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return chosen.size() == i + 1; }, 10, 5));
+        EXPECT_EQ(chosen.back(), cases[i].handed);
+    }
+    // A click on a notification that is gone hands nothing on.
+    server.invoke(1, "Share");
+    core::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(chosen.size(), std::size(cases));
+    core::Clock::resetForTesting();
 }

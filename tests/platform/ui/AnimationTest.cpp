@@ -73,6 +73,31 @@ TEST(Animation, LeavingTheWindowCompletesWithFalse)
     EXPECT_EQ(finished, false);
 }
 
+TEST(Animation, OneViewLeavingStopsOnlyItsOwnChangesOfTheBlock)
+{
+    ui::testing::Harness h({ .animationMode = AnimationMode::Timed });
+    auto leaving = core::make<View>(gfx::Rect { 0, 0, 10, 10 });
+    auto staying = core::make<View>(gfx::Rect { 0, 0, 10, 10 });
+    h.window().addSubview(leaving);
+    h.window().addSubview(staying);
+    std::optional<bool> finished;
+    View::animate(
+        1, 0, AnimationOptionCurveLinear,
+        [&] {
+            leaving->setAlpha(0);
+            staying->setCenter({ 105, 5 });
+        },
+        [&](bool f) { finished = f; });
+    h.advance(0.25);
+    leaving->removeFromSuperview();
+    h.advance(0.25);
+    EXPECT_FALSE(finished) << "the other view still moves";
+    EXPECT_NEAR(staying->presentationCenter().x, 55, 1e-6);
+    h.advance(0.6);
+    EXPECT_EQ(finished, false) << "at the end, as interrupted";
+    EXPECT_EQ(staying->presentationCenter().x, 105);
+}
+
 TEST(Animation, WithoutAnimationAndTransactions)
 {
     ui::testing::Harness h;

@@ -4,12 +4,15 @@
 #include "platform/core/Make.h"
 #include "platform/core/RunLoop.h"
 #include "platform/gfx/Image.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 #include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -143,7 +146,10 @@ protected:
         harness->window().addSubview(view);
         return view;
     }
-    bool waitFor(std::function<bool()> const& predicate) { return WebView::runUntilForTesting(predicate); }
+    bool waitFor(std::function<bool()> const& predicate, double seconds = 20)
+    {
+        return WebView::runUntilForTesting(predicate, seconds);
+    }
     bool loadAndWait(std::string const& url)
     {
         int before = delegate->finished;
@@ -369,4 +375,96 @@ post('done');
     EXPECT_EQ(evaluate("document.title").asString() ? *evaluate("document.title").asString() : "", "Demo page");
 }
 
+}
+
+TEST_F(WebViewTest, TheKeyboardTypesIntoTheFieldAReaderTapped)
+{
+    makeView();
+    ASSERT_TRUE(loadAndWait(backend->baseURL() + "/web/page.html"));
+    auto centreOf = [&](std::string const& id) {
+        auto r = evaluate("(function(){var r=document.getElementById('" + id
+            + "').getBoundingClientRect();return [r.left + r.width / 2, r.top + r.height / 2];})()");
+        return gfx::Point { r[0].asDouble().value_or(-1), r[1].asDouble().value_or(-1) };
+    };
+    auto& keyboard = ui::Keyboard::shared();
+    EXPECT_FALSE(keyboard.type("x")) << "nothing takes keys before a field has the focus";
+
+    ASSERT_TRUE(harness->touches().tap(centreOf("field")));
+    harness->finishTouches();
+    ASSERT_TRUE(waitFor([&] { return view->isFirstResponder(); }));
+    EXPECT_TRUE(view->isEditingText());
+    harness->runUntilIdle();
+    EXPECT_TRUE(keyboard.isVisible());
+    EXPECT_TRUE(keyboard.type("Caf\u00e9 \u20ac5!"));
+    EXPECT_TRUE(keyboard.pressBackspace());
+    ASSERT_TRUE(waitFor([&] {
+        return stringOf(evaluate("document.getElementById('field').value")) == "Caf\u00e9 \u20ac5";
+    })) << stringOf(evaluate("document.getElementById('field').value"));
+    ASSERT_TRUE(waitFor([&] { return view->framesReceived() > 2; }));
+    harness->runUntilIdle();
+    ASSERT_TRUE(harness->writePNG("demo-page-typed"));
+
+    // A tap outside the field gives the keys back.
+    ASSERT_TRUE(harness->touches().tap({ 900, 700 }));
+    harness->finishTouches();
+    ASSERT_TRUE(waitFor([&] { return !view->isFirstResponder(); }));
+    harness->runUntilIdle();
+    EXPECT_FALSE(keyboard.isVisible());
+    EXPECT_FALSE(keyboard.type("y"));
+}
+
+TEST_F(WebViewTest, APageThatAnimatesKeepsBeingDrawnWhileItIsOnScreen)
+{
+    makeView();
+    ASSERT_TRUE(loadAndWait(backend->baseURL() + "/web/animated.html"));
+    // Where the bar is in a frame: the first red column of its row, in points.
+    auto barLeft = [&] {
+        auto frame = view->layer().contents();
+        if (!frame)
+            return -1.0;
+        auto bar = evaluate("document.getElementById('bar').getBoundingClientRect().top + 30");
+        double y = bar.asDouble().value_or(0);
+        double scale = frame->scale();
+        for (int x = 0; x < frame->pixelSize().width; x += 4) {
+            auto p = frame->pixel(x, static_cast<int>(y * scale));
+            if (p.red > 180 && p.green < 50)
+                return x / scale;
+        }
+        return -1.0;
+    };
+    ASSERT_TRUE(waitFor([&] { return view->framesReceived() > 1; }));
+    auto frames = view->framesReceived();
+    std::set<int> places;
+    // No touch, no load: the frames come from the page redrawing itself.
+    ASSERT_TRUE(waitFor([&] {
+        places.insert(static_cast<int>(barLeft() / 40));
+        return view->framesReceived() > frames + 10 && places.size() >= 4;
+    })) << "frames "
+        << view->framesReceived() - frames << ", places " << places.size();
+    ASSERT_TRUE(harness->writePNG("animated-page"));
+}
+
+TEST_F(WebViewTest, ScrollingTellsThePositionAndTheHeightOfThePage)
+{
+    struct Scrolls : WebViewScrollDelegate {
+        int count = 0;
+        void webViewDidScroll(WebView&) override { ++count; }
+    };
+    auto scrolls = std::make_shared<Scrolls>();
+    makeView();
+    view->setScrollDelegate(scrolls);
+    std::string html
+        = "<html><body style='margin:0'><div style='height:3000px;background:#eee'>tall</div></body></html>";
+    int before = delegate->finished;
+    view->loadHTMLString(html, backend->baseURL() + "/");
+    ASSERT_TRUE(waitFor([&] { return delegate->finished > before; }));
+    view->scrollTo({ 0, 500 });
+    ASSERT_TRUE(waitFor([&] { return view->scrollPosition().y == 500; }));
+    EXPECT_GE(scrolls->count, 1);
+    EXPECT_EQ(view->contentHeight(), 3000);
+    // A drag of the reader's scrolls too, and is told the same way.
+    auto seen = scrolls->count;
+    ASSERT_TRUE(harness->touches().drag({ 512, 600 }, { 512, 300 }, 0.3, 10));
+    harness->finishTouches();
+    ASSERT_TRUE(waitFor([&] { return scrolls->count > seen && view->scrollPosition().y > 500; }));
 }

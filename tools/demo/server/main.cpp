@@ -2,6 +2,7 @@
 // generated content (or a content folder), for the app's demo run.
 
 #include "demo/Backend.h"
+#include "demo/EventCollector.h"
 
 #include <fmt/format.h>
 #include <httplib.h>
@@ -26,8 +27,9 @@ int usage(char const* program)
         "usage: %s [--port N] [--seed N] [--edition N] [--content FOLDER] [--export FOLDER [--with-images]]\n"
         "          [--public-key PEM] [--require-signature] [--cookie-secret-file FILE] [--require-cookie]\n"
         "          [--data DIR [--accounts FILE]]\n"
-        "       %s push --port N --device TOKEN PAYLOAD   send an alert to a running server's device\n",
-        program, program);
+        "       %s push --port N --device TOKEN PAYLOAD   send an alert to a running server's device\n"
+        "       %s events --data DIR [--name EVENT]        print the events the collector stored in DIR\n",
+        program, program, program);
     return 2;
 }
 
@@ -75,10 +77,37 @@ static int sendPush(int argc, char** argv)
     return answer->status == 200 ? 0 : 1;
 }
 
+// Prints what the event collector of a data folder stored, oldest first.
+static int printEvents(int argc, char** argv)
+{
+    std::optional<std::string> folder;
+    std::optional<std::string> name;
+    for (int i = 2; i < argc; ++i) {
+        std::string arg = argv[i];
+        if ((arg == "--data" || arg == "--name") && i + 1 < argc)
+            (arg == "--data" ? folder : name) = argv[++i];
+        else
+            return usage(argv[0]);
+    }
+    if (!folder)
+        return usage(argv[0]);
+    try {
+        demo::EventCollector collector(*folder);
+        std::fputs(
+            demo::EventCollector::describe(name ? collector.eventsNamed(*name) : collector.events()).c_str(), stdout);
+    } catch (std::exception const& e) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::string_view(argv[1]) == "push")
         return sendPush(argc, argv);
+    if (argc > 1 && std::string_view(argv[1]) == "events")
+        return printEvents(argc, argv);
     demo::Backend::Options options;
     int port = 0;
     std::optional<std::string> exportFolder;

@@ -1,0 +1,50 @@
+#include "app/HVQDebugServices.h"
+
+#include "app/HVQAppServices.h"
+#include "debug/HVQBetaSettingsBackgroundUpdatesTracker.h"
+#include "debug/HVQDebugInteraction.h"
+#include "debug/HVQMemoryView.h"
+#include "debug/HVQPackageTesting.h"
+#include "model/HVQModelHooks.h"
+
+#include "platform/core/Make.h"
+
+void installDebugServices()
+{
+    HVQModelHooks::install([](HVQModelHooks& hooks) {
+        hooks.isPackageTestingEnabled = [] { return HVQPackageTesting::isTestingEnabled(); };
+        hooks.testablePackageHasLiveResults = [] { return HVQPackageTesting::testablePackageHasLiveResults(); };
+        hooks.synthesizedPackageForTesting
+            = [](HVQSection const& section) { return HVQFakePackages::synthesizedPackageForTesting(section); };
+        hooks.randomArticleArray
+            = [](HVQSection const& section, int count) { return HVQFakePackages::randomArticleArray(section, count); };
+    });
+    HVQAppServices::install([](HVQAppServices& s) {
+        s.shouldLogBackgroundUpdates
+            = [] { return HVQBetaSettingsBackgroundUpdatesTracker::shouldLogBackgroundUpdates(); };
+        s.persistBackgroundUpdateItem = [](HVQBackgroundUpdateItem const& item) {
+            auto tracker = HVQBetaSettingsBackgroundUpdatesTracker::sharedTracker();
+            auto record = item.itemID.empty() ? nullptr : tracker->itemWithID(item.itemID);
+            if (!record) {
+                // The update's first hand-over: a new record, after the log is trimmed.
+                tracker->applyLimitToCurrentArrayOfItemsAndPersist();
+                record = std::make_shared<HVQBetaSettingsBackgroundUpdateItem>();
+                if (!item.itemID.empty())
+                    record->setItemID(item.itemID);
+                if (item.startDate > 0)
+                    record->setTimestamp(core::Date::fromTimeIntervalSince1970(item.startDate));
+                record->setUpdateType(item.type);
+            }
+            record->setUpdateStatus(item.updateStatus.value_or(0));
+            record->updatedSections() = item.updatedSections;
+            tracker->persistBackgroundUpdateItem(record);
+        };
+        s.writeDebugInteractionsToFile = [] { HVQDebugInteraction::writeToFileIfDebugBuild(); };
+        s.makeMemoryView
+            = [](gfx::Rect const& frame) -> std::shared_ptr<ui::View> { return core::make<HVQMemoryView>(frame); };
+        s.enableMemoryTracking = [](ui::View& view, bool enabled) {
+            if (auto* memory = dynamic_cast<HVQMemoryView*>(&view))
+                memory->enableTracking(enabled);
+        };
+    });
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Installs the testers' tools behind the app shell's calls: the
+// background-update log, the interaction session log and the memory overlay.
+void installDebugServices();

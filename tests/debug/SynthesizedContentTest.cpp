@@ -1,0 +1,117 @@
+#include "debug/HVQPackageTesting.h"
+
+#include "config/HVQConfiguration.h"
+#include "frontlayout/FrontLayoutDemo.h"
+#include "model/HVQArticle.h"
+#include "model/HVQEmbeddedInteractive.h"
+#include "model/HVQMultimedia.h"
+#include "model/HVQPackage.h"
+#include "model/HVQSection.h"
+#include "support/TempContainer.h"
+
+#include "platform/core/Bundle.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SynthesizedContentTest : public ::testing::Test {
+protected:
+    void SetUp() override { core::Bundle::setResourcePathForTesting(HVQ_RESOURCES_DIR); }
+    void TearDown() override
+    {
+        HVQConfiguration::resetForTesting();
+        core::Bundle::resetForTesting();
+    }
+    static std::shared_ptr<HVQSection> named(std::vector<std::shared_ptr<HVQSection>> const& all, std::string_view name)
+    {
+        for (auto const& s : all)
+            if (s->uniqueFeedName() == name)
+                return s;
+        return nullptr;
+    }
+    hvq::testing::TempContainer container;
+};
+
+}
+
+TEST_F(SynthesizedContentTest, OverridesReadTheirDefaultsAndEveryChangeIsAnnounced)
+{
+    EXPECT_FALSE(HVQPackageTesting::isTestingEnabled());
+    EXPECT_EQ(HVQPackageTesting::testablePackageType(), 0);
+    EXPECT_EQ(HVQPackageTesting::testableNumberInPackage(), 3);
+    EXPECT_EQ(HVQPackageTesting::testableNumberOfEmbeddedInteractives(), 0);
+    EXPECT_EQ(HVQPackageTesting::testableHeightPercentage(), 0.6);
+    int posts = 0;
+    auto token = core::NotificationCenter::defaultCenter().addObserver(
+        HVQSynthesizedPackageUpdated, nullptr, [&](core::Notification const&) { ++posts; });
+    HVQPackageTesting::setTestableNumberInPackage(0);
+    EXPECT_EQ(HVQPackageTesting::testableNumberInPackage(), 0) << "a stored 0 reads 0";
+    HVQPackageTesting::setTestablePhotoHeightPercentage(-1);
+    EXPECT_EQ(HVQPackageTesting::testableHeightPercentage(), 0.6);
+    HVQPackageTesting::setHasTestableHeightPercentage(true);
+    EXPECT_FALSE(HVQPackageTesting::hasTestableHeightPercentage()) << "testing is off";
+    HVQPackageTesting::setTestingEnabled(true);
+    EXPECT_TRUE(HVQPackageTesting::hasTestableHeightPercentage());
+    EXPECT_EQ(posts, 4);
+    HVQConfiguration::setFlavourForTesting(HVQConfiguration::Flavour::Store);
+    EXPECT_FALSE(HVQPackageTesting::isTestingEnabled());
+}
+
+TEST_F(SynthesizedContentTest, APackageIsMadeOfCopiesWithTheRequestedInteractives)
+{
+    auto sections = frontdemo::demoSections();
+    auto top = named(sections, "homepage");
+    ASSERT_TRUE(top && top->isTopNews());
+    HVQPackageTesting::setTestableNumberInPackage(4);
+    HVQPackageTesting::setTestableNumberOfEmbeddedInteractives(2);
+    HVQPackageTesting::setTestablePackageType(1);
+    auto package = HVQFakePackages::synthesizedPackageForTesting(*top, sections);
+    ASSERT_TRUE(package);
+    EXPECT_EQ(package->type(), 1);
+    ASSERT_EQ(package->packageItems().size(), 6u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto const* article = dynamic_cast<HVQArticle const*>(package->packageItems()[i].get());
+        ASSERT_TRUE(article);
+        EXPECT_EQ(article->uniqueFeedName(), "homepage");
+    }
+    for (std::size_t i = 4; i < 6; ++i) {
+        auto const* interactive = dynamic_cast<HVQEmbeddedInteractive const*>(package->packageItems()[i].get());
+        ASSERT_TRUE(interactive);
+        EXPECT_EQ(interactive->url(), HVQFakePackages::interactiveTestPageURL);
+    }
+    EXPECT_TRUE(package->primaryMultimedia());
+    for (auto const& section : sections)
+        for (auto const& article : section->articles())
+            EXPECT_EQ(article->uniqueFeedName(), section->uniqueFeedName()) << "the stored articles stay as they were";
+    EXPECT_FALSE(HVQFakePackages::synthesizedPackageForTesting(*named(sections, "business"), sections));
+}
+
+TEST_F(SynthesizedContentTest, ArticleListsPutATallPictureFirstAndEndWithoutFittingArticles)
+{
+    auto sections = frontdemo::demoSections();
+    auto top = named(sections, "homepage");
+    auto list = HVQFakePackages::randomArticleArray(*top, 20, sections);
+    bool anyTall = false;
+    for (auto const& s : sections)
+        for (auto const& a : s->articles())
+            anyTall = anyTall || (a->promotionalMedia() && a->promotionalMedia()->isTall());
+    if (anyTall) {
+        ASSERT_EQ(list.size(), 20u);
+        EXPECT_TRUE(list.front()->promotionalMedia() && list.front()->promotionalMedia()->isTall());
+        for (std::size_t i = 0; i < list.size(); ++i)
+            EXPECT_EQ(list[i]->rank(), static_cast<std::int64_t>(i));
+    } else {
+        EXPECT_TRUE(list.empty()) << "no article fits the first place";
+    }
+    // Nothing to draw from: every loop ends.
+    EXPECT_TRUE(HVQFakePackages::randomArticleArray(*top, 20, {}).empty());
+    auto empty = std::make_shared<HVQSection>();
+    EXPECT_TRUE(HVQFakePackages::randomArticleArray(*top, 5, { empty }).empty());
+    auto package = HVQFakePackages::synthesizedPackageForTesting(*top, {});
+    ASSERT_TRUE(package);
+    EXPECT_TRUE(package->packageItems().empty());
+    EXPECT_FALSE(package->primaryMultimedia());
+}
