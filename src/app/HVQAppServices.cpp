@@ -4,6 +4,9 @@
 #include "alerts/HVQBreakingNewsAlert.h"
 #include "app/HVQPushServices.h"
 #include "data/HVQDataManager.h"
+#include "extensions/HVQAirdropHelper.h"
+#include "extensions/HVQAppExtensionDefaults.h"
+#include "extensions/HVQNewsstandHelper.h"
 #include "model/HVQArticle.h"
 #include "model/HVQSection.h"
 
@@ -67,14 +70,21 @@ void fillDefaults(HVQAppServices& s)
             core::Value::dictionary(
                 { { "environment", core::Value(environment) }, { "disabled", core::Value(disabled) } }));
     });
-    // The launch options tell a Newsstand launch themselves.
+    // The Newsstand helper's; each call is also written to the call log,
+    // where the launch's order of calls can be seen.
     fill(s.newsstandDownloadCausedLaunch, [](core::Value const& options) {
         record("extensions", "newsstandDownloadCausedLaunch");
-        return !options[ui::ApplicationLaunchOptionsNewsstandDownloadsKey].isNull();
+        return HVQNewsstandHelper::newsstandDownloadCausedLaunch(options);
     });
-    fill(s.resumeAllNewsstandDownloads, [] { record("extensions", "resumeAllDownloads"); });
-    fill(s.isUpdatingFromPush, [] { return false; });
-    fill(s.purgeAllIssues, [] { record("extensions", "purgeAllIssues"); });
+    fill(s.resumeAllNewsstandDownloads, [] {
+        record("extensions", "resumeAllDownloads");
+        HVQNewsstandHelper::sharedHelper().resumeAllDownloads();
+    });
+    fill(s.isUpdatingFromPush, [] { return HVQNewsstandHelper::sharedHelper().isUpdatingFromPush(); });
+    fill(s.purgeAllIssues, [] {
+        record("extensions", "purgeAllIssues");
+        HVQNewsstandHelper::sharedHelper().purgeAllIssues();
+    });
     fill(s.persistSavedInformation, [] { record("saved", "persistSavedInformation"); });
     fill(s.savedArticlesHaveChanges, [] { return false; });
     fill(s.persistSavedSection, [] { record("saved", "persistSavedSection"); });
@@ -180,16 +190,14 @@ void fillDefaults(HVQAppServices& s)
     fill(s.setAdDebugKeyword, [](std::optional<std::string> const& keyword) {
         record("ads", "setDebugKeyword", keyword ? core::Value(*keyword) : core::Value());
     });
-    fill(s.handleSharedArticleViaAirdrop, [](std::string const& url, auto) {
-        record("extensions", "handleSharedArticleViaAirdrop", core::Value(url));
-        return false;
+    fill(s.handleSharedArticleViaAirdrop, [](std::string const& url, auto completion) {
+        return HVQAirdropHelper::handleSharedArticleViaAirdrop(url, completion);
     });
-    fill(
-        s.showNewsstandDisabledAlertIfNecessary, [] { record("extensions", "showNewsstandDisabledAlertIfNecessary"); });
-    fill(s.APSPayloadForSimulatedPush, [] {
-        record("extensions", "APSPayloadForSimulatedPush");
-        return core::Value::dictionary({});
+    fill(s.showNewsstandDisabledAlertIfNecessary, [] {
+        record("extensions", "showNewsstandDisabledAlertIfNecessary");
+        HVQNewsstandHelper::sharedHelper().showNewsstandDisabledAlertIfNecessary();
     });
+    fill(s.APSPayloadForSimulatedPush, [] { return HVQAppExtensionDefaults::APSPayloadForSimulatedPush(); });
     fill(s.updateWatchArticlesFromFeed, [] { HVQDataManager::sharedDataManager()->updateWatchArticlesFromFeed(); });
     fill(s.displayActivityHUD, [](std::optional<std::string> const& label) {
         record("foundation", "displayActivityHUD", label ? core::Value(*label) : core::Value());

@@ -12,6 +12,7 @@
 #include "app/HVQCommentServices.h"
 #include "app/HVQDebugServices.h"
 #include "app/HVQDeepLinkArticlePresentation.h"
+#include "app/HVQExtensionServices.h"
 #include "app/HVQPushServices.h"
 #include "articles/HVQArticleLinks.h"
 #include "articles/HVQiPadMultipleArticlesViewController.h"
@@ -187,6 +188,7 @@ void installServiceHooks()
 {
     installAccountServices();
     installCommentServices();
+    installExtensionServices();
     // Saving asks for the log-in screen the app shows; the store's update of
     // all sections ends with a fetch of the reading list.
     HVQSavedArticleHooks::install([](HVQSavedArticleHooks& hooks) {

@@ -199,6 +199,25 @@ std::vector<Artwork> const& artworks()
             [](gfx::Canvas& c) {
                 chevron(c, { 12, 20 }, false, ink, 2);
             } },
+        // The markets strip's direction arrows, in the market colours.
+        { "marketsUpArrow", { 6, 6 }, false,
+            [](gfx::Canvas& c) {
+                gfx::Path p;
+                p.moveTo({ 0, 6 });
+                p.lineTo({ 3, 0 });
+                p.lineTo({ 6, 6 });
+                p.close();
+                c.fill(p, gfx::Color::rgba255(79, 138, 79));
+            } },
+        { "marketsDownArrow", { 6, 6 }, false,
+            [](gfx::Canvas& c) {
+                gfx::Path p;
+                p.moveTo({ 0, 0 });
+                p.lineTo({ 6, 0 });
+                p.lineTo({ 3, 6 });
+                p.close();
+                c.fill(p, gfx::Color::rgba255(181, 65, 56));
+            } },
         // The article bars' save button: a ribbon, drawn in outline until saved.
         { "HVQSaveButton", { 16, 22 }, false, [](gfx::Canvas& c) { c.stroke(ribbon(), ink, 1.5); } },
         { "HVQSaveButtonSaved", { 16, 22 }, false,

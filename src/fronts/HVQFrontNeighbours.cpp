@@ -32,7 +32,11 @@
 #include "data/HVQDataManager.h"
 #include "foundation/HVQAlertView.h"
 #include "foundation/ObjectAdditions.h"
+#include "markets/HVQBusinessMarketsDataProvider.h"
+#include "markets/HVQMarketsReusableBannerView.h"
+#include "markets/HVQiPadMarketsViewController.h"
 #include "model/HVQSection.h"
+#include "network/HVQNetworkClient.h"
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/sdk/SidePanelController.h"
@@ -232,10 +236,54 @@ namespace hvqfronts {
 
 // --- Markets
 
-std::shared_ptr<HVQCollectionViewAttributes> marketsBannerAttributes(long, gfx::Rect)
+namespace {
+
+    inline constexpr std::string_view HVQReusableMarketsBannerViewIdentifier = "HVQReusableMarketsBannerViewIdentifier";
+
+    // The layout's own provider: it decides whether the strip shows and keeps
+    // the shared answer fresh; each banner shows a provider of its own.
+    HVQBusinessMarketsDataProvider& layoutMarketsProvider()
+    {
+        static auto provider = std::make_shared<HVQBusinessMarketsDataProvider>(HVQNetworkClient::sharedClient());
+        return *provider;
+    }
+
+    std::shared_ptr<ui::CollectionReusableView> marketsBannerView(ui::CollectionView& view, ui::IndexPath indexPath,
+        HVQiPadSectionFrontLayout& layout, std::shared_ptr<HVQiPadSectionFrontViewController> const& front)
+    {
+        auto dequeued = view.dequeueReusableSupplementaryView(std::string(HVQCollectionElementKindMarketsBannerView),
+            std::string(HVQReusableMarketsBannerViewIdentifier), indexPath);
+        auto banner = std::dynamic_pointer_cast<HVQMarketsReusableBannerView>(dequeued);
+        if (!banner)
+            return dequeued;
+        banner->setDelegate(std::static_pointer_cast<HVQMarketsReusableBannerViewDelegate>(front));
+        auto insets = layout.edgeInsets();
+        banner->setRuleInsets({ 0, insets.left, 0, insets.right });
+        auto flow = std::make_shared<ui::CollectionViewFlowLayout>();
+        flow->setItemSize({ 300, 70 });
+        flow->setScrollDirection(ui::CollectionViewScrollDirection::Horizontal);
+        flow->setSectionInset({ 6, insets.left + 16, 0, 0 });
+        banner->setParentViewController(front);
+        banner->setChildViewController(core::make<HVQiPadMarketsViewController>(flow));
+        banner->setUserInteractionEnabled(true);
+        banner->setNeedsLayout();
+        return banner;
+    }
+
+}
+
+std::shared_ptr<HVQCollectionViewAttributes> marketsBannerAttributes(long section, gfx::Rect frame)
 {
-    // The markets subsystem is not built yet: the business section shows no banner.
-    return nullptr;
+    auto& provider = layoutMarketsProvider();
+    if (!provider.shouldShowMarkets())
+        return nullptr;
+    if (HVQBusinessMarketsDataProvider::dataIsStale())
+        provider.fetchData(nullptr);
+    auto attributes = HVQCollectionViewAttributes::forSupplementaryView(
+        std::string(HVQCollectionElementKindMarketsBannerView), ui::IndexPath { section, 0 });
+    attributes->setIdentifier(std::string(HVQReusableMarketsBannerViewIdentifier));
+    attributes->frame = frame;
+    return attributes;
 }
 
 // --- Analytics
@@ -292,6 +340,8 @@ void registerNeighbourSupplementaryViews(ui::CollectionView& view)
 {
     view.registerSupplementaryViewClass<HVQReusableAdView>(
         std::string(HVQCollectionElementKindAdView), std::string(HVQReusableAdViewIdentifier));
+    view.registerSupplementaryViewClass<HVQMarketsReusableBannerView>(
+        std::string(HVQCollectionElementKindMarketsBannerView), std::string(HVQReusableMarketsBannerViewIdentifier));
 }
 
 std::shared_ptr<ui::CollectionViewCell> neighbourCellForObject(ui::CollectionView& view,
@@ -316,9 +366,12 @@ std::shared_ptr<ui::CollectionViewCell> neighbourCellForObject(ui::CollectionVie
     return cell;
 }
 
-std::shared_ptr<ui::CollectionReusableView> neighbourSupplementaryView(ui::CollectionView&, std::string const&,
-    ui::IndexPath, HVQiPadSectionFrontLayout&, std::shared_ptr<HVQiPadSectionFrontViewController> const&)
+std::shared_ptr<ui::CollectionReusableView> neighbourSupplementaryView(ui::CollectionView& view,
+    std::string const& kind, ui::IndexPath indexPath, HVQiPadSectionFrontLayout& layout,
+    std::shared_ptr<HVQiPadSectionFrontViewController> const& front)
 {
+    if (kind == HVQCollectionElementKindMarketsBannerView)
+        return marketsBannerView(view, indexPath, layout, front);
     return nullptr;
 }
 

@@ -64,6 +64,20 @@ void HVQiPadSectionFrontViewController::setupStyleForWebViewController(
     controller.setModalPresentationStyle(ui::ModalPresentationStyle::PageSheet);
 }
 
+void HVQiPadSectionFrontViewController::marketsBannerViewShouldOpenURL(
+    HVQMarketsReusableBannerView&, std::string const& url)
+{
+    if (HVQNetworkReachability::isOffline()) {
+        hvqfronts::showOfflineInternetRequiredAlert();
+        return;
+    }
+    auto browser = HVQWebViewController::modalWebViewNavigationControllerWithURL(url);
+    if (!browser)
+        return;
+    browser->setModalPresentationStyle(ui::ModalPresentationStyle::PageSheet);
+    presentViewController(browser, true);
+}
+
 void HVQiPadSectionFrontViewController::presentFullscreenInteractiveWithURL(
     std::string const& url, std::string const& shareURL, std::shared_ptr<HVQArticle> const& articleToSave)
 {

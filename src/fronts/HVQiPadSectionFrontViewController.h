@@ -7,6 +7,7 @@
 #include "fronts/HVQiPadMultimediaSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontLayout.h"
+#include "markets/HVQMarketsReusableBannerView.h"
 #include "saved/HVQSavedArticleManager.h"
 #include "search/HVQiPadSearchContainerViewController.h"
 #include "video/HVQVideoViewController.h"
@@ -85,7 +86,8 @@ class HVQiPadSectionFrontViewController : public ui::ViewController,
                                           public ui::PopoverControllerDelegate,
                                           public HVQiPadSearchContainerViewControllerDelegate,
                                           public HVQWhatYouMissedCollectionViewControllerDelegate,
-                                          public HVQVideoViewControllerDelegate {
+                                          public HVQVideoViewControllerDelegate,
+                                          public HVQMarketsReusableBannerViewDelegate {
 public:
     using Sections = std::vector<std::shared_ptr<HVQSection>>;
 
@@ -332,6 +334,8 @@ public:
     // sheet otherwise; a browser's navigation controller styles its browser too.
     static void setupStyleForWebViewController(ui::ViewController& controller, std::string const& url);
     static bool isPublisherHost(std::string_view host);
+    // The markets banner's link: offline an alert, online the page in a page sheet.
+    void marketsBannerViewShouldOpenURL(HVQMarketsReusableBannerView& banner, std::string const& url) override;
     void presentFullscreenInteractiveWithURL(std::string const& url, std::string const& shareURL = {},
         std::shared_ptr<HVQArticle> const& articleToSave = nullptr);
 

@@ -2,55 +2,94 @@
 
 #include "config/HVQDefaults.h"
 #include "config/HVQRouter.h"
-#include "network/HVQJSONResponseDeserializer.h"
-#include "network/HVQNetworkClient.h"
 #include "network/HVQNetworkReachability.h"
-#include "network/HVQNetworkRequestItem.h"
-#include "network/HVQNetworkResponse.h"
 
 #include "platform/core/Clock.h"
-#include "platform/core/Container.h"
-#include "platform/core/FileManager.h"
-#include "platform/core/Json.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/PercentEncoding.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/net/URLRequest.h"
 #include "platform/ui/Application.h"
 
 namespace {
 
 constexpr double offlineShowInterval = 7200;
 
+std::mutex serviceBaseMutex;
+std::optional<std::string> serviceBase; // guarded by serviceBaseMutex
+
+std::string setting(std::string_view key, std::string_view endpoint)
+{
+    if (auto stored = core::UserDefaults::standard().objectForKey(key).asString(); stored && !stored->empty())
+        return std::string(*stored);
+    return HVQRouter::endpoint(endpoint);
+}
+
 std::vector<std::shared_ptr<HVQBusinessMarket>> cachedMarkets()
 {
-    auto bytes = core::readFile(HVQBusinessMarketsDataProvider::cacheFilePath());
-    if (!bytes)
-        return {};
-    auto body = core::Json::parse(*bytes);
-    if (!body)
-        return {};
-    return HVQBusinessMarketsDataProvider::marketsWithJSON(*body);
+    auto cached = HVQNativeInteractiveDataFetcher::cachedJSONDictionary(HVQBusinessMarketsDataProvider::feed());
+    return cached ? HVQBusinessMarketsDataProvider::marketsWithJSON(*cached)
+                  : std::vector<std::shared_ptr<HVQBusinessMarket>> {};
 }
 
 }
 
 HVQBusinessMarketsDataProvider::HVQBusinessMarketsDataProvider(std::shared_ptr<HVQNetworkClient> networkClient)
-    : m_networkClient(std::move(networkClient))
+    : HVQNativeInteractiveDataFetcher(std::move(networkClient))
     , m_markets(cachedMarkets())
 {
 }
 
-std::string HVQBusinessMarketsDataProvider::feedURL()
+HVQNativeInteractiveFeed const& HVQBusinessMarketsDataProvider::feed()
 {
-    auto key = core::UserDefaults::standard().stringForKey(HVQBusinessMarketsAPIKeyDefaultsKey).value_or("QrWxZkTmJv");
-    return HVQRouter::marketsBaseURLString()
-        + "/services/topics/v2/markets/us,intl.json?api-key=" + core::escapeQueryValue(key);
+    static HVQNativeInteractiveFeed const markets { "HVQBusinessMarketsDataProvider", [] { return feedURL(); },
+        fetchInterval };
+    return markets;
 }
 
-std::string HVQBusinessMarketsDataProvider::cacheFilePath()
+std::optional<core::URL> HVQBusinessMarketsDataProvider::feedURL()
 {
-    return core::Container::cachesPath() + "/HVQBusinessMarketsDataProvider.json";
+    std::string base;
+    {
+        std::lock_guard lock(serviceBaseMutex);
+        if (serviceBase)
+            base = *serviceBase;
+    }
+    if (base.empty())
+        base = setting(HVQBusinessMarketsBaseURLDefaultsKey, "markets");
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
+    auto key = setting(HVQBusinessMarketsAPIKeyDefaultsKey, "marketsAPIKey");
+    auto url
+        = core::URL::parse(base + std::string(HVQBusinessMarketsFeedPath) + "?api-key=" + core::escapeQueryValue(key));
+    // The key travels in the query: never in the clear.
+    if (!url || url->scheme() != "https" || url->host().empty()) {
+        core::log::warning("markets: the service address \"{}\" is not HTTPS; nothing is fetched", base);
+        return std::nullopt;
+    }
+    // The endpoint table's placeholder host is never asked.
+    if (auto host = url->host(); host == "example" || host.ends_with(".example"))
+        return std::nullopt;
+    return url;
+}
+
+void HVQBusinessMarketsDataProvider::setServiceBaseURL(std::optional<std::string> base)
+{
+    std::lock_guard lock(serviceBaseMutex);
+    serviceBase = std::move(base);
+}
+
+std::string HVQBusinessMarketsDataProvider::cacheFilePath() { return cachePath(feed()); }
+
+std::vector<std::shared_ptr<HVQBusinessMarket>> HVQBusinessMarketsDataProvider::marketsWithDictionaries(
+    core::Array const& dictionaries)
+{
+    std::vector<std::shared_ptr<HVQBusinessMarket>> markets;
+    for (auto const& element : dictionaries) {
+        if (auto market = HVQBusinessMarket::marketWithDictionary(element))
+            markets.push_back(std::move(market));
+    }
+    return markets;
 }
 
 std::vector<std::shared_ptr<HVQBusinessMarket>> HVQBusinessMarketsDataProvider::marketsWithJSON(core::Value const& body)
@@ -61,10 +100,8 @@ std::vector<std::shared_ptr<HVQBusinessMarket>> HVQBusinessMarketsDataProvider::
         return markets;
     for (auto key : { "indexes", "intlIndexes" }) {
         if (auto const* list = results[key].asArray()) {
-            for (auto const& element : *list) {
-                if (auto market = HVQBusinessMarket::marketWithDictionary(element))
-                    markets.push_back(std::move(market));
-            }
+            auto some = marketsWithDictionaries(*list);
+            markets.insert(markets.end(), some.begin(), some.end());
         }
     }
     return markets;
@@ -76,19 +113,23 @@ std::vector<std::shared_ptr<HVQBusinessMarket>> HVQBusinessMarketsDataProvider::
     return m_markets;
 }
 
-std::optional<double> HVQBusinessMarketsDataProvider::lastUpdatedDate()
+void HVQBusinessMarketsDataProvider::setMarkets(std::vector<std::shared_ptr<HVQBusinessMarket>> markets)
 {
-    auto stored = core::UserDefaults::standard().objectForKey(HVQBusinessMarketsLastUpdatedDefaultsKey);
-    if (stored.isNull())
-        return std::nullopt;
-    return stored.doubleValue();
+    std::lock_guard lock(m_mutex);
+    m_markets = std::move(markets);
 }
 
-bool HVQBusinessMarketsDataProvider::dataIsStale()
+std::optional<core::Date> HVQBusinessMarketsDataProvider::lastUpdatedDate()
 {
-    auto last = lastUpdatedDate();
-    return !last || core::Clock::now().timeIntervalSince1970() - *last > fetchInterval;
+    return HVQNativeInteractiveDataFetcher::lastUpdatedDate(feed());
 }
+
+void HVQBusinessMarketsDataProvider::setLastUpdatedDate(std::optional<core::Date> date)
+{
+    HVQNativeInteractiveDataFetcher::setLastUpdatedDate(feed(), date);
+}
+
+bool HVQBusinessMarketsDataProvider::dataIsStale() { return HVQNativeInteractiveDataFetcher::dataIsStale(feed()); }
 
 bool HVQBusinessMarketsDataProvider::shouldShowMarkets() const
 {
@@ -101,50 +142,39 @@ bool HVQBusinessMarketsDataProvider::shouldShowMarkets() const
     if (markets().empty())
         return false;
     auto last = lastUpdatedDate();
-    return last && core::Clock::now().timeIntervalSince1970() - *last <= offlineShowInterval;
+    return last && core::Clock::now().timeIntervalSince1970() - last->timeIntervalSince1970() <= offlineShowInterval;
 }
 
 void HVQBusinessMarketsDataProvider::fetchData(Completion completion)
 {
-    auto url = core::URL::parse(feedURL());
-    auto client = m_networkClient ? m_networkClient : HVQNetworkClient::sharedClient();
-    if (!url) {
-        if (completion) {
-            core::Error error("HVQBusinessMarketsDataProvider", 1, "The markets feed address is invalid.");
-            completion(std::nullopt, &error);
-        }
-        return;
-    }
-    auto item = std::make_shared<HVQNetworkRequestItem>(net::URLRequest(*url));
-    item->setResponseDeserializer(HVQJSONResponseDeserializer::deserializer());
     std::weak_ptr<HVQBusinessMarketsDataProvider> weak = weak_from_this();
-    client->enqueueRequest(item, [weak, completion = std::move(completion)](auto const& response) {
-        auto provider = weak.lock();
-        if (!provider) {
-            if (completion)
-                completion(std::nullopt, nullptr);
-            return;
-        }
-        auto const* error = response ? response->error() : nullptr;
-        std::vector<std::shared_ptr<HVQBusinessMarket>> markets;
-        if (!error && response) {
-            auto const& body = response->responseObject();
-            markets = marketsWithJSON(body);
-            // The last good answer and its date are shared by every provider.
-            if (auto written = core::writeFileAtomically(cacheFilePath(), core::Json::write(body)); !written)
-                core::log::warning("markets cache not written: {}", written.error().localizedDescription());
-            core::UserDefaults::standard().set(
-                HVQBusinessMarketsLastUpdatedDefaultsKey, core::Value(core::Clock::now().timeIntervalSince1970()));
-        }
-        {
-            std::lock_guard lock(provider->m_mutex);
-            provider->m_markets = markets;
-        }
-        if (!completion)
-            return;
-        if (error)
-            completion(std::nullopt, error);
-        else
-            completion(std::move(markets), nullptr);
-    });
+    fetchDataWithCompletion(feed(),
+        [weak, completion = std::move(completion)](std::optional<core::Value> dictionary, core::Error const* error) {
+            std::optional<core::Error> failure;
+            if (error)
+                failure = *error;
+            else if (!dictionary)
+                failure = core::Error(std::string(HVQNativeAPIDataFetcherErrorDomain), 0, "");
+            std::optional<std::vector<std::shared_ptr<HVQBusinessMarket>>> markets;
+            if (!failure)
+                markets = marketsWithJSON(*dictionary);
+            core::DispatchQueue::main().async(
+                [weak, completion, markets = std::move(markets), failure = std::move(failure)]() mutable {
+                    auto provider = weak.lock();
+                    if (!provider) {
+                        if (completion)
+                            completion(std::nullopt, nullptr);
+                        return;
+                    }
+                    // The list shown stays until a good answer replaces it.
+                    if (markets)
+                        provider->setMarkets(*markets);
+                    if (!completion)
+                        return;
+                    if (failure)
+                        completion(std::nullopt, &*failure);
+                    else
+                        completion(std::move(markets), nullptr);
+                });
+        });
 }

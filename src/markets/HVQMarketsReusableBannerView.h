@@ -8,7 +8,9 @@
 #include <string>
 
 class HVQMarketsReusableBannerView;
-class HVQRuleView;
+namespace ui {
+class GestureRecognizer;
+}
 
 class HVQMarketsReusableBannerViewDelegate {
 public:
@@ -17,7 +19,8 @@ public:
 };
 
 // The front's markets strip: hosts the markets controller as its child,
-// with a hairline rule along its bottom inside the rule insets.
+// with a hairline rule along its bottom inside the rule insets; a tap on it
+// asks the delegate to open the markets page of the web site.
 class HVQMarketsReusableBannerView : public HVQChildViewControllerCollectionCell {
 public:
     using HVQChildViewControllerCollectionCell::HVQChildViewControllerCollectionCell;
@@ -27,7 +30,12 @@ public:
     void setDelegate(std::weak_ptr<HVQMarketsReusableBannerViewDelegate> d) { m_delegate = std::move(d); }
     gfx::EdgeInsets ruleInsets() const { return m_ruleInsets; }
     void setRuleInsets(gfx::EdgeInsets insets);
-    // A market tapped in the strip: the delegate opens its page.
+    ui::View& bottomRule() const { return *m_bottomRule; }
+    // "/business/markets" on the publisher's web site.
+    static std::string marketsPageURL();
+    // Only an ended tap opens the page.
+    void handleTap(ui::GestureRecognizer& recognizer);
+    // Asks the delegate to open a page.
     void openURL(std::string const& url);
 
     void layoutSubviews() override;
@@ -35,5 +43,5 @@ public:
 private:
     std::weak_ptr<HVQMarketsReusableBannerViewDelegate> m_delegate;
     gfx::EdgeInsets m_ruleInsets;
-    std::shared_ptr<HVQRuleView> m_rule;
+    std::shared_ptr<ui::View> m_bottomRule;
 };

@@ -54,17 +54,20 @@ TEST(Markets, FeedParsesUSFirstAndDropsIncompleteIndexes)
 TEST(Markets, OfflineStripShowsForTwoHoursAfterTheLastFetch)
 {
     ui::testing::Harness harness;
-    ASSERT_TRUE(core::writeFileAtomically(HVQBusinessMarketsDataProvider::cacheFilePath(), feed));
+    auto body = core::Json::parse(feed);
+    ASSERT_TRUE(body);
+    HVQNativeInteractiveDataFetcher::setCachedJSONDictionary(HVQBusinessMarketsDataProvider::feed(), *body);
     double now = core::Clock::now().timeIntervalSince1970();
-    core::UserDefaults::standard().set(HVQBusinessMarketsLastUpdatedDefaultsKey, core::Value(now - 7200));
+    auto at = [](double seconds) { return core::Value(core::Date::fromTimeIntervalSince1970(seconds)); };
+    core::UserDefaults::standard().set(HVQBusinessMarketsLastUpdatedDefaultsKey, at(now - 7200));
     auto provider = std::make_shared<HVQBusinessMarketsDataProvider>(nullptr);
     EXPECT_EQ(provider->markets().size(), 2u);
     EXPECT_TRUE(HVQBusinessMarketsDataProvider::dataIsStale());
     net::Reachability::shared().setStatusForTesting(net::NetworkStatus::NotReachable);
     EXPECT_TRUE(provider->shouldShowMarkets());
-    core::UserDefaults::standard().set(HVQBusinessMarketsLastUpdatedDefaultsKey, core::Value(now - 7201));
+    core::UserDefaults::standard().set(HVQBusinessMarketsLastUpdatedDefaultsKey, at(now - 7201));
     EXPECT_FALSE(provider->shouldShowMarkets());
-    core::UserDefaults::standard().set(HVQBusinessMarketsLastUpdatedDefaultsKey, core::Value(now - 30));
+    core::UserDefaults::standard().set(HVQBusinessMarketsLastUpdatedDefaultsKey, at(now - 30));
     EXPECT_FALSE(HVQBusinessMarketsDataProvider::dataIsStale());
     net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
     EXPECT_TRUE(std::make_shared<HVQBusinessMarketsDataProvider>(nullptr)->shouldShowMarkets());
@@ -74,11 +77,14 @@ TEST(Markets, OfflineStripShowsForTwoHoursAfterTheLastFetch)
     harness.window().setBackgroundColor(gfx::Color::whiteColor());
     auto banner = core::make<HVQMarketsReusableBannerView>(gfx::Rect { 0, 40, 1024, 60 });
     banner->setRuleInsets({ 0, 16, 0, 16 });
-    auto markets = core::make<HVQiPadMarketsViewController>(std::make_shared<ui::CollectionViewFlowLayout>());
-    markets->setDataProvider(provider);
+    auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
+    layout->setItemSize({ 300, 70 });
+    layout->setScrollDirection(ui::CollectionViewScrollDirection::Horizontal);
+    auto markets = core::make<HVQiPadMarketsViewController>(layout);
+    markets->setMarketDataProvider(provider);
     banner->setChildViewController(markets);
     harness.window().addSubview(banner);
     harness.runUntilIdle();
-    EXPECT_EQ(markets->shownMarkets().size(), 2u);
+    EXPECT_EQ(markets->collectionView()->visibleCells().size(), 2u);
     ASSERT_TRUE(harness.writePNG("markets-banner"));
 }

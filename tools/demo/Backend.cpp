@@ -8,9 +8,11 @@
 #include "demo/CommentsService.h"
 #include "demo/Gzip.h"
 #include "demo/JsonText.h"
+#include "demo/MarketsService.h"
 #include "demo/SiteSearch.h"
 #include "demo/VideoAds.h"
 #include "demo/VideoService.h"
+#include "demo/WatchFeed.h"
 #include "demo/WebPages.h"
 #include "network/HVQServiceProtocol.h"
 
@@ -232,6 +234,8 @@ struct Backend::Impl {
     std::unique_ptr<ReadingListService> readingList;
     std::unique_ptr<EventCollector> eventCollector; // served on the account server
     std::unique_ptr<PushService> push; // served on the account server
+    std::unique_ptr<MarketsService> markets; // served on the account server
+    std::unique_ptr<WatchFeed> watch;
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     std::atomic<int> port { 0 };
@@ -719,6 +723,14 @@ struct Backend::Impl {
             send(req, res, jsonError(503, "no content", req.path), {}, started);
             return;
         }
+        if (startsWith(req.path, std::string(MarketsService::chartsPath))) {
+            markets->handle(req, res);
+            return;
+        }
+        if (WatchFeed::handles(req.path)) {
+            watch->handle(req, res);
+            return;
+        }
         FaultRule fault = faultFor(req);
         std::string const& p = req.path;
         Answer answer;
@@ -858,6 +870,15 @@ core::Result<int> Backend::start(int port)
         m_impl->comments = std::make_unique<CommentsService>(
             m_impl->options.seed, database, [owner] { return owner->currentContent(); });
     }
+    if (!m_impl->watch) {
+        Impl* owner = m_impl.get();
+        m_impl->watch = std::make_unique<WatchFeed>(m_impl->options.seed, [owner] { return owner->baseURL(); });
+    }
+    if (!m_impl->markets) {
+        Impl* owner = m_impl.get();
+        m_impl->markets = std::make_unique<MarketsService>(
+            m_impl->options.seed, m_impl->options.marketsAPIKey, [owner] { return owner->baseURL(); });
+    }
     Impl* impl = m_impl.get();
     server->Get(".*", [impl](httplib::Request const& req, httplib::Response& res) { impl->route(req, res); });
     server->Post(".*", [impl](httplib::Request const& req, httplib::Response& res) { impl->routePost(req, res); });
@@ -898,6 +919,10 @@ core::Result<int> Backend::start(int port)
                     res.set_content(answer.body, "application/json");
                 }
             });
+        m_impl->accounts->addService(
+            std::string(MarketsService::feedPath.substr(0, MarketsService::feedPath.rfind('/'))),
+            [markets = m_impl->markets.get()](httplib::Request const& req, httplib::Response& res,
+                std::optional<std::int64_t>) { markets->handle(req, res); });
         if (!m_impl->push) {
             m_impl->push = std::make_unique<PushService>(*m_impl->options.accountDataFolder);
             m_impl->push->attach(*m_impl->accounts);
@@ -948,6 +973,7 @@ void Backend::stop()
 }
 
 PushService* Backend::pushService() const { return m_impl->push.get(); }
+MarketsService* Backend::marketsService() const { return m_impl->markets.get(); }
 
 bool Backend::isRunning() const { return m_impl->server && m_impl->server->is_running(); }
 int Backend::port() const { return m_impl->port.load(); }

@@ -20,6 +20,7 @@ namespace demo {
 class ABService;
 class CommentsService;
 class EventCollector;
+class MarketsService;
 class PushService;
 class VideoAdServer;
 
@@ -94,6 +95,8 @@ struct RequestRecord {
 //   (AdServer.h) /services/add/v1/sitesearch.json, /services/cse/v2/sitesearch.json
 //                                                           the two site-search services (SiteSearch.h)
 //   /services/video/api/video/<id>, /video-files/<id>/...    the video service and its clips (VideoService.h)
+//   /services/markets/charts/<symbol>.png                   the markets feed's charts (MarketsService.h)
+//   /mobile/v1/json/watch/feeds.watch.json and its pictures, the Watch feed (WatchFeed.h)
 //   /ad/g/1, /video-ads/...                                 the video-ad server (VideoAds.h)
 //   story, slideshow, video and interactive pages, /s/<id> short links (301),
 //   /help/terms.html, /help/privacy.html; anything else is a 404 with a JSON body.
@@ -125,6 +128,8 @@ public:
         std::optional<std::string> accountDataFolder;
         // Demo readers to make there (AccountService::Options::accountsFile).
         std::optional<std::string> accountsFile;
+        // The query key the markets service (on the account server) asks for.
+        std::string marketsAPIKey = "QrWxZkTmJv";
     };
 
     explicit Backend(Options);
@@ -176,6 +181,9 @@ public:
     // The push subscription service and push channel, on the account
     // server; null without a data folder.
     PushService* pushService() const;
+    // The markets service: its feed on the account server (with a data
+    // folder), its charts here (MarketsService.h); null before the first start.
+    MarketsService* marketsService() const;
     // The event tracker's collector, on the account server; null without a
     // data folder.
     EventCollector* eventCollector() const;

@@ -21,6 +21,7 @@
 #include "demo/EventCollector.h"
 #include "demo/TeamDocument.h"
 #include "foundation/DictionaryAdditions.h"
+#include "markets/HVQBusinessMarketsDataProvider.h"
 #include "model/HVQModelArchive.h"
 #include "model/HVQSection.h"
 #include "network/HVQImageResponseDeserializer.h"
@@ -683,6 +684,8 @@ int main(int argc, char** argv)
             hosts.requests[0] = hosts.requests[1] = accounts->baseURL();
             hosts.metadata[0] = hosts.metadata[1] = base;
             HVQCommentsEnvironment::setHosts(hosts);
+            // The markets feed and its charts come from the account server too, over HTTPS.
+            HVQBusinessMarketsDataProvider::setServiceBaseURL(accounts->baseURL());
             // The push service and the channel list are the demo's too, and
             // the push channel's stream carries its alerts.
             HVQMessagingEnvironmentProvider::Values messagingHosts;
