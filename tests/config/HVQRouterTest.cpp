@@ -368,7 +368,8 @@ TEST_F(HVQRouterTest, EveryBundleEndpointIsAPlaceholderURL)
     ASSERT_GT(table.size(), 10u);
     std::vector<std::string> urls;
     for (auto const& [group, entry] : *table.asDictionary()) {
-        if (group == "appStore")
+        // The store's page, and the markets feed's query key, are no service addresses.
+        if (group == "appStore" || group == "marketsAPIKey")
             continue;
         if (auto const* url = entry.asString())
             urls.emplace_back(*url);
