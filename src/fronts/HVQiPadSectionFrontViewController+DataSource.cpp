@@ -14,6 +14,7 @@
 #include "fronts/HVQiPadSectionFrontThumbnailCell.h"
 #include "fronts/HVQiPadSectionListViewController.h"
 
+#include "accounts/HVQSupportEmailController.h"
 #include "ads/HVQAdFetcher.h"
 #include "ads/HVQAdHelpers.h"
 #include "ads/HVQAdRequest.h"
@@ -31,7 +32,6 @@
 #include "model/HVQSection.h"
 #include "settings/HVQAppRatingPromo.h"
 #include "settings/HVQAppRatingPromoDefaults.h"
-#include "accounts/HVQSupportEmailController.h"
 
 #include "platform/core/Bundle.h"
 #include "platform/gfx/Image.h"
