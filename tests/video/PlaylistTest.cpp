@@ -5,6 +5,7 @@
 #include "network/HVQNetworkClient.h"
 
 #include "demo/Backend.h"
+#include "video/VideoTestBackend.h"
 
 #include "platform/core/Make.h"
 #include "platform/core/RunLoop.h"
@@ -65,17 +66,7 @@ TEST(PlaylistRowsTest, anAdRowFollowsEveryThirdVideoRowBelowTheNumberOfVideos)
 
 class PlaylistTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
-        demo::Backend::Options options;
-        options.requestLogger = [](demo::RequestRecord const&) {};
-        backend = std::make_unique<demo::Backend>(options);
-        ASSERT_TRUE(backend->start());
-        HVQRouter::setCustomFeedURLWithType(408);
-        core::UserDefaults::standard().set(HVQDefaultsFeedEditableBaseURLKey, core::Value(backend->baseURL()));
-        HVQVideoCache::appVideoCache().removeAllObjects();
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startVideoBackend(backend)); }
     void TearDown() override
     {
         screen.reset();

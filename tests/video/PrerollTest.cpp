@@ -13,6 +13,7 @@
 #include "demo/Backend.h"
 #include "demo/VideoAds.h"
 #include "demo/VideoClips.h"
+#include "video/VideoTestBackend.h"
 
 #include "platform/core/Make.h"
 #include "platform/core/NotificationCenter.h"
@@ -66,14 +67,7 @@ class PrerollTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
-        demo::Backend::Options options;
-        options.requestLogger = [](demo::RequestRecord const&) {};
-        backend = std::make_unique<demo::Backend>(options);
-        ASSERT_TRUE(backend->start());
-        HVQRouter::setCustomFeedURLWithType(408);
-        core::UserDefaults::standard().set(HVQDefaultsFeedEditableBaseURLKey, core::Value(backend->baseURL()));
-        HVQVideoCache::appVideoCache().removeAllObjects();
+        ASSERT_NO_FATAL_FAILURE(startVideoBackend(backend));
         for (auto const& [id, asset] : backend->content()->assets) {
             if (asset["data_type"].stringView() == "video") {
                 videoID = id;

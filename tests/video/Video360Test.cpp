@@ -15,6 +15,7 @@
 #include "demo/Backend.h"
 #include "demo/VideoAds.h"
 #include "demo/VideoService.h"
+#include "video/VideoTestBackend.h"
 
 #include "platform/core/Make.h"
 #include "platform/core/OperationQueue.h"
@@ -146,14 +147,7 @@ class Video360Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
-        demo::Backend::Options options;
-        options.requestLogger = [](demo::RequestRecord const&) {};
-        backend = std::make_unique<demo::Backend>(options);
-        ASSERT_TRUE(backend->start());
-        HVQRouter::setCustomFeedURLWithType(408);
-        core::UserDefaults::standard().set(HVQDefaultsFeedEditableBaseURLKey, core::Value(backend->baseURL()));
-        HVQVideoCache::appVideoCache().removeAllObjects();
+        ASSERT_NO_FATAL_FAILURE(startVideoBackend(backend));
         HVQ360MotionManager::sharedManager()->setDeviceMotionSource(motion);
         host = core::make<ui::ViewController>();
         harness.window().setRootViewController(host);

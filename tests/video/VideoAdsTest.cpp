@@ -11,6 +11,7 @@
 #include "demo/VideoAds.h"
 
 #include "support/TempContainer.h"
+#include "video/VideoTestBackend.h"
 
 #include "platform/core/OperationQueue.h"
 #include "platform/core/RunLoop.h"
@@ -225,16 +226,7 @@ TEST(VideoAdRequestTest, theSectionIdAndTheDurationReadAsTheServerExpects)
 
 class VideoAdServerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
-        demo::Backend::Options options;
-        options.requestLogger = [](demo::RequestRecord const&) {};
-        backend = std::make_unique<demo::Backend>(options);
-        ASSERT_TRUE(backend->start());
-        HVQRouter::setCustomFeedURLWithType(408);
-        core::UserDefaults::standard().set(HVQDefaultsFeedEditableBaseURLKey, core::Value(backend->baseURL()));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startVideoBackend(backend)); }
     void TearDown() override
     {
         // Pings still on their way finish before the server goes.
