@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -58,9 +59,10 @@ protected:
     {
         auto ab = std::make_shared<HVQAB>(std::make_shared<HVQNetworkClient>(),
             "http://127.0.0.1:" + std::to_string(port) + "/ab", container.home() + "/ab.arc");
-        bool done = false;
+        // The completion comes on the network client's threads.
+        std::atomic<bool> done { false };
         ab->setupABTestingWithCompletion([&] { done = true; });
-        harness.runUntil([&] { return done; });
+        harness.runUntil([&] { return done.load(); });
         return ab;
     }
     std::string text(HVQABBetaViewController& screen, long row, long section)

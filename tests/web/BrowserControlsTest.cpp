@@ -53,6 +53,8 @@ protected:
         registerModelArchiveClasses();
         HVQDataManager::sharedDataManager()->loadLocalFiles();
         HVQQueueManager::feedsReadQueue()->sync([] {});
+        // The store's own writes ask the device's idiom, which a phone harness changes.
+        HVQQueueManager::feedsWriteQueue()->sync([] {});
         // Saving on the device alone, without an account.
         HVQDefaults::setFeedToggleForKey(HVQSavedSectionNetworkingDisabledKey, core::Value(true));
     }
