@@ -161,7 +161,7 @@ std::shared_ptr<HVQSmartAdVideoAsset> assetFrom(core::Value const& rendition,
     }
     if (url && core::URL::parse(*url))
         asset->URL = url;
-    asset->size = gfx::Size(float(leadingNumber(width)), float(leadingNumber(height)));
+    asset->size = gfx::Size { double(float(leadingNumber(width))), double(float(leadingNumber(height))) };
     asset->bitrate = std::int32_t(std::clamp<long long>(leadingInteger(bitrate), INT32_MIN, INT32_MAX));
     asset->duration = duration;
     return asset;
