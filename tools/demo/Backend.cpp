@@ -898,31 +898,34 @@ core::Result<int> Backend::start(int port)
         return content.error();
     }
     if (m_impl->options.accountDataFolder) {
-        if (!m_impl->accounts)
+        // The account server and what it serves outlive a stop, so a restart
+        // registers nothing twice.
+        if (!m_impl->accounts) {
             m_impl->accounts = std::make_unique<AccountService>(
                 AccountService::Options { *m_impl->options.accountDataFolder, m_impl->options.accountsFile });
-        m_impl->accounts->addService(std::string(CommentsService::requestHandlerPath),
-            [comments = m_impl->comments.get()](
-                httplib::Request const& req, httplib::Response& res, std::optional<std::int64_t> account) {
-                std::multimap<std::string, std::string> query(req.params.begin(), req.params.end());
-                auto answer = comments->handle(req.method, query, req.body, account);
-                res.status = answer.status;
-                if (answer.cutShort) {
-                    auto body = std::make_shared<std::string>(std::move(answer.body));
-                    res.set_content_provider(body->size() * 2 + 64, "application/json",
-                        [body](size_t offset, size_t, httplib::DataSink& sink) {
-                            if (offset < body->size())
-                                sink.write(body->data() + offset, body->size() - offset);
-                            return offset < body->size();
-                        });
-                } else {
-                    res.set_content(answer.body, "application/json");
-                }
-            });
-        m_impl->accounts->addService(
-            std::string(MarketsService::feedPath.substr(0, MarketsService::feedPath.rfind('/'))),
-            [markets = m_impl->markets.get()](httplib::Request const& req, httplib::Response& res,
-                std::optional<std::int64_t>) { markets->handle(req, res); });
+            m_impl->accounts->addService(std::string(CommentsService::requestHandlerPath),
+                [comments = m_impl->comments.get()](
+                    httplib::Request const& req, httplib::Response& res, std::optional<std::int64_t> account) {
+                    std::multimap<std::string, std::string> query(req.params.begin(), req.params.end());
+                    auto answer = comments->handle(req.method, query, req.body, account);
+                    res.status = answer.status;
+                    if (answer.cutShort) {
+                        auto body = std::make_shared<std::string>(std::move(answer.body));
+                        res.set_content_provider(body->size() * 2 + 64, "application/json",
+                            [body](size_t offset, size_t, httplib::DataSink& sink) {
+                                if (offset < body->size())
+                                    sink.write(body->data() + offset, body->size() - offset);
+                                return offset < body->size();
+                            });
+                    } else {
+                        res.set_content(answer.body, "application/json");
+                    }
+                });
+            m_impl->accounts->addService(
+                std::string(MarketsService::feedPath.substr(0, MarketsService::feedPath.rfind('/'))),
+                [markets = m_impl->markets.get()](httplib::Request const& req, httplib::Response& res,
+                    std::optional<std::int64_t>) { markets->handle(req, res); });
+        }
         if (!m_impl->push) {
             m_impl->push = std::make_unique<PushService>(*m_impl->options.accountDataFolder);
             m_impl->push->attach(*m_impl->accounts);
