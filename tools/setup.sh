@@ -36,8 +36,9 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   # web pages: the engine (its toolkit comes with it), and the system browser and mail hand-off
   libwebkit2gtk-4.1-dev xdg-utils
-  # desktop notifications of alerts while the app is in the background
-  libnotify-dev
+  # desktop notifications of alerts while the app is in the background, and the
+  # private session bus their tests run a notification service on
+  libnotify-dev dbus-daemon
 )
 
 missing=()
