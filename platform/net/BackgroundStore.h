@@ -1,7 +1,7 @@
 #pragma once
 
-// The stand-in for the system's transfer service behind background
-// sessions. One store per session identifier, process-wide. It owns the
+// Our own transfer service behind background sessions, in place of the
+// system's. One store per session identifier, process-wide. It owns the
 // download tasks of a background session while they run (the session only
 // hears of them), and keeps a journal of them in the container:
 //

@@ -9,7 +9,7 @@
 
 namespace sdk {
 
-// What the vendor stand-ins were asked, in order, so tests can see it.
+// What the vendor SDKs' surfaces were asked, in order, so tests can see it.
 // Any thread; one mutex guards the list.
 class CallLog {
 public:
@@ -23,9 +23,9 @@ public:
 
     void record(std::string_view sdk, std::string_view call, core::Value args = {});
     std::vector<Call> calls() const;
-    // The calls of one stand-in, in order.
+    // The calls of one SDK, in order.
     std::vector<Call> calls(std::string_view sdk) const;
-    // How many times a stand-in was asked a call.
+    // How many times an SDK was asked a call.
     std::size_t count(std::string_view sdk, std::string_view call) const;
     // "sdk.call" for each call, for order tables in tests.
     std::vector<std::string> names() const;

@@ -42,7 +42,7 @@ struct FontRegistry::FontMap {
 
 namespace {
 
-    // The map's stand-in for the platform's system face when no map is found.
+    // The families taken for the platform's system face when no map is found.
     constexpr char const* builtInSystemFamilies[] = { "Noto Sans", "DejaVu Sans", "Liberation Sans" };
 
     std::string faceKey(std::string const& path, int index) { return path + "#" + std::to_string(index); }
@@ -151,7 +151,7 @@ core::Result<std::vector<std::string>> FontRegistry::registerFontFile(std::strin
             fmt::format("The faces of \"{}\" are already registered.", path));
     m_registeredPaths.push_back(canonical);
     // A registration can answer names that were looked up and not found, or
-    // that a stand-in answered; fonts made before keep their face.
+    // that a substitute face answered; fonts made before keep their face.
     for (auto const& name : names) {
         m_resolved.erase(name);
         for (auto it = m_fonts.begin(); it != m_fonts.end();) {
@@ -350,7 +350,7 @@ std::shared_ptr<FontFace const> FontRegistry::faceLocked(std::string const& name
     std::shared_ptr<FontFace const> face;
     loadMapLocked();
     if (auto entry = m_map->faces.find(name); entry != m_map->faces.end()) {
-        // A real file of the face in the resources replaces the stand-in: a
+        // A real file of the face in the resources replaces its substitute: a
         // real brand file first, then the renamed copy the setup builds.
         for (auto [extension, folder] : { std::pair { "otf", "fonts" }, std::pair { "ttf", "fonts" },
                  std::pair { "otf", "fonts/generated" }, std::pair { "ttf", "fonts/generated" } }) {
@@ -363,7 +363,7 @@ std::shared_ptr<FontFace const> FontRegistry::faceLocked(std::string const& name
                 face = candidate;
                 break;
             }
-            core::log::warning("FontRegistry: {} does not hold the face {}; using its stand-in", *file, name);
+            core::log::warning("FontRegistry: {} does not hold the face {}; using its substitute", *file, name);
         }
         if (!face) {
             auto role = m_map->roles.find(entry->second.role);

@@ -33,7 +33,7 @@ enum class SystemFontStyle { Regular, Bold, Italic };
 // Every face the process can name, found in this order:
 //   1. faces registered from files (registerFontFile), by PostScript name;
 //   2. for a name of the font map, a file "<name>.otf" or "<name>.ttf" in the
-//      bundle's fonts folder (a real face replaces its stand-in), then in
+//      bundle's fonts folder (a real face replaces its substitute), then in
 //      fonts/generated (the renamed free faces tools/fonts/make_fonts.py builds);
 //   3. the font map (the bundle's fonts/FontMap.json): brand and system names
 //      answered by an installed free face of the same role;

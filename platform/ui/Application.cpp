@@ -411,7 +411,7 @@ void Application::registerForRemoteNotifications()
         }
         app.m_registeredForRemote = true;
         if (app.m_deviceToken.empty()) {
-            // A fixed stand-in token when no push service is set up.
+            // A fixed token for an app that runs without the push channel (tests).
             for (int i = 0; i < 32; ++i)
                 app.m_deviceToken.push_back(static_cast<std::uint8_t>(0xA0 + i));
         }

@@ -37,7 +37,8 @@ struct HVQArticlePagerRequest {
 
 // The maker of the tablet article pager (HVQiPadMultipleArticlesViewController),
 // which lives above the screens that open it. The article pages install
-// theirs at launch; until then the stand-in pager below is made.
+// theirs at launch; without them (the fronts' own tests, which don't link
+// the article pages) the plain pager below is made.
 struct HVQArticlePagerHooks {
     std::function<std::shared_ptr<ui::ViewController>(HVQArticlePagerRequest const&)> makeArticlePager;
 

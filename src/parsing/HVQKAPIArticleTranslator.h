@@ -12,7 +12,7 @@ class HVQMultimedia;
 // Builds an article of the model from a content-API article, field by field.
 class HVQKAPIArticleTranslator {
 public:
-    // A new multimedia translator stands in for none.
+    // Without a multimedia translator, a new one is made.
     explicit HVQKAPIArticleTranslator(std::shared_ptr<HVQKAPIMultimediaTranslator> multimediaTranslator = nullptr);
 
     std::shared_ptr<HVQArticle> translateArticle(HVQKAPIArticle const*);

@@ -74,7 +74,7 @@ void HVQWebArticleViewController::decidePolicyForNavigationAction(web::WebView&,
         return;
     }
     // A page's own script navigating its main frame away from a page it
-    // shows (the engine's stand-in for "has a referrer"); redirects and
+    // shows (what the engine gives in place of "has a referrer"); redirects and
     // sub-frames load in place.
     bool fromThePage = !action.sourceURL.empty() && !action.redirect;
     if (action.navigationType == web::NavigationType::Other && fromThePage && action.targetFrame

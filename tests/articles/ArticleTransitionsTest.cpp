@@ -285,7 +285,7 @@ TEST_F(ArticleTransitionsTest, TheZoomIsPicturedHalfWay)
         animator.setOriginView(core::make<ui::View>(gfx::Rect { 60, 300, 320, 220 }));
         harness->window().bringSubviewToFront(stage.container.get());
         animator.animateTransition(*stage.context);
-        harness->advance(0.175);
+        harness->advance(0.35 / 2); // half way through the transition
         ASSERT_TRUE(harness->writePNG(operation == 1 ? "zoom-push-half-way" : "zoom-pop-half-way").ok());
         ASSERT_TRUE(harness->runUntil([&] { return stage.completed.has_value(); }));
         EXPECT_TRUE(*stage.completed);
@@ -437,7 +437,7 @@ TEST_F(ArticleTransitionsTest, OnAnAdPageThePinchClosesAtOnceWithoutFollowing)
     HVQAdFetcher::sharedFetcher().setDisabled(false);
     show();
     ASSERT_TRUE(harness->runUntil([&] { return pager->interstitialPresenter() != nullptr; }))
-        << adServer.requests().size() << " " << (adServer.requests().empty() ? "" : adServer.requests().back().path);
+        << "no interstitial after " << adServer.requests().size() << " requests to the ad server";
     ASSERT_TRUE(harness->touches().swipe(ui::testing::SwipeDirection::Left, { 384, 600 }));
     ASSERT_TRUE(harness->finishTouches());
     ASSERT_TRUE(harness->runUntil([&] { return !pager->scrollView().isDecelerating(); }));
