@@ -61,7 +61,7 @@ target_compile_definitions(hvq_platform_ui PRIVATE HVQ_DEFAULT_ARTIFACTS_DIR="${
 hvq_library(hvq_platform_media platform/media DEPS hvq_platform_core hvq_platform_gfx hvq_platform_net hvq_platform_ui
   PkgConfig::dep_ffmpeg dep_sdl2_headers)
 hvq_library(hvq_platform_web platform/web DEPS hvq_platform_core hvq_platform_gfx hvq_platform_ui hvq_platform_net
-  PkgConfig::dep_webkit)
+  hvq_platform_system PkgConfig::dep_webkit)
 hvq_library(hvq_platform_system platform/system DEPS hvq_platform_core hvq_platform_net PkgConfig::dep_notify
   PkgConfig::dep_sqlite3 PkgConfig::dep_fmt)
 hvq_library(hvq_platform_sdk platform/sdk DEPS hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_net)

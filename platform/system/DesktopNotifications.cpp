@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
+#include "platform/system/GLibContextPoll.h"
 
 #include <gio/gio.h>
 #include <libnotify/notify.h>
@@ -65,44 +66,12 @@ namespace {
 struct DesktopNotifications::Impl {
     std::optional<bool> available;
     GMainContext* context = nullptr;
-    std::vector<GPollFD> fds;
-    gint maxPriority = 0;
-    bool acquired = false;
+    GLibContextPoll poll;
 
     ~Impl()
     {
         if (context)
             g_main_context_unref(context);
-    }
-
-    int prepare(std::vector<pollfd>& out)
-    {
-        acquired = g_main_context_acquire(context);
-        if (!acquired)
-            return -1;
-        g_main_context_prepare(context, &maxPriority);
-        gint timeout = -1;
-        fds.resize(std::max<std::size_t>(fds.size(), 4));
-        gint count;
-        while ((count = g_main_context_query(context, maxPriority, &timeout, fds.data(), static_cast<gint>(fds.size())))
-            > static_cast<gint>(fds.size()))
-            fds.resize(static_cast<std::size_t>(count));
-        fds.resize(static_cast<std::size_t>(count));
-        for (auto const& fd : fds)
-            out.push_back(pollfd { fd.fd, static_cast<short>(fd.events), 0 });
-        return timeout;
-    }
-
-    void dispatch(std::vector<pollfd> const& in)
-    {
-        if (!acquired)
-            return;
-        for (std::size_t i = 0; i < fds.size() && i < in.size(); ++i)
-            fds[i].revents = static_cast<gushort>(in[i].revents);
-        if (g_main_context_check(context, maxPriority, fds.data(), static_cast<gint>(fds.size())))
-            g_main_context_dispatch(context);
-        g_main_context_release(context);
-        acquired = false;
     }
 
     bool run()
@@ -144,14 +113,15 @@ bool DesktopNotifications::isAvailable()
         m_impl->available = serviceAnswers();
         if (*m_impl->available) {
             m_impl->context = g_main_context_new();
+            m_impl->poll.setContext(m_impl->context);
             g_main_context_push_thread_default(m_impl->context);
             m_impl->available = notify_init("Hovaquin");
             g_main_context_pop_thread_default(m_impl->context);
             // The shared instance lives as long as the process, as poll sources do.
             Impl* impl = m_impl.get();
             core::RunLoop::main().addPollSource({
-                .prepare = [impl](std::vector<pollfd>& out) { return impl->prepare(out); },
-                .dispatch = [impl](std::vector<pollfd> const& in) { impl->dispatch(in); },
+                .prepare = [impl](std::vector<pollfd>& out) { return impl->poll.prepare(out); },
+                .dispatch = [impl](std::vector<pollfd> const& in) { impl->poll.dispatch(in); },
                 .run = [impl] { return impl->run(); },
             });
         }

@@ -6,6 +6,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/WorkTracker.h"
 #include "platform/gfx/Image.h"
+#include "platform/system/GLibContextPoll.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
@@ -123,9 +124,7 @@ namespace {
 struct WebView::Engine {
     WebKitWebContext* context = nullptr;
     GMainContext* glib = nullptr;
-    gint maxPriority = 0;
-    bool acquired = false;
-    std::vector<GPollFD> fds;
+    sys::GLibContextPoll poll;
     std::optional<std::string> unavailable;
 
     static Engine& shared()
@@ -146,6 +145,7 @@ struct WebView::Engine {
             return;
         }
         glib = g_main_context_default();
+        poll.setContext(glib);
         context = webkit_web_context_new_ephemeral();
         webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
         core::RunLoop::main().addPhaseHook(
@@ -157,8 +157,8 @@ struct WebView::Engine {
                 return core::Clock::nowSeconds() + 0.008;
             });
         core::RunLoop::main().addPollSource({
-            .prepare = [this](std::vector<pollfd>& out) { return prepare(out); },
-            .dispatch = [this](std::vector<pollfd> const& in) { dispatch(in); },
+            .prepare = [this](std::vector<pollfd>& out) { return poll.prepare(out); },
+            .dispatch = [this](std::vector<pollfd> const& in) { poll.dispatch(in); },
             // What GLib dispatches is the engine's own business: it never
             // counts as the loop's work, so the loop still waits and times out.
             .run =
@@ -167,36 +167,6 @@ struct WebView::Engine {
                     return false;
                 },
         });
-    }
-
-    int prepare(std::vector<pollfd>& out)
-    {
-        acquired = g_main_context_acquire(glib);
-        if (!acquired)
-            return -1;
-        g_main_context_prepare(glib, &maxPriority);
-        gint timeout = -1;
-        fds.resize(std::max<std::size_t>(fds.size(), 8));
-        gint count;
-        while ((count = g_main_context_query(glib, maxPriority, &timeout, fds.data(), static_cast<gint>(fds.size())))
-            > static_cast<gint>(fds.size()))
-            fds.resize(static_cast<std::size_t>(count));
-        fds.resize(static_cast<std::size_t>(count));
-        for (auto& fd : fds)
-            out.push_back(pollfd { fd.fd, static_cast<short>(fd.events), 0 });
-        return timeout;
-    }
-
-    void dispatch(std::vector<pollfd> const& in)
-    {
-        if (!acquired)
-            return;
-        for (std::size_t i = 0; i < fds.size() && i < in.size(); ++i)
-            fds[i].revents = static_cast<gushort>(in[i].revents);
-        if (g_main_context_check(glib, maxPriority, fds.data(), static_cast<gint>(fds.size())))
-            g_main_context_dispatch(glib);
-        g_main_context_release(glib);
-        acquired = false;
     }
 };
 
