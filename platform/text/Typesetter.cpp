@@ -51,6 +51,7 @@ namespace {
         std::span<std::shared_ptr<Font const> const> fonts;
         std::span<Slot const> slots;
         std::span<GlyphRec const> glyphs;
+        Font const* soleFont = nullptr; // when known without reading fonts: a word of one font
     };
     WordView viewOf(Word const& word) { return { word.fonts, word.slots, word.glyphs }; }
 
@@ -141,15 +142,15 @@ namespace {
             e.shaping = shaping;
             e.text = std::uint32_t(m_texts.size());
             e.length = std::uint32_t(text.size());
-            e.slot = std::uint32_t(m_slots.size());
             e.glyph = std::uint32_t(m_glyphs.size());
             e.glyphCount = std::uint32_t(word.glyphs.size());
             // The key's font first, to keep it alive; the word's own after it,
             // unless they are the key's alone (most words).
             m_fonts.push_back(font);
-            e.fontCount = std::uint32_t(word.fonts.size());
+            e.fontCount = std::uint16_t(word.fonts.size());
             if (word.fonts.size() == 1 && word.fonts.front() == font) {
                 e.font0 = std::uint32_t(m_fonts.size() - 1);
+                e.keyFontOnly = true;
             } else {
                 e.font0 = std::uint32_t(m_fonts.size());
                 m_fonts.insert(m_fonts.end(), word.fonts.begin(), word.fonts.end());
@@ -179,13 +180,15 @@ namespace {
             e.shaping = shaping;
             e.text = std::uint32_t(m_texts.size());
             e.length = std::uint32_t(text.size());
-            e.slot = std::uint32_t(m_slots.size());
             e.glyph = std::uint32_t(m_glyphs.size());
             e.font0 = std::uint32_t(m_fonts.size());
             e.fontCount = 1;
+            e.keyFontOnly = true;
             m_fonts.push_back(font);
             m_texts.insert(m_texts.end(), text.begin(), text.end());
-            m_slots.resize(m_slots.size() + text.size(), Slot { .flags = SlotNull });
+            // A slot at a time: resize with a value costs several times as much for a few.
+            for (std::size_t u = 0; u < text.size(); ++u)
+                m_slots.push_back(Slot { .flags = SlotNull });
             auto index = std::uint32_t(m_entries.size());
             m_entries.push_back(e);
             place(index);
@@ -195,7 +198,7 @@ namespace {
         void appendGlyph(std::size_t unit, ShapedGlyph const& g)
         {
             Entry const& e = m_entries.back();
-            Slot& slot = m_slots[e.slot + unit];
+            Slot& slot = m_slots[e.text + unit];
             if (slot.glyphCount == 0)
                 slot.glyph = std::uint32_t(m_glyphs.size()) - e.glyph;
             slot.flags &= std::uint8_t(~SlotNull);
@@ -207,15 +210,15 @@ namespace {
         {
             Entry& e = m_entries.back();
             e.glyphCount = std::uint32_t(m_glyphs.size()) - e.glyph;
-            markLetters(std::span(m_slots).subspan(e.slot, e.length), { m_texts.data() + e.text, e.length });
+            markLetters(std::span(m_slots).subspan(e.text, e.length), { m_texts.data() + e.text, e.length });
         }
 
         // Valid until the next add.
         WordView word(std::uint32_t index) const
         {
             Entry const& e = m_entries[index];
-            return { std::span(m_fonts).subspan(e.font0, e.fontCount), std::span(m_slots).subspan(e.slot, e.length),
-                std::span(m_glyphs).subspan(e.glyph, e.glyphCount) };
+            return { std::span(m_fonts).subspan(e.font0, e.fontCount), std::span(m_slots).subspan(e.text, e.length),
+                std::span(m_glyphs).subspan(e.glyph, e.glyphCount), e.keyFontOnly ? e.font : nullptr };
         }
 
         // Changes whenever the cache empties, which invalidates every index it gave.
@@ -246,10 +249,12 @@ namespace {
             std::uint64_t hash = 0;
             Font const* font = nullptr;
             WordShaping shaping;
-            std::uint32_t text = 0, length = 0; // into texts; the word's slots are as many
-            std::uint32_t slot = 0;
+            // Into texts, and the word's slots at the same place in slots.
+            std::uint32_t text = 0, length = 0;
             std::uint32_t glyph = 0, glyphCount = 0;
-            std::uint32_t font0 = 0, fontCount = 0;
+            std::uint32_t font0 = 0;
+            std::uint16_t fontCount = 0;
+            bool keyFontOnly = false; // the word's one font is the key's (most words)
         };
 
         void place(std::uint32_t index)
@@ -453,6 +458,13 @@ namespace {
             lastIndex = std::uint16_t(k);
             return lastIndex;
         }
+        // The index of a word's first font, its list read only when the font is not the last one.
+        std::uint16_t firstOf(Shape& p, WordView const& word)
+        {
+            if (word.soleFont && word.soleFont == lastFont)
+                return lastIndex;
+            return (*this)(p, word.fonts.front());
+        }
     };
 
     // Appends a shaped word to the paragraph, mapping its fonts.
@@ -460,7 +472,7 @@ namespace {
     {
         if (word.slots.size() == 1 && word.glyphs.size() == 1 && word.fonts.size() == 1) {
             // A space or a lone letter: one slot, one glyph, one font.
-            std::uint16_t font = indexer(p, word.fonts.front());
+            std::uint16_t font = indexer.firstOf(p, word);
             GlyphRec glyph = word.glyphs.front();
             glyph.font = font;
             Slot s = word.slots.front();
@@ -475,7 +487,7 @@ namespace {
         std::uint16_t map[16];
         std::size_t mapped = std::min<std::size_t>(word.fonts.size(), 16);
         for (std::size_t i = 0; i < mapped; ++i)
-            map[i] = indexer(p, word.fonts[i]);
+            map[i] = i == 0 ? indexer.firstOf(p, word) : indexer(p, word.fonts[i]);
         bool sameFonts = word.fonts.size() <= 16;
         for (std::size_t i = 0; i < mapped; ++i)
             sameFonts = sameFonts && map[i] == i;
