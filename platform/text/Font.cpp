@@ -408,7 +408,10 @@ std::vector<ShapedRun> Font::shapeWithFallback(
     // find: a face per character, compared by address.
     bool plain = std::all_of(text.begin() + long(location), text.begin() + long(end),
         [](char16_t c) { return c < 0x0300 || (c >= 0x0370 && c < 0x0530); });
-    if (plain) {
+    if (plain && length > 0 && m_face->hasGlyphsForAll(text.substr(location, length))) {
+        // This face for all of it (every word of most text).
+        items.push_back({ location, m_face, USCRIPT_COMMON });
+    } else if (plain) {
         FontFace const* last = nullptr;
         for (std::size_t i = location; i < end; ++i) {
             char32_t c = text[i];

@@ -13,6 +13,7 @@
 
 #include <cairo-ft.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
@@ -258,15 +259,26 @@ std::uint32_t FontFace::glyph(char32_t codePoint) const
     return glyph;
 }
 
-bool FontFace::hasGlyph(char32_t codePoint) const
+std::bitset<FontFace::coveredBelow> const& FontFace::coverage() const
 {
-    if (codePoint >= coveredBelow)
-        return glyph(codePoint) != 0;
     std::call_once(m_coverageOnce, [&] {
         for (char32_t c = 0; c < coveredBelow; ++c)
             m_coverage[c] = glyph(c) != 0;
     });
-    return m_coverage[codePoint];
+    return m_coverage;
+}
+
+bool FontFace::hasGlyph(char32_t codePoint) const
+{
+    if (codePoint >= coveredBelow)
+        return glyph(codePoint) != 0;
+    return coverage()[codePoint];
+}
+
+bool FontFace::hasGlyphsForAll(std::u16string_view text) const
+{
+    auto const& covered = coverage();
+    return std::all_of(text.begin(), text.end(), [&](char16_t c) { return c < coveredBelow && covered[c]; });
 }
 
 std::int32_t FontFace::advance(std::uint32_t glyph) const { return hb_font_get_glyph_h_advance(m_hbFont, glyph); }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct hb_font_t;
@@ -56,6 +57,9 @@ public:
     // The nominal glyph of a code point, 0 (.notdef) when the face has none.
     std::uint32_t glyph(char32_t codePoint) const;
     bool hasGlyph(char32_t codePoint) const;
+    // Whether every unit of the text is a code point below U+0530 with a
+    // glyph: a run of Latin, Greek or Cyrillic checked at once.
+    bool hasGlyphsForAll(std::u16string_view text) const;
     // Horizontal advance in font units.
     std::int32_t advance(std::uint32_t glyph) const;
 
@@ -88,6 +92,7 @@ private:
     static constexpr char32_t coveredBelow = 0x530; // Latin, Greek and Cyrillic
     mutable std::once_flag m_coverageOnce;
     mutable std::bitset<coveredBelow> m_coverage;
+    std::bitset<coveredBelow> const& coverage() const;
     mutable std::once_flag m_glyphFaceOnce;
     mutable std::shared_ptr<gfx::GlyphFace const> m_glyphFace;
 };

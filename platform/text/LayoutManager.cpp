@@ -769,10 +769,16 @@ bool LayoutManager::layOutNextLine()
             return;
         }
         bool any = false;
+        // A line's slots come in runs of one font and style: each run is measured once.
+        std::uint32_t measured = ~std::uint32_t(0);
         for (std::size_t i = from; i < std::max(to, from + 1) && i < p.shape->slots.size(); ++i) {
             Slot const& s = p.shape->slots[i];
             if ((s.flags & detail::SlotNull) && i != from)
                 continue;
+            std::uint32_t fontAndStyle = std::uint32_t(s.font) << 16 | s.style;
+            if (fontAndStyle == measured)
+                continue;
+            measured = fontAndStyle;
             auto const& m = p.shape->metrics[s.font];
             double shift = p.shape->styles.empty() ? 0 : p.shape->styles[s.style].baselineOffset;
             ascent = std::max(ascent, m.ascent + shift);

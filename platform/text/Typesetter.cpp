@@ -51,6 +51,7 @@ namespace {
         std::span<std::shared_ptr<Font const> const> fonts;
         std::span<Slot const> slots;
         std::span<GlyphRec const> glyphs;
+        Font const* soleFont = nullptr; // when known without reading fonts: a word of one font
     };
     WordView viewOf(Word const& word) { return { word.fonts, word.slots, word.glyphs }; }
 
@@ -67,6 +68,27 @@ namespace {
             return options;
         }
     };
+
+    // A letter of a script that spaces its words, where a word too wide for
+    // its line may break with a hyphen.
+    bool isLetter(char32_t c)
+    {
+        if (c < 0x80)
+            return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+        return u_isalpha(UChar32(c)) && u_getIntPropertyValue(UChar32(c), UCHAR_LINE_BREAK) == U_LB_ALPHABETIC;
+    }
+
+    // Marks the slots of the word's letters: a hyphen may break between them.
+    void markLetters(std::span<Slot> slots, std::u16string_view text)
+    {
+        for (std::size_t u = 0; u < text.size(); ++u) {
+            char32_t c = text[u];
+            if (c >= 0xD800 && c <= 0xDBFF && u + 1 < text.size() && text[u + 1] >= 0xDC00 && text[u + 1] <= 0xDFFF)
+                c = 0x10000 + ((c - 0xD800) << 10) + (text[u + 1] - 0xDC00);
+            if (isLetter(c))
+                slots[u].flags |= SlotLetter;
+        }
+    }
 
     constexpr std::size_t maxCachedWordLength = 48;
     constexpr std::size_t maxCachedWords = 40000;
@@ -120,15 +142,15 @@ namespace {
             e.shaping = shaping;
             e.text = std::uint32_t(m_texts.size());
             e.length = std::uint32_t(text.size());
-            e.slot = std::uint32_t(m_slots.size());
             e.glyph = std::uint32_t(m_glyphs.size());
             e.glyphCount = std::uint32_t(word.glyphs.size());
             // The key's font first, to keep it alive; the word's own after it,
             // unless they are the key's alone (most words).
             m_fonts.push_back(font);
-            e.fontCount = std::uint32_t(word.fonts.size());
+            e.fontCount = std::uint16_t(word.fonts.size());
             if (word.fonts.size() == 1 && word.fonts.front() == font) {
                 e.font0 = std::uint32_t(m_fonts.size() - 1);
+                e.keyFontOnly = true;
             } else {
                 e.font0 = std::uint32_t(m_fonts.size());
                 m_fonts.insert(m_fonts.end(), word.fonts.begin(), word.fonts.end());
@@ -142,12 +164,61 @@ namespace {
             return index;
         }
 
+        // Adds a word not in the cache whose glyphs, all of the key's font,
+        // follow through appendGlyph; finishWord closes it. The cache empties
+        // first when full.
+        std::uint32_t beginWord(
+            std::uint64_t hash, std::shared_ptr<Font const> const& font, WordShaping shaping, std::u16string_view text)
+        {
+            if (m_entries.size() >= maxCachedWords)
+                clear();
+            if ((m_entries.size() + 1) * 2 > m_table.size())
+                grow();
+            Entry e;
+            e.hash = hash;
+            e.font = font.get();
+            e.shaping = shaping;
+            e.text = std::uint32_t(m_texts.size());
+            e.length = std::uint32_t(text.size());
+            e.glyph = std::uint32_t(m_glyphs.size());
+            e.font0 = std::uint32_t(m_fonts.size());
+            e.fontCount = 1;
+            e.keyFontOnly = true;
+            m_fonts.push_back(font);
+            m_texts.insert(m_texts.end(), text.begin(), text.end());
+            // A slot at a time: resize with a value costs several times as much for a few.
+            for (std::size_t u = 0; u < text.size(); ++u)
+                m_slots.push_back(Slot { .flags = SlotNull });
+            auto index = std::uint32_t(m_entries.size());
+            m_entries.push_back(e);
+            place(index);
+            return index;
+        }
+        // A glyph of the word begun last, on the slot of its cluster's first unit.
+        void appendGlyph(std::size_t unit, ShapedGlyph const& g)
+        {
+            Entry const& e = m_entries.back();
+            Slot& slot = m_slots[e.text + unit];
+            if (slot.glyphCount == 0)
+                slot.glyph = std::uint32_t(m_glyphs.size()) - e.glyph;
+            slot.flags &= std::uint8_t(~SlotNull);
+            slot.glyphCount++;
+            slot.advance += float(g.xAdvance);
+            m_glyphs.push_back({ g.glyph, 0, float(g.xAdvance), float(g.xOffset), float(-g.yOffset) });
+        }
+        void finishWord()
+        {
+            Entry& e = m_entries.back();
+            e.glyphCount = std::uint32_t(m_glyphs.size()) - e.glyph;
+            markLetters(std::span(m_slots).subspan(e.text, e.length), { m_texts.data() + e.text, e.length });
+        }
+
         // Valid until the next add.
         WordView word(std::uint32_t index) const
         {
             Entry const& e = m_entries[index];
-            return { std::span(m_fonts).subspan(e.font0, e.fontCount), std::span(m_slots).subspan(e.slot, e.length),
-                std::span(m_glyphs).subspan(e.glyph, e.glyphCount) };
+            return { std::span(m_fonts).subspan(e.font0, e.fontCount), std::span(m_slots).subspan(e.text, e.length),
+                std::span(m_glyphs).subspan(e.glyph, e.glyphCount), e.keyFontOnly ? e.font : nullptr };
         }
 
         // Changes whenever the cache empties, which invalidates every index it gave.
@@ -178,10 +249,12 @@ namespace {
             std::uint64_t hash = 0;
             Font const* font = nullptr;
             WordShaping shaping;
-            std::uint32_t text = 0, length = 0; // into texts; the word's slots are as many
-            std::uint32_t slot = 0;
+            // Into texts, and the word's slots at the same place in slots.
+            std::uint32_t text = 0, length = 0;
             std::uint32_t glyph = 0, glyphCount = 0;
-            std::uint32_t font0 = 0, fontCount = 0;
+            std::uint32_t font0 = 0;
+            std::uint16_t fontCount = 0;
+            bool keyFontOnly = false; // the word's one font is the key's (most words)
         };
 
         void place(std::uint32_t index)
@@ -213,15 +286,6 @@ namespace {
         return cache;
     }
 
-    // A letter of a script that spaces its words, where a word too wide for
-    // its line may break with a hyphen.
-    bool isLetter(char32_t c)
-    {
-        if (c < 0x80)
-            return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
-        return u_isalpha(UChar32(c)) && u_getIntPropertyValue(UChar32(c), UCHAR_LINE_BREAK) == U_LB_ALPHABETIC;
-    }
-
     // Adds a shaped glyph to the word, on the slot of the character its cluster begins at.
     template<typename Glyph> void appendGlyph(Word& word, Slot& slot, Glyph const& g, std::uint16_t fontIndex)
     {
@@ -232,18 +296,6 @@ namespace {
         slot.advance += float(g.xAdvance);
         slot.font = fontIndex;
         word.glyphs.push_back({ g.glyph, fontIndex, float(g.xAdvance), float(g.xOffset), float(-g.yOffset) });
-    }
-
-    // Marks the slots of the word's letters: a hyphen may break between them.
-    void markLetters(Word& word, std::u16string_view text)
-    {
-        for (std::size_t u = 0; u < text.size(); ++u) {
-            char32_t c = text[u];
-            if (c >= 0xD800 && c <= 0xDBFF && u + 1 < text.size() && text[u + 1] >= 0xDC00 && text[u + 1] <= 0xDFFF)
-                c = 0x10000 + ((c - 0xD800) << 10) + (text[u + 1] - 0xDC00);
-            if (isLetter(c))
-                word.slots[u].flags |= SlotLetter;
-        }
     }
 
     // Empties the word for new text, keeping what its vectors hold: words are
@@ -279,7 +331,7 @@ namespace {
         }
         // A cluster's glyphs must be contiguous for the slot to point at them;
         // HarfBuzz gives them in visual order, which is logical order here.
-        markLetters(word, text);
+        markLetters(word.slots, text);
     }
 
     Word shapeWord(std::shared_ptr<Font const> const& font, std::u16string_view text, WordShaping shaping)
@@ -289,35 +341,61 @@ namespace {
         return word;
     }
 
-    // Shapes several words in one call, a space between each: in a face whose
-    // rules never take in a space (the only faces shaped by words) each word
-    // comes out as it does alone, and one call costs much less than one per word.
-    // The first words.size() of out take them (out may hold more).
-    void shapeWords(std::shared_ptr<Font const> const& font, std::span<std::u16string_view const> words,
-        WordShaping shaping, std::vector<Word>& out)
+    // Shapes several words in one call, a space between each, and adds them
+    // to the cache (added[k] the index of words[k], hashes[k] its hash): in a
+    // face whose rules never take in a space (the only faces shaped by words)
+    // each word comes out as it does alone, and one call costs much less than
+    // one per word.
+    void shapeWordsIntoCache(WordCache& cache, std::shared_ptr<Font const> const& font,
+        std::span<std::u16string_view const> words, std::span<std::uint64_t const> hashes, WordShaping shaping,
+        std::span<std::uint32_t> added)
     {
+        thread_local std::u16string batch;
+        thread_local std::vector<std::size_t> starts;
+        batch.clear();
+        starts.clear();
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            if (k > 0)
+                batch += u' ';
+            starts.push_back(batch.size());
+            batch.append(words[k]);
+        }
+        auto runs = font->shapeWithFallback(batch, 0, batch.size(), shaping.options());
+        auto byCluster = [](ShapedGlyph const& a, ShapedGlyph const& b) { return a.cluster < b.cluster; };
+        if (runs.size() == 1 && runs.front().font.get() == font.get()
+            && std::is_sorted(runs.front().glyphs.begin(), runs.front().glyphs.end(), byCluster)) {
+            // All of it in the font itself (most text): each word's glyphs
+            // straight into the cache, in order, those of the spaces left out.
+            auto const& glyphs = runs.front().glyphs;
+            std::size_t g = 0;
+            for (std::size_t k = 0; k < words.size(); ++k) {
+                added[k] = cache.beginWord(hashes[k], font, shaping, words[k]);
+                std::size_t end = starts[k] + words[k].size();
+                for (; g < glyphs.size(); ++g) {
+                    std::size_t cluster = std::min<std::size_t>(glyphs[g].cluster, batch.size() - 1);
+                    if (cluster >= end)
+                        break;
+                    if (cluster >= starts[k])
+                        cache.appendGlyph(cluster - starts[k], glyphs[g]);
+                }
+                cache.finishWord();
+            }
+            return;
+        }
+
+        // Fallback faces: each word gathers its runs' glyphs and fonts first.
+        thread_local std::vector<Word> out;
+        thread_local std::vector<std::uint32_t> wordOf; // per unit of the batch; none for a separator
+        constexpr std::uint32_t separator = ~std::uint32_t(0);
         // Words kept from earlier calls keep their vectors' room: never fewer.
         if (out.size() < words.size())
             out.resize(words.size());
-        thread_local std::u16string batch;
-        thread_local std::vector<std::uint32_t> wordOf; // per unit of the batch; none for a separator
-        constexpr std::uint32_t separator = ~std::uint32_t(0);
-        batch.clear();
-        wordOf.clear();
-        thread_local std::vector<std::size_t> starts;
-        starts.clear();
+        wordOf.assign(batch.size(), separator);
         for (std::size_t k = 0; k < words.size(); ++k) {
-            if (k > 0) {
-                batch += u' ';
-                wordOf.push_back(separator);
-            }
-            starts.push_back(batch.size());
-            batch.append(words[k]);
-            wordOf.insert(wordOf.end(), words[k].size(), std::uint32_t(k));
+            std::fill_n(wordOf.begin() + long(starts[k]), words[k].size(), std::uint32_t(k));
             resetWord(out[k], words[k].size());
         }
-        ShapingOptions options = shaping.options();
-        for (auto const& run : font->shapeWithFallback(batch, 0, batch.size(), options)) {
+        for (auto const& run : runs) {
             std::uint32_t lastWord = separator;
             std::uint16_t fontIndex = 0;
             auto fontIn = [&](Word& word) {
@@ -353,8 +431,11 @@ namespace {
                 appendGlyph(word, word.slots[cluster - starts[k]], g, fontIndex);
             }
         }
-        for (std::size_t k = 0; k < words.size(); ++k)
-            markLetters(out[k], words[k]);
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            markLetters(out[k].slots, words[k]);
+            added[k] = cache.add(hashes[k], font, shaping, words[k], out[k]);
+            out[k].fonts.clear(); // the cache holds them now
+        }
     }
 
     // The paragraph's index of a font, added when new; the last one asked is remembered.
@@ -377,6 +458,13 @@ namespace {
             lastIndex = std::uint16_t(k);
             return lastIndex;
         }
+        // The index of a word's first font, its list read only when the font is not the last one.
+        std::uint16_t firstOf(Shape& p, WordView const& word)
+        {
+            if (word.soleFont && word.soleFont == lastFont)
+                return lastIndex;
+            return (*this)(p, word.fonts.front());
+        }
     };
 
     // Appends a shaped word to the paragraph, mapping its fonts.
@@ -384,7 +472,7 @@ namespace {
     {
         if (word.slots.size() == 1 && word.glyphs.size() == 1 && word.fonts.size() == 1) {
             // A space or a lone letter: one slot, one glyph, one font.
-            std::uint16_t font = indexer(p, word.fonts.front());
+            std::uint16_t font = indexer.firstOf(p, word);
             GlyphRec glyph = word.glyphs.front();
             glyph.font = font;
             Slot s = word.slots.front();
@@ -399,7 +487,7 @@ namespace {
         std::uint16_t map[16];
         std::size_t mapped = std::min<std::size_t>(word.fonts.size(), 16);
         for (std::size_t i = 0; i < mapped; ++i)
-            map[i] = indexer(p, word.fonts[i]);
+            map[i] = i == 0 ? indexer.firstOf(p, word) : indexer(p, word.fonts[i]);
         bool sameFonts = word.fonts.size() <= 16;
         for (std::size_t i = 0; i < mapped; ++i)
             sameFonts = sameFonts && map[i] == i;
@@ -1120,32 +1208,27 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
         missingTable[word.bucket] = WordCache::none;
     {
         thread_local std::vector<std::u16string_view> batch;
+        thread_local std::vector<std::uint64_t> hashes;
+        thread_local std::vector<std::uint32_t> added;
         thread_local std::vector<std::uint32_t> ofBatch;
-        thread_local std::vector<Word> shaped;
         for (std::size_t first = 0; first < missing.size(); ++first) {
             if (missing[first].added != WordCache::none)
                 continue;
             LayoutRun const& run = *missing[first].run;
             WordShaping shaping = missing[first].shaping;
             batch.clear();
+            hashes.clear();
             ofBatch.clear();
             for (std::size_t m = first; m < missing.size(); ++m)
                 if (missing[m].run->font == run.font && missing[m].shaping == shaping) {
                     batch.push_back(missing[m].text);
+                    hashes.push_back(missing[m].hash);
                     ofBatch.push_back(std::uint32_t(m));
                 }
-            if (batch.size() > 1) {
-                shapeWords(run.font, batch, shaping, shaped);
-            } else {
-                if (shaped.empty())
-                    shaped.resize(1);
-                shapeWord(run.font, batch[0], shaping, shaped[0]);
-            }
-            for (std::size_t b = 0; b < batch.size(); ++b) {
-                Missing& word = missing[ofBatch[b]];
-                word.added = cache.add(word.hash, run.font, shaping, word.text, shaped[b]);
-                shaped[b].fonts.clear(); // the cache holds them now
-            }
+            added.resize(batch.size());
+            shapeWordsIntoCache(cache, run.font, batch, hashes, shaping, added);
+            for (std::size_t b = 0; b < batch.size(); ++b)
+                missing[ofBatch[b]].added = added[b];
         }
         for (auto& word : planned)
             if (word.index != WordCache::none && (word.index & pendingWord))

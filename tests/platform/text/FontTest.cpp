@@ -211,6 +211,35 @@ TEST_F(FontTest, FallbackFindsFacesForEmojiAndCjk)
     EXPECT_EQ(font->fontForCharacter(U'A').get(), font.get());
 }
 
+TEST_F(FontTest, APlainRunTakesAFallbackFaceOnlyWhereItsFaceLacksTheCharacter)
+{
+    // Latin and Greek without script runs: the box font has no Greek, so
+    // the two Greek letters alone take another face.
+    auto font = boxFont(10);
+    ASSERT_NE(font, nullptr);
+    ASSERT_FALSE(font->hasGlyph(U'\u03bb'));
+    std::u16string text = u"ab\u03bb\u03bcc d";
+    auto runs = font->shapeWithFallback(text);
+    ASSERT_EQ(runs.size(), 3u);
+    struct Expected {
+        std::size_t location, length;
+        bool box;
+    };
+    Expected const expected[] = { { 0, 2, true }, { 2, 2, false }, { 4, 3, true } };
+    for (std::size_t r = 0; r < 3; ++r) {
+        EXPECT_EQ(runs[r].location, expected[r].location) << r;
+        EXPECT_EQ(runs[r].length, expected[r].length) << r;
+        EXPECT_EQ(runs[r].font->fontName() == "HVQTestBox-Regular", expected[r].box) << r;
+        for (auto const& g : runs[r].glyphs)
+            EXPECT_NE(g.glyph, 0u) << "cluster " << g.cluster;
+    }
+    // All of it in the face: one run.
+    runs = font->shapeWithFallback(u"abc de");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs.front().length, 6u);
+    EXPECT_DOUBLE_EQ(runs.front().width(), 60);
+}
+
 TEST_F(FontTest, ShapeWithFallbackSplitsRunsByFace)
 {
     auto font = boxFont(10);

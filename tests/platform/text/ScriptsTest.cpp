@@ -32,6 +32,8 @@ namespace {
 
 std::string const dejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; // Latin, Hebrew, Arabic
 std::string const liberationSerif = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
+// Latin whose kerning and ligatures leave the space alone.
+std::string const notoSerif = "/usr/share/fonts/truetype/noto/NotoSerif-Regular.ttf";
 std::string const boxFontPath = HVQ_FIXTURES_DIR "/fonts/HVQTestBox.ttf";
 
 struct PlacedGlyph {
@@ -581,6 +583,25 @@ TEST_F(ScriptsTest, WordsBetweenOtherWhiteSpaceKeepTheirOwnGlyphs)
         if (c >= u'a' && c <= u'z')
             expected.push_back(font->glyph(c));
     EXPECT_EQ(drawn, expected);
+}
+
+TEST_F(ScriptsTest, WordsShapedTogetherKeepTheGlyphsOfTheirRun)
+{
+    // In a face whose rules leave the space alone, the words the cache lacks
+    // are shaped in one call, a space between each: kerning pairs and
+    // ligatures inside words, marks, punctuation and repeated words must
+    // still come out as Pango shapes the whole run.
+    auto font = fileFont(notoSerif, 20);
+    ASSERT_TRUE(font);
+    ASSERT_TRUE(font->face().shapesSpaceAlone());
+    std::string text = "AVATAR Tower office, Wave fluffy nai\u0308ve caf\u00e9 AVATAR Tyrol yacht Zo\u00eb "
+                       "V.A.T. affluent \"Yes,\" Tower\u2014office Wave. LYNX y\u2019all To";
+    for (double width : { 2000.0, 230.0, 120.0 }) {
+        LayoutManager::clearWordCacheForTesting();
+        LayoutManager::clearParagraphCacheForTesting();
+        auto s = stack(AttributedString(std::string_view(text), fontAttributes(font)), width);
+        expectSameLines(engineLines(s), pangoLines(notoSerif, 20, text, width), "in " + std::to_string(width));
+    }
 }
 
 TEST_F(ScriptsTest, DrawsAParagraphInFiveScripts)
