@@ -238,6 +238,10 @@ void InstallAttribution::setServiceBaseURL(std::string base)
 {
     while (!base.empty() && base.back() == '/')
         base.pop_back();
+    if (!base.empty() && !base.starts_with("https://")) {
+        core::log::warning("install attribution: the service {} is not HTTPS; it is not used", base);
+        return;
+    }
     std::lock_guard lock(baseMutex);
     serviceBase = std::move(base);
 }

@@ -24,6 +24,8 @@ namespace sdk {
 class InstallAttribution {
 public:
     static InstallAttribution& shared();
+    // The posts carry the conversion key and the advertising identifier: a
+    // base that is not HTTPS is refused (with a warning) and the last kept.
     static void setServiceBaseURL(std::string base);
     static std::string serviceBaseURL();
     // Forgets what is in memory, as a relaunch would (the file stays), once

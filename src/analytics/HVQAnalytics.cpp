@@ -15,6 +15,7 @@
 #include "model/HVQAsset.h"
 #include "model/HVQModelKinds.h"
 #include "model/HVQMultimedia.h"
+#include "model/HVQNewsVideo.h"
 #include "model/HVQSection.h"
 #include "network/HVQNetworkReachability.h"
 
@@ -92,6 +93,11 @@ void HVQAnalytics::setupAnalytics()
         analytics.m_observers.push_back(center.addObserver(
             ui::ApplicationDidEnterBackgroundNotification, nullptr, [&analytics](core::Notification const&) {
                 analytics.dispatch([](HVQAnalyticsProvider& p) { p.didEnterBackground(); });
+            }));
+        analytics.m_observers.push_back(center.addObserver(
+            HVQVideoPlaybackEnteredFullscreenNotification, nullptr, [](core::Notification const& notification) {
+                // The player posts the video asset it plays.
+                logFullScreenVideoView(static_cast<HVQVideoAsset const*>(notification.object));
             }));
     }
     analytics.updateEventTrackerRecurringProperties();
@@ -453,6 +459,12 @@ void HVQAnalytics::logSlideshow(std::shared_ptr<HVQMultimedia> const& multimedia
     parameters.set("Referring Source", core::Value(referringSourceForSection(section)));
     logEvent("Slideshow Viewed", core::Value(std::move(parameters)));
     HVQKruxEventTracker::sharedEventTracker().trackEvent(HVQKruxEventTracker::Slideshow, multimedia->kruxProperties());
+}
+
+void HVQAnalytics::logFullScreenVideoView(HVQVideoAsset const* asset)
+{
+    if (auto const* video = dynamic_cast<HVQNewsVideo const*>(asset))
+        HVQKruxEventTracker::sharedEventTracker().trackEvent(HVQKruxEventTracker::Video, video->kruxProperties());
 }
 
 std::string HVQAnalytics::referringSourceForSection(std::shared_ptr<HVQSection> const& section)

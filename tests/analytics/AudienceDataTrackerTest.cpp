@@ -8,6 +8,7 @@
 #include "analytics/HVQKruxEventTracker.h"
 
 #include "model/HVQArticle.h"
+#include "model/HVQNewsVideo.h"
 #include "model/HVQSection.h"
 #include "model/HVQSlideshow.h"
 
@@ -15,6 +16,7 @@
 #include "demo/Backend.h"
 #include "support/TempContainer.h"
 
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/WorkTracker.h"
 #include "platform/net/TLSTrust.h"
@@ -136,6 +138,14 @@ TEST_F(AudienceDataTrackerTest, PageViewsArriveWithTheirNamesPropertiesAndReader
                 HVQAnalytics::logSectionView(section, 3, nullptr);
             },
             "section_front", {}, {} },
+        { "fullscreen-video", false, "",
+            [&] {
+                auto video = std::make_shared<HVQNewsVideo>();
+                video->setKruxProperties(properties("fullscreen-video"));
+                HVQVideoAsset const* asset = video.get();
+                core::NotificationCenter::defaultCenter().post(HVQVideoPlaybackEnteredFullscreenNotification, asset);
+            },
+            "video", {}, {} },
         { "slideshow-view", false, "",
             [&] {
                 auto slideshow = std::make_shared<HVQSlideshow>();

@@ -224,3 +224,10 @@ TEST_F(InstallAttributionTest, TheSwitchStopsEveryCallButLeavesTheStartedSDK)
     EXPECT_EQ(sdk.pendingCount(), 0u);
     EXPECT_EQ(kinds(service().measurements()), (std::vector<std::string> { "install" }));
 }
+
+TEST_F(InstallAttributionTest, OnlyAnHTTPSServiceIsTrustedWithTheKey)
+{
+    auto https = sdk::InstallAttribution::serviceBaseURL();
+    sdk::InstallAttribution::setServiceBaseURL("http://127.0.0.1:" + std::to_string(backend->port()));
+    EXPECT_EQ(sdk::InstallAttribution::serviceBaseURL(), https);
+}
