@@ -46,7 +46,7 @@ enum class LocationAuthorizationStatus {
 
 class LocationManager {
 public:
-    static LocationAuthorizationStatus authorizationStatus() { return LocationAuthorizationStatus::Restricted; }
+    static LocationAuthorizationStatus authorizationStatus() { return LocationAuthorizationStatus::Denied; }
 };
 
 }

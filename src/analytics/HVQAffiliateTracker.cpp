@@ -1,8 +1,11 @@
 #include "analytics/HVQAffiliateTracker.h"
 
+#include "analytics/HVQAnalyticsHooks.h"
+#include "analytics/HVQAnalyticsSettings.h"
+
 #include "platform/core/UserDefaults.h"
-#include "platform/core/Value.h"
-#include "platform/sdk/CallLog.h"
+#include "platform/sdk/InstallAttribution.h"
+#include "platform/system/AdvertisingIdentifier.h"
 
 #include <atomic>
 
@@ -10,29 +13,52 @@ namespace {
 
 std::atomic<bool> began { false };
 
-bool isDisabled() { return core::UserDefaults::standard().boolForKey(HVQAffiliateTrackerDisabledDefaultsKey); }
+void measureAction(std::string const& action, std::string const& userID, bool setEmptyUserID)
+{
+    if (HVQAffiliateTracker::trackingIsDisabled())
+        return;
+    auto& sdk = sdk::InstallAttribution::shared();
+    if (setEmptyUserID || !userID.empty())
+        sdk.setUserID(userID);
+    sdk.measureAction(action);
+}
 
+}
+
+bool HVQAffiliateTracker::trackingIsDisabled()
+{
+    return core::UserDefaults::standard().boolForKey(HVQAffiliateTrackerDisabledDefaultsKey);
 }
 
 void HVQAffiliateTracker::beginTracking()
 {
-    if (isDisabled() || began.exchange(true))
+    if (trackingIsDisabled() || began.exchange(true))
         return;
-    sdk::CallLog::shared().record("attribution", "beginTracking");
+    auto settings = HVQAnalyticsSettings::values();
+    auto& sdk = sdk::InstallAttribution::shared();
+    sdk.initialize(settings.attributionAdvertiserID, settings.attributionConversionKey);
+    auto& advertising = sys::AdvertisingIdentifierManager::shared();
+    sdk.setAdvertisingIdentifier(advertising.advertisingIdentifier(), advertising.isAdvertisingTrackingEnabled());
+    sdk.setExistingUser(!HVQAnalyticsHooks::current().isFirstLaunch());
 }
 
 void HVQAffiliateTracker::resumeTracking()
 {
-    if (isDisabled() || !began)
+    if (trackingIsDisabled())
         return;
-    sdk::CallLog::shared().record("attribution", "resumeTracking");
+    sdk::InstallAttribution::shared().measureSession();
+}
+
+void HVQAffiliateTracker::trackLoginWithUserID(std::string const& userID) { measureAction("login", userID, true); }
+
+void HVQAffiliateTracker::trackRegistrationWithUserID(std::string const& userID)
+{
+    measureAction("registration", userID, true);
 }
 
 void HVQAffiliateTracker::trackWatchEnabledWithUserID(std::string const& userID)
 {
-    if (isDisabled())
-        return;
-    sdk::CallLog::shared().record("attribution", "watch", core::Value(userID));
+    measureAction("watch", userID, false);
 }
 
 void HVQAffiliateTracker::resetForTesting() { began = false; }

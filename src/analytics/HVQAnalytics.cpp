@@ -15,6 +15,7 @@
 #include "model/HVQAsset.h"
 #include "model/HVQModelKinds.h"
 #include "model/HVQMultimedia.h"
+#include "model/HVQNewsVideo.h"
 #include "model/HVQSection.h"
 #include "network/HVQNetworkReachability.h"
 
@@ -93,6 +94,11 @@ void HVQAnalytics::setupAnalytics()
             ui::ApplicationDidEnterBackgroundNotification, nullptr, [&analytics](core::Notification const&) {
                 analytics.dispatch([](HVQAnalyticsProvider& p) { p.didEnterBackground(); });
             }));
+        analytics.m_observers.push_back(center.addObserver(
+            HVQVideoPlaybackEnteredFullscreenNotification, nullptr, [](core::Notification const& notification) {
+                // The player posts the video asset it plays.
+                logFullScreenVideoView(static_cast<HVQVideoAsset const*>(notification.object));
+            }));
     }
     analytics.updateEventTrackerRecurringProperties();
     HVQSession::startNewSession();
@@ -125,6 +131,7 @@ void HVQAnalytics::logUserLocationServiceStatusIfNeededForStatus(int status)
     if (text == "Location Unknown" || (stored && std::string_view(*stored) == text))
         return;
     defaults.set("Location Enabled", core::Value(text));
+    defaults.synchronize();
     sharedInstance().updateEventTrackerRecurringProperties();
     logEvent(text);
 }
@@ -315,13 +322,9 @@ void HVQAnalytics::logSectionView(std::shared_ptr<HVQSection> const& section, lo
     parameters.set("Section", core::Value(section ? section->title() : std::string()));
     parameters.set("Orientation", core::Value(orientationForAnalytics(orientation)));
     logEvent("Section", core::Value(std::move(parameters)));
-    if (section) {
-        auto properties = dictionaryOf(section->kruxProperties());
-        if (properties.empty())
-            properties.set("section", core::Value(section->analyticsTitle()));
+    if (section)
         HVQKruxEventTracker::sharedEventTracker().trackEvent(
-            HVQKruxEventTracker::SectionFront, core::Value(std::move(properties)));
-    }
+            HVQKruxEventTracker::SectionFront, section->kruxProperties());
 }
 
 void HVQAnalytics::logArticleView(std::shared_ptr<HVQArticle> const& article,
@@ -340,12 +343,8 @@ void HVQAnalytics::logArticleView(std::shared_ptr<HVQArticle> const& article,
         parameters.set("Paginated", core::Value(HVQDefaults::isPaginated() ? "YES" : "NO"));
     logEvent("Article", core::Value(std::move(parameters)));
     if (article) {
-        auto properties = dictionaryOf(article->kruxProperties());
-        if (properties.empty())
-            properties.set("url", core::Value(article->analyticsURL()));
         HVQKruxEventTracker::sharedEventTracker().trackEvent(
-            article->isBlog() ? HVQKruxEventTracker::Blog : HVQKruxEventTracker::Article,
-            core::Value(std::move(properties)));
+            article->isBlog() ? HVQKruxEventTracker::Blog : HVQKruxEventTracker::Article, article->kruxProperties());
     }
 }
 
@@ -459,6 +458,13 @@ void HVQAnalytics::logSlideshow(std::shared_ptr<HVQMultimedia> const& multimedia
     parameters.set("URL", orEmpty(multimedia->url(), "Unknown"));
     parameters.set("Referring Source", core::Value(referringSourceForSection(section)));
     logEvent("Slideshow Viewed", core::Value(std::move(parameters)));
+    HVQKruxEventTracker::sharedEventTracker().trackEvent(HVQKruxEventTracker::Slideshow, multimedia->kruxProperties());
+}
+
+void HVQAnalytics::logFullScreenVideoView(HVQVideoAsset const* asset)
+{
+    if (auto const* video = dynamic_cast<HVQNewsVideo const*>(asset))
+        HVQKruxEventTracker::sharedEventTracker().trackEvent(HVQKruxEventTracker::Video, video->kruxProperties());
 }
 
 std::string HVQAnalytics::referringSourceForSection(std::shared_ptr<HVQSection> const& section)

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class HVQAnalyticsReferringData;
@@ -18,6 +19,12 @@ class HVQArticle;
 class HVQAsset;
 class HVQMultimedia;
 class HVQSection;
+class HVQVideoAsset;
+
+// Posted by the video player, with the video asset it plays as the object,
+// when playback goes full screen.
+inline constexpr std::string_view HVQVideoPlaybackEnteredFullscreenNotification
+    = "HVQVideoViewControllerPlaybackEnteredFullscreenNotification";
 
 // The analytics facade: fans events, screens and dimensions out to every
 // provider on one serial background queue. Events raised before the set-up
@@ -101,6 +108,8 @@ public:
     // Slideshows only: "Slideshow Viewed" with the share of pages seen.
     static void logSlideshow(std::shared_ptr<HVQMultimedia> const& multimedia, unsigned percentageViewed,
         std::shared_ptr<HVQSection> const& section, bool landscape);
+    // An audience-data "video" page view for a news video gone full screen.
+    static void logFullScreenVideoView(HVQVideoAsset const* asset);
     static std::string referringSourceForSection(std::shared_ptr<HVQSection> const& section);
     static std::string eventTrackerIdentifier();
 

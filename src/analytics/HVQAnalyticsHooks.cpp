@@ -8,6 +8,8 @@ HVQAnalyticsHooks HVQAnalyticsHooks::current()
     fillHook(hooks.isUserLoggedIn, [] { return false; });
     fillHook(hooks.userIDString, [] { return std::string(); });
     fillHook(hooks.authenticatedRequest, [](net::URLRequest const& request) { return request; });
+    fillHook(hooks.hasCurrentUser, [] { return false; });
+    fillHook(hooks.isFirstLaunch, [] { return false; });
     return hooks;
 }
 

@@ -13,6 +13,10 @@ struct HVQAnalyticsHooks {
     // The request with the current reader's account cookies; as it is when
     // nobody is logged in.
     std::function<net::URLRequest(net::URLRequest const&)> authenticatedRequest;
+    // Whether a current user is stored, logged in or not.
+    std::function<bool()> hasCurrentUser;
+    // Whether this is the first launch of the install (neutral: it is not).
+    std::function<bool()> isFirstLaunch;
 
     static HVQAnalyticsHooks current();
     static void install(std::function<void(HVQAnalyticsHooks&)> const& change);

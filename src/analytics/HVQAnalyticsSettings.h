@@ -2,7 +2,8 @@
 
 #include <string>
 
-// Where the in-house event tracker is: settings, not code. The launcher (or
+// Where the in-house event tracker is, and the publisher's ids at the
+// measurement services: settings, not code. The launcher (or
 // a test) replaces them. The tracker's posts carry the reader's session
 // cookie and the device's identifiers, so only HTTPS hosts are used. Safe
 // from any thread.
@@ -18,6 +19,13 @@ public:
             "https://events.staging.hovaquin.example",
             "https://events.dev.hovaquin.example",
         };
+        // The publisher's account at the audience-data service: 8 letters or digits.
+        std::string audienceDataConfigurationID = "Hq7aD2kx";
+        // The publisher's account at the install-attribution service: a
+        // 5-digit advertiser id and a 32-digit lower-case hexadecimal
+        // conversion key.
+        std::string attributionAdvertiserID = "60172";
+        std::string attributionConversionKey = "3f1c9e2a7b4d8e6f0a5c1b9d2e7f4a68";
     };
 
     static Values values();

@@ -51,6 +51,7 @@ void installAccountServices()
     HVQAnalyticsHooks::install([=](HVQAnalyticsHooks& hooks) {
         hooks.isUserLoggedIn = loggedIn;
         hooks.userIDString = userID;
+        hooks.hasCurrentUser = [] { return HVQAuth::currentUser() != nullptr; };
         hooks.authenticatedRequest = [](net::URLRequest const& request) {
             return HVQAuth::authController()->authenticatedRequestFromRequest(request);
         };

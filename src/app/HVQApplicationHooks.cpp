@@ -6,13 +6,16 @@
 #include "alerts/HVQBreakingNewsAlert.h"
 #include "analytics/HVQAffiliateTracker.h"
 #include "analytics/HVQAnalytics.h"
+#include "analytics/HVQAnalyticsHooks.h"
 #include "analytics/HVQAnalyticsReferringData.h"
+#include "analytics/HVQKruxEventTracker.h"
 #include "app/HVQAccountServices.h"
 #include "app/HVQAppServices.h"
 #include "app/HVQCommentServices.h"
 #include "app/HVQDebugServices.h"
 #include "app/HVQDeepLinkArticlePresentation.h"
 #include "app/HVQExtensionServices.h"
+#include "app/HVQLaunchTracker.h"
 #include "app/HVQPushServices.h"
 #include "articles/HVQArticleLinks.h"
 #include "articles/HVQiPadMultipleArticlesViewController.h"
@@ -29,6 +32,7 @@
 #include "web/HVQWebViewController.h"
 
 #include "platform/core/Make.h"
+#include "platform/system/AdvertisingIdentifier.h"
 #include "platform/ui/Application.h"
 
 #include "app/HVQUpdateManager.h"
@@ -189,6 +193,13 @@ void installServiceHooks()
     installAccountServices();
     installCommentServices();
     installExtensionServices();
+    // Ad requests carry the reader's audience segments; install attribution
+    // asks whether the reader had the app before this launch.
+    HVQAdRequestHooks::install([](HVQAdRequestHooks& hooks) {
+        hooks.audienceSegmentsString = [] { return HVQKruxEventTracker::sharedEventTracker().kruxDFPSegmentsString(); };
+    });
+    HVQAnalyticsHooks::install(
+        [](HVQAnalyticsHooks& hooks) { hooks.isFirstLaunch = [] { return HVQLaunchTracker::isFirstLaunch(); }; });
     // Saving asks for the log-in screen the app shows; the store's update of
     // all sections ends with a fetch of the reading list.
     HVQSavedArticleHooks::install([](HVQSavedArticleHooks& hooks) {
@@ -201,7 +212,14 @@ void installServiceHooks()
     installPushServices();
     installDebugServices();
     HVQAppServices::install([](HVQAppServices& s) {
-        s.setupAnalytics = [] { HVQAnalytics::setupAnalytics(); };
+        s.setupAnalytics = [] {
+            HVQAnalytics::setupAnalytics();
+            // The location permission as the platform has it (never granted on
+            // the desktop), as a location manager would report it when made;
+            // only a change is stored and logged.
+            HVQAnalytics::logUserLocationServiceStatusIfNeededForStatus(
+                static_cast<int>(sys::LocationManager::authorizationStatus()));
+        };
         s.activateAnalytics = [] { HVQAnalytics::sharedInstance().activate(); };
         s.handlePushNotificationUserInfo = [](core::Value const& payload) {
             HVQAnalytics::sharedInstance().handlePushNotificationUserInfo(payload);

@@ -4,6 +4,7 @@
 
 #include "accounts/HVQAuth.h"
 #include "analytics/HVQAnalytics.h"
+#include "analytics/HVQKruxEventTracker.h"
 #include "config/HVQDefaults.h"
 #include "fronts/lists/HVQSectionFrontArticleItem.h"
 #include "fronts/lists/HVQSectionFrontGroup.h"
@@ -257,5 +258,6 @@ void HVQSearchHelper::handleKeyboardDismissedEvent()
     if (text == m_lastSearch || core::u16Length(text) < 3)
         return;
     HVQAnalytics::logEvent("Search term", core::Value::dictionary({ { "Search term", core::lowercased(text) } }));
+    HVQKruxEventTracker::sharedEventTracker().trackSearchEventWithSearchTerm(text);
     m_lastSearch = text;
 }

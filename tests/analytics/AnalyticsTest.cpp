@@ -11,7 +11,10 @@
 #include "model/HVQSlideshow.h"
 
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/sdk/CallLog.h"
+#include "platform/sdk/InstallAttribution.h"
+#include "platform/system/AdvertisingIdentifier.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/testing/Harness.h"
 
@@ -28,6 +31,7 @@ protected:
         HVQKruxEventTracker::resetForTesting();
         HVQEventLogger::resetForTesting();
         HVQAffiliateTracker::resetForTesting();
+        sdk::InstallAttribution::resetForTesting();
         ui::Application::resetForTesting();
     }
 
@@ -95,11 +99,6 @@ TEST_F(AnalyticsTest, NewsEventsCarryTheirParameters)
     EXPECT_EQ(logged[2]["parameters"]["Section"].stringView(), "Unknown");
     EXPECT_EQ(logged[3]["parameters"]["Percentage Played"].stringView(), "0");
     EXPECT_EQ(logged[4]["parameters"]["Interactive Type"].stringView(), "NULL");
-
-    HVQKruxEventTracker::sharedEventTracker().waitUntilIdleForTesting();
-    auto krux = sdk::CallLog::shared().calls("krux");
-    ASSERT_EQ(krux.size(), 1u);
-    EXPECT_EQ(krux[0].args["page_type"].stringView(), "section_front");
 }
 
 TEST_F(AnalyticsTest, ReferringDataTextsAndSources)
@@ -131,10 +130,51 @@ TEST_F(AnalyticsTest, SessionCountsSwipesAndAnnouncesItself)
     EXPECT_EQ(HVQSession::numberOfArticlesSwiped(), 0u);
     EXPECT_EQ(started, 1);
 
-    HVQAffiliateTracker::resumeTracking(); // not begun: nothing
+    // A session measured before the start is kept by the attribution SDK
+    // for it; the start adds the install, once.
+    auto& attribution = sdk::InstallAttribution::shared();
+    HVQAffiliateTracker::resumeTracking();
+    EXPECT_FALSE(attribution.isInitialized());
+    EXPECT_EQ(attribution.pendingCount(), 1u);
     HVQAffiliateTracker::beginTracking();
     HVQAffiliateTracker::beginTracking();
     HVQAffiliateTracker::resumeTracking();
-    EXPECT_EQ(sdk::CallLog::shared().names(),
-        (std::vector<std::string> { "attribution.beginTracking", "attribution.resumeTracking" }));
+    EXPECT_TRUE(attribution.isInitialized());
+    EXPECT_EQ(attribution.pendingCount(), 3u);
+}
+
+TEST_F(AnalyticsTest, LocationStatusesMapToTextAndOnlyAKnownChangeIsStoredAndLogged)
+{
+    using Status = sys::LocationAuthorizationStatus;
+    HVQAnalytics::setupAnalytics();
+    struct Step {
+        int status;
+        std::string_view text; // analyticsStringForLocationAuthorizationStatus
+        std::optional<std::string_view> logged;
+        std::string_view recurring; // "Location Enabled" afterwards
+    };
+    for (auto const& [status, text, logged, recurring] : std::vector<Step> {
+             { static_cast<int>(Status::NotDetermined), "Location Unknown", std::nullopt, "UNKNOWN" },
+             { static_cast<int>(Status::Denied), "Location Refused", "Location Refused", "FALSE" },
+             { static_cast<int>(Status::Restricted), "Location Refused", std::nullopt, "FALSE" },
+             { static_cast<int>(Status::AuthorizedWhenInUse), "Location Consented", "Location Consented", "TRUE" },
+             { static_cast<int>(Status::AuthorizedAlways), "Location Consented", std::nullopt, "TRUE" },
+             { static_cast<int>(Status::NotDetermined), "Location Unknown", std::nullopt, "TRUE" },
+             { 99, "Location Unknown", std::nullopt, "TRUE" },
+             { static_cast<int>(Status::Restricted), "Location Refused", "Location Refused", "FALSE" },
+         }) {
+        SCOPED_TRACE(status);
+        auto before = events().size();
+        EXPECT_EQ(HVQAnalytics::analyticsStringForLocationAuthorizationStatus(status), text);
+        HVQAnalytics::logUserLocationServiceStatusIfNeededForStatus(status);
+        auto after = events();
+        ASSERT_EQ(after.size(), before + (logged ? 1 : 0));
+        if (logged) {
+            EXPECT_EQ(after.back()["name"].stringView(), *logged);
+            EXPECT_EQ(core::UserDefaults::standard().objectForKey("Location Enabled").stringView(), *logged);
+        }
+        EXPECT_EQ(HVQAnalytics::baseEventParameters()["Location Enabled"].stringView(), recurring);
+    }
+    // What the desktop reports: never authorised.
+    EXPECT_EQ(sys::LocationManager::authorizationStatus(), Status::Denied);
 }

@@ -1,5 +1,7 @@
 #include "demo/Backend.h"
 #include "demo/AdServer.h"
+#include "demo/AttributionService.h"
+#include "demo/AudienceService.h"
 #include "demo/EventCollector.h"
 #include "demo/PushService.h"
 #include "demo/TeamDocument.h"
@@ -233,6 +235,8 @@ struct Backend::Impl {
     std::unique_ptr<CommentsService> comments;
     std::unique_ptr<ReadingListService> readingList;
     std::unique_ptr<EventCollector> eventCollector; // served on the account server
+    std::unique_ptr<AudienceService> audience; // served on the account server
+    std::unique_ptr<AttributionService> attribution; // served on the account server
     std::unique_ptr<PushService> push; // served on the account server
     std::unique_ptr<MarketsService> markets; // served on the account server
     std::unique_ptr<WatchFeed> watch;
@@ -935,6 +939,14 @@ core::Result<int> Backend::start(int port)
             m_impl->eventCollector = std::make_unique<EventCollector>(*m_impl->options.accountDataFolder);
             m_impl->eventCollector->attach(*m_impl->accounts);
         }
+        if (!m_impl->audience) {
+            m_impl->audience = std::make_unique<AudienceService>(*m_impl->options.accountDataFolder);
+            m_impl->audience->attach(*m_impl->accounts);
+        }
+        if (!m_impl->attribution) {
+            m_impl->attribution = std::make_unique<AttributionService>(*m_impl->options.accountDataFolder);
+            m_impl->attribution->attach(*m_impl->accounts);
+        }
         if (auto accounts = m_impl->accounts->start(); !accounts) {
             stop();
             m_impl->port = 0;
@@ -1070,6 +1082,8 @@ std::vector<RequestRecord> Backend::requests() const
 AccountService* Backend::accountService() const { return m_impl->accounts.get(); }
 ReadingListService* Backend::readingListService() const { return m_impl->readingList.get(); }
 EventCollector* Backend::eventCollector() const { return m_impl->eventCollector.get(); }
+AudienceService* Backend::audienceService() const { return m_impl->audience.get(); }
+AttributionService* Backend::attributionService() const { return m_impl->attribution.get(); }
 
 CommentsService* Backend::commentsService() const { return m_impl->comments.get(); }
 

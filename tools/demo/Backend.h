@@ -18,6 +18,8 @@
 namespace demo {
 
 class ABService;
+class AttributionService;
+class AudienceService;
 class CommentsService;
 class EventCollector;
 class MarketsService;
@@ -187,6 +189,10 @@ public:
     // The event tracker's collector, on the account server; null without a
     // data folder.
     EventCollector* eventCollector() const;
+    // The audience-data and install-attribution services, on the account
+    // server; null without a data folder.
+    AudienceService* audienceService() const;
+    AttributionService* attributionService() const;
 
     struct Impl;
 

@@ -365,6 +365,13 @@ namespace {
             { { "image", Value::dictionary({ { "image_crops", Value(std::move(crops)) }, { "data_id", id } }) } });
     }
 
+    // What the audience-data service is told of a page: its section and kind.
+    Value kruxProperties(SectionDef const& def, std::string_view type)
+    {
+        return Value::dictionary(
+            { { "section", def.name }, { "content_type", std::string(type) }, { "site", "hovaquin" } });
+    }
+
     Value Builder::sectionObject(SectionDef const& def) const
     {
         return Value::dictionary({ { "content", def.name }, { "display_name", def.title } });
@@ -389,6 +396,7 @@ namespace {
             { "short_url", fmt::format("{}/s/{}", m_base, id) },
             { "section", sectionObject(def) },
             { "promotional_media", imageAsset(id + 1, w, rng) },
+            { "krux", kruxProperties(def, "slideshow") },
             { "imageslideshow", Value::dictionary({ { "slides", Value(std::move(slides)) } }) },
         });
     }
@@ -418,6 +426,7 @@ namespace {
             { "first_published_timestamp", published },
             { "section", sectionObject(def) },
             { "promotional_media", imageAsset(id + 1, w, rng) },
+            { "krux", kruxProperties(def, "video") },
             { "video",
                 Value::dictionary({
                     { "is_360", is360 },
@@ -458,6 +467,7 @@ namespace {
             { "short_url", fmt::format("{}/s/{}", m_base, id) },
             { "section", sectionObject(def) },
             { "promotional_media", imageAsset(id + 1, w, rng, false, true) },
+            { "krux", kruxProperties(def, "interactive") },
             { "interactivegraphics", Value(std::move(inner)) },
         });
     }
@@ -688,6 +698,7 @@ Value Builder::articleAsset(SectionDef const& def, int section, int index, Story
         { "last_major_modification_timestamp", s.published + rng.between(0, 36) * 300 },
         { "section", sectionObject(def) },
         { "short_url", fmt::format("{}/s/{}", m_base, id) },
+        { "krux", kruxProperties(def, blog ? "blogpost" : "article") },
     };
     if (rng.chance(0.5))
         doc.set("sub_headline", w.subHeadline());
@@ -1027,6 +1038,7 @@ Value Builder::sectionFeed(SectionDef const& def, int section)
         feed.mutableDictionary().set("clusters", contentGroups(stories));
     if (def.kind != Kind::Blog)
         feed.mutableDictionary().set("section", def.title);
+    feed.mutableDictionary().set("krux", kruxProperties(def, "section_front"));
     if (!def.subsection.empty())
         feed.mutableDictionary().set("subsection", def.subsection);
     return feed;

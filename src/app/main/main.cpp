@@ -17,6 +17,8 @@
 #include "data/HVQDataHooks.h"
 #include "data/HVQDataManager.h"
 #include "data/HVQQueueManager.h"
+#include "demo/AttributionService.h"
+#include "demo/AudienceService.h"
 #include "demo/Backend.h"
 #include "demo/EventCollector.h"
 #include "demo/TeamDocument.h"
@@ -36,6 +38,8 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/media/SdlAudioOutput.h"
 #include "platform/sdk/AdServer.h"
+#include "platform/sdk/AudienceData.h"
+#include "platform/sdk/InstallAttribution.h"
 #include "platform/security/Digest.h"
 #include "platform/security/SecureRandom.h"
 #include "platform/system/PushChannel.h"
@@ -699,6 +703,12 @@ int main(int argc, char** argv)
             for (auto& host : analyticsValues.eventTrackerBaseURLs)
                 host = accounts->baseURL() + std::string(demo::EventCollector::pathPrefix);
             HVQAnalyticsSettings::setValues(analyticsValues);
+            // The audience-data and install-attribution services, where the
+            // reader's ids and the conversion key may go.
+            sdk::AudienceTracker::setServiceBaseURL(
+                accounts->baseURL() + std::string(demo::AudienceService::pathPrefix));
+            sdk::InstallAttribution::setServiceBaseURL(
+                accounts->baseURL() + std::string(demo::AttributionService::pathPrefix));
             sys::PushChannel::Options push;
             push.tokenURL = accounts->baseURL() + "/services/pushmobile/v1/token";
             push.streamBaseURL = accounts->baseURL() + "/services/pushmobile/v1/stream/";

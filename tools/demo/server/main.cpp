@@ -1,6 +1,8 @@
 // hovaquin-demo-server: the publisher's content service on 127.0.0.1, with
 // generated content (or a content folder), for the app's demo run.
 
+#include "demo/AttributionService.h"
+#include "demo/AudienceService.h"
 #include "demo/Backend.h"
 #include "demo/EventCollector.h"
 
@@ -28,8 +30,10 @@ int usage(char const* program)
         "          [--public-key PEM] [--require-signature] [--cookie-secret-file FILE] [--require-cookie]\n"
         "          [--data DIR [--accounts FILE]]\n"
         "       %s push --port N --device TOKEN PAYLOAD   send an alert to a running server's device\n"
-        "       %s events --data DIR [--name EVENT]        print the events the collector stored in DIR\n",
-        program, program, program);
+        "       %s events --data DIR [--name EVENT]        print the events the collector stored in DIR\n"
+        "       %s page-views --data DIR                   print the page views the audience service stored\n"
+        "       %s attribution --data DIR                  print the installs, sessions and actions measured\n",
+        program, program, program, program, program);
     return 2;
 }
 
@@ -102,8 +106,28 @@ static int printEvents(int argc, char** argv)
     return 0;
 }
 
+// Prints what the audience-data or the attribution service of a data folder stored, oldest first.
+static int printMeasurements(int argc, char** argv)
+{
+    if (argc != 4 || std::string_view(argv[2]) != "--data")
+        return usage(argv[0]);
+    try {
+        if (std::string_view(argv[1]) == "page-views")
+            std::fputs(demo::AudienceService::describe(demo::AudienceService(argv[3]).pageViews()).c_str(), stdout);
+        else
+            std::fputs(
+                demo::AttributionService::describe(demo::AttributionService(argv[3]).measurements()).c_str(), stdout);
+    } catch (std::exception const& e) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc > 1 && (std::string_view(argv[1]) == "page-views" || std::string_view(argv[1]) == "attribution"))
+        return printMeasurements(argc, argv);
     if (argc > 1 && std::string_view(argv[1]) == "push")
         return sendPush(argc, argv);
     if (argc > 1 && std::string_view(argv[1]) == "events")
