@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <typeinfo>
 
 namespace {
@@ -15,9 +16,24 @@ constexpr std::string_view unitKey = "HVQWeatherTemperatureKeyUnit";
 constexpr std::string_view valueKey = "HVQWeatherTemperatureKeyValue";
 constexpr std::string_view degreeSign = "°";
 
-// Each conversion is worked in double precision and truncated toward zero.
-std::int64_t truncated(double value) { return static_cast<std::int64_t>(std::trunc(value)); }
-std::int64_t fahrenheitToCelsius(std::int64_t value) { return truncated((value - 32) * 0.5555555555555556); }
+// Each conversion is worked in double precision and truncated toward zero;
+// a reading beyond the integers' range (only a broken answer has one) stops
+// at their ends.
+std::int64_t truncated(double value)
+{
+    constexpr double limit = 9223372036854775807.0; // 2^63
+    if (std::isnan(value))
+        return 0;
+    if (value >= limit)
+        return std::numeric_limits<std::int64_t>::max();
+    if (value <= -limit)
+        return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(std::trunc(value));
+}
+std::int64_t fahrenheitToCelsius(std::int64_t value)
+{
+    return truncated((static_cast<double>(value) - 32) * 0.5555555555555556);
+}
 std::int64_t celsiusToFahrenheit(std::int64_t value) { return truncated(value * 1.8 + 32); }
 std::int64_t celsiusToKelvin(std::int64_t value) { return truncated(value + 273.15); }
 std::int64_t kelvinToCelsius(std::int64_t value) { return truncated(value - 273.15); }

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 using Temperature = std::shared_ptr<HVQWeatherTemperature const>;
@@ -63,6 +65,9 @@ TEST_F(WeatherModel, ConversionsTruncateAtEachStepAndKeepTheReceiverInItsOwnUnit
         { celsius(-5), "23°F -5°C 268°K" },
         { kelvin(300), "78°F 26°C 300°K" },
         { kelvin(0), "-459°F -273°C 0°K" },
+        // A broken answer's reading stops at the integers' ends instead of overflowing.
+        { kelvin(INT64_MAX), "9223372036854775807°F 9223372036854775807°C 9223372036854775807°K" },
+        { celsius(INT64_MIN), "-9223372036854775808°F -9223372036854775808°C -9223372036854775808°K" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.from->description());
