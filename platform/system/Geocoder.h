@@ -69,7 +69,8 @@ public:
         double radius = 25000;
         core::Value addressDictionary;
     };
-    using Completion = std::function<void(std::vector<std::shared_ptr<Placemark>> placemarks, core::Error const* error)>;
+    using Completion
+        = std::function<void(std::vector<std::shared_ptr<Placemark>> placemarks, core::Error const* error)>;
 
     // No place near the location: no placemarks and GeocoderErrorNoResult.
     void reverseGeocodeLocation(Location const& location, Completion completion);

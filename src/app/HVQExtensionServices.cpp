@@ -23,8 +23,9 @@ void installExtensionServices()
     // shared flag follows every change of the current user. One observer,
     // however often the services are installed.
     static core::ObserverToken userObserver;
-    userObserver = core::NotificationCenter::defaultCenter().addObserver(HVQAuthCurrentUserDidChangeNotification,
-        nullptr, [](core::Notification const&) { HVQAppExtensionDefaults::setCanSave(HVQAuth::isCurrentUserLoggedIn()); });
+    userObserver
+        = core::NotificationCenter::defaultCenter().addObserver(HVQAuthCurrentUserDidChangeNotification, nullptr,
+            [](core::Notification const&) { HVQAppExtensionDefaults::setCanSave(HVQAuth::isCurrentUserLoggedIn()); });
     HVQAppExtensionDefaults::setCanSave(HVQAuth::isCurrentUserLoggedIn());
     HVQBackgroundMediaHooks::install([](HVQBackgroundMediaHooks& hooks) {
         hooks.isUpdatingFromPush = [] { return HVQNewsstandHelper::sharedHelper().isUpdatingFromPush(); };

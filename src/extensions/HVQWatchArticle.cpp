@@ -135,7 +135,8 @@ text::Attributes HVQWatchArticle::onelineTextAttributes() const
     auto style = std::make_shared<text::ParagraphStyle>();
     if (tone && tone->textLineHeight != 0)
         style->setLineHeightMultiple(tone->textLineHeight);
-    attributes[std::string(text::attr::ParagraphStyle)] = text::AttributeValue(std::shared_ptr<text::ParagraphStyle const>(style));
+    attributes[std::string(text::attr::ParagraphStyle)]
+        = text::AttributeValue(std::shared_ptr<text::ParagraphStyle const>(style));
     if (!tone)
         return attributes;
     double size = hvqIs38mmWatch() ? tone->textSize38mm() : tone->textSize42mm();

@@ -28,10 +28,7 @@ std::string AWRAccuWeatherAPIClient::currentAccuWeatherAPISubdomain() const
     return m_delegate && m_delegate->shouldUseProduction() ? "api" : "apidev";
 }
 
-bool AWRAccuWeatherAPIClient::responseObjectIsError(core::Value const& answer)
-{
-    return !answer["Code"].isNull();
-}
+bool AWRAccuWeatherAPIClient::responseObjectIsError(core::Value const& answer) { return !answer["Code"].isNull(); }
 
 void AWRAccuWeatherAPIClient::fail(Failure const& failure, core::Error const& error)
 {
@@ -79,7 +76,8 @@ void AWRAccuWeatherAPIClient::getAccuWeatherLocationWithLocation(
     auto base = HVQWeatherSettings::accuWeatherBaseURL(currentAccuWeatherAPISubdomain());
     auto url = base ? AWRLocation::requestURLWithSubdomain(*base, AWRAccuWeatherAPIVersion, m_apiKey, &*location)
                     : std::nullopt;
-    get(url, core::Value::Type::Dictionary,
+    get(
+        url, core::Value::Type::Dictionary,
         [success, failure](core::Value const& answer) {
             if (responseObjectIsError(answer)) {
                 fail(failure, hvqErrorForWeatherErrorCode(HVQWeatherErrorUnknown));
@@ -105,7 +103,8 @@ void AWRAccuWeatherAPIClient::getAccuWeatherConditionsWithLocation(std::shared_p
     auto url = base ? AWRWeatherConditions::requestURLWithSubdomain(
                    *base, AWRAccuWeatherAPIVersion, m_apiKey, location->locationKey.value_or(""))
                     : std::nullopt;
-    get(url, core::Value::Type::Array,
+    get(
+        url, core::Value::Type::Array,
         [success, failure](core::Value const& answer) {
             // An empty observation is no answer: it must not replace what is kept.
             if (answer.size() == 0) {
@@ -130,7 +129,8 @@ void AWRAccuWeatherAPIClient::getAccuWeatherTwelveHourForecastWithLocation(std::
     auto url = base ? AWRWeatherForecastConditions::requestURLWithSubdomain(
                    *base, AWRAccuWeatherAPIVersion, m_apiKey, location->locationKey.value_or(""))
                     : std::nullopt;
-    get(url, core::Value::Type::Array,
+    get(
+        url, core::Value::Type::Array,
         [success, failure](core::Value const& answer) {
             std::vector<std::shared_ptr<AWRWeatherForecastConditions>> hours;
             if (auto const* elements = answer.asArray()) {

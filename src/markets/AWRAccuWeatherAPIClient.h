@@ -35,7 +35,8 @@ public:
     using Forecast = std::vector<std::shared_ptr<HVQWeatherConditions>>;
 
     static std::shared_ptr<AWRAccuWeatherAPIClient> providerWithAPIKey(std::string apiKey,
-        std::shared_ptr<HVQWeatherProviderAccuWeatherDelegate> delegate, std::shared_ptr<HVQNetworkClient> networkClient);
+        std::shared_ptr<HVQWeatherProviderAccuWeatherDelegate> delegate,
+        std::shared_ptr<HVQNetworkClient> networkClient);
     AWRAccuWeatherAPIClient(std::string apiKey, std::shared_ptr<HVQWeatherProviderAccuWeatherDelegate> delegate,
         std::shared_ptr<HVQNetworkClient> networkClient);
 

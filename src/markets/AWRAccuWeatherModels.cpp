@@ -61,11 +61,15 @@ std::optional<core::URL> AWRLocation::requestURLWithSubdomain(
     std::string_view base, std::string_view version, std::string_view apiKey, sys::Location const* location)
 {
     auto coordinate = location ? location->coordinate() : sys::LocationCoordinate2D {};
-    return core::URL::parse(fmt::format("{}/locations/{}/cities/geoposition/search.json?q={:f},{:f}&apikey={}&language=en",
-        base, version, coordinate.latitude, coordinate.longitude, core::escapeQueryValue(apiKey)));
+    return core::URL::parse(
+        fmt::format("{}/locations/{}/cities/geoposition/search.json?q={:f},{:f}&apikey={}&language=en", base, version,
+            coordinate.latitude, coordinate.longitude, core::escapeQueryValue(apiKey)));
 }
 
-std::string AWRLocation::description() const { return fmt::format("AWRLocation - {} Key: {}", orNil(name), orNil(locationKey)); }
+std::string AWRLocation::description() const
+{
+    return fmt::format("AWRLocation - {} Key: {}", orNil(name), orNil(locationKey));
+}
 
 std::shared_ptr<AWRWeatherConditions> AWRWeatherConditions::conditionsFromJSON(core::Value const& json)
 {
@@ -134,8 +138,8 @@ void AWRWeatherForecastConditions::updateWithJSON(core::Value const& json)
 std::optional<core::URL> AWRWeatherForecastConditions::requestURLWithSubdomain(
     std::string_view base, std::string_view version, std::string_view apiKey, std::string_view locationKey)
 {
-    return core::URL::parse(fmt::format(
-        "{}/forecasts/{}/hourly/12hour/{}?apikey={}", base, version, segment(locationKey), core::escapeQueryValue(apiKey)));
+    return core::URL::parse(fmt::format("{}/forecasts/{}/hourly/12hour/{}?apikey={}", base, version,
+        segment(locationKey), core::escapeQueryValue(apiKey)));
 }
 
 std::shared_ptr<HVQWeatherConditions> AWRWeatherForecastConditions::translateToHVQWeatherConditionsForLocation(

@@ -25,8 +25,8 @@ public:
     void updateWithJSON(core::Value const& json);
     // The search by coordinates, latitude first with six decimals; no
     // location gives 0 for both.
-    static std::optional<core::URL> requestURLWithSubdomain(std::string_view base, std::string_view version,
-        std::string_view apiKey, sys::Location const* location);
+    static std::optional<core::URL> requestURLWithSubdomain(
+        std::string_view base, std::string_view version, std::string_view apiKey, sys::Location const* location);
 
     std::optional<std::string> locationKey;
     std::optional<std::string> name;

@@ -50,8 +50,9 @@ std::shared_ptr<HVQWeatherConditions> HVQMarluneWeatherConditionsParser::current
     auto temperature = integerReading(dictionary["temp"]);
     if (!temperature)
         return nullptr;
-    return HVQWeatherConditions::conditionsWithTemperature(HVQWeatherTemperatureFahrenheit::temperatureWithValue(*temperature),
-        stringAt(dictionary, "description"), iconAt(dictionary), stringAt(dictionary, "city"));
+    return HVQWeatherConditions::conditionsWithTemperature(
+        HVQWeatherTemperatureFahrenheit::temperatureWithValue(*temperature), stringAt(dictionary, "description"),
+        iconAt(dictionary), stringAt(dictionary, "city"));
 }
 
 std::shared_ptr<HVQWeatherConditions> HVQMarluneWeatherConditionsParser::forecastConditionsWithDictionary(

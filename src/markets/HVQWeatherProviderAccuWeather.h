@@ -27,8 +27,8 @@ public:
     // With the key of the app's configuration (HVQWeatherSettings).
     static std::shared_ptr<HVQWeatherProviderAccuWeather> providerWithConfiguredAPIKey(
         std::shared_ptr<HVQNetworkClient> networkClient);
-    HVQWeatherProviderAccuWeather(
-        std::string apiKey, std::shared_ptr<HVQWeatherCache> weatherCache, std::shared_ptr<HVQNetworkClient> networkClient);
+    HVQWeatherProviderAccuWeather(std::string apiKey, std::shared_ptr<HVQWeatherCache> weatherCache,
+        std::shared_ptr<HVQNetworkClient> networkClient);
 
     std::string const& apiKey() const { return m_apiKey; }
     std::shared_ptr<HVQWeatherCache> const& weatherCache() const { return m_weatherCache; }
@@ -41,7 +41,8 @@ public:
 
     void fetchCurrentConditionsForLocation(
         std::optional<sys::Location> location, ConditionsSuccess success, Failure failure);
-    void fetchTwelveHourForecastForLocation(std::optional<sys::Location> location, ForecastSuccess success, Failure failure);
+    void fetchTwelveHourForecastForLocation(
+        std::optional<sys::Location> location, ForecastSuccess success, Failure failure);
 
     // Nothing cached for the place, or what is cached is over 30 minutes old
     // (a forecast by its first hour; an empty one always updates).

@@ -52,7 +52,10 @@ std::optional<std::string> HVQWeatherSettings::accuWeatherBaseURL(std::string_vi
     return checkedBase(std::move(base));
 }
 
-std::string HVQWeatherSettings::accuWeatherAPIKey() { return setting(HVQAccuWeatherAPIKeyDefaultsKey, "accuWeatherAPIKey"); }
+std::string HVQWeatherSettings::accuWeatherAPIKey()
+{
+    return setting(HVQAccuWeatherAPIKeyDefaultsKey, "accuWeatherAPIKey");
+}
 
 std::optional<std::string> HVQWeatherSettings::marluneBaseURL()
 {

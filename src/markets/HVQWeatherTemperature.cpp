@@ -52,7 +52,8 @@ std::shared_ptr<HVQWeatherTemperature> HVQWeatherTemperature::temperatureWithUni
     return nullptr;
 }
 
-std::shared_ptr<HVQWeatherTemperature> HVQWeatherTemperature::temperatureWithUnit(std::uint64_t unit, std::int64_t value)
+std::shared_ptr<HVQWeatherTemperature> HVQWeatherTemperature::temperatureWithUnit(
+    std::uint64_t unit, std::int64_t value)
 {
     switch (unit) {
     case HVQWeatherTemperatureUnitFahrenheit:

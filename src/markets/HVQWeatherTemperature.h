@@ -18,8 +18,7 @@ enum HVQWeatherTemperatureUnit : std::uint64_t {
 // A temperature in whole degrees of one unit. Each unit is a subclass of its
 // own, and an archive keeps that class, so a decoded temperature is of the
 // same unit. Immutable, so safe to share across threads.
-class HVQWeatherTemperature : public core::Coding,
-                              public std::enable_shared_from_this<HVQWeatherTemperature> {
+class HVQWeatherTemperature : public core::Coding, public std::enable_shared_from_this<HVQWeatherTemperature> {
 public:
     static constexpr std::string_view archiveName = "HVQWeatherTemperature";
 

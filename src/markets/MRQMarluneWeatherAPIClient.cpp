@@ -219,9 +219,8 @@ void MRQMarluneWeatherAPIClient::fetchCurrentConditionsForLocation(
     auto self = shared_from_this();
     pathForLocation(
         *location, MRQMarluneWeatherCurrentAtPath,
-        [self, success, failure](std::string path) {
-            self->fetchCurrentConditionsWithURL(URLForPath(path), success, failure);
-        },
+        [self, success, failure](
+            std::string path) { self->fetchCurrentConditionsWithURL(URLForPath(path), success, failure); },
         failure);
 }
 

@@ -179,9 +179,9 @@ TEST_F(WeatherModel, IconsMapTheServicesNumbersAndNothingElse)
 
 TEST_F(WeatherModel, ErrorsCarryTheirDescriptionsInTheWeatherDomain)
 {
-    std::pair<std::int64_t, char const*> const cases[] = { { 0, "An unknown error occurred." },
-        { 1, "Unsupported." }, { 2, "Response data is not well formatted." }, { 3, "Response data is empty." },
-        { 4, "A location was not provided." }, { 5, "" }, { -1, "" } };
+    std::pair<std::int64_t, char const*> const cases[]
+        = { { 0, "An unknown error occurred." }, { 1, "Unsupported." }, { 2, "Response data is not well formatted." },
+              { 3, "Response data is empty." }, { 4, "A location was not provided." }, { 5, "" }, { -1, "" } };
     for (auto const& [code, text] : cases) {
         auto error = hvqErrorForWeatherErrorCode(code);
         EXPECT_EQ(error.domain(), "com.hovaquin.weather");

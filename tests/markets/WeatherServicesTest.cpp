@@ -139,8 +139,9 @@ TEST_F(WeatherServicesTest, CommercialConditionsAreFetchedCachedAndReusedForHalf
     EXPECT_EQ(now->timestamp(), core::Clock::now());
     auto requests = service().requests();
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0], "/accuweather/api/locations/v1/cities/geoposition/search.json"
-                           "?apikey=WxDemo7Kq2Lm&language=en&q=40.712800,-74.006000");
+    EXPECT_EQ(requests[0],
+        "/accuweather/api/locations/v1/cities/geoposition/search.json"
+        "?apikey=WxDemo7Kq2Lm&language=en&q=40.712800,-74.006000");
     EXPECT_EQ(requests[1], "/accuweather/api/currentconditions/v1/349727.json?apikey=WxDemo7Kq2Lm&language=en");
 
     // Within 30 minutes, a place next door is answered from the cache.
@@ -199,8 +200,8 @@ TEST_F(WeatherServicesTest, TheForecastHasTwelveHoursInTheirUnitsAndExpiresByIts
     EXPECT_TRUE(provider->shouldUpdateWeatherForecastForLocation(newYork));
 
     // Hours in Celsius come back in Celsius; an unknown unit leaves the hour without a temperature.
-    service().setCannedAnswer(demo::WeatherService::CannedAnswer { "/hourly/",
-        200, R"([{"EpochDateTime": 1457200800, "WeatherIcon": 7, "IconPhrase": "Cloudy",
+    service().setCannedAnswer(demo::WeatherService::CannedAnswer {
+        "/hourly/", 200, R"([{"EpochDateTime": 1457200800, "WeatherIcon": 7, "IconPhrase": "Cloudy",
                  "Temperature": {"Value": 4, "Unit": "C"}},
                 {"EpochDateTime": 1457204400, "WeatherIcon": 12, "IconPhrase": "Showers",
                  "Temperature": {"Value": 4, "Unit": "X"}}, 17, "not an hour"])" });
@@ -234,8 +235,8 @@ TEST_F(WeatherServicesTest, AFailedOrMalformedCommercialAnswerIsAnErrorAndKeepsT
         { "broken JSON", demo::WeatherService::CannedAnswer { "/currentconditions/", 200, "[{\"WeatherText\":" },
             nullptr, std::nullopt },
         { "object for the observations",
-            demo::WeatherService::CannedAnswer { "/currentconditions/", 200, R"({"WeatherText": "Sunny"})" },
-            nullptr, std::nullopt },
+            demo::WeatherService::CannedAnswer { "/currentconditions/", 200, R"({"WeatherText": "Sunny"})" }, nullptr,
+            std::nullopt },
         { "no observation", demo::WeatherService::CannedAnswer { "/currentconditions/", 200, "[]" }, nullptr,
             std::pair { "com.hovaquin.weather", HVQWeatherErrorResponseEmpty } },
         { "observation not an object", demo::WeatherService::CannedAnswer { "/currentconditions/", 200, "[3]" },
@@ -297,7 +298,8 @@ TEST_F(WeatherServicesTest, NoLocationOrNoSecureAddressAsksNothing)
     EXPECT_TRUE(marluneNone.error && marluneNone.error->is(HVQWeatherErrorDomain, HVQWeatherErrorNoLocation));
 
     // Plain HTTP or the table's placeholder host: the key never travels.
-    for (auto base : { backend->accountService()->baseURL(), std::string("https://api.accuweather.hovaquin.example") }) {
+    for (auto base :
+        { backend->accountService()->baseURL(), std::string("https://api.accuweather.hovaquin.example") }) {
         auto plain = base;
         if (plain.starts_with("https://127."))
             plain.replace(0, 5, "http");
@@ -331,7 +333,9 @@ TEST_F(WeatherServicesTest, ThePublishersWeatherForAPlaceAndForTheNetworksPlace)
 
     auto week = run<std::pair<std::shared_ptr<HVQWeatherConditions>, Forecast>>([&](auto success, auto failure) {
         provider->fetchCurrentConditionsAndSevenDayForecastWithSuccess(
-            [success](std::shared_ptr<HVQWeatherConditions> now, Forecast days) { success(std::pair { now, days }); },
+            [success](std::shared_ptr<HVQWeatherConditions> now, Forecast days) {
+                success(std::pair { now, days });
+            },
             failure);
     });
     ASSERT_FALSE(week.error) << week.error->localizedDescription();
@@ -345,6 +349,20 @@ TEST_F(WeatherServicesTest, ThePublishersWeatherForAPlaceAndForTheNetworksPlace)
         EXPECT_TRUE(day->day());
     }
     EXPECT_EQ(service().requests().back(), "/services/weather/v2/current-and-seven-day-forecast.json");
+}
+
+TEST_F(WeatherServicesTest, EveryPlaceOfTheServiceIsFoundByTheGeocoderAndAnsweredAsItself)
+{
+    auto provider = HVQWeatherProviderMarlune::providerWithNetworkClient(HVQNetworkClient::sharedClient());
+    for (auto const& place : demo::WeatherService::places()) {
+        SCOPED_TRACE(place.city);
+        auto outcome = run<std::shared_ptr<HVQWeatherConditions>>([&](auto success, auto failure) {
+            provider->fetchCurrentConditionsForLocation(
+                sys::Location(place.latitude + 0.01, place.longitude - 0.01), success, failure);
+        });
+        ASSERT_TRUE(outcome.value) << outcome.error->localizedDescription();
+        EXPECT_EQ((*outcome.value)->locationName(), place.city);
+    }
 }
 
 TEST_F(WeatherServicesTest, PlacesAreEscapedAsOnePathSegment)

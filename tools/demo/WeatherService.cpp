@@ -248,8 +248,7 @@ std::string WeatherService::accuWeather(std::string_view rest, httplib::Request 
         answer.push_back(core::Value::dictionary({ { "LocalObservationDateTime", core::Value("") },
             { "EpochDateTime", core::Value(static_cast<long long>(hourNow * 3600)) },
             { "WeatherText", core::Value(hour.sky.phrase) }, { "WeatherIcon", core::Value(hour.sky.icon) },
-            { "PrecipitationProbability", core::Value(hour.precipitation) },
-            { "IsDayTime", core::Value(true) },
+            { "PrecipitationProbability", core::Value(hour.precipitation) }, { "IsDayTime", core::Value(true) },
             { "Temperature",
                 core::Value::dictionary({ { "Metric",
                                               core::Value::dictionary({ { "Value", core::Value(celsius) },
@@ -309,9 +308,9 @@ std::string WeatherService::marlune(std::string_view rest) const
     double now = m_now ? m_now() : core::Clock::nowSeconds();
     auto hourNow = static_cast<std::int64_t>(std::floor(now / 3600));
     auto hour = weatherAt(m_seed, *place, hourNow);
-    core::Array current { core::Value::dictionary({ { "temp", core::Value(hour.fahrenheit) },
-        { "description", core::Value(hour.sky.phrase) }, { "city", core::Value(place->city) },
-        { "icon", core::Value(hour.sky.icon) } }) };
+    core::Array current { core::Value::dictionary(
+        { { "temp", core::Value(hour.fahrenheit) }, { "description", core::Value(hour.sky.phrase) },
+            { "city", core::Value(place->city) }, { "icon", core::Value(hour.sky.icon) } }) };
     if (!forecast) {
         return toJSON(core::Value::dictionary(
             { { "is_default", core::Value(isDefault) }, { "results", core::Value(std::move(current)) } }));
@@ -328,11 +327,11 @@ std::string WeatherService::marlune(std::string_view rest) const
         }
         auto noon = weatherAt(m_seed, *place, (today + d) * 24 + 12);
         // The service sends the day's extremes as strings of digits.
-        days.push_back(core::Value::dictionary({ { "phrase", core::Value(noon.sky.phrase) },
-            { "city", core::Value(place->city) },
-            { "day", core::Value(weekdays[static_cast<std::size_t>((today + d) % 7)]) },
-            { "high", core::Value(std::to_string(high)) }, { "low", core::Value(std::to_string(low)) },
-            { "icon", core::Value(noon.sky.icon) } }));
+        days.push_back(
+            core::Value::dictionary({ { "phrase", core::Value(noon.sky.phrase) }, { "city", core::Value(place->city) },
+                { "day", core::Value(weekdays[static_cast<std::size_t>((today + d) % 7)]) },
+                { "high", core::Value(std::to_string(high)) }, { "low", core::Value(std::to_string(low)) },
+                { "icon", core::Value(noon.sky.icon) } }));
     }
     core::Dictionary results;
     results.set("is_default", core::Value(isDefault));
