@@ -1,10 +1,8 @@
 #include "app/HVQExtensionServices.h"
 
-#include "accounts/HVQAuth.h"
 #include "app/HVQAppDelegate.h"
 #include "data/HVQBackgroundMediaHooks.h"
 #include "data/HVQDataHooks.h"
-#include "extensions/HVQAppExtensionDefaults.h"
 #include "extensions/HVQNewsstandHelper.h"
 #include "extensions/HVQSpotlightSearchManager.h"
 #include "extensions/HVQTodaySections.h"
@@ -12,21 +10,12 @@
 #include "extensions/HVQWatchArticleUpdate.h"
 #include "network/HVQNetworkClient.h"
 
-#include "platform/core/NotificationCenter.h"
 #include "platform/system/WatchChannel.h"
 #include "platform/ui/Application.h"
 
 void installExtensionServices()
 {
     registerWatchArchiveClasses();
-    // The Watch may save articles exactly while a reader is logged in: the
-    // shared flag follows every change of the current user. One observer,
-    // however often the services are installed.
-    static core::ObserverToken userObserver;
-    userObserver
-        = core::NotificationCenter::defaultCenter().addObserver(HVQAuthCurrentUserDidChangeNotification, nullptr,
-            [](core::Notification const&) { HVQAppExtensionDefaults::setCanSave(HVQAuth::isCurrentUserLoggedIn()); });
-    HVQAppExtensionDefaults::setCanSave(HVQAuth::isCurrentUserLoggedIn());
     HVQBackgroundMediaHooks::install([](HVQBackgroundMediaHooks& hooks) {
         hooks.isUpdatingFromPush = [] { return HVQNewsstandHelper::sharedHelper().isUpdatingFromPush(); };
         hooks.currentIssue = [] { return HVQNewsstandHelper::sharedHelper().currentIssue(); };

@@ -4,6 +4,5 @@
 // ask for them: the Watch update and its schedule, and the Watch extension's
 // requests, carried by the Watch channel to the application delegate; the
 // Newsstand helper's issue and push flag for the background image loader;
-// the search index of each section's front items; the Today widget's file;
-// the Watch's may-save flag, kept in step with the logged-in reader.
+// the search index of each section's front items; the Today widget's file.
 void installExtensionServices();

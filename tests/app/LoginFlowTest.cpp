@@ -7,7 +7,6 @@
 #include "accounts/HVQNativeAuthViewController.h"
 #include "accounts/HVQSocialAuthViewController.h"
 #include "app/HVQAccountServices.h"
-#include "app/HVQExtensionServices.h"
 #include "demo/AccountService.h"
 #include "extensions/HVQAppExtensionDefaults.h"
 #include "foundation/ViewControllerAdditions.h"
@@ -123,7 +122,6 @@ TEST_F(LoginFlowTest, theWatchMaySaveExactlyWhileAReaderIsLoggedIn)
 {
     // A flag left set by an earlier run is put right at launch.
     HVQAppExtensionDefaults::setCanSave(true);
-    installExtensionServices();
     launch();
     EXPECT_FALSE(HVQAppExtensionDefaults::canSave());
     bool created = false;
@@ -140,12 +138,12 @@ TEST_F(LoginFlowTest, theWatchMaySaveExactlyWhileAReaderIsLoggedIn)
     // A launch with a reader still logged in starts with the flag set, even
     // when the shared flag says otherwise.
     bool loggedIn = false;
-    HVQAuth::authController()->loginWithUsername("watcher@example.com", "watcher-pass",
-        [&](HVQUserPtr, std::optional<core::Error>) { loggedIn = true; });
+    HVQAuth::authController()->loginWithUsername(
+        "watcher@example.com", "watcher-pass", [&](HVQUserPtr, std::optional<core::Error>) { loggedIn = true; });
     ASSERT_TRUE(harness.runUntil([&] { return loggedIn; }, 30));
     harness.runUntilIdle();
     ASSERT_TRUE(HVQAppExtensionDefaults::canSave());
     HVQAppExtensionDefaults::setCanSave(false);
-    installExtensionServices();
+    HVQAppServices::current().createUserActionCoordinator();
     EXPECT_TRUE(HVQAppExtensionDefaults::canSave());
 }

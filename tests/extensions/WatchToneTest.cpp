@@ -38,7 +38,8 @@ protected:
         // The faces stay the real bundle's.
         if (!std::filesystem::exists(folder + "/fonts")) {
             std::error_code error;
-            std::filesystem::create_directory_symlink(std::string(HVQ_RESOURCES_DIR) + "/fonts", folder + "/fonts", error);
+            std::filesystem::create_directory_symlink(
+                std::string(HVQ_RESOURCES_DIR) + "/fonts", folder + "/fonts", error);
             ASSERT_FALSE(error) << error.message();
         }
         core::Bundle::setResourcePathForTesting(folder);
