@@ -141,7 +141,7 @@ TEST_F(WeatherServicesTest, CommercialConditionsAreFetchedCachedAndReusedForHalf
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0],
         "/accuweather/api/locations/v1/cities/geoposition/search.json"
-        "?apikey=WxDemo7Kq2Lm&language=en&q=40.712800,-74.006000");
+        "?q=40.712800,-74.006000&apikey=WxDemo7Kq2Lm&language=en");
     EXPECT_EQ(requests[1], "/accuweather/api/currentconditions/v1/349727.json?apikey=WxDemo7Kq2Lm&language=en");
 
     // Within 30 minutes, a place next door is answered from the cache.
@@ -271,6 +271,15 @@ TEST_F(WeatherServicesTest, AFailedOrMalformedCommercialAnswerIsAnErrorAndKeepsT
         service().setCannedAnswer(std::nullopt);
         core::UserDefaults::standard().remove(HVQAccuWeatherAPIKeyDefaultsKey);
     }
+
+    // The city's key is one path segment of the next request, whatever it holds.
+    core::Clock::advance(1801);
+    service().setCannedAnswer(
+        demo::WeatherService::CannedAnswer { "/geoposition/", 200, R"({"Key": "a/../b?c#d", "EnglishName": "X"})" });
+    EXPECT_TRUE(conditions(*provider).error);
+    EXPECT_EQ(service().requests().back(),
+        "/accuweather/api/currentconditions/v1/a%2F..%2Fb%3Fc%23d.json?apikey=WxDemo7Kq2Lm&language=en");
+    EXPECT_TRUE(provider->weatherCache()->cachedConditionsForLocation(&newYork)->isEqual(**good.value));
 
     // An answer without a single hour keeps the forecast too.
     service().setCannedAnswer(demo::WeatherService::CannedAnswer { "/hourly/", 200, R"([1, "two"])" });

@@ -135,13 +135,13 @@ void WeatherService::clearRequests()
 
 void WeatherService::handle(httplib::Request const& req, httplib::Response& res) const
 {
-    std::string query;
-    for (auto const& [name, value] : req.params)
-        query += (query.empty() ? "?" : "&") + name + "=" + value;
     std::optional<CannedAnswer> canned;
     {
         std::lock_guard lock(m_mutex);
-        m_requests.push_back(req.path + query);
+        // A long-running demo keeps only the latest requests.
+        if (m_requests.size() >= maxRecordedRequests)
+            m_requests.erase(m_requests.begin(), m_requests.begin() + maxRecordedRequests / 2);
+        m_requests.push_back(req.target);
         if (m_canned && req.path.find(m_canned->pathContains) != std::string::npos)
             canned = m_canned;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -62,7 +63,9 @@ public:
         std::string contentType = "application/json";
     };
     void setCannedAnswer(std::optional<CannedAnswer> answer);
-    // Path and query of every request, in order.
+    // The requests' targets as sent (path and query, still escaped), in
+    // order; the latest few thousand.
+    static constexpr std::size_t maxRecordedRequests = 4096;
     std::vector<std::string> requests() const;
     void clearRequests();
 
