@@ -113,9 +113,10 @@ hvq_library(hvq_lists src/fronts/lists DEPS hvq_video hvq_model hvq_text hvq_fou
 hvq_library(hvq_search src/search DEPS hvq_lists hvq_accounts hvq_analytics hvq_data hvq_text hvq_model hvq_network hvq_config hvq_foundation hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui)
 hvq_library(hvq_alerts src/alerts DEPS hvq_data hvq_model hvq_foundation hvq_accounts hvq_analytics hvq_network hvq_config hvq_text hvq_platform_core hvq_platform_net hvq_platform_system hvq_platform_text hvq_platform_ui)
 hvq_library(hvq_extensions src/extensions DEPS hvq_data hvq_model hvq_network hvq_config hvq_foundation hvq_platform_core
-  hvq_platform_system hvq_platform_ui hvq_platform_gfx hvq_platform_net PkgConfig::dep_fmt)
+  hvq_platform_system hvq_platform_ui hvq_platform_gfx hvq_platform_net PkgConfig::dep_fmt hvq_platform_text)
 hvq_library(hvq_markets src/markets DEPS hvq_data hvq_model hvq_text hvq_network hvq_config hvq_foundation
-  hvq_platform_core hvq_platform_gfx hvq_platform_net hvq_platform_text hvq_platform_ui)
+  hvq_platform_core hvq_platform_gfx hvq_platform_net hvq_platform_text hvq_platform_ui
+  hvq_platform_system PkgConfig::dep_fmt)
 hvq_library(hvq_fronts src/fronts DEPS hvq_lists hvq_accounts hvq_data hvq_text hvq_media hvq_video hvq_web hvq_ads hvq_analytics hvq_markets hvq_saved hvq_search hvq_alerts
   hvq_model hvq_foundation hvq_config hvq_network hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui
   hvq_platform_net hvq_platform_sdk hvq_settings PkgConfig::dep_fmt)

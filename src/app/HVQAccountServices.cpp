@@ -7,6 +7,7 @@
 #include "app/HVQAppServices.h"
 #include "app/HVQHockey.h"
 #include "data/HVQDataHooks.h"
+#include "extensions/HVQAppExtensionDefaults.h"
 
 #include "platform/core/Bundle.h"
 #include "platform/sdk/CallLog.h"
@@ -30,7 +31,12 @@ void installAccountServices()
     auto userID = [] { return HVQAppServices::current().userIDString(); };
     HVQAppServices::install([](HVQAppServices& s) {
         s.createUserActionCoordinator = [] {
-            HVQUserActionCoordinator::setUserChangeReaction([] { HVQHockey::updateHockeyServiceForUserInfoChange(); });
+            HVQUserActionCoordinator::setUserChangeReaction([] {
+                HVQHockey::updateHockeyServiceForUserInfoChange();
+                HVQAppExtensionDefaults::setCanSave(HVQAuth::isCurrentUserLoggedIn());
+            });
+            // A flag left from a session that ended while the app was away is put right.
+            HVQAppExtensionDefaults::setCanSave(HVQAuth::isCurrentUserLoggedIn());
             HVQUserActionCoordinator::defaultCoordinator();
         };
         // Each presentation is also noted in the call log, where the app's

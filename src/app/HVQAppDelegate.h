@@ -6,6 +6,8 @@
 #include "config/HVQDefaultsParser.h"
 #include "config/HVQiOSNewsApp.h"
 #include "data/HVQDataManager.h"
+// The Today widget's key lives with the shared defaults.
+#include "extensions/HVQAppExtensionDefaults.h"
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/OperationQueue.h"
@@ -36,8 +38,6 @@ inline constexpr std::string_view HVQVideoViewControllerShouldPauseNotification
 inline constexpr std::string_view HVQViewControllerDidAppearNotification = "HVQViewControllerDidAppearNotification";
 inline constexpr std::string_view HVQMemoryTestingToggleNotification = "HVQMemoryTestingToggleNotification";
 inline constexpr std::string_view HVQSwitchToSectionScrollsToTopKey = "HVQSwitchToSectionScrollsToTop";
-inline constexpr std::string_view HVQTodayWidgetHasBeenDisplayedOnceUserDefaultKey
-    = "HVQTodayWidgetHasBeenDisplayedOnceUserDefaultKey";
 inline constexpr std::string_view HVQDefaultsEditionPickerWasPresentedToUserKey
     = "HVQDefaultsEditionPickerWasPresentedToUser";
 inline constexpr std::string_view HVQDebugMemoryTestingStateKey = "HVQDebugMemoryTestingState";

@@ -1,8 +1,13 @@
 #include "extensions/HVQWatchArticle.h"
 
+#include "extensions/HVQAppExtensionDefaults.h"
+#include "extensions/HVQWatchTone.h"
+
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"
 #include "platform/gfx/Image.h"
+#include "platform/text/Font.h"
+#include "platform/text/ParagraphStyle.h"
 
 #include <fmt/format.h>
 
@@ -121,6 +126,48 @@ std::shared_ptr<HVQWatchArticleElement> HVQWatchArticle::onelineElement() const
         if (element && element->type == "oneline")
             return element;
     return nullptr;
+}
+
+text::Attributes HVQWatchArticle::onelineTextAttributes() const
+{
+    text::Attributes attributes;
+    auto tone = HVQWatchToneCollection::sharedManager().toneWithName(toneName.value_or(""));
+    auto style = std::make_shared<text::ParagraphStyle>();
+    if (tone && tone->textLineHeight != 0)
+        style->setLineHeightMultiple(tone->textLineHeight);
+    attributes[std::string(text::attr::ParagraphStyle)]
+        = text::AttributeValue(std::shared_ptr<text::ParagraphStyle const>(style));
+    if (!tone)
+        return attributes;
+    double size = hvqIs38mmWatch() ? tone->textSize38mm() : tone->textSize42mm();
+    if (tone->fontName) {
+        if (auto font = text::Font::named(*tone->fontName, size))
+            attributes[std::string(text::attr::Font)] = text::AttributeValue(font);
+    }
+    if (tone->textColor)
+        attributes[std::string(text::attr::ForegroundColor)] = text::AttributeValue(*tone->textColor);
+    return attributes;
+}
+
+std::optional<text::AttributedString> HVQWatchArticle::onelineAttributedStringWithString(
+    std::optional<std::string> const& string, bool shouldHideArrowCharacter) const
+{
+    if (!string || string->empty())
+        return std::nullopt;
+    text::AttributedString result(*string, onelineTextAttributes());
+    if (articleElements.size() >= 2 && !shouldHideArrowCharacter)
+        hvqAppendDownArrow(result);
+    return result;
+}
+
+bool hvqIs38mmWatch() { return HVQAppExtensionDefaults::watchSize() == 0; }
+
+void hvqAppendDownArrow(text::AttributedString& string)
+{
+    text::Attributes attributes;
+    if (string.length() > 0)
+        attributes = string.attributes(string.length() - 1);
+    string.append(text::AttributedString(std::string_view(" \u2193"), attributes));
 }
 
 std::string HVQWatchArticle::description() const

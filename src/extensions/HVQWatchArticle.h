@@ -2,6 +2,7 @@
 
 #include "platform/core/Coding.h"
 #include "platform/gfx/Color.h"
+#include "platform/text/AttributedString.h"
 
 #include <cstdint>
 #include <memory>
@@ -58,8 +59,20 @@ public:
 
     // The first element of type "oneline"; none without one.
     std::shared_ptr<HVQWatchArticleElement> onelineElement() const;
+    // Face, colour and line height of the article's tone (the shared
+    // collection's), at the current watch's size; absent values left out.
+    text::Attributes onelineTextAttributes() const;
+    // None for an empty string; a story of two or more elements gets a down
+    // arrow unless it is hidden.
+    std::optional<text::AttributedString> onelineAttributedStringWithString(
+        std::optional<std::string> const& string, bool shouldHideArrowCharacter) const;
     std::string description() const;
 };
+
+// Whether the paired watch is the 38 mm model (the size the Watch stored).
+bool hvqIs38mmWatch();
+// Appends a down arrow in the attributes of the string's last character.
+void hvqAppendDownArrow(text::AttributedString& string);
 
 // The glance: the first story's teaser and how many stories there are.
 class HVQWatchGlanceModel : public core::Coding {

@@ -8,6 +8,7 @@
 #include "accounts/HVQSocialAuthViewController.h"
 #include "app/HVQAccountServices.h"
 #include "demo/AccountService.h"
+#include "extensions/HVQAppExtensionDefaults.h"
 #include "foundation/ViewControllerAdditions.h"
 #include "network/HVQNetworkClient.h"
 #include "support/TempContainer.h"
@@ -115,4 +116,34 @@ TEST_F(LoginFlowTest, aReaderWhoIsNotLoggedInLogsInOnTheAppsScreenAndTheSaveGoes
     EXPECT_EQ(saved, (std::vector<std::string> { linktest::storyURL }));
     EXPECT_TRUE(HVQAuth::isCurrentUserLoggedIn());
     EXPECT_FALSE(loginScreen());
+}
+
+TEST_F(LoginFlowTest, theWatchMaySaveExactlyWhileAReaderIsLoggedIn)
+{
+    // A flag left set by an earlier run is put right at launch.
+    HVQAppExtensionDefaults::setCanSave(true);
+    launch();
+    EXPECT_FALSE(HVQAppExtensionDefaults::canSave());
+    bool created = false;
+    HVQAuth::authController()->createAccountWithUsername(
+        "watcher@example.com", "watcher-pass", true, [&](HVQUserPtr, std::optional<core::Error>) { created = true; });
+    ASSERT_TRUE(harness.runUntil([&] { return created; }, 30));
+    harness.runUntilIdle();
+    ASSERT_TRUE(HVQAuth::isCurrentUserLoggedIn());
+    EXPECT_TRUE(HVQAppExtensionDefaults::canSave());
+    HVQAuth::logoutCurrentUser();
+    harness.runUntilIdle();
+    EXPECT_FALSE(HVQAppExtensionDefaults::canSave());
+
+    // A launch with a reader still logged in starts with the flag set, even
+    // when the shared flag says otherwise.
+    bool loggedIn = false;
+    HVQAuth::authController()->loginWithUsername(
+        "watcher@example.com", "watcher-pass", [&](HVQUserPtr, std::optional<core::Error>) { loggedIn = true; });
+    ASSERT_TRUE(harness.runUntil([&] { return loggedIn; }, 30));
+    harness.runUntilIdle();
+    ASSERT_TRUE(HVQAppExtensionDefaults::canSave());
+    HVQAppExtensionDefaults::setCanSave(false);
+    HVQAppServices::current().createUserActionCoordinator();
+    EXPECT_TRUE(HVQAppExtensionDefaults::canSave());
 }

@@ -15,6 +15,7 @@
 #include "demo/VideoAds.h"
 #include "demo/VideoService.h"
 #include "demo/WatchFeed.h"
+#include "demo/WeatherService.h"
 #include "demo/WebPages.h"
 #include "network/HVQServiceProtocol.h"
 
@@ -239,6 +240,7 @@ struct Backend::Impl {
     std::unique_ptr<AttributionService> attribution; // served on the account server
     std::unique_ptr<PushService> push; // served on the account server
     std::unique_ptr<MarketsService> markets; // served on the account server
+    std::unique_ptr<WeatherService> weather; // served on the account server
     std::unique_ptr<WatchFeed> watch;
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
@@ -929,6 +931,11 @@ core::Result<int> Backend::start(int port)
                 std::string(MarketsService::feedPath.substr(0, MarketsService::feedPath.rfind('/'))),
                 [markets = m_impl->markets.get()](httplib::Request const& req, httplib::Response& res,
                     std::optional<std::int64_t>) { markets->handle(req, res); });
+            m_impl->weather = std::make_unique<WeatherService>(m_impl->options.seed, m_impl->options.weatherAPIKey);
+            for (auto prefix : { WeatherService::accuWeatherPrefix, WeatherService::marlunePrefix })
+                m_impl->accounts->addService(std::string(prefix),
+                    [weather = m_impl->weather.get()](httplib::Request const& req, httplib::Response& res,
+                        std::optional<std::int64_t>) { weather->handle(req, res); });
         }
         if (!m_impl->push) {
             m_impl->push = std::make_unique<PushService>(*m_impl->options.accountDataFolder);
@@ -989,6 +996,7 @@ void Backend::stop()
 
 PushService* Backend::pushService() const { return m_impl->push.get(); }
 MarketsService* Backend::marketsService() const { return m_impl->markets.get(); }
+WeatherService* Backend::weatherService() const { return m_impl->weather.get(); }
 
 bool Backend::isRunning() const { return m_impl->server && m_impl->server->is_running(); }
 int Backend::port() const { return m_impl->port.load(); }

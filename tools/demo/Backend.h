@@ -23,6 +23,7 @@ class AudienceService;
 class CommentsService;
 class EventCollector;
 class MarketsService;
+class WeatherService;
 class PushService;
 class VideoAdServer;
 
@@ -132,6 +133,8 @@ public:
         std::optional<std::string> accountsFile;
         // The query key the markets service (on the account server) asks for.
         std::string marketsAPIKey = "QrWxZkTmJv";
+        // The query key the commercial weather service (on the account server) asks for.
+        std::string weatherAPIKey = "WxDemo7Kq2Lm";
     };
 
     explicit Backend(Options);
@@ -186,6 +189,9 @@ public:
     // The markets service: its feed on the account server (with a data
     // folder), its charts here (MarketsService.h); null before the first start.
     MarketsService* marketsService() const;
+    // The two weather services, on the account server (WeatherService.h);
+    // null without a data folder.
+    WeatherService* weatherService() const;
     // The event tracker's collector, on the account server; null without a
     // data folder.
     EventCollector* eventCollector() const;

@@ -22,8 +22,10 @@
 #include "demo/Backend.h"
 #include "demo/EventCollector.h"
 #include "demo/TeamDocument.h"
+#include "demo/WeatherService.h"
 #include "foundation/DictionaryAdditions.h"
 #include "markets/HVQBusinessMarketsDataProvider.h"
+#include "markets/HVQWeatherSettings.h"
 #include "model/HVQModelArchive.h"
 #include "model/HVQSection.h"
 #include "network/HVQImageResponseDeserializer.h"
@@ -690,6 +692,10 @@ int main(int argc, char** argv)
             HVQCommentsEnvironment::setHosts(hosts);
             // The markets feed and its charts come from the account server too, over HTTPS.
             HVQBusinessMarketsDataProvider::setServiceBaseURL(accounts->baseURL());
+            // So do both weather services, the commercial one's host label as the first path segment.
+            HVQWeatherSettings::setServiceBaseURLs(
+                accounts->baseURL() + std::string(demo::WeatherService::accuWeatherPrefix) + "{subdomain}",
+                accounts->baseURL());
             // The push service and the channel list are the demo's too, and
             // the push channel's stream carries its alerts.
             HVQMessagingEnvironmentProvider::Values messagingHosts;
