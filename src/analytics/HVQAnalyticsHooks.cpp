@@ -8,6 +8,7 @@ HVQAnalyticsHooks HVQAnalyticsHooks::current()
     fillHook(hooks.isUserLoggedIn, [] { return false; });
     fillHook(hooks.userIDString, [] { return std::string(); });
     fillHook(hooks.authenticatedRequest, [](net::URLRequest const& request) { return request; });
+    fillHook(hooks.captureDebugEvent, [](std::string const&, core::Value const&) {});
     return hooks;
 }
 

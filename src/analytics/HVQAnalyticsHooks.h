@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Value.h"
 #include "platform/net/URLRequest.h"
 
 #include <functional>
@@ -13,6 +14,9 @@ struct HVQAnalyticsHooks {
     // The request with the current reader's account cookies; as it is when
     // nobody is logged in.
     std::function<net::URLRequest(net::URLRequest const&)> authenticatedRequest;
+    // The debug event log's capture of one event (outside store builds,
+    // while its switch is on); nothing until the debug tools install it.
+    std::function<void(std::string const& name, core::Value const& parameters)> captureDebugEvent;
 
     static HVQAnalyticsHooks current();
     static void install(std::function<void(HVQAnalyticsHooks&)> const& change);
