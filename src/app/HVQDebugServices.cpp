@@ -1,9 +1,7 @@
 #include "app/HVQDebugServices.h"
 
-#include "analytics/HVQAnalyticsHooks.h"
 #include "app/HVQAppDelegate.h"
 #include "app/HVQAppServices.h"
-#include "config/HVQConfiguration.h"
 #include "debug/HVQAnalyticsEventManager.h"
 #include "debug/HVQBetaSettingsBackgroundUpdatesTracker.h"
 #include "debug/HVQBetaSettingsViewController.h"
@@ -14,43 +12,14 @@
 #include "model/HVQModelHooks.h"
 
 #include "platform/core/Make.h"
-#include "platform/core/OperationQueue.h"
-#include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "settings/HVQSettingsTableViewController.h"
 
-namespace {
-
-// The settings screen's "Beta Settings" row opens the menu; store builds
-// never get one, whatever flavour a test pretends afterwards.
-std::shared_ptr<ui::ViewController> makeBetaSettingsMenu()
-{
-    if (HVQConfiguration::isAppStore())
-        return nullptr;
-    return core::make<HVQBetaSettingsViewController>(ui::TableViewStyle::Grouped);
-}
-
-}
-
-void installBetaSettingsMenu() { HVQSettingsTableViewController::setBetaSettingsFactory(makeBetaSettingsMenu); }
-
 void installDebugServices()
 {
-    if (!HVQConfiguration::isAppStore())
-        installBetaSettingsMenu();
-    HVQAnalyticsHooks::install([](HVQAnalyticsHooks& hooks) {
-        // The event log lives on the main thread; events may come from anywhere.
-        hooks.captureDebugEvent = [](std::string const& name, core::Value const& parameters) {
-            auto capture = [name, parameters = parameters.detached()] {
-                if (auto* manager = HVQAnalyticsEventManager::sharedManager())
-                    manager->captureEventWithName(name, parameters);
-            };
-            if (core::isMainThread())
-                capture();
-            else
-                core::OperationQueue::mainQueue()->addOperation(std::move(capture));
-        };
-    });
+    // The settings screen's "Beta Settings" row; the menu answers none in store builds.
+    HVQSettingsTableViewController::setBetaSettingsFactory(&HVQBetaSettingsViewController::menuForSettings);
+    HVQAnalyticsEventManager::installAnalyticsCapture();
     HVQDebugHooks::install([](HVQDebugHooks& hooks) {
         hooks.presentArticle = [](std::shared_ptr<HVQArticle> const& article) {
             if (auto delegate = std::dynamic_pointer_cast<HVQAppDelegate>(ui::Application::shared().delegate()))

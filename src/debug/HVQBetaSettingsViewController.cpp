@@ -3,6 +3,7 @@
 #include "analytics/HVQAnalytics.h"
 #include "analytics/HVQGoogleTagManagerProvider.h"
 #include "comments/HVQCommentsManager.h"
+#include "config/HVQConfiguration.h"
 #include "config/HVQDefaults.h"
 #include "config/HVQNewsRouter.h"
 #include "config/UserDefaultsBetaSettings.h"
@@ -127,6 +128,13 @@ HVQBetaSettingsViewController::HVQBetaSettingsViewController(ui::TableViewStyle 
 }
 
 HVQBetaSettingsViewController::~HVQBetaSettingsViewController() = default;
+
+std::shared_ptr<ui::ViewController> HVQBetaSettingsViewController::menuForSettings()
+{
+    if (HVQConfiguration::isAppStore())
+        return nullptr;
+    return core::make<HVQBetaSettingsViewController>(ui::TableViewStyle::Grouped);
+}
 
 std::weak_ptr<HVQBetaSettingsViewController> HVQBetaSettingsViewController::weakSelf()
 {
@@ -1079,9 +1087,14 @@ void HVQBetaSettingsViewController::displayAnalyticsLogs()
 
 bool HVQBetaSettingsViewController::displayHTML(std::string const& html)
 {
-    auto before = presentedViewController();
+    // The navigation controller around the menu is the one that presents.
+    auto presented = [this] {
+        auto* navigation = navigationController();
+        return navigation ? navigation->presentedViewController() : presentedViewController();
+    };
+    auto before = presented();
     displayDebugHTML(*this, html);
-    return presentedViewController() && presentedViewController() != before;
+    return presented() && presented() != before;
 }
 
 void HVQBetaSettingsViewController::handleBecomeDiscoverableNotification(core::Notification const&)

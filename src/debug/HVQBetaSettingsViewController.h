@@ -80,6 +80,9 @@ public:
     static constexpr double freezeAcknowledgementDelay = 1.5;
 
     explicit HVQBetaSettingsViewController(ui::TableViewStyle style = ui::TableViewStyle::Grouped);
+    // What the settings screen's "Beta Settings" row opens: the menu, or
+    // none in store builds.
+    static std::shared_ptr<ui::ViewController> menuForSettings();
     ~HVQBetaSettingsViewController() override;
     std::string className() const override { return "HVQBetaSettingsViewController"; }
 
