@@ -34,6 +34,7 @@
 #include "platform/sdk/ProgressHUD.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
@@ -601,4 +602,18 @@ TEST_F(BetaSettingsMenuTest, TheSettingsScreenOpensTheMenuOutsideStoreBuildsOnly
         EXPECT_TRUE(std::dynamic_pointer_cast<Menu>(settingsNavigation->topViewController()));
     }
     HVQSettingsTableViewController::setBetaSettingsFactory({});
+}
+
+TEST_F(BetaSettingsMenuTest, TheImageInformationSwitchReachesTheCropOverlay)
+{
+    auto overlays = [] {
+        auto image = core::make<ui::ImageView>(gfx::Rect { 0, 0, 320, 200 });
+        setupCropLabelWithText(*image, "thumbLarge 150x150");
+        return image->subviews().size();
+    };
+    EXPECT_EQ(overlays(), 0u);
+    flip(Menu::UISection, 0);
+    EXPECT_EQ(overlays(), 1u);
+    flip(Menu::UISection, 0);
+    EXPECT_EQ(overlays(), 0u);
 }
