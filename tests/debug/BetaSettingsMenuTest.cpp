@@ -28,6 +28,7 @@
 #include "settings/HVQSettingsTableViewController.h"
 
 #include "platform/core/Bundle.h"
+#include "platform/core/Container.h"
 #include "platform/core/Make.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/Reachability.h"
@@ -36,6 +37,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MailComposeViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/SegmentedControl.h"
@@ -48,6 +50,8 @@
 #include "platform/ui/testing/Harness.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using Menu = HVQBetaSettingsViewController;
 using ui::testing::Alerts;
@@ -545,6 +549,16 @@ TEST_F(BetaSettingsMenuTest, FreezingNeedsALastViewedSectionAndUnfreezingBringsI
     ASSERT_EQ(freezer->persistedFrozenSectionNames().size(), 1u) << "the freeze starts at once";
     harness.advance(Menu::freezeAcknowledgementDelay);
     EXPECT_EQ(hudText(), "Frozen!");
+    ui::MailComposeViewController::setCanSendMailForTesting(false);
+    EXPECT_EQ(rows(Menu::SectionsSection), 4) << "no mail row without a mail program";
+    ui::MailComposeViewController::setCanSendMailForTesting(true);
+    ASSERT_EQ(rows(Menu::SectionsSection), 5);
+    EXPECT_EQ(text(Menu::SectionsSection, 4), "Email \"Business\"");
+    tap(Menu::SectionsSection, 4);
+    EXPECT_TRUE(navigation->presentedViewController()) << "the frozen section goes out by mail";
+    navigation->dismissViewController(false);
+    harness.runUntilIdle();
+    ui::MailComposeViewController::setCanSendMailForTesting(std::nullopt);
 
     business->setTitle("Changed");
     tap(Menu::SectionsSection, 1);
@@ -616,4 +630,40 @@ TEST_F(BetaSettingsMenuTest, TheImageInformationSwitchReachesTheCropOverlay)
     EXPECT_EQ(overlays(), 1u);
     flip(Menu::UISection, 0);
     EXPECT_EQ(overlays(), 0u);
+}
+
+TEST_F(BetaSettingsMenuTest, ImportListsTheDocumentsFeedsAndLoadsTheOneChosen)
+{
+    storedSection("homepage", "Home");
+    std::filesystem::copy_file(HVQ_SOURCE_DIR "/tests/fuzz/corpus/FuzzOlderSectionFeed/books.json",
+        std::filesystem::path(core::Container::documentsPath()) / "books.json");
+    tap(Menu::SectionsSection, 3);
+    ASSERT_TRUE(menu->shownActionSheet());
+    EXPECT_EQ(menu->shownActionSheet()->tag(), Menu::LocalSectionActionSheetTag);
+    EXPECT_EQ(menu->shownActionSheet()->alertButtonTitles(), (std::vector<std::string> { "books", "Cancel" }));
+    EXPECT_EQ(menu->shownActionSheet()->cancelButtonIndex(), 1);
+    ASSERT_TRUE(Alerts::tap("books"));
+    harness.runUntilIdle();
+    EXPECT_TRUE(HVQDataManager::sharedDataManager()->sectionByFeedName("debug.local.section"));
+}
+
+TEST_F(BetaSettingsMenuTest, RatingPromoRowsShowTheStoredStateAndClearIt)
+{
+    HVQAppRatingPromoDefaults::setAppRatingPromoCurrentVersion("4.2");
+    HVQAppRatingPromoDefaults::setAppRatingPromoSessionCount(5);
+    HVQAppRatingPromoDefaults::setAppRatingPromoDisplayThisVersion(true);
+    auto value = [this](long row) {
+        return ui::testing::Harness::textOf(*cell(Menu::AppRatingPromoSection, row)->accessoryView());
+    };
+    EXPECT_EQ(value(2), "4.2");
+    EXPECT_EQ(value(3), "5");
+    EXPECT_EQ(value(4), "YES");
+    EXPECT_EQ(value(5), "NO");
+    auto label = std::dynamic_pointer_cast<ui::Label>(cell(Menu::AppRatingPromoSection, 3)->accessoryView());
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->frame().size, (gfx::Size { 100, 44 }));
+    EXPECT_EQ(label->textAlignment(), text::TextAlignment::Right);
+    tap(Menu::AppRatingPromoSection, 1);
+    EXPECT_EQ(value(3), "0");
+    EXPECT_EQ(value(4), "NO");
 }
