@@ -15,7 +15,6 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
 
 HVQAdsBetaSettingsViewController::HVQAdsBetaSettingsViewController()
     : ui::StaticTableViewController(ui::TableViewStyle::Grouped)
@@ -198,5 +197,5 @@ void HVQAdsBetaSettingsViewController::valueDidChange(HVQBetaSettingsFeedToggles
         return;
     if (auto number = HVQDefaults::feedConfigurableNumberForKey(cell.key()); number && number->isNumber())
         HVQAdFetcher::setMaximumInterstitialsToShow(
-            static_cast<unsigned>(std::max<std::int64_t>(0, std::llround(number->doubleValue()))));
+            static_cast<unsigned>(std::max<std::int64_t>(0, static_cast<std::int64_t>(number->doubleValue()))));
 }
