@@ -1,5 +1,6 @@
 #include "analytics/HVQAnalytics.h"
 #include "analytics/HVQAnalyticsHooks.h"
+#include "analytics/HVQEventLogger.h"
 #include "config/HVQConfiguration.h"
 #include "debug/HVQAnalyticsEventManager.h"
 #include "foundation/HVQAlertView.h"
@@ -30,6 +31,9 @@ protected:
     }
     void TearDown() override
     {
+        // The activity log writes on its own queue; it ends before the container goes.
+        HVQEventLogger::sharedLogger().waitUntilIdleForTesting();
+        HVQEventLogger::resetForTesting();
         HVQAnalytics::resetForTesting();
         HVQAnalyticsHooks::resetForTesting();
         HVQConfiguration::resetForTesting();
