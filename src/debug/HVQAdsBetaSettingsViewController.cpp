@@ -15,7 +15,6 @@
 
 #include <fmt/format.h>
 
-
 HVQAdsBetaSettingsViewController::HVQAdsBetaSettingsViewController()
     : ui::StaticTableViewController(ui::TableViewStyle::Grouped)
 {
