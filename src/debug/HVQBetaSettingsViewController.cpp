@@ -105,6 +105,18 @@ std::string plural(long count) { return count >= 2 ? "s" : ""; }
 
 void post(std::string_view name) { core::NotificationCenter::defaultCenter().post(name); }
 
+// A switch row flips the stored value, and stores only when the switch
+// now differs from it: a row built before the value changed elsewhere
+// must not undo that change.
+std::optional<bool> changedState(ui::Control& sender, bool stored)
+{
+    auto* control = dynamic_cast<ui::Switch*>(&sender);
+    bool wanted = control ? control->isOn() : !stored;
+    if (wanted == stored)
+        return std::nullopt;
+    return wanted;
+}
+
 // A value label: right-aligned, 100 points wide and as high as the cell.
 std::shared_ptr<ui::Label> valueLabel(ui::TableViewCell& cell, std::string text)
 {
@@ -842,16 +854,19 @@ void HVQBetaSettingsViewController::handleDebugSectionTapAtIndex(ui::IndexPath)
 
 // --- Control actions
 
-void HVQBetaSettingsViewController::toggleAlwaysShowAppRatingPromo(ui::Control&)
+void HVQBetaSettingsViewController::toggleAlwaysShowAppRatingPromo(ui::Control& sender)
 {
-    bool on = defaults().objectForKey(HVQDefaultsAlwaysShowAppRatingPromo).boolValue();
-    defaults().set(HVQDefaultsAlwaysShowAppRatingPromo, core::Value(!on));
+    if (auto on = changedState(sender, defaults().objectForKey(HVQDefaultsAlwaysShowAppRatingPromo).boolValue()))
+        defaults().set(HVQDefaultsAlwaysShowAppRatingPromo, core::Value(*on));
     tableView().reloadData();
 }
 
-void HVQBetaSettingsViewController::toggleCommentEnvironment(ui::Control&)
+void HVQBetaSettingsViewController::toggleCommentEnvironment(ui::Control& sender)
 {
-    std::int64_t environment = defaults().integerForKey(HVQDefaultsCommentEnvironment) == 1 ? 0 : 1;
+    auto staging = changedState(sender, defaults().integerForKey(HVQDefaultsCommentEnvironment) == 1);
+    if (!staging)
+        return;
+    std::int64_t environment = *staging ? 1 : 0;
     defaults().set(HVQDefaultsCommentEnvironment, core::Value(environment));
     auto& comments = HVQCommentsManager::sharedManager();
     comments.setEnvironment(static_cast<std::int32_t>(environment));
@@ -868,40 +883,45 @@ void HVQBetaSettingsViewController::toggleIsDiscoverable(ui::Control& sender)
     // wired when the feeds and push screens merge
 }
 
-void HVQBetaSettingsViewController::toggleUIMode(ui::Control&)
+void HVQBetaSettingsViewController::toggleUIMode(ui::Control& sender)
 {
-    bool on = defaults().objectForKey(HVQDefaultsUIModeEnabled).boolValue();
-    defaults().set(HVQDefaultsUIModeEnabled, core::Value(!on));
+    if (auto on = changedState(sender, defaults().objectForKey(HVQDefaultsUIModeEnabled).boolValue()))
+        defaults().set(HVQDefaultsUIModeEnabled, core::Value(*on));
     tableView().reloadData();
 }
 
-void HVQBetaSettingsViewController::togglePackageTestingEnabled(ui::Control&)
+void HVQBetaSettingsViewController::togglePackageTestingEnabled(ui::Control& sender)
 {
-    HVQPackageTesting::setTestingEnabled(!HVQPackageTesting::isTestingEnabled());
+    if (auto on = changedState(sender, HVQPackageTesting::isTestingEnabled()))
+        HVQPackageTesting::setTestingEnabled(*on);
     tableView().reloadData();
 }
 
-void HVQBetaSettingsViewController::togglePackageBannerEnabled(ui::Control&)
+void HVQBetaSettingsViewController::togglePackageBannerEnabled(ui::Control& sender)
 {
-    HVQPackageTesting::setTestablePackageHasBanner(!HVQPackageTesting::testablePackageHasBanner());
+    if (auto on = changedState(sender, HVQPackageTesting::testablePackageHasBanner()))
+        HVQPackageTesting::setTestablePackageHasBanner(*on);
     tableView().reloadData();
 }
 
-void HVQBetaSettingsViewController::togglePackageSpanEnabled(ui::Control&)
+void HVQBetaSettingsViewController::togglePackageSpanEnabled(ui::Control& sender)
 {
-    HVQPackageTesting::setTestablePackageHasSpan(!HVQPackageTesting::testablePackageHasSpan());
+    if (auto on = changedState(sender, HVQPackageTesting::testablePackageHasSpan()))
+        HVQPackageTesting::setTestablePackageHasSpan(*on);
     tableView().reloadData();
 }
 
-void HVQBetaSettingsViewController::togglePackageLiveEnabled(ui::Control&)
+void HVQBetaSettingsViewController::togglePackageLiveEnabled(ui::Control& sender)
 {
-    HVQPackageTesting::setTestablePackageHasLiveResults(!HVQPackageTesting::testablePackageHasLiveResults());
+    if (auto on = changedState(sender, HVQPackageTesting::testablePackageHasLiveResults()))
+        HVQPackageTesting::setTestablePackageHasLiveResults(*on);
     tableView().reloadData();
 }
 
-void HVQBetaSettingsViewController::togglePackageTestableHeightPercentage(ui::Control&)
+void HVQBetaSettingsViewController::togglePackageTestableHeightPercentage(ui::Control& sender)
 {
-    HVQPackageTesting::setHasTestableHeightPercentage(!HVQPackageTesting::hasTestableHeightPercentage());
+    if (auto on = changedState(sender, HVQPackageTesting::hasTestableHeightPercentage()))
+        HVQPackageTesting::setHasTestableHeightPercentage(*on);
     tableView().reloadData();
 }
 
@@ -941,16 +961,21 @@ void HVQBetaSettingsViewController::updateTestableHeightPercentageFromSlider(ui:
     tableView().reloadData();
 }
 
-void HVQBetaSettingsViewController::toggleInteractiveTesting(ui::Control&)
+void HVQBetaSettingsViewController::toggleInteractiveTesting(ui::Control& sender)
 {
-    defaults().set(HVQDefaultsInteractiveTestingEnabled,
-        core::Value(!defaults().boolForKey(HVQDefaultsInteractiveTestingEnabled)));
+    auto on = changedState(sender, defaults().boolForKey(HVQDefaultsInteractiveTestingEnabled));
+    if (!on)
+        return;
+    defaults().set(HVQDefaultsInteractiveTestingEnabled, core::Value(*on));
     post(reloadCurrentSectionNotification);
 }
 
-void HVQBetaSettingsViewController::toggleShowMemory(ui::Control&)
+void HVQBetaSettingsViewController::toggleShowMemory(ui::Control& sender)
 {
-    defaults().set(memoryTestingStateKey, core::Value(!defaults().boolForKey(memoryTestingStateKey)));
+    auto on = changedState(sender, defaults().boolForKey(memoryTestingStateKey));
+    if (!on)
+        return;
+    defaults().set(memoryTestingStateKey, core::Value(*on));
     post(memoryTestingToggleNotification);
 }
 
@@ -963,15 +988,17 @@ void HVQBetaSettingsViewController::pasteClipboardAction(ui::Control&)
     tableView().reloadData();
 }
 
-void HVQBetaSettingsViewController::toggleAnalyticsEventCapture(ui::Control&)
+void HVQBetaSettingsViewController::toggleAnalyticsEventCapture(ui::Control& sender)
 {
-    HVQAnalytics::setShouldCaptureEventLogs(!HVQAnalytics::shouldCaptureEventLogs());
+    if (auto on = changedState(sender, HVQAnalytics::shouldCaptureEventLogs()))
+        HVQAnalytics::setShouldCaptureEventLogs(*on);
     tableView().reloadData();
 }
 
-void HVQBetaSettingsViewController::toggleAnalyticsHUDAlerts(ui::Control&)
+void HVQBetaSettingsViewController::toggleAnalyticsHUDAlerts(ui::Control& sender)
 {
-    HVQAnalytics::setShouldShowHUDEventLogs(!HVQAnalytics::shouldShowHUDEventLogs());
+    if (auto on = changedState(sender, HVQAnalytics::shouldShowHUDEventLogs()))
+        HVQAnalytics::setShouldShowHUDEventLogs(*on);
     tableView().reloadData();
 }
 

@@ -667,3 +667,31 @@ TEST_F(BetaSettingsMenuTest, RatingPromoRowsShowTheStoredStateAndClearIt)
     EXPECT_EQ(value(3), "0");
     EXPECT_EQ(value(4), "NO");
 }
+
+TEST_F(BetaSettingsMenuTest, ARowBuiltBeforeAChangeElsewhereDoesNotUndoIt)
+{
+    struct Case {
+        long section, row;
+        std::function<void(bool)> store;
+        std::function<bool()> stored;
+    };
+    Case const cases[] = {
+        { Menu::MemorySection, 0, [this](bool on) { defaults.set("HVQDebugMemoryTestingState", core::Value(on)); },
+            [this] { return defaults.boolForKey("HVQDebugMemoryTestingState"); } },
+        { Menu::InteractivesSection, 0,
+            [this](bool on) { defaults.set(HVQDefaultsInteractiveTestingEnabled, core::Value(on)); },
+            [this] { return defaults.boolForKey(HVQDefaultsInteractiveTestingEnabled); } },
+        { Menu::UISection, 0, [this](bool on) { defaults.set(HVQDefaultsUIModeEnabled, core::Value(on)); },
+            [this] { return defaults.boolForKey(HVQDefaultsUIModeEnabled); } },
+    };
+    for (auto const& c : cases) {
+        auto stale = switchAt(c.section, c.row);
+        ASSERT_FALSE(stale->isOn());
+        c.store(true);
+        posted.clear();
+        stale->setOn(true);
+        stale->sendActionsForControlEvents(ui::ControlEventValueChanged);
+        EXPECT_TRUE(c.stored()) << "the switch now agrees with the stored value: nothing to store";
+        EXPECT_TRUE(posted.empty());
+    }
+}
