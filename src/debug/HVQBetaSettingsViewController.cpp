@@ -49,7 +49,6 @@
 #include <fmt/format.h>
 
 #include <array>
-#include <cmath>
 
 namespace {
 

@@ -26,7 +26,6 @@ inline constexpr std::string_view HVQDefaultsGoogleTagManagerDebugLoggingEnabled
     = "HVQDefaultsGoogleTagManagerDebugLoggingEnabled";
 inline constexpr std::string_view HVQDefaultsGoogleTagManagerStagingEnabled
     = "HVQDefaultsGoogleTagManagerStagingEnabled";
-inline constexpr std::string_view HVQBetaSettingsDebugHTMLFileName = "temporary-hvq-debug.html";
 
 // The testers' menu of non-store builds: twenty fixed sections, each row
 // opening another debug screen, flipping a switch other subsystems read, or
