@@ -7,7 +7,7 @@
 #include <string>
 
 // The tag-manager service's provider: screens go to its container's data
-// layer, events do not. The vendor SDK is not part of this system; its
+// layer, events do not. The vendor SDK lies outside this system; its
 // debug logging is sdk::CallLog: while logging is on, each screen handed to
 // the container is written there under "tagManager" with the container id.
 class HVQGoogleTagManagerProvider : public HVQAnalyticsProvider {
