@@ -6,11 +6,14 @@
 #include "analytics/HVQAnalyticsReferringData.h"
 #include "analytics/HVQEventLogger.h"
 #include "analytics/HVQEventTracker.h"
+#include "analytics/HVQGoogleTagManagerProvider.h"
 #include "analytics/HVQKruxEventTracker.h"
 #include "analytics/HVQSession.h"
 
+#include "config/HVQConfiguration.h"
 #include "config/HVQDefaults.h"
 #include "foundation/DeviceAdditions.h"
+#include "foundation/HVQAlertView.h"
 #include "model/HVQArticle.h"
 #include "model/HVQAsset.h"
 #include "model/HVQModelKinds.h"
@@ -25,6 +28,11 @@
 #include "platform/ui/Application.h"
 
 namespace {
+
+constexpr std::string_view shouldCaptureEventLogsKey = "HVQAnalyticsShouldCaptureEventLogs";
+constexpr std::string_view shouldShowHUDEventLogsKey = "HVQAnalyticsShouldShowHUDEventLogs";
+constexpr std::string_view tagManagerDebugLoggingKey = "HVQDefaultsGoogleTagManagerDebugLoggingEnabled";
+constexpr std::string_view tagManagerStagingKey = "HVQDefaultsGoogleTagManagerStagingEnabled";
 
 core::Value orEmpty(std::optional<std::string> const& text, std::string_view missing)
 {
@@ -81,6 +89,12 @@ void HVQAnalytics::setupAnalytics()
                 analytics.m_eventTracker = std::make_shared<HVQAnalyticsEventTrackerProvider>(eventTrackerIdentifier());
                 analytics.m_providers.push_back(analytics.m_eventTracker);
             }
+            auto& defaults = core::UserDefaults::standard();
+            auto tagManager = defaults.boolForKey(tagManagerStagingKey)
+                ? HVQGoogleTagManagerProvider::stagingProvider()
+                : HVQGoogleTagManagerProvider::vestralProvider();
+            tagManager->enableLogging(defaults.boolForKey(tagManagerDebugLoggingKey));
+            analytics.m_providers.push_back(std::move(tagManager));
             analytics.m_setUp = true;
         }
     }
@@ -244,6 +258,7 @@ void HVQAnalytics::logEvent(std::string const& name, core::Value const& paramete
         return;
     }
     HVQEventLogger::sharedLogger().logEvent(name);
+    performDebugActivitiesIfNeededForEventWithName(name, parameters);
     analytics.dispatch(
         [name, parameters = parameters.detached()](HVQAnalyticsProvider& p) { p.logEvent(name, parameters); });
 }
@@ -253,6 +268,48 @@ void HVQAnalytics::logScreen(std::string const& name, core::Value const& propert
     HVQEventLogger::sharedLogger().logEvent("Screen: " + name);
     sharedInstance().dispatch(
         [name, properties = properties.detached()](HVQAnalyticsProvider& p) { p.logScreen(name, properties); });
+    performDebugActivitiesIfNeededForEventWithName("{{SCREEN}} " + name, core::Value());
+}
+
+bool HVQAnalytics::shouldCaptureEventLogs()
+{
+    return !HVQConfiguration::isAppStore() && core::UserDefaults::standard().boolForKey(shouldCaptureEventLogsKey);
+}
+
+void HVQAnalytics::setShouldCaptureEventLogs(bool capture)
+{
+    core::UserDefaults::standard().set(shouldCaptureEventLogsKey, core::Value(capture));
+}
+
+bool HVQAnalytics::shouldShowHUDEventLogs()
+{
+    return !HVQConfiguration::isAppStore() && core::UserDefaults::standard().boolForKey(shouldShowHUDEventLogsKey);
+}
+
+void HVQAnalytics::setShouldShowHUDEventLogs(bool show)
+{
+    core::UserDefaults::standard().set(shouldShowHUDEventLogsKey, core::Value(show));
+}
+
+void HVQAnalytics::performDebugActivitiesIfNeededForEventWithName(
+    std::string const& name, core::Value const& parameters)
+{
+    if (name.empty())
+        return;
+    if (shouldCaptureEventLogs())
+        HVQAnalyticsHooks::current().captureDebugEvent(name, parameters);
+    // The notice goes to the main queue from any thread.
+    if (shouldShowHUDEventLogs())
+        HVQAlertView::displayCompletedWithMessage(name, nullptr);
+}
+
+std::shared_ptr<HVQGoogleTagManagerProvider> HVQAnalytics::GTMProvider() const
+{
+    std::lock_guard lock(m_mutex);
+    for (auto it = m_providers.rbegin(); it != m_providers.rend(); ++it)
+        if (auto provider = std::dynamic_pointer_cast<HVQGoogleTagManagerProvider>(*it))
+            return provider;
+    return nullptr;
 }
 
 void HVQAnalytics::setDimension(std::string const& name, std::string const& value)

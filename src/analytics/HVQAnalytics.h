@@ -15,6 +15,7 @@
 #include <vector>
 
 class HVQAnalyticsReferringData;
+class HVQGoogleTagManagerProvider;
 class HVQArticle;
 class HVQAsset;
 class HVQMultimedia;
@@ -112,6 +113,18 @@ public:
     static void logFullScreenVideoView(HVQVideoAsset const* asset);
     static std::string referringSourceForSection(std::shared_ptr<HVQSection> const& section);
     static std::string eventTrackerIdentifier();
+
+    // The testers' switches (standard user defaults), off in store builds
+    // whatever is stored: every event mirrored into the debug event log,
+    // every event's name shown in a heads-up notice.
+    static bool shouldCaptureEventLogs();
+    static void setShouldCaptureEventLogs(bool capture);
+    static bool shouldShowHUDEventLogs();
+    static void setShouldShowHUDEventLogs(bool show);
+    // The debug capture, then the heads-up notice, as the switches say.
+    static void performDebugActivitiesIfNeededForEventWithName(std::string const& name, core::Value const& parameters);
+    // The last registered tag-manager provider, or none.
+    std::shared_ptr<HVQGoogleTagManagerProvider> GTMProvider() const;
 
     HVQAnalytics();
 

@@ -10,6 +10,7 @@ HVQAnalyticsHooks HVQAnalyticsHooks::current()
     fillHook(hooks.authenticatedRequest, [](net::URLRequest const& request) { return request; });
     fillHook(hooks.hasCurrentUser, [] { return false; });
     fillHook(hooks.isFirstLaunch, [] { return false; });
+    fillHook(hooks.captureDebugEvent, [](std::string const&, core::Value const&) {});
     return hooks;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Value.h"
 #include "platform/net/URLRequest.h"
 
 #include <functional>
@@ -17,6 +18,9 @@ struct HVQAnalyticsHooks {
     std::function<bool()> hasCurrentUser;
     // Whether this is the first launch of the install (neutral: it is not).
     std::function<bool()> isFirstLaunch;
+    // The debug event log's capture of one event (outside store builds,
+    // while its switch is on); nothing until the debug tools install it.
+    std::function<void(std::string const& name, core::Value const& parameters)> captureDebugEvent;
 
     static HVQAnalyticsHooks current();
     static void install(std::function<void(HVQAnalyticsHooks&)> const& change);

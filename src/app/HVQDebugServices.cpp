@@ -1,16 +1,31 @@
 #include "app/HVQDebugServices.h"
 
+#include "app/HVQAppDelegate.h"
 #include "app/HVQAppServices.h"
+#include "debug/HVQAnalyticsEventManager.h"
 #include "debug/HVQBetaSettingsBackgroundUpdatesTracker.h"
+#include "debug/HVQBetaSettingsViewController.h"
+#include "debug/HVQDebugHooks.h"
 #include "debug/HVQDebugInteraction.h"
 #include "debug/HVQMemoryView.h"
 #include "debug/HVQPackageTesting.h"
 #include "model/HVQModelHooks.h"
 
 #include "platform/core/Make.h"
+#include "platform/ui/Application.h"
+#include "settings/HVQSettingsTableViewController.h"
 
 void installDebugServices()
 {
+    // The settings screen's "Beta Settings" row; the menu answers none in store builds.
+    HVQSettingsTableViewController::setBetaSettingsFactory(&HVQBetaSettingsViewController::menuForSettings);
+    HVQAnalyticsEventManager::installAnalyticsCapture();
+    HVQDebugHooks::install([](HVQDebugHooks& hooks) {
+        hooks.presentArticle = [](std::shared_ptr<HVQArticle> const& article) {
+            if (auto delegate = std::dynamic_pointer_cast<HVQAppDelegate>(ui::Application::shared().delegate()))
+                delegate->presentArticle(article, nullptr, std::string(), true, false);
+        };
+    });
     HVQModelHooks::install([](HVQModelHooks& hooks) {
         hooks.isPackageTestingEnabled = [] { return HVQPackageTesting::isTestingEnabled(); };
         hooks.testablePackageHasLiveResults = [] { return HVQPackageTesting::testablePackageHasLiveResults(); };

@@ -1,5 +1,6 @@
 #include "debug/HVQAnalyticsEventManager.h"
 
+#include "analytics/HVQAnalyticsHooks.h"
 #include "config/HVQConfiguration.h"
 #include "debug/HVQDebugHTML.h"
 #include "foundation/DeviceAdditions.h"
@@ -7,6 +8,8 @@
 #include "platform/core/Date.h"
 #include "platform/core/DateFormatter.h"
 #include "platform/core/Json.h"
+#include "platform/core/OperationQueue.h"
+#include "platform/core/RunLoop.h"
 
 #include <fmt/format.h>
 
@@ -29,6 +32,22 @@ HVQAnalyticsEventManager* HVQAnalyticsEventManager::sharedManager()
         return nullptr;
     static auto* manager = new HVQAnalyticsEventManager();
     return manager;
+}
+
+void HVQAnalyticsEventManager::installAnalyticsCapture()
+{
+    HVQAnalyticsHooks::install([](HVQAnalyticsHooks& hooks) {
+        hooks.captureDebugEvent = [](std::string const& name, core::Value const& parameters) {
+            auto capture = [name, parameters = parameters.detached()] {
+                if (auto* manager = sharedManager())
+                    manager->captureEventWithName(name, parameters);
+            };
+            if (core::isMainThread())
+                capture();
+            else
+                core::OperationQueue::mainQueue()->addOperation(std::move(capture));
+        };
+    });
 }
 
 void HVQAnalyticsEventManager::captureEventWithName(std::string const& name, core::Value const& parameters)

@@ -31,6 +31,11 @@ public:
     std::string eventHTML() const;
     std::string eventHTML(bool tablet) const;
 
+    // Lets the analytics facade hand every logged event to the shared
+    // manager while the capture switch is on; events from other threads
+    // reach it on the main queue.
+    static void installAnalyticsCapture();
+
     void resetForTesting() { m_events.clear(); }
 
 private:

@@ -78,7 +78,8 @@ void HVQBetaSettingsFeedTogglesTableViewCell::layoutSubviews()
     double inset = 15;
     double width = bounds.size.width - 2 * inset;
     m_titleLabel->setFrame({ inset, 8, width, 22 });
-    m_keyLabel->setFrame({ inset, 30, width, 16 });
+    // Tall enough for one line of the 12-point face, which a 16-point frame clips away.
+    m_keyLabel->setFrame({ inset, 30, width, 18 });
     if (m_segmentedControl) {
         m_segmentedControl->setFrame({ inset, 54, std::min(width, 420.0), 32 });
         return;
