@@ -368,8 +368,8 @@ TEST_F(HVQRouterTest, EveryBundleEndpointIsAPlaceholderURL)
     ASSERT_GT(table.size(), 10u);
     std::vector<std::string> urls;
     for (auto const& [group, entry] : *table.asDictionary()) {
-        // The store's page, and the markets feed's query key, are no service addresses.
-        if (group == "appStore" || group == "marketsAPIKey")
+        // The store's page and the services' query keys are no service addresses.
+        if (group == "appStore" || group.ends_with("APIKey"))
             continue;
         if (auto const* url = entry.asString())
             urls.emplace_back(*url);
@@ -379,7 +379,10 @@ TEST_F(HVQRouterTest, EveryBundleEndpointIsAPlaceholderURL)
         else
             ADD_FAILURE() << group;
     }
-    for (auto const& url : urls) {
+    for (auto url : urls) {
+        // A template's host label is filled in per environment.
+        if (auto at = url.find("{subdomain}"); at != std::string::npos)
+            url.replace(at, std::string_view("{subdomain}").size(), "api");
         auto parsed = core::URL::parse(url);
         ASSERT_TRUE(parsed) << url;
         EXPECT_TRUE(parsed->host().ends_with(".hovaquin.example")) << url;
