@@ -2,6 +2,8 @@
 
 #include "articles/HVQArticleTextViewAdditions.h"
 
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewControllerTransitioning.h"
 
 void HVQArticleViewController::viewWillTransitionToSize(gfx::Size size, ui::TransitionCoordinator& coordinator)
@@ -19,5 +21,12 @@ void HVQArticleViewController::viewWillTransitionToSize(gfx::Size size, ui::Tran
         // The text re-laid at the new width moves the glyph; bring it back.
         screen->view()->layoutIfNeeded();
         scrollToGlyphAtIndex(*screen->m_textView, screen->m_topOfScreenGlyphIndex, false);
+        // The navigation controller lays its bar out afresh at the new size,
+        // in view; the jump back to the glyph is no scroll to hide it for,
+        // and its alpha has to agree with where it is.
+        if (auto* navigation = screen->navigationController()) {
+            screen->moveNavigationBarToPosition(screen->visibleNavigationBarPosition(), false);
+            navigation->navigationBar().setAlpha(1);
+        }
     });
 }
