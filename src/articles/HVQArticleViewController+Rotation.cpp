@@ -1,6 +1,7 @@
 #include "articles/HVQArticleViewController.h"
 
 #include "articles/HVQArticleTextViewAdditions.h"
+#include "text/HVQTextViewAttachmentView.h"
 
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -20,6 +21,14 @@ void HVQArticleViewController::viewWillTransitionToSize(gfx::Size size, ui::Tran
             return;
         // The text re-laid at the new width moves the glyph; bring it back.
         screen->view()->layoutIfNeeded();
+        // A stack centres a view by the width it had before the pass that
+        // resized it; one more pass centres the inserts at the new width.
+        for (auto const& attachment : screen->m_textView->attachmentViews()) {
+            if (auto const& content = attachment->contentView()) {
+                content->setNeedsLayout();
+                content->layoutIfNeeded();
+            }
+        }
         scrollToGlyphAtIndex(*screen->m_textView, screen->m_topOfScreenGlyphIndex, false);
         // The navigation controller lays its bar out afresh at the new size,
         // in view; the jump back to the glyph is no scroll to hide it for,

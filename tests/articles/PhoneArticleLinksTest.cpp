@@ -320,6 +320,13 @@ TEST_F(PhoneArticleLinksTest, TheGlyphAtTheTopStaysThereAcrossARotation)
     EXPECT_GT(textView.bounds().width(), 600) << "laid out at the landscape width";
     EXPECT_NE(textView.contentOffset().y, 2000);
     EXPECT_NEAR(lineTop(), textView.contentOffset().y, 0.5) << "the line at the top is at the top again";
+    for (auto const& attachment : textView.attachmentViews()) {
+        auto const& stack = attachment->contentView();
+        ASSERT_TRUE(stack);
+        for (auto const& insert : stack->subviews())
+            EXPECT_LE(insert->frame().maxX(), stack->bounds().width() + 0.5) << "inserts stay within the new width";
+    }
+    ASSERT_FALSE(textView.attachmentViews().empty());
     auto const& bar = page->navigationController()->navigationBar();
     EXPECT_EQ(bar.frame().minY(), page->visibleNavigationBarPosition()) << "the bar comes back with the new size";
     EXPECT_EQ(bar.alpha(), 1) << "and is drawn as shown";
@@ -355,6 +362,12 @@ TEST_F(PhoneArticleLinksTest, TheScreenAdvertisesItsArticleWhileShown)
     page->refreshWithArticle(next, nullptr);
     harness->runUntilIdle();
     EXPECT_EQ(advertisedURL(), next->url());
+    // So is a newer version that a breaking-news update brings.
+    auto newer = std::make_shared<HVQArticle>();
+    newer->setUrl(next->url() + "?update=2");
+    page->breakingNewsArticleArrived(newer);
+    harness->runUntilIdle();
+    EXPECT_EQ(advertisedURL(), newer->url());
 
     harness->window().setRootViewController(core::make<ui::ViewController>());
     harness->runUntilIdle();
