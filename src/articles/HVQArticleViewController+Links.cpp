@@ -24,7 +24,8 @@ bool HVQArticleViewController::textViewShouldInteractWithURL(
     ui::TextView& textView, core::URL const& url, core::Range range)
 {
     // The long press shows its own menu for the link.
-    if (m_textView && m_textView->isLongPressingLink())
+    if (auto const* articleText = dynamic_cast<HVQTextView const*>(&textView);
+        articleText && articleText->isLongPressingLink())
         return false;
     // The touch ended a scroll rather than tapping the link.
     if (HVQTextView::shouldIgnoreTappedLinkInTextView(textView, range))
@@ -40,8 +41,8 @@ void HVQArticleViewController::openURL(core::URL const& url)
 {
     // An article of ours opens in a phone pager of its own section, pushed
     // on this screen's navigation controller.
-    HVQArticleLinkHooks::current().openURL(
-        *this, url, false, m_section, [](std::shared_ptr<HVQArticle> const& article) -> std::shared_ptr<ui::ViewController> {
+    HVQArticleLinkHooks::current().openURL(*this, url, false, m_section,
+        [](std::shared_ptr<HVQArticle> const& article) -> std::shared_ptr<ui::ViewController> {
             if (!article)
                 return nullptr;
             return core::make<HVQMultipleArticlesViewController>(article, article->section());
@@ -72,8 +73,8 @@ void HVQArticleViewController::articleEmbeddedInteractiveWebViewDidTapURL(web::W
     openURL(url);
 }
 
-void HVQArticleViewController::articleEmbeddedInteractiveWebViewDidTapMailToRecipients(web::WebView&,
-    std::vector<std::string> const& recipients, std::string const& subject, std::string const& body)
+void HVQArticleViewController::articleEmbeddedInteractiveWebViewDidTapMailToRecipients(
+    web::WebView&, std::vector<std::string> const& recipients, std::string const& subject, std::string const& body)
 {
     if (recipients.empty() || !ui::MailComposeViewController::canSendMail())
         return;
