@@ -24,6 +24,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertPanelView.h"
 #include "platform/ui/AnimatedImageView.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -471,6 +472,22 @@ TEST_F(PhoneArticleLinksTest, AnAnimatedPosterPlaysItsFrames)
         }
         poster->removeFromSuperview();
     }
+
+    // A still picture set while the first frame fades in stays: the
+    // animation does not come in over it.
+    auto still = demo.longest->topMultimediaFromFeed();
+    demo.storeImagesOf(*demo.longest);
+    ASSERT_TRUE(still && imageForMultimedia(*still));
+    auto poster = core::make<HVQMediaPosterView>(gfx::Rect { 0, 0, 300, 200 });
+    harness->window().addSubview(poster);
+    ui::Animator::shared().setMode(ui::AnimationMode::Timed);
+    poster->setMedia(image, true);
+    harness->advance(0.1);
+    poster->setMedia(still, true);
+    harness->advance(1);
+    ui::Animator::shared().setMode(ui::AnimationMode::Immediate);
+    EXPECT_FALSE(poster->imageView()->animatedImage());
+    EXPECT_EQ(poster->imageView()->image(), imageForMultimedia(*still));
 }
 
 }
