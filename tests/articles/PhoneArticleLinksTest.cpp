@@ -377,6 +377,30 @@ TEST_F(PhoneArticleLinksTest, TheScreenAdvertisesItsArticleWhileShown)
     EXPECT_TRUE(activity->isInvalidated()) << "ended with the screen";
 }
 
+TEST_F(PhoneArticleLinksTest, ThePagersShownPageIsTheOneAdvertised)
+{
+    std::shared_ptr<HVQSection> section;
+    auto articles = demo.swipeArticles(3, section);
+    ASSERT_EQ(articles.size(), 3u);
+    auto pager = core::make<HVQMultipleArticlesViewController>(articles[0], section);
+    harness->window().setRootViewController(core::make<ui::NavigationController>(pager));
+    harness->runUntilIdle();
+    auto first = pager->currentArticlePage();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(sys::UserActivity::current(), first->userActivity());
+
+    ASSERT_TRUE(harness->touches().swipe(ui::testing::SwipeDirection::Left, { 340, 400 }));
+    ASSERT_TRUE(harness->finishTouches());
+    harness->advance(1); // the page settles
+    harness->runUntilIdle();
+    auto second = pager->currentArticlePage();
+    ASSERT_TRUE(second && second != first);
+    EXPECT_EQ(sys::UserActivity::current(), second->userActivity()) << "the page swiped to takes over";
+    auto saved = sys::UserActivity::advertised();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->userInfo["url"].stringView(), second->article()->url());
+}
+
 TEST_F(PhoneArticleLinksTest, TopInlineImageLayout)
 {
     auto picture = [](double width, double height) {
