@@ -130,8 +130,8 @@ void HVQArticleViewController::didInit()
         if (auto screen = weak.lock())
             screen->handleStatusBarPressed();
     }));
-    m_userActivity
-        = HVQHandoff::newArticleViewingActivityWithDelegate(std::static_pointer_cast<sys::UserActivityDelegate>(self()));
+    m_userActivity = HVQHandoff::newArticleViewingActivityWithDelegate(
+        std::static_pointer_cast<sys::UserActivityDelegate>(self()));
 }
 
 void HVQArticleViewController::handleStatusBarPressed()
