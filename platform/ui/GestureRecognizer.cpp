@@ -258,6 +258,13 @@ void GestureRecognizer::enter(GestureRecognizerState state)
 
 void GestureRecognizer::otherFinished(GestureRecognizer& other)
 {
+    // The one this waits for recognized while these touches are still down:
+    // this one can no longer recognize them, whether or not it had asked to.
+    if (!m_pending && other.m_state != GestureRecognizerState::Failed && m_state == GestureRecognizerState::Possible
+        && !m_touches.empty()) {
+        enter(GestureRecognizerState::Failed);
+        return;
+    }
     if (!m_pending)
         return;
     if (other.m_state == GestureRecognizerState::Failed) {

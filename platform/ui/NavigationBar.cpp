@@ -110,6 +110,9 @@ NavigationBar::NavigationBar()
     : View(gfx::Rect { 0, 0, 320, Height })
 {
     setOpaque(false);
+    // Its backdrop spans its bounds: drawn again at each new size, not
+    // the old drawing kept.
+    setContentMode(ContentMode::Redraw);
 }
 
 void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items, bool)

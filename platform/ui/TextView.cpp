@@ -127,6 +127,8 @@ void TextView::didInit()
             self->handleLinkLongPress(r);
     });
     addGestureRecognizer(m_linkLongPress);
+    // A press held on a link is the long press's, never also a tap.
+    m_linkTap->requireGestureRecognizerToFail(m_linkLongPress);
     m_selectionPress = core::make<SelectionRecognizer>(weak, [weak](GestureRecognizer& r) {
         if (auto self = weak.lock())
             self->handleSelectionPress(r);

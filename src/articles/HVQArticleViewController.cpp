@@ -19,6 +19,7 @@
 #include "config/HVQFeatureFlagManager.h"
 #include "data/HVQDataManager.h"
 #include "data/HVQMediaLoader.h"
+#include "extensions/HVQHandoff.h"
 #include "foundation/ColorAdditions.h"
 #include "foundation/HVQAlertView.h"
 #include "foundation/StringAdditions.h"
@@ -101,8 +102,12 @@ HVQArticleViewController::HVQArticleViewController(
 
 HVQArticleViewController::~HVQArticleViewController()
 {
-    if (m_textView)
+    if (m_textView) {
         m_textView->setDelegate({});
+        m_textView->setLongPressURLDelegate({});
+    }
+    if (m_userActivity)
+        m_userActivity->invalidate();
 }
 
 namespace {
@@ -125,6 +130,8 @@ void HVQArticleViewController::didInit()
         if (auto screen = weak.lock())
             screen->handleStatusBarPressed();
     }));
+    m_userActivity = HVQHandoff::newArticleViewingActivityWithDelegate(
+        std::static_pointer_cast<sys::UserActivityDelegate>(self()));
 }
 
 void HVQArticleViewController::handleStatusBarPressed()
@@ -245,6 +252,8 @@ void HVQArticleViewController::viewWillAppear(bool)
 {
     if (m_article && !m_article->hasActiveBreakingNewsAlert())
         updateSwipeReminder();
+    if (m_userActivity)
+        m_userActivity->becomeCurrent();
     if (!m_hasSetupAds)
         setupAds();
 }
@@ -259,6 +268,13 @@ void HVQArticleViewController::viewWillDisappear(bool)
     }
     if (m_interactiveController)
         m_interactiveController->pauseCurrentlyPlayingYouTubeVideo();
+}
+
+void HVQArticleViewController::viewDidDisappear(bool)
+{
+    // A screen no longer shown stops offering its article.
+    if (m_userActivity)
+        m_userActivity->resignCurrent();
 }
 
 void HVQArticleViewController::viewDidAppear(bool)
@@ -303,6 +319,8 @@ void HVQArticleViewController::breakingNewsArticleArrived(std::shared_ptr<HVQArt
     if (auto delegate = m_delegate.lock())
         delegate->articleWillBeReplacedByArticle(m_article, refreshed);
     m_article = refreshed;
+    if (m_userActivity)
+        m_userActivity->setNeedsSave(true);
     refreshTextViewWithArticle();
 }
 
@@ -361,6 +379,7 @@ void HVQArticleViewController::setupArticleTextView()
     m_textView->setAlwaysBounceVertical(true);
     m_textView->setEditable(false);
     m_textView->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self()));
+    m_textView->setLongPressURLDelegate(std::static_pointer_cast<HVQTextViewLongPressURLDelegate>(self()));
     auto inset = m_textView->textContainerInset();
     inset.left = inset.right = margin - 5;
     m_textView->setTextContainerInset(inset);
@@ -580,6 +599,8 @@ void HVQArticleViewController::refreshWithArticle(std::shared_ptr<HVQArticle> ar
         return;
     }
     m_article = std::move(article);
+    if (m_userActivity)
+        m_userActivity->setNeedsSave(true);
     if (isViewLoaded())
         configureArticleViews();
     setupAds();

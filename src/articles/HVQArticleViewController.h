@@ -9,6 +9,8 @@
 #include "web/HVQArticleEmbeddedInteractiveController.h"
 
 #include "platform/core/NotificationCenter.h"
+#include "platform/system/UserActivity.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 
@@ -56,7 +58,10 @@ class HVQArticleViewController : public ui::ViewController,
                                  public HVQiPhoneArticleFooterTableViewDelegate,
                                  public HVQArticleEmbeddedInteractiveDelegate,
                                  public HVQAdViewUpdatingDelegate,
-                                 public HVQTextSearchControllerDelegate {
+                                 public HVQTextSearchControllerDelegate,
+                                 public HVQTextViewLongPressURLDelegate,
+                                 public ui::ActionSheetDelegate,
+                                 public sys::UserActivityDelegate {
 public:
     // The end-of-article experiment's footers.
     enum class FooterKind { None, NextArticle, MoreInSection, InCaseYouMissedIt };
@@ -214,12 +219,35 @@ public:
     void footerViewDidSelectArticle(HVQiPhoneArticleFooterTableView&, std::shared_ptr<HVQArticle> const&) override;
     // Embedded interactives.
     void articleEmbeddedInteractiveWebViewDidResizeHeightToHeight(web::WebView& webView, double height) override;
-    void articleEmbeddedInteractiveWebViewDidTapURL(web::WebView&, core::URL const&) override { }
+    void articleEmbeddedInteractiveWebViewDidTapURL(web::WebView& webView, core::URL const& url) override;
+    bool respondsToDidTapMailTo() const override { return true; }
+    void articleEmbeddedInteractiveWebViewDidTapMailToRecipients(web::WebView& webView,
+        std::vector<std::string> const& recipients, std::string const& subject, std::string const& body) override;
+    void articleEmbeddedInteractiveWebViewWillScrollToElementAtYOrigin(web::WebView& webView, double y) override;
+
+    // Links in the body text: web links open inside the app, others go to
+    // the system; a long press offers the system browser.
+    bool textViewShouldInteractWithURL(ui::TextView& textView, core::URL const& url, core::Range range) override;
+    void openURL(core::URL const& url);
+    void textViewDidLongPressWithURL(HVQTextView& textView, core::URL const& url, core::Range range) override;
+    void clickedButtonAtIndex(ui::ActionSheet& sheet, long index) override;
+    std::optional<core::URL> const& longPressURL() const { return m_longPressURL; }
+
+    // The article-viewing activity: current while the screen shows, kept
+    // up to date with the article, ended with the screen.
+    std::shared_ptr<sys::UserActivity> const& userActivity() const { return m_userActivity; }
+    void updateActivity(sys::UserActivity& activity);
+    void userActivityWillSave(sys::UserActivity& activity) override;
+
+    // A size change keeps the glyph at the top of the screen there.
+    void viewWillTransitionToSize(gfx::Size size, ui::TransitionCoordinator& coordinator) override;
+    std::size_t topOfScreenGlyphIndex() const { return m_topOfScreenGlyphIndex; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
     void viewWillLayoutSubviews() override;
 
 protected:
@@ -257,4 +285,7 @@ private:
     std::shared_ptr<HVQTextSearchView> m_textSearchView;
     std::shared_ptr<ui::View> m_textAccessoryContainerView;
     std::string m_textSearchAnalyticsEvent;
+    std::optional<core::URL> m_longPressURL;
+    std::shared_ptr<sys::UserActivity> m_userActivity;
+    std::size_t m_topOfScreenGlyphIndex = 0;
 };

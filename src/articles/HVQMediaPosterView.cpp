@@ -5,6 +5,7 @@
 #include "foundation/ImageAdditions.h"
 #include "foundation/ViewAdditions.h"
 #include "fronts/HVQFrontImages.h"
+#include "media/HVQZoomableImageViewController.h"
 #include "media/ImageViewCropDisplay.h"
 #include "model/HVQImage.h"
 #include "model/HVQInteractive.h"
@@ -12,6 +13,7 @@
 #include "model/HVQMultimedia.h"
 
 #include "platform/core/Make.h"
+#include "platform/gfx/AnimatedImage.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/AnimatedImageView.h"
 #include "platform/ui/Button.h"
@@ -62,8 +64,23 @@ void HVQMediaPosterView::setMedia(std::shared_ptr<HVQMultimedia> media, bool ani
         return;
     m_media = std::move(media);
     int const style = animated ? 1 : 0;
-    auto picture = pictureOfMedia();
-    ::setImage(m_imageView, picture, style);
+    std::shared_ptr<gfx::Image const> picture;
+    auto const gif = std::dynamic_pointer_cast<HVQImage>(m_media);
+    if (gif && gif->isAnimatedGIF()) {
+        // The first frame comes in as a still; the animation takes over
+        // once it is there.
+        auto decoded = decodedPictureForImage(*gif);
+        auto const& animation = decoded.animatedImage;
+        picture = animation ? animation->posterImage() : decoded.image;
+        std::weak_ptr<HVQMediaPosterView> weak = std::static_pointer_cast<HVQMediaPosterView>(shared_from_this());
+        ::setImage(m_imageView, picture, style, [weak, animation] {
+            if (auto poster = weak.lock(); poster && animation)
+                poster->m_imageView->setAnimatedImage(animation);
+        });
+    } else {
+        picture = pictureOfMedia();
+        ::setImage(m_imageView, picture, style);
+    }
     if (picture && !::isOpaque(*picture)) {
         m_imageView->setBackgroundColor(gfx::Color::clear());
         setBackgroundColor(gfx::Color::clear());

@@ -174,6 +174,32 @@ TEST(GestureRecognizer, ATapThatRequiresADoubleTapToFailWaitsForIt)
     }
 }
 
+TEST(GestureRecognizer, ATapThatRequiresALongPressToFailFailsOnceThePressIsHeld)
+{
+    // A press that lets others go on, as a text view's link press does: only
+    // the tap's wait for it keeps the held finger from also being a tap.
+    struct Permissive : LongPressGestureRecognizer {
+        using LongPressGestureRecognizer::LongPressGestureRecognizer;
+        bool canPreventGestureRecognizer(GestureRecognizer const&) const override { return false; }
+    };
+    // held: seconds the finger stays down.
+    for (double held : { 0.1, 0.8 }) {
+        SCOPED_TRACE(held);
+        Fixture f;
+        int taps = 0, presses = 0;
+        auto tap = f.add<TapGestureRecognizer>(&taps);
+        auto press = f.add<Permissive>(&presses);
+        tap->requireGestureRecognizerToFail(press);
+        ASSERT_TRUE(f.h.touches().longPress({ 300, 300 }, held));
+        f.h.finishTouches();
+        f.h.advance(0.5);
+        bool const pressed = held > press->minimumPressDuration();
+        EXPECT_EQ(taps, pressed ? 0 : 1) << "a lift after the press began is no tap";
+        EXPECT_EQ(presses > 0, pressed);
+        EXPECT_EQ(tap->stateHistory(), (std::vector<S> { pressed ? S::Failed : S::Recognized }));
+    }
+}
+
 TEST(GestureRecognizer, TheInnerRecognizerWinsUnlessSimultaneityIsAllowed)
 {
     struct Both : GestureRecognizerDelegate {

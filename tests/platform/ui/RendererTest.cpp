@@ -3,6 +3,7 @@
 #include "platform/core/Make.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 
@@ -260,4 +261,23 @@ TEST(Renderer, AViewWithoutAreaShowsNoneOfItsDrawing)
     EXPECT_EQ(inked(), 0);
     ink->setFrame({ 10, 10, 100, 20 });
     EXPECT_EQ(inked(), 100 * 20);
+}
+
+TEST(Renderer, ANavigationBarWidenedDrawsItsBackdropAcrossTheNewWidth)
+{
+    ui::testing::Harness h;
+    auto w = whiteWindow({ 400, 60 });
+    auto bar = core::make<NavigationBar>();
+    bar->setBarTintColor(gfx::Color::black());
+    bar->setFrame({ 0, 0, 200, NavigationBar::Height });
+    w->addSubview(bar);
+    auto at = [&](int x) {
+        auto image = Renderer::render(*w, { .scale = 1 });
+        EXPECT_TRUE(image);
+        return image ? px(*image.value(), x, 20) : white;
+    };
+    EXPECT_EQ(at(300), white);
+    // As when the screen turns: the controller gives its bar the new width.
+    bar->setFrame({ 0, 0, 400, NavigationBar::Height });
+    EXPECT_EQ(at(300), black);
 }

@@ -226,6 +226,7 @@ TEST_F(TextViewTest, LinkTapsAskTheDelegateAndLongPressesShowTheLinkSheet)
     h.runUntilIdle();
     ASSERT_TRUE(view->linkSheetURLForTesting());
     EXPECT_EQ(view->linkSheetURLForTesting()->absoluteString(), "https://example.com/story");
+    EXPECT_EQ(log->links.size(), 1u) << "the held press is no tap on the link";
 
     // The link run spans attribute runs that differ in other attributes.
     auto bold = s;
