@@ -346,7 +346,9 @@ struct BluetoothPeripheral::Impl {
         owner->respondToRequest(request, ATTError::Success);
     }
 
-    void call(char const* interface, char const* method, char const* objectPath, bool* flag, bool onSuccess)
+    // Registrations take the object and options; BlueZ's unregistrations the object alone.
+    void call(char const* interface, char const* method, char const* objectPath, bool* flag, bool onSuccess,
+        bool withOptions = true)
     {
         struct Done {
             std::weak_ptr<BluetoothPeripheral> peripheral;
@@ -356,11 +358,12 @@ struct BluetoothPeripheral::Impl {
         };
         auto* done = new Done { owner->weak_from_this(), flag, onSuccess, method };
         g_main_context_push_thread_default(context);
+        GVariant* arguments = withOptions
+            ? g_variant_new("(o@a{sv})", objectPath, g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0))
+            : g_variant_new("(o)", objectPath);
         g_dbus_connection_call(
-            bus, bluez, adapterPath.c_str(), interface, method,
-            objectPath ? g_variant_new("(o@a{sv})", objectPath, g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0))
-                       : nullptr,
-            nullptr, G_DBUS_CALL_FLAGS_NONE, callTimeoutMilliseconds, nullptr,
+            bus, bluez, adapterPath.c_str(), interface, method, arguments, nullptr, G_DBUS_CALL_FLAGS_NONE,
+            callTimeoutMilliseconds, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
                 auto* done = static_cast<Done*>(data);
                 GError* error = nullptr;
@@ -437,7 +440,8 @@ void BluetoothPeripheral::stopAdvertising()
     if (!m_impl->advertising || !m_impl->bus)
         return;
     m_impl->advertising = false;
-    m_impl->call("org.bluez.LEAdvertisingManager1", "UnregisterAdvertisement", advertisementPath, nullptr, false);
+    m_impl->call(
+        "org.bluez.LEAdvertisingManager1", "UnregisterAdvertisement", advertisementPath, nullptr, false, false);
 }
 
 void BluetoothPeripheral::respondToRequest(ATTRequest const& request, ATTError result)
