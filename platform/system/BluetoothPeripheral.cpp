@@ -91,6 +91,8 @@ struct BluetoothPeripheral::Impl {
             g_dbus_connection_close_sync(bus, nullptr, nullptr);
             g_object_unref(bus);
         }
+        // Calls still out end with the closed connection: their callbacks run here.
+        while (context && g_main_context_iteration(context, FALSE)) { }
         if (node)
             g_dbus_node_info_unref(node);
         if (pollSource)

@@ -399,20 +399,30 @@ void HVQBetaSettingsFeedsViewController::reloadFeedAfterValidationWithErrorBlock
     auto provider = std::make_shared<HVQSectionMetadataProvider>(HVQNetworkClient::sharedClient(),
         std::make_shared<HVQSectionMetadataRequestItemSerializer>(),
         std::make_shared<HVQSectionMetadataContainerParser>());
-    auto self = handle();
-    // The completion may come on any thread: both outcomes go to the main queue.
+    // The fetch does not keep the screen: a failure met after it has gone
+    // presents nothing. The completion may come on any thread; both outcomes
+    // go to the main queue.
+    std::weak_ptr<HVQBetaSettingsFeedsViewController> weak = handle();
     provider->fetchLatestSectionMetadataWithCompletionBlock(
-        [self, errorBlock = std::move(errorBlock)](std::shared_ptr<HVQSectionMetadataResponse const> const& response) {
+        [weak, errorBlock = std::move(errorBlock)](std::shared_ptr<HVQSectionMetadataResponse const> const& response) {
             if (!response || response->error()) {
                 if (errorBlock)
                     core::OperationQueue::mainQueue()->addOperation(errorBlock);
                 return;
             }
-            core::OperationQueue::mainQueue()->addOperation([self] { self->reloadFeeds(); });
+            // The choice worked and stays stored, so the feeds reload with or without the screen.
+            core::OperationQueue::mainQueue()->addOperation([self = weak.lock()] {
+                if (self)
+                    self->reloadFeeds();
+                else
+                    reloadAllSections();
+            });
         });
 }
 
-void HVQBetaSettingsFeedsViewController::reloadFeeds()
+void HVQBetaSettingsFeedsViewController::reloadFeeds() { reloadAllSections(); }
+
+void HVQBetaSettingsFeedsViewController::reloadAllSections()
 {
     // The feed host may have changed: its access cookie and every section's hash are stale.
     HVQCookieFactory::clearCachedCookie();

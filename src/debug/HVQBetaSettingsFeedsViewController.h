@@ -150,6 +150,7 @@ public:
 
 private:
     std::shared_ptr<HVQBetaSettingsFeedsViewController> handle();
+    static void reloadAllSections();
     void presentFailureAlert(std::string title, std::function<void()> handler);
 
     std::unique_ptr<core::DateFormatter> m_snapshotFormatter;

@@ -361,3 +361,26 @@ TEST_F(FeedsEnvironmentTest, ClearInThePickerGoesBackToLiveFeedsWithoutATrial)
         sectionListRequests(*production), std::vector<std::string> { "/cms/mobile/v5/json/ipad/latestfeed.json" });
     EXPECT_EQ(checkedHostRows(*screen), std::vector<long> { 0 });
 }
+
+TEST_F(FeedsEnvironmentTest, AFailureAfterTheScreenHasGonePresentsNothingAndKeepsTheChoice)
+{
+    auto screen = show();
+    auto before = core::Date::fromTimeIntervalSince1970(core::Clock::now().timeIntervalSince1970() - 86400);
+    // The trial fetch waits at the server while the screen goes.
+    production->setFault(demo::Fault::Hold, "/snapshot/");
+    screen->snapshotValueChangedWithEnvironment(0, before);
+    ASSERT_TRUE(production->waitForHeldRequests(1, 10));
+    harness.window().setRootViewController(core::make<ui::ViewController>());
+    std::weak_ptr<HVQBetaSettingsFeedsViewController> gone = screen;
+    screen.reset();
+    harness.runUntilIdle();
+    EXPECT_TRUE(gone.expired()) << "the trial fetch keeps no screen";
+    production->clearFaults();
+    production->releaseHeldRequests();
+    ASSERT_TRUE(
+        harness.runUntil([&] { return production->heldRequestCount() == 0 && !production->requests().empty(); }));
+    drain();
+    harness.runUntilIdle();
+    EXPECT_FALSE(Alerts::top());
+    EXPECT_EQ(HVQNewsRouter::kestovaSnapshotPath(), stamp(before));
+}
