@@ -350,7 +350,19 @@ TEST_F(FeedsEnvironmentTest, ClearInThePickerGoesBackToLiveFeedsWithoutATrial)
     EXPECT_EQ(snapshot->datePickerView().environmentPicker().selectedSegmentIndex(), 1);
     ASSERT_TRUE(harness.writePNG("feeds-environment").ok());
 
+    // A host chosen while a snapshot is stored: the environment changes, the snapshot stays.
     auto before = recorder.statusCount();
+    select(*screen, 0, 3);
+    EXPECT_EQ(HVQNewsRouter::kestovaEnvironment(), 3u);
+    EXPECT_EQ(HVQNewsRouter::kestovaSnapshotPath(), "20270115/0830");
+    EXPECT_TRUE(checkedHostRows(*screen).empty());
+    waitForUpdate(before);
+    production->clearRequests();
+    testStaging->clearRequests();
+
+    before = recorder.statusCount();
+    snapshot = snapshotCell(*screen);
+    ASSERT_TRUE(snapshot);
     snapshot->datePickerView().clearButtonTapped();
     EXPECT_EQ(HVQNewsRouter::kestovaSnapshotPath(), std::nullopt);
     EXPECT_EQ(HVQNewsRouter::kestovaSnapshotEnvironment(), 0u);
@@ -358,8 +370,9 @@ TEST_F(FeedsEnvironmentTest, ClearInThePickerGoesBackToLiveFeedsWithoutATrial)
     waitForUpdate(before);
     // One section list: the update's, from the live feeds.
     EXPECT_EQ(
-        sectionListRequests(*production), std::vector<std::string> { "/cms/mobile/v5/json/ipad/latestfeed.json" });
-    EXPECT_EQ(checkedHostRows(*screen), std::vector<long> { 0 });
+        sectionListRequests(*testStaging), std::vector<std::string> { "/cms/mobile/v5/json/ipad/latestfeed.json" });
+    EXPECT_TRUE(sectionListRequests(*production).empty());
+    EXPECT_EQ(checkedHostRows(*screen), std::vector<long> { 3 });
 }
 
 TEST_F(FeedsEnvironmentTest, AFailureAfterTheScreenHasGonePresentsNothingAndKeepsTheChoice)
