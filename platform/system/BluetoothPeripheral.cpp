@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -78,6 +79,8 @@ struct BluetoothPeripheral::Impl {
     GDBusNodeInfo* node = nullptr;
     std::string adapterPath;
     std::vector<guint> exported;
+    guint poweredSubscription = 0;
+    bool canAdvertise = false;
     std::uint64_t nextRequest = 1;
     std::map<std::uint64_t, GDBusMethodInvocation*> pending;
 
@@ -87,6 +90,8 @@ struct BluetoothPeripheral::Impl {
             g_dbus_method_invocation_return_dbus_error(invocation, "org.bluez.Error.Failed", "gone");
         for (auto id : exported)
             g_dbus_connection_unregister_object(bus, id);
+        if (poweredSubscription)
+            g_dbus_connection_signal_unsubscribe(bus, poweredSubscription);
         if (bus) {
             g_dbus_connection_close_sync(bus, nullptr, nullptr);
             g_object_unref(bus);
@@ -148,6 +153,33 @@ struct BluetoothPeripheral::Impl {
         if (state != PeripheralManagerState::PoweredOn)
             core::log::info(
                 "bluetooth: {}", adapterPath.empty() ? "no adapter" : "the adapter is off or cannot advertise");
+        if (canAdvertise) {
+            // The radio switched on or off later: the delegate hears of it.
+            g_main_context_push_thread_default(context);
+            poweredSubscription = g_dbus_connection_signal_subscribe(bus, bluez, "org.freedesktop.DBus.Properties",
+                "PropertiesChanged", adapterPath.c_str(), "org.bluez.Adapter1", G_DBUS_SIGNAL_FLAGS_NONE,
+                &Impl::onPropertiesChanged, this, nullptr);
+            g_main_context_pop_thread_default(context);
+        }
+    }
+
+    static void onPropertiesChanged(
+        GDBusConnection*, char const*, char const*, char const*, char const*, GVariant* parameters, gpointer data)
+    {
+        auto* self = static_cast<Impl*>(data);
+        GVariant* changed = g_variant_get_child_value(parameters, 1);
+        gboolean powered = FALSE;
+        bool known = g_variant_lookup(changed, "Powered", "b", &powered);
+        g_variant_unref(changed);
+        auto next = powered ? PeripheralManagerState::PoweredOn : PeripheralManagerState::PoweredOff;
+        if (!known || next == self->state)
+            return;
+        self->state = next;
+        // The adapter drops its advertisements when it goes off.
+        if (next == PeripheralManagerState::PoweredOff)
+            self->advertising = false;
+        if (auto target = self->delegate.lock())
+            target->peripheralManagerDidUpdateState(*self->owner);
     }
 
     PeripheralManagerState findAdapter(GVariant* reply)
@@ -164,7 +196,7 @@ struct BluetoothPeripheral::Impl {
                 adapterPath = path;
                 gboolean powered = FALSE;
                 g_variant_lookup(adapter, "Powered", "b", &powered);
-                bool canAdvertise
+                canAdvertise
                     = has(interfaces, "org.bluez.LEAdvertisingManager1") && has(interfaces, "org.bluez.GattManager1");
                 found = !canAdvertise
                     ? PeripheralManagerState::Unsupported
@@ -407,7 +439,8 @@ BluetoothPeripheral::BluetoothPeripheral(std::weak_ptr<PeripheralManagerDelegate
     m_impl->delegate = std::move(delegate);
 }
 
-BluetoothPeripheral::~BluetoothPeripheral() { stopAdvertising(); }
+// BlueZ drops what a connection registered when it closes: no unregistering needed.
+BluetoothPeripheral::~BluetoothPeripheral() = default;
 
 PeripheralManagerState BluetoothPeripheral::state() const { return m_impl->state; }
 
@@ -415,7 +448,8 @@ bool BluetoothPeripheral::isAdvertising() const { return m_impl->advertising; }
 
 void BluetoothPeripheral::addService(std::shared_ptr<MutableService> service)
 {
-    if (!service)
+    // A service added again (at each power-on) is served once.
+    if (!service || std::find(m_impl->services.begin(), m_impl->services.end(), service) != m_impl->services.end())
         return;
     m_impl->services.push_back(std::move(service));
     if (m_impl->bus)

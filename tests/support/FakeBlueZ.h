@@ -10,6 +10,7 @@
 
 #include <gio/gio.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -63,6 +64,11 @@ public:
         std::lock_guard lock(m_mutex);
         return m_advertising;
     }
+    int advertisementRegistrations() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_registrations;
+    }
 
     // Starts a central's read; the answer comes once the peripheral's run loop has served it.
     void startRead(std::string const& path, std::uint16_t offset)
@@ -86,6 +92,24 @@ public:
             },
             job);
     }
+    // The radio switched on or off, as BlueZ tells it.
+    void setPowered(bool powered)
+    {
+        m_powered = powered;
+        {
+            // Going off drops the advertisements.
+            std::lock_guard lock(m_mutex);
+            if (!powered)
+                m_advertising = false;
+        }
+        GVariantBuilder changed;
+        g_variant_builder_init(&changed, G_VARIANT_TYPE("a{sv}"));
+        g_variant_builder_add(&changed, "{sv}", "Powered", g_variant_new_boolean(powered));
+        g_dbus_connection_emit_signal(m_connection, nullptr, adapter, "org.freedesktop.DBus.Properties",
+            "PropertiesChanged", g_variant_new("(sa{sv}as)", "org.bluez.Adapter1", &changed, nullptr), nullptr);
+        g_dbus_connection_flush_sync(m_connection, nullptr, nullptr);
+    }
+
     std::optional<Read> read() const
     {
         std::lock_guard lock(m_mutex);
@@ -160,7 +184,7 @@ private:
         if (name == "GetManagedObjects") {
             GVariantBuilder adapterProperties;
             g_variant_builder_init(&adapterProperties, G_VARIANT_TYPE("a{sv}"));
-            g_variant_builder_add(&adapterProperties, "{sv}", "Powered", g_variant_new_boolean(self->m_powered));
+            g_variant_builder_add(&adapterProperties, "{sv}", "Powered", g_variant_new_boolean(self->m_powered.load()));
             GVariantBuilder interfaces;
             g_variant_builder_init(&interfaces, G_VARIANT_TYPE("a{sa{sv}}"));
             g_variant_builder_add(&interfaces, "{sa{sv}}", "org.bluez.Adapter1", &adapterProperties);
@@ -224,6 +248,7 @@ private:
                 G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
         std::lock_guard lock(m_mutex);
         m_advertising = true;
+        ++m_registrations;
         m_advertised.clear();
         if (!reply)
             return;
@@ -266,7 +291,7 @@ private:
     }
 
     std::string m_address;
-    bool m_powered;
+    std::atomic<bool> m_powered;
     std::thread m_thread;
     mutable std::mutex m_mutex; // guards the records below, written on the service's thread
     std::condition_variable m_changed;
@@ -275,6 +300,7 @@ private:
     std::map<std::string, std::string> m_characteristics;
     std::vector<std::string> m_advertised;
     bool m_advertising = false;
+    int m_registrations = 0;
     std::string m_application;
     std::optional<Read> m_read;
     GMainContext* m_context = nullptr;

@@ -122,6 +122,22 @@ TEST(BluetoothPeripheralTest, APoweredAdapterAdvertisesTheServiceAndServesReads)
     peripheral->stopAdvertising();
     EXPECT_FALSE(peripheral->isAdvertising());
     ASSERT_TRUE(loop.runUntil([&] { return !bluez.advertising(); }, 10));
+
+    // The radio off and on again: the delegate hears each change; the service is served once.
+    peripheral->startAdvertising({ { service->uuid }, {} });
+    ASSERT_TRUE(loop.runUntil([&] { return bluez.advertisementRegistrations() == 2; }, 10));
+    bluez.setPowered(false);
+    ASSERT_TRUE(loop.runUntil([&] { return server->states.size() == 2; }, 10));
+    EXPECT_EQ(peripheral->state(), sys::PeripheralManagerState::PoweredOff);
+    EXPECT_FALSE(peripheral->isAdvertising());
+    bluez.setPowered(true);
+    ASSERT_TRUE(loop.runUntil([&] { return server->states.size() == 3; }, 10));
+    EXPECT_EQ(server->states.back(), sys::PeripheralManagerState::PoweredOn);
+    peripheral->addService(service);
+    peripheral->startAdvertising({ { service->uuid }, {} });
+    ASSERT_TRUE(loop.runUntil([&] { return bluez.advertisementRegistrations() == 3; }, 10));
+    EXPECT_TRUE(bluez.advertising());
+    EXPECT_EQ(bluez.characteristics().size(), 1u);
     peripheral.reset();
     loop.runUntilIdle();
 }
