@@ -20,6 +20,7 @@
 #include "platform/text/Font.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/SegmentedControl.h"
@@ -241,6 +242,27 @@ void HVQBetaSettingsFeedsViewController::viewDidLoad()
         std::string(HVQBetaSettingsFeedsSnapshotCellIdentifier));
     tableView().registerCellClass<HVQTableViewCellSubtitleStyle>(
         std::string(HVQBetaSettingsFeedsDefaultCellIdentifier));
+    // The snapshot picker comes up over the table: the rows make room for it.
+    std::weak_ptr<HVQBetaSettingsFeedsViewController> weak = handle();
+    for (auto name : { ui::KeyboardWillShowNotification, ui::KeyboardWillHideNotification })
+        m_keyboardObservers.push_back(core::NotificationCenter::defaultCenter().addObserver(
+            name, nullptr, [weak, name](core::Notification const& notification) {
+                if (auto self = weak.lock())
+                    self->keyboardChanged(name == ui::KeyboardWillShowNotification
+                            ? ui::Keyboard::rectFromUserInfo(notification.userInfo, ui::KeyboardFrameEndUserInfoKey)
+                            : std::nullopt);
+            }));
+}
+
+void HVQBetaSettingsFeedsViewController::keyboardChanged(std::optional<gfx::Rect> frame)
+{
+    auto& table = tableView();
+    auto insets = table.contentInset();
+    insets.bottom = frame ? frame->height() : 0;
+    table.setContentInset(insets);
+    // The snapshot row is the last: the end of the table comes above the picker.
+    if (frame)
+        table.setContentOffset(table.maximumContentOffset(), false);
 }
 
 std::optional<std::string> HVQBetaSettingsFeedsViewController::titleForHeaderInSection(ui::TableView&, long section)

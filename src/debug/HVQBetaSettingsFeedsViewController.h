@@ -3,6 +3,7 @@
 #include "debug/HVQDebugTableViewController.h"
 
 #include "platform/core/Date.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace core {
 class DateFormatter;
@@ -153,5 +155,8 @@ private:
     static void reloadAllSections();
     void presentFailureAlert(std::string title, std::function<void()> handler);
 
+    void keyboardChanged(std::optional<gfx::Rect> frame);
+
     std::unique_ptr<core::DateFormatter> m_snapshotFormatter;
+    std::vector<core::ObserverToken> m_keyboardObservers;
 };

@@ -306,6 +306,10 @@ TEST_F(FeedsEnvironmentTest, ASnapshotLoadsTheFeedsOfItsTimeOrIsUndone)
     EXPECT_EQ(picker.frame().height(), HVQBetaSettingsFeedsSnapshotCell::PickerHeight);
     picker.datePicker().setDate(began);
     picker.environmentPicker().setSelectedSegmentIndex(0);
+    harness.runUntilIdle();
+    EXPECT_EQ(screen->tableView().contentOffset().y, screen->tableView().maximumContentOffset().y);
+    EXPECT_GT(screen->tableView().contentOffset().y, -screen->tableView().contentInset().top)
+        << "the row moves up out of the picker's way";
     ASSERT_TRUE(harness.writePNG("feeds-snapshot-picker").ok());
 
     auto before = recorder.statusCount();
