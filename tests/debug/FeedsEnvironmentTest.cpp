@@ -401,3 +401,17 @@ TEST_F(FeedsEnvironmentTest, AFailureAfterTheScreenHasGonePresentsNothingAndKeep
     EXPECT_FALSE(Alerts::top());
     EXPECT_EQ(HVQNewsRouter::kestovaSnapshotPath(), stamp(before));
 }
+
+TEST_F(FeedsEnvironmentTest, AStagingSnapshotComesFromTheTestStagingService)
+{
+    auto screen = show();
+    auto before = recorder.statusCount();
+    screen->snapshotValueChangedWithEnvironment(1, core::Clock::now());
+    waitForUpdate(before);
+    auto const path = "/cms/mobile/snapshot/" + stamp(core::Clock::now()) + "/v5/json/ipad/latestfeed.json";
+    // The trial, then the update.
+    EXPECT_EQ(sectionListRequests(*testStaging), (std::vector<std::string> { path, path }));
+    EXPECT_TRUE(sectionListRequests(*production).empty());
+    EXPECT_EQ(HVQDefaults::feedBaseURL(),
+        testStaging->baseURL() + "/cms/mobile/snapshot/" + stamp(core::Clock::now()) + "/v5/json/ipad");
+}
