@@ -15,6 +15,8 @@ hvq_pkg(dep_xml libxml-2.0)
 hvq_pkg(dep_curl libcurl)
 # Desktop notifications of alerts while the app is in the background.
 hvq_pkg(dep_notify libnotify)
+# The Bluetooth LE peripheral: BlueZ over the system bus.
+hvq_pkg(dep_gio gio-2.0)
 hvq_pkg(dep_psl libpsl)
 hvq_pkg(dep_openssl openssl)
 hvq_pkg(dep_httplib cpp-httplib)

@@ -63,7 +63,7 @@ hvq_library(hvq_platform_media platform/media DEPS hvq_platform_core hvq_platfor
 hvq_library(hvq_platform_web platform/web DEPS hvq_platform_core hvq_platform_gfx hvq_platform_ui hvq_platform_net
   hvq_platform_system PkgConfig::dep_webkit)
 hvq_library(hvq_platform_system platform/system DEPS hvq_platform_core hvq_platform_net PkgConfig::dep_notify
-  PkgConfig::dep_sqlite3 PkgConfig::dep_fmt)
+  PkgConfig::dep_sqlite3 PkgConfig::dep_fmt PkgConfig::dep_gio)
 hvq_library(hvq_platform_sdk platform/sdk DEPS hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_net)
 
 # The app's subsystems, lowest first. Each names every library it includes
@@ -126,7 +126,7 @@ hvq_library(hvq_articles src/articles DEPS hvq_fronts hvq_lists hvq_data hvq_tex
 hvq_library(hvq_settings src/settings DEPS hvq_data hvq_text hvq_accounts hvq_web hvq_analytics hvq_foundation hvq_model hvq_config hvq_network PkgConfig::dep_icu
   hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk)
 hvq_library(hvq_debug src/debug DEPS hvq_ads hvq_analytics hvq_comments hvq_media hvq_accounts hvq_data hvq_parsing hvq_fronts hvq_settings hvq_alerts hvq_config hvq_foundation hvq_model hvq_network hvq_text hvq_web
-  hvq_platform_core hvq_platform_net hvq_platform_text hvq_platform_ui hvq_platform_sdk PkgConfig::dep_fmt)
+  hvq_platform_core hvq_platform_net hvq_platform_text hvq_platform_ui hvq_platform_sdk hvq_platform_web PkgConfig::dep_fmt)
 hvq_library(hvq_app src/app DEPS
   hvq_fronts hvq_articles hvq_settings hvq_debug hvq_search hvq_alerts hvq_extensions hvq_comments hvq_saved hvq_accounts
   hvq_analytics hvq_ads hvq_media hvq_web

@@ -39,6 +39,8 @@ packages=(
   # desktop notifications of alerts while the app is in the background, and the
   # private session bus their tests run a notification service on
   libnotify-dev dbus-daemon
+  # the Bluetooth LE peripheral (BlueZ over the system bus, through GDBus)
+  libglib2.0-dev
 )
 
 missing=()

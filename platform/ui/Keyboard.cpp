@@ -125,33 +125,37 @@ void Keyboard::apply(Window& window)
     auto* responder = window.firstResponder();
     double keys = 0;
     std::shared_ptr<View> accessory;
+    std::shared_ptr<View> inputView;
     if (responder) {
         accessory = responder->inputAccessoryView();
+        inputView = responder->inputView();
         // A responder inside the accessory on screen (a find bar taking
         // first responder, or its field) keeps that accessory up.
         if (auto* view = dynamic_cast<View*>(responder);
             !accessory && m_accessory && view && view->isDescendantOfView(m_accessory.get()))
             accessory = m_accessory;
-        if (auto* input = dynamic_cast<KeyInput*>(responder); input && input->acceptsKeys())
+        if (inputView)
+            keys = inputView->frame().height();
+        else if (auto* input = dynamic_cast<KeyInput*>(responder); input && input->acceptsKeys())
             keys = keyboardHeight();
     }
-    show(window, keys, std::move(accessory));
+    show(window, keys, std::move(accessory), std::move(inputView));
 }
 
-void Keyboard::show(Window& window, double keys, std::shared_ptr<View> accessory)
+void Keyboard::show(Window& window, double keys, std::shared_ptr<View> accessory, std::shared_ptr<View> inputView)
 {
     auto screen = Screen::main().bounds();
     double total = keys + (accessory ? accessory->frame().height() : 0);
     bool visible = total > 0;
     gfx::Rect frame { 0, screen.height() - total, screen.width(), total };
-    if (visible == m_visible && (!visible || frame == m_frame) && accessory == m_accessory)
+    if (visible == m_visible && (!visible || frame == m_frame) && accessory == m_accessory && inputView == m_inputView)
         return;
     auto below = [&](gfx::Rect r) { return gfx::Rect { r.origin.x, screen.height(), r.width(), r.height() }; };
     gfx::Rect begin = m_visible ? m_frame : below(frame);
     gfx::Rect end = visible ? frame : below(m_frame);
     m_visible = visible;
     m_frame = visible ? frame : gfx::Rect {};
-    placeViews(window, keys, accessory);
+    placeViews(window, keys, accessory, inputView);
     auto will = visible ? KeyboardWillShowNotification : KeyboardWillHideNotification;
     auto did = visible ? KeyboardDidShowNotification : KeyboardDidHideNotification;
     post(KeyboardWillChangeFrameNotification, begin, end);
@@ -163,13 +167,24 @@ void Keyboard::show(Window& window, double keys, std::shared_ptr<View> accessory
     });
 }
 
-void Keyboard::placeViews(Window& window, double keys, std::shared_ptr<View> const& accessory)
+void Keyboard::placeViews(
+    Window& window, double keys, std::shared_ptr<View> const& accessory, std::shared_ptr<View> const& inputView)
 {
     auto screen = Screen::main().bounds();
     if (m_accessory && m_accessory != accessory)
         m_accessory->removeFromSuperview();
     m_accessory = accessory;
-    if (keys > 0) {
+    if (m_inputView && m_inputView != inputView)
+        m_inputView->removeFromSuperview();
+    m_inputView = inputView;
+    if (inputView) {
+        if (m_keysView)
+            m_keysView->removeFromSuperview();
+        inputView->setFrame({ 0, screen.height() - keys, screen.width(), keys });
+        inputView->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleTopMargin);
+        if (inputView->superview() != &window.overlayView())
+            window.overlayView().addSubview(inputView);
+    } else if (keys > 0) {
         if (!m_keysView) {
             m_keysView = core::make<KeyboardKeysView>();
             m_keysView->setBackgroundColor(gfx::Color::rgba255(209, 213, 219));
@@ -198,8 +213,11 @@ void Keyboard::resetForTesting()
         keyboard.m_keysView->removeFromSuperview();
     if (keyboard.m_accessory)
         keyboard.m_accessory->removeFromSuperview();
+    if (keyboard.m_inputView)
+        keyboard.m_inputView->removeFromSuperview();
     keyboard.m_keysView.reset();
     keyboard.m_accessory.reset();
+    keyboard.m_inputView.reset();
     keyboard.m_visible = false;
     keyboard.m_frame = {};
     keyboard.m_pending.reset();

@@ -82,9 +82,10 @@ public:
 private:
     Keyboard() = default;
     KeyInput* input() const;
-    void show(Window& window, double keys, std::shared_ptr<View> accessory);
+    void show(Window& window, double keys, std::shared_ptr<View> accessory, std::shared_ptr<View> inputView);
     void post(std::string_view name, gfx::Rect begin, gfx::Rect end) const;
-    void placeViews(Window& window, double keys, std::shared_ptr<View> const& accessory);
+    void placeViews(
+        Window& window, double keys, std::shared_ptr<View> const& accessory, std::shared_ptr<View> const& inputView);
 
     void apply(Window& window);
 
@@ -94,6 +95,8 @@ private:
     gfx::Rect m_frame;
     std::shared_ptr<View> m_keysView;
     std::shared_ptr<View> m_accessory;
+    // The responder's own input view, shown where the keys would be.
+    std::shared_ptr<View> m_inputView;
 };
 
 }

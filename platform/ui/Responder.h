@@ -33,6 +33,8 @@ public:
 
     // What the responder would show above a keyboard (an accessory bar).
     virtual std::shared_ptr<View> inputAccessoryView() const { return nullptr; }
+    // What the responder shows in place of the keys (a picker); null for the keys.
+    virtual std::shared_ptr<View> inputView() const { return nullptr; }
     // The first responder's input views were changed: the keyboard takes
     // them again (an accessory set while it already had the keys).
     void reloadInputViews();

@@ -96,6 +96,7 @@ public:
     TextFieldViewMode rightViewMode() const { return m_rightViewMode; }
     void setRightViewMode(TextFieldViewMode mode);
     void setInputAccessoryView(std::shared_ptr<View> view) { m_inputAccessoryView = std::move(view); }
+    void setInputView(std::shared_ptr<View> view) { m_inputView = std::move(view); }
 
     std::shared_ptr<TextFieldDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { m_delegate = std::move(delegate); }
@@ -120,6 +121,7 @@ public:
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     std::shared_ptr<View> inputAccessoryView() const override { return m_inputAccessoryView; }
+    std::shared_ptr<View> inputView() const override { return m_inputView; }
     bool hasText() const override { return !m_text.empty(); }
     void insertText(std::u16string const& text) override;
     void deleteBackward() override;
@@ -155,6 +157,7 @@ private:
     std::shared_ptr<View> m_rightView;
     TextFieldViewMode m_rightViewMode = TextFieldViewMode::Never;
     std::shared_ptr<View> m_inputAccessoryView;
+    std::shared_ptr<View> m_inputView;
     std::weak_ptr<TextFieldDelegate> m_delegate;
     bool m_editing = false;
     core::Range m_selection;

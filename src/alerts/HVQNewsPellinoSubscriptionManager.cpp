@@ -5,6 +5,7 @@
 #include "alerts/HVQMessagingTag.h"
 #include "alerts/HVQMessagingTagController.h"
 #include "alerts/HVQPellinoSubscription.h"
+#include "alerts/HVQPushBTLEController.h"
 #include "config/HVQConfiguration.h"
 #include "foundation/DeviceAdditions.h"
 #include "network/HVQNetworkClient.h"
@@ -216,4 +217,11 @@ void HVQNewsPellinoSubscriptionManager::setupServerSideTagsWithCompletion(TagsCo
         if (completion)
             completion(tags, error);
     });
+}
+
+std::shared_ptr<HVQPushBTLEController> HVQNewsPellinoSubscriptionManager::pushBTLEController()
+{
+    if (!m_pushBTLEController && subscription() && !subscription()->deviceID().empty())
+        m_pushBTLEController = std::make_shared<HVQPushBTLEController>(subscription()->deviceID());
+    return m_pushBTLEController;
 }

@@ -13,6 +13,7 @@
 class HVQInteractiveNotification;
 class HVQMessagingTag;
 class HVQMessagingTagController;
+class HVQPushBTLEController;
 
 // The app's push subscription manager: its device type, its registration
 // with the system and the notification categories, and the default tags
@@ -36,6 +37,9 @@ public:
     static std::string pellinoDeviceType();
 
     std::shared_ptr<HVQMessagingTagController> const& tagController();
+    // The shared Bluetooth LE token advertiser, made on first request once
+    // the device has a push token; none before.
+    std::shared_ptr<HVQPushBTLEController> pushBTLEController();
     HVQInteractiveNotification& interactiveNotification() { return *m_interactiveNotification; }
     std::vector<std::uint8_t> const& devicePushToken() const { return m_devicePushToken; }
     bool serverSideTagsUpdatedOnce() const { return m_serverSideTagsUpdatedOnce; }
@@ -53,6 +57,7 @@ public:
 
 private:
     std::shared_ptr<HVQMessagingTagController> m_tagController;
+    std::shared_ptr<HVQPushBTLEController> m_pushBTLEController;
     std::unique_ptr<HVQInteractiveNotification> m_interactiveNotification;
     std::vector<std::uint8_t> m_devicePushToken;
     bool m_serverSideTagsUpdatedOnce = false;

@@ -20,6 +20,7 @@
 #include "network/HVQServiceProtocol.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/DateFormatter.h"
 #include "platform/core/HTTPDate.h"
 #include "platform/core/Log.h"
 #include "platform/core/PercentEncoding.h"
@@ -125,6 +126,13 @@ std::string RequestRecord::header(std::string_view name) const
 namespace {
 
     bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+    // Snapshot feeds: "/cms/mobile/snapshot/yyyyMMdd/HHmm" then the live
+    // feeds' path from its version on ("/v5/json").
+    constexpr std::string_view snapshotRoot = "/cms/mobile/snapshot/";
+    constexpr std::size_t snapshotStampLength = 13;
+    constexpr std::size_t snapshotVersionOffset = std::string_view("/cms/mobile").size();
+
     bool endsWith(std::string_view s, std::string_view suffix)
     {
         return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
@@ -214,6 +222,9 @@ struct Backend::Impl {
     mutable std::mutex mutex; // guards everything below but the server itself
     std::shared_ptr<ContentSet const> content;
     int edition = 1;
+    // The editions served so far, by the time each began, oldest first:
+    // the dated snapshots of the feeds.
+    std::vector<std::pair<core::Date, std::shared_ptr<ContentSet const>>> snapshots;
     std::vector<FaultRule> faults;
     std::vector<RequestRecord> log;
     std::size_t held = 0;
@@ -270,6 +281,40 @@ struct Backend::Impl {
     {
         std::lock_guard lock(mutex);
         return content;
+    }
+
+    // Serves a new content set and keeps it as the snapshot of this moment.
+    // Called with the mutex held.
+    void publishLocked(std::shared_ptr<ContentSet const> set)
+    {
+        constexpr std::size_t keptSnapshots = 16;
+        content = set;
+        snapshots.emplace_back(core::Clock::now(), std::move(set));
+        if (snapshots.size() > keptSnapshots)
+            snapshots.erase(snapshots.begin());
+    }
+
+    // The feeds as they were at the end of the minute "yyyyMMdd/HHmm"
+    // (local time): the last edition begun by then; none before the first.
+    std::shared_ptr<ContentSet const> snapshotAt(std::string_view stamp) const
+    {
+        bool wellFormed = stamp.size() == snapshotStampLength && stamp[8] == '/';
+        for (std::size_t k = 0; wellFormed && k < stamp.size(); ++k)
+            wellFormed = k == 8 || (stamp[k] >= '0' && stamp[k] <= '9');
+        if (!wellFormed)
+            return nullptr;
+        core::DateFormatter formatter;
+        formatter.setDateFormat("yyyyMMdd/HHmm");
+        auto minute = formatter.dateFromString(stamp);
+        if (!minute)
+            return nullptr;
+        double end = minute->timeIntervalSince1970() + 60;
+        std::lock_guard lock(mutex);
+        std::shared_ptr<ContentSet const> found;
+        for (auto const& [taken, set] : snapshots)
+            if (taken.timeIntervalSince1970() < end)
+                found = set;
+        return found;
     }
 
     // The fault for this request: its own switch first, then the first
@@ -406,11 +451,13 @@ struct Backend::Impl {
 
     // Both device folders serve the same feeds: the crops the two ask for
     // are all in every document.
-    Answer feedAnswer(httplib::Request const& req, std::string const& name, bool gz)
+    Answer feedAnswer(
+        httplib::Request const& req, std::string const& name, bool gz, std::shared_ptr<ContentSet const> set = nullptr)
     {
         if (auto refusal = checkCookie(req))
             return jsonError(403, *refusal, req.path);
-        auto set = currentContent();
+        if (!set)
+            set = currentContent();
         std::string const* feed = set->feed(name + ".json");
         if (!feed)
             return jsonError(404, "no such feed", req.path);
@@ -751,6 +798,8 @@ struct Backend::Impl {
                 answer = jsonError(404, "not found", p);
             else
                 answer = feedAnswer(req, file.substr(0, file.size() - (gz ? 8 : 5)), gz);
+        } else if (startsWith(p, snapshotRoot)) {
+            answer = snapshotFeedAnswer(req, p.substr(snapshotRoot.size()));
         } else if (startsWith(p, protocol::feedLocatorPath)) {
             std::string file = p.substr(protocol::feedLocatorPath.size());
             if (file == "ipad.txt" || file == "iphone.txt")
@@ -790,6 +839,26 @@ struct Backend::Impl {
             answer = otherAnswer(req);
         }
         send(req, res, std::move(answer), fault, started);
+    }
+
+    // rest: "<yyyyMMdd>/<HHmm>/v5/json/<device>/<feed>.json", the live feed
+    // layout under a snapshot's date and time.
+    Answer snapshotFeedAnswer(httplib::Request const& req, std::string const& rest)
+    {
+        std::string_view const version = std::string_view(dataFeedPath).substr(snapshotVersionOffset);
+        std::string_view tail = std::string_view(rest).substr(std::min(rest.size(), snapshotStampLength));
+        if (!startsWith(tail, version) || tail.size() <= version.size() || tail[version.size()] != '/')
+            return jsonError(404, "not found", req.path);
+        tail.remove_prefix(version.size() + 1);
+        std::size_t slash = tail.find('/');
+        std::string device(tail.substr(0, slash));
+        std::string file = slash == std::string_view::npos ? std::string() : std::string(tail.substr(slash + 1));
+        if ((device != "ipad" && device != "iphone") || !endsWith(file, ".json"))
+            return jsonError(404, "not found", req.path);
+        auto set = snapshotAt(std::string_view(rest).substr(0, snapshotStampLength));
+        if (!set)
+            return jsonError(404, "no snapshot at that time", req.path);
+        return feedAnswer(req, file.substr(0, file.size() - 5), false, std::move(set));
     }
 
     // The query as sent: the ad server reads its sections before any decoding.
@@ -862,7 +931,7 @@ core::Result<int> Backend::start(int port)
     {
         std::lock_guard lock(m_impl->mutex);
         if (content)
-            m_impl->content = content.value();
+            m_impl->publishLocked(content.value());
         m_impl->stopping = false;
     }
     if (!m_impl->comments) {
@@ -1032,7 +1101,7 @@ void Backend::setEdition(int edition)
         return;
     }
     std::lock_guard lock(m_impl->mutex);
-    m_impl->content = content.value();
+    m_impl->publishLocked(content.value());
 }
 
 int Backend::edition() const

@@ -88,6 +88,9 @@ struct RequestRecord {
 //   /cms/mobile/v5/json/{ipad|iphone}/<feed>.json           section feed; blogs under blogs/<feed>.json
 //       gzip-encoded when the request accepts gzip; <file>.json.gz is the
 //       gzip file itself, as "application/x-gzip"
+//   /cms/mobile/snapshot/<yyyyMMdd>/<HHmm>/v5/json/{ipad|iphone}/<feed>.json
+//                                                           the feeds of the last edition begun by the end
+//                                                           of that minute (local time); 404 before the first
 //   /cms/mobile/v5/locator/{ipad|iphone}.txt                the feed base URL, as text
 //   /services/asset/v1/batch/{publish|preview}/<item>,...,  article-API batch: the assets of the first ten
 //       items (asset ids, article URLs or story names; the path is unescaped,

@@ -409,3 +409,19 @@ TEST_F(FieldsTest, FieldsDrawTheirPartsAndTheKeyboard)
     EXPECT_FALSE(field->clearButton()->isHidden());
     ASSERT_TRUE(h.writePNG("fields"));
 }
+
+TEST_F(FieldsTest, AnInputViewTakesThePlaceOfTheKeys)
+{
+    auto picker = core::make<View>(gfx::Rect { 0, 0, 10, 304 });
+    field->setInputView(picker);
+    field->setInputAccessoryView(core::make<View>(gfx::Rect { 0, 0, 10, 44 }));
+    ASSERT_TRUE(field->becomeFirstResponder());
+    h.runUntilIdle();
+    // The picker's own height where the keys were, the accessory over it, no keys.
+    EXPECT_EQ(Keyboard::shared().frame(), (gfx::Rect { 0, 420, 1024, 348 }));
+    EXPECT_EQ(ui::testing::Harness::frameInWindow(*picker), (gfx::Rect { 0, 464, 1024, 304 }));
+    EXPECT_TRUE(h.findAll<View>([](View& v) { return v.className() == "KeyboardKeysView"; }).empty());
+    field->resignFirstResponder();
+    EXPECT_FALSE(picker->window());
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+}
