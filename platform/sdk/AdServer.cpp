@@ -185,6 +185,8 @@ BannerView::BannerView(gfx::Size adSize)
 void BannerView::didInit()
 {
     m_imageView = std::make_shared<ui::ImageView>(bounds());
+    // A creative keeps its proportions in a frame of another shape.
+    m_imageView->setContentMode(ui::ContentMode::ScaleAspectFit);
     addSubview(m_imageView);
     std::weak_ptr<BannerView> weak = std::static_pointer_cast<BannerView>(shared_from_this());
     addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer& tap) {
