@@ -303,6 +303,10 @@ void BannerView::showCreative(std::string id, gfx::Size size, std::optional<std:
         if (auto delegate = m_delegate.lock())
             delegate->bannerViewWillChangeAdSizeTo(*this, size);
         m_adSize = size;
+        // A creative of another of the slot's sizes resizes the banner, as
+        // hosts read the ad's size from its frame.
+        auto const f = frame();
+        ui::View::setFrame({ f.minX(), f.minY(), size.width, size.height });
     }
     m_creativeID = std::move(id);
     m_clickURL = std::move(click);

@@ -257,6 +257,7 @@ TEST_F(AdsTest, RequestsCarryTheirTargetingAndSpecialSizesAreMarked)
     // 300x300 among the sizes: the server answers a sponsor ad.
     EXPECT_TRUE(dfpView(*answer)->isSponsoredAd());
     EXPECT_FALSE(dfpView(*answer)->isFlexAd());
+    EXPECT_EQ(dfpView(*answer)->frame().size, (gfx::Size { 300, 300 })) << "the banner takes the creative's size";
     auto flex = fetch(HVQAdRequest::requestWithAdType(16, section("world"), nullptr, 1));
     EXPECT_TRUE(dfpView(*flex)->isFlexAd());
     EXPECT_EQ(dfpView(*flex)->type(), HVQAdView::FlexibleWidth);

@@ -367,7 +367,9 @@ std::optional<AdServer::Answer> AdServer::answer(
             kind = Kind::Sponsor;
         if (scenario == "unknown-size")
             size = { 123, 45 };
-        auto const& advertiser = advertisers[hashOf(unit + "|" + pos) % advertisers.size()];
+        // An article's sponsor ad and its sponsor line name the same sponsor.
+        bool const sponsor = kind == Kind::Sponsor || kind == Kind::SponsorLine;
+        auto const& advertiser = advertisers[hashOf(unit + "|" + (sponsor ? "sponsor" : pos)) % advertisers.size()];
         std::string id = fmt::format("{}-{}x{}", advertiser.id, size.first, size.second);
         std::string image = scenario == "missing-creative"
             ? fmt::format("{}{}creative/gone-{}x{}.png", m_base, pathPrefix, size.first, size.second)
