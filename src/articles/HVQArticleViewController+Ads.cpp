@@ -17,6 +17,8 @@
 #include "video/HVQVideoViewController.h"
 #include "web/HVQPlaceHolderImageWebView.h"
 
+#include "platform/ui/Application.h"
+
 #include <algorithm>
 
 namespace {
@@ -158,11 +160,34 @@ void HVQArticleViewController::adjustVolumeForCurrentlyActiveVideoViewController
 void HVQArticleViewController::observeSocialVideoPauses()
 {
     std::weak_ptr<HVQArticleViewController> weak = self();
-    m_observers.push_back(core::NotificationCenter::defaultCenter().addObserver(
-        videoShouldPauseNotification, nullptr, [weak](core::Notification const&) {
+    auto& center = core::NotificationCenter::defaultCenter();
+    m_observers.push_back(center.addObserver(videoShouldPauseNotification, nullptr, [weak](core::Notification const&) {
+        if (auto screen = weak.lock())
+            screen->pauseCurrentlyPlayingSocialMediaVideoIfAny();
+    }));
+    m_observers.push_back(
+        center.addObserver(ui::ApplicationDidEnterBackgroundNotification, nullptr, [weak](core::Notification const&) {
             if (auto screen = weak.lock())
-                screen->pauseCurrentlyPlayingSocialMediaVideoIfAny();
+                screen->applicationDidEnterBackground();
         }));
+    m_observers.push_back(
+        center.addObserver(ui::ApplicationDidBecomeActiveNotification, nullptr, [weak](core::Notification const&) {
+            if (auto screen = weak.lock())
+                screen->applicationDidBecomeActive();
+        }));
+}
+
+void HVQArticleViewController::applicationDidEnterBackground()
+{
+    if (m_activeVideoViewController)
+        m_activeVideoViewController->autopausePlayback();
+}
+
+void HVQArticleViewController::applicationDidBecomeActive()
+{
+    updateBreakingNewsIfNeeded();
+    if (m_activeVideoViewController)
+        toggleAutopauseOrAdjustVolumeForVideoViewController(*this, *m_activeVideoViewController);
 }
 
 void HVQArticleViewController::pauseCurrentlyPlayingSocialMediaVideoIfAny()

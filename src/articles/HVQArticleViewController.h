@@ -202,6 +202,11 @@ public:
     void autoPauseCurrentlyPlayingSocialMediaOnlyIfOffScreen();
     void resumeAutoPausedYouTubeVideoIfOnScreen();
     bool isCurrentlyPlayingYouTubeWebViewOnScreen() const;
+    // The active inline player stops when the app goes away and, coming
+    // back, plays on as far as it is visible; a breaking-news article is
+    // checked again.
+    void applicationDidEnterBackground();
+    void applicationDidBecomeActive();
     // The reader used an embedded interactive: logged for article interactives.
     void articleEmbeddedInteractiveWebViewDidNavigate(web::WebView& webView);
     std::shared_ptr<HVQTextViewAttachmentView> textAttachmentViewForKey(ui::View const* view) const;
