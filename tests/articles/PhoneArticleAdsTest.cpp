@@ -463,3 +463,39 @@ TEST_F(PhoneArticleAdsTest, EmbeddedInsertsLogUseAndSocialVideoPausesOffScreen)
     harness->runUntilIdle();
     EXPECT_FALSE(controller->isCurrentlyPlayingYouTubeWebViewAutomaticallyPaused());
 }
+
+TEST_F(PhoneArticleAdsTest, ThePagerKeepsAnAdReportingOnlyWhileAdsMayShow)
+{
+    std::shared_ptr<HVQSection> section;
+    auto articles = demo.swipeArticles(2, section);
+    ASSERT_FALSE(articles.empty());
+    struct Case {
+        std::string_view what;
+        bool adsDisabled;
+        double scrolledBy;
+        bool failed;
+        bool reports;
+    };
+    core::Error const failure("HVQAdManager", 1, "No ad to show.");
+    for (auto const& [what, adsDisabled, scrolledBy, failed, reports] : std::vector<Case> {
+             { "an ad near the top", false, 0, false, true },
+             { "an article without ads", true, 0, false, false },
+             { "read far down", false, 1200, false, false },
+             { "a failed load", false, 0, true, false },
+         }) {
+        SCOPED_TRACE(what);
+        articles[0]->setAdsDisabled(adsDisabled);
+        auto pager = core::make<HVQMultipleArticlesViewController>(articles[0], section);
+        harness->window().setRootViewController(core::make<ui::NavigationController>(pager));
+        harness->runUntilIdle();
+        auto const& text = pager->currentArticlePage()->textView();
+        text->setContentOffset({ 0, text->contentOffset().y + scrolledBy });
+        auto ad = adOfKind(Kind::Plain);
+        pager->adViewDidUpdate(*ad, failed ? &failure : nullptr);
+        EXPECT_EQ(ad->updatingDelegate().lock().get(),
+            reports ? static_cast<HVQAdViewUpdatingDelegate*>(pager.get()) : nullptr);
+        EXPECT_EQ(ad->webViewDelegate().lock().get(),
+            reports ? static_cast<HVQAdViewWebViewDelegate*>(pager.get()) : nullptr);
+    }
+    articles[0]->setAdsDisabled(std::nullopt);
+}
