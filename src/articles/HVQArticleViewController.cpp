@@ -835,13 +835,24 @@ void HVQArticleViewController::presentMultimedia(std::shared_ptr<HVQMultimedia> 
         if (canPlayVideo(*this, *video))
             playVideo(*this, video, m_section, m_article, 1, 1, videoPlayOriginForVideo(*video));
     } else if (isInteractive(media.get()) && !media->url().empty()) {
-        if (auto navigation = HVQWebViewController::modalWebViewNavigationControllerWithURL(
-                media->url(), media->tinyShareURL(), media->article()))
-            presentViewController(navigation, true);
-        HVQAnalytics::logInteractiveWentFullscreenWithName(media->headline(),
-            std::string(HVQArticleInteractive().analyticsType()), media->url(),
-            m_section ? std::optional(m_section->analyticsTitle()) : std::nullopt);
-        HVQKruxEventTracker::sharedEventTracker().trackEvent(HVQKruxEventTracker::Interactive, media->kruxProperties());
+        auto const url = core::URL::parse(media->url());
+        // An interactive that stands for a section of the app opens that section.
+        if (auto target
+            = url ? HVQDataManager::sharedDataManager()->requestedSectionForInteractiveURL(*url) : nullptr) {
+            core::Notification notification;
+            notification.name = std::string(HVQShouldSwitchToSectionNotification);
+            notification.setPayload<HVQSection>(target);
+            core::NotificationCenter::defaultCenter().post(notification);
+        } else {
+            if (auto navigation = HVQWebViewController::modalWebViewNavigationControllerWithURL(
+                    media->url(), media->tinyShareURL(), media->article()))
+                presentViewController(navigation, true);
+            HVQAnalytics::logInteractiveWentFullscreenWithName(media->headline(),
+                std::string(HVQArticleInteractive().analyticsType()), media->url(),
+                m_section ? std::optional(m_section->analyticsTitle()) : std::nullopt);
+            HVQKruxEventTracker::sharedEventTracker().trackEvent(
+                HVQKruxEventTracker::Interactive, media->kruxProperties());
+        }
     }
     // Videos are logged by their player.
     if (!isVideo(media.get()))

@@ -14,9 +14,12 @@
 #include "articles/HVQSprinkle.h"
 #include "articles/HVQiPhoneArticleHeaderView.h"
 #include "config/HVQFeatureFlagManager.h"
+#include "data/HVQDataManager.h"
+#include "data/HVQQueueManager.h"
 #include "demo/Backend.h"
 #include "foundation/StringAdditions.h"
 #include "model/HVQArticleEmbeddedInteractive.h"
+#include "model/HVQArticleInteractive.h"
 #include "model/HVQImage.h"
 #include "model/HVQYouTubeVideoInteractive.h"
 #include "text/HVQTextViewAttachmentView.h"
@@ -24,6 +27,7 @@
 #include "web/HVQPlaceHolderImageWebView.h"
 
 #include "platform/core/Make.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/sdk/AdServer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -392,6 +396,40 @@ TEST_F(PhoneArticleAdsTest, NavigationMediaAndCommentsEvents)
     auto comments = events->named("Comments Button Tapped");
     ASSERT_EQ(comments.size(), 1u);
     EXPECT_EQ(comments[0]["url"].stringView(), articles[2]->url());
+}
+
+TEST_F(PhoneArticleAdsTest, AnInteractiveOpensFullScreenOrTheSectionItStandsFor)
+{
+    auto screen = showWithAds(0);
+    auto manager = HVQDataManager::sharedDataManager();
+    manager->loadLocalFiles();
+    HVQQueueManager::feedsReadQueue()->sync([] {});
+    manager->addSectionToInternalSections(demo.longestSection);
+    ASSERT_TRUE(manager->sectionByFeedName(demo.longestSection->uniqueFeedName()));
+    std::vector<std::shared_ptr<HVQSection const>> switched;
+    auto observer = core::NotificationCenter::defaultCenter().addObserver(HVQShouldSwitchToSectionNotification, nullptr,
+        [&](core::Notification const& notification) { switched.push_back(notification.payloadAs<HVQSection>()); });
+
+    auto toSection = std::make_shared<HVQArticleInteractive>();
+    toSection->setUrl("http://127.0.0.1:9/i/promo.html?hvqsection=" + demo.longestSection->uniqueFeedName());
+    screen->presentMultimedia(toSection);
+    harness->runUntilIdle();
+    ASSERT_EQ(switched.size(), 1u);
+    EXPECT_EQ(switched[0], demo.longestSection);
+    EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_TRUE(events->named("Live Interactive Fullscreen").empty());
+
+    auto graphic = std::make_shared<HVQArticleInteractive>();
+    graphic->setUrl("http://127.0.0.1:9/i/graphic.html");
+    screen->presentMultimedia(graphic);
+    harness->runUntilIdle();
+    EXPECT_TRUE(screen->presentedViewController()) << "the in-app browser";
+    auto fullscreen = events->named("Live Interactive Fullscreen");
+    ASSERT_EQ(fullscreen.size(), 1u);
+    EXPECT_EQ(fullscreen[0]["URL"].stringView(), graphic->url());
+    EXPECT_EQ(fullscreen[0]["Interactive Type"].stringView(), "Article Tap to Launch");
+    EXPECT_EQ(switched.size(), 1u);
+    HVQDataManager::resetForTesting();
 }
 
 TEST_F(PhoneArticleAdsTest, EmbeddedInsertsLogUseAndSocialVideoPausesOffScreen)
