@@ -18,6 +18,8 @@
 #include "web/HVQPlaceHolderImageWebView.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 
 #include <algorithm>
 
@@ -240,6 +242,21 @@ void HVQArticleViewController::resumeAutoPausedYouTubeVideoIfOnScreen()
     if (m_interactiveController->isCurrentlyPlayingYouTubeWebViewAutomaticallyPaused()
         && isCurrentlyPlayingYouTubeWebViewOnScreen())
         m_interactiveController->resumeAutomaticallyPausedCurrentlyPlayingYouTubeVideo();
+}
+
+void HVQArticleViewController::articleEmbeddedInteractiveWebViewWillScrollToElementAtYOrigin(
+    web::WebView& webView, double y)
+{
+    auto attachment = textAttachmentViewForKey(&webView);
+    if (attachment && m_textView) {
+        auto* navigation = navigationController();
+        double const bar = navigation ? navigation->navigationBar().frame().height() : 0;
+        auto rect = attachment->frame();
+        rect.origin.y += y;
+        rect.size.height = static_cast<ui::View&>(*m_textView).frame().height() - bar - 16;
+        m_textView->scrollRectToVisible(rect, true);
+    }
+    articleEmbeddedInteractiveWebViewDidNavigate(webView);
 }
 
 void HVQArticleViewController::articleEmbeddedInteractiveWebViewDidNavigate(web::WebView& webView)

@@ -209,6 +209,8 @@ public:
     void applicationDidBecomeActive();
     // The reader used an embedded interactive: logged for article interactives.
     void articleEmbeddedInteractiveWebViewDidNavigate(web::WebView& webView);
+    // An in-page link of an interactive: the element comes into sight below the bar.
+    void articleEmbeddedInteractiveWebViewWillScrollToElementAtYOrigin(web::WebView& webView, double y) override;
     std::shared_ptr<HVQTextViewAttachmentView> textAttachmentViewForKey(ui::View const* view) const;
     // The media item shown by an insert attachment view (the last of its paragraph).
     std::shared_ptr<HVQMultimedia> correspondingSprinkleMultimedia(HVQTextViewAttachmentView const* view) const;

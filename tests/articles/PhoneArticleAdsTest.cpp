@@ -454,8 +454,21 @@ TEST_F(PhoneArticleAdsTest, EmbeddedInsertsLogUseAndSocialVideoPausesOffScreen)
     auto graphic = webViews[0]->assetIsExternal() ? webViews[1] : webViews[0];
     auto player = webViews[0]->assetIsExternal() ? webViews[0] : webViews[1];
 
-    // Using the graphic is logged; the video is no article interactive.
-    screen->articleEmbeddedInteractiveWebViewDidNavigate(*graphic);
+    // An in-page link of the graphic, far below: its element comes into
+    // sight 16 points below the top (no bar here) and the use is logged;
+    // the video is no article interactive.
+    auto const& text = screen->textView();
+    auto holderOf = [](ui::View* view) {
+        while (view && !dynamic_cast<HVQTextViewAttachmentView*>(view))
+            view = view->superview();
+        return view;
+    };
+    auto* graphicHolder = holderOf(graphic.get());
+    ASSERT_TRUE(graphicHolder);
+    text->setContentOffset({ 0, -text->contentInset().top });
+    screen->articleEmbeddedInteractiveWebViewWillScrollToElementAtYOrigin(*graphic, 1200);
+    harness->advance(1);
+    EXPECT_NEAR(graphicHolder->frame().minY() + 1200 - text->contentOffset().y, 16, 1);
     screen->articleEmbeddedInteractiveWebViewDidNavigate(*player);
     auto used = events->named("Article Interactive");
     ASSERT_EQ(used.size(), 1u);
@@ -470,10 +483,7 @@ TEST_F(PhoneArticleAdsTest, EmbeddedInsertsLogUseAndSocialVideoPausesOffScreen)
     handler->didReceiveScriptMessage(
         { "callbackHandler", core::Value::dictionary({ { "PlayerState", core::Value(1) } }) });
     ASSERT_EQ(controller->currentlyPlayingYouTubeWebView(), player);
-    auto const& text = screen->textView();
-    auto holder = player->superview();
-    while (holder && !dynamic_cast<HVQTextViewAttachmentView*>(holder))
-        holder = holder->superview();
+    auto* holder = holderOf(player.get());
     ASSERT_TRUE(holder);
     text->setContentOffset({ 0, holder->frame().minY() - 100 });
     harness->runUntilIdle();
