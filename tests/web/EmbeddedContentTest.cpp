@@ -10,6 +10,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
+#include <cmath>
+
 namespace {
 
 struct RecordingHost : HVQArticleEmbeddedInteractiveDelegate {
@@ -163,6 +165,24 @@ TEST_F(EmbeddedContentTest, PlaceholderWebViewLayout)
     EXPECT_EQ(plain->contentInset(), gfx::EdgeInsets {});
     EXPECT_FALSE(plain->captionLabel());
     EXPECT_EQ(plain->sizeThatFits({ 500, 500 }), (gfx::Size { 120, 90 }));
+}
+
+TEST_F(EmbeddedContentTest, AnOutsideEmbedsPageStopsAboveItsCaption)
+{
+    auto external = controller->newPlaceholderImageWebViewWithFrame({ 0, 0, 375, 250 }, true);
+    external->removePlaceholderImage();
+    external->setCaptionText("The harbour at dawn, from the ferry.");
+    external->setCreditText("Video by the desk");
+    external->setFrame({ { 0, 80 }, external->sizeThatFits({ 375, 0 }) });
+    harness->window().addSubview(external);
+    harness->runUntilIdle();
+    auto const frames = external->framesReceived();
+    external->loadHTMLString("<html><body style='margin:0;background:#234'><div style='height:100vh;"
+                             "background:linear-gradient(#468,#123)'></div></body></html>",
+        page("/"));
+    ASSERT_TRUE(waitFor([&] { return external->framesReceived() > frames && !external->isLoading(); }));
+    EXPECT_EQ(external->contentInset().bottom, external->frame().height() - std::ceil(375 * 0.5625 * 1.24));
+    ASSERT_TRUE(harness->writePNG("outside-embed-with-caption"));
 }
 
 TEST_F(EmbeddedContentTest, OneVideoPlaysAtATime)
