@@ -17,6 +17,7 @@
 #include "video/HVQVideoViewController.h"
 #include "web/HVQPlaceHolderImageWebView.h"
 
+#include "platform/core/DispatchQueue.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -188,8 +189,14 @@ void HVQArticleViewController::applicationDidEnterBackground()
 void HVQArticleViewController::applicationDidBecomeActive()
 {
     updateBreakingNewsIfNeeded();
-    if (m_activeVideoViewController)
-        toggleAutopauseOrAdjustVolumeForVideoViewController(*this, *m_activeVideoViewController);
+    // After the player's own return from the background (it resumes at full
+    // volume), so that how much of it shows has the last word.
+    std::weak_ptr<HVQArticleViewController> weak = self();
+    core::DispatchQueue::main().async([weak] {
+        auto screen = weak.lock();
+        if (screen && screen->m_activeVideoViewController)
+            toggleAutopauseOrAdjustVolumeForVideoViewController(*screen, *screen->m_activeVideoViewController);
+    });
 }
 
 void HVQArticleViewController::pauseCurrentlyPlayingSocialMediaVideoIfAny()

@@ -1,5 +1,6 @@
 #include "ArticleTestSupport.h"
 #include "DemoArticles.h"
+#include "video/VideoTestBackend.h"
 
 #include "ads/HVQAdContainerView.h"
 #include "ads/HVQAdFetcher.h"
@@ -13,6 +14,7 @@
 #include "articles/HVQMultipleArticlesViewController.h"
 #include "articles/HVQSprinkle.h"
 #include "articles/HVQiPhoneArticleHeaderView.h"
+#include "articles/HVQiPhoneArticleSubview.h"
 #include "config/HVQFeatureFlagManager.h"
 #include "data/HVQDataManager.h"
 #include "data/HVQQueueManager.h"
@@ -21,14 +23,18 @@
 #include "model/HVQArticleEmbeddedInteractive.h"
 #include "model/HVQArticleInteractive.h"
 #include "model/HVQImage.h"
+#include "model/HVQNewsVideo.h"
 #include "model/HVQYouTubeVideoInteractive.h"
 #include "text/HVQTextViewAttachmentView.h"
+#include "video/HVQVideoViewController.h"
 #include "web/HVQArticleEmbeddedInteractiveController.h"
 #include "web/HVQPlaceHolderImageWebView.h"
 
 #include "platform/core/Make.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/media/Player.h"
 #include "platform/sdk/AdServer.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PageViewController.h"
@@ -546,4 +552,53 @@ TEST_F(PhoneArticleAdsTest, ThePagerKeepsAnAdReportingOnlyWhileAdsMayShow)
             reports ? static_cast<HVQAdViewWebViewDelegate*>(pager.get()) : nullptr);
     }
     articles[0]->setAdsDisabled(std::nullopt);
+}
+
+TEST_F(PhoneArticleAdsTest, TheActivePlayerStopsInTheBackgroundAndPlaysOnWhenBack)
+{
+    std::unique_ptr<demo::Backend> backend;
+    ASSERT_NO_FATAL_FAILURE(startVideoBackend(backend));
+    std::int64_t videoID = 0;
+    for (auto const& [id, asset] : backend->content()->assets) {
+        if (asset["data_type"].stringView() == "video")
+            videoID = id;
+    }
+    ASSERT_NE(videoID, 0);
+    auto screen = showWithAds(0);
+    auto video = std::make_shared<HVQNewsVideo>();
+    video->setAssetID(videoID);
+    // A plain subview: the player's view keeps the frame given here.
+    auto insert = core::make<HVQiPhoneArticleSubview>(gfx::Rect { 0, 120, 375, 260 });
+    screen->textView()->addSubview(insert);
+    screen->setupViewForInlinePlaybackOfVideo(*insert, video);
+    auto player = insert->videoViewController();
+    ASSERT_TRUE(player);
+    player->view()->setFrame({ 0, 20, 375, 211 });
+    player->play();
+    ASSERT_TRUE(harness->runUntil([&] { return player->isPlaying(); }, 20));
+    ASSERT_EQ(screen->currentlyActiveVideoViewController(), player);
+
+    auto& center = core::NotificationCenter::defaultCenter();
+    center.post(ui::ApplicationDidEnterBackgroundNotification);
+    EXPECT_TRUE(player->isAutopaused());
+    center.post(ui::ApplicationDidBecomeActiveNotification);
+    harness->runUntilIdle();
+    EXPECT_TRUE(player->isPlaying()) << "wholly on screen, it plays on";
+    EXPECT_FLOAT_EQ(player->queuePlayer()->volume(), 1);
+
+    // Back with the player half out of sight (moved, not scrolled): it plays
+    // on, quieter for the hidden half.
+    auto const& text = screen->textView();
+    double const bottom = text->contentOffset().y + static_cast<ui::View&>(*text).frame().height();
+    insert->setFrame({ 0, bottom - player->view()->frame().height() / 2 - player->view()->frame().minY(), 375, 260 });
+    harness->runUntilIdle();
+    center.post(ui::ApplicationDidEnterBackgroundNotification);
+    center.post(ui::ApplicationDidBecomeActiveNotification);
+    harness->runUntilIdle();
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_LT(player->queuePlayer()->volume(), 0.9f);
+    EXPECT_GT(player->queuePlayer()->volume(), 0.2f);
+    player->pause();
+    harness->runUntilIdle();
+    backend->stop();
 }
