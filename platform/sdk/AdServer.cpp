@@ -185,6 +185,8 @@ BannerView::BannerView(gfx::Size adSize)
 void BannerView::didInit()
 {
     m_imageView = std::make_shared<ui::ImageView>(bounds());
+    // A creative keeps its proportions in a frame of another shape.
+    m_imageView->setContentMode(ui::ContentMode::ScaleAspectFit);
     addSubview(m_imageView);
     std::weak_ptr<BannerView> weak = std::static_pointer_cast<BannerView>(shared_from_this());
     addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer& tap) {
@@ -301,6 +303,10 @@ void BannerView::showCreative(std::string id, gfx::Size size, std::optional<std:
         if (auto delegate = m_delegate.lock())
             delegate->bannerViewWillChangeAdSizeTo(*this, size);
         m_adSize = size;
+        // A creative of another of the slot's sizes resizes the banner, as
+        // hosts read the ad's size from its frame.
+        auto const f = frame();
+        ui::View::setFrame({ f.minX(), f.minY(), size.width, size.height });
     }
     m_creativeID = std::move(id);
     m_clickURL = std::move(click);

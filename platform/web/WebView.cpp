@@ -172,6 +172,27 @@ struct WebView::Engine {
 
 // The engine's side of one view. Signal handlers reach the view through
 // `owner`, cleared before the objects go.
+namespace {
+
+    // The page's frame inside the view's whole size, the inset left clear; the
+    // frame itself when there is no inset. Takes the surface it is given.
+    cairo_surface_t* placedInInset(cairo_surface_t* frame, gfx::EdgeInsets inset, gfx::Size viewSize, double scale)
+    {
+        if (inset == gfx::EdgeInsets {})
+            return frame;
+        int const width = std::max(1, static_cast<int>(std::lround(viewSize.width * scale)));
+        int const height = std::max(1, static_cast<int>(std::lround(viewSize.height * scale)));
+        auto* whole = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        auto* cr = cairo_create(whole);
+        cairo_set_source_surface(cr, frame, inset.left * scale, inset.top * scale);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(frame);
+        return whole;
+    }
+
+}
+
 struct WebView::Page {
     WebView* owner = nullptr;
     GtkWidget* window = nullptr;
@@ -602,6 +623,25 @@ void WebView::loadURL(std::string const& url)
     webkit_web_view_load_uri(m_page->view, url.c_str());
 }
 
+void WebView::loadURL(std::string const& url, std::vector<std::pair<std::string, std::string>> const& headerFields)
+{
+    m_requestedURL = url;
+    if (!m_page->view) {
+        failWithoutEngine(url);
+        return;
+    }
+    installUserContent();
+    m_page->crashesThisLoad = 0;
+    m_page->request();
+    auto* request = webkit_uri_request_new(url.c_str());
+    if (auto* headers = webkit_uri_request_get_http_headers(request)) {
+        for (auto const& [name, value] : headerFields)
+            soup_message_headers_replace(headers, name.c_str(), value.c_str());
+    }
+    webkit_web_view_load_request(m_page->view, request);
+    g_object_unref(request);
+}
+
 void WebView::loadHTMLString(std::string const& html, std::string const& baseURL)
 {
     m_requestedURL = baseURL;
@@ -810,6 +850,8 @@ void WebView::requestFrame(bool counted)
             if (page->frameCounted)
                 workEnded();
             std::shared_ptr<gfx::Image const> image;
+            if (surface && page->owner)
+                surface = placedInInset(surface, page->owner->m_contentInset, page->owner->bounds().size, page->scale);
             if (surface) {
                 image = gfx::Image::fromSurface(surface, page->scale, gfx::AlphaInfo::PremultipliedFirst);
                 cairo_surface_destroy(surface);
@@ -858,11 +900,26 @@ void WebView::frameArrived(std::shared_ptr<gfx::Image const> image, gfx::Point)
 void WebView::setFrame(gfx::Rect frame)
 {
     ui::View::setFrame(frame);
+    resizePage();
+}
+
+void WebView::setContentInset(gfx::EdgeInsets inset)
+{
+    if (inset == m_contentInset)
+        return;
+    m_contentInset = inset;
+    resizePage();
+}
+
+void WebView::resizePage()
+{
     auto* page = m_page.get();
     if (!page->window)
         return;
-    int width = std::max(1, static_cast<int>(std::lround(frame.size.width * page->scale)));
-    int height = std::max(1, static_cast<int>(std::lround(frame.size.height * page->scale)));
+    auto const size = frame().size;
+    auto const inset = m_contentInset;
+    int width = std::max(1, static_cast<int>(std::lround((size.width - inset.left - inset.right) * page->scale)));
+    int height = std::max(1, static_cast<int>(std::lround((size.height - inset.top - inset.bottom) * page->scale)));
     // The offscreen window keeps the larger of its default size and its
     // request: both follow, or a view that shrinks keeps its old layout width.
     gtk_window_set_default_size(GTK_WINDOW(page->window), width, height);
@@ -882,7 +939,8 @@ void WebView::pointer(int type, gfx::Point location)
     auto* event = gdk_event_new(static_cast<GdkEventType>(type));
     auto* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
     gdk_event_set_device(event, gdk_seat_get_pointer(seat));
-    double x = location.x * page->scale, y = location.y * page->scale;
+    // The page starts inside the inset.
+    double x = (location.x - m_contentInset.left) * page->scale, y = (location.y - m_contentInset.top) * page->scale;
     auto time = static_cast<guint32>(g_get_monotonic_time() / 1000);
     if (type == GDK_MOTION_NOTIFY) {
         event->motion.window = GDK_WINDOW(g_object_ref(window));

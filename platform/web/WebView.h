@@ -154,6 +154,9 @@ public:
     }
 
     void loadURL(std::string const& url);
+    // The URL with extra header fields on its main request (the page's own
+    // subresources go without them).
+    void loadURL(std::string const& url, std::vector<std::pair<std::string, std::string>> const& headerFields);
     void loadHTMLString(std::string const& html, std::string const& baseURL);
     void goBack();
     void goForward();
@@ -182,6 +185,12 @@ public:
     // Asks for a new frame now (the view asks by itself after loads, input and
     // scripts, and while it is on screen whenever the page redraws by itself).
     void setNeedsFrame();
+
+    // Room inside the view that the page leaves free: the page lays out in
+    // the rest (the view's background shows in the inset, subviews may sit
+    // there). Zero by default.
+    gfx::EdgeInsets contentInset() const { return m_contentInset; }
+    void setContentInset(gfx::EdgeInsets inset);
 
     void setFrame(gfx::Rect frame) override;
     void touchesBegan(ui::TouchSet const& touches, ui::Event* event) override;
@@ -219,12 +228,14 @@ private:
     void requestFrame(bool counted);
     void scrolled(gfx::Point position, double contentHeight);
     void pageDamaged();
+    void resizePage();
 
     WebViewConfiguration m_configuration;
     std::weak_ptr<NavigationDelegate> m_navigationDelegate;
     std::unique_ptr<Page> m_page;
     gfx::Point m_scrollPosition;
     double m_contentHeight = 0;
+    gfx::EdgeInsets m_contentInset;
     std::weak_ptr<WebViewScrollDelegate> m_scrollDelegate;
     gfx::Point m_touchStart;
     gfx::Point m_lastTouch;

@@ -1,6 +1,7 @@
 #include "ads/HVQDFPAdView.h"
 
 #include "platform/core/URL.h"
+#include "platform/ui/Screen.h"
 
 #include <algorithm>
 
@@ -80,5 +81,13 @@ void HVQDFPAdView::resizeFlexAdToWidth(float width)
 {
     auto current = adSize();
     double scale = width / std::max(current.width, 1.0);
-    setAdSize({ current.width * scale, current.height * scale }, false);
+    gfx::Size const size { current.width * scale, current.height * scale };
+    setAdSize(size, false);
+    auto const f = frame();
+    setFrame({ f.minX(), f.minY(), size.width, size.height });
+}
+
+void HVQDFPAdView::resizeFlexAdToScreenWidth()
+{
+    resizeFlexAdToWidth(static_cast<float>(ui::Screen::main().fixedCoordinateSpaceBounds().width()));
 }

@@ -46,8 +46,11 @@ public:
 
     void setFrame(gfx::Rect frame) override;
     void setAdSize(gfx::Size size, bool reload) override;
-    // Scales a flexible-width ad to the width, keeping its shape.
+    // Scales a flexible-width ad to the width, keeping its shape; the view
+    // takes the new size.
     void resizeFlexAdToWidth(float width);
+    // To the main screen's width in portrait.
+    void resizeFlexAdToScreenWidth();
 
     // SDK callbacks.
     void bannerViewDidReceiveAd(sdk::BannerView&) override;

@@ -1,11 +1,26 @@
 #include "ads/HVQSponsoredArticleHeaderView.h"
 
-#include <cmath>
+#include "foundation/ColorAdditions.h"
+#include "foundation/DeviceAdditions.h"
+
+#include "platform/core/Make.h"
 
 HVQSponsoredArticleHeaderView::HVQSponsoredArticleHeaderView(double width)
     : ui::View(gfx::Rect { 0, 0, width, 0 })
 {
 }
+
+void HVQSponsoredArticleHeaderView::didInit()
+{
+    auto f = frame();
+    setFrame({ f.minX(), f.minY(), f.width(), expectedHeight() });
+    m_ruleView = core::make<ui::View>();
+    m_ruleView->setBackgroundColor(hvqcolor::gray144Color());
+    addSubview(m_ruleView);
+}
+
+// pixelHeight() is taken once per process: a later change of scale keeps it.
+double HVQSponsoredArticleHeaderView::hairlineHeight() { return pixelHeight(); }
 
 void HVQSponsoredArticleHeaderView::setSponsorTextAdView(std::shared_ptr<ui::View> view)
 {
@@ -16,20 +31,27 @@ void HVQSponsoredArticleHeaderView::setSponsorTextAdView(std::shared_ptr<ui::Vie
     m_sponsorTextAdView = std::move(view);
     if (m_sponsorTextAdView)
         addSubview(m_sponsorTextAdView);
-    auto f = frame();
-    setFrame({ f.minX(), f.minY(), f.width(), sizeThatFits({ f.width(), 0 }).height });
     setNeedsLayout();
 }
 
-gfx::Size HVQSponsoredArticleHeaderView::sizeThatFits(gfx::Size size) const
+double HVQSponsoredArticleHeaderView::ruleYOrigin() const
 {
-    return { size.width, m_sponsorTextAdView ? m_sponsorTextAdView->frame().height() : 0 };
+    if (!isiPhoneUserInterface())
+        return 27;
+    return 2 + (m_sponsorTextAdView ? m_sponsorTextAdView->frame().maxY() : 25);
+}
+
+double HVQSponsoredArticleHeaderView::expectedHeight() const
+{
+    return ruleYOrigin() + hairlineHeight() + (isiPhoneUserInterface() ? 0 : 30);
 }
 
 void HVQSponsoredArticleHeaderView::layoutSubviews()
 {
-    if (!m_sponsorTextAdView)
-        return;
-    auto ad = m_sponsorTextAdView->frame();
-    m_sponsorTextAdView->setFrame({ std::floor((bounds().width() - ad.width()) / 2), 0, ad.width(), ad.height() });
+    if (isiPhoneUserInterface() && m_sponsorTextAdView) {
+        auto const ad = m_sponsorTextAdView->frame();
+        m_sponsorTextAdView->setFrame({ 14, 0, bounds().width() - 14, ad.height() });
+    }
+    if (m_ruleView)
+        m_ruleView->setFrame({ bounds().minX(), ruleYOrigin(), bounds().width(), hairlineHeight() });
 }

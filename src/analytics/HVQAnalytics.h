@@ -112,6 +112,15 @@ public:
     // An audience-data "video" page view for a news video gone full screen.
     static void logFullScreenVideoView(HVQVideoAsset const* asset);
     static std::string referringSourceForSection(std::shared_ptr<HVQSection> const& section);
+    // The phone article pages' events (HVQAnalytics+Articles.cpp).
+    static void logArticleInlineAdServedWithPosition(unsigned position);
+    static void logArticleInteractiveViewedWithName(std::optional<std::string> const& name,
+        std::optional<std::string> const& type, std::optional<std::string> const& url,
+        std::optional<std::string> const& sectionName);
+    static void logArticleToArticleNavigationWithArticle(std::shared_ptr<HVQArticle> const& article,
+        std::shared_ptr<HVQAnalyticsReferringData> const& referringData, long orientation);
+    static void logBottomOfArticleEventWithArticle(
+        std::shared_ptr<HVQArticle> const& article, std::shared_ptr<HVQSection> const& section, long orientation);
     static std::string eventTrackerIdentifier();
 
     // The testers' switches (standard user defaults), off in store builds

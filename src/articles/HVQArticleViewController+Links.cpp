@@ -68,19 +68,22 @@ void HVQArticleViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, long
 
 // --- Embedded interactives
 
-void HVQArticleViewController::articleEmbeddedInteractiveWebViewDidTapURL(web::WebView&, core::URL const& url)
+void HVQArticleViewController::articleEmbeddedInteractiveWebViewDidTapURL(web::WebView& webView, core::URL const& url)
 {
     openURL(url);
+    articleEmbeddedInteractiveWebViewDidNavigate(webView);
 }
 
 void HVQArticleViewController::articleEmbeddedInteractiveWebViewDidTapMailToRecipients(
-    web::WebView&, std::vector<std::string> const& recipients, std::string const& subject, std::string const& body)
+    web::WebView& webView, std::vector<std::string> const& recipients, std::string const& subject,
+    std::string const& body)
 {
-    if (recipients.empty() || !ui::MailComposeViewController::canSendMail())
-        return;
-    std::string const& title = subject.empty() && m_article ? m_article->headline() : subject;
-    if (auto composer = HVQEmailHelper::modalEmailViewControllerWithSubject(title, recipients, {}, body, false, 0))
-        presentViewController(composer, true);
+    if (!recipients.empty() && ui::MailComposeViewController::canSendMail()) {
+        std::string const& title = subject.empty() && m_article ? m_article->headline() : subject;
+        if (auto composer = HVQEmailHelper::modalEmailViewControllerWithSubject(title, recipients, {}, body, false, 0))
+            presentViewController(composer, true);
+    }
+    articleEmbeddedInteractiveWebViewDidNavigate(webView);
 }
 
 void HVQArticleViewController::articleEmbeddedInteractiveWebViewWillScrollToElementAtYOrigin(
@@ -100,4 +103,5 @@ void HVQArticleViewController::articleEmbeddedInteractiveWebViewWillScrollToElem
     // under the bar rather than at the bottom edge.
     target.size.height = static_cast<ui::View&>(*m_textView).frame().height() - barHeight - 16;
     m_textView->scrollRectToVisible(target, true);
+    articleEmbeddedInteractiveWebViewDidNavigate(webView);
 }

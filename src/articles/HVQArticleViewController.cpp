@@ -7,6 +7,8 @@
 #include "ads/HVQAdResponse.h"
 #include "alerts/HVQBreakingNewsAlertManager.h"
 #include "analytics/HVQAnalytics.h"
+#include "analytics/HVQAnalyticsReferringData.h"
+#include "analytics/HVQKruxEventTracker.h"
 #include "articles/HVQArticleTextViewAdditions.h"
 #include "articles/HVQAuthorImageView.h"
 #include "articles/HVQBlockquoteRuleView.h"
@@ -246,6 +248,7 @@ void HVQArticleViewController::viewDidLoad()
                 && static_cast<void const*>(screen->m_activeVideoViewController.get()) == notification.object)
                 screen->m_activeVideoViewController = nullptr;
         }));
+    observeSocialVideoPauses();
 }
 
 void HVQArticleViewController::viewWillAppear(bool)
@@ -260,6 +263,8 @@ void HVQArticleViewController::viewWillAppear(bool)
 
 void HVQArticleViewController::viewWillDisappear(bool)
 {
+    if (!presentedViewController())
+        m_loggedAttachmentViews.clear();
     if (!presentedViewController() && isNavigationBarIsHidden())
         showNavigationBar();
     if (m_textSearchController) {
@@ -778,8 +783,15 @@ std::vector<std::shared_ptr<HVQArticle>> HVQArticleViewController::nextArticlesF
 
 void HVQArticleViewController::showArticle(std::shared_ptr<HVQArticle> const& article)
 {
-    if (auto delegate = m_delegate.lock(); delegate && article)
-        delegate->didSelectArticle(article, true);
+    auto delegate = m_delegate.lock();
+    if (!delegate || !article)
+        return;
+    delegate->didSelectArticle(article, true);
+    auto referringData = HVQAnalyticsReferringData::referringDataWithReferringSource("Article");
+    referringData->setNavigationMethod(HVQAnalyticsReferringData::NextArticle);
+    referringData->setNavigationDirection(HVQAnalyticsReferringData::Forwards);
+    HVQAnalytics::logArticleToArticleNavigationWithArticle(
+        article, referringData, static_cast<long>(interfaceOrientationBasedOnTraitCollection()));
 }
 
 void HVQArticleViewController::footerViewDidSelectArticle(
@@ -844,10 +856,30 @@ void HVQArticleViewController::presentMultimedia(std::shared_ptr<HVQMultimedia> 
         if (canPlayVideo(*this, *video))
             playVideo(*this, video, m_section, m_article, 1, 1, videoPlayOriginForVideo(*video));
     } else if (isInteractive(media.get()) && !media->url().empty()) {
-        if (auto navigation = HVQWebViewController::modalWebViewNavigationControllerWithURL(
-                media->url(), media->tinyShareURL(), media->article()))
-            presentViewController(navigation, true);
+        auto const url = core::URL::parse(media->url());
+        // An interactive that stands for a section of the app opens that section.
+        if (auto target
+            = url ? HVQDataManager::sharedDataManager()->requestedSectionForInteractiveURL(*url) : nullptr) {
+            core::Notification notification;
+            notification.name = std::string(HVQShouldSwitchToSectionNotification);
+            notification.setPayload<HVQSection>(target);
+            core::NotificationCenter::defaultCenter().post(notification);
+        } else {
+            if (auto navigation = HVQWebViewController::modalWebViewNavigationControllerWithURL(
+                    media->url(), media->tinyShareURL(), media->article()))
+                presentViewController(navigation, true);
+            HVQAnalytics::logInteractiveWentFullscreenWithName(media->headline(),
+                std::string(HVQArticleInteractive().analyticsType()), media->url(),
+                m_section ? std::optional(m_section->analyticsTitle()) : std::nullopt);
+            HVQKruxEventTracker::sharedEventTracker().trackEvent(
+                HVQKruxEventTracker::Interactive, media->kruxProperties());
+        }
     }
+    // Videos are logged by their player.
+    if (!isVideo(media.get()))
+        HVQAnalytics::logEventForMultimedia(media,
+            m_section ? std::optional(m_section->analyticsTitle()) : std::nullopt,
+            orientationForAnalytics(static_cast<long>(interfaceOrientationBasedOnTraitCollection())), true);
 }
 
 // --- Inserts
@@ -933,6 +965,7 @@ void HVQArticleViewController::displaySprinkles(std::vector<std::shared_ptr<HVQS
     attachment->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
     m_textView->addSubview(attachment);
     m_sprinkleAttachmentViewsByRange.emplace_back(range, attachment);
+    m_correspondingSprinkleMultimedia[attachment.get()] = lastMedia;
     for (auto const& web : webViews)
         m_sprinkledEmbeddedInteractives[web.get()] = attachment;
 }
@@ -1139,6 +1172,7 @@ void HVQArticleViewController::requestAdForParagraphWithRange(core::Range range,
             return;
         auto const& ad = response.adView();
         if (ad && !response.error()) {
+            screen->prepareDeliveredAdView(*ad);
             screen->setupAdPlaceholderForPosition(position, ad->view().frame().size, range);
             screen->setupAdViewForParagraphWithRange(ad, range, position);
         } else {
@@ -1183,6 +1217,7 @@ void HVQArticleViewController::setupAdViewForParagraphWithRange(
     std::shared_ptr<HVQAdView> const& adView, core::Range range, std::size_t position)
 {
     adView->setUpdatingDelegate(std::static_pointer_cast<HVQAdViewUpdatingDelegate>(self()));
+    adView->setWebViewDelegate(std::static_pointer_cast<HVQAdViewWebViewDelegate>(self()));
     auto container = core::make<HVQAdContainerView>(adView->viewHandle());
     container->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
     auto frame = container->frame();
@@ -1358,10 +1393,16 @@ void HVQArticleViewController::textViewWasTapped()
 
 void HVQArticleViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
 {
+    // Only the reader's scrolling counts an ad as seen.
+    if (scrollView.isDragging() || scrollView.isDecelerating())
+        logOnScreenArticleElements();
     if (!presentedViewController()) {
         positionNavigationBarRelativeToScrollView(scrollView);
         m_lastContentOffset = scrollView.contentOffset().y;
     }
+    adjustVolumeForCurrentlyActiveVideoViewController();
+    resumeAutoPausedYouTubeVideoIfOnScreen();
+    autoPauseCurrentlyPlayingSocialMediaOnlyIfOffScreen();
 }
 
 void HVQArticleViewController::scrollViewWillBeginDragging(ui::ScrollView&)

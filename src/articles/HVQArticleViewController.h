@@ -58,6 +58,7 @@ class HVQArticleViewController : public ui::ViewController,
                                  public HVQiPhoneArticleFooterTableViewDelegate,
                                  public HVQArticleEmbeddedInteractiveDelegate,
                                  public HVQAdViewUpdatingDelegate,
+                                 public HVQAdViewWebViewDelegate,
                                  public HVQTextSearchControllerDelegate,
                                  public HVQTextViewLongPressURLDelegate,
                                  public ui::ActionSheetDelegate,
@@ -186,6 +187,37 @@ public:
     // attachment view when the ad was all it held.
     std::shared_ptr<ui::View> removeAttachmentViewForAdView(ui::View& view);
 
+    // Sponsored and flexible-width in-text ads, on-screen logging, the end
+    // of the article and embedded social video (HVQArticleViewController+Ads.cpp).
+    // A delivered ad before it is shown: a flex ad takes the screen's width,
+    // a sponsor ad makes the header sponsored and asks for its sponsor line.
+    void prepareDeliveredAdView(HVQAdView& adView);
+    void requestSponsoredArticleHeader();
+    bool adViewShouldOpenLinkURL(HVQAdView& adView, std::string const& url) override;
+    void logOnScreenArticleElements();
+    bool shouldLogAttachmentView(HVQTextViewAttachmentView const& view) const;
+    // The ad attachment views by their paragraph's place in the text.
+    std::vector<std::shared_ptr<HVQTextViewAttachmentView>> sortedAdAttachmentViews() const;
+    void logReachedBottomOfArticleAnalyticsIfNeededWithScrollView(ui::ScrollView& scrollView);
+    bool articleBottomEventLogged() const { return m_articleBottomEventLogged; }
+    void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
+    void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+    void adjustVolumeForCurrentlyActiveVideoViewController();
+    void pauseCurrentlyPlayingSocialMediaVideoIfAny();
+    void autoPauseCurrentlyPlayingSocialMediaOnlyIfOffScreen();
+    void resumeAutoPausedYouTubeVideoIfOnScreen();
+    bool isCurrentlyPlayingYouTubeWebViewOnScreen() const;
+    // The active inline player stops when the app goes away and, coming
+    // back, plays on as far as it is visible; a breaking-news article is
+    // checked again.
+    void applicationDidEnterBackground();
+    void applicationDidBecomeActive();
+    // The reader used an embedded interactive: logged for article interactives.
+    void articleEmbeddedInteractiveWebViewDidNavigate(web::WebView& webView);
+    std::shared_ptr<HVQTextViewAttachmentView> textAttachmentViewForKey(ui::View const* view) const;
+    // The media item shown by an insert attachment view (the last of its paragraph).
+    std::shared_ptr<HVQMultimedia> correspondingSprinkleMultimedia(HVQTextViewAttachmentView const* view) const;
+
     // The navigation bar that slides away while the reader scrolls down.
     double visibleNavigationBarPosition() const;
     double hiddenNavigationBarPosition() const;
@@ -288,4 +320,9 @@ private:
     std::optional<core::URL> m_longPressURL;
     std::shared_ptr<sys::UserActivity> m_userActivity;
     std::size_t m_topOfScreenGlyphIndex = 0;
+    bool m_articleBottomEventLogged = false;
+    // Ads logged as on screen since the screen last disappeared.
+    std::vector<std::weak_ptr<HVQTextViewAttachmentView>> m_loggedAttachmentViews;
+    std::map<HVQTextViewAttachmentView const*, std::shared_ptr<HVQMultimedia>> m_correspondingSprinkleMultimedia;
+    void observeSocialVideoPauses();
 };

@@ -1,5 +1,8 @@
 #include "articles/HVQMultipleArticlesViewController.h"
 
+#include "analytics/HVQAnalytics.h"
+#include "analytics/HVQAnalyticsReferringData.h"
+
 #include "articles/HVQSearchArticleViewController.h"
 #include "articles/HVQiPhoneArticleSubview.h"
 #include "comments/HVQComment.h"
@@ -187,10 +190,19 @@ void HVQMultipleArticlesViewController::didFinishAnimating(
     if (!completed || pages.viewControllers().empty())
         return;
     auto page = pages.viewControllers().front();
+    auto const oldIndex = indexOfArticle(m_currentArticle);
     if (auto article = std::dynamic_pointer_cast<HVQArticleViewController>(page))
         setCurrentArticle(article->article());
     else if (auto blog = std::dynamic_pointer_cast<HVQLiveBlogViewController>(page))
         setCurrentArticle(blog->article());
+    // Compared unsigned, as the list's indexes are: "not found" is the largest.
+    auto const newIndex = indexOfArticle(m_currentArticle);
+    auto referringData = HVQAnalyticsReferringData::referringDataWithReferringSource("Article");
+    referringData->setNavigationMethod(HVQAnalyticsReferringData::Swipe);
+    referringData->setNavigationDirection(
+        oldIndex < newIndex ? HVQAnalyticsReferringData::Forwards : HVQAnalyticsReferringData::Backwards);
+    HVQAnalytics::logArticleToArticleNavigationWithArticle(
+        m_currentArticle, referringData, static_cast<long>(interfaceOrientationBasedOnTraitCollection()));
     updateRightBarButtonItems();
 }
 
@@ -356,6 +368,9 @@ void HVQMultipleArticlesViewController::commentsButtonTapped()
     }
     if (!m_currentArticle)
         return;
+    HVQAnalytics::logEvent("Comments Button Tapped", {}, m_currentArticle->url(),
+        m_section ? std::optional(m_section->titleForCurrentEdition()) : std::nullopt, std::nullopt,
+        static_cast<long>(interfaceOrientationBasedOnTraitCollection()));
     auto comments = core::make<HVQCommentsViewController>(m_currentArticle);
     if (HVQCommentsManager::sharedManager().commentCountForURL(m_currentArticle->url()) == 0)
         comments->setShowWriteCommentFormOnLoad(true);

@@ -16,7 +16,9 @@ class HVQSavedForLaterBarButtonItem;
 class HVQMultipleArticlesViewController : public ui::ViewController,
                                           public HVQArticleViewControllerDelegate,
                                           public ui::PageViewControllerDataSource,
-                                          public ui::PageViewControllerDelegate {
+                                          public ui::PageViewControllerDelegate,
+                                          public HVQAdViewUpdatingDelegate,
+                                          public HVQAdViewWebViewDelegate {
 public:
     HVQMultipleArticlesViewController(std::shared_ptr<HVQArticle> currentArticle, std::shared_ptr<HVQSection> section);
     void didInit();
@@ -46,6 +48,11 @@ public:
     void commentsButtonTapped();
     void doneButtonTapped() { dismissViewController(true); }
     bool shouldDisplayAdvertisements() const;
+    // An ad view that reports to the pager keeps doing so only while ads may
+    // show (HVQMultipleArticlesViewController+Ads.cpp).
+    void adRequestCompletedWithAdView(HVQAdView* adView, core::Error const* error);
+    void adViewDidUpdate(HVQAdView& adView, core::Error const* error) override;
+    bool adViewShouldOpenLinkURL(HVQAdView& adView, std::string const& url) override;
 
     std::vector<std::shared_ptr<HVQArticle>> moreArticlesForArticle(
         std::shared_ptr<HVQArticle> const& article, bool excludingRead) override;

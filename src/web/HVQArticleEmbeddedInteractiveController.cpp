@@ -8,6 +8,7 @@
 #include "model/HVQYouTubeVideoInteractive.h"
 #include "network/HVQNetworkClient.h"
 #include "network/HVQURLParameterHandling.h"
+#include "network/HVQURLRequestAdditions.h"
 #include "web/HVQPlaceHolderImageWebView.h"
 #include "web/HVQTwitterTweetFetcher.h"
 
@@ -129,8 +130,9 @@ HVQArticleEmbeddedInteractiveController::sprinkleViewForArticleEmbeddedInteracti
     double const width = webViewWidthForArticleEmbeddedInteractive(interactive, viewWidth);
     auto view = newPlaceholderImageWebViewWithFrame({ 0, 0, width, 250 }, false);
     auto url = interactiveURLWithURL(interactive.embeddedURL(), width);
+    // The publisher's pages are asked for as the app, like its other requests.
     if (!url.empty())
-        view->loadURL(url);
+        view->loadURL(url, HVQAppIdentityHeaders().fields());
     return view;
 }
 

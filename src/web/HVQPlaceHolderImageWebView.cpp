@@ -123,6 +123,9 @@ gfx::Size HVQPlaceHolderImageWebView::layoutForSize(gfx::Size size, bool commitL
         // The page keeps the media's height; the labels stand below it.
         if (m_placeholderImageView)
             m_placeholderImageView->setFrame({ 0, 0, W, media });
+        auto inset = contentInset();
+        inset.bottom = total - media;
+        setContentInset(inset);
     }
     return { W, total };
 }

@@ -28,6 +28,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/sdk/AdServer.h"
 #include "platform/sdk/CallLog.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
@@ -256,6 +257,7 @@ TEST_F(AdsTest, RequestsCarryTheirTargetingAndSpecialSizesAreMarked)
     // 300x300 among the sizes: the server answers a sponsor ad.
     EXPECT_TRUE(dfpView(*answer)->isSponsoredAd());
     EXPECT_FALSE(dfpView(*answer)->isFlexAd());
+    EXPECT_EQ(dfpView(*answer)->frame().size, (gfx::Size { 300, 300 })) << "the banner takes the creative's size";
     auto flex = fetch(HVQAdRequest::requestWithAdType(16, section("world"), nullptr, 1));
     EXPECT_TRUE(dfpView(*flex)->isFlexAd());
     EXPECT_EQ(dfpView(*flex)->type(), HVQAdView::FlexibleWidth);
@@ -465,12 +467,13 @@ TEST_F(AdsTest, AdSlotsRender)
     harness.window().addSubview(paid);
 
     auto header = core::make<HVQSponsoredArticleHeaderView>(600);
-    header->setFrame({ 380, 130, 600, 0 });
+    header->setFrame({ 380, 130, 600, header->expectedHeight() });
     auto sponsor = fetch(HVQAdRequest::requestWithAdType(18, section("world"), std::make_shared<HVQArticle>(), 3));
     header->setSponsorTextAdView(sponsor->adView()->viewHandle());
     harness.window().addSubview(header);
     harness.runUntilIdle();
-    EXPECT_EQ(header->frame().height(), 25);
+    EXPECT_EQ(header->frame().height(), 27 + 0.5 + 30);
+    EXPECT_EQ(header->ruleView()->frame(), (gfx::Rect { 0, 27, 600, 0.5 }));
     EXPECT_EQ(paid->childViewController()->view()->frame(), (gfx::Rect { 16, 16, 300, 600 }));
     ASSERT_TRUE(harness.writePNG("ad-slots"));
 }
@@ -505,4 +508,35 @@ TEST_F(AdsTest, AdLinksOpenTheBrowserOnlineAndTheNoticeOffline)
     auto browser = std::dynamic_pointer_cast<ui::NavigationController>(front->presentedViewController());
     ASSERT_TRUE(browser);
     EXPECT_EQ(std::dynamic_pointer_cast<HVQWebViewController>(browser->topViewController())->url(), *dfp->clickURL());
+}
+
+TEST_F(AdsTest, SponsorHeaderMeasuresItsRuleByInterface)
+{
+    struct Case {
+        ui::UserInterfaceIdiom idiom;
+        std::optional<gfx::Rect> ad;
+        double height;
+        double ruleY;
+    };
+    double const hairline = 0.5; // the harness screen's scale is 2
+    for (auto const& [idiom, ad, height, ruleY] : std::vector<Case> {
+             { ui::UserInterfaceIdiom::Phone, std::nullopt, 27 + hairline, 27 },
+             { ui::UserInterfaceIdiom::Phone, gfx::Rect { 0, 0, 320, 25 }, 27 + hairline, 27 },
+             { ui::UserInterfaceIdiom::Phone, gfx::Rect { 0, 0, 320, 30 }, 32 + hairline, 32 },
+             { ui::UserInterfaceIdiom::Pad, std::nullopt, 27 + hairline + 30, 27 },
+             { ui::UserInterfaceIdiom::Pad, gfx::Rect { 0, 0, 320, 40 }, 27 + hairline + 30, 27 },
+         }) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(idiom) << " " << (ad ? ad->height() : -1));
+        ui::Device::current().setUserInterfaceIdiom(idiom);
+        auto header = core::make<HVQSponsoredArticleHeaderView>(375);
+        if (ad)
+            header->setSponsorTextAdView(core::make<ui::View>(*ad));
+        EXPECT_EQ(header->expectedHeight(), height);
+        header->layoutIfNeeded();
+        EXPECT_EQ(header->ruleView()->frame(), (gfx::Rect { 0, ruleY, 375, hairline }));
+        if (ad && idiom == ui::UserInterfaceIdiom::Phone) {
+            EXPECT_EQ(header->sponsorTextAdView()->frame(), (gfx::Rect { 14, 0, 361, ad->height() }));
+        }
+    }
+    ui::Device::resetForTesting();
 }

@@ -1,11 +1,13 @@
 #include "ArticleTestSupport.h"
 #include "DemoArticles.h"
 
+#include "ads/HVQSponsoredArticleHeaderView.h"
 #include "articles/HVQArticleSprinkles.h"
 #include "articles/HVQArticleTextViewAdditions.h"
 #include "articles/HVQiPadArticleTextSearch.h"
 #include "articles/HVQiPadArticleViewController.h"
 #include "config/HVQDefaults.h"
+#include "demo/Backend.h"
 #include "settings/HVQFontSizeViewController.h"
 #include "text/HVQCoreTextHelper.h"
 #include "web/HVQWebViewController.h"
@@ -13,6 +15,7 @@
 #include "platform/core/Make.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Strings.h"
+#include "platform/sdk/AdServer.h"
 #include "platform/text/LayoutManager.h"
 #include "platform/text/TextContainer.h"
 #include "platform/text/TextStorage.h"
@@ -423,4 +426,26 @@ TEST_F(ArticlePageTest, anOpenPageLaysItsTextOutAgainWhenTheReaderMovesTheTextSi
     harness->runUntilIdle();
     EXPECT_GT(textView->contentSize().height, before * 1.3);
     ASSERT_TRUE(harness->writePNG("article-larger-text"));
+}
+
+TEST_F(ArticlePageTest, TheSponsorLineStandsOverItsRule)
+{
+    demo::Backend backend { demo::Backend::Options { .seed = 1 } };
+    ASSERT_TRUE(backend.start(0).ok());
+    sdk::AdServer::setBaseURL(backend.baseURL());
+    demo.storeImagesOf(*demo.longest);
+    // A page with referring data has the ad fetcher.
+    auto page = core::make<HVQiPadArticleViewController>(demo.longest, demo.longestSection, std::make_shared<int>(0));
+    harness->window().setRootViewController(page);
+    ASSERT_TRUE(harness->runUntil([&] {
+        auto const& header = page->articleView().sponsoredByHeaderView();
+        return header && header->alpha() == 1;
+    }));
+    harness->runUntilIdle();
+    auto header = std::dynamic_pointer_cast<HVQSponsoredArticleHeaderView>(page->articleView().sponsoredByHeaderView());
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->ruleView()->frame().minY(), 27);
+    ASSERT_TRUE(harness->writePNG("tablet-sponsor-line"));
+    sdk::AdServer::resetForTesting();
+    backend.stop();
 }

@@ -10,6 +10,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
+#include <cmath>
+
 namespace {
 
 struct RecordingHost : HVQArticleEmbeddedInteractiveDelegate {
@@ -89,6 +91,21 @@ TEST_F(EmbeddedContentTest, InteractiveWidthsAndRequests)
     ASSERT_TRUE(view);
     EXPECT_EQ(view->frame(), (gfx::Rect { 0, 0, 300, 250 }));
     EXPECT_FALSE(view->assetIsExternal());
+    // The page is asked for as the app, with its identity header fields.
+    std::map<std::string, std::string> fields;
+    ASSERT_TRUE(waitFor([&] {
+        for (auto const& record : backend->requests()) {
+            if (record.path != "/web/interactive.html")
+                continue;
+            for (auto const& [name, value] : record.headers)
+                fields[core::lowercased(name)] = value;
+            return true;
+        }
+        return false;
+    }));
+    EXPECT_EQ(fields["hvq-app-type"], "1");
+    EXPECT_EQ(fields["hvq-device-type"], "ipad");
+    EXPECT_FALSE(fields["hvq-app-version"].empty());
     auto container = controller->webContainerViewForArticleEmbeddedInteractive(interactive, 375);
     ASSERT_TRUE(container);
     EXPECT_EQ(container->frame().height(), 280);
@@ -137,9 +154,35 @@ TEST_F(EmbeddedContentTest, PlaceholderWebViewLayout)
     external->removePlaceholderImage();
     EXPECT_FALSE(external->placeholderImageView());
 
+    // The page keeps the media's height: the labels' room is left out of it.
+    external->setCaptionText("A caption");
+    auto const fitted = external->sizeThatFits({ 300, 0 });
+    external->setFrame({ { 0, 0 }, fitted });
+    external->layoutIfNeeded();
+    EXPECT_EQ(external->contentInset(), (gfx::EdgeInsets { 0, 0, fitted.height - 210, 0 }));
+
     auto plain = controller->newPlaceholderImageWebViewWithFrame({ 0, 0, 120, 90 }, false);
+    EXPECT_EQ(plain->contentInset(), gfx::EdgeInsets {});
     EXPECT_FALSE(plain->captionLabel());
     EXPECT_EQ(plain->sizeThatFits({ 500, 500 }), (gfx::Size { 120, 90 }));
+}
+
+TEST_F(EmbeddedContentTest, AnOutsideEmbedsPageStopsAboveItsCaption)
+{
+    auto external = controller->newPlaceholderImageWebViewWithFrame({ 0, 0, 375, 250 }, true);
+    external->removePlaceholderImage();
+    external->setCaptionText("The harbour at dawn, from the ferry.");
+    external->setCreditText("Video by the desk");
+    external->setFrame({ { 0, 80 }, external->sizeThatFits({ 375, 0 }) });
+    harness->window().addSubview(external);
+    harness->runUntilIdle();
+    auto const frames = external->framesReceived();
+    external->loadHTMLString("<html><body style='margin:0;background:#234'><div style='height:100vh;"
+                             "background:linear-gradient(#468,#123)'></div></body></html>",
+        page("/"));
+    ASSERT_TRUE(waitFor([&] { return external->framesReceived() > frames && !external->isLoading(); }));
+    EXPECT_EQ(external->contentInset().bottom, external->frame().height() - std::ceil(375 * 0.5625 * 1.24));
+    ASSERT_TRUE(harness->writePNG("outside-embed-with-caption"));
 }
 
 TEST_F(EmbeddedContentTest, OneVideoPlaysAtATime)

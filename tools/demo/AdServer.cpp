@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <mutex>
@@ -139,12 +140,53 @@ namespace {
             cairo_set_font_size(cr, size * maxWidth / extents.x_advance);
     }
 
-    std::string drawCreative(Advertiser const& a, int width, int height, bool paidPost)
+    // What a creative is drawn as.
+    enum class Kind { Standard, PaidPost, Sponsor, SponsorLine };
+
+    // The sponsor line of an article header: a white strip with the sponsor's
+    // name after a grey "SPONSORED BY", read as text rather than as a banner.
+    void drawSponsorLine(cairo_t* cr, Advertiser const& a, int width, int height)
     {
+        cairo_rectangle(cr, 0, 0, width, height);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill(cr);
+        double const mark = height * 0.56;
+        cairo_arc(cr, mark / 2 + 1, height / 2.0, mark / 2, 0, 2 * M_PI);
+        cairo_set_source_rgb(cr, a.r, a.g, a.b);
+        cairo_fill(cr);
+        cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, height * 0.4);
+        cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
+        std::string const label = "SPONSORED BY";
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, label.c_str(), &extents);
+        double x = mark + 8;
+        cairo_move_to(cr, x, height * 0.66);
+        cairo_show_text(cr, label.c_str());
+        x += extents.x_advance + 6;
+        cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        std::string const name(a.name);
+        fitText(cr, name, height * 0.52, std::max(width - x - 4, 1.0));
+        cairo_set_source_rgb(cr, a.r, a.g, a.b);
+        cairo_move_to(cr, x, height * 0.7);
+        cairo_show_text(cr, name.c_str());
+    }
+
+    std::string drawCreative(Advertiser const& a, int width, int height, Kind kind)
+    {
+        bool const paidPost = kind == Kind::PaidPost;
         constexpr int scale = 2;
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width * scale, height * scale);
         cairo_t* cr = cairo_create(surface);
         cairo_scale(cr, scale, scale);
+        if (kind == Kind::SponsorLine) {
+            drawSponsorLine(cr, a, width, height);
+            cairo_destroy(cr);
+            std::string out;
+            cairo_surface_write_to_png_stream(surface, writeChunk, &out);
+            cairo_surface_destroy(surface);
+            return out;
+        }
         cairo_pattern_t* ground = cairo_pattern_create_linear(0, 0, width, height);
         cairo_pattern_add_color_stop_rgb(ground, 0, a.r, a.g, a.b);
         cairo_pattern_add_color_stop_rgb(ground, 1, a.r * 0.55 + 0.1, a.g * 0.55 + 0.1, a.b * 0.55 + 0.1);
@@ -224,6 +266,21 @@ namespace {
             cairo_move_to(cr, (width - extents.x_advance) / 2, by + bh * 0.66);
             cairo_show_text(cr, action.c_str());
         }
+        if (kind == Kind::Sponsor) {
+            // A sponsor's ad says whom the article is presented by.
+            double const band = std::min(height * 0.1, 28.0);
+            cairo_rectangle(cr, 0, 0, width, band);
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+            cairo_fill(cr);
+            cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+            std::string const presented = fmt::format("PRESENTED BY {}", a.name);
+            fitText(cr, presented, band * 0.5, width * 0.9);
+            cairo_text_extents_t extents;
+            cairo_text_extents(cr, presented.c_str(), &extents);
+            cairo_set_source_rgb(cr, a.r, a.g, a.b);
+            cairo_move_to(cr, (width - extents.x_advance) / 2, band * 0.68);
+            cairo_show_text(cr, presented.c_str());
+        }
         cairo_destroy(cr);
         std::string out;
         cairo_surface_write_to_png_stream(surface, writeChunk, &out);
@@ -287,14 +344,32 @@ std::optional<AdServer::Answer> AdServer::answer(
             return Answer { 200, "{\"creative\": {\"id\": ", "application/json" };
         std::string pos = values.count("pos") ? values["pos"] : std::string();
         bool paidPost = pos == "paidpost";
+        auto takes
+            = [&](int w, int h) { return std::find(sizes.begin(), sizes.end(), std::make_pair(w, h)) != sizes.end(); };
         auto size = sizes.front();
-        for (auto const& s : sizes) {
-            if (s.first == 300 && s.second == 300 && !paidPost)
-                size = s; // a sponsor ad wins where the slot takes one
+        if (pos.rfind("mid", 0) == 0) {
+            // In-text slots of a phone article show each kind in turn: the
+            // first a sponsor ad, the second a flexible-width one, the rest
+            // the medium rectangle.
+            if (pos == "mid1" && takes(300, 300))
+                size = { 300, 300 };
+            else if (pos == "mid2" && takes(414, 457))
+                size = { 414, 457 };
+            else if (takes(300, 250))
+                size = { 300, 250 };
+        } else if (!paidPost && takes(300, 300)) {
+            size = { 300, 300 }; // a sponsor ad wins where the slot takes one
         }
+        Kind kind = paidPost ? Kind::PaidPost : Kind::Standard;
+        if (pos == "sponsT")
+            kind = Kind::SponsorLine;
+        else if (!paidPost && size == std::make_pair(300, 300))
+            kind = Kind::Sponsor;
         if (scenario == "unknown-size")
             size = { 123, 45 };
-        auto const& advertiser = advertisers[hashOf(unit + "|" + pos) % advertisers.size()];
+        // An article's sponsor ad and its sponsor line name the same sponsor.
+        bool const sponsor = kind == Kind::Sponsor || kind == Kind::SponsorLine;
+        auto const& advertiser = advertisers[hashOf(unit + "|" + (sponsor ? "sponsor" : pos)) % advertisers.size()];
         std::string id = fmt::format("{}-{}x{}", advertiser.id, size.first, size.second);
         std::string image = scenario == "missing-creative"
             ? fmt::format("{}{}creative/gone-{}x{}.png", m_base, pathPrefix, size.first, size.second)
@@ -302,6 +377,12 @@ std::optional<AdServer::Answer> AdServer::answer(
         std::string click = scenario == "bad-click"
             ? std::string("javascript:alert(1)")
             : fmt::format("{}{}landing/{}.html", m_base, pathPrefix, advertiser.id);
+        if (kind == Kind::Sponsor || kind == Kind::SponsorLine) {
+            std::string const prefix = kind == Kind::Sponsor ? "sponsor-" : "sponsorline-";
+            id = prefix + id;
+            image = fmt::format(
+                "{}{}creative/{}{}-{}x{}.png", m_base, pathPrefix, prefix, advertiser.id, size.first, size.second);
+        }
         core::Array events;
         if (paidPost) {
             id = "paidpost-" + id;
@@ -322,9 +403,15 @@ std::optional<AdServer::Answer> AdServer::answer(
     };
     if (rest.rfind("creative/", 0) == 0 && endsWith(rest, ".png")) {
         std::string_view name = rest.substr(9, rest.size() - 9 - 4);
-        bool paidPost = name.rfind("paidpost-", 0) == 0;
-        if (paidPost)
-            name.remove_prefix(9);
+        Kind kind = Kind::Standard;
+        for (auto [prefix, prefixKind] : { std::pair<std::string_view, Kind> { "paidpost-", Kind::PaidPost },
+                 { "sponsorline-", Kind::SponsorLine }, { "sponsor-", Kind::Sponsor } }) {
+            if (name.rfind(prefix, 0) == 0) {
+                name.remove_prefix(prefix.size());
+                kind = prefixKind;
+                break;
+            }
+        }
         auto dash = name.rfind('-');
         if (dash == std::string_view::npos)
             return notFound();
@@ -338,7 +425,7 @@ std::optional<AdServer::Answer> AdServer::answer(
             if (auto found = drawn.find(key); found != drawn.end())
                 return Answer { 200, found->second, "image/png" };
         }
-        auto png = drawCreative(*advertiser, size->first, size->second, paidPost);
+        auto png = drawCreative(*advertiser, size->first, size->second, kind);
         std::lock_guard lock(drawnMutex);
         if (drawn.size() < 64)
             drawn[key] = png;

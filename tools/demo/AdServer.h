@@ -18,8 +18,11 @@ namespace demo {
 // The creative is the first size asked for, from an advertiser picked by
 // the ad unit, so a slot keeps its advertiser. Key-values choose the kind:
 // "pos" = "paidpost" answers a paid post (tapping it sends the app event
-// "openPaidPost" with the post's page), "pos" = "sponsT" a sponsor line;
-// 300x300 among the sizes is a sponsor ad. For the app's failure paths the
+// "openPaidPost" with the post's page), "pos" = "sponsT" a sponsor line
+// ("SPONSORED BY" and the name); 300x300 among the sizes is a sponsor ad
+// ("PRESENTED BY" over it). A phone article's in-text slots ("pos" = "mid1",
+// "mid2", ...) get a sponsor ad first, a flexible-width 414x457 second and
+// the 300x250 rectangle after that, each where the slot takes it. For the app's failure paths the
 // debug key "adv" can ask for "nofill", "malformed", "unknown-size",
 // "missing-creative" (its image is a 404) or "bad-click" (a javascript: link).
 class AdServer {

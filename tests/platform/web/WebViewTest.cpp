@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
 #include <set>
 
 #include <netinet/in.h>
@@ -467,4 +469,46 @@ TEST_F(WebViewTest, ScrollingTellsThePositionAndTheHeightOfThePage)
     ASSERT_TRUE(harness->touches().drag({ 512, 600 }, { 512, 300 }, 0.3, 10));
     harness->finishTouches();
     ASSERT_TRUE(waitFor([&] { return scrolls->count > seen && view->scrollPosition().y > 500; }));
+}
+
+TEST_F(WebViewTest, AMainRequestCarriesItsHeaderFieldsAndThePageLaysOutInsideTheInset)
+{
+    makeView();
+    view->setFrame({ 0, 0, 400, 300 });
+    view->setContentInset({ 0, 0, 100, 0 });
+    int before = delegate->finished;
+    view->loadURL(backend->baseURL() + "/web/page.html", { { "X-Hvq-Test", "yes" }, { "Accept-Language", "de" } });
+    ASSERT_TRUE(waitFor([&] { return delegate->finished > before; }));
+    std::optional<demo::RequestRecord> page;
+    for (auto const& record : backend->requests()) {
+        if (record.path == "/web/page.html")
+            page = record;
+    }
+    ASSERT_TRUE(page);
+    auto header = [&](std::string const& name) {
+        for (auto const& [key, value] : page->headers) {
+            if (strcasecmp(key.c_str(), name.c_str()) == 0)
+                return value;
+        }
+        return std::string();
+    };
+    EXPECT_EQ(header("X-Hvq-Test"), "yes");
+    EXPECT_EQ(header("Accept-Language"), "de") << "a field the engine sets itself is replaced";
+
+    // The page's viewport leaves the bottom 100 points to the view.
+    EXPECT_EQ(evaluate("window.innerWidth * 10000 + window.innerHeight").asDouble().value_or(0), 400 * 10000 + 200);
+    ASSERT_TRUE(waitFor([&] { return view->layer().contents() != nullptr; }));
+    EXPECT_EQ(view->layer().contents()->size(), (gfx::Size { 400, 300 })) << "the frame fills the view, inset and all";
+    view->setBackgroundColor(gfx::Color(0.9, 0.9, 0.6, 1));
+    ASSERT_TRUE(harness->writePNG("page-above-its-inset"));
+    // Without the inset the page has the whole height again, once the engine resized.
+    view->setContentInset({});
+    auto height = std::make_shared<double>(0);
+    EXPECT_TRUE(waitFor([&] {
+        view->evaluateJavaScript("window.innerHeight", [height](core::Result<core::Value> r) {
+            if (r)
+                *height = r.value().asDouble().value_or(0);
+        });
+        return *height == 300;
+    }));
 }
