@@ -1,5 +1,8 @@
 #include "debug/HVQBetaSettingsViewController.h"
 
+#include "alerts/HVQNewsPellinoSubscriptionManager.h"
+#include "alerts/HVQPellinoSubscription.h"
+#include "alerts/HVQPushBTLEController.h"
 #include "analytics/HVQAnalytics.h"
 #include "analytics/HVQGoogleTagManagerProvider.h"
 #include "comments/HVQCommentsManager.h"
@@ -15,6 +18,8 @@
 #include "debug/HVQBetaSettingsBackgroundUpdatesTracker.h"
 #include "debug/HVQBetaSettingsBackgroundUpdatesTrackerViewController.h"
 #include "debug/HVQBetaSettingsFeatureFlagTogglesViewController.h"
+#include "debug/HVQBetaSettingsFeedsViewController.h"
+#include "debug/HVQBetaSettingsPellinoDetailsTableViewController.h"
 #include "debug/HVQBetaSettingsFeedTogglesViewController.h"
 #include "debug/HVQDebugHTML.h"
 #include "debug/HVQDebugInteractionViewController.h"
@@ -156,8 +161,9 @@ void HVQBetaSettingsViewController::viewDidLoad()
 {
     HVQDebugTableViewController::viewDidLoad();
     setTitle("Beta Settings");
-    // The advertiser comes from the push subscription manager:
-    // wired when the feeds and push screens merge
+    // None while the device has no push token; the menu then keeps none.
+    if (auto manager = HVQNewsPellinoSubscriptionManager::defaultManager())
+        m_pushBTLEController = manager->pushBTLEController();
     auto weak = weakSelf();
     auto& center = core::NotificationCenter::defaultCenter();
     m_observers.push_back(
@@ -440,9 +446,8 @@ void HVQBetaSettingsViewController::setupCellForCommentsSection(ui::TableViewCel
 ui::Switch& HVQBetaSettingsViewController::becomeDiscoverableSwitch()
 {
     if (!m_becomeDiscoverableSwitch) {
-        // On while the advertiser is discoverable:
-        // wired when the feeds and push screens merge
-        m_becomeDiscoverableSwitch = makeSwitch(false, &HVQBetaSettingsViewController::toggleIsDiscoverable);
+        bool const discoverable = m_pushBTLEController && m_pushBTLEController->isDiscoverable();
+        m_becomeDiscoverableSwitch = makeSwitch(discoverable, &HVQBetaSettingsViewController::toggleIsDiscoverable);
     }
     return *m_becomeDiscoverableSwitch;
 }
@@ -711,10 +716,10 @@ void HVQBetaSettingsViewController::setupCellForDebugSection(ui::TableViewCell& 
 
 // --- Taps
 
-void HVQBetaSettingsViewController::handleFeedsTapAtIndex(ui::IndexPath)
+void HVQBetaSettingsViewController::handleFeedsTapAtIndex(ui::IndexPath indexPath)
 {
-    // Pushes the feeds environment screen (grouped), then deselects the row again:
-    // wired when the feeds and push screens merge
+    push(*this, core::make<HVQBetaSettingsFeedsViewController>(ui::TableViewStyle::Grouped));
+    tableView().deselectRowAtIndexPath(indexPath, true);
 }
 
 void HVQBetaSettingsViewController::handleFeedTogglesTapAtIndex(ui::IndexPath)
@@ -775,8 +780,8 @@ void HVQBetaSettingsViewController::handleAlertSectionTapAtIndex(ui::IndexPath i
                 HVQBetaSettingsBackgroundUpdatesTracker::sharedTracker()));
         return;
     }
-    // Row 1 pushes the push-details screen (grouped):
-    // wired when the feeds and push screens merge
+    if (indexPath.row() == 1)
+        push(*this, core::make<HVQBetaSettingsPellinoDetailsTableViewController>(ui::TableViewStyle::Grouped));
 }
 
 void HVQBetaSettingsViewController::handleSectionsSectionTapAtIndex(ui::IndexPath indexPath)
@@ -877,9 +882,26 @@ void HVQBetaSettingsViewController::toggleIsDiscoverable(ui::Control& sender)
     auto* control = dynamic_cast<ui::Switch*>(&sender);
     if (!control)
         return;
-    // Off: makeNonDiscoverable; on with a push token: makeDiscoverable; on
-    // without one: the "Device Not Registered" alert, and the switch back off.
-    // wired when the feeds and push screens merge
+    if (!control->isOn()) {
+        if (m_pushBTLEController)
+            m_pushBTLEController->makeNonDiscoverable();
+        return;
+    }
+    auto manager = HVQNewsPellinoSubscriptionManager::defaultManager();
+    auto const& subscription = manager ? manager->subscription() : nullptr;
+    if (subscription && !subscription->deviceID().empty()) {
+        // A menu opened before the token came holds no advertiser: nothing
+        // is advertised and the switch stays on.
+        if (m_pushBTLEController)
+            m_pushBTLEController->makeDiscoverable();
+        return;
+    }
+    auto alert = core::make<ui::AlertController>("Device Not Registered",
+        "This device has not yet registered for APNs and therefore cannot\n use auto-discovery",
+        ui::AlertControllerStyle::Alert);
+    alert->addAction(std::make_shared<ui::AlertAction>(localized("OK"), ui::AlertActionStyle::Default));
+    presentViewController(alert, true);
+    control->setOn(false, true);
 }
 
 void HVQBetaSettingsViewController::toggleUIMode(ui::Control& sender)

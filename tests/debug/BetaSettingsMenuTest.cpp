@@ -1,5 +1,7 @@
 #include "debug/HVQBetaSettingsViewController.h"
 
+#include "alerts/HVQNewsPellinoSubscriptionManager.h"
+#include "alerts/HVQPellinoSubscription.h"
 #include "analytics/HVQAnalytics.h"
 #include "analytics/HVQAnalyticsHooks.h"
 #include "analytics/HVQGoogleTagManagerProvider.h"
@@ -493,17 +495,20 @@ TEST_F(BetaSettingsMenuTest, TapsOpenTheirScreens)
     struct Case {
         long section;
         char const* screen;
+        long row = 0;
     };
-    for (auto const& c : { Case { Menu::FeedTogglesSection, "HVQBetaSettingsFeedTogglesViewController" },
+    for (auto const& c : { Case { Menu::FeedsSection, "HVQBetaSettingsFeedsViewController" },
+             Case { Menu::FeedTogglesSection, "HVQBetaSettingsFeedTogglesViewController" },
              Case { Menu::FeatureFlagsSection, "HVQBetaSettingsFeatureFlagTogglesViewController" },
              Case { Menu::ArticleAPISection, "HVQBetaSettingsArticleAPIViewController" },
              Case { Menu::ABTestsSection, "HVQABBetaViewController" },
              Case { Menu::AdsSection, "HVQAdsBetaSettingsViewController" },
              Case { Menu::AlertsSection, "HVQBetaSettingsBackgroundUpdatesTrackerViewController" },
+             Case { Menu::AlertsSection, "HVQBetaSettingsPellinoDetailsTableViewController", 1 },
              Case { Menu::DebugSection, "HVQDebugInteractionViewController" } }) {
-        tap(c.section, 0);
+        tap(c.section, c.row);
         ASSERT_TRUE(navigation->topViewController());
-        EXPECT_EQ(navigation->topViewController()->className(), c.screen);
+        EXPECT_EQ(navigation->topViewController()->className(), c.screen) << c.section << "," << c.row;
         navigation->popToRootViewController(false);
         harness.runUntilIdle();
     }
@@ -594,6 +599,33 @@ TEST_F(BetaSettingsMenuTest, TheDiscoverableSwitchFollowsTheAdvertisersNotificat
     EXPECT_TRUE(control.isOn());
     core::NotificationCenter::defaultCenter().post("HVQPushBTLEControllerNotificationDidBecomeNonDiscoverable");
     EXPECT_FALSE(control.isOn());
+}
+
+TEST_F(BetaSettingsMenuTest, DiscoveryNeedsAPushTokenAndAMenuOpenedWithoutOneAdvertisesNothing)
+{
+    auto subscription = HVQNewsPellinoSubscriptionManager::defaultManager()->subscription();
+    ASSERT_TRUE(subscription);
+    ASSERT_TRUE(subscription->deviceID().empty());
+    EXPECT_FALSE(menu->pushBTLEController());
+
+    flip(Menu::AlertsSection, 2);
+    auto alert = std::dynamic_pointer_cast<ui::AlertController>(navigation->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "Device Not Registered");
+    EXPECT_EQ(alert->message(), "This device has not yet registered for APNs and therefore cannot\n use auto-discovery");
+    ASSERT_EQ(alert->actions().size(), 1u);
+    EXPECT_EQ(alert->actions()[0]->style(), ui::AlertActionStyle::Default);
+    EXPECT_FALSE(menu->becomeDiscoverableSwitch().isOn());
+    navigation->dismissViewController(false);
+    harness.runUntilIdle();
+
+    // The token came after the menu was opened: no alert, no advertiser, the switch stays on.
+    subscription->setDeviceID("ab12cd34");
+    flip(Menu::AlertsSection, 2);
+    EXPECT_FALSE(navigation->presentedViewController());
+    EXPECT_TRUE(menu->becomeDiscoverableSwitch().isOn());
+    EXPECT_FALSE(menu->pushBTLEController());
+    subscription->setDeviceID("");
 }
 
 TEST_F(BetaSettingsMenuTest, TheSettingsScreenOpensTheMenuOutsideStoreBuildsOnly)
