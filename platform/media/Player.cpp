@@ -39,6 +39,21 @@ std::shared_ptr<AudioOutput> audioOutput()
     return theAudioOutput;
 }
 
+std::shared_ptr<AudioOutput> makeDroppingAudioOutput()
+{
+    struct Dropping : AudioOutput {
+        void play(std::span<std::int16_t const>, float) override { }
+        void flush() override { }
+    };
+    return std::make_shared<Dropping>();
+}
+
+namespace {
+    PlaybackCounts counts;
+}
+
+PlaybackCounts const& playbackCounts() { return counts; }
+
 // MARK: - PlayerItem
 
 std::shared_ptr<PlayerItem> PlayerItem::make(std::string url, StreamOptions options)
@@ -482,6 +497,8 @@ void Player::tick()
     }
     if (auto frame = decoder.takeFrameDueBy(t)) {
         m_frame = frame->image;
+        if (!m_frameListeners.empty())
+            ++counts.framesShown;
         forEach(m_frameListeners, [&](FrameListener const& listener) { listener(m_frame); });
     }
     if (m_rate == 0) {
@@ -490,8 +507,14 @@ void Player::tick()
     }
     auto chunks = decoder.takeAudioDueBy(t + 0.05);
     if (auto output = audioOutput(); output && !m_muted) {
-        for (auto const& chunk : chunks)
+        for (auto const& chunk : chunks) {
             output->play(chunk.samples, m_volume);
+            if (m_volume <= 0)
+                continue;
+            counts.soundFrames += chunk.samples.size() / 2;
+            for (auto sample : chunk.samples)
+                counts.peakLevel = std::max(counts.peakLevel, std::abs(double(sample)) / 32768 * m_volume);
+        }
     }
     if (decoder.isDrained() && (t >= duration || !std::isfinite(duration) || !decoder.nextFrameSeconds())) {
         double end = std::isfinite(duration) ? duration : std::max(previous, decoder.bufferedUntil());

@@ -48,6 +48,20 @@ public:
 };
 void setAudioOutput(std::shared_ptr<AudioOutput>);
 std::shared_ptr<AudioOutput> audioOutput();
+// An output that takes the sound and drops it: with it the players decode
+// their sound where nothing can play it, so a headless run counts it.
+std::shared_ptr<AudioOutput> makeDroppingAudioOutput();
+
+// What the players of the process have presented: frames handed to the
+// views that show them, and sound handed to the output at a volume above 0
+// (stereo sample pairs at 44.1 kHz, and the loudest of them, 0...1).
+struct PlaybackCounts {
+    std::uint64_t framesShown = 0;
+    std::uint64_t soundFrames = 0;
+    double peakLevel = 0;
+};
+// Main thread only, as the players are.
+PlaybackCounts const& playbackCounts();
 
 // One piece of media at a URL. It loads once a player takes it; every
 // callback and notification comes on the main thread.

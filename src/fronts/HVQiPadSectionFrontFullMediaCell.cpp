@@ -129,7 +129,11 @@ void HVQiPadSectionFrontFullMediaCell::layoutMedia()
 void HVQiPadSectionFrontFullMediaCell::layoutText()
 {
     HVQiPadSectionFrontCell::layoutText();
-    double top = m_mediaView ? m_mediaView->frame().maxY() : 0;
+    // A video's block is kept while its player is not there yet, as the
+    // measured size keeps it, so the text never moves up into it.
+    double top = m_mediaView ? m_mediaView->frame().maxY()
+        : m_multimedia       ? frameForMedia(*m_multimedia, treatmentLayoutInsets(), bounds().width()).maxY()
+                             : 0;
     auto frame = labelView()->frame();
     labelView()->setFrame({ frame.minX(), top, frame.width(), std::max(0.0, bounds().height() - top) });
 }

@@ -10,26 +10,43 @@
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 
-double ratioForVisiblePartOfView(ui::View const& view)
+#include <algorithm>
+#include <cmath>
+
+double ratioForVisiblePartOfView(ui::ViewController& receiver, ui::View const& view)
 {
-    auto* window = view.window();
-    auto frame = view.frame();
-    double area = frame.width() * frame.height();
-    if (!window || !(area > 0))
+    if (!receiver.isViewLoaded())
         return 0;
-    auto* superview = view.superview();
-    auto inWindow = superview ? superview->convertRectToView(frame, window) : frame;
-    auto visible = inWindow.intersection(window->bounds());
+    // A table view scrolls its own bounds: what it shows is seen in its superview.
+    ui::View* area = receiver.view().get();
+    if (dynamic_cast<ui::TableView*>(area))
+        area = area->superview();
+    if (!area)
+        return 0;
+    auto shown = view.convertRectToView(view.bounds(), area);
+    if (!(shown.height() > 0))
+        return 0;
+    auto visible = area->frame().intersection(shown);
     if (visible.isEmpty())
         return 0;
-    return std::clamp(visible.width() * visible.height() / area, 0.0, 1.0);
+    double ratio = visible.height() / shown.height();
+    // What lies under the navigation bar counts as hidden.
+    double barBottom = 0;
+    if (auto* navigation = receiver.navigationController())
+        barBottom = navigation->navigationBar().frame().maxY();
+    if (shown.minY() < barBottom)
+        ratio -= (barBottom - visible.minY()) / shown.height();
+    return std::round(ratio * 100) / 100;
 }
 
-void toggleAutopauseOrAdjustVolumeForVideoViewController(ui::ViewController&, HVQVideoViewController& player)
+void toggleAutopauseOrAdjustVolumeForVideoViewController(ui::ViewController& receiver, HVQVideoViewController& player)
 {
-    double ratio = ratioForVisiblePartOfView(*player.view());
+    double ratio = ratioForVisiblePartOfView(receiver, *player.view());
     if (ratio < 0.1) {
         player.autopausePlayback();
     } else if (ratio == 1) {

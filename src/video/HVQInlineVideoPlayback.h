@@ -22,8 +22,10 @@ public:
 };
 
 // UIViewController(HVQInlineVideoPlayback).
-// The share of the view's frame that lies inside its window's bounds, 0 to 1.
-double ratioForVisiblePartOfView(ui::View const& view);
+// The share of the view's height that the receiver shows (a table view
+// screen: its table's superview), less what its navigation bar covers,
+// rounded to hundredths.
+double ratioForVisiblePartOfView(ui::ViewController& receiver, ui::View const& view);
 // Below a tenth visible: auto-pause; wholly visible: resume an auto-paused
 // player at full volume; in between: volume (r - 0.1) x 1.25 up to 0.9.
 void toggleAutopauseOrAdjustVolumeForVideoViewController(ui::ViewController& receiver, HVQVideoViewController& player);

@@ -1,5 +1,7 @@
 #include "video/HVQPlaylistViewController.h"
 
+#include "video/HVQInlineVideoPlayback.h"
+
 #include "ads/HVQAdFetcher.h"
 #include "ads/HVQAdRequest.h"
 #include "ads/HVQAdResponse.h"
@@ -7,10 +9,16 @@
 #include "ads/HVQAdView.h"
 #include "analytics/HVQAnalytics+Video.h"
 
+#include "foundation/ColorAdditions.h"
+#include "text/HVQBrandFonts.h"
+#include "video/HVQVideoTextAdditions.h"
+
 #include "platform/core/Make.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Image.h"
+#include "platform/text/AttributedString.h"
 #include "platform/text/Font.h"
+#include "platform/text/StringDrawing.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
@@ -21,10 +29,16 @@ namespace {
 constexpr char const* summaryIdentifier = "HVQPlaylistSummaryTableViewCell";
 constexpr char const* videoIdentifier = "HVQPlaylistTableViewCell";
 constexpr char const* adIdentifier = "FLEX-FRAME-CELL";
-constexpr double textHeight = 120; // kicker, headline and summary under the video
-constexpr double summaryHeight = 96;
+constexpr double textInset = 14; // of the texts under the video, in the card
+constexpr double summaryImageSide = 75;
 
 gfx::Color background() { return gfx::Color { 0.92, 0.92, 0.92, 1 }; }
+
+// The summary row's name: the display name, else the headline.
+std::string const& summaryName(HVQPlaylist const& playlist)
+{
+    return !playlist.displayName.empty() ? playlist.displayName : playlist.headline;
+}
 
 std::string uppercase(std::string text)
 {
@@ -33,32 +47,76 @@ std::string uppercase(std::string text)
     return text;
 }
 
-std::shared_ptr<ui::Label> label(ui::View& parent, std::shared_ptr<text::Font const> font, gfx::Color colour, int lines)
+std::shared_ptr<ui::Label> label(ui::View& parent, int lines)
 {
     auto l = core::make<ui::Label>();
-    l->setFont(std::move(font));
-    l->setTextColor(colour);
     l->setNumberOfLines(lines);
     parent.addSubview(l);
     return l;
+}
+
+// The platform's system grey.
+gfx::Color systemGray() { return gfx::Color::white(0.5); }
+
+// An empty text leaves the label without one.
+void setStyledText(ui::Label& label, std::optional<text::AttributedString> text)
+{
+    label.setAttributedText(text ? std::move(*text) : text::AttributedString());
 }
 
 }
 
 // MARK: - Cells
 
+std::shared_ptr<text::Font const> HVQPlaylistSummaryTableViewCell::fontForPlaylistName()
+{
+    return quelmontLightFontOfSize(21);
+}
+
+std::shared_ptr<text::Font const> HVQPlaylistSummaryTableViewCell::fontForPlaylistSummary()
+{
+    return brasselLightFontOfSize(11);
+}
+
+text::AttributedString HVQPlaylistSummaryTableViewCell::attributedText(
+    std::string const& name, std::string const& summary)
+{
+    text::AttributedString text;
+    if (auto styled
+        = attributedStringForString(name, paragraphStyleWithLineSpacing(4), fontForPlaylistName(), gfx::Color::black()))
+        text.append(*styled);
+    if (auto styled = attributedStringForString(
+            "\n" + summary, paragraphStyleWithLineSpacing(4, 5), fontForPlaylistSummary(), hvqcolor::gray51Color()))
+        text.append(*styled);
+    return text;
+}
+
+double HVQPlaylistSummaryTableViewCell::heightForWidth(
+    double width, std::string const& name, std::string const& summary, bool image)
+{
+    double textWidth = width - 32 - (image ? summaryImageSide + 12 : 0);
+    auto rect = text::StringDrawing::boundingRect(
+        attributedText(name, summary), { std::max(1.0, textWidth), 1e6 }, text::StringDrawing::UsesLineFragmentOrigin);
+    return std::ceil(std::max(rect.height(), image ? summaryImageSide : 0.0)) + 20;
+}
+
 void HVQPlaylistSummaryTableViewCell::setPlaylistName(
     std::string const& name, std::string const& summary, std::shared_ptr<gfx::Image const> image)
 {
     if (!m_label) {
-        m_label = label(contentView(), text::Font::systemFont(21), gfx::Color::black(), 0);
+        m_label = core::make<ui::Label>();
+        m_label->setNumberOfLines(0);
+        contentView().addSubview(m_label);
         m_image = core::make<ui::ImageView>();
+        m_image->setContentMode(ui::ContentMode::ScaleAspectFill);
+        m_image->setClipsToBounds(true);
         contentView().addSubview(m_image);
     }
-    m_label->setText(name + "\n" + summary);
+    m_label->setAttributedText(attributedText(name, summary));
     m_image->setImage(std::const_pointer_cast<gfx::Image>(image));
     m_image->setHidden(!image);
     setNeedsLayout();
+    layoutIfNeeded();
 }
 
 void HVQPlaylistSummaryTableViewCell::layoutSubviews()
@@ -67,11 +125,20 @@ void HVQPlaylistSummaryTableViewCell::layoutSubviews()
     if (!m_label)
         return;
     auto b = contentView().bounds();
-    double imageSide = m_image->isHidden() ? 0 : 75;
+    double imageSide = m_image->isHidden() ? 0 : summaryImageSide;
     m_image->setFrame({ 16, 10, imageSide, imageSide });
-    m_label->setFrame(
-        { 16 + imageSide + (imageSide > 0 ? 12 : 0), 10, b.size.width - 32 - imageSide, b.size.height - 20 });
+    double x = 16 + imageSide + (imageSide > 0 ? 12 : 0);
+    m_label->setFrame({ x, 10, b.size.width - 16 - x, b.size.height - 20 });
 }
+
+std::shared_ptr<text::Font const> HVQPlaylistTableViewCell::fontForPlaylistName()
+{
+    return brasselMediumFontOfSize(12);
+}
+
+std::shared_ptr<text::Font const> HVQPlaylistTableViewCell::fontForHeadline() { return quelmontBoldFontOfSize(24); }
+
+std::shared_ptr<text::Font const> HVQPlaylistTableViewCell::fontForSummary() { return brasselLightFontOfSize(13); }
 
 void HVQPlaylistTableViewCell::build()
 {
@@ -85,27 +152,36 @@ void HVQPlaylistTableViewCell::build()
     m_videoContainer = core::make<ui::View>();
     m_videoContainer->setBackgroundColor(gfx::Color::black());
     m_card->addSubview(m_videoContainer);
-    m_playlist = label(*m_card, text::Font::boldSystemFont(12), gfx::Color::white(0.5), 1);
-    m_headline = label(*m_card, text::Font::boldSystemFont(24), gfx::Color::black(), 2);
-    m_summary = label(*m_card, text::Font::systemFont(13), gfx::Color::white(0.5), 2);
+    m_playlist = label(*m_card, 1);
+    m_headline = label(*m_card, 0);
+    m_summary = label(*m_card, 0);
 }
 
 void HVQPlaylistTableViewCell::setPlaylistString(std::string text)
 {
     build();
-    m_playlist->setText(uppercase(std::move(text)));
+    m_playlistString = std::move(text);
+    setStyledText(*m_playlist, playlistText(m_playlistString));
+    setNeedsLayout();
+    layoutIfNeeded();
 }
 
 void HVQPlaylistTableViewCell::setHeadlineString(std::string text)
 {
     build();
-    m_headline->setText(std::move(text));
+    m_headlineString = std::move(text);
+    setStyledText(*m_headline, headlineText(m_headlineString));
+    setNeedsLayout();
+    layoutIfNeeded();
 }
 
 void HVQPlaylistTableViewCell::setSummaryString(std::string text)
 {
     build();
-    m_summary->setText(std::move(text));
+    m_summaryString = std::move(text);
+    setStyledText(*m_summary, summaryText(m_summaryString));
+    setNeedsLayout();
+    layoutIfNeeded();
 }
 
 void HVQPlaylistTableViewCell::prepareLayoutWithGeometry(int geometry)
@@ -117,9 +193,43 @@ void HVQPlaylistTableViewCell::prepareLayoutWithGeometry(int geometry)
     setNeedsLayout();
 }
 
-double HVQPlaylistTableViewCell::heightForWidth(double width, int geometry)
+std::optional<text::AttributedString> HVQPlaylistTableViewCell::playlistText(std::string const& section)
 {
-    return (width - 20) * (geometry == 1 ? 1 : 0.5625) + textHeight + 20;
+    return attributedStringForString(
+        uppercase(section), paragraphStyleWithLineSpacing(1), fontForPlaylistName(), systemGray(), 0.7);
+}
+
+std::optional<text::AttributedString> HVQPlaylistTableViewCell::headlineText(std::string const& headline)
+{
+    return attributedStringForString(
+        headline, paragraphStyleWithLineSpacing(1), fontForHeadline(), gfx::Color::black());
+}
+
+std::optional<text::AttributedString> HVQPlaylistTableViewCell::summaryText(std::string const& summary)
+{
+    return attributedStringForString(summary, paragraphStyleWithLineSpacing(4), fontForSummary(), systemGray());
+}
+
+HVQPlaylistTableViewCell::TextHeights HVQPlaylistTableViewCell::textHeights(
+    double cardWidth, std::string const& section, std::string const& headline, std::string const& summary)
+{
+    double width = std::max(1.0, cardWidth - 2 * textInset);
+    auto height = [width](std::optional<text::AttributedString> const& text) {
+        if (!text)
+            return 0.0;
+        return std::ceil(
+            text::StringDrawing::boundingRect(*text, { width, 1e6 }, text::StringDrawing::UsesLineFragmentOrigin)
+                .height());
+    };
+    return { height(playlistText(section)), height(headlineText(headline)), height(summaryText(summary)) };
+}
+
+double HVQPlaylistTableViewCell::heightForWidth(
+    double width, int geometry, std::string const& section, std::string const& headline, std::string const& summary)
+{
+    double card = width - 20;
+    auto h = textHeights(card, section, headline, summary);
+    return 10 + card * (geometry == 1 ? 1 : 0.5625) + 10 + h.playlist + 4 + h.headline + 6 + h.summary + 14 + 10;
 }
 
 void HVQPlaylistTableViewCell::setVideoViewController(std::shared_ptr<HVQVideoViewController> player)
@@ -159,9 +269,13 @@ void HVQPlaylistTableViewCell::layoutSubviews()
     m_videoContainer->setFrame({ 0, 0, w, videoHeight });
     if (m_player && m_player->viewIfLoaded())
         m_player->viewIfLoaded()->setFrame(m_videoContainer->bounds());
-    m_playlist->setFrame({ 14, videoHeight + 10, w - 28, 18 });
-    m_headline->setFrame({ 14, videoHeight + 30, w - 28, 56 });
-    m_summary->setFrame({ 14, videoHeight + 86, w - 28, 32 });
+    auto h = textHeights(w, m_playlistString, m_headlineString, m_summaryString);
+    double y = videoHeight + 10;
+    m_playlist->setFrame({ textInset, y, w - 2 * textInset, h.playlist });
+    y += h.playlist + 4;
+    m_headline->setFrame({ textInset, y, w - 2 * textInset, h.headline });
+    y += h.headline + 6;
+    m_summary->setFrame({ textInset, y, w - 2 * textInset, h.summary });
 }
 
 void HVQPlaylistAdTableViewCell::setAdView(std::shared_ptr<HVQAdView> adView)
@@ -245,8 +359,16 @@ void HVQPlaylistViewController::viewDidLoad()
                 if (child.get() != n.object)
                     continue;
                 auto player = std::dynamic_pointer_cast<HVQVideoViewController>(child);
-                if (player && !std::dynamic_pointer_cast<HVQVideoViewController>(self->presentedViewController()))
+                auto presented = self->presentedViewController();
+                if (!player || std::dynamic_pointer_cast<HVQVideoViewController>(presented))
+                    continue;
+                // Under another screen the player cannot be the active one.
+                if (presented) {
+                    if (self->m_active != player)
+                        self->m_active.reset();
+                } else {
                     self->m_active = player;
+                }
             }
         }));
     m_observers.push_back(center.addObserver(
@@ -292,8 +414,7 @@ std::shared_ptr<ui::TableViewCell> HVQPlaylistViewController::cellForRowAtIndexP
         if (!cell)
             return nullptr;
         auto const& p = **playlist;
-        cell->setPlaylistName(
-            !p.displayName.empty() ? p.displayName : p.headline, p.playlistDescription, m_playlistImage);
+        cell->setPlaylistName(summaryName(p), p.playlistDescription, m_playlistImage);
         return cell;
     }
     if (auto const* video = std::get_if<std::shared_ptr<HVQVideo const>>(&row))
@@ -407,10 +528,12 @@ std::optional<double> HVQPlaylistViewController::heightForRowAtIndexPath(ui::Tab
     if (indexPath.row() < 0 || std::size_t(indexPath.row()) >= m_rows.size())
         return 0.0;
     auto const& row = m_rows[std::size_t(indexPath.row())];
-    if (std::holds_alternative<std::shared_ptr<HVQPlaylist const>>(row))
-        return summaryHeight;
-    if (std::holds_alternative<std::shared_ptr<HVQVideo const>>(row))
-        return HVQPlaylistTableViewCell::heightForWidth(table.bounds().size.width, m_geometry);
+    if (auto const* playlist = std::get_if<std::shared_ptr<HVQPlaylist const>>(&row))
+        return HVQPlaylistSummaryTableViewCell::heightForWidth(table.bounds().size.width, summaryName(**playlist),
+            (*playlist)->playlistDescription, m_playlistImage != nullptr);
+    if (auto const* video = std::get_if<std::shared_ptr<HVQVideo const>>(&row))
+        return HVQPlaylistTableViewCell::heightForWidth(
+            table.bounds().size.width, m_geometry, (*video)->sectionName, (*video)->headline, (*video)->summary);
     double height = HVQPlaylistAdItem::cellHeightForAdItem(*std::get<std::shared_ptr<HVQPlaylistAdItem>>(row));
     return height > 0 ? height + 10 : 0;
 }
@@ -427,11 +550,26 @@ void HVQPlaylistViewController::didEndDisplayingCell(ui::TableView&, ui::TableVi
         return;
     auto player = videoCell->videoViewController();
     // The active player stays a child; any other leaves with its cell.
-    if (player != m_active) {
-        player->willMoveToParentViewController(nullptr);
+    if (player == m_active) {
         videoCell->setVideoViewController(nullptr);
-        player->removeFromParentViewController();
+        return;
     }
+    player->willMoveToParentViewController(nullptr);
+    videoCell->setVideoViewController(nullptr);
+    player->removeFromParentViewController();
+}
+
+void HVQPlaylistViewController::didReceiveMemoryWarning()
+{
+    ui::TableViewController::didReceiveMemoryWarning();
+    m_active.reset();
+}
+
+void HVQPlaylistViewController::adjustVolumeForCurrentlyActiveVideoViewController()
+{
+    if (m_preventAutopause || !m_active || !m_active->isViewLoaded() || !m_active->view()->superview())
+        return;
+    toggleAutopauseOrAdjustVolumeForVideoViewController(*this, *m_active);
 }
 
 std::optional<ui::IndexPath> HVQPlaylistViewController::indexPathForVideoViewController(

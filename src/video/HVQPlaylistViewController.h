@@ -9,6 +9,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -18,6 +20,10 @@ class HVQPlaylistViewController;
 
 namespace gfx {
 class Image;
+}
+namespace text {
+class AttributedString;
+class Font;
 }
 namespace ui {
 class ImageView;
@@ -40,7 +46,14 @@ public:
     using ui::TableViewCell::TableViewCell;
     void setPlaylistName(std::string const& name, std::string const& summary, std::shared_ptr<gfx::Image const> image);
     ui::Label* playlistLabel() const { return m_label.get(); }
+    ui::ImageView* headerImageView() const { return m_image.get(); }
     void layoutSubviews() override;
+    static std::shared_ptr<text::Font const> fontForPlaylistName();
+    static std::shared_ptr<text::Font const> fontForPlaylistSummary();
+    // The name over a line break and the summary, as the row shows them.
+    static text::AttributedString attributedText(std::string const& name, std::string const& summary);
+    // The row's height for these texts, with or without the header image.
+    static double heightForWidth(double width, std::string const& name, std::string const& summary, bool image);
 
 private:
     std::shared_ptr<ui::Label> m_label;
@@ -56,17 +69,32 @@ public:
     void prepareLayoutWithGeometry(int geometry);
     void setVideoViewController(std::shared_ptr<HVQVideoViewController> player);
     std::shared_ptr<HVQVideoViewController> const& videoViewController() const { return m_player; }
+    ui::Label* playlistLabel() const { return m_playlist.get(); }
     ui::Label* headlineLabel() const { return m_headline.get(); }
+    ui::Label* summaryLabel() const { return m_summary.get(); }
+    static std::shared_ptr<text::Font const> fontForPlaylistName();
+    static std::shared_ptr<text::Font const> fontForHeadline();
+    static std::shared_ptr<text::Font const> fontForSummary();
     void prepareForReuse() override;
     void layoutSubviews() override;
-    // The card's height for a row this wide.
-    static double heightForWidth(double width, int geometry);
+    // The row's height for this width and these texts.
+    static double heightForWidth(double width, int geometry, std::string const& section, std::string const& headline,
+        std::string const& summary);
 
 private:
+    struct TextHeights {
+        double playlist, headline, summary;
+    };
+    static std::optional<text::AttributedString> playlistText(std::string const& section);
+    static std::optional<text::AttributedString> headlineText(std::string const& headline);
+    static std::optional<text::AttributedString> summaryText(std::string const& summary);
+    static TextHeights textHeights(
+        double cardWidth, std::string const& section, std::string const& headline, std::string const& summary);
     void build();
     std::shared_ptr<ui::View> m_card, m_videoContainer;
     std::shared_ptr<ui::Label> m_playlist, m_headline, m_summary;
     std::shared_ptr<HVQVideoViewController> m_player;
+    std::string m_playlistString, m_headlineString, m_summaryString;
     double m_aspect = 0.5625;
 };
 
@@ -128,6 +156,16 @@ public:
     std::optional<double> heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) override;
     void didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) override;
     void didEndDisplayingCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath) override;
+    void scrollViewDidScroll(ui::ScrollView&) override { adjustVolumeForCurrentlyActiveVideoViewController(); }
+    void scrollViewDidEndDecelerating(ui::ScrollView&) override { adjustVolumeForCurrentlyActiveVideoViewController(); }
+    void scrollViewDidEndScrollingAnimation(ui::ScrollView&) override
+    {
+        adjustVolumeForCurrentlyActiveVideoViewController();
+    }
+    void didReceiveMemoryWarning() override;
+    // The active player pauses by itself when the reader scrolls it almost
+    // out of view, quietens while partly shown and resumes when wholly shown.
+    void adjustVolumeForCurrentlyActiveVideoViewController();
 
     void videoViewControllerDidTapShare(HVQVideoViewController& player) override;
     void videoViewControllerDidTapVisitAdvertiserURL(HVQVideoViewController& player, std::string const& URL) override;

@@ -6,7 +6,10 @@
 #include "text/HVQBrandFonts.h"
 
 #include "platform/core/Make.h"
+#include "platform/text/AttributedString.h"
 #include "platform/text/Font.h"
+#include "platform/text/ParagraphStyle.h"
+#include "platform/text/StringDrawing.h"
 #include "platform/ui/Label.h"
 
 #include <cmath>
@@ -22,14 +25,66 @@ std::string uppercase(std::string text)
     return text;
 }
 
-// The height of the text in a box of this width and 50 points, rounded up.
-double heightFor(ui::Label const& label, double width)
+text::Attributes fontOnly(std::shared_ptr<text::Font> font)
 {
-    if (label.text().empty())
-        return 0;
-    return std::ceil(std::min(50.0, label.sizeThatFits({ width, 50 }).height));
+    return { { std::string(text::attr::Font), text::AttributeValue(std::move(font)) } };
 }
 
+// The bounding box of the text in a box this wide and 50 points high, rounded up.
+double heightFor(std::string const& text, text::Attributes const& attributes, double width)
+{
+    if (text.empty())
+        return 0;
+    auto rect = text::StringDrawing::boundingRect(text::AttributedString(std::string_view(text), attributes),
+        { width, 50 }, text::StringDrawing::UsesLineFragmentOrigin);
+    return std::ceil(rect.height());
+}
+
+void setText(ui::Label& label, std::string const& text, text::Attributes const& attributes)
+{
+    label.setAttributedText(
+        text.empty() ? text::AttributedString() : text::AttributedString(std::string_view(text), attributes));
+}
+
+}
+
+text::Attributes const& HVQVideoSectionFrontCell::headlineAttributes()
+{
+    static text::Attributes const attributes = [] {
+        auto made = fontOnly(quelmontMediumFontOfSize(20));
+        text::ParagraphStyle style;
+        style.setLineSpacing(3.5);
+        made.emplace(std::string(text::attr::ParagraphStyle), text::AttributeValue(style));
+        return made;
+    }();
+    return attributes;
+}
+
+text::Attributes const& HVQVideoSectionFrontCell::channelTitleAttributes()
+{
+    static text::Attributes const attributes = fontOnly(brasselMediumFontOfSize(13));
+    return attributes;
+}
+
+text::Attributes const& HVQVideoSectionFrontCell::showTitleAttributes()
+{
+    static text::Attributes const attributes = fontOnly(brasselMediumFontOfSize(11));
+    return attributes;
+}
+
+double HVQVideoSectionFrontCell::heightForHeadlineLabel(std::string const& text, double width)
+{
+    return heightFor(text, headlineAttributes(), width);
+}
+
+double HVQVideoSectionFrontCell::heightForChannelLabel(std::string const& text, double width)
+{
+    return heightFor(text, channelTitleAttributes(), width);
+}
+
+double HVQVideoSectionFrontCell::heightForShowLabel(std::string const& text, double width)
+{
+    return heightFor(text, showTitleAttributes(), width);
 }
 
 void HVQVideoSectionFrontCell::didInit()
@@ -37,17 +92,16 @@ void HVQVideoSectionFrontCell::didInit()
     ui::CollectionViewCell::didInit();
     setBackgroundColor(hvqcolor::multimediaSectionBackgroundColor());
     contentView().setBackgroundColor(hvqcolor::multimediaSectionBackgroundColor());
-    auto label = [&](std::shared_ptr<text::Font> font, int lines) {
+    auto label = [&](int lines) {
         auto l = core::make<ui::Label>();
-        l->setFont(std::move(font));
         l->setNumberOfLines(lines);
         l->setBackgroundColor(hvqcolor::multimediaSectionBackgroundColor());
         contentView().addSubview(l);
         return l;
     };
-    m_headlineLabel = label(quelmontMediumFontOfSize(20), 0);
-    m_showLabel = label(brasselMediumFontOfSize(11), 1);
-    m_channelLabel = label(brasselMediumFontOfSize(13), 0);
+    m_headlineLabel = label(0);
+    m_showLabel = label(1);
+    m_channelLabel = label(0);
 }
 
 ui::View* HVQVideoSectionFrontCell::videoView() const { return contentView().viewWithTag(videoViewTag); }
@@ -68,19 +122,22 @@ void HVQVideoSectionFrontCell::setVideoViewController(std::shared_ptr<HVQVideoVi
 
 void HVQVideoSectionFrontCell::setHeadlineLabelText(std::string text)
 {
-    m_headlineLabel->setText(std::move(text));
+    m_headline = std::move(text);
+    setText(*m_headlineLabel, m_headline, headlineAttributes());
     setNeedsLayout();
 }
 
 void HVQVideoSectionFrontCell::setChannelLabelText(std::string text)
 {
-    m_channelLabel->setText(std::move(text));
+    m_channel = std::move(text);
+    setText(*m_channelLabel, m_channel, channelTitleAttributes());
     setNeedsLayout();
 }
 
 void HVQVideoSectionFrontCell::setShowLabelText(std::string text)
 {
-    m_showLabel->setText(uppercase(std::move(text)));
+    m_show = std::move(text);
+    setText(*m_showLabel, uppercase(m_show), showTitleAttributes());
     setNeedsLayout();
 }
 
@@ -89,8 +146,8 @@ void HVQVideoSectionFrontCell::layoutSubviews()
     ui::CollectionViewCell::layoutSubviews();
     auto b = contentView().bounds();
     double w = b.width() - 32;
-    double hShow = heightFor(*m_showLabel, w), hChannel = heightFor(*m_channelLabel, w),
-           hHeadline = heightFor(*m_headlineLabel, w);
+    double hShow = heightForShowLabel(m_show, w), hChannel = heightForChannelLabel(m_channel, w),
+           hHeadline = heightForHeadlineLabel(m_headline, w);
     m_showLabel->setFrame({ 16, 16, w, hShow });
     double videoY = 16 + hShow + 8;
     double videoHeight = std::max(0.0, b.height() - 16 - hShow - 8 - hChannel - 10 - hHeadline - 8);
@@ -103,8 +160,8 @@ void HVQVideoSectionFrontCell::layoutSubviews()
 void HVQVideoSectionFrontCell::prepareForReuse()
 {
     ui::CollectionViewCell::prepareForReuse();
-    m_headlineLabel->setText("");
-    m_channelLabel->setText("");
-    m_showLabel->setText("");
+    setHeadlineLabelText({});
+    setChannelLabelText({});
+    setShowLabelText({});
     setVideoViewController(nullptr);
 }

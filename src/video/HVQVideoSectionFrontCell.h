@@ -2,6 +2,7 @@
 
 #include "video/HVQInlineVideoPlayback.h"
 
+#include "platform/text/Attributes.h"
 #include "platform/ui/CollectionView.h"
 
 #include <memory>
@@ -29,6 +30,18 @@ public:
     // The player's view, tagged 100 in the content view; null without one.
     ui::View* videoView() const;
 
+    // The labels' text attributes: the headline in the brand serif with
+    // 3.5 points between its lines, the channel and the show in the sans-serif.
+    static text::Attributes const& headlineAttributes();
+    static text::Attributes const& channelTitleAttributes();
+    static text::Attributes const& showTitleAttributes();
+    // The text's height with the label's attributes in a box this wide and
+    // 50 points high, rounded up; 0 without text. The show is measured
+    // before it is upper-cased.
+    static double heightForHeadlineLabel(std::string const& text, double width);
+    static double heightForChannelLabel(std::string const& text, double width);
+    static double heightForShowLabel(std::string const& text, double width);
+
     void layoutSubviews() override;
     void prepareForReuse() override;
 
@@ -37,4 +50,6 @@ private:
     std::shared_ptr<ui::Label> m_headlineLabel;
     std::shared_ptr<ui::Label> m_channelLabel;
     std::shared_ptr<ui::Label> m_showLabel;
+    // The plain texts, as the heights are measured on them.
+    std::string m_headline, m_channel, m_show;
 };

@@ -2,6 +2,7 @@
 // formats: what keys, types and nesting the app's readers rely on.
 
 #include "DemoTestSupport.h"
+#include "demo/VideoService.h"
 
 #include <unicode/unistr.h>
 
@@ -181,7 +182,11 @@ struct Checker {
                 if (author["image"].isDictionary())
                     imageDocument(author["image"]["image"], where + " author", false);
             }
-            imageAsset(a["promotional_media"], where + " promotional");
+            // A story may lead with a video where a front plays it inline.
+            if (a["promotional_media"]["data_type"] == Value("video"))
+                asset(a["promotional_media"], where + " promotional", depth + 1);
+            else
+                imageAsset(a["promotional_media"], where + " promotional");
             regions(a["regions"], where, depth);
             if (type == "article")
                 body(a["article"]["body"], a["regions"], where);
@@ -422,9 +427,10 @@ TEST_F(FeedFormatTest, ImagesDecodeAtTheSizesTheFeedsGive)
             checker.asset(a, feed.name);
     }
     std::string base = backend->baseURL();
-    // Every crop of the first promotional image, and the first PNG, portrait
-    // and author picture met.
-    Value const& first = feeds[0].document["assets"][0]["promotional_media"]["image"]["image_crops"];
+    // Every crop of the first promotional image (the homepage's second
+    // story: its first leads with a video), and the first PNG, portrait and
+    // author picture met.
+    Value const& first = feeds[0].document["assets"][1]["promotional_media"]["image"]["image_crops"];
     std::vector<std::string> sample;
     for (auto const& [name, crop] : *first.asDictionary())
         sample.emplace_back(*crop["url"].asString());
@@ -524,6 +530,32 @@ TEST_F(FeedFormatTest, SectionFrontsResolveTheirStories)
     ASSERT_TRUE(size);
     EXPECT_EQ(std::to_string(size->width), cover["cover_image_landscape_width"].stringView());
     EXPECT_EQ(std::to_string(size->height), cover["cover_image_landscape_height"].stringView());
+
+    // The homepage's top story leads with a video there, in the feed and in
+    // its group, which the video service knows; its own section keeps the
+    // picture.
+    {
+        Value const& homepage = byName["homepage"];
+        Value const& lead = homepage["assets"][0];
+        Value const& video = lead["promotional_media"];
+        ASSERT_EQ(video["data_type"], Value("video"));
+        EXPECT_EQ(homepage["section_front_groups"][0]["assets"][0]["data_id"], lead["data_id"]);
+        EXPECT_EQ(homepage["section_front_groups"][0]["assets"][0]["promotional_media"], video);
+        auto document
+            = get(std::string(demo::videoServicePath) + "video/" + std::to_string(video["data_id"].integerValue()));
+        ASSERT_TRUE(document);
+        EXPECT_EQ(document->status, 200);
+        bool ownSectionHasPicture = false;
+        for (auto const& [name, feed] : byName) {
+            if (name == "homepage" || !feed["assets"].isArray())
+                continue;
+            for (auto const& a : *feed["assets"].asArray()) {
+                if (a["data_id"] == lead["data_id"])
+                    ownSectionHasPicture = a["promotional_media"]["data_type"] == Value("image");
+            }
+        }
+        EXPECT_TRUE(ownSectionHasPicture);
+    }
 
     Value const& features = byName["homepage"]["clusters"]["feeds.features"];
     Value const& carousel = features["groups"]["Carousel"];

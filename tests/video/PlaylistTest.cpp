@@ -2,7 +2,9 @@
 #include "video/HVQTamselProvider.h"
 
 #include "config/HVQRouter.h"
+#include "foundation/ColorAdditions.h"
 #include "network/HVQNetworkClient.h"
+#include "text/HVQBrandFonts.h"
 
 #include "demo/Backend.h"
 #include "video/VideoTestBackend.h"
@@ -11,11 +13,18 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/Reachability.h"
+#include "platform/text/AttributedString.h"
+#include "platform/text/Font.h"
+#include "platform/text/ParagraphStyle.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -138,4 +147,143 @@ TEST_F(PlaylistTest, thePlaylistLoadsInOrderWithItsAdRowsAndOnePlayerPlaysAtATim
     EXPECT_FALSE(player->isPlaying()) << "one video at a time";
 }
 
+}
+
+namespace {
+
+struct TextRun {
+    std::size_t at; // the run's first character
+    std::shared_ptr<text::Font const> font;
+    gfx::Color color;
+    double lineSpacing, spacingBefore, kerning;
+};
+
+void expectRun(ui::Label const& label, TextRun const& run, std::string const& what)
+{
+    auto const& text = label.attributedText();
+    ASSERT_LT(run.at, text.length()) << what;
+    auto const& a = text.attributes(run.at);
+    auto value = [&](std::string_view name) { return a.count(name) ? &a.find(name)->second : nullptr; };
+    ASSERT_TRUE(value(text::attr::Font) && value(text::attr::ForegroundColor) && value(text::attr::ParagraphStyle))
+        << what;
+    auto font = value(text::attr::Font)->font();
+    EXPECT_EQ(font->fontName(), run.font->fontName()) << what;
+    EXPECT_EQ(font->pointSize(), run.font->pointSize()) << what;
+    EXPECT_EQ(value(text::attr::ForegroundColor)->color(), run.color) << what;
+    auto style = value(text::attr::ParagraphStyle)->paragraphStyle();
+    EXPECT_EQ(style->lineSpacing(), run.lineSpacing) << what;
+    EXPECT_EQ(style->paragraphSpacingBefore(), run.spacingBefore) << what;
+    EXPECT_EQ(value(text::attr::Kern) ? *value(text::attr::Kern)->number() : 0, run.kerning) << what;
+}
+
+}
+
+TEST_F(PlaylistTest, theRowsSetTheirTextsInTheBrandsType)
+{
+    screen = core::make<HVQPlaylistViewController>("5", 0, 0, 0, 0, HVQNetworkClient::sharedClient(), "front", "tap");
+    harness.window().setRootViewController(screen);
+    ASSERT_TRUE(waitUntil([&] { return screen->tableView().numberOfRowsInSection(0) == 7; }, 20));
+    harness.runUntilIdle();
+    auto& table = screen->tableView();
+    auto summary = std::dynamic_pointer_cast<HVQPlaylistSummaryTableViewCell>(
+        table.cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(summary && summary->playlistLabel());
+    std::string name = "5 videos to watch";
+    EXPECT_EQ(summary->playlistLabel()->text(), name + "\nThe day's stories in pictures that move.");
+    EXPECT_TRUE(summary->headerImageView()->image()) << "the header image came";
+    EXPECT_EQ(summary->headerImageView()->frame().size, (gfx::Size { 75, 75 }));
+    expectRun(*summary->playlistLabel(), { 0, quelmontLightFontOfSize(21), gfx::Color::black(), 4, 0, 0 }, "name");
+    expectRun(*summary->playlistLabel(),
+        { name.size() + 1, brasselLightFontOfSize(11), hvqcolor::gray51Color(), 4, 5, 0 }, "description");
+
+    auto row
+        = std::dynamic_pointer_cast<HVQPlaylistTableViewCell>(table.cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0)));
+    ASSERT_TRUE(row);
+    auto const& video = *std::get<std::shared_ptr<HVQVideo const>>(screen->playlistDataSource()[1]);
+    std::string section = video.sectionName;
+    std::transform(section.begin(), section.end(), section.begin(), [](unsigned char c) { return std::toupper(c); });
+    EXPECT_EQ(row->playlistLabel()->text(), section);
+    EXPECT_EQ(row->headlineLabel()->text(), video.headline);
+    EXPECT_EQ(row->summaryLabel()->text(), video.summary);
+    gfx::Color grey = gfx::Color::white(0.5);
+    struct Case {
+        ui::Label* label;
+        TextRun run;
+    };
+    for (auto const& [label, run] :
+        { Case { row->playlistLabel(), { 0, brasselMediumFontOfSize(12), grey, 1, 0, 0.7 } },
+            Case { row->headlineLabel(), { 0, quelmontBoldFontOfSize(24), gfx::Color::black(), 1, 0, 0 } },
+            Case { row->summaryLabel(), { 0, brasselLightFontOfSize(13), grey, 4, 0, 0 } } })
+        expectRun(*label, run, label->text());
+    // The texts stack under the video without overlapping, inside the row.
+    auto headline = row->headlineLabel()->frame(), summaryText = row->summaryLabel()->frame();
+    EXPECT_GE(headline.minY(), row->playlistLabel()->frame().maxY());
+    EXPECT_GE(summaryText.minY(), headline.maxY());
+    EXPECT_GT(headline.height(), 0);
+    EXPECT_LE(summaryText.maxY() + 20, row->bounds().height());
+    ASSERT_TRUE(harness.writePNG("video-playlist-summary-and-rows"));
+}
+
+TEST_F(PlaylistTest, theActivePlayerQuietensAndPausesAsItScrollsAwayAndResumesWhenBack)
+{
+    screen = core::make<HVQPlaylistViewController>("5", 0, 0, 0, 0, HVQNetworkClient::sharedClient(), "front", "tap");
+    harness.window().setRootViewController(screen);
+    ASSERT_TRUE(waitUntil([&] { return screen->tableView().numberOfRowsInSection(0) == 7; }, 20));
+    harness.runUntilIdle();
+    auto& table = screen->tableView();
+    auto row
+        = std::dynamic_pointer_cast<HVQPlaylistTableViewCell>(table.cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0)));
+    ASSERT_TRUE(row && row->videoViewController());
+    auto player = row->videoViewController();
+    player->play();
+    ASSERT_TRUE(waitUntil([&] { return player->isPlaying(); }, 20));
+    ASSERT_EQ(screen->currentlyActiveVideoViewController(), player);
+
+    auto& view = *player->view();
+    double base = table.contentOffset().y;
+    double top = view.convertRectToView(view.bounds(), &harness.window()).minY();
+    double height = view.bounds().height();
+    ASSERT_GT(top, 0);
+    ASSERT_LE(top + height, harness.window().bounds().height()) << "wholly shown at first";
+    struct Case {
+        double shown; // of the player's height, the rest above the window
+        double volume;
+        bool autopaused;
+    };
+    auto scrollTo = [&](double shown) {
+        table.setContentOffset({ 0, base + top + (1 - shown) * height });
+        harness.runUntilIdle();
+    };
+    for (auto const& [shown, volume, autopaused] : { Case { 0.5, 0.5, false }, Case { 0.95, 0.5, false },
+             Case { 0.05, 0.5, true }, Case { 0.3, 0.25, true }, Case { 1, 1, false } }) {
+        scrollTo(shown);
+        EXPECT_NEAR(player->volume(), volume, 1e-6) << shown;
+        EXPECT_EQ(player->isAutopaused(), autopaused) << shown;
+    }
+    EXPECT_TRUE(player->isPlaying());
+    ASSERT_TRUE(harness.writePNG("video-playlist-playing"));
+
+    // While autopause is prevented, scrolling leaves the player alone.
+    screen->setPreventAutopause(true);
+    scrollTo(0.05);
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_NEAR(player->volume(), 1, 1e-6);
+    screen->setPreventAutopause(false);
+
+    // Scrolled out of sight and back, the same player keeps playing in the row.
+    table.setContentOffset({ 0, base + top + height + 2000 });
+    harness.runUntilIdle();
+    EXPECT_TRUE(player->isAutopaused());
+    table.setContentOffset({ 0, base });
+    harness.runUntilIdle();
+    auto again
+        = std::dynamic_pointer_cast<HVQPlaylistTableViewCell>(table.cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0)));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->videoViewController(), player);
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_NEAR(player->volume(), 1, 1e-6);
+
+    // A memory warning leaves no active player to adjust.
+    screen->didReceiveMemoryWarning();
+    EXPECT_FALSE(screen->currentlyActiveVideoViewController());
 }

@@ -20,7 +20,10 @@
 #include "platform/net/Reachability.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Alerts.h"
 #include "platform/ui/testing/Harness.h"
@@ -318,24 +321,75 @@ TEST_F(VideoPlayerTest, fullScreenTakesOverTheSamePlayerAndHandsItBack)
 
 TEST_F(VideoPlayerTest, VisibleShareDrivesAutopauseAndVolume)
 {
-    auto scrollHost = core::make<ui::ViewController>();
     auto player = inlinePlayer({ video(videoIDs[0]) });
     player->play();
     ASSERT_TRUE(runUntilState(*player, HVQVideoPlayerStatePlaying));
     struct Case {
-        double x;
+        double y;
         double volume;
         bool autopaused;
     };
-    // 1024 wide window; a 100-wide view at x sticks out by x - 924.
-    for (auto const& [x, volume, autopaused] :
-        std::vector<Case> { { 0, 1, false }, { 974, 0.5, false }, { 1020, 0.5, true }, { 0, 1, false } }) {
-        player->view()->setFrame({ x, 0, 100, 100 });
-        toggleAutopauseOrAdjustVolumeForVideoViewController(*scrollHost, *player);
-        EXPECT_NEAR(player->volume(), volume, 1e-6);
-        EXPECT_EQ(player->isAutopaused(), autopaused);
+    // The host's view fills the 768-point-high window; a 100-point-high
+    // player at y shows 868 - y of itself.
+    for (auto const& [y, volume, autopaused] : std::vector<Case> {
+             { 0, 1, false }, { 718, 0.5, false }, { 673, 0.5, false }, { 763, 0.5, true }, { 0, 1, false } }) {
+        player->view()->setFrame({ 40, y, 100, 100 });
+        toggleAutopauseOrAdjustVolumeForVideoViewController(*host, *player);
+        EXPECT_NEAR(player->volume(), volume, 1e-6) << y;
+        EXPECT_EQ(player->isAutopaused(), autopaused) << y;
     }
     EXPECT_TRUE(player->isPlaying());
+    // Paused by the reader, it is not resumed, but its volume comes back.
+    player->view()->setFrame({ 40, 718, 100, 100 });
+    toggleAutopauseOrAdjustVolumeForVideoViewController(*host, *player);
+    player->pause();
+    player->view()->setFrame({ 40, 0, 100, 100 });
+    toggleAutopauseOrAdjustVolumeForVideoViewController(*host, *player);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_NEAR(player->volume(), 1, 1e-6);
+}
+
+TEST(VisibleRatioTest, theShareIsOfTheHeightTheScreenShowsLessWhatItsBarCovers)
+{
+    ui::testing::Harness harness;
+    auto screen = core::make<ui::ViewController>();
+    harness.window().setRootViewController(screen);
+    harness.runUntilIdle();
+    auto view = core::make<ui::View>(gfx::Rect { 0, 0, 100, 100 });
+    screen->view()->addSubview(view);
+    struct Case {
+        gfx::Rect frame;
+        double ratio;
+    };
+    for (auto const& c :
+        { Case { { 0, 0, 100, 100 }, 1 }, Case { { 900, 718, 100, 100 }, 0.5 }, Case { { 0, -25, 100, 100 }, 0.75 },
+            Case { { 0, 768, 100, 100 }, 0 }, Case { { 0, 700, 100, 300 }, 0.23 }, Case { { 0, 0, 100, 0 }, 0 } }) {
+        view->setFrame(c.frame);
+        EXPECT_EQ(ratioForVisiblePartOfView(*screen, *view), c.ratio) << c.frame.origin.y << " " << c.frame.height();
+    }
+
+    // A table screen's table scrolls: what it shows is measured in its superview.
+    auto table = core::make<ui::TableViewController>();
+    harness.window().setRootViewController(table);
+    harness.runUntilIdle();
+    auto row = core::make<ui::View>(gfx::Rect { 0, 0, 100, 100 });
+    table->tableView().setContentSize({ 1024, 3000 });
+    table->tableView().addSubview(row);
+    table->tableView().setContentOffset({ 0, 40 });
+    EXPECT_EQ(ratioForVisiblePartOfView(*table, *row), 0.6);
+
+    // Under a navigation bar counts as hidden.
+    auto inner = core::make<ui::ViewController>();
+    auto navigation = core::make<ui::NavigationController>(inner);
+    harness.window().setRootViewController(navigation);
+    harness.runUntilIdle();
+    auto covered = core::make<ui::View>(gfx::Rect { 0, 0, 100, 200 });
+    inner->view()->addSubview(covered);
+    double bar = navigation->navigationBar().frame().maxY();
+    ASSERT_GT(bar, 0);
+    EXPECT_EQ(ratioForVisiblePartOfView(*inner, *covered), std::round((200 - bar) / 2) / 100);
+    covered->setFrame({ 0, bar, 100, 200 });
+    EXPECT_EQ(ratioForVisiblePartOfView(*inner, *covered), 1);
 }
 
 TEST_F(VideoPlayerTest, aVideoThatCannotPlayShowsTheAlertAndStops)

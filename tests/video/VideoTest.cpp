@@ -6,10 +6,15 @@
 
 #include "model/HVQImage.h"
 #include "model/HVQNewsVideo.h"
+#include "text/HVQBrandFonts.h"
 
 #include "platform/core/Make.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/Reachability.h"
+#include "platform/text/AttributedString.h"
+#include "platform/text/Font.h"
+#include "platform/text/ParagraphStyle.h"
+#include "platform/text/StringDrawing.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
@@ -17,6 +22,8 @@
 #include "platform/ui/testing/Harness.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -161,4 +168,58 @@ TEST(VideoSectionFrontCellTest, theShowSitsAboveThePlayerAndTheChannelAndHeadlin
     EXPECT_FALSE(cell->videoView());
     EXPECT_TRUE(cell->headlineLabel()->text().empty());
     EXPECT_TRUE(cell->showLabel()->text().empty());
+    // Without texts the player takes all but the margins: from y 24, H - 42 high.
+    cell->setVideoViewController(HVQVideoViewController::videoViewControllerForVideo(video, HVQVideoOriginRegular));
+    cell->layoutSubviews();
+    EXPECT_EQ(cell->videoView()->frame(), (gfx::Rect { 16, 24, 448, 358 }));
+}
+
+TEST(VideoSectionFrontCellTest, theHeadlineIsTheBrandSerifWithLinesThreeAndAHalfPointsApart)
+{
+    ui::testing::Harness harness;
+    harness.window().setBackgroundColor(gfx::Color::whiteColor());
+    auto cell = core::make<HVQVideoSectionFrontCell>(gfx::Rect { 20, 20, 360, 420 });
+    auto video = std::make_shared<HVQNewsVideo>();
+    video->setAssetID(1);
+    cell->setVideoViewController(HVQVideoViewController::videoViewControllerForVideo(video, HVQVideoOriginRegular));
+    std::string headline = "Launch day at the coast";
+    cell->setHeadlineLabelText(headline);
+    cell->setChannelLabelText("Science");
+    cell->setShowLabelText("The Week in Space");
+    harness.window().addSubview(cell);
+    harness.runUntilIdle();
+
+    auto const& text = cell->headlineLabel()->attributedText();
+    ASSERT_EQ(text.utf8(), headline);
+    auto const* font = text.attribute(text::attr::Font, 0);
+    auto const* style = text.attribute(text::attr::ParagraphStyle, 0);
+    ASSERT_TRUE(font && style);
+    EXPECT_EQ(font->font()->fontName(), quelmontMediumFontOfSize(20)->fontName());
+    EXPECT_EQ(font->font()->pointSize(), 20);
+    EXPECT_EQ(style->paragraphStyle()->lineSpacing(), 3.5);
+    EXPECT_FALSE(text.attribute(text::attr::ForegroundColor, 0)) << "the label's own colour";
+    // The spacing is in the measured height, 3.5 points more than the font
+    // alone takes; a longer headline keeps the lines that fit in 50 points.
+    double width = 328;
+    auto spaced = HVQVideoSectionFrontCell::heightForHeadlineLabel(headline, width);
+    text::Attributes unspaced { { std::string(text::attr::Font), text::AttributeValue(quelmontMediumFontOfSize(20)) } };
+    auto tight
+        = std::ceil(text::StringDrawing::boundingRect(text::AttributedString(std::string_view(headline), unspaced),
+            { width, 50 }, text::StringDrawing::UsesLineFragmentOrigin)
+                        .height());
+    EXPECT_GE(spaced - tight, 3) << spaced << " " << tight;
+    EXPECT_LE(spaced - tight, 4) << spaced << " " << tight;
+    EXPECT_EQ(cell->headlineLabel()->frame().height(), spaced);
+    EXPECT_EQ(cell->headlineLabel()->frame().maxY(), 420);
+    EXPECT_LE(HVQVideoSectionFrontCell::heightForHeadlineLabel(headline
+                      + ", as the rocket rises over the marshes and the "
+                        "crowds watch from the dunes",
+                  width),
+        50);
+    // The show is measured before it is upper-cased, and shown upper-cased.
+    EXPECT_EQ(cell->showLabel()->text(), "THE WEEK IN SPACE");
+    EXPECT_EQ(
+        cell->showLabel()->frame().height(), HVQVideoSectionFrontCell::heightForShowLabel("The Week in Space", 328));
+    EXPECT_EQ(HVQVideoSectionFrontCell::heightForShowLabel("", 328), 0);
+    ASSERT_TRUE(harness.writePNG("video-section-front-cell"));
 }

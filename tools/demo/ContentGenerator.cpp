@@ -250,6 +250,7 @@ namespace {
         Value sectionFeed(SectionDef const& def, int section);
         void addSectionFront(Value& feed, SectionDef const& def, int section, std::vector<Story const*> const& stories);
         Value contentGroups(std::vector<Story const*> const& stories);
+        Value leadVideo(SectionDef const& def, int section, Story const& lead);
         Value sectionList(std::map<std::string, std::string> const& hashes);
         Value remoteConfiguration() const;
 
@@ -860,7 +861,9 @@ void Builder::addSectionFront(Value& feed, SectionDef const& def, int section, s
                         a.set("html_summary", fmt::format("<p>{}</p>", *s->document["summary"].asString()));
                     }
                     a.set("kicker", "Developing");
-                    if (s->document["promotional_media"].isDictionary())
+                    if (def.name == "homepage")
+                        a.set("promotional_media", leadVideo(def, section, *s));
+                    else if (s->document["promotional_media"].isDictionary())
                         a.set("promotional_media", s->document["promotional_media"]);
                 }
                 assets.push_back(Value(std::move(a)));
@@ -939,6 +942,16 @@ void Builder::addSectionFront(Value& feed, SectionDef const& def, int section, s
         break;
     }
     }
+}
+
+Value Builder::leadVideo(SectionDef const& def, int section, Story const& lead)
+{
+    Rng rng(Rng::mix(storySeed(section, -2), static_cast<std::uint64_t>(lead.id)));
+    Writer w(def.beat, rng);
+    Value video = videoAsset(def, lead.id + 50, w, rng, lead.published, false);
+    // The video service finds it by id like every other video.
+    m_set.addAsset(video);
+    return video;
 }
 
 Value Builder::contentGroups(std::vector<Story const*> const& stories)
@@ -1032,6 +1045,10 @@ Value Builder::sectionFeed(SectionDef const& def, int section)
     Array assets;
     for (auto const* s : stories)
         assets.push_back(s->document);
+    // The homepage's top story leads with a video there (its own section
+    // keeps the picture), so the front's first screen plays one inline.
+    if (def.name == "homepage" && !assets.empty())
+        assets.front().mutableDictionary().set("promotional_media", leadVideo(def, section, *stories.front()));
     Value feed = Value::dictionary({ { "assets", Value(std::move(assets)) } });
     addSectionFront(feed, def, section, stories);
     if (def.name == "homepage")

@@ -131,8 +131,17 @@ namespace {
             if (document)
                 videos.push_back(document.value().detached());
         }
+        // The header image: the first video's square picture, a path on the image host.
+        core::Array header;
+        if (auto const* first = videoAsset(set, ids.front())) {
+            std::string url((*first)["promotional_media"]["image"]["image_crops"]["square320"]["url"].stringView());
+            if (startsWith(url, set.baseURL))
+                header.push_back(
+                    Value::dictionary({ { "type", "slide" }, { "content", url.substr(set.baseURL.size() + 1) } }));
+        }
         Value playlist = Value::dictionary({
             { "id", std::int64_t(count) },
+            { "headerImage", Value(std::move(header)) },
             { "display_name", fmt::format("{} videos to watch", count) },
             { "headline", "Watch" },
             { "description", "The day's stories in pictures that move." },

@@ -38,6 +38,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/media/Player.h"
 #include "platform/media/SdlAudioOutput.h"
 #include "platform/sdk/AdServer.h"
 #include "platform/sdk/AudienceData.h"
@@ -337,18 +338,24 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
             [](auto const& command) { return command.name == "launch"; });
 
     std::unique_ptr<ui::WindowHost> host;
+    bool soundPlays = false;
     if (!options.headless && !script) {
         if (auto opened = ui::WindowHost::open()) {
             host = std::move(opened).value();
             std::printf("window open\n");
             // Videos sound in the window; headless runs drop their sound.
             media::setAudioOutput(media::openSdlAudioOutput());
+            soundPlays = media::audioOutput() != nullptr;
             // On the desktop, links that leave the app go to its browser and mail program.
             ui::Application::shared().setURLOpener(ui::openURLWithSystem);
         } else {
             std::printf("no window (%s); running headless\n", opened.error().localizedDescription().c_str());
         }
     }
+
+    // Without a sound device videos still decode their sound, and drop it.
+    if (!soundPlays)
+        media::setAudioOutput(media::makeDroppingAudioOutput());
 
     if (!scriptLaunches) {
         if (auto launched = driver.launch(); !launched) {
@@ -496,6 +503,10 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
     }
     if (host)
         std::printf("%llu frames shown in the window\n", static_cast<unsigned long long>(host->framesPresented()));
+    if (auto const& played = media::playbackCounts(); played.framesShown > 0 || played.soundFrames > 0)
+        std::printf("videos: %llu frames shown, %.2f s of sound %s (peak level %.2f)\n",
+            static_cast<unsigned long long>(played.framesShown), double(played.soundFrames) / 44100,
+            soundPlays ? "played" : "decoded and dropped", played.peakLevel);
     double wallSeconds = secondsSince(processStart);
     // Archives are written behind the parsing; let them reach the disk.
     HVQQueueManager::feedsWriteQueue()->sync([] {});

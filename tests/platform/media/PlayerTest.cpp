@@ -230,6 +230,7 @@ TEST_F(PlayerTest, theSoundReachesTheOutputInStepWithThePictureAtTheVolumeSet)
     };
     auto recorder = std::make_shared<Recorder>();
     media::setAudioOutput(recorder);
+    auto before = media::playbackCounts();
     auto item = PlayerItem::make(url("low.mp4"));
     auto player = Player::make({ item });
     player->setVolume(0.5f);
@@ -251,6 +252,12 @@ TEST_F(PlayerTest, theSoundReachesTheOutputInStepWithThePictureAtTheVolumeSet)
     }
     EXPECT_NEAR(crossings / 2.0 / seconds, demo::clip::toneHz, 15);
     EXPECT_NEAR(std::sqrt(sumSquares / (double(recorder->samples.size()) / 2)), 0.3 * 32767 / std::sqrt(2.0), 800);
+    // The process's tally counts that sound, at the volume it went out with;
+    // no view showed the pictures, so none counts as shown.
+    auto after = media::playbackCounts();
+    EXPECT_EQ(after.soundFrames - before.soundFrames, recorder->samples.size() / 2);
+    EXPECT_GE(after.peakLevel, 0.3 * 0.5 - 0.02);
+    EXPECT_EQ(after.framesShown, before.framesShown);
 
     // Muted, nothing goes out.
     auto muted = std::make_shared<Recorder>();
@@ -262,6 +269,7 @@ TEST_F(PlayerTest, theSoundReachesTheOutputInStepWithThePictureAtTheVolumeSet)
     ASSERT_TRUE(runUntil([&] { return now(*quiet) >= 1.0; }));
     media::setAudioOutput(nullptr);
     EXPECT_TRUE(muted->samples.empty());
+    EXPECT_EQ(media::playbackCounts().soundFrames, after.soundFrames) << "muted sound is not counted";
 }
 
 }

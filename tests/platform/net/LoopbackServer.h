@@ -3,6 +3,7 @@
 // A real HTTP server of the test's own on 127.0.0.1, on a free port, for the
 // length of one test.
 
+#include "platform/core/RunLoop.h"
 #include "platform/core/URL.h"
 
 #include <httplib.h>
@@ -61,6 +62,12 @@ public:
         std::unique_lock lock(m_mutex);
         ++m_waiting;
         m_changed.notify_all();
+        // A test may poll waiting() from the main run loop, which nothing
+        // else wakes while the handler is held. Woken outside the lock, so
+        // the two locks are never held together.
+        lock.unlock();
+        core::RunLoop::main().wake();
+        lock.lock();
         m_changed.wait(lock, [&] { return m_open; });
     }
     // For the test thread: until count handlers wait here.
