@@ -200,8 +200,11 @@ TEST_F(AudienceDataTrackerTest, TheServicesSegmentsBecomeTheAdTargetingAndFailur
         tracker.trackEvent(1, properties("r", section));
         ASSERT_TRUE(waitForPageViews(service().pageViews().size() + 1));
     }
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return tracker.kruxSegments().has_value(); }));
-    EXPECT_EQ(tracker.kruxDFPSegmentsString(), "sec_world,sec_arts,usr_anon");
+    // Each answer brings the segments of the views so far; the third one's
+    // may still be on its way after its view was stored.
+    ASSERT_TRUE(core::RunLoop::main().runUntil(
+        [&] { return tracker.kruxDFPSegmentsString() == "sec_world,sec_arts,usr_anon"; }))
+        << tracker.kruxDFPSegmentsString().value_or("no segments");
 
     // A failing service drops the page view and leaves the segments as they were.
     service().setFailing(503, 1);
