@@ -2,6 +2,7 @@
 #include "DemoArticles.h"
 
 #include "ads/HVQSponsoredArticleHeaderView.h"
+#include "analytics/HVQAnalyticsReferringData.h"
 #include "articles/HVQArticleSprinkles.h"
 #include "articles/HVQArticleTextViewAdditions.h"
 #include "articles/HVQiPadArticleTextSearch.h"
@@ -435,7 +436,8 @@ TEST_F(ArticlePageTest, TheSponsorLineStandsOverItsRule)
     sdk::AdServer::setBaseURL(backend.baseURL());
     demo.storeImagesOf(*demo.longest);
     // A page with referring data has the ad fetcher.
-    auto page = core::make<HVQiPadArticleViewController>(demo.longest, demo.longestSection, std::make_shared<int>(0));
+    auto page = core::make<HVQiPadArticleViewController>(
+        demo.longest, demo.longestSection, HVQAnalyticsReferringData::referringDataWithReferringSource("Section"));
     harness->window().setRootViewController(page);
     ASSERT_TRUE(harness->runUntil([&] {
         auto const& header = page->articleView().sponsoredByHeaderView();
