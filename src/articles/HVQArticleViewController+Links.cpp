@@ -74,9 +74,8 @@ void HVQArticleViewController::articleEmbeddedInteractiveWebViewDidTapURL(web::W
     articleEmbeddedInteractiveWebViewDidNavigate(webView);
 }
 
-void HVQArticleViewController::articleEmbeddedInteractiveWebViewDidTapMailToRecipients(
-    web::WebView& webView, std::vector<std::string> const& recipients, std::string const& subject,
-    std::string const& body)
+void HVQArticleViewController::articleEmbeddedInteractiveWebViewDidTapMailToRecipients(web::WebView& webView,
+    std::vector<std::string> const& recipients, std::string const& subject, std::string const& body)
 {
     if (!recipients.empty() && ui::MailComposeViewController::canSendMail()) {
         std::string const& title = subject.empty() && m_article ? m_article->headline() : subject;

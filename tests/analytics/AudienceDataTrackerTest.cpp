@@ -202,9 +202,9 @@ TEST_F(AudienceDataTrackerTest, TheServicesSegmentsBecomeTheAdTargetingAndFailur
     }
     // Each answer brings the segments of the views so far; the third one's
     // may still be on its way after its view was stored.
-    ASSERT_TRUE(core::RunLoop::main().runUntil(
-        [&] { return tracker.kruxDFPSegmentsString() == "sec_world,sec_arts,usr_anon"; }))
-        << tracker.kruxDFPSegmentsString().value_or("no segments");
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] {
+        return tracker.kruxDFPSegmentsString() == "sec_world,sec_arts,usr_anon";
+    })) << tracker.kruxDFPSegmentsString().value_or("no segments");
 
     // A failing service drops the page view and leaves the segments as they were.
     service().setFailing(503, 1);

@@ -612,7 +612,8 @@ TEST_F(BetaSettingsMenuTest, DiscoveryNeedsAPushTokenAndAMenuOpenedWithoutOneAdv
     auto alert = std::dynamic_pointer_cast<ui::AlertController>(navigation->presentedViewController());
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "Device Not Registered");
-    EXPECT_EQ(alert->message(), "This device has not yet registered for APNs and therefore cannot\n use auto-discovery");
+    EXPECT_EQ(
+        alert->message(), "This device has not yet registered for APNs and therefore cannot\n use auto-discovery");
     ASSERT_EQ(alert->actions().size(), 1u);
     EXPECT_EQ(alert->actions()[0]->style(), ui::AlertActionStyle::Default);
     EXPECT_FALSE(menu->becomeDiscoverableSwitch().isOn());
