@@ -5,6 +5,7 @@
 #include "platform/core/FileManager.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/PercentEncoding.h"
 #include "platform/core/URL.h"
 #include "platform/core/UUID.h"
 #include "platform/core/Value.h"
@@ -24,21 +25,7 @@ namespace {
     std::mutex baseMutex;
     std::string serviceBase; // guarded by baseMutex
 
-    std::string escape(std::string_view text)
-    {
-        static constexpr char hex[] = "0123456789ABCDEF";
-        std::string out;
-        for (unsigned char c : text) {
-            if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-                out += static_cast<char>(c);
-            } else {
-                out += '%';
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            }
-        }
-        return out;
-    }
+    std::string escape(std::string_view text) { return core::escapeURIComponent(text); }
 
     std::string storePath() { return core::Container::applicationSupportPath() + "/InstallAttribution.json"; }
 
