@@ -6,6 +6,8 @@
 // the registering connection as BlueZ does, and read a characteristic's
 // value when the test asks, as a central would. Runs on a thread of its own.
 
+#include "support/DBusTestService.h"
+
 #include "platform/core/RunLoop.h"
 
 #include <gio/gio.h>
@@ -21,7 +23,7 @@
 
 namespace hvq::testing {
 
-class FakeBlueZ {
+class FakeBlueZ : public DBusTestService {
 public:
     struct Read {
         std::vector<std::uint8_t> value;
@@ -29,24 +31,11 @@ public:
     };
 
     FakeBlueZ(std::string address, bool powered)
-        : m_address(std::move(address))
-        , m_powered(powered)
+        : m_powered(powered)
     {
-        m_thread = std::thread([this] { serve(); });
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_ready; });
+        start(std::move(address), "org.bluez");
     }
-    ~FakeBlueZ()
-    {
-        if (m_loop)
-            g_main_loop_quit(m_loop);
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    FakeBlueZ(FakeBlueZ const&) = delete;
-    FakeBlueZ& operator=(FakeBlueZ const&) = delete;
-
-    bool isRunning() const { return m_owned; }
+    ~FakeBlueZ() override { stop(); }
 
     // Characteristic UUID -> object path, read from the registered application.
     std::map<std::string, std::string> characteristics() const
@@ -77,14 +66,14 @@ public:
         m_read.reset();
         auto* job = new std::pair<FakeBlueZ*, std::pair<std::string, std::uint16_t>>(this, { path, offset });
         g_main_context_invoke(
-            m_context,
+            context(),
             [](gpointer data) -> gboolean {
                 auto* job = static_cast<std::pair<FakeBlueZ*, std::pair<std::string, std::uint16_t>>*>(data);
                 auto* self = job->first;
                 GVariantBuilder options;
                 g_variant_builder_init(&options, G_VARIANT_TYPE("a{sv}"));
                 g_variant_builder_add(&options, "{sv}", "offset", g_variant_new_uint16(job->second.second));
-                g_dbus_connection_call(self->m_connection, self->m_application.c_str(), job->second.first.c_str(),
+                g_dbus_connection_call(self->connection(), self->m_application.c_str(), job->second.first.c_str(),
                     "org.bluez.GattCharacteristic1", "ReadValue", g_variant_new("(a{sv})", &options),
                     G_VARIANT_TYPE("(ay)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &FakeBlueZ::onRead, self);
                 delete job;
@@ -105,9 +94,9 @@ public:
         GVariantBuilder changed;
         g_variant_builder_init(&changed, G_VARIANT_TYPE("a{sv}"));
         g_variant_builder_add(&changed, "{sv}", "Powered", g_variant_new_boolean(powered));
-        g_dbus_connection_emit_signal(m_connection, nullptr, adapter, "org.freedesktop.DBus.Properties",
+        g_dbus_connection_emit_signal(connection(), nullptr, adapter, "org.freedesktop.DBus.Properties",
             "PropertiesChanged", g_variant_new("(sa{sv}as)", "org.bluez.Adapter1", &changed, nullptr), nullptr);
-        g_dbus_connection_flush_sync(m_connection, nullptr, nullptr);
+        g_dbus_connection_flush_sync(connection(), nullptr, nullptr);
     }
 
     std::optional<Read> read() const
@@ -119,18 +108,9 @@ public:
 private:
     static constexpr char const* adapter = "/org/bluez/hci0";
 
-    void serve()
+    void registerObjects(GDBusConnection* connection) override
     {
-        m_context = g_main_context_new();
-        g_main_context_push_thread_default(m_context);
-        m_loop = g_main_loop_new(m_context, FALSE);
-        GError* error = nullptr;
-        m_connection = g_dbus_connection_new_for_address_sync(m_address.c_str(),
-            GDBusConnectionFlags(
-                G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &error);
-        if (m_connection) {
-            static constexpr char const* xml = R"(<node>
+        static constexpr char const* xml = R"(<node>
                 <interface name="org.freedesktop.DBus.ObjectManager">
                   <method name="GetManagedObjects"><arg type="a{oa{sa{sv}}}" direction="out"/></method>
                 </interface>
@@ -141,39 +121,16 @@ private:
                   <method name="RegisterAdvertisement"><arg type="o"/><arg type="a{sv}"/></method>
                   <method name="UnregisterAdvertisement"><arg type="o"/></method>
                 </interface></node>)";
-            m_node = g_dbus_node_info_new_for_xml(xml, nullptr);
-            static GDBusInterfaceVTable const table { &FakeBlueZ::onCall, nullptr, nullptr, {} };
-            g_dbus_connection_register_object(m_connection, "/", m_node->interfaces[0], &table, this, nullptr, nullptr);
-            g_dbus_connection_register_object(
-                m_connection, adapter, m_node->interfaces[1], &table, this, nullptr, nullptr);
-            g_dbus_connection_register_object(
-                m_connection, adapter, m_node->interfaces[2], &table, this, nullptr, nullptr);
-            GVariant* reply = g_dbus_connection_call_sync(m_connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", "org.bluez", 4u), G_VARIANT_TYPE("(u)"),
-                G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
-            if (reply) {
-                std::uint32_t result = 0;
-                g_variant_get(reply, "(u)", &result);
-                m_owned = result == 1;
-                g_variant_unref(reply);
-            }
-        }
-        g_clear_error(&error);
-        {
-            std::lock_guard lock(m_mutex);
-            m_ready = true;
-        }
-        m_changed.notify_all();
-        g_main_loop_run(m_loop);
-        if (m_connection) {
-            g_dbus_connection_close_sync(m_connection, nullptr, nullptr);
-            g_object_unref(m_connection);
-        }
+        m_node = g_dbus_node_info_new_for_xml(xml, nullptr);
+        static GDBusInterfaceVTable const table { &FakeBlueZ::onCall, nullptr, nullptr, {} };
+        g_dbus_connection_register_object(connection, "/", m_node->interfaces[0], &table, this, nullptr, nullptr);
+        g_dbus_connection_register_object(connection, adapter, m_node->interfaces[1], &table, this, nullptr, nullptr);
+        g_dbus_connection_register_object(connection, adapter, m_node->interfaces[2], &table, this, nullptr, nullptr);
+    }
+    void unregisterObjects() override
+    {
         if (m_node)
             g_dbus_node_info_unref(m_node);
-        g_main_loop_unref(m_loop);
-        g_main_context_pop_thread_default(m_context);
-        g_main_context_unref(m_context);
     }
 
     static void onCall(GDBusConnection*, char const* sender, char const*, char const*, char const* method,
@@ -214,7 +171,7 @@ private:
     // As BlueZ does on registration: what the application exports.
     void readApplication(std::string const& sender, std::string const& path)
     {
-        GVariant* reply = g_dbus_connection_call_sync(m_connection, sender.c_str(), path.c_str(),
+        GVariant* reply = g_dbus_connection_call_sync(connection(), sender.c_str(), path.c_str(),
             "org.freedesktop.DBus.ObjectManager", "GetManagedObjects", nullptr, G_VARIANT_TYPE("(a{oa{sa{sv}}})"),
             G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
         std::lock_guard lock(m_mutex);
@@ -243,7 +200,7 @@ private:
     void readAdvertisement(std::string const& sender, std::string const& path)
     {
         GVariant* reply
-            = g_dbus_connection_call_sync(m_connection, sender.c_str(), path.c_str(), "org.freedesktop.DBus.Properties",
+            = g_dbus_connection_call_sync(connection(), sender.c_str(), path.c_str(), "org.freedesktop.DBus.Properties",
                 "Get", g_variant_new("(ss)", "org.bluez.LEAdvertisement1", "ServiceUUIDs"), G_VARIANT_TYPE("(v)"),
                 G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
         std::lock_guard lock(m_mutex);
@@ -290,22 +247,14 @@ private:
         core::RunLoop::main().wake();
     }
 
-    std::string m_address;
     std::atomic<bool> m_powered;
-    std::thread m_thread;
-    mutable std::mutex m_mutex; // guards the records below, written on the service's thread
-    std::condition_variable m_changed;
-    bool m_ready = false;
-    bool m_owned = false;
+    // Guarded by m_mutex, written on the service's thread.
     std::map<std::string, std::string> m_characteristics;
     std::vector<std::string> m_advertised;
     bool m_advertising = false;
     int m_registrations = 0;
     std::string m_application;
     std::optional<Read> m_read;
-    GMainContext* m_context = nullptr;
-    GMainLoop* m_loop = nullptr;
-    GDBusConnection* m_connection = nullptr;
     GDBusNodeInfo* m_node = nullptr;
 };
 

@@ -6,6 +6,8 @@
 // machine's session. The service records what it is asked to show and
 // invokes actions when the test says so.
 
+#include "support/DBusTestService.h"
+
 #include <gio/gio.h>
 
 #include <gtest/gtest.h>
@@ -27,7 +29,7 @@ extern char** environ;
 
 namespace hvq::testing {
 
-class NotificationServer {
+class NotificationServer : public DBusTestService {
 public:
     struct Shown {
         std::uint32_t id;
@@ -44,26 +46,16 @@ public:
         if (m_address.empty())
             return;
         ::setenv("DBUS_SESSION_BUS_ADDRESS", m_address.c_str(), 1);
-        m_thread = std::thread([this] { serve(); });
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_ready; });
+        start(m_address, interface);
     }
-    ~NotificationServer()
+    ~NotificationServer() override
     {
-        if (m_loop)
-            g_main_loop_quit(m_loop);
-        if (m_thread.joinable())
-            m_thread.join();
+        stop();
         if (m_busPID > 0) {
             ::kill(m_busPID, SIGTERM);
             ::waitpid(m_busPID, nullptr, 0);
         }
     }
-    NotificationServer(NotificationServer const&) = delete;
-    NotificationServer& operator=(NotificationServer const&) = delete;
-
-    bool isRunning() const { return m_owned; }
-
     std::vector<Shown> shown() const
     {
         std::lock_guard lock(m_mutex);
@@ -73,11 +65,11 @@ public:
     // What a reader's click does: the action's signal, then the closing one.
     void invoke(std::uint32_t id, std::string const& action)
     {
-        g_dbus_connection_emit_signal(m_connection, nullptr, path, interface, "ActionInvoked",
+        g_dbus_connection_emit_signal(connection(), nullptr, path, interface, "ActionInvoked",
             g_variant_new("(us)", id, action.c_str()), nullptr);
         g_dbus_connection_emit_signal(
-            m_connection, nullptr, path, interface, "NotificationClosed", g_variant_new("(uu)", id, 2u), nullptr);
-        g_dbus_connection_flush_sync(m_connection, nullptr, nullptr);
+            connection(), nullptr, path, interface, "NotificationClosed", g_variant_new("(uu)", id, 2u), nullptr);
+        g_dbus_connection_flush_sync(connection(), nullptr, nullptr);
     }
 
 private:
@@ -111,18 +103,9 @@ private:
         ::close(out[0]);
     }
 
-    void serve()
+    void registerObjects(GDBusConnection* connection) override
     {
-        m_context = g_main_context_new();
-        g_main_context_push_thread_default(m_context);
-        m_loop = g_main_loop_new(m_context, FALSE);
-        GError* error = nullptr;
-        m_connection = g_dbus_connection_new_for_address_sync(m_address.c_str(),
-            GDBusConnectionFlags(
-                G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &error);
-        if (m_connection) {
-            static constexpr char const* xml = R"(<node><interface name="org.freedesktop.Notifications">
+        static constexpr char const* xml = R"(<node><interface name="org.freedesktop.Notifications">
                 <method name="GetCapabilities"><arg type="as" direction="out"/></method>
                 <method name="Notify"><arg type="s"/><arg type="u"/><arg type="s"/><arg type="s"/><arg type="s"/>
                   <arg type="as"/><arg type="a{sv}"/><arg type="i"/><arg type="u" direction="out"/></method>
@@ -132,35 +115,10 @@ private:
                 <signal name="NotificationClosed"><arg type="u"/><arg type="u"/></signal>
                 <signal name="ActionInvoked"><arg type="u"/><arg type="s"/></signal>
                 </interface></node>)";
-            GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(xml, nullptr);
-            static GDBusInterfaceVTable const table { &NotificationServer::onCall, nullptr, nullptr, {} };
-            g_dbus_connection_register_object(m_connection, path, node->interfaces[0], &table, this, nullptr, nullptr);
-            g_dbus_node_info_unref(node);
-            GVariant* reply = g_dbus_connection_call_sync(m_connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", interface, 4u), G_VARIANT_TYPE("(u)"),
-                G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
-            if (reply) {
-                std::uint32_t result = 0;
-                g_variant_get(reply, "(u)", &result);
-                m_owned = result == 1;
-                g_variant_unref(reply);
-            }
-        }
-        g_clear_error(&error);
-        {
-            std::lock_guard lock(m_mutex);
-            m_ready = true;
-        }
-        m_changed.notify_all();
-        // Until the test ends, whether or not the name was had.
-        g_main_loop_run(m_loop);
-        if (m_connection) {
-            g_dbus_connection_close_sync(m_connection, nullptr, nullptr);
-            g_object_unref(m_connection);
-        }
-        g_main_loop_unref(m_loop);
-        g_main_context_pop_thread_default(m_context);
-        g_main_context_unref(m_context);
+        GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(xml, nullptr);
+        static GDBusInterfaceVTable const table { &NotificationServer::onCall, nullptr, nullptr, {} };
+        g_dbus_connection_register_object(connection, path, node->interfaces[0], &table, this, nullptr, nullptr);
+        g_dbus_node_info_unref(node);
     }
 
     static void onCall(GDBusConnection*, char const*, char const*, char const*, char const* method,
@@ -201,14 +159,6 @@ private:
 
     pid_t m_busPID = -1;
     std::string m_address;
-    std::thread m_thread;
-    GMainContext* m_context = nullptr;
-    GMainLoop* m_loop = nullptr;
-    GDBusConnection* m_connection = nullptr;
-    bool m_owned = false;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_ready = false;
     std::vector<Shown> m_shown;
 };
 
