@@ -609,6 +609,9 @@ static std::optional<std::string> demoAccountsFile()
 int main(int argc, char** argv)
 {
     auto start = SteadyClock::now();
+    // Line by line even into a pipe: whoever watches the run (a test waiting
+    // for the update to end) reads each line as it happens.
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     auto options = parseOptions(argc, argv);
     if (!options) {
         printUsage();

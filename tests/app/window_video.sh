@@ -1,0 +1,46 @@
+#!/bin/sh
+# Plays the homepage's lead video in a real window on a virtual X server of
+# its own: once the launch's update has ended, a click on the lead video's
+# play button; the run's tally then shows pictures drawn in the window and
+# sound handed to the sound device (SDL's silent driver: CI has no sound card).
+. "$(dirname "$0")/script_support.sh"
+xvfb=$(command -v Xvfb || true)
+xdotool=$(command -v xdotool || true)
+[ -n "$xvfb" ] && [ -n "$xdotool" ] || { echo "no Xvfb or xdotool: run tools/setup.sh"; exit 1; }
+fresh_home "$2"
+run_app "the first run" --headless
+fifo="$home/display"
+mkfifo "$fifo"
+"$xvfb" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
+xpid=$!
+apid=
+trap 'kill $xpid $apid 2>/dev/null || true' EXIT
+read -r number <"$fifo"
+export DISPLAY=":$number"
+export SDL_AUDIODRIVER=dummy
+# As in the plain window test: LeakSanitizer's tracer can crash on the GL
+# driver's threads at exit; the headless runs check the same code for leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+log="$home/window.log"
+"$app" --exit-after 14 >"$log" 2>&1 &
+apid=$!
+# The front is ready once the update has ended (nothing changed since the first run).
+tries=0
+until grep -q 'HVQSectionsDidFinishLatestFeedUpdate' "$log"; do
+    tries=$((tries + 1))
+    [ "$tries" -le 300 ] && kill -0 "$apid" 2>/dev/null || { cat "$log"; echo "the update never ended"; exit 1; }
+    sleep 0.1
+done
+# The front reloads on that notification; a click in the same moment may land on the old cells.
+sleep 1
+# The window sits at the screen's origin, one pixel a point: the lead video's play button.
+"$xdotool" mousemove 272 235 click 1
+wait "$apid" || { cat "$log"; echo "the windowed run failed"; exit 1; }
+apid=
+cat "$log"
+grep -q '^window open' "$log" || { echo "no window was opened"; exit 1; }
+tally=$(sed -n 's/^videos: \([0-9]*\) frames shown, \([0-9.]*\) s of sound played (peak level \([0-9.]*\))$/\1 \2 \3/p' "$log")
+[ -n "$tally" ] || { echo "no video played with sound"; exit 1; }
+set -- $tally
+[ "$1" -ge 50 ] || { echo "only $1 frames shown"; exit 1; }
+awk "BEGIN { exit !($2 >= 2 && $3 > 0.1) }" || { echo "too little sound: $2 s at peak $3"; exit 1; }
