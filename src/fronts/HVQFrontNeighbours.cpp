@@ -13,6 +13,8 @@
 #include "ads/HVQCollectionViewPaidPostCell.h"
 #include "ads/HVQPaidPostAd.h"
 #include "ads/HVQReusableAdView.h"
+#include "alerts/HVQBreakingNewsAlert.h"
+#include "alerts/HVQBreakingNewsAlertManager.h"
 #include "analytics/HVQAnalytics.h"
 #include "analytics/HVQAnalyticsReferringData.h"
 #include "fronts/HVQArticlePagerPresentation.h"
@@ -315,7 +317,12 @@ std::shared_ptr<ui::ViewController> makeArticlePager(std::vector<std::shared_ptr
     return articlePagerWithRequest(request);
 }
 
-std::string alertSectionFeedNameForArticle(HVQArticle const&) { return {}; }
+std::string alertSectionFeedNameForArticle(HVQArticle const& article)
+{
+    // The alert the article was opened from names the section it belongs to.
+    auto alert = HVQBreakingNewsAlertManager::sharedManager().activeAlertForArticle(article);
+    return alert ? alert->sectionUniqueFeedName() : std::string();
+}
 
 void openInteractiveArticle(HVQArticle const&, HVQiPadSectionFrontViewController&) { }
 
