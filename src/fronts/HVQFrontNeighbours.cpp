@@ -17,6 +17,7 @@
 #include "alerts/HVQBreakingNewsAlertManager.h"
 #include "analytics/HVQAnalytics.h"
 #include "analytics/HVQAnalyticsReferringData.h"
+#include "analytics/HVQKruxEventTracker.h"
 #include "fronts/HVQArticlePagerPresentation.h"
 #include "media/HVQMediaView.h"
 #include "media/HVQSlideshowImageViewController.h"
@@ -30,6 +31,7 @@
 
 #include "model/HVQNewsVideo.h"
 #include "model/HVQSlideshow.h"
+#include "model/HVQTapToLaunchInteractive.h"
 
 #include "data/HVQDataManager.h"
 #include "foundation/HVQAlertView.h"
@@ -324,7 +326,47 @@ std::string alertSectionFeedNameForArticle(HVQArticle const& article)
     return alert ? alert->sectionUniqueFeedName() : std::string();
 }
 
-void openInteractiveArticle(HVQArticle const&, HVQiPadSectionFrontViewController&) { }
+namespace {
+
+    constexpr std::string_view externalBrowserPrefix = "hvqexternal://";
+
+    // The address behind an external-browser link: the prefix removed,
+    // "http://" put in front of one without a scheme; none when the system
+    // cannot open it.
+    std::optional<std::string> externalBrowserAddress(std::string_view link)
+    {
+        link.remove_prefix(externalBrowserPrefix.size());
+        auto address = core::URL::parse(link);
+        std::string text = address && !address->scheme().empty() ? std::string(link) : "http://" + std::string(link);
+        if (!core::URL::parse(text) || !ui::Application::shared().canOpenURL(text))
+            return std::nullopt;
+        return text;
+    }
+
+}
+
+void openInteractiveArticle(std::shared_ptr<HVQArticle> const& article, HVQiPadSectionFrontViewController& front)
+{
+    if (!article || article->url().empty())
+        return;
+    auto url = core::URL::parse(article->url());
+    if (!url)
+        return;
+    std::string const link = url->absoluteString();
+    if (link.starts_with(externalBrowserPrefix)) {
+        if (auto address = externalBrowserAddress(link))
+            ui::Application::shared().openURL(*address);
+        return;
+    }
+    // A promotion is not an article the reader can save.
+    bool const promo = article->assetType() == "promo";
+    front.presentFullscreenInteractiveWithURL(link, article->tinyShareURLString(), promo ? nullptr : article);
+    auto section = front.currentlyDisplayedSection();
+    HVQAnalytics::logInteractiveWentFullscreenWithName(article->headline(),
+        std::string(HVQTapToLaunchInteractive().analyticsType()), article->url(),
+        section ? std::optional(section->analyticsTitle()) : std::nullopt);
+    HVQKruxEventTracker::sharedEventTracker().trackEvent(HVQKruxEventTracker::Interactive, article->kruxProperties());
+}
 
 std::shared_ptr<ui::ViewController> slideshowController(
     std::shared_ptr<HVQSlideshow> const& slideshow, std::shared_ptr<HVQSection> const& section)

@@ -91,7 +91,9 @@ std::shared_ptr<ui::ViewController> makeArticlePager(std::vector<std::shared_ptr
     core::Value const& referringData, bool shouldPresentShareViewController,
     std::shared_ptr<HVQiPadSectionFrontViewController> const& front);
 std::string alertSectionFeedNameForArticle(HVQArticle const& article);
-void openInteractiveArticle(HVQArticle const& article, HVQiPadSectionFrontViewController& front);
+// External-browser links open in the system browser; anything else full
+// screen over the front, logged as an interactive gone full screen.
+void openInteractiveArticle(std::shared_ptr<HVQArticle> const& article, HVQiPadSectionFrontViewController& front);
 std::shared_ptr<ui::ViewController> slideshowController(
     std::shared_ptr<HVQSlideshow> const& slideshow, std::shared_ptr<HVQSection> const& section);
 void playVideo(std::shared_ptr<HVQNewsVideo> const& video, std::shared_ptr<HVQSection> const& section);

@@ -213,7 +213,7 @@ void HVQiPadSectionFrontViewController::handleInteractiveArticleTapForArticle(
         }
     }
     if (HVQNetworkReachability::isOnline()) {
-        hvqfronts::openInteractiveArticle(*article, *this);
+        hvqfronts::openInteractiveArticle(article, *this);
         return;
     }
     if (article->hasFullText()) {

@@ -14,12 +14,24 @@
 #include "data/HVQQueueManager.h"
 #include "model/HVQModelHooks.h"
 
+#include "analytics/HVQAnalytics.h"
+#include "analytics/HVQKruxEventTracker.h"
+#include "web/HVQWebViewController.h"
+
+#include "demo/AudienceService.h"
 #include "demo/Backend.h"
+#include "support/TempContainer.h"
+#include "support/VirtualDisplay.h"
 
 #include "platform/core/Bundle.h"
 #include "platform/core/Json.h"
 #include "platform/net/Reachability.h"
+#include "platform/net/TLSTrust.h"
+#include "platform/sdk/AudienceData.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/testing/Harness.h"
+#include "platform/web/WebView.h"
 
 #include <gtest/gtest.h>
 
@@ -33,15 +45,24 @@ protected:
         HVQiPadSectionFrontViewController::resetInitializationForTesting();
         demo::Backend::Options options;
         options.requestLogger = [](demo::RequestRecord const&) {};
+        options.accountDataFolder = folder.root() + "/demo";
         backend = std::make_unique<demo::Backend>(options);
         ASSERT_TRUE(backend->start());
+        // Audience page views go to the demo's audience service.
+        auto* accounts = backend->accountService();
+        net::setAdditionalTrustedCertificatesFile(accounts->certificateAuthorityPath());
+        sdk::AudienceTracker::setServiceBaseURL(accounts->baseURL() + std::string(demo::AudienceService::pathPrefix));
     }
     void TearDown() override
     {
         front.reset();
         navigation.reset();
         harness.reset();
+        HVQKruxEventTracker::resetForTesting();
+        HVQAnalytics::resetForTesting();
         backend.reset();
+        sdk::AudienceTracker::resetForTesting();
+        net::setAdditionalTrustedCertificatesFile(std::nullopt);
         HVQBreakingNewsAlertManager::resetForTesting();
         HVQDataManager::resetForTesting();
         HVQMediaLoader::resetForTesting();
@@ -93,6 +114,44 @@ protected:
         }
     }
 
+    // The events logged since the last call, by name.
+    static std::vector<core::Value> takeEvents(std::string_view name)
+    {
+        std::vector<core::Value> found;
+        for (auto const& event : HVQAnalytics::sharedInstance().sessionlessController().takeEvents()) {
+            if (event.name == name)
+                found.push_back(event.parameters);
+        }
+        return found;
+    }
+    // The audience page views of that page that reached the service.
+    std::vector<demo::AudienceService::PageView> pageViews(std::string_view page)
+    {
+        HVQKruxEventTracker::sharedEventTracker().waitUntilIdleForTesting();
+        std::vector<demo::AudienceService::PageView> found;
+        for (auto const& view : backend->audienceService()->pageViews()) {
+            if (view.page == page)
+                found.push_back(view);
+        }
+        return found;
+    }
+    bool waitForPageViews(std::string_view page, std::size_t count)
+    {
+        HVQKruxEventTracker::sharedEventTracker().waitUntilIdleForTesting();
+        return harness->runUntil([&] { return pageViews(page).size() >= count; });
+    }
+    std::shared_ptr<HVQArticle> firstInteractiveArticle() const
+    {
+        for (auto const& shown : front->sections()) {
+            for (auto const& story : shown->articleSet()) {
+                if (story->isInteractive())
+                    return story;
+            }
+        }
+        return nullptr;
+    }
+
+    hvq::testing::TempContainer folder;
     std::unique_ptr<demo::Backend> backend;
     std::unique_ptr<ui::testing::Harness> harness;
     std::shared_ptr<HVQiPadSectionFrontViewController> front;
@@ -138,6 +197,101 @@ TEST_F(FrontOpeningTest, ABreakingNewsArticleOpenedWithoutASectionOpensInItsAler
         navigation->popToRootViewController(false);
         settle(0.5);
     }
+}
+
+// --- Interactive articles
+
+TEST_F(FrontOpeningTest, AnInteractiveArticleOpensFullScreenAndIsLoggedAsAnInteractiveGoneFullScreen)
+{
+    // The page itself shows only with the web engine on a display.
+    bool const engine = !hvq::testing::startVirtualDisplay() && !web::WebView::engineUnavailableReason();
+    show();
+    auto const story = firstInteractiveArticle();
+    ASSERT_TRUE(story) << "the demo newspaper has interactives";
+    ASSERT_FALSE(story->kruxProperties().isNull());
+    auto const shown = section("homepage");
+    front->switchToSection(shown);
+    settle();
+    takeEvents("");
+
+    front->presentArticle(story, shown, core::Value(), false);
+    settle();
+    auto browser = std::dynamic_pointer_cast<ui::NavigationController>(front->presentedOverFront());
+    ASSERT_TRUE(browser) << "the interactive opens full screen over the front";
+    auto page = std::dynamic_pointer_cast<HVQWebViewController>(browser->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->url(), story->url());
+    EXPECT_EQ(page->articleToSave(), story);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u) << "no pager is pushed";
+
+    auto logged = takeEvents("Live Interactive Fullscreen");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0]["Live Interactive Name"].stringView(), story->headline());
+    EXPECT_EQ(logged[0]["URL"].stringView(), story->url());
+    EXPECT_EQ(logged[0]["Interactive Type"].stringView(), "Interactive");
+    EXPECT_EQ(logged[0]["Section"].stringView(), front->currentlyDisplayedSection()->analyticsTitle());
+    ASSERT_TRUE(waitForPageViews("interactive", 1)) << "an audience page view of the interactive";
+    auto views = pageViews("interactive");
+    ASSERT_EQ(views.size(), 1u);
+    for (auto const& entry : story->kruxProperties().asDictionary()->entries()) {
+        if (auto const* text = entry.second.asString()) {
+            auto const posted = std::find(views[0].attributes.begin(), views[0].attributes.end(),
+                std::pair<std::string, std::string>(std::string(entry.first), std::string(*text)));
+            EXPECT_NE(posted, views[0].attributes.end()) << entry.first;
+        }
+    }
+    if (engine) {
+        ASSERT_TRUE(page->webView());
+        ASSERT_TRUE(web::WebView::runUntilForTesting([&] {
+            harness->runUntilIdle();
+            return !page->webView()->isLoading();
+        }));
+        settle(0.5);
+    }
+    ASSERT_TRUE(harness->writePNG("front-interactive-full-screen").ok());
+}
+
+TEST_F(FrontOpeningTest, AnInteractiveForTheSystemBrowserOrAPromotionOpensAsItsLinkSays)
+{
+    show();
+    auto const story = firstInteractiveArticle();
+    ASSERT_TRUE(story);
+    struct Case {
+        char const* url;
+        char const* opened; // in the system browser; empty: full screen in the app
+    };
+    Case const cases[] = {
+        { "hvqexternal://www.example.test/graphic", "http://www.example.test/graphic" },
+        { "hvqexternal://https://www.example.test/graphic?x=1", "https://www.example.test/graphic?x=1" },
+        // Nothing the system can open: nothing at all.
+        { "hvqexternal://nosuchscheme://graphic", "" },
+    };
+    for (auto const& c : cases) {
+        story->setUrl(c.url);
+        auto const before = ui::Application::shared().openedURLs().size();
+        takeEvents("");
+        front->presentArticle(story, section("homepage"), core::Value(), false);
+        settle(0.5);
+        EXPECT_FALSE(front->presentedOverFront()) << c.url;
+        EXPECT_TRUE(takeEvents("Live Interactive Fullscreen").empty()) << c.url;
+        auto const& opened = ui::Application::shared().openedURLs();
+        if (*c.opened) {
+            ASSERT_EQ(opened.size(), before + 1) << c.url;
+            EXPECT_EQ(opened.back(), c.opened);
+        } else {
+            EXPECT_EQ(opened.size(), before) << c.url;
+        }
+    }
+    // A promotion opens full screen with nothing to save.
+    story->setUrl(backend->baseURL() + "/interactive/promo.html");
+    story->setAssetType("promo");
+    front->presentArticle(story, section("homepage"), core::Value(), false);
+    settle(0.5);
+    auto browser = std::dynamic_pointer_cast<ui::NavigationController>(front->presentedOverFront());
+    ASSERT_TRUE(browser);
+    auto page = std::dynamic_pointer_cast<HVQWebViewController>(browser->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->articleToSave());
 }
 
 }
