@@ -22,6 +22,7 @@
 #include "media/HVQMediaView.h"
 #include "media/HVQSlideshowImageViewController.h"
 #include "video/HVQInlineVideoPlayback.h"
+#include "video/HVQVideoViewController.h"
 
 #include "fronts/HVQMultimediaSectionFrontItem.h"
 #include "fronts/HVQSectionFrontViewCompositor.h"
@@ -43,12 +44,15 @@
 #include "network/HVQNetworkClient.h"
 
 #include "platform/core/NotificationCenter.h"
+#include "platform/media/Player.h"
 #include "platform/sdk/SidePanelController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+
+#include <algorithm>
 
 namespace hvqfronts {
 
@@ -374,7 +378,38 @@ std::shared_ptr<ui::ViewController> slideshowController(
     return HVQSlideshowImageViewController::modalNavigationControllerForMultimedia(slideshow, section, nullptr);
 }
 
-void playVideo(std::shared_ptr<HVQNewsVideo> const&, std::shared_ptr<HVQSection> const&) { }
+bool canPlayVideo(ui::ViewController& front, HVQNewsVideo const& video) { return ::canPlayVideo(front, video); }
+
+std::shared_ptr<HVQVideoViewController> playVideo(
+    std::shared_ptr<HVQNewsVideo> const& video, std::shared_ptr<HVQSection> const& section, ui::ViewController& front)
+{
+    return ::playVideo(front, video, section, nullptr, 0, HVQVideoContextSectionFront, HVQVideoOriginUnknown);
+}
+
+void logStoppedVideoPlayer(
+    HVQVideoViewController const& player, HVQSection const* section, ui::InterfaceOrientation orientation)
+{
+    auto const& asset = player.currentVideoAsset();
+    auto const* video = dynamic_cast<HVQNewsVideo const*>(asset.get());
+    // Where the stopped player stands in its content; a finished one played it all.
+    double percentage = 100;
+    if (player.playerState() != HVQVideoPlayerStateCompleted) {
+        percentage = videoPercentagePlayed(asset->playedDuration(), asset->duration());
+        auto const& queue = player.queuePlayer();
+        if (auto item = queue && !player.isPlayingAd() ? queue->currentItem() : nullptr) {
+            auto const duration = item->duration();
+            auto const time = queue->currentTime();
+            if (duration.isNumeric() && time.isNumeric())
+                percentage = videoPercentagePlayed(time.toSeconds(), duration.toSeconds());
+        }
+    }
+    std::string url;
+    if (video)
+        url = video->bestBitrateURL().value_or(video->url());
+    HVQAnalytics::logVideoURLString(url, static_cast<unsigned>(std::clamp(percentage, 0.0, 100.0)),
+        section ? section->analyticsTitle() : std::string(), orientationForAnalytics(static_cast<long>(orientation)),
+        section && section->isVideoSection() ? "Video Section" : "Section Front");
+}
 
 void stopAnyPlayingMovies() { HVQMediaView::stopAnyPlayingMovies(); }
 

@@ -22,6 +22,7 @@ class HVQMultimediaSectionFrontItem;
 class HVQNewsVideo;
 class HVQSection;
 class HVQSlideshow;
+class HVQVideoViewController;
 class HVQiPadSectionFrontCell;
 class HVQiPadSectionFrontLayout;
 class HVQiPadSectionFrontViewController;
@@ -96,7 +97,14 @@ std::string alertSectionFeedNameForArticle(HVQArticle const& article);
 void openInteractiveArticle(std::shared_ptr<HVQArticle> const& article, HVQiPadSectionFrontViewController& front);
 std::shared_ptr<ui::ViewController> slideshowController(
     std::shared_ptr<HVQSlideshow> const& slideshow, std::shared_ptr<HVQSection> const& section);
-void playVideo(std::shared_ptr<HVQNewsVideo> const& video, std::shared_ptr<HVQSection> const& section);
+// Offline: the offline video alert and false.
+bool canPlayVideo(ui::ViewController& front, HVQNewsVideo const& video);
+// The full-screen player presented over the front, or null.
+std::shared_ptr<HVQVideoViewController> playVideo(
+    std::shared_ptr<HVQNewsVideo> const& video, std::shared_ptr<HVQSection> const& section, ui::ViewController& front);
+// "video-complete" for a full-screen player the front played, once it stopped.
+void logStoppedVideoPlayer(
+    HVQVideoViewController const& player, HVQSection const* section, ui::InterfaceOrientation orientation);
 void stopAnyPlayingMovies();
 
 // --- Cells and views of the neighbours

@@ -13,6 +13,11 @@
 #include "data/HVQMediaLoader.h"
 #include "data/HVQQueueManager.h"
 #include "model/HVQModelHooks.h"
+#include "model/HVQNewsVideo.h"
+#include "video/HVQInlineVideoPlayback.h"
+#include "video/HVQVideoViewController.h"
+
+#include "config/HVQRouter.h"
 
 #include "analytics/HVQAnalytics.h"
 #include "analytics/HVQKruxEventTracker.h"
@@ -25,11 +30,14 @@
 
 #include "platform/core/Bundle.h"
 #include "platform/core/Json.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/media/Player.h"
 #include "platform/net/Reachability.h"
 #include "platform/net/TLSTrust.h"
 #include "platform/sdk/AudienceData.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/testing/Alerts.h"
 #include "platform/ui/testing/Harness.h"
 #include "platform/web/WebView.h"
 
@@ -114,12 +122,12 @@ protected:
         }
     }
 
-    // The events logged since the last call, by name.
-    static std::vector<core::Value> takeEvents(std::string_view name)
+    // The events logged since the last call, by name (and holding that parameter).
+    static std::vector<core::Value> takeEvents(std::string_view name, std::string_view parameter = {})
     {
         std::vector<core::Value> found;
         for (auto const& event : HVQAnalytics::sharedInstance().sessionlessController().takeEvents()) {
-            if (event.name == name)
+            if (event.name == name && (parameter.empty() || !event.parameters[parameter].isNull()))
                 found.push_back(event.parameters);
         }
         return found;
@@ -292,6 +300,103 @@ TEST_F(FrontOpeningTest, AnInteractiveForTheSystemBrowserOrAPromotionOpensAsItsL
     auto page = std::dynamic_pointer_cast<HVQWebViewController>(browser->topViewController());
     ASSERT_TRUE(page);
     EXPECT_FALSE(page->articleToSave());
+}
+
+// --- Videos
+
+TEST_F(FrontOpeningTest, AVideoPlaysFullScreenOverTheFrontAndIsLoggedWhenItsPlayerStops)
+{
+    show();
+    // The harness's fresh defaults point the development feed, and with it the video service, at the demo.
+    HVQRouter::setCustomFeedURLWithType(408);
+    core::UserDefaults::standard().set(HVQDefaultsFeedEditableBaseURLKey, core::Value(backend->baseURL()));
+    auto const lede
+        = std::dynamic_pointer_cast<HVQNewsVideo>(section("homepage")->articleSet().at(0)->promotionalMedia());
+    ASSERT_TRUE(lede) << "the demo's top story leads with a video";
+    std::shared_ptr<HVQNewsVideo> library;
+    for (auto const& item : section("video.latestvideo")->multimediaSet()) {
+        if (!library)
+            library = std::dynamic_pointer_cast<HVQNewsVideo>(item);
+    }
+    for (auto const& story : section("video.latestvideo")->articleSet()) {
+        if (!library)
+            library = std::dynamic_pointer_cast<HVQNewsVideo>(story->promotionalMedia());
+    }
+    ASSERT_TRUE(library) << "the video section has videos";
+
+    struct Case {
+        std::shared_ptr<HVQNewsVideo> video;
+        char const* section;
+        char const* style;
+        bool toTheEnd;
+    };
+    Case const cases[] = {
+        { lede, "homepage", "Section Front", false },
+        { library, "video.latestvideo", "Video Section", true },
+    };
+    for (auto const& c : cases) {
+        front->switchToSection(section(c.section));
+        settle();
+        takeEvents("");
+        auto const pageViewsBefore = pageViews("video").size();
+        front->presentMoviePlayerForVideo(c.video);
+        auto player = std::dynamic_pointer_cast<HVQVideoViewController>(front->presentedOverFront());
+        ASSERT_TRUE(player) << c.section << ": the player comes full screen over the front";
+        EXPECT_EQ(player->style(), HVQVideoPlayerStyleFullScreen);
+        EXPECT_EQ(player->currentVideoAsset(), c.video);
+        EXPECT_EQ(player->videoSource(), c.section);
+        ASSERT_TRUE(harness->runUntil([&] { return player->isPlaying(); }))
+            << stringForPlayerState(player->playerState());
+        ASSERT_TRUE(waitForPageViews("video", pageViewsBefore + 1)) << "an audience page view of the video";
+        // Past any pre-roll, a second into the video itself.
+        ASSERT_TRUE(harness->runUntil(
+            [&] {
+                auto const& queue = player->queuePlayer();
+                return player->isPlaying() && !player->isPlayingAd() && queue && queue->currentTime().toSeconds() > 1;
+            },
+            60));
+        if (!c.toTheEnd) {
+            ASSERT_TRUE(harness->writePNG("front-video-full-screen").ok());
+        }
+        EXPECT_TRUE(takeEvents("video-complete", "Style").empty()) << "nothing logged while it plays";
+
+        double expected = 100;
+        if (c.toTheEnd) {
+            ASSERT_TRUE(harness->runUntil([&] { return !front->presentedOverFront(); }, 120)) << "it ends and goes";
+        } else {
+            auto const& queue = player->queuePlayer();
+            ASSERT_TRUE(queue && queue->currentItem());
+            player->pause();
+            expected
+                = videoPercentagePlayed(queue->currentTime().toSeconds(), queue->currentItem()->duration().toSeconds());
+            ASSERT_GT(expected, 0);
+            // The reader closes it.
+            player->videoOverlayViewControllerDidPerformTapAction(
+                *player->videoOverlayViewController(), HVQVideoOverlayTapActionDismiss, nullptr);
+            settle();
+            EXPECT_FALSE(front->presentedOverFront());
+        }
+        auto logged = takeEvents("video-complete", "Style");
+        ASSERT_EQ(logged.size(), 1u) << c.section;
+        EXPECT_EQ(logged[0]["URL"].stringView(), c.video->bestBitrateURL().value_or(c.video->url()));
+        EXPECT_EQ(logged[0]["Percentage Played"].stringView(), std::to_string(static_cast<unsigned>(expected)));
+        EXPECT_EQ(logged[0]["Section"].stringView(), section(c.section)->analyticsTitle());
+        EXPECT_EQ(logged[0]["Orientation"].stringView(),
+            orientationForAnalytics(static_cast<long>(front->interfaceOrientation())));
+        EXPECT_EQ(logged[0]["Style"].stringView(), c.style);
+        // Once only: the front stopped listening.
+        core::NotificationCenter::defaultCenter().post(
+            HVQVideoViewControllerPlaybackStateDidChangeNotification, player.get());
+        EXPECT_TRUE(takeEvents("video-complete", "Style").empty());
+    }
+
+    // Offline: the alert, and no player.
+    net::Reachability::shared().setStatusForTesting(net::NetworkStatus::NotReachable);
+    auto const alerts = ui::testing::Alerts::count();
+    front->presentMoviePlayerForVideo(lede);
+    settle(0.5);
+    EXPECT_FALSE(front->presentedOverFront());
+    EXPECT_EQ(ui::testing::Alerts::count(), alerts + 1);
 }
 
 }
