@@ -119,7 +119,7 @@ hvq_library(hvq_markets src/markets DEPS hvq_data hvq_model hvq_text hvq_network
   hvq_platform_system PkgConfig::dep_fmt)
 hvq_library(hvq_fronts src/fronts DEPS hvq_lists hvq_accounts hvq_data hvq_text hvq_media hvq_video hvq_web hvq_ads hvq_analytics hvq_markets hvq_saved hvq_search hvq_alerts
   hvq_model hvq_foundation hvq_config hvq_network hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui
-  hvq_platform_net hvq_platform_sdk hvq_settings PkgConfig::dep_fmt)
+  hvq_platform_net hvq_platform_sdk hvq_platform_media hvq_settings PkgConfig::dep_fmt)
 hvq_library(hvq_articles src/articles DEPS hvq_fronts hvq_lists hvq_data hvq_text hvq_media hvq_video hvq_web hvq_ads hvq_analytics hvq_saved hvq_comments hvq_alerts
   hvq_search hvq_extensions hvq_network hvq_model hvq_config hvq_foundation hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui
   hvq_platform_system hvq_accounts)

@@ -4,6 +4,7 @@
 #include "ads/HVQAdRemoteConfiguration.h"
 #include "ads/HVQAdRequest.h"
 #include "alerts/HVQBreakingNewsAlert.h"
+#include "alerts/HVQBreakingNewsAlertManager.h"
 #include "analytics/HVQAffiliateTracker.h"
 #include "analytics/HVQAnalytics.h"
 #include "analytics/HVQAnalyticsHooks.h"
@@ -134,6 +135,10 @@ void installApplicationHooks()
         hooks.isOnCellular = [] { return HVQNetworkReachability::isCellular(); };
         hooks.defaultsObjectForKey
             = [](std::string const& key) { return core::UserDefaults::standard().objectForKey(key); };
+        // An article's breaking-news alert is the active one of the shared alert store.
+        hooks.activeAlertForArticle = [](HVQArticle const& article) -> std::shared_ptr<void> {
+            return HVQBreakingNewsAlertManager::sharedManager().activeAlertForArticle(article);
+        };
         hooks.articleIsRead
             = [](HVQArticle const& article) { return HVQRecentlyViewedSection::articleIsRead(article); };
         hooks.setArticleRead = [](HVQArticle const& article, bool read) {

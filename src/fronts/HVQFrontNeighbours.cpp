@@ -13,12 +13,16 @@
 #include "ads/HVQCollectionViewPaidPostCell.h"
 #include "ads/HVQPaidPostAd.h"
 #include "ads/HVQReusableAdView.h"
+#include "alerts/HVQBreakingNewsAlert.h"
+#include "alerts/HVQBreakingNewsAlertManager.h"
 #include "analytics/HVQAnalytics.h"
 #include "analytics/HVQAnalyticsReferringData.h"
+#include "analytics/HVQKruxEventTracker.h"
 #include "fronts/HVQArticlePagerPresentation.h"
 #include "media/HVQMediaView.h"
 #include "media/HVQSlideshowImageViewController.h"
 #include "video/HVQInlineVideoPlayback.h"
+#include "video/HVQVideoViewController.h"
 
 #include "fronts/HVQMultimediaSectionFrontItem.h"
 #include "fronts/HVQSectionFrontViewCompositor.h"
@@ -28,6 +32,7 @@
 
 #include "model/HVQNewsVideo.h"
 #include "model/HVQSlideshow.h"
+#include "model/HVQTapToLaunchInteractive.h"
 
 #include "data/HVQDataManager.h"
 #include "foundation/HVQAlertView.h"
@@ -39,12 +44,15 @@
 #include "network/HVQNetworkClient.h"
 
 #include "platform/core/NotificationCenter.h"
+#include "platform/media/Player.h"
 #include "platform/sdk/SidePanelController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+
+#include <algorithm>
 
 namespace hvqfronts {
 
@@ -315,9 +323,54 @@ std::shared_ptr<ui::ViewController> makeArticlePager(std::vector<std::shared_ptr
     return articlePagerWithRequest(request);
 }
 
-std::string alertSectionFeedNameForArticle(HVQArticle const&) { return {}; }
+std::string alertSectionFeedNameForArticle(HVQArticle const& article)
+{
+    // The alert the article was opened from names the section it belongs to.
+    auto alert = HVQBreakingNewsAlertManager::sharedManager().activeAlertForArticle(article);
+    return alert ? alert->sectionUniqueFeedName() : std::string();
+}
 
-void openInteractiveArticle(HVQArticle const&, HVQiPadSectionFrontViewController&) { }
+namespace {
+
+    constexpr std::string_view externalBrowserPrefix = "hvqexternal://";
+
+    // The address behind an external-browser link: the prefix removed,
+    // "http://" put in front of one without a scheme; none when the system
+    // cannot open it.
+    std::optional<std::string> externalBrowserAddress(std::string_view link)
+    {
+        link.remove_prefix(externalBrowserPrefix.size());
+        auto address = core::URL::parse(link);
+        std::string text = address && !address->scheme().empty() ? std::string(link) : "http://" + std::string(link);
+        if (!core::URL::parse(text) || !ui::Application::shared().canOpenURL(text))
+            return std::nullopt;
+        return text;
+    }
+
+}
+
+void openInteractiveArticle(std::shared_ptr<HVQArticle> const& article, HVQiPadSectionFrontViewController& front)
+{
+    if (!article || article->url().empty())
+        return;
+    auto url = core::URL::parse(article->url());
+    if (!url)
+        return;
+    std::string const link = url->absoluteString();
+    if (link.starts_with(externalBrowserPrefix)) {
+        if (auto address = externalBrowserAddress(link))
+            ui::Application::shared().openURL(*address);
+        return;
+    }
+    // A promotion is not an article the reader can save.
+    bool const promo = article->assetType() == "promo";
+    front.presentFullscreenInteractiveWithURL(link, article->tinyShareURLString(), promo ? nullptr : article);
+    auto section = front.currentlyDisplayedSection();
+    HVQAnalytics::logInteractiveWentFullscreenWithName(article->headline(),
+        std::string(HVQTapToLaunchInteractive().analyticsType()), article->url(),
+        section ? std::optional(section->analyticsTitle()) : std::nullopt);
+    HVQKruxEventTracker::sharedEventTracker().trackEvent(HVQKruxEventTracker::Interactive, article->kruxProperties());
+}
 
 std::shared_ptr<ui::ViewController> slideshowController(
     std::shared_ptr<HVQSlideshow> const& slideshow, std::shared_ptr<HVQSection> const& section)
@@ -325,7 +378,38 @@ std::shared_ptr<ui::ViewController> slideshowController(
     return HVQSlideshowImageViewController::modalNavigationControllerForMultimedia(slideshow, section, nullptr);
 }
 
-void playVideo(std::shared_ptr<HVQNewsVideo> const&, std::shared_ptr<HVQSection> const&) { }
+bool canPlayVideo(ui::ViewController& front, HVQNewsVideo const& video) { return ::canPlayVideo(front, video); }
+
+std::shared_ptr<HVQVideoViewController> playVideo(
+    std::shared_ptr<HVQNewsVideo> const& video, std::shared_ptr<HVQSection> const& section, ui::ViewController& front)
+{
+    return ::playVideo(front, video, section, nullptr, 0, HVQVideoContextSectionFront, HVQVideoOriginUnknown);
+}
+
+void logStoppedVideoPlayer(
+    HVQVideoViewController const& player, HVQSection const* section, ui::InterfaceOrientation orientation)
+{
+    auto const& asset = player.currentVideoAsset();
+    auto const* video = dynamic_cast<HVQNewsVideo const*>(asset.get());
+    // Where the stopped player stands in its content; a finished one played it all.
+    double percentage = 100;
+    if (player.playerState() != HVQVideoPlayerStateCompleted) {
+        percentage = videoPercentagePlayed(asset->playedDuration(), asset->duration());
+        auto const& queue = player.queuePlayer();
+        if (auto item = queue && !player.isPlayingAd() ? queue->currentItem() : nullptr) {
+            auto const duration = item->duration();
+            auto const time = queue->currentTime();
+            if (duration.isNumeric() && time.isNumeric())
+                percentage = videoPercentagePlayed(time.toSeconds(), duration.toSeconds());
+        }
+    }
+    std::string url;
+    if (video)
+        url = video->bestBitrateURL().value_or(video->url());
+    HVQAnalytics::logVideoURLString(url, static_cast<unsigned>(std::clamp(percentage, 0.0, 100.0)),
+        section ? section->analyticsTitle() : std::string(), orientationForAnalytics(static_cast<long>(orientation)),
+        section && section->isVideoSection() ? "Video Section" : "Section Front");
+}
 
 void stopAnyPlayingMovies() { HVQMediaView::stopAnyPlayingMovies(); }
 

@@ -22,6 +22,7 @@ class HVQMultimediaSectionFrontItem;
 class HVQNewsVideo;
 class HVQSection;
 class HVQSlideshow;
+class HVQVideoViewController;
 class HVQiPadSectionFrontCell;
 class HVQiPadSectionFrontLayout;
 class HVQiPadSectionFrontViewController;
@@ -91,10 +92,19 @@ std::shared_ptr<ui::ViewController> makeArticlePager(std::vector<std::shared_ptr
     core::Value const& referringData, bool shouldPresentShareViewController,
     std::shared_ptr<HVQiPadSectionFrontViewController> const& front);
 std::string alertSectionFeedNameForArticle(HVQArticle const& article);
-void openInteractiveArticle(HVQArticle const& article, HVQiPadSectionFrontViewController& front);
+// External-browser links open in the system browser; anything else full
+// screen over the front, logged as an interactive gone full screen.
+void openInteractiveArticle(std::shared_ptr<HVQArticle> const& article, HVQiPadSectionFrontViewController& front);
 std::shared_ptr<ui::ViewController> slideshowController(
     std::shared_ptr<HVQSlideshow> const& slideshow, std::shared_ptr<HVQSection> const& section);
-void playVideo(std::shared_ptr<HVQNewsVideo> const& video, std::shared_ptr<HVQSection> const& section);
+// Offline: the offline video alert and false.
+bool canPlayVideo(ui::ViewController& front, HVQNewsVideo const& video);
+// The full-screen player presented over the front, or null.
+std::shared_ptr<HVQVideoViewController> playVideo(
+    std::shared_ptr<HVQNewsVideo> const& video, std::shared_ptr<HVQSection> const& section, ui::ViewController& front);
+// "video-complete" for a full-screen player the front played, once it stopped.
+void logStoppedVideoPlayer(
+    HVQVideoViewController const& player, HVQSection const* section, ui::InterfaceOrientation orientation);
 void stopAnyPlayingMovies();
 
 // --- Cells and views of the neighbours

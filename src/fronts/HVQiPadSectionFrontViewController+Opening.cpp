@@ -213,7 +213,7 @@ void HVQiPadSectionFrontViewController::handleInteractiveArticleTapForArticle(
         }
     }
     if (HVQNetworkReachability::isOnline()) {
-        hvqfronts::openInteractiveArticle(*article, *this);
+        hvqfronts::openInteractiveArticle(article, *this);
         return;
     }
     if (article->hasFullText()) {
@@ -237,7 +237,40 @@ void HVQiPadSectionFrontViewController::presentSlideshow(
 
 void HVQiPadSectionFrontViewController::presentMoviePlayerForVideo(std::shared_ptr<HVQNewsVideo> const& video)
 {
-    hvqfronts::playVideo(video, currentlyDisplayedSection());
+    if (!video || !hvqfronts::canPlayVideo(*this, *video))
+        return;
+    std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
+    m_moviePlaybackObserver = core::NotificationCenter::defaultCenter().addObserver(
+        HVQVideoViewControllerPlaybackStateDidChangeNotification, nullptr, [weak](core::Notification const& n) {
+            if (auto front = weak.lock())
+                front->handleMoviePlaybackStateDidChangeNotification(n);
+        });
+    m_moviePlayerStarted = false;
+    m_moviePlayer = hvqfronts::playVideo(video, currentlyDisplayedSection(), *this);
+    if (m_moviePlayer.expired())
+        m_moviePlaybackObserver.reset();
+}
+
+void HVQiPadSectionFrontViewController::handleMoviePlaybackStateDidChangeNotification(
+    core::Notification const& notification)
+{
+    auto player = m_moviePlayer.lock();
+    if (!player || notification.object != player.get())
+        return;
+    int const state = player->playerState();
+    if (state == HVQVideoPlayerStateLoading || state == HVQVideoPlayerStateReady
+        || state == HVQVideoPlayerStatePlaying) {
+        m_moviePlayerStarted = true;
+        return;
+    }
+    // A player that never started (one that opens on a paused replay) has nothing to report yet.
+    if ((state != HVQVideoPlayerStateStopped && state != HVQVideoPlayerStateCompleted) || !m_moviePlayerStarted)
+        return;
+    m_moviePlaybackObserver.reset();
+    m_moviePlayer.reset();
+    hvqfronts::logStoppedVideoPlayer(*player, currentlyDisplayedSection().get(), interfaceOrientation());
+    if (m_collectionView)
+        m_collectionView->reloadData();
 }
 
 std::shared_ptr<ui::View> HVQiPadSectionFrontViewController::snapshotViewForCellWithArticle(

@@ -193,6 +193,8 @@ public:
         std::shared_ptr<HVQArticle> const& article, std::shared_ptr<HVQSection> const& section);
     void presentSlideshow(std::shared_ptr<HVQSlideshow> const& slideshow, std::shared_ptr<HVQSection> const& section);
     void presentMoviePlayerForVideo(std::shared_ptr<HVQNewsVideo> const& video);
+    // Logs the full-screen video the front played once its player stops, and redraws the front.
+    void handleMoviePlaybackStateDidChangeNotification(core::Notification const& notification);
     std::shared_ptr<ui::View> snapshotViewForCellWithArticle(HVQArticle const& article) const;
     void dismissPresentedViewControllerFromViewController(
         ui::ViewController& controller, bool animated, std::function<void()> completion);
@@ -421,6 +423,9 @@ private:
     std::shared_ptr<ui::View> m_transitionSnapshotView;
     std::optional<core::Date> m_previousCellSelectionDate;
     std::shared_ptr<HVQNewsVideo> m_viewedVideo;
+    core::ObserverToken m_moviePlaybackObserver;
+    std::weak_ptr<HVQVideoViewController> m_moviePlayer;
+    bool m_moviePlayerStarted = false;
 
     std::map<std::string, std::weak_ptr<HVQReusableAdView>> m_reusableAdViewDictionary;
     std::set<std::string> m_requestedAdKeys;

@@ -3,6 +3,7 @@
 #include "video/HVQVideoViewController.h"
 
 #include "analytics/HVQAnalytics.h"
+#include "analytics/HVQKruxEventTracker.h"
 #include "foundation/HVQAlertView.h"
 #include "model/HVQNewsVideo.h"
 #include "model/HVQSection.h"
@@ -89,6 +90,7 @@ std::shared_ptr<HVQVideoViewController> playVideo(ui::ViewController& receiver,
     player->setVideoSource(section ? section->uniqueFeedName() : std::string());
     player->setStyle(HVQVideoPlayerStyleFullScreen);
     player->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+    HVQKruxEventTracker::sharedEventTracker().trackEvent(HVQKruxEventTracker::Video, video->kruxProperties());
     receiver.presentViewController(player, true, [player] { player->play(); });
     HVQAnalytics::logEventForMultimedia(video, section ? std::optional(section->title()) : std::nullopt,
         orientationForAnalytics(static_cast<long>(ui::Application::shared().statusBarOrientation())),

@@ -269,6 +269,7 @@ void HVQVideoViewController::transitionToState(int state)
     int old = m_state;
     m_state = state;
     enterState(state, old);
+    core::NotificationCenter::defaultCenter().post(HVQVideoViewControllerPlaybackStateDidChangeNotification, this);
 }
 
 void HVQVideoViewController::recordPause()

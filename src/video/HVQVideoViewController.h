@@ -48,6 +48,9 @@ inline constexpr std::string_view HVQVideoViewControllerPlaybackDidFinishNotific
     = "HVQVideoViewControllerPlaybackDidFinishNotification";
 inline constexpr std::string_view HVQVideoViewControllerPlaybackEnteredFullscreenNotification
     = "HVQVideoViewControllerPlaybackEnteredFullscreenNotification";
+// Posted with the player as object after each change of its state.
+inline constexpr std::string_view HVQVideoViewControllerPlaybackStateDidChangeNotification
+    = "HVQVideoViewControllerPlaybackStateDidChangeNotification";
 inline constexpr std::string_view HVQVideoViewControllerVideoIDKey = "HVQVideoViewControllerVideoIDKey";
 
 // Where a player was started from, and in what.
