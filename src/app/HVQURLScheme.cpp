@@ -84,11 +84,6 @@ bool hasInAppDeeplinkURLPrefix(core::URL const& url)
     return beginsWith(text, HVQInAppDeeplinkURLPrefix) || beginsWith(text, HVQInAppMobileDeeplinkURLPrefix);
 }
 
-bool hasExternalSafariLinkURLPrefix(core::URL const& url)
-{
-    return beginsWith(url.absoluteString(), HVQExternalSafariLinkURLPrefix);
-}
-
 bool isPresentLoginURL(core::URL const& url)
 {
     return isEqualToCaseInsensitiveString(url.absoluteString(), HVQPresentLoginURLString);
@@ -102,20 +97,6 @@ bool isPresentNotificationsViewURL(core::URL const& url)
 bool containsNewsSectionNavigationParameter(core::URL const& url)
 {
     return parametersDictionary(url).find(HVQNewsSectionNavigationParameter) != nullptr;
-}
-
-std::optional<core::URL> safariURL(core::URL const& url)
-{
-    // Only the prefix itself goes: the same text further on belongs to the address.
-    std::string_view rest = url.absoluteString();
-    if (beginsWith(rest, HVQExternalSafariLinkURLPrefix))
-        rest.remove_prefix(HVQExternalSafariLinkURLPrefix.size());
-    auto address = core::URL::parse(rest);
-    if (!address || address->scheme().empty())
-        address = core::URL::parse(fmt::format("http://{}", rest));
-    if (address && ui::Application::shared().canOpenURL(address->absoluteString()))
-        return address;
-    return std::nullopt;
 }
 
 core::URL URLByAppendingAppShareAttribution(core::URL const& url)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/HVQExternalLinks.h"
+
 #include "platform/core/URL.h"
 #include "platform/core/Value.h"
 
@@ -23,7 +25,6 @@ inline constexpr std::string_view HVQPresentNotificationsViewURLString = "hovaqu
 inline constexpr std::string_view HVQPresentLoginURLString = "com.hovaquin.mobile://displayLoginView";
 inline constexpr std::string_view HVQInAppDeeplinkURLPrefix = "hovaquin://";
 inline constexpr std::string_view HVQInAppMobileDeeplinkURLPrefix = "com.hovaquin.mobile://";
-inline constexpr std::string_view HVQExternalSafariLinkURLPrefix = "hvqexternal://";
 inline constexpr std::string_view HVQNewsSectionNavigationParameter = "hvqsection";
 inline constexpr std::string_view HVQShareAttributionSourceKey = "hvqsrc";
 inline constexpr std::string_view HVQShareAttributionProductKey = "hvqprod";
@@ -52,15 +53,10 @@ core::URL URLForTodayWidgetDeepLinkingToSectionWithUniqueFeedName(std::optional<
 
 // Begins "hovaquin://" or "com.hovaquin.mobile://", letter case as written.
 bool hasInAppDeeplinkURLPrefix(core::URL const& url);
-// Begins "hvqexternal://", letter case as written.
-bool hasExternalSafariLinkURLPrefix(core::URL const& url);
 // The whole string equals the command, ignoring case.
 bool isPresentLoginURL(core::URL const& url);
 bool isPresentNotificationsViewURL(core::URL const& url);
 bool containsNewsSectionNavigationParameter(core::URL const& url);
-// The address behind an external-browser link, "http://" put in front of
-// one without a scheme; none when the system cannot open it.
-std::optional<core::URL> safariURL(core::URL const& url);
 // "hvqsrc" and "hvqprod" set to the event tracker's identifier.
 core::URL URLByAppendingAppShareAttribution(core::URL const& url);
 // The first query piece up to its "="; none when that is empty.

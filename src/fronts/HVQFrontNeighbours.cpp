@@ -18,6 +18,7 @@
 #include "analytics/HVQAnalytics.h"
 #include "analytics/HVQAnalyticsReferringData.h"
 #include "analytics/HVQKruxEventTracker.h"
+#include "foundation/HVQExternalLinks.h"
 #include "fronts/HVQArticlePagerPresentation.h"
 #include "media/HVQMediaView.h"
 #include "media/HVQSlideshowImageViewController.h"
@@ -330,25 +331,6 @@ std::string alertSectionFeedNameForArticle(HVQArticle const& article)
     return alert ? alert->sectionUniqueFeedName() : std::string();
 }
 
-namespace {
-
-    constexpr std::string_view externalBrowserPrefix = "hvqexternal://";
-
-    // The address behind an external-browser link: the prefix removed,
-    // "http://" put in front of one without a scheme; none when the system
-    // cannot open it.
-    std::optional<std::string> externalBrowserAddress(std::string_view link)
-    {
-        link.remove_prefix(externalBrowserPrefix.size());
-        auto address = core::URL::parse(link);
-        std::string text = address && !address->scheme().empty() ? std::string(link) : "http://" + std::string(link);
-        if (!core::URL::parse(text) || !ui::Application::shared().canOpenURL(text))
-            return std::nullopt;
-        return text;
-    }
-
-}
-
 void openInteractiveArticle(std::shared_ptr<HVQArticle> const& article, HVQiPadSectionFrontViewController& front)
 {
     if (!article || article->url().empty())
@@ -357,9 +339,9 @@ void openInteractiveArticle(std::shared_ptr<HVQArticle> const& article, HVQiPadS
     if (!url)
         return;
     std::string const link = url->absoluteString();
-    if (link.starts_with(externalBrowserPrefix)) {
-        if (auto address = externalBrowserAddress(link))
-            ui::Application::shared().openURL(*address);
+    if (hasExternalSafariLinkURLPrefix(*url)) {
+        if (auto address = safariURL(*url))
+            ui::Application::shared().openURL(address->absoluteString());
         return;
     }
     // A promotion is not an article the reader can save.

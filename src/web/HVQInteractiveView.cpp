@@ -9,6 +9,7 @@
 #include "foundation/ColorAdditions.h"
 #include "foundation/DeviceAdditions.h"
 #include "foundation/HVQAlertView.h"
+#include "foundation/HVQExternalLinks.h"
 #include "model/HVQInteractive.h"
 #include "model/HVQRankableInteractive.h"
 #include "network/HVQNetworkReachability.h"
@@ -61,17 +62,18 @@ std::optional<std::string> queryValue(std::string const& url, std::string_view n
     return std::nullopt;
 }
 
-// The external-link and deep-link prefixes the app opens itself.
-constexpr std::string_view externalPrefix = "hvqexternal://";
+// The deep-link prefixes the app opens itself.
 constexpr std::string_view deepLinkPrefixes[] = { "hovaquin://", "com.hovaquin.mobile://" };
 
-// The external link's web address: the prefix removed, "http://" added to a bare host.
-std::string safariURL(std::string const& url)
+// Where a link that leaves the app goes: an external link's web address,
+// or the deep link itself; none when the system can't open it.
+std::optional<std::string> outsideTarget(std::string const& url)
 {
-    if (!url.starts_with(externalPrefix))
-        return url;
-    std::string rest = url.substr(externalPrefix.size());
-    return rest.find("://") == std::string::npos ? "http://" + rest : rest;
+    if (!url.starts_with(HVQExternalSafariLinkURLPrefix))
+        return ui::Application::shared().canOpenURL(url) ? std::optional(url) : std::nullopt;
+    auto parsed = core::URL::parse(url);
+    auto address = parsed ? safariURL(*parsed) : std::nullopt;
+    return address ? std::optional(address->absoluteString()) : std::nullopt;
 }
 
 }
@@ -204,7 +206,7 @@ void HVQInteractiveView::decidePolicyForNavigationAction(web::WebView&, web::Nav
 {
     auto const& url = action.url;
     bool fromOwnPage = action.targetFrame && action.targetFrame->mainFrame && isOwnPage(action.sourceURL);
-    bool deepLink = url.starts_with(externalPrefix);
+    bool deepLink = url.starts_with(HVQExternalSafariLinkURLPrefix);
     for (auto prefix : deepLinkPrefixes)
         deepLink = deepLink || url.starts_with(prefix);
     if (deepLink) {
@@ -212,9 +214,8 @@ void HVQInteractiveView::decidePolicyForNavigationAction(web::WebView&, web::Nav
         if (!fromOwnPage || !action.userInitiated) {
             core::log::warning("web: a link {} from {} was not followed", url, action.sourceURL);
         } else if (HVQNetworkReachability::isOnline()) {
-            auto& application = ui::Application::shared();
-            if (auto target = safariURL(url); application.canOpenURL(target))
-                application.openURL(target);
+            if (auto target = outsideTarget(url))
+                ui::Application::shared().openURL(*target);
         } else {
             HVQAlertView::offlineInternetRequiredAlertView()->show();
         }

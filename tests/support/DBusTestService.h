@@ -71,8 +71,8 @@ private:
             registerObjects(m_connection);
             // 4: fail rather than queue when the name is had already.
             GVariant* reply = g_dbus_connection_call_sync(m_connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", m_name.c_str(), 4u),
-                G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+                "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", m_name.c_str(), 4u), G_VARIANT_TYPE("(u)"),
+                G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
             if (reply) {
                 std::uint32_t result = 0;
                 g_variant_get(reply, "(u)", &result);
