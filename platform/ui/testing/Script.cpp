@@ -1,6 +1,7 @@
 #include "platform/ui/testing/Script.h"
 
 #include "platform/core/FileManager.h"
+#include "platform/gfx/Image.h"
 #include "platform/ui/EventQueue.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/Renderer.h"
@@ -54,6 +55,21 @@ namespace {
             { "dump-tree", { 1, 1 } },
         };
         return table;
+    }
+
+    // "640x360", as the tree dump writes a picture's size.
+    std::optional<gfx::Size> imageSize(std::string_view text)
+    {
+        auto x = text.find('x');
+        if (x == std::string_view::npos)
+            return std::nullopt;
+        double width = 0, height = 0;
+        auto w = std::from_chars(text.data(), text.data() + x, width);
+        auto h = std::from_chars(text.data() + x + 1, text.data() + text.size(), height);
+        if (w.ec != std::errc() || w.ptr != text.data() + x || h.ec != std::errc() || h.ptr != text.data() + text.size()
+            || !(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height))
+            return std::nullopt;
+        return gfx::Size { width, height };
     }
 
     std::optional<double> number(std::string const& text)
@@ -131,17 +147,24 @@ namespace {
         return path;
     }
 
-    bool visibleIn(View& view, gfx::Rect windowBounds, std::string_view className)
+    bool visibleIn(View& view, gfx::Rect windowBounds, std::function<bool(View&)> const& matches)
     {
         if (view.isHidden() || view.alpha() <= 0)
             return false;
-        if (view.className() == className && !view.bounds().isEmpty()
+        if (matches(view) && !view.bounds().isEmpty()
             && view.convertRectToView(view.bounds(), nullptr).intersects(windowBounds))
             return true;
         for (auto const& child : view.subviews())
-            if (visibleIn(*child, windowBounds, className))
+            if (visibleIn(*child, windowBounds, matches))
                 return true;
         return false;
+    }
+
+    bool visibleInWindow(Window& window, std::function<bool(View&)> const& matches)
+    {
+        if (visibleIn(window, window.bounds(), matches))
+            return true;
+        return window.hasOverlayView() && visibleIn(window.overlayView(), window.bounds(), matches);
     }
 
 }
@@ -163,9 +186,20 @@ core::Result<void> checkOutputFile(std::string const& path)
 
 bool isClassVisible(Window& window, std::string_view className)
 {
-    if (visibleIn(window, window.bounds(), className))
-        return true;
-    return window.hasOverlayView() && visibleIn(window.overlayView(), window.bounds(), className);
+    return visibleInWindow(window, [&](View& view) { return view.className() == className; });
+}
+
+bool isTextVisible(Window& window, std::string_view text)
+{
+    return visibleInWindow(window, [&](View& view) { return view.displayedText() == text; });
+}
+
+bool isImageVisible(Window& window, gfx::Size size)
+{
+    return visibleInWindow(window, [&](View& view) {
+        auto const& image = view.layer().contents();
+        return image && image->size() == size;
+    });
 }
 
 core::Result<void> ScriptEnvironment::launch()
@@ -264,9 +298,12 @@ core::Result<Script> Script::parse(std::string_view text)
             || command.name == "wait")
             checked = numeric(0, command.arguments.size());
         else if (command.name == "wait-until") {
-            if (command.arguments[0] != "visible")
+            if (command.arguments[0] != "visible" && command.arguments[0] != "text" && command.arguments[0] != "image")
                 checked = scriptError(ScriptErrorSyntax, lineNumber,
-                    fmt::format("unknown condition \"{}\" (known: visible)", command.arguments[0]));
+                    fmt::format("unknown condition \"{}\" (known: visible, text, image)", command.arguments[0]));
+            else if (command.arguments[0] == "image" && !imageSize(command.arguments[1]))
+                checked = scriptError(ScriptErrorSyntax, lineNumber,
+                    fmt::format("an image size is WIDTHxHEIGHT, not \"{}\"", command.arguments[1]));
             else
                 checked = numeric(2, 3);
         } else if (command.name == "rotate" && !orientationNamed(command.arguments[0]))
@@ -355,16 +392,26 @@ core::Result<void> Script::runCommand(
         auto* window = env.scriptWindow();
         if (!window)
             return scriptError(ScriptErrorFailed, command.line, "no window to look in");
-        std::string className = a[1];
+        std::string const& condition = a[0];
+        std::string const& wanted = a[1];
+        auto size = imageSize(wanted);
         bool seen = env.scriptRunUntil(
             [&] {
                 auto* w = env.scriptWindow();
-                return w && isClassVisible(*w, className);
+                if (!w)
+                    return false;
+                if (condition == "text")
+                    return isTextVisible(*w, wanted);
+                if (condition == "image")
+                    return size && isImageVisible(*w, *size);
+                return isClassVisible(*w, wanted);
             },
             timeout);
         if (!seen)
-            return scriptError(
-                ScriptErrorTimedOut, command.line, fmt::format("no {} became visible within {} s", className, timeout));
+            return scriptError(ScriptErrorTimedOut, command.line,
+                condition == "visible"
+                    ? fmt::format("no {} became visible within {} s", wanted, timeout)
+                    : fmt::format("no view showing {} \"{}\" became visible within {} s", condition, wanted, timeout));
         return {};
     }
     if (name == "screenshot" || name == "dump-tree") {

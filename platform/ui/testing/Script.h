@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Result.h"
+#include "platform/gfx/Geometry.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/testing/TouchScript.h"
 
@@ -87,5 +88,10 @@ core::Result<void> checkOutputFile(std::string const& path);
 // in the tree, not hidden nor under a hidden ancestor, and overlapping the
 // window's bounds.
 bool isClassVisible(Window& window, std::string_view className);
+// Whether a view showing exactly the text (its displayedText()) is on screen,
+// as above.
+bool isTextVisible(Window& window, std::string_view text);
+// Whether a view whose picture has the size is on screen, as above.
+bool isImageVisible(Window& window, gfx::Size size);
 
 }

@@ -2,7 +2,9 @@
 #include "platform/core/Clock.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/Make.h"
+#include "platform/gfx/Image.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
@@ -26,6 +28,8 @@ TEST(Script, RefusesUnknownCommandsAndBadArgumentsWithTheLine)
         { "tap one 2", "line 1: \"one\" is not a number" },
         { "rotate sideways", "line 1: unknown orientation \"sideways\"" },
         { "wait-until hidden X", "line 1: unknown condition \"hidden\"" },
+        { "wait-until image 640 3", "line 1: an image size is WIDTHxHEIGHT, not \"640\"" },
+        { "wait-until image 0x360 3", "line 1: an image size is WIDTHxHEIGHT, not \"0x360\"" },
         { "wait -1", "line 1: wait needs a duration of 0 or more" },
         { "push", "line 1: push needs an argument" },
         // Durations are bounded: a run must end.
@@ -69,7 +73,8 @@ TEST(Script, DrivesAScreenAndWritesItsPictures)
         ControlEventTouchUpInside);
     h.window().addSubview(button);
     double start = core::Clock::nowSeconds();
-    auto run = h.runScript("wait-until visible Button 1\nscreenshot before.png\ntap 512 330\nwait 2\n"
+    auto run = h.runScript("wait-until visible Button 1\nscreenshot before.png\ntap 512 330\n"
+                           "wait-until text Tapped 1\nwait 2\n"
                            "drag 100 100 300 100 0.5\nscreenshot after.png\ndump-tree tree.txt\nrotate portrait\n");
     ASSERT_TRUE(run) << run.error().localizedDescription();
     EXPECT_EQ(taps, 1);
@@ -94,6 +99,19 @@ TEST(Script, DrivesAScreenAndWritesItsPictures)
     auto never = h.runScript("wait-until visible NoSuchView 3");
     ASSERT_FALSE(never);
     EXPECT_TRUE(never.error().is(ui::testing::ScriptErrorDomain, ui::testing::ScriptErrorTimedOut));
+    auto unseen = h.runScript("wait-until text Tap 3");
+    ASSERT_FALSE(unseen) << "only the whole text counts";
+    EXPECT_TRUE(unseen.error().is(ui::testing::ScriptErrorDomain, ui::testing::ScriptErrorTimedOut));
+    // A picture is found by its size, once it is on screen.
+    auto picture = core::make<ImageView>(gfx::Rect { 10, 10, 30, 20 });
+    h.window().addSubview(picture);
+    picture->setHidden(true);
+    picture->setImage(gfx::Image::filled({ 60, 40 }, gfx::Color::whiteColor(), 2));
+    auto hidden = h.runScript("wait-until image 30x20 2");
+    ASSERT_FALSE(hidden) << "a hidden picture is not on screen";
+    picture->setHidden(false);
+    auto shown = h.runScript("wait-until image 30x20 2");
+    EXPECT_TRUE(shown) << shown.error().localizedDescription();
 }
 
 // A picture or a tree is written only to a new file in a folder that
