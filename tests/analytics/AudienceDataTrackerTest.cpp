@@ -157,9 +157,11 @@ TEST_F(AudienceDataTrackerTest, PageViewsArriveWithTheirNamesPropertiesAndReader
     HVQAnalytics::setupAnalytics();
     for (auto const& c : cases) {
         signIn(c.currentUser, c.userID);
+        // Counted before the raise: the view may be stored before the wait starts.
+        auto const before = service().pageViews().size();
         c.raise();
         // One at a time, so each row is sent with its own reader.
-        ASSERT_TRUE(waitForPageViews(service().pageViews().size() + 1)) << c.row;
+        ASSERT_TRUE(waitForPageViews(before + 1)) << c.row;
     }
     // Neither empty nor missing properties nor an empty search term send anything.
     tracker.trackEvent(1, core::Value::dictionary({}));
@@ -197,8 +199,9 @@ TEST_F(AudienceDataTrackerTest, TheServicesSegmentsBecomeTheAdTargetingAndFailur
     auto& tracker = HVQKruxEventTracker::sharedEventTracker();
     EXPECT_EQ(tracker.kruxDFPSegmentsString(), std::nullopt) << "nothing before the service answered";
     for (auto section : { "arts", "world", "world" }) {
+        auto const before = service().pageViews().size();
         tracker.trackEvent(1, properties("r", section));
-        ASSERT_TRUE(waitForPageViews(service().pageViews().size() + 1));
+        ASSERT_TRUE(waitForPageViews(before + 1));
     }
     // Each answer brings the segments of the views so far; the third one's
     // may still be on its way after its view was stored.
