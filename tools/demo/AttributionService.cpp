@@ -2,6 +2,7 @@
 
 #include "demo/AccountService.h"
 #include "demo/EventCollector.h"
+#include "demo/FailureSwitch.h"
 #include "demo/Sqlite.h"
 
 #include "platform/core/Log.h"
@@ -62,11 +63,8 @@ struct AttributionService::Impl {
             return reply(405, "Method Not Allowed");
         {
             std::lock_guard lock(mutex);
-            if (failingStatus != 0 && failingCount != 0) {
-                if (failingCount > 0)
-                    --failingCount;
-                return reply(failingStatus, "Unavailable");
-            }
+            if (auto status = failing.take())
+                return reply(*status, "Unavailable");
         }
         auto fields = EventCollector::decodeForm(req.body);
         if (!fields)
@@ -139,8 +137,7 @@ struct AttributionService::Impl {
     mutable std::mutex dbMutex; // one statement at a time on the connection
     sql::Database db;
     std::mutex mutex; // guards the failing switch
-    int failingStatus = 0;
-    int failingCount = 0;
+    FailureSwitch failing;
 };
 
 AttributionService::AttributionService(std::string dataFolder)
@@ -172,8 +169,7 @@ std::vector<AttributionService::Measurement> AttributionService::measurements() 
 void AttributionService::setFailing(int status, int count)
 {
     std::lock_guard lock(m_impl->mutex);
-    m_impl->failingStatus = status;
-    m_impl->failingCount = status == 0 ? 0 : count;
+    m_impl->failing.set(status, count);
 }
 
 std::string AttributionService::describe(std::vector<Measurement> const& measurements)

@@ -1,6 +1,7 @@
 #include "demo/AudienceService.h"
 
 #include "demo/AccountService.h"
+#include "demo/FailureSwitch.h"
 #include "demo/Sqlite.h"
 
 #include "platform/core/Json.h"
@@ -106,11 +107,8 @@ struct AudienceService::Impl {
             return fail(405, "Method Not Allowed");
         {
             std::lock_guard lock(mutex);
-            if (failingStatus != 0 && failingCount != 0) {
-                if (failingCount > 0)
-                    --failingCount;
-                return fail(failingStatus, "Unavailable");
-            }
+            if (auto status = failing.take())
+                return fail(*status, "Unavailable");
         }
         auto parsed = core::Json::parse(req.body);
         if (!parsed || !parsed.value().isDictionary())
@@ -199,8 +197,7 @@ struct AudienceService::Impl {
     mutable std::mutex dbMutex; // one statement at a time on the connection
     sql::Database db;
     std::mutex mutex; // guards the failing switch
-    int failingStatus = 0;
-    int failingCount = 0;
+    FailureSwitch failing;
 };
 
 AudienceService::AudienceService(std::string dataFolder)
@@ -238,8 +235,7 @@ std::vector<std::string> AudienceService::segmentsForDevice(std::string_view dev
 void AudienceService::setFailing(int status, int count)
 {
     std::lock_guard lock(m_impl->mutex);
-    m_impl->failingStatus = status;
-    m_impl->failingCount = status == 0 ? 0 : count;
+    m_impl->failing.set(status, count);
 }
 
 std::string AudienceService::describe(std::vector<PageView> const& views)

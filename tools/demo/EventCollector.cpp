@@ -1,6 +1,7 @@
 #include "demo/EventCollector.h"
 
 #include "demo/AccountService.h"
+#include "demo/FailureSwitch.h"
 #include "demo/Sqlite.h"
 
 #include "platform/core/Json.h"
@@ -126,11 +127,8 @@ struct EventCollector::Impl {
                 changed.wait(lock, [&] { return !holding; });
                 --held;
             }
-            if (failingStatus != 0 && failingCount != 0) {
-                if (failingCount > 0)
-                    --failingCount;
-                return reply(failingStatus, "Unavailable");
-            }
+            if (auto status = failing.take())
+                return reply(*status, "Unavailable");
         }
         auto fields = decodeForm(req.body);
         if (!fields)
@@ -178,8 +176,7 @@ struct EventCollector::Impl {
     sql::Database db;
     std::mutex mutex; // guards the failing and holding switches
     std::condition_variable changed;
-    int failingStatus = 0;
-    int failingCount = 0;
+    FailureSwitch failing;
     bool holding = false;
     std::size_t held = 0;
 };
@@ -218,8 +215,7 @@ std::vector<EventCollector::Event> EventCollector::eventsNamed(std::string_view 
 void EventCollector::setFailing(int status, int count)
 {
     std::lock_guard lock(m_impl->mutex);
-    m_impl->failingStatus = status;
-    m_impl->failingCount = status == 0 ? 0 : count;
+    m_impl->failing.set(status, count);
 }
 
 void EventCollector::holdPosts()
