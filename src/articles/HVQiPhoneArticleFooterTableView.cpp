@@ -1,5 +1,6 @@
 #include "articles/HVQiPhoneArticleFooterTableView.h"
 
+#include "articles/HVQiPhoneArticleFooterView.h"
 #include "data/HVQMediaLoader.h"
 #include "foundation/ColorAdditions.h"
 #include "foundation/DeviceAdditions.h"
@@ -26,21 +27,6 @@ namespace {
 
 constexpr double margin = 16;
 constexpr double thumbnailSide = 75;
-
-text::AttributedString part(std::string const& text, std::shared_ptr<text::Font> const& font,
-    std::optional<gfx::Color> color, double lineSpacing, double spacingBefore)
-{
-    text::Attributes attributes;
-    if (font)
-        attributes[std::string(text::attr::Font)] = font;
-    if (color)
-        attributes[std::string(text::attr::ForegroundColor)] = *color;
-    text::ParagraphStyle paragraph;
-    paragraph.setLineSpacing(lineSpacing);
-    paragraph.setParagraphSpacingBefore(spacingBefore);
-    attributes[std::string(text::attr::ParagraphStyle)] = paragraph;
-    return text::AttributedString(std::string_view(text), std::move(attributes));
-}
 
 std::optional<std::string> nonEmpty(std::string const& text)
 {
@@ -89,13 +75,13 @@ void HVQiPhoneArticleFooterTableViewCell::composeTextViewAttributedString()
 {
     text::AttributedString text;
     if (m_kickerText)
-        text.append(part(
+        text.append(HVQiPhoneArticleFooterTextPart(
             *m_kickerText + "\n", preferredFontForArticleKickerWithSectionStyle(m_sectionStyle), std::nullopt, 8, 0));
     if (m_headlineText)
-        text.append(part(*m_headlineText + "\n", preferredFontForSectionFrontHeadlineWithSectionStyle(m_sectionStyle),
-            std::nullopt, 3, 0));
+        text.append(HVQiPhoneArticleFooterTextPart(*m_headlineText + "\n",
+            preferredFontForSectionFrontHeadlineWithSectionStyle(m_sectionStyle), std::nullopt, 3, 0));
     if (m_summaryText)
-        text.append(part(
+        text.append(HVQiPhoneArticleFooterTextPart(
             *m_summaryText, preferredFontForSummaryWithSectionStyle(m_sectionStyle), hvqcolor::gray102Color(), 4, 6));
     m_textView->setAttributedText(text);
 }
@@ -105,8 +91,8 @@ double HVQiPhoneArticleFooterTableViewCell::heightForKicker(
 {
     if (!kicker)
         return 0;
-    return text::StringDrawing::size(
-        part(*kicker, preferredFontForArticleKickerWithSectionStyle(style), std::nullopt, 8, 0))
+    return text::StringDrawing::size(HVQiPhoneArticleFooterTextPart(*kicker,
+                                         preferredFontForArticleKickerWithSectionStyle(style), std::nullopt, 8, 0))
         .height;
 }
 

@@ -21,7 +21,9 @@ namespace {
 constexpr double margin = HVQiPhoneArticleHorizontalMargin;
 constexpr double thumbnailSide = 75;
 
-text::AttributedString part(std::string const& text, std::shared_ptr<text::Font> const& font,
+}
+
+text::AttributedString HVQiPhoneArticleFooterTextPart(std::string const& text, std::shared_ptr<text::Font> const& font,
     std::optional<gfx::Color> color, double lineSpacing, double spacingBefore)
 {
     text::Attributes attributes;
@@ -34,8 +36,6 @@ text::AttributedString part(std::string const& text, std::shared_ptr<text::Font>
     paragraph.setParagraphSpacingBefore(spacingBefore);
     attributes[std::string(text::attr::ParagraphStyle)] = paragraph;
     return text::AttributedString(std::string_view(text), std::move(attributes));
-}
-
 }
 
 HVQiPhoneArticleFooterView::HVQiPhoneArticleFooterView(gfx::Rect frame, HVQSectionStyle sectionStyle)
@@ -91,10 +91,10 @@ void HVQiPhoneArticleFooterView::composeTextViewAttributedString()
 {
     text::AttributedString text;
     if (m_headlineText)
-        text.append(part(*m_headlineText + "\n", preferredFontForSectionFrontHeadlineWithSectionStyle(m_sectionStyle),
-            std::nullopt, 3, 0));
+        text.append(HVQiPhoneArticleFooterTextPart(*m_headlineText + "\n",
+            preferredFontForSectionFrontHeadlineWithSectionStyle(m_sectionStyle), std::nullopt, 3, 0));
     if (m_summaryText)
-        text.append(part(
+        text.append(HVQiPhoneArticleFooterTextPart(
             *m_summaryText, preferredFontForSummaryWithSectionStyle(m_sectionStyle), hvqcolor::gray102Color(), 4, 6));
     m_textView->setAttributedText(text);
 }

@@ -3,6 +3,9 @@
 #include "articles/HVQiPhoneArticleSubview.h"
 #include "text/HVQFontAdditions.h"
 
+#include "platform/gfx/Color.h"
+#include "platform/text/AttributedString.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +18,11 @@ namespace ui {
 class ImageView;
 class Label;
 }
+
+// One styled run of a footer's headline-and-summary text (the next-article
+// footer's and the footer table rows').
+text::AttributedString HVQiPhoneArticleFooterTextPart(std::string const& text, std::shared_ptr<text::Font> const& font,
+    std::optional<gfx::Color> color, double lineSpacing, double spacingBefore);
 
 // "NEXT ARTICLE" under a phone article: a rule, the label, the next
 // article's headline and summary, its square thumbnail at the right with
