@@ -117,7 +117,37 @@ struct KeyedUnarchiver::Slot {
     State valueState = State::Unvisited;
     std::shared_ptr<Coding> object;
     std::optional<Value> value; // none: an app object, left out of values
+    std::size_t valueSize = 0; // the value's size as a tree
 };
+
+namespace {
+
+    constexpr std::size_t nodeCost = 16;
+
+    std::size_t saturatingAdd(std::size_t a, std::size_t b)
+    {
+        return a > std::numeric_limits<std::size_t>::max() - b ? std::numeric_limits<std::size_t>::max() : a + b;
+    }
+
+    // A value's own size, without the members of a collection.
+    std::size_t shallowSize(Value const& value)
+    {
+        if (auto const* text = value.asString())
+            return nodeCost + text->size();
+        if (auto const* data = value.asData())
+            return nodeCost + data->size();
+        if (auto const* dictionary = value.asDictionary()) {
+            std::size_t size = nodeCost;
+            for (auto const& entry : *dictionary)
+                size = saturatingAdd(size, nodeCost + entry.first.size());
+            return size;
+        }
+        if (value.isArray())
+            return nodeCost + nodeCost * value.size();
+        return nodeCost;
+    }
+
+}
 
 Result<std::unique_ptr<KeyedUnarchiver>> KeyedUnarchiver::make(std::string_view bytes)
 {
@@ -140,11 +170,15 @@ Result<std::unique_ptr<KeyedUnarchiver>> KeyedUnarchiver::make(std::string_view 
         return corrupt("no objects");
     if (!archive["$top"].isDictionary())
         return corrupt("no top");
-    return std::unique_ptr<KeyedUnarchiver>(new KeyedUnarchiver(std::move(*plist)));
+    return std::unique_ptr<KeyedUnarchiver>(new KeyedUnarchiver(std::move(*plist), bytes.size()));
 }
 
-KeyedUnarchiver::KeyedUnarchiver(Value archive)
+KeyedUnarchiver::KeyedUnarchiver(Value archive, std::size_t archiveSize)
     : m_archive(std::move(archive))
+    , m_budget(std::max(decodedSizeFloor,
+          archiveSize > std::numeric_limits<std::size_t>::max() / decodedSizeFactor
+              ? std::numeric_limits<std::size_t>::max()
+              : archiveSize * decodedSizeFactor))
 {
     // m_archive is never changed again, so pointers into it stay valid.
     m_objects = m_archive["$objects"].asArray();
@@ -161,6 +195,15 @@ void KeyedUnarchiver::fail(std::string reason)
     log::debug("keyed unarchiver: {}", reason);
     m_error = Error(std::string(errorDomain), corruptErrorCode,
         fmt::format("The data couldn\u2019t be read because it isn\u2019t in the correct format ({}).", reason));
+}
+
+bool KeyedUnarchiver::charge(std::size_t size)
+{
+    m_decodedSize = saturatingAdd(m_decodedSize, size);
+    if (m_decodedSize <= m_budget)
+        return true;
+    fail(fmt::format("it would decode to more than {} bytes", m_budget));
+    return false;
 }
 
 void KeyedUnarchiver::failWithError(Error error)
@@ -363,12 +406,15 @@ std::optional<std::string> KeyedUnarchiver::decodeString(std::string_view key)
     Value const* value = resolved(key);
     if (!value)
         return std::nullopt;
-    if (auto const* text = value->asString())
+    if (auto const* text = value->asString()) {
+        if (!charge(nodeCost + text->size()))
+            return std::nullopt;
         return std::string(*text);
+    }
     if (value->isDictionary() && !m_error) {
         auto name = classNameOf(*value);
         if (name && isOneOf(*name, { "NSString", "NSMutableString" })) {
-            if (auto const* text = (*value)["NS.string"].asString())
+            if (auto const* text = (*value)["NS.string"].asString(); text && charge(nodeCost + text->size()))
                 return std::string(*text);
         }
     }
@@ -435,9 +481,17 @@ Value KeyedUnarchiver::decodeValue(std::string_view key)
     Value const* value = member(key);
     if (!value)
         return {};
-    if (value->isUid())
-        return valueAt(value->uidValue());
-    return valueOf(*value);
+    m_valueSize = 0;
+    Value result;
+    if (value->isUid()) {
+        result = valueAt(value->uidValue());
+    } else {
+        result = valueOf(*value);
+        m_valueSize = saturatingAdd(m_valueSize, shallowSize(result));
+    }
+    if (!charge(m_valueSize))
+        return {};
+    return result;
 }
 
 Value KeyedUnarchiver::valueAt(std::uint64_t reference)
@@ -448,8 +502,10 @@ Value KeyedUnarchiver::valueAt(std::uint64_t reference)
     if (!object)
         return {};
     Slot& slot = m_slots[reference];
-    if (slot.valueState == Slot::State::Done)
+    if (slot.valueState == Slot::State::Done) {
+        m_valueSize = saturatingAdd(m_valueSize, slot.valueSize);
         return slot.value.value_or(Value());
+    }
     if (slot.valueState == Slot::State::InProgress) {
         fail("a collection that contains itself");
         return {};
@@ -460,10 +516,21 @@ Value KeyedUnarchiver::valueAt(std::uint64_t reference)
     }
     slot.valueState = Slot::State::InProgress;
     ++m_depth;
+    std::size_t const outer = m_valueSize;
+    m_valueSize = 0;
     Value result = valueOf(*object);
     --m_depth;
+    // The members were added while they were read.
+    std::size_t const size = saturatingAdd(m_valueSize, shallowSize(result));
+    m_valueSize = saturatingAdd(outer, size);
+    // Shared here, but whoever walks the value meets each reference anew.
+    if (size > m_budget) {
+        fail(fmt::format("it would decode to more than {} bytes", m_budget));
+        return {};
+    }
     slot.valueState = Slot::State::Done;
     slot.value = result;
+    slot.valueSize = size;
     return result;
 }
 

@@ -33,6 +33,13 @@ public:
     static constexpr std::int64_t corruptErrorCode = 4864; // the platform's coder-read-corrupt error
     static constexpr std::int64_t valueNotFoundErrorCode = 4865;
     static constexpr std::size_t maxDepth = 256;
+    // What the decoded values may add up to, counted as a tree (a value the
+    // archive names twice counts twice, as whoever walks or writes it out
+    // will meet it twice): this many times the archive's size, and never
+    // less than the floor. Past it the archive fails, so a small file whose
+    // levels each name the next twice cannot grow into gigabytes.
+    static constexpr std::size_t decodedSizeFactor = 64;
+    static constexpr std::size_t decodedSizeFloor = 1 << 20;
 
     // Checks the archive's outline ($archiver, $version, $objects, $top).
     static Result<std::unique_ptr<KeyedUnarchiver>> make(std::string_view bytes);
@@ -151,7 +158,7 @@ private:
     struct Slot;
     // Whether an object still being decoded may be returned.
     enum class References { All, Owned };
-    explicit KeyedUnarchiver(Value archive);
+    KeyedUnarchiver(Value archive, std::size_t archiveSize);
 
     template<typename T> static std::vector<std::shared_ptr<T>> typed(std::vector<std::shared_ptr<Coding>> objects)
     {
@@ -180,6 +187,8 @@ private:
     std::shared_ptr<Coding> codingObjectAt(std::uint64_t reference, References references);
     std::optional<std::vector<std::uint64_t>> collectionMembers(Value const& object, std::string_view membersKey);
     Value valueAt(std::uint64_t reference);
+    // Counts size against the budget; false (and the archive failed) past it.
+    bool charge(std::size_t size);
     Value valueOf(Value const& object);
     Value urlOf(Value const& object);
     void fail(std::string reason);
@@ -194,6 +203,10 @@ private:
     std::vector<Dictionary const*> m_current; // the object being decoded on top; $top at the bottom
     std::vector<Slot> m_slots;
     std::size_t m_depth = 0;
+    std::size_t m_budget = 0;
+    std::size_t m_decodedSize = 0;
+    // The tree size of the value being built, its members added as they come.
+    std::size_t m_valueSize = 0;
     std::deque<Deferred> m_deferred;
     bool m_runningDeferred = false;
     std::optional<Error> m_error;

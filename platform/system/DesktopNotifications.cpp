@@ -53,6 +53,36 @@ namespace {
         return owned;
     }
 
+    // Text as the service shows it: where it reads markup in the body, the
+    // alert's text is escaped, so an alert's "<a href=...>" or "<img src=...>"
+    // shows as the characters it is and never as a link or a picture.
+    std::string shownText(std::string const& text, bool markup)
+    {
+        gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+        std::string result;
+        if (markup) {
+            gchar* escaped = g_markup_escape_text(valid, -1);
+            result = escaped;
+            g_free(escaped);
+        } else {
+            result = valid;
+        }
+        g_free(valid);
+        return result;
+    }
+
+    bool serverReadsMarkup()
+    {
+        bool markup = false;
+        GList* capabilities = notify_get_server_caps();
+        for (GList* item = capabilities; item; item = item->next) {
+            if (item->data && std::string_view(static_cast<char const*>(item->data)) == "body-markup")
+                markup = true;
+        }
+        g_list_free_full(capabilities, g_free);
+        return markup;
+    }
+
     struct Shown {
         DesktopNotifications::Handler handler;
         NotifyNotification* notification = nullptr;
@@ -135,7 +165,9 @@ bool DesktopNotifications::show(
     if (!isAvailable())
         return false;
     g_main_context_push_thread_default(m_impl->context);
-    NotifyNotification* notification = notify_notification_new(title.c_str(), body.c_str(), nullptr);
+    bool const markup = serverReadsMarkup();
+    NotifyNotification* notification
+        = notify_notification_new(shownText(title, markup).c_str(), shownText(body, markup).c_str(), nullptr);
     auto* shown = new Shown { std::move(handler), notification };
     notify_notification_add_action(notification, "default", "Open", &Impl::onAction, shown, nullptr);
     for (auto const& action : actions)

@@ -1,5 +1,6 @@
 #include "platform/web/WebView.h"
 
+#include "platform/core/Bundle.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -17,7 +18,9 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 
 namespace web {
 
@@ -277,6 +280,81 @@ namespace {
 
 std::optional<std::string> WebView::engineUnavailableReason() { return Engine::shared().unavailable; }
 
+namespace {
+
+    std::string lowercasedScheme(std::string_view url)
+    {
+        auto colon = url.find(':');
+        if (colon == std::string_view::npos)
+            return {};
+        std::string scheme(url.substr(0, colon));
+        for (auto& c : scheme) {
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+                return {};
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        return scheme;
+    }
+
+    // A file: URL of the app's bundle, its path resolved (links, "..") first.
+    bool isBundledFile(std::string const& url)
+    {
+        auto parsed = core::URL::parse(url);
+        if (!parsed || !parsed->isFileURL() || !(parsed->host().empty() || parsed->host() == "localhost"))
+            return false;
+        auto const& resources = core::Bundle::main().resourcePath();
+        if (resources.empty())
+            return false;
+        std::error_code error;
+        auto root = std::filesystem::canonical(resources, error);
+        if (error)
+            return false;
+        auto path = std::filesystem::canonical(parsed->path(), error);
+        if (error)
+            return false;
+        auto [end, inside] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+        return end == root.end() && path != root;
+    }
+
+    // Whether a page may go to url by itself (a link, a script, a redirect):
+    // anything but a local file outside the bundle, which the engine would
+    // refuse by ending the page's web process.
+    bool isLocalFileOutsideBundle(std::string const& url)
+    {
+        return lowercasedScheme(url) == "file" && !isBundledFile(url);
+    }
+
+}
+
+bool WebView::isLoadableURL(std::string const& url)
+{
+    auto scheme = lowercasedScheme(url);
+    if (scheme == "http" || scheme == "https" || scheme == "data" || scheme == "blob")
+        return true;
+    if (scheme == "about")
+        return std::string_view(url).substr(6) == "blank";
+    if (scheme == "file")
+        return isBundledFile(url);
+    return false;
+}
+
+void WebView::refuseLoad(std::string const& url)
+{
+    core::log::warning("web: refused to load {}", url.substr(0, 200));
+    if (m_page->view)
+        webkit_web_view_stop_loading(m_page->view);
+    std::weak_ptr<ui::Responder> weak = shared_from_this();
+    core::RunLoop::main().post([weak, url] {
+        auto strong = std::dynamic_pointer_cast<WebView>(weak.lock());
+        if (!strong)
+            return;
+        if (auto delegate = strong->m_navigationDelegate.lock())
+            delegate->didFailProvisionalNavigation(*strong,
+                core::Error(std::string(URLErrorDomain), URLErrorUnsupportedURL, "The app does not open this address.",
+                    core::Value::dictionary({ { "NSErrorFailingURLStringKey", url } })));
+    });
+}
+
 bool WebView::runUntilForTesting(std::function<bool()> const& predicate, double realSeconds)
 {
     // The engine's processes are work in flight, so the loop waits on their
@@ -369,6 +447,14 @@ WebView::WebView(gfx::Rect frame, WebViewConfiguration configuration)
                     WEBKIT_NAVIGATION_POLICY_DECISION(decision));
                 NavigationAction info;
                 info.url = orEmpty(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+                if (isLocalFileOutsideBundle(info.url)) {
+                    // A page or a redirect that goes to a local file: refused
+                    // here, before the engine ends the page's process for it.
+                    core::log::warning("web: a page went to a local file, refused");
+                    page->requestHandled();
+                    webkit_policy_decision_ignore(decision);
+                    return TRUE;
+                }
                 info.navigationType = navigationTypeOf(webkit_navigation_action_get_navigation_type(action));
                 info.userInitiated = webkit_navigation_action_is_user_gesture(action);
                 info.redirect = webkit_navigation_action_is_redirect(action);
@@ -613,6 +699,10 @@ void WebView::installUserContent()
 void WebView::loadURL(std::string const& url)
 {
     m_requestedURL = url;
+    if (!isLoadableURL(url)) {
+        refuseLoad(url);
+        return;
+    }
     if (!m_page->view) {
         failWithoutEngine(url);
         return;
@@ -626,6 +716,10 @@ void WebView::loadURL(std::string const& url)
 void WebView::loadURL(std::string const& url, std::vector<std::pair<std::string, std::string>> const& headerFields)
 {
     m_requestedURL = url;
+    if (!isLoadableURL(url)) {
+        refuseLoad(url);
+        return;
+    }
     if (!m_page->view) {
         failWithoutEngine(url);
         return;

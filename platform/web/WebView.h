@@ -27,6 +27,7 @@ enum URLErrorCode : std::int64_t {
     URLErrorCancelled = -999,
     URLErrorUnknown = -1,
     URLErrorTimedOut = -1001,
+    URLErrorUnsupportedURL = -1002,
     URLErrorCannotFindHost = -1003,
     URLErrorCannotConnectToHost = -1004,
     URLErrorNotConnectedToInternet = -1009,
@@ -145,6 +146,11 @@ public:
 
     // Why no page can load here (no display), or nullopt when the engine runs.
     static std::optional<std::string> engineUnavailableReason();
+    // Whether the app may load url: web pages, blank and inline pages, and
+    // files of the app's own bundle. Addresses reach the app from outside (a
+    // push, an article, a link, a shared file), so a local file elsewhere or
+    // another local scheme is refused here, for every screen at once.
+    static bool isLoadableURL(std::string const& url);
 
     WebViewConfiguration const& configuration() const { return m_configuration; }
     std::weak_ptr<NavigationDelegate> const& navigationDelegate() const { return m_navigationDelegate; }
@@ -221,6 +227,7 @@ private:
     struct Page;
     void installUserContent();
     void failWithoutEngine(std::string const& url);
+    void refuseLoad(std::string const& url);
     void frameArrived(std::shared_ptr<gfx::Image const> image, gfx::Point scroll);
     void pointer(int type, gfx::Point location);
     void sendKeyval(unsigned keyval);

@@ -2,13 +2,9 @@
 
 #include "web/HVQWebViewController.h"
 
-#include "platform/core/Container.h"
-#include "platform/core/FileManager.h"
-#include "platform/core/Log.h"
 #include "platform/core/Make.h"
+#include "platform/core/PercentEncoding.h"
 #include "platform/ui/NavigationController.h"
-
-#include <filesystem>
 
 std::string escapedForHTML(std::string_view text)
 {
@@ -55,15 +51,9 @@ std::string_view debugCodeblockToggleScript()
 
 void displayDebugHTML(ui::ViewController& from, std::string const& html)
 {
-    auto path = (std::filesystem::path(core::Container::temporaryPath()) / "temporary-hvq-debug.html").string();
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    if (auto written = core::writeFileAtomically(path, html); !written) {
-        core::log::warning("debug page not written: {}", written.error().localizedDescription());
-        return;
-    }
-    // The browser's factory opens only web pages; the page is the app's own file.
-    auto browser = core::make<HVQWebViewController>("file://" + path, std::string(), nullptr, std::nullopt, false);
+    // Inline, not a file: the browser opens no local files.
+    auto url = "data:text/html;charset=utf-8," + core::escapeURIComponent(html);
+    auto browser = core::make<HVQWebViewController>(url, std::string(), nullptr, std::nullopt, false);
     auto navigation = core::make<ui::NavigationController>(browser);
     navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
     navigation->setToolbarHidden(true, false);

@@ -387,7 +387,8 @@ void HVQWebViewController::decidePolicyForNavigationAction(web::WebView&, web::N
     auto const& url = action.url;
     auto scheme = schemeOf(url);
     bool web = scheme == "http" || scheme == "https";
-    bool own = scheme == appURLScheme || scheme == "file" || scheme == "about" || scheme == "data" || scheme == "blob";
+    // Never a local file: addresses come from pushes, links and articles.
+    bool own = scheme == appURLScheme || scheme == "about" || scheme == "data" || scheme == "blob";
     // Only what the reader started leaves the browser at once; a page's
     // script or a redirect that would leave asks first.
     if (scheme == "mailto") {

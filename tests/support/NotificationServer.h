@@ -56,6 +56,12 @@ public:
             ::waitpid(m_busPID, nullptr, 0);
         }
     }
+    // What GetCapabilities answers: "actions" and "body", and more if set.
+    void setExtraCapabilities(std::vector<std::string> capabilities)
+    {
+        std::lock_guard lock(m_mutex);
+        m_extraCapabilities = std::move(capabilities);
+    }
     std::vector<Shown> shown() const
     {
         std::lock_guard lock(m_mutex);
@@ -127,8 +133,16 @@ private:
         auto* self = static_cast<NotificationServer*>(data);
         std::string_view name(method);
         if (name == "GetCapabilities") {
-            char const* capabilities[] = { "actions", "body", nullptr };
-            g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", capabilities));
+            GVariantBuilder capabilities;
+            g_variant_builder_init(&capabilities, G_VARIANT_TYPE("as"));
+            g_variant_builder_add(&capabilities, "s", "actions");
+            g_variant_builder_add(&capabilities, "s", "body");
+            {
+                std::lock_guard lock(self->m_mutex);
+                for (auto const& extra : self->m_extraCapabilities)
+                    g_variant_builder_add(&capabilities, "s", extra.c_str());
+            }
+            g_dbus_method_invocation_return_value(invocation, g_variant_new("(as)", &capabilities));
         } else if (name == "GetServerInformation") {
             g_dbus_method_invocation_return_value(
                 invocation, g_variant_new("(ssss)", "test notifications", "hovaquin tests", "1", "1.2"));
@@ -160,6 +174,7 @@ private:
     pid_t m_busPID = -1;
     std::string m_address;
     std::vector<Shown> m_shown;
+    std::vector<std::string> m_extraCapabilities;
 };
 
 }

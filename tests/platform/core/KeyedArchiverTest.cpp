@@ -711,33 +711,90 @@ TEST_F(KeyedArchiverTest, ValuesThatContainThemselvesOrNestTooDeeplyFail)
     auto decoded = KeyedUnarchiver::unarchiveObject<Node>(deep);
     ASSERT_FALSE(decoded);
     EXPECT_NE(decoded.error().localizedDescription().find("deeply"), std::string::npos);
+}
 
-    // Two references to one big array, many times over: decoded once each, not exponentially.
-    core::Array shared { "$null", Value::dictionary({ { "$class", uid(2) }, { "value", uid(3) } }),
+// Levels that each name the next twice: an archive of n levels is a tree of
+// 2^n leaves to whoever walks it, however the decoder shares it.
+std::string doublingArchive(std::size_t levels, bool dictionaries, std::string const& leaf = "leaf")
+{
+    core::Array objects { "$null", Value::dictionary({ { "$class", uid(2) }, { "value", uid(3) } }),
         Value::dictionary({ { "$classname", "HVQRecord" } }) };
-    for (size_t i = 0; i < 60; ++i) {
-        auto next = shared.size() + 1;
-        shared.push_back(
-            Value::dictionary({ { "$class", uid(50000) }, { "NS.objects", Value::array({ uid(next), uid(next) }) } }));
+    constexpr std::uint64_t collectionClass = 50000;
+    for (size_t i = 0; i < levels; ++i) {
+        auto next = objects.size() + 1;
+        if (dictionaries)
+            objects.push_back(
+                Value::dictionary({ { "$class", uid(collectionClass) }, { "NS.keys", Value::array({ uid(1), uid(2) }) },
+                    { "NS.objects", Value::array({ uid(next), uid(next) }) } }));
+        else
+            objects.push_back(Value::dictionary(
+                { { "$class", uid(collectionClass) }, { "NS.objects", Value::array({ uid(next), uid(next) }) } }));
     }
-    shared.push_back("leaf");
-    for (auto& entry : shared) {
-        if (entry.isDictionary() && entry["$class"].uidValue() == 50000)
-            entry.mutableDictionary().set("$class", uid(shared.size()));
+    objects.push_back(Value(leaf));
+    auto keysAt = objects.size();
+    objects.push_back("a");
+    objects.push_back("b");
+    for (auto& entry : objects) {
+        if (!entry.isDictionary() || entry["$class"].uidValue() != collectionClass)
+            continue;
+        entry.mutableDictionary().set("$class", uid(objects.size()));
+        if (dictionaries)
+            entry.mutableDictionary().set("NS.keys", Value::array({ uid(keysAt), uid(keysAt + 1) }));
     }
-    shared.push_back(arrayClass);
-    auto wideBytes = archiveWith(std::move(shared));
-    auto wide = KeyedUnarchiver::unarchiveObject<Record>(wideBytes);
-    ASSERT_TRUE(wide) << wide.error().localizedDescription();
-    EXPECT_EQ((*wide)->value[0][1][0][1].type(), Value::Type::Array);
+    objects.push_back(Value::dictionary({ { "$classname", dictionaries ? "NSDictionary" : "NSArray" } }));
+    return archiveWith(std::move(objects));
+}
 
-    // Archived again, the shared levels stay shared: as small as it came.
-    auto again = KeyedArchiver::archivedData(*wide);
+TEST_F(KeyedArchiverTest, SharedValuesDecodeSharedAndStaySmallWhenArchivedAgain)
+{
+    auto bytes = doublingArchive(8, false);
+    auto decoded = KeyedUnarchiver::unarchiveObject<Record>(bytes);
+    ASSERT_TRUE(decoded) << decoded.error().localizedDescription();
+    EXPECT_EQ((*decoded)->value[0][1][0][1][1][0][0][1].asString()->size(), 4u);
+    auto again = KeyedArchiver::archivedData(*decoded);
     ASSERT_TRUE(again) << again.error().localizedDescription();
-    EXPECT_LT(again->size(), 2 * wideBytes.size()) << again->size() << " bytes";
-    auto back = KeyedUnarchiver::unarchiveObject<Record>(*again);
-    ASSERT_TRUE(back) << back.error().localizedDescription();
-    EXPECT_EQ((*back)->value[1][0][1][0][1].type(), Value::Type::Array);
+    EXPECT_LT(again->size(), 2 * bytes.size()) << again->size() << " bytes";
+}
+
+TEST_F(KeyedArchiverTest, ArchivesThatWouldDecodeFarBeyondTheirSizeFail)
+{
+    // A few kilobytes that expand into gigabytes (40 levels: 2^40 leaves), as
+    // arrays and as dictionaries; and a long string named by many levels.
+    struct Case {
+        char const* what;
+        std::string bytes;
+    };
+    std::vector<Case> cases = {
+        { "arrays, 40 levels", doublingArchive(40, false) },
+        { "dictionaries, 40 levels", doublingArchive(40, true) },
+        { "dictionaries, 18 levels", doublingArchive(18, true) },
+        { "a 64 KB string, 12 levels", doublingArchive(12, false, std::string(64 * 1024, 'x')) },
+    };
+    for (auto const& c : cases) {
+        auto decoded = KeyedUnarchiver::unarchiveObject<Record>(c.bytes);
+        ASSERT_FALSE(decoded) << c.what;
+        EXPECT_NE(decoded.error().localizedDescription().find("would decode to more than"), std::string::npos)
+            << c.what << ": " << decoded.error().localizedDescription();
+    }
+
+    // Many objects that each name one long string count it each time.
+    constexpr std::uint64_t children = 400;
+    constexpr std::uint64_t array = 2 + children, node = array + 1, text = node + 1, arrayOf = text + 1;
+    core::Array objects { "$null", Value::dictionary({ { "$class", uid(node) }, { "children", uid(array) } }) };
+    core::Array members;
+    for (std::uint64_t i = 0; i < children; ++i) {
+        objects.push_back(Value::dictionary({ { "$class", uid(node) }, { "name", uid(text) } }));
+        members.push_back(uid(2 + i));
+    }
+    objects.push_back(Value::dictionary({ { "$class", uid(arrayOf) }, { "NS.objects", Value(std::move(members)) } }));
+    objects.push_back(nodeClass());
+    objects.push_back(Value(std::string(200 * 1024, 'y')));
+    objects.push_back(Value::dictionary({ { "$classname", "NSArray" } }));
+    auto named = archiveWith(std::move(objects));
+    auto nodes = KeyedUnarchiver::unarchiveObject<Node>(named);
+    ASSERT_FALSE(nodes);
+    EXPECT_NE(nodes.error().localizedDescription().find("would decode to more than"), std::string::npos)
+        << nodes.error().localizedDescription();
 }
 
 TEST_F(KeyedArchiverTest, URLsAndUUIDsDecodeToTheirValues)

@@ -65,3 +65,38 @@ TEST(DesktopNotifications, TheActionTheReaderClicksReachesItsHandler)
     EXPECT_EQ(chosen.size(), std::size(cases));
     core::Clock::resetForTesting();
 }
+
+// An alert's text is the sender's: a service that reads markup in the body
+// gets it escaped, title and body, so no link or picture of the sender's
+// (a local file's) ever shows; one that reads plain text gets it as it is.
+TEST(DesktopNotifications, AnAlertsMarkupShowsAsTextWhereTheServiceReadsMarkup)
+{
+    hvq::testing::NotificationServer server;
+    ASSERT_TRUE(server.isRunning()) << "dbus-daemon did not start or the service name was not had";
+    auto& notifications = sys::DesktopNotifications::shared();
+    ASSERT_TRUE(notifications.isAvailable());
+    std::string const title = "<b>Q&A</b>";
+    std::string const body = "<a href=\"file:///etc/passwd\">see</a><img src=\"file:///etc/shadow\"/> \xff";
+    struct Case {
+        bool markup;
+        std::string summary;
+        std::string body;
+    };
+    Case const cases[] {
+        { true, "&lt;b&gt;Q&amp;A&lt;/b&gt;",
+            "&lt;a href=&quot;file:///etc/passwd&quot;&gt;see&lt;/a&gt;&lt;img src=&quot;file:///etc/shadow&quot;/&gt; "
+            "\xef\xbf\xbd" },
+        { false, title, "<a href=\"file:///etc/passwd\">see</a><img src=\"file:///etc/shadow\"/> \xef\xbf\xbd" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.markup ? "body-markup" : "plain");
+        server.setExtraCapabilities(
+            c.markup ? std::vector<std::string> { "body-markup", "body-hyperlinks" } : std::vector<std::string> {});
+        auto before = server.shown().size();
+        ASSERT_TRUE(notifications.show(title, body, {}, [](std::string const&) {}));
+        auto shown = server.shown();
+        ASSERT_EQ(shown.size(), before + 1);
+        EXPECT_EQ(shown.back().summary, c.summary);
+        EXPECT_EQ(shown.back().body, c.body);
+    }
+}

@@ -1,6 +1,7 @@
 #include "platform/web/WebView.h"
 
 #include "demo/Backend.h"
+#include "platform/core/Bundle.h"
 #include "platform/core/Make.h"
 #include "platform/core/RunLoop.h"
 #include "platform/gfx/Image.h"
@@ -11,10 +12,14 @@
 #include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <strings.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <thread>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -116,6 +121,58 @@ TEST(WebViewWithoutDisplay, SaysWhyAndFailsEachLoad)
     ASSERT_TRUE(harness.runUntil([&] { return result.has_value(); }));
     EXPECT_FALSE(*result);
     ASSERT_TRUE(harness.writePNG("without-display"));
+}
+
+TEST(WebViewLoads, OnlyWebPagesBlankAndInlinePagesAndTheBundlesOwnFilesLoad)
+{
+    auto root = std::filesystem::temp_directory_path() / ("hvq-bundle-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Resources");
+    std::ofstream(root / "Resources" / "page.html") << "<p>ours</p>";
+    std::ofstream(root / "outside.html") << "<p>not ours</p>";
+    std::error_code ignored;
+    std::filesystem::create_symlink("/etc/passwd", root / "Resources" / "link", ignored);
+    core::Bundle::setResourcePathForTesting((root / "Resources").string());
+    auto bundled = "file://" + (root / "Resources").string();
+    struct Case {
+        std::string url;
+        bool loads;
+    };
+    std::vector<Case> cases = {
+        { "http://127.0.0.1:9/page.html", true },
+        { "HTTPS://example.com/", true },
+        { "about:blank", true },
+        { "data:text/html,<p>x</p>", true },
+        { bundled + "/page.html", true },
+        { "file:///etc/passwd", false },
+        { "FILE:///etc/passwd", false },
+        { "file://localhost/etc/passwd", false },
+        { bundled + "/../outside.html", false },
+        { bundled + "/link", false },
+        { bundled + "/missing.html", false },
+        { "file://" + (root / "outside.html").string(), false },
+        { "about:config", false },
+        { "resource:///org/webkitgtk/x.html", false },
+        { "view-source:http://127.0.0.1/", false },
+        { "hvqinteractive://evil.example/phish.html", false },
+        { "/etc/passwd", false },
+        { "", false },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(WebView::isLoadableURL(c.url), c.loads) << c.url;
+
+    // Refused before the engine is asked, with or without a display.
+    ui::testing::Harness harness;
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto view = core::make<WebView>(gfx::Rect { 0, 0, 600, 400 });
+    view->setNavigationDelegate(delegate);
+    harness.window().addSubview(view);
+    view->loadURL("file:///etc/passwd");
+    ASSERT_TRUE(harness.runUntil([&] { return !delegate->failures.empty(); }));
+    EXPECT_EQ(delegate->failures[0].code(), URLErrorUnsupportedURL);
+    EXPECT_TRUE(std::find(delegate->events.begin(), delegate->events.end(), "decide file:///etc/passwd")
+        == delegate->events.end());
+    core::Bundle::resetForTesting();
+    std::filesystem::remove_all(root, ignored);
 }
 
 class WebViewTest : public ::testing::Test {
@@ -511,4 +568,26 @@ TEST_F(WebViewTest, AMainRequestCarriesItsHeaderFieldsAndThePageLaysOutInsideThe
         });
         return *height == 300;
     }));
+}
+
+TEST_F(WebViewTest, ARedirectToALocalFileFailsAndThePageGoesOn)
+{
+    httplib::Server server;
+    server.Get("/to-file", [](httplib::Request const&, httplib::Response& res) {
+        res.status = 302;
+        res.set_header("Location", "file:///etc/passwd");
+    });
+    int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    makeView();
+    ASSERT_TRUE(loadAndWait(backend->baseURL() + "/web/page.html"));
+    delegate->failures.clear();
+    view->loadURL("http://127.0.0.1:" + std::to_string(port) + "/to-file");
+    EXPECT_TRUE(waitFor([&] { return !delegate->failures.empty(); }));
+    server.stop();
+    serving.join();
+    EXPECT_TRUE(std::find(delegate->events.begin(), delegate->events.end(), "terminated") == delegate->events.end());
+    EXPECT_TRUE(std::find(delegate->events.begin(), delegate->events.end(), "commit") != delegate->events.end());
+    EXPECT_EQ(evaluate("document.body.innerText.indexOf('root:')").asDouble().value_or(0), -1);
+    EXPECT_EQ(evaluate("1 + 1").asDouble().value_or(0), 2);
 }
