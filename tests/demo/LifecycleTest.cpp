@@ -1,13 +1,17 @@
 // Starting, stopping and restarting the backend.
 
 #include "DemoTestSupport.h"
+#include "demo/AccountService.h"
+#include "support/TempContainer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 TEST(LifecycleTest, StartsStopsAndStartsAgainOnItsPort)
@@ -119,4 +123,68 @@ TEST(LifecycleTest, TheServerHangsUpOnceItHasAnswered)
     EXPECT_EQ(got, 0) << "the connection was not closed";
     EXPECT_TRUE(response.starts_with("HTTP/1.1 200"));
     EXPECT_NE(response.find("Connection: close"), std::string::npos);
+}
+
+// A body past the port's cap is refused before it is read: a client that
+// says it sends a gigabyte is answered at once and nothing of it is kept.
+TEST(LifecycleTest, EveryPortRefusesBodiesPastItsCap)
+{
+    hvq::testing::TempContainer container;
+    demo::Backend backend({ .seed = 1, .accountDataFolder = container.root() + "/demo" });
+    ASSERT_TRUE(backend.start(0).ok());
+    for (char const* path : { "/demo/push/unknown", "/v1/checkin", "/v1/checkout" }) {
+        SCOPED_TRACE(path);
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(backend.port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        std::string request = std::string("POST ") + path
+            + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: 1073741824\r\n\r\n";
+        ASSERT_EQ(::write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+        char answer[64] = {};
+        ASSERT_GT(::read(fd, answer, sizeof answer - 1), 0);
+        EXPECT_TRUE(std::string_view(answer).starts_with("HTTP/1.1 413")) << answer;
+        ::close(fd);
+    }
+    httplib::SSLClient accounts("127.0.0.1", backend.accountService()->port());
+    accounts.set_ca_cert_path(backend.accountService()->certificateAuthorityPath().c_str());
+    auto res = accounts.Post("/services/profile/user/login.json", std::string(128 * 1024, 'x'), "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 413);
+    backend.stop();
+}
+
+// A service that cannot open its database (a full disk, here a folder in
+// the file's place) is left out and says so; the backend and the other
+// services run on, and what they keep is the owner's alone.
+TEST(LifecycleTest, AServiceWithoutItsDatabaseIsLeftOutAndTheRestRunOn)
+{
+    hvq::testing::TempContainer container;
+    auto folder = container.root() + "/demo";
+    std::filesystem::create_directories(folder + "/push.sqlite");
+    std::filesystem::create_directories(folder + "/events.sqlite");
+    std::filesystem::create_directories(folder + "/comments.sqlite");
+    ::umask(022);
+    demo::Backend backend({ .seed = 1, .accountDataFolder = folder });
+    auto started = backend.start(0);
+    ASSERT_TRUE(started.ok()) << started.error().localizedDescription();
+    EXPECT_EQ(backend.pushService(), nullptr);
+    EXPECT_EQ(backend.eventCollector(), nullptr);
+    EXPECT_EQ(backend.commentsService(), nullptr);
+    ASSERT_NE(backend.readingListService(), nullptr);
+    httplib::Client content("127.0.0.1", backend.port());
+    auto list = content.Get("/cms/mobile/v5/json/ipad/latestfeed.json");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->status, 200);
+    for (char const* name : { "accounts.sqlite", "reading-list.sqlite", "audience.sqlite", "attribution.sqlite" }) {
+        struct stat info { };
+        ASSERT_EQ(::stat((folder + "/" + name).c_str(), &info), 0) << name;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
+        if (::stat((folder + "/" + name + "-wal").c_str(), &info) == 0) {
+            EXPECT_EQ(info.st_mode & 0777, 0600u) << name << "-wal";
+        }
+    }
+    backend.stop();
 }

@@ -903,6 +903,24 @@ ABService const& Backend::abService() const { return m_impl->abService; }
 
 VideoAdServer& Backend::videoAdServer() const { return m_impl->videoAds; }
 
+namespace {
+
+    constexpr std::size_t maximumRequestBytes = 1024 * 1024;
+
+    // A service whose database cannot be opened or made (a full disk, a
+    // folder it may not write) is left out, and says so; the others serve on.
+    template<typename Make> auto serviceOrNone(char const* name, Make make) -> decltype(make())
+    {
+        try {
+            return make();
+        } catch (std::exception const& failure) {
+            core::log::error("demo backend: the {} is off: {}", name, failure.what());
+            return nullptr;
+        }
+    }
+
+}
+
 core::Result<int> Backend::start(int port)
 {
     if (isRunning())
@@ -921,6 +939,9 @@ core::Result<int> Backend::start(int port)
     // machine can take longer than 10 ms), so it is not zero.
     server->set_keep_alive_max_count(1);
     server->set_keep_alive_timeout(2);
+    // What the port takes in (A/B check-ins, test pushes, article batches) is
+    // small; a body past this is refused before it is read, not kept.
+    server->set_payload_max_length(maximumRequestBytes);
     int bound
         = port == 0 ? server->bind_to_any_port("127.0.0.1") : (server->bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0)
@@ -942,8 +963,10 @@ core::Result<int> Backend::start(int port)
             database = *m_impl->options.accountDataFolder + "/comments.sqlite";
         }
         Impl* owner = m_impl.get();
-        m_impl->comments = std::make_unique<CommentsService>(
-            m_impl->options.seed, database, [owner] { return owner->currentContent(); });
+        m_impl->comments = serviceOrNone("comments service", [&] {
+            return std::make_unique<CommentsService>(
+                m_impl->options.seed, database, [owner] { return owner->currentContent(); });
+        });
     }
     if (!m_impl->watch) {
         Impl* owner = m_impl.get();
@@ -978,24 +1001,25 @@ core::Result<int> Backend::start(int port)
         if (!m_impl->accounts) {
             m_impl->accounts = std::make_unique<AccountService>(
                 AccountService::Options { *m_impl->options.accountDataFolder, m_impl->options.accountsFile });
-            m_impl->accounts->addService(std::string(CommentsService::requestHandlerPath),
-                [comments = m_impl->comments.get()](
-                    httplib::Request const& req, httplib::Response& res, std::optional<std::int64_t> account) {
-                    std::multimap<std::string, std::string> query(req.params.begin(), req.params.end());
-                    auto answer = comments->handle(req.method, query, req.body, account);
-                    res.status = answer.status;
-                    if (answer.cutShort) {
-                        auto body = std::make_shared<std::string>(std::move(answer.body));
-                        res.set_content_provider(body->size() * 2 + 64, "application/json",
-                            [body](size_t offset, size_t, httplib::DataSink& sink) {
-                                if (offset < body->size())
-                                    sink.write(body->data() + offset, body->size() - offset);
-                                return offset < body->size();
-                            });
-                    } else {
-                        res.set_content(answer.body, "application/json");
-                    }
-                });
+            if (m_impl->comments)
+                m_impl->accounts->addService(std::string(CommentsService::requestHandlerPath),
+                    [comments = m_impl->comments.get()](
+                        httplib::Request const& req, httplib::Response& res, std::optional<std::int64_t> account) {
+                        std::multimap<std::string, std::string> query(req.params.begin(), req.params.end());
+                        auto answer = comments->handle(req.method, query, req.body, account);
+                        res.status = answer.status;
+                        if (answer.cutShort) {
+                            auto body = std::make_shared<std::string>(std::move(answer.body));
+                            res.set_content_provider(body->size() * 2 + 64, "application/json",
+                                [body](size_t offset, size_t, httplib::DataSink& sink) {
+                                    if (offset < body->size())
+                                        sink.write(body->data() + offset, body->size() - offset);
+                                    return offset < body->size();
+                                });
+                        } else {
+                            res.set_content(answer.body, "application/json");
+                        }
+                    });
             m_impl->accounts->addService(
                 std::string(MarketsService::feedPath.substr(0, MarketsService::feedPath.rfind('/'))),
                 [markets = m_impl->markets.get()](httplib::Request const& req, httplib::Response& res,
@@ -1006,36 +1030,43 @@ core::Result<int> Backend::start(int port)
                     [weather = m_impl->weather.get()](httplib::Request const& req, httplib::Response& res,
                         std::optional<std::int64_t>) { weather->handle(req, res); });
         }
+        auto const& folder = *m_impl->options.accountDataFolder;
         if (!m_impl->push) {
-            m_impl->push = std::make_unique<PushService>(*m_impl->options.accountDataFolder);
-            m_impl->push->attach(*m_impl->accounts);
+            m_impl->push = serviceOrNone("push service", [&] { return std::make_unique<PushService>(folder); });
+            if (m_impl->push)
+                m_impl->push->attach(*m_impl->accounts);
         }
-        m_impl->push->resume();
+        if (m_impl->push)
+            m_impl->push->resume();
         if (!m_impl->eventCollector) {
-            m_impl->eventCollector = std::make_unique<EventCollector>(*m_impl->options.accountDataFolder);
-            m_impl->eventCollector->attach(*m_impl->accounts);
+            m_impl->eventCollector
+                = serviceOrNone("event tracker", [&] { return std::make_unique<EventCollector>(folder); });
+            if (m_impl->eventCollector)
+                m_impl->eventCollector->attach(*m_impl->accounts);
         }
         if (!m_impl->audience) {
-            m_impl->audience = std::make_unique<AudienceService>(*m_impl->options.accountDataFolder);
-            m_impl->audience->attach(*m_impl->accounts);
+            m_impl->audience
+                = serviceOrNone("audience-data service", [&] { return std::make_unique<AudienceService>(folder); });
+            if (m_impl->audience)
+                m_impl->audience->attach(*m_impl->accounts);
         }
         if (!m_impl->attribution) {
-            m_impl->attribution = std::make_unique<AttributionService>(*m_impl->options.accountDataFolder);
-            m_impl->attribution->attach(*m_impl->accounts);
+            m_impl->attribution
+                = serviceOrNone("attribution service", [&] { return std::make_unique<AttributionService>(folder); });
+            if (m_impl->attribution)
+                m_impl->attribution->attach(*m_impl->accounts);
         }
-        if (auto accounts = m_impl->accounts->start(); !accounts) {
-            stop();
-            m_impl->port = 0;
-            return accounts.error();
-        }
-        if (!m_impl->readingList) {
-            auto readingList = ReadingListService::attach(*m_impl->accounts, *m_impl->options.accountDataFolder);
-            if (!readingList) {
-                stop();
-                m_impl->port = 0;
-                return readingList.error();
-            }
-            m_impl->readingList = std::move(*readingList);
+        // Without its database or its port the account server is off, and
+        // with it what it carries; the content service serves on.
+        if (auto accounts = m_impl->accounts->start(); !accounts)
+            core::log::error("demo backend: the account server is off: {}", accounts.error().localizedDescription());
+        else if (!m_impl->readingList) {
+            auto readingList = ReadingListService::attach(*m_impl->accounts, folder);
+            if (readingList)
+                m_impl->readingList = std::move(*readingList);
+            else
+                core::log::error(
+                    "demo backend: the reading-list service is off: {}", readingList.error().localizedDescription());
         }
     }
     return bound;

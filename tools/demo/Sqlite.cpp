@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace demo::sql {
 
 namespace {
@@ -14,6 +18,18 @@ namespace {
 Database::Database(std::string const& path)
 {
     std::string name = path.empty() ? ":memory:" : path;
+    if (!path.empty()) {
+        // What the services keep (accounts, saves, comments, events) is the
+        // reader's: the owner's alone, and SQLite gives its journal and
+        // write-ahead log the database's own mode.
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::fchmod(fd, 0600);
+            ::close(fd);
+        }
+        for (char const* suffix : { "-wal", "-shm", "-journal" })
+            ::chmod((path + suffix).c_str(), 0600);
+    }
     // Several server workers share one connection; SQLite serializes them.
     if (sqlite3_open_v2(
             name.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr)
