@@ -139,7 +139,7 @@ TEST_F(AccountsTest, logOutForgetsTheReaderKeepsAnEmptySessionFileAndEndsTheSess
     EXPECT_EQ(answer->URLResponse()->statusCode(), 401);
 }
 
-TEST_F(AccountsTest, resetSendsTheMailForAKnownAddressAndTellsAnUnknownOne)
+TEST_F(AccountsTest, resetSendsTheMailForAKnownAddressAndAnswersAnUnknownOneAlike)
 {
     ASSERT_FALSE(signUp("d+x@example.com", "secret1").error);
     struct Outcome {
@@ -165,11 +165,11 @@ TEST_F(AccountsTest, resetSendsTheMailForAKnownAddressAndTellsAnUnknownOne)
     EXPECT_EQ(mails[0].email, "d+x@example.com");
     EXPECT_EQ(mails[0].rmid, "device&id=1");
 
+    // An unknown address is answered as a known one, so nobody learns who
+    // has an account; no mail goes out.
     auto unknown = reset("nobody@example.com");
-    EXPECT_FALSE(unknown.success);
-    ASSERT_TRUE(unknown.error);
-    EXPECT_EQ(unknown.error->code(), HVQAuthErrorCodeResetPasswordUnknownEmail);
-    EXPECT_EQ(unknown.error->localizedDescription(), "Invalid email.");
+    EXPECT_TRUE(unknown.success);
+    EXPECT_FALSE(unknown.error);
     EXPECT_EQ(service->resetMails().size(), 1u);
 }
 

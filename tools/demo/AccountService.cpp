@@ -19,13 +19,18 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace demo {
 
@@ -38,6 +43,20 @@ namespace {
     constexpr double tokenLifetimeSeconds = 300;
     // A body larger than this is refused before it is read.
     constexpr std::size_t maximumRequestBytes = 64 * 1024;
+    constexpr double resetTokenLifetimeSeconds = 3600;
+    // Reset mails to one address in the window below.
+    constexpr int resetMailsPerWindow = 3;
+    constexpr double resetMailWindowSeconds = 3600;
+    // Wrong passwords before an account, or a client's address (which many
+    // readers may share), waits, and how long at most: the wait doubles with
+    // each further failure.
+    constexpr int freeAccountLoginFailures = 5;
+    constexpr int freeAddressLoginFailures = 50;
+    constexpr double firstLoginWait = 30;
+    constexpr double longestLoginWait = 60 * 60;
+    // Connections served at once on the port, each on its own thread, so a
+    // held stream or a client that never speaks keeps only its own.
+    constexpr std::size_t maximumConnections = 512;
 
     double now() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
 
@@ -87,6 +106,175 @@ namespace {
         }
         return {};
     }
+
+    // An address fit to be an account's name: a UTF-8 text without controls
+    // (NUL among them) or the marks that turn text around (U+202A to U+202E,
+    // U+2066 to U+2069, U+200E, U+200F, U+061C), so that no two accounts
+    // look alike and none hides a tail.
+    bool isAcceptableEmail(std::string_view email)
+    {
+        if (email.size() > 254)
+            return false;
+        auto at = email.find('@');
+        if (at == std::string_view::npos || at == 0 || at + 1 == email.size() || email.find('@', at + 1) != email.npos)
+            return false;
+        for (std::size_t i = 0; i < email.size();) {
+            auto c = static_cast<unsigned char>(email[i]);
+            if (c < 0x80) {
+                if (c <= 0x20 || c == 0x7f)
+                    return false;
+                ++i;
+                continue;
+            }
+            int length = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
+            if (length == 0 || i + length > email.size())
+                return false;
+            char32_t code = c & (0x7f >> length);
+            for (int k = 1; k < length; ++k) {
+                auto next = static_cast<unsigned char>(email[i + k]);
+                if ((next & 0xc0) != 0x80)
+                    return false;
+                code = (code << 6) | (next & 0x3f);
+            }
+            bool overlong = (length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10ffff));
+            bool surrogate = code >= 0xd800 && code <= 0xdfff;
+            bool control = code >= 0x80 && code <= 0x9f;
+            bool turning = (code >= 0x202a && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069) || code == 0x200e
+                || code == 0x200f || code == 0x061c || code == 0x2028 || code == 0x2029 || code == 0xfeff;
+            if (overlong || surrogate || control || turning)
+                return false;
+            i += static_cast<std::size_t>(length);
+        }
+        return true;
+    }
+
+    std::string lowercasedASCII(std::string text)
+    {
+        for (auto& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    }
+
+    // Wrong passwords by a key (an account's address, a client's address):
+    // past the free ones, each makes the key wait twice as long as the last.
+    class LoginThrottle {
+    public:
+        explicit LoginThrottle(int freeFailures)
+            : m_freeFailures(freeFailures)
+        {
+        }
+        // Seconds the key must still wait; 0 when it may try.
+        double waitFor(std::string const& key, double at)
+        {
+            std::lock_guard lock(m_mutex);
+            auto it = m_failures.find(key);
+            return it == m_failures.end() ? 0 : std::max(0.0, it->second.until - at);
+        }
+        void failed(std::string const& key, double at)
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_failures.size() > 100000)
+                prune(at);
+            auto& entry = m_failures[key];
+            ++entry.count;
+            if (entry.count > m_freeFailures)
+                entry.until = at
+                    + std::min(longestLoginWait,
+                        firstLoginWait * std::ldexp(1.0, std::min(entry.count - m_freeFailures - 1, 20)));
+        }
+        void succeeded(std::string const& key)
+        {
+            std::lock_guard lock(m_mutex);
+            m_failures.erase(key);
+        }
+
+    private:
+        struct Failures {
+            int count = 0;
+            double until = 0;
+        };
+        void prune(double at)
+        {
+            std::erase_if(m_failures, [at](auto const& entry) { return entry.second.until + longestLoginWait < at; });
+        }
+        int const m_freeFailures;
+        std::mutex m_mutex;
+        std::map<std::string, Failures> m_failures;
+    };
+
+    // Each connection on a thread of its own, up to a cap; those beyond wait
+    // for a free one. A stream held open or a client that never finishes its
+    // handshake keeps its thread and nobody else's.
+    class ConnectionThreads : public httplib::TaskQueue {
+    public:
+        explicit ConnectionThreads(std::size_t limit)
+            : m_limit(limit)
+        {
+        }
+        ~ConnectionThreads() override { shutdown(); }
+        void enqueue(std::function<void()> fn) override
+        {
+            std::vector<std::thread> finished;
+            {
+                std::lock_guard lock(m_mutex);
+                finished = takeFinished();
+                if (m_threads.size() < m_limit) {
+                    std::thread thread([this, fn = std::move(fn)]() mutable { run(std::move(fn)); });
+                    auto id = thread.get_id();
+                    m_threads.emplace(id, std::move(thread));
+                } else {
+                    m_waiting.push_back(std::move(fn));
+                }
+            }
+            for (auto& thread : finished)
+                thread.join();
+        }
+        void shutdown() override
+        {
+            std::vector<std::thread> all;
+            {
+                std::unique_lock lock(m_mutex);
+                m_idle.wait(lock, [this] { return m_finished.size() == m_threads.size() && m_waiting.empty(); });
+                all = takeFinished();
+            }
+            for (auto& thread : all)
+                thread.join();
+        }
+
+    private:
+        void run(std::function<void()> fn)
+        {
+            for (;;) {
+                fn();
+                std::lock_guard lock(m_mutex);
+                if (m_waiting.empty()) {
+                    m_finished.push_back(std::this_thread::get_id());
+                    m_idle.notify_all();
+                    return;
+                }
+                fn = std::move(m_waiting.front());
+                m_waiting.pop_front();
+            }
+        }
+        // Threads done with their last connection, to join outside the lock.
+        std::vector<std::thread> takeFinished()
+        {
+            std::vector<std::thread> done;
+            for (auto id : m_finished) {
+                auto it = m_threads.find(id);
+                done.push_back(std::move(it->second));
+                m_threads.erase(it);
+            }
+            m_finished.clear();
+            return done;
+        }
+        std::size_t const m_limit;
+        std::mutex m_mutex;
+        std::condition_variable m_idle;
+        std::deque<std::function<void()>> m_waiting;
+        std::map<std::thread::id, std::thread> m_threads;
+        std::vector<std::thread::id> m_finished;
+    };
 
     bool writePrivateFile(std::string const& path, std::string const& bytes)
     {
@@ -232,6 +420,10 @@ struct AccountService::Impl {
     std::unique_ptr<httplib::SSLServer> server;
     std::thread thread;
     std::atomic<int> port { 0 };
+    LoginThrottle accountThrottle { freeAccountLoginFailures };
+    LoginThrottle addressThrottle { freeAddressLoginFailures };
+    // A salt and hash no account has: an unknown address costs the same work.
+    std::string const dummySalt = secureRandomHex(16);
 
     std::string tlsFolder() const { return options.dataFolder + "/tls"; }
 
@@ -258,6 +450,8 @@ struct AccountService::Impl {
                         " user_id INTEGER, expires REAL NOT NULL, used INTEGER NOT NULL DEFAULT 0);"
                         "CREATE TABLE IF NOT EXISTS resets (id INTEGER PRIMARY KEY, email TEXT NOT NULL,"
                         " rmid TEXT NOT NULL, sent REAL NOT NULL);"
+                        "CREATE TABLE IF NOT EXISTS reset_tokens (token TEXT PRIMARY KEY, reset_id INTEGER NOT NULL,"
+                        " user_id INTEGER NOT NULL, expires REAL NOT NULL, used INTEGER NOT NULL DEFAULT 0);"
                         "CREATE TABLE IF NOT EXISTS social_tokens (value TEXT PRIMARY KEY, provider TEXT NOT NULL,"
                         " email TEXT NOT NULL, provider_user TEXT NOT NULL);"
                         "CREATE TABLE IF NOT EXISTS social_links (provider TEXT NOT NULL, provider_user TEXT NOT NULL,"
@@ -268,6 +462,8 @@ struct AccountService::Impl {
         return {};
     }
 
+    // A session that has not ended nor expired; a stale one only when allowed
+    // (the web site's refresh swaps it), an expired one never.
     std::optional<std::int64_t> userOfSession(std::string const& value, bool allowStale)
     {
         if (value.empty())
@@ -276,7 +472,7 @@ struct AccountService::Impl {
         s.bind(1, value);
         if (!s.step())
             return std::nullopt;
-        if (!allowStale && (s.integer(2) != 0 || s.real(1) < now()))
+        if (s.real(1) < now() || (!allowStale && s.integer(2) != 0))
             return std::nullopt;
         return s.integer(0);
     }
@@ -324,15 +520,31 @@ struct AccountService::Impl {
         return db->changes() == 1;
     }
 
+    struct PasswordRecord {
+        std::string salt;
+        std::string hash;
+    };
+    // Slow on purpose: made outside the lock.
+    static PasswordRecord passwordRecord(std::string const& password)
+    {
+        std::string salt = secureRandomHex(16);
+        return { salt, pbkdf2(password, salt, passwordIterations) };
+    }
+
     std::optional<std::int64_t> createUser(
         std::string const& email, std::string const& password, bool marketing, std::string const& source)
     {
-        std::string salt = secureRandomHex(16);
+        return createUser(email, passwordRecord(password), marketing, source);
+    }
+
+    std::optional<std::int64_t> createUser(
+        std::string const& email, PasswordRecord const& record, bool marketing, std::string const& source)
+    {
         Statement s(*db,
             "INSERT OR IGNORE INTO users (email, salt, hash, iterations, marketing, source) VALUES (?, ?, ?, ?, ?, ?)");
         s.bind(1, email)
-            .bindBlob(2, salt)
-            .bindBlob(3, pbkdf2(password, salt, passwordIterations))
+            .bindBlob(2, record.salt)
+            .bindBlob(3, record.hash)
             .bind(4, std::int64_t(passwordIterations))
             .bind(5, std::int64_t(marketing ? 1 : 0))
             .bind(6, source)
@@ -342,17 +554,32 @@ struct AccountService::Impl {
         return db->lastInsertRowID();
     }
 
-    std::optional<std::int64_t> checkPassword(std::string const& email, std::string const& password)
+    // The password is hashed with the lock let go, so another reader's
+    // request never waits on it; an unknown address is hashed all the same,
+    // against a salt no account has, and answers alike in time and text.
+    std::optional<std::int64_t> checkPassword(
+        std::unique_lock<std::mutex>& lock, std::string const& email, std::string const& password)
     {
-        Statement s(*db, "SELECT id, salt, hash, iterations FROM users WHERE email = ?");
-        s.bind(1, email);
-        if (!s.step())
+        std::optional<std::int64_t> id;
+        std::string salt = dummySalt, expected(32, '\0');
+        int iterations = passwordIterations;
+        {
+            Statement s(*db, "SELECT id, salt, hash, iterations FROM users WHERE email = ?");
+            s.bind(1, email);
+            if (s.step()) {
+                id = s.integer(0);
+                salt = s.text(1);
+                expected = s.text(2);
+                iterations = static_cast<int>(std::clamp<std::int64_t>(s.integer(3), 1, 10 * passwordIterations));
+            }
+        }
+        lock.unlock();
+        std::string got = pbkdf2(password, salt, iterations);
+        lock.lock();
+        bool same = expected.size() == got.size() && CRYPTO_memcmp(expected.data(), got.data(), got.size()) == 0;
+        if (!id || !same)
             return std::nullopt;
-        std::string expected = s.text(2);
-        std::string got = pbkdf2(password, s.text(1), static_cast<int>(s.integer(3)));
-        if (expected.size() != got.size() || CRYPTO_memcmp(expected.data(), got.data(), got.size()) != 0)
-            return std::nullopt;
-        return s.integer(0);
+        return id;
     }
 
     Reply token(httplib::Request const& req, int type)
@@ -368,18 +595,34 @@ struct AccountService::Impl {
         return { 200, body };
     }
 
-    Reply login(httplib::Request const& req)
+    Reply login(httplib::Request const& req, std::unique_lock<std::mutex>& lock)
     {
         if (!useLoginToken(req.get_header_value("X-HVQ-Brovik-Token")))
             return { 200,
                 Value::dictionary(
                     { { "status", Value(5) }, { "result", Value::dictionary({ { "message", "Invalid token." } }) } }) };
         auto form = parseForm(req.body);
-        auto user = checkPassword(form["username"], form["password"]);
-        if (!user)
+        std::string const accountKey = lowercasedASCII(form["username"]);
+        std::string const addressKey = req.remote_addr;
+        double const at = now();
+        // Waiting is per account and per client address, whether the account
+        // exists or not, and even the right password waits its turn.
+        if (accountThrottle.waitFor(accountKey, at) > 0 || addressThrottle.waitFor(addressKey, at) > 0)
+            return {
+                200,
+                Value::dictionary({ { "status", Value(3) },
+                    { "result",
+                        Value::dictionary({ { "message", "Too many failed attempts. Please try again later." } }) } })
+            };
+        auto user = checkPassword(lock, form["username"], form["password"]);
+        if (!user) {
+            accountThrottle.failed(accountKey, at);
+            addressThrottle.failed(addressKey, at);
             return { 200,
                 Value::dictionary({ { "status", Value(3) },
                     { "result", Value::dictionary({ { "message", "The e-mail or the password is wrong." } }) } }) };
+        }
+        accountThrottle.succeeded(accountKey);
         return { 200,
             Value::dictionary({ { "status", Value(0) },
                 { "result",
@@ -396,16 +639,19 @@ struct AccountService::Impl {
                 { { "errors", Value::array({ Value::dictionary({ { "result_message", Value(message) } }) }) } }) };
     }
 
-    Reply signUp(httplib::Request const& req)
+    Reply signUp(httplib::Request const& req, std::unique_lock<std::mutex>& lock)
     {
         auto form = parseForm(req.body);
         std::string const& email = form["email"];
         std::string const& password = form["password"];
-        if (email.find('@') == std::string::npos || email.size() > 254)
+        if (!isAcceptableEmail(email))
             return registrationError("Please enter a valid e-mail address.");
         if (password.size() < 6)
             return registrationError("The password must be at least 6 characters long.");
-        auto user = createUser(email, password, form["sub"] == "1", form["regi_info_source"]);
+        lock.unlock();
+        auto record = passwordRecord(password);
+        lock.lock();
+        auto user = createUser(email, record, form["sub"] == "1", form["regi_info_source"]);
         if (!user)
             return registrationError("This e-mail address is already registered.");
         return { 200,
@@ -413,22 +659,69 @@ struct AccountService::Impl {
                 { "cookies", sessionCookies(*user) } }) };
     }
 
+    // The mail carries a token the server made, good once and for an hour;
+    // the client's pass_rmid only names the device that asked. Known and
+    // unknown addresses get the same answer, and one address gets a few
+    // mails an hour at most.
     Reply reset(httplib::Request const& req)
     {
         std::string email = req.get_param_value("email-address");
         std::string rmid = req.get_param_value("pass_rmid");
         if (email.empty() || rmid.empty() || cookieValue(req, "RMID").empty())
             return { 400, Value::dictionary({ { "status", "ERROR" }, { "errors", Value::array({ Value("-1") }) } }) };
-        Statement s(*db, "SELECT 1 FROM users WHERE email = ?");
+        Reply sent { 200, Value::dictionary({ { "status", "OK" } }) };
+        Statement s(*db, "SELECT id FROM users WHERE email = ?");
         s.bind(1, email);
         if (!s.step())
-            return { 200,
-                Value::dictionary({ { "status", "ERROR" }, { "errors", Value::array({ Value("-1003") }) } }) };
+            return sent;
+        std::int64_t user = s.integer(0);
+        double const at = now();
+        Statement recent(*db, "SELECT COUNT(*) FROM resets WHERE email = ? COLLATE NOCASE AND sent > ?");
+        recent.bind(1, email).bind(2, at - resetMailWindowSeconds);
+        if (recent.step() && recent.integer(0) >= resetMailsPerWindow)
+            return sent;
         Statement(*db, "INSERT INTO resets (email, rmid, sent) VALUES (?, ?, ?)")
             .bind(1, email)
-            .bind(2, rmid)
-            .bind(3, now())
+            .bind(2, rmid.substr(0, 200))
+            .bind(3, at)
             .step();
+        Statement(*db, "INSERT INTO reset_tokens (token, reset_id, user_id, expires) VALUES (?, ?, ?, ?)")
+            .bind(1, secureRandomHex(24))
+            .bind(2, db->lastInsertRowID())
+            .bind(3, user)
+            .bind(4, at + resetTokenLifetimeSeconds)
+            .step();
+        return sent;
+    }
+
+    // The link in the mail: its token, once and before it expires, sets a
+    // new password and ends the account's sessions.
+    Reply completeReset(httplib::Request const& req, std::unique_lock<std::mutex>& lock)
+    {
+        auto form = parseForm(req.body);
+        std::string const& password = form["password"];
+        if (password.size() < 6)
+            return registrationError("The password must be at least 6 characters long.");
+        lock.unlock();
+        auto record = passwordRecord(password);
+        lock.lock();
+        Statement claim(*db, "UPDATE reset_tokens SET used = 1 WHERE token = ? AND used = 0 AND expires > ?");
+        claim.bind(1, form["token"]).bind(2, now()).step();
+        if (form["token"].empty() || db->changes() != 1)
+            return { 400, Value::dictionary({ { "status", "ERROR" }, { "errors", Value::array({ Value("-1") }) } }) };
+        Statement owner(*db, "SELECT user_id FROM reset_tokens WHERE token = ?");
+        owner.bind(1, form["token"]);
+        if (!owner.step())
+            return { 400, Value::dictionary({ { "status", "ERROR" }, { "errors", Value::array({ Value("-1") }) } }) };
+        std::int64_t user = owner.integer(0);
+        Statement(*db, "UPDATE users SET salt = ?, hash = ?, iterations = ? WHERE id = ?")
+            .bindBlob(1, record.salt)
+            .bindBlob(2, record.hash)
+            .bind(3, std::int64_t(passwordIterations))
+            .bind(4, user)
+            .step();
+        Statement(*db, "UPDATE sessions SET ended = 1 WHERE user_id = ?").bind(1, user).step();
+        Statement(*db, "UPDATE reset_tokens SET used = 1 WHERE user_id = ?").bind(1, user).step();
         return { 200, Value::dictionary({ { "status", "OK" } }) };
     }
 
@@ -570,7 +863,7 @@ struct AccountService::Impl {
         res.set_header("Set-Cookie", "HVQ-S=" + fresh + "; Path=/; Secure; HttpOnly");
     }
 
-    Reply dispatch(httplib::Request const& req)
+    Reply dispatch(httplib::Request const& req, std::unique_lock<std::mutex>& lock)
     {
         std::string const& p = req.path;
         if (req.method == "POST" && p == "/svc/ecommerce/token.json")
@@ -578,11 +871,13 @@ struct AccountService::Impl {
         if (req.method == "POST" && p == "/svc/profile/token.json")
             return token(req, 1);
         if (req.method == "POST" && p == "/services/profile/user/login.json")
-            return login(req);
+            return login(req, lock);
         if (req.method == "POST" && p == "/svc/user")
-            return signUp(req);
+            return signUp(req, lock);
         if (req.method == "PUT" && p == "/svc/profile/v2/email/forgot-password-email")
             return reset(req);
+        if (req.method == "POST" && p == "/svc/profile/v2/email/reset-password")
+            return completeReset(req, lock);
         if (req.method == "POST" && p == "/svc/profile/logout.json")
             return logout(req);
         if (req.method == "GET" && p == "/svc/profile/me.json")
@@ -609,7 +904,8 @@ struct AccountService::Impl {
                 }
             }
             if (service) {
-                log.push_back(req.method + " " + req.path);
+                if (log.size() < 100000)
+                    log.push_back(req.method + " " + req.path);
                 try {
                     user = userOfSession(cookieValue(req, "HVQ-S"), false);
                 } catch (std::exception const& e) {
@@ -623,8 +919,9 @@ struct AccountService::Impl {
             service(req, res, user);
             return;
         }
-        std::lock_guard lock(mutex);
-        log.push_back(req.method + " " + req.path);
+        std::unique_lock lock(mutex);
+        if (log.size() < 100000)
+            log.push_back(req.method + " " + req.path);
         if (auto it = canned.find(req.path); it != canned.end()) {
             CannedAnswer answer = it->second;
             if (it->second.count > 0 && --it->second.count == 0)
@@ -653,7 +950,7 @@ struct AccountService::Impl {
                     res.set_content("<html><body>Logged in.</body></html>", "text/html");
                 return;
             }
-            Reply reply = dispatch(req);
+            Reply reply = dispatch(req, lock);
             res.status = reply.status;
             for (auto const& [name, value] : reply.headers)
                 res.set_header(name, value);
@@ -705,6 +1002,9 @@ core::Result<int> AccountService::start(int port)
     });
     server->set_keep_alive_timeout(1);
     server->set_payload_max_length(maximumRequestBytes);
+    // A client that sends nothing (no handshake, no request) is let go soon.
+    server->set_read_timeout(5);
+    server->new_task_queue = [] { return new ConnectionThreads(maximumConnections); };
     int bound
         = port == 0 ? server->bind_to_any_port("127.0.0.1") : (server->bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0)
@@ -801,9 +1101,11 @@ std::vector<AccountService::ResetMail> AccountService::resetMails() const
 {
     std::lock_guard lock(m_impl->mutex);
     std::vector<ResetMail> mails;
-    Statement s(*m_impl->db, "SELECT email, rmid FROM resets ORDER BY id");
+    Statement s(*m_impl->db,
+        "SELECT r.email, r.rmid, COALESCE(t.token, '') FROM resets r LEFT JOIN reset_tokens t ON t.reset_id = r.id"
+        " ORDER BY r.id");
     while (s.step())
-        mails.push_back({ s.text(0), s.text(1) });
+        mails.push_back({ s.text(0), s.text(1), s.text(2) });
     return mails;
 }
 

@@ -26,13 +26,15 @@ namespace demo {
 //   POST /svc/profile/token.json                      profile token (Cookie HVQ-S)
 //   POST /services/profile/user/login.json            e-mail log-in (X-HVQ-Brovik-Token, form body)
 //   POST /svc/user                                    sign-up (form body)
-//   PUT  /svc/profile/v2/email/forgot-password-email  reset mail (query, Cookie RMID)
+//   PUT  /svc/profile/v2/email/forgot-password-email  reset mail (query, Cookie RMID); alike for any address
+//   POST /svc/profile/v2/email/reset-password         the mail's link: token and new password (form body)
 //   POST /svc/profile/logout.json                     ends the session of the Cookie
 //   POST /svc/vimble/v1/oauth/{credentials,login,link/activate}   social identities
-//   GET  /glogin                                      fresh HVQ-S for a known (even stale) one, by redirect
+//   GET  /glogin                                      fresh HVQ-S for a known (even stale, never expired) one
 //   GET  /svc/profile/me.json                         the session's account; 401 when stale
 //
-// Passwords are kept as salted PBKDF2-SHA256 hashes.
+// Passwords are kept as salted PBKDF2-SHA256 hashes, made outside the lock;
+// wrong passwords make the account and the client's address wait, longer each time.
 class AccountService {
 public:
     struct Options {
@@ -59,7 +61,8 @@ public:
     };
     struct ResetMail {
         std::string email;
-        std::string rmid;
+        std::string rmid; // the asking device's, as the client sent it
+        std::string token; // the server's, good once and for an hour
     };
 
     explicit AccountService(Options);

@@ -121,6 +121,8 @@ struct PushService::Impl {
     std::unique_ptr<sql::Database> db;
     std::map<std::string, std::deque<std::string>> queued; // token -> alerts waiting for its stream
     std::map<std::string, std::size_t> open; // token -> streams open now
+    std::map<std::string, std::size_t> openByAddress; // client address -> streams open now
+    std::map<std::string, std::deque<std::int64_t>> issuedByAddress; // client address -> recent token times
     std::size_t opened = 0;
     std::uint64_t dropGeneration = 0;
     double heartbeatSeconds = 15;
@@ -268,9 +270,22 @@ struct PushService::Impl {
         answer(res, 405, statusOnly("Bad Request"));
     }
 
-    void serveToken(httplib::Response& res)
+    // A device takes a token once; a client asking for many is refused.
+    static constexpr std::size_t tokensPerAddressAndHour = 30;
+    // The app holds one stream; a second covers a reconnect that overlaps.
+    static constexpr std::size_t streamsPerToken = 2;
+    static constexpr std::size_t streamsPerAddress = 32;
+
+    void serveToken(httplib::Request const& req, httplib::Response& res)
     {
         std::lock_guard lock(mutex);
+        auto const at = static_cast<std::int64_t>(std::time(nullptr));
+        auto& issued = issuedByAddress[req.remote_addr];
+        while (!issued.empty() && issued.front() <= at - 3600)
+            issued.pop_front();
+        if (issued.size() >= tokensPerAddressAndHour)
+            return answer(res, 429, statusOnly("Too Many Requests"));
+        issued.push_back(at);
         std::string token = secureRandomHex(32);
         Statement(*db, "INSERT INTO tokens (token, issued) VALUES (?, ?)")
             .bind(1, token)
@@ -290,7 +305,10 @@ struct PushService::Impl {
                 return answer(res, 503, statusOnly("Bad Request"));
             if (!isWord(token, 200, true) || !tokenIssued(token))
                 return answer(res, 404, statusOnly("Not Found"));
+            if (open[token] >= streamsPerToken || openByAddress[req.remote_addr] >= streamsPerAddress)
+                return answer(res, 429, statusOnly("Too Many Requests"));
             ++open[token];
+            ++openByAddress[req.remote_addr];
             ++opened;
             openedAt = dropGeneration;
             changed.notify_all();
@@ -325,9 +343,11 @@ struct PushService::Impl {
                 lock.unlock();
                 return sink.write(out.data(), out.size());
             },
-            [this, token](bool) {
+            [this, token, address = req.remote_addr](bool) {
                 std::lock_guard lock(mutex);
                 if (auto at = open.find(token); at != open.end() && at->second > 0)
+                    --at->second;
+                if (auto at = openByAddress.find(address); at != openByAddress.end() && at->second > 0)
                     --at->second;
                 changed.notify_all();
             });
@@ -373,7 +393,7 @@ void PushService::attach(AccountService& accounts)
         [impl](httplib::Request const& req, httplib::Response& res, std::optional<std::int64_t>) {
             if (req.method != "POST")
                 return answer(res, 405, statusOnly("Bad Request"));
-            impl->serveToken(res);
+            impl->serveToken(req, res);
         });
     accounts.addService(std::string(streamPrefix),
         [impl](httplib::Request const& req, httplib::Response& res, std::optional<std::int64_t>) {
