@@ -13,6 +13,30 @@
 
 namespace {
 
+std::string repeated(std::string const& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+std::string numbered(std::size_t count)
+{
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i)
+        out += "w" + std::to_string(i) + " ";
+    return out;
+}
+
+std::string manyTerms(std::size_t count)
+{
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i)
+        out += (i ? " \"w" : "\"w") + std::to_string(i) + "\"";
+    return out;
+}
+
 class DemoSiteSearch : public testing::Test {
 protected:
     DemoSiteSearch() { EXPECT_TRUE(backend.start(0)); }
@@ -131,6 +155,8 @@ TEST_F(DemoSiteSearch, HostileQueriesAnswerAListNeverAnError)
         { "the", "-4" },
         { "the", "99999999999999999999" },
         { "the", "two" },
+        { repeated("a ", 4000), "0" },
+        { numbered(2000), "0" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.query.substr(0, 40) + " page " + c.page);
@@ -155,9 +181,15 @@ TEST(SiteSearchMatchExpression, QuotesEveryWordAndDropsOperators)
         { "café-crème", "\"café\" \"crème\"" },
         { "!?.", "" },
         { "", "" },
+        // A word repeated thousands of times is one term; a query of many
+        // words keeps its first few; a very long word is cut whole.
+        { repeated("a ", 4000), "\"a\"" },
+        { numbered(40), manyTerms(demo::SiteSearch::maximumTerms) },
+        { std::string(300, 'x'), "\"" + std::string(demo::SiteSearch::maximumTermBytes, 'x') + "\"" },
+        { "a" + repeated("\xc3\xa9", 40), "\"a" + repeated("\xc3\xa9", 31) + "\"" },
     };
     for (auto const& c : cases)
-        EXPECT_EQ(demo::SiteSearch::matchExpression(c.query), c.expression) << c.query;
+        EXPECT_EQ(demo::SiteSearch::matchExpression(c.query), c.expression) << c.query.substr(0, 80);
 }
 
 }

@@ -9,8 +9,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <vector>
 
 namespace demo {
 
@@ -92,15 +94,28 @@ std::string SiteSearch::matchExpression(std::string_view query)
     // and column filters out of the reader's text.
     std::string expression;
     std::string word;
+    std::vector<std::string> terms;
     auto flush = [&] {
         if (word.empty())
             return;
-        if (!expression.empty())
-            expression += ' ';
-        expression += '"' + word + '"';
+        // A longer word is cut at a character's start, so it stays UTF-8.
+        if (word.size() > maximumTermBytes) {
+            std::size_t end = maximumTermBytes;
+            while (end > 0 && (static_cast<unsigned char>(word[end]) & 0xc0) == 0x80)
+                --end;
+            word.resize(end);
+        }
+        if (terms.size() < maximumTerms && std::find(terms.begin(), terms.end(), word) == terms.end()) {
+            if (!expression.empty())
+                expression += ' ';
+            expression += '"' + word + '"';
+            terms.push_back(word);
+        }
         word.clear();
     };
     for (char c : query) {
+        if (terms.size() >= maximumTerms)
+            break;
         auto u = static_cast<unsigned char>(c);
         if (u >= 0x80 || std::isalnum(u))
             word.push_back(c);
@@ -120,8 +135,8 @@ std::optional<SiteSearch::Reply> SiteSearch::answer(std::shared_ptr<ContentSet c
     if (!content)
         return Reply { 503, R"({"status":503,"error":"no content"})" };
 
-    std::lock_guard lock(m_mutex);
     try {
+        std::unique_lock lock(m_mutex);
         if (m_indexed != content) {
             auto index = std::make_unique<Index>();
             index->baseURL = content->baseURL;
@@ -154,6 +169,9 @@ std::optional<SiteSearch::Reply> SiteSearch::answer(std::shared_ptr<ContentSet c
             m_index = std::move(index);
             m_indexed = content;
         }
+        // The query reads this index even if another edition replaces it meanwhile.
+        std::shared_ptr<Index> index = m_index;
+        lock.unlock();
 
         std::string query = paramOr(params, add ? "q" : "query");
         int page = pageFrom(paramOr(params, "page"));
@@ -161,11 +179,11 @@ std::optional<SiteSearch::Reply> SiteSearch::answer(std::shared_ptr<ContentSet c
         core::Array docs;
         std::int64_t hits = 0;
         if (!match.empty()) {
-            sql::Statement count(m_index->db, "SELECT count(*) FROM stories WHERE stories MATCH ?");
+            sql::Statement count(index->db, "SELECT count(*) FROM stories WHERE stories MATCH ?");
             count.bind(1, match);
             if (count.step())
                 hits = count.integer(0);
-            sql::Statement select(m_index->db,
+            sql::Statement select(index->db,
                 "SELECT headline, summary, byline, kicker, url, type, published, updated, thumbnail"
                 " FROM stories WHERE stories MATCH ? ORDER BY bm25(stories, 10.0, 4.0, 2.0, 1.0, 1.0)"
                 " LIMIT ? OFFSET ?");
@@ -189,7 +207,7 @@ std::optional<SiteSearch::Reply> SiteSearch::answer(std::shared_ptr<ContentSet c
                         { "publication_date", iso.stringFromDate(published) },
                     };
                     // The service names pictures by their path on the web site.
-                    std::string prefix = m_index->baseURL + "/";
+                    std::string prefix = index->baseURL + "/";
                     if (thumbnail.starts_with(prefix))
                         doc.set("multimedia",
                             Value::array({ Value::dictionary(

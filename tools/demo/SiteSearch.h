@@ -34,14 +34,20 @@ public:
     std::optional<Reply> answer(std::shared_ptr<ContentSet const> const& content, std::string const& path,
         std::multimap<std::string, std::string> const& params);
 
+    // A query's words past these are left out: a reader types a few, and a
+    // query of thousands would hold the index for seconds.
+    static constexpr std::size_t maximumTerms = 16;
+    static constexpr std::size_t maximumTermBytes = 64;
+
     // The words of a query as an FTS5 expression that cannot be misread:
-    // every word quoted, all of them required. Empty when there is no word.
+    // every word quoted, all of them required, each once, maximumTerms at
+    // most. Empty when there is no word.
     static std::string matchExpression(std::string_view query);
 
 private:
     struct Index;
-    std::mutex m_mutex; // guards the index
-    std::unique_ptr<Index> m_index;
+    std::mutex m_mutex; // guards the index pointer; a query runs without it
+    std::shared_ptr<Index> m_index;
     std::shared_ptr<ContentSet const> m_indexed;
 };
 
