@@ -5,6 +5,7 @@
 #include "DemoTestSupport.h"
 
 #include "demo/AccountService.h"
+#include "demo/ReadingListService.h"
 #include "demo/Sqlite.h"
 #include "platform/core/Json.h"
 #include "support/TempContainer.h"
@@ -365,4 +366,28 @@ TEST_F(AccountServerTest, HeldStreamsSilentClientsAndGuessingLeaveOtherReadersAn
     backend->stop();
     for (auto& stream : streams)
         stream.join();
+}
+
+// Items marked read are capped as saved ones are: the oldest go to the
+// archive, and the archive keeps its own cap.
+TEST_F(AccountServerTest, ReadItemsAreCappedLikeSavedOnes)
+{
+    auto* readingList = backend->readingListService();
+    ASSERT_NE(readingList, nullptr);
+    readingList->setMaximumCounts(5, 3, 2);
+    auto res = signUp("reader@example.com");
+    ASSERT_TRUE(res && res->status == 200);
+    auto session = std::string(core::Json::parse(res->body).value()["cookies"][0]["cipheredValue"].stringView());
+    httplib::Headers headers { { "Cookie", "HVQ-S=" + session } };
+    for (int i = 0; i < 8; ++i) {
+        auto put = client()->Put("/reading-list/v2", headers,
+            "{\"URL\":\"http://127.0.0.1/article-" + std::to_string(i) + ".html\"}", "application/json");
+        ASSERT_TRUE(put && put->status == 200) << i;
+    }
+    auto account = accounts->account("reader@example.com");
+    ASSERT_TRUE(account);
+    auto read = readingList->items(account->id, "read");
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].url, "http://127.0.0.1/article-7.html");
+    EXPECT_EQ(readingList->items(account->id, "archive").size(), 3u);
 }

@@ -1,6 +1,8 @@
 #include "demo/CommentsService.h"
 #include "demo/ContentGenerator.h"
 
+#include "platform/core/Clock.h"
+#include "platform/core/Date.h"
 #include "platform/core/Json.h"
 
 #include <fmt/format.h>
@@ -72,4 +74,35 @@ TEST(DemoCommentsService, CommentsAreTheSameForASeedAndWritesOutliveARestart)
     demo::CommentsService reopened(3, database, [content] { return content; });
     EXPECT_EQ(reopened.commentCount(*url), count + 1);
     std::filesystem::remove_all(folder);
+}
+
+// One account posts a few comments in a while, on all articles together;
+// the window passes and it posts again. Names and locations are short.
+TEST(DemoCommentsService, OneAccountPostsAFewCommentsAWhile)
+{
+    core::Clock::setNowForTesting(core::Date::fromTimeIntervalSince1970(1798000000));
+    auto content = newspaper(3);
+    demo::CommentsService service(3, "", [content] { return content; });
+    auto first = service.openArticleURL(1);
+    auto second = service.openArticleURL(2);
+    ASSERT_TRUE(first && second);
+    std::multimap<std::string, std::string> query { { "cmd", "PostComment" }, { "method", "post" } };
+    auto write = [&](std::string const& url, std::int64_t account, std::string const& name = "A") {
+        auto answer = service.handle("POST", query,
+            post(fmt::format(
+                R"({{"url":"{}","commentBody":"Again.","userDisplayName":"{}","userLocation":"B"}})", url, name)),
+            account);
+        return answer.body.find("\"OK\"") != std::string::npos;
+    };
+    for (int i = 0; i < demo::CommentsService::postsPerWindow; ++i)
+        EXPECT_TRUE(write(i % 2 ? *first : *second, 7)) << i;
+    int const before = service.commentCount(*first);
+    EXPECT_FALSE(write(*first, 7));
+    EXPECT_EQ(service.commentCount(*first), before);
+    EXPECT_TRUE(write(*first, 8)); // another reader is not held back
+    EXPECT_FALSE(write(*second, 9, std::string(demo::CommentsService::maximumNameLength + 1, 'n')));
+    core::Clock::setNowForTesting(
+        core::Date::fromTimeIntervalSince1970(1798000000 + demo::CommentsService::postingWindowSeconds + 3600));
+    EXPECT_TRUE(write(*first, 7));
+    core::Clock::resetForTesting();
 }

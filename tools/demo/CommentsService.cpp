@@ -425,6 +425,15 @@ CommentsService::Answer CommentsService::post(std::string const& command, Value 
             return refused("A name, a location and a comment are needed.");
         if (core::u16Length(body) > maximumBodyLength)
             return refused(fmt::format("Comments are limited to {} characters.", maximumBodyLength));
+        if (core::u16Length(name) > maximumNameLength || core::u16Length(location) > maximumNameLength)
+            return refused(fmt::format("A name and a location are limited to {} characters.", maximumNameLength));
+        // One reader posts a few comments in a while, on all articles together.
+        double const now = core::Clock::now().timeIntervalSince1970();
+        auto& times = m_recentPosts[account];
+        while (!times.empty() && times.front() <= now - postingWindowSeconds)
+            times.pop_front();
+        if (times.size() >= static_cast<std::size_t>(postsPerWindow))
+            return refused("You are commenting too quickly. Please wait a few minutes.");
         std::int64_t parent = integerField(data, "parentID").value_or(0);
         if (parent != 0) {
             sql::Statement top(*m_db, "SELECT parent FROM comments WHERE id = ?1 AND url = ?2");
@@ -447,8 +456,9 @@ CommentsService::Answer CommentsService::post(std::string const& command, Value 
             .bind(5, location)
             .bind(6, body)
             .bind(7, parent != 0 ? std::string("userReply") : std::string("comment"))
-            .bind(8, std::max(core::Clock::now().timeIntervalSince1970(), latest + 1))
+            .bind(8, std::max(now, latest + 1))
             .run();
+        times.push_back(now);
         return ok(Value::dictionary({ { "commentID", m_db->lastInsertRowID() } }));
     }
     if (command == "FlagComment") {

@@ -3,7 +3,9 @@
 #include "demo/ContentGenerator.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -39,6 +41,10 @@ public:
     static constexpr std::string_view requestHandlerPath = "/services/community/V3/requestHandler";
     static constexpr int pageSize = 25;
     static constexpr std::size_t maximumBodyLength = 1500; // UTF-16 units, as the write form counts
+    static constexpr std::size_t maximumNameLength = 100;
+    // Comments one account may post in a window, on all articles together.
+    static constexpr int postsPerWindow = 5;
+    static constexpr double postingWindowSeconds = 600;
     static constexpr int readersPickThreshold = 10;
 
     struct Answer {
@@ -83,7 +89,9 @@ private:
 
     std::uint64_t m_seed;
     std::function<std::shared_ptr<ContentSet const>()> m_content;
-    std::mutex m_mutex; // guards the database
+    std::mutex m_mutex; // guards the database and the posting times
+    // When each account posted lately, by the clock.
+    std::map<std::int64_t, std::deque<double>> m_recentPosts;
     std::unique_ptr<sql::Database> m_db;
     std::optional<Answer> m_canned;
     int m_cannedCount = 0;

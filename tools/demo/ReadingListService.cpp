@@ -128,6 +128,8 @@ struct ReadingListService::Impl {
             "excluded.updated, sequence = excluded.sequence");
         upsert.bind(1, account).bind(2, url).bind(3, status).bind(4, created).bind(5, now).bind(6, ++sequence).run();
         trimLocked(account, "active", activeLimit, "archive");
+        // Read ones are capped too, or marking read would keep without end.
+        trimLocked(account, "read", readLimit, "archive");
         trimLocked(account, "archive", archivedLimit, nullptr);
         transaction.commit();
         return { url, status, created, now };
@@ -167,7 +169,8 @@ struct ReadingListService::Impl {
     void handle(httplib::Request const& req, httplib::Response& res, std::optional<std::int64_t> account)
     {
         std::unique_lock lock(mutex);
-        log.push_back(req.method + " " + req.path + (req.params.empty() ? "" : "?" + queryOf(req)));
+        if (log.size() < 100000)
+            log.push_back(req.method + " " + req.path + (req.params.empty() ? "" : "?" + queryOf(req)));
         if (!canned.empty()) {
             auto answer = std::move(canned.front());
             canned.pop_front();
@@ -249,6 +252,7 @@ struct ReadingListService::Impl {
     int pageSizeLimit = maximumPageSize;
     int activeLimit = maximumActive;
     int archivedLimit = maximumArchived;
+    int readLimit = maximumRead;
     std::deque<CannedAnswer> canned;
     std::vector<std::string> log;
 };
@@ -298,11 +302,12 @@ void ReadingListService::setMaximumPageSize(int size)
     m_impl->pageSizeLimit = size;
 }
 
-void ReadingListService::setMaximumCounts(int active, int archived)
+void ReadingListService::setMaximumCounts(int active, int archived, int read)
 {
     std::lock_guard lock(m_impl->mutex);
     m_impl->activeLimit = active;
     m_impl->archivedLimit = archived;
+    m_impl->readLimit = read;
 }
 
 std::vector<std::string> ReadingListService::requestLog() const

@@ -29,6 +29,7 @@ public:
     static constexpr std::string_view path = "/reading-list/v2";
     static constexpr int maximumActive = 300;
     static constexpr int maximumArchived = 100;
+    static constexpr int maximumRead = 300;
     static constexpr int maximumPageSize = 100;
 
     struct Item {
@@ -61,7 +62,7 @@ public:
     void addCannedAnswers(std::vector<CannedAnswer> answers);
     // Smaller pages and lists, so a test needs few assets to reach them.
     void setMaximumPageSize(int size);
-    void setMaximumCounts(int active, int archived);
+    void setMaximumCounts(int active, int archived, int read = maximumRead);
     // Requests this service answered (canned ones too): "METHOD path?query".
     std::vector<std::string> requestLog() const;
 
