@@ -248,7 +248,11 @@ struct WindowHost::Impl {
             }
             switch (e.key.keysym.sym) {
             case SDLK_r:
-                rotate();
+                // The application rotates by its own means when it answers keys.
+                if (keyHandler)
+                    keyHandler(DeviceKey::Rotate);
+                else
+                    rotate();
                 break;
             case SDLK_m:
                 deviceKey(DeviceKey::MemoryWarning, "memory warning");

@@ -58,7 +58,8 @@ public:
     bool isOpen() const;
     // Frames presented so far.
     std::uint64_t framesPresented() const;
-    // Device keys other than Rotate go here (the application layer answers them).
+    // Device keys go here once a handler is set (the application layer
+    // answers them); without one the window rotates by itself on R.
     void setDeviceKeyHandler(std::function<void(DeviceKey)> handler);
 
 private:

@@ -49,6 +49,7 @@
 #include "platform/text/FontRegistry.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/SystemURLOpener.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowHost.h"
@@ -356,6 +357,38 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
     // Without a sound device videos still decode their sound, and drop it.
     if (!soundPlays)
         media::setAudioOutput(media::makeDroppingAudioOutput());
+
+    if (host) {
+        // R, M, B and F: the app rotates, hears a memory warning, leaves the
+        // screen and comes back, as the tablet would make it.
+        host->setDeviceKeyHandler([&driver](ui::DeviceKey key) {
+            core::Result<void> done;
+            char const* what = "";
+            switch (key) {
+            case ui::DeviceKey::Rotate: {
+                bool landscape = ui::isLandscape(ui::Screen::main().interfaceOrientation());
+                what = landscape ? "R: portrait" : "R: landscape";
+                done = driver.rotate(
+                    landscape ? ui::InterfaceOrientation::Portrait : ui::InterfaceOrientation::LandscapeLeft);
+                break;
+            }
+            case ui::DeviceKey::MemoryWarning:
+                what = "M: memory warning";
+                done = driver.perform("memory-warning", {});
+                break;
+            case ui::DeviceKey::Background:
+                what = "B: background";
+                done = driver.perform("background", {});
+                break;
+            case ui::DeviceKey::Foreground:
+                what = "F: foreground";
+                done = driver.perform("foreground", {});
+                break;
+            }
+            std::printf("key %s%s\n", what, done ? "" : (": " + done.error().localizedDescription()).c_str());
+            std::fflush(stdout);
+        });
+    }
 
     if (!scriptLaunches) {
         if (auto launched = driver.launch(); !launched) {
