@@ -84,6 +84,50 @@ core::Result<void> checkClasses(std::string_view bytes)
     return {};
 }
 
+// The article's texts within what a feed's article holds, and its address a
+// web page's: a file from another device is outside input, and a 12 MB
+// headline or a local file as a live blog's page is none the app shows.
+core::Result<void> checkFields(HVQArticle const& article)
+{
+    auto const& texts = article.texts();
+    if (!texts)
+        return {};
+    std::pair<char const*, std::string const*> const lines[] = {
+        { "headline", &texts->headline },
+        { "subheadline", &texts->subHeadline },
+        { "search headline", &texts->SEOHeadline },
+        { "summary", &texts->summary },
+        { "byline", &texts->byline },
+        { "kicker", &texts->kicker },
+        { "columnist kicker", &texts->columnistKicker },
+        { "tagline", &texts->tagline },
+        { "section", &texts->uniqueFeedName },
+        { "keywords", &texts->keywords },
+        { "slug", &texts->slug },
+        { "share address", &texts->tinyShareURLString },
+    };
+    for (auto const& [name, text] : lines) {
+        if (text->size() > HVQAirdropHelper::maximumLineBytes)
+            return refusal(std::string("The article's ") + name + " is too long.");
+    }
+    if (texts->body.size() > HVQAirdropHelper::maximumBodyBytes)
+        return refusal("The article's body is too long.");
+    if (texts->authorNames.size() > 100)
+        return refusal("The article names too many authors.");
+    for (auto const& author : texts->authorNames) {
+        if (author.size() > HVQAirdropHelper::maximumLineBytes)
+            return refusal("An author's name is too long.");
+    }
+    if (article.url().size() > HVQAirdropHelper::maximumLineBytes)
+        return refusal("The article's address is too long.");
+    if (!article.url().empty()) {
+        auto address = core::URL::parse(article.url());
+        if (!address || (address->scheme() != "http" && address->scheme() != "https") || address->host().empty())
+            return refusal("The article's address is no web page.");
+    }
+    return {};
+}
+
 }
 
 core::Result<std::shared_ptr<HVQArticle>> HVQAirdropHelper::articleFromSharedData(std::string_view bytes)
@@ -95,6 +139,8 @@ core::Result<std::shared_ptr<HVQArticle>> HVQAirdropHelper::articleFromSharedDat
         return article.error();
     if (!*article)
         return refusal("The file holds no article.");
+    if (auto checked = checkFields(**article); !checked)
+        return checked.error();
     return *article;
 }
 

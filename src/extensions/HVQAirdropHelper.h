@@ -22,6 +22,9 @@ public:
 
     // Larger files are no article.
     static constexpr std::size_t maximumFileSize = std::size_t(16) << 20;
+    // An article's one-line texts (headline, byline, address...) and its body.
+    static constexpr std::size_t maximumLineBytes = 4096;
+    static constexpr std::size_t maximumBodyBytes = std::size_t(2) << 20;
 
     // NO for a URL that is not a file's. A file that cannot be read, or holds
     // anything but an article and what an article holds, shows the read

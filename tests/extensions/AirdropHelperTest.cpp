@@ -107,6 +107,54 @@ TEST(AirdropHelper, AnythingButAnArticleIsRefusedWithTheReadFailureAlert)
     auto smuggled = core::PropertyList::write(*plist, core::PropertyListFormat::Binary);
     ASSERT_TRUE(smuggled);
 
+    // Texts past what a feed's article holds, a local file as a live blog's
+    // page, and ad keywords whose 40 levels each name the next twice (a few
+    // kilobytes that a walk of them meets as 2^40 entries).
+    auto archived = [](std::function<void(HVQArticle&)> const& change) {
+        auto changed = sharedArticle();
+        change(*changed);
+        auto bytes = core::KeyedArchiver::archivedData(changed);
+        EXPECT_TRUE(bytes);
+        return bytes ? *bytes : std::string();
+    };
+    auto longHeadline = archived([](HVQArticle& a) { a.setHeadline(std::string(12 << 20, 'H')); });
+    auto longBody
+        = archived([](HVQArticle& a) { a.setBody(std::string(HVQAirdropHelper::maximumBodyBytes + 1, 'b')); });
+    auto localBlog = archived([](HVQArticle& a) {
+        a.setType(1);
+        a.setUrl("file:///etc/passwd");
+    });
+    auto expanding = [&] {
+        auto bytes = archived([](HVQArticle& a) { a.setKruxProperties(core::Value::dictionary({ { "a", "leaf" } })); });
+        auto archive = core::PropertyList::read(bytes);
+        EXPECT_TRUE(archive);
+        auto& objects = archive->mutableDictionary().find("$objects")->mutableArray();
+        // The small dictionary written for the keywords: its class and its key.
+        core::Value dictionary;
+        for (auto const& object : objects) {
+            if (object.isDictionary() && object.asDictionary()->contains("NS.keys"))
+                dictionary = object;
+        }
+        EXPECT_TRUE(dictionary.isDictionary());
+        auto key = dictionary["NS.keys"][0];
+        auto otherKey = core::Value::uid(objects.size());
+        objects.push_back(core::Value("b"));
+        std::uint64_t next = objects.size();
+        for (int i = 0; i < 40; ++i, ++next) {
+            auto level = dictionary;
+            auto child = i == 0 ? dictionary["NS.objects"][0] : core::Value::uid(next - 1);
+            level.mutableDictionary().set("NS.keys", core::Value::array({ key, otherKey }));
+            level.mutableDictionary().set("NS.objects", core::Value::array({ child, child }));
+            objects.push_back(level);
+        }
+        for (auto& object : objects) {
+            if (object.isDictionary() && object.asDictionary()->contains("kruxProperties"))
+                object.mutableDictionary().set("kruxProperties", core::Value::uid(next - 1));
+        }
+        return core::PropertyList::write(*archive, core::PropertyListFormat::Binary).value();
+    }();
+    EXPECT_LT(expanding.size(), 8000u);
+
     struct Case {
         char const* name;
         std::optional<std::string> bytes; // none: no file at all
@@ -120,6 +168,10 @@ TEST(AirdropHelper, AnythingButAnArticleIsRefusedWithTheReadFailureAlert)
         { "an image", *imageArchive },
         { "an article holding a package", *smuggled },
         { "huge", std::string(HVQAirdropHelper::maximumFileSize + 1, 'x') },
+        { "a 12 MB headline", longHeadline },
+        { "a body past the cap", longBody },
+        { "a live blog on a local file", localBlog },
+        { "keywords that expand into gigabytes", expanding },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
