@@ -6,6 +6,7 @@
 #include "data/HVQArticleProvider.h"
 #include "foundation/DeviceAdditions.h"
 #include "foundation/DictionaryAdditions.h"
+#include "foundation/HVQAlertView.h"
 #include "foundation/ViewControllerAdditions.h"
 #include "model/HVQArticle.h"
 #include "model/HVQSection.h"
@@ -178,10 +179,24 @@ void HVQAppDelegate::fetchAndSaveArticleForURL(std::optional<core::URL> const& u
     auto provider = std::make_shared<HVQArticleProvider>(HVQNetworkClient::sharedClient());
     // The provider stays alive until it answers.
     provider->articleWithURL(
-        url, nullptr, true, [provider](std::shared_ptr<HVQAsset> const& asset, core::Error const* error) {
+        url, nullptr, true, [provider, url](std::shared_ptr<HVQAsset> const& asset, core::Error const* error) {
             auto article = std::dynamic_pointer_cast<HVQArticle>(asset);
-            if (error || !article)
+            if (!error && !article && asset && !asset->url().empty()) {
+                // An interactive, a video or a slideshow is kept by its
+                // address and headline, as the reading list keeps any save.
+                article = std::make_shared<HVQArticle>();
+                article->setUrl(asset->url());
+                article->setHeadline(asset->headline());
+            }
+            if (error || !article) {
+                core::log::warning("app: {} was not saved: {}", url->absoluteString(),
+                    error ? error->localizedDescription() : "no article at that address");
+                auto const& bundle = core::Bundle::main();
+                HVQAlertView::alertWithOKButtonAndTitle(bundle.localizedString("Unable to Save", ""),
+                    bundle.localizedString("The article could not be saved. Please try again later.", ""))
+                    ->show();
                 return;
+            }
             bool active = ui::Application::shared().applicationState() == ui::ApplicationState::Active;
             HVQAppServices::current().saveArticle(article, active, nullptr);
         });
