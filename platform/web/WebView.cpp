@@ -219,6 +219,8 @@ struct WebView::Page {
     gint64 lastFrameStart = 0;
     guint redrawSource = 0;
     bool committed = false;
+    // The page last shown, to come back to when a navigation ends the process.
+    std::string lastCommittedURL;
     int crashesThisLoad = 0;
     double scale = 1;
     // Cancels the engine's async calls of a view that went away.
@@ -510,6 +512,7 @@ WebView::WebView(gfx::Rect frame, WebViewConfiguration configuration)
             break;
         case WEBKIT_LOAD_COMMITTED:
             page->committed = true;
+            page->lastCommittedURL = orEmpty(webkit_web_view_get_uri(page->view));
             if (delegate)
                 delegate->didCommitNavigation(*owner);
             owner->setNeedsFrame();
@@ -565,6 +568,20 @@ WebView::WebView(gfx::Rect frame, WebViewConfiguration configuration)
             bool wasLoading = page->loadsInFlight > 0;
             while (page->loadsInFlight > 0)
                 page->endLoad();
+            if (wasLoading && !page->committed) {
+                // Ended before the new page committed (a redirect to a local
+                // file ends it so, before any signal): that navigation failed,
+                // and the page the reader had comes back in a new process.
+                if (delegate)
+                    delegate->didFailProvisionalNavigation(*owner,
+                        core::Error(std::string(WebKitErrorDomain), WebKitErrorWebContentProcessTerminated,
+                            "The page could not be loaded: its web process ended."));
+                if (!page->lastCommittedURL.empty() && page->owner) {
+                    page->request();
+                    webkit_web_view_load_uri(view, page->lastCommittedURL.c_str());
+                }
+                return;
+            }
             // One reload per page; a page that kills its process again has failed.
             if (++page->crashesThisLoad <= 1) {
                 page->request();

@@ -582,12 +582,14 @@ TEST_F(WebViewTest, ARedirectToALocalFileFailsAndThePageGoesOn)
     makeView();
     ASSERT_TRUE(loadAndWait(backend->baseURL() + "/web/page.html"));
     delegate->failures.clear();
+    int const finished = delegate->finished;
     view->loadURL("http://127.0.0.1:" + std::to_string(port) + "/to-file");
-    EXPECT_TRUE(waitFor([&] { return !delegate->failures.empty(); }));
+    // The navigation fails, and the reader's page comes back, working.
+    EXPECT_TRUE(waitFor([&] { return !delegate->failures.empty() && delegate->finished > finished; }));
     server.stop();
     serving.join();
-    EXPECT_TRUE(std::find(delegate->events.begin(), delegate->events.end(), "terminated") == delegate->events.end());
-    EXPECT_TRUE(std::find(delegate->events.begin(), delegate->events.end(), "commit") != delegate->events.end());
+    ASSERT_FALSE(delegate->failures.empty());
+    EXPECT_EQ(view->url(), backend->baseURL() + "/web/page.html");
     EXPECT_EQ(evaluate("document.body.innerText.indexOf('root:')").asDouble().value_or(0), -1);
-    EXPECT_EQ(evaluate("1 + 1").asDouble().value_or(0), 2);
+    EXPECT_EQ(evaluate("document.querySelectorAll('a').length").asDouble().value_or(0), 3);
 }
