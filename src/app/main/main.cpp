@@ -323,6 +323,15 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
     auto delegate = std::make_shared<HVQiPadAppDelegate>();
     ui::testing::AppDriver driver(delegate);
     auto tokens = observeUpdate(processStart);
+    // An update can fail during the launch, before the hook below is in
+    // place (nothing stored, the content service unreachable): its failure
+    // notice carries the status instead.
+    tokens.push_back(core::NotificationCenter::defaultCenter().addObserver(
+        HVQSectionUpdateDidFailNotification, nullptr, [&finalStatus](core::Notification const& notification) {
+            auto const* status = numberForKey(notification.userInfo, HVQDataManagerUpdateStatusKey);
+            if (status && !finalStatus)
+                finalStatus = static_cast<int>(status->integerValue());
+        }));
     MainQueueMeter meter;
 
     std::optional<ui::testing::Script> script;
