@@ -793,6 +793,29 @@ void WebView::failWithoutEngine(std::string const& url)
     });
 }
 
+void WebView::allFramesShareOrigin(std::function<void(bool)> completion)
+{
+    // A frame of another origin throws when its location is read; one that
+    // has navigated away from its src attribute is caught so too.
+    static constexpr char const* script = R"((function () {
+        function same(w) {
+            for (let i = 0; i < w.frames.length; i++) {
+                try {
+                    if (w.frames[i].location.origin !== window.location.origin) return false;
+                } catch (e) {
+                    return false;
+                }
+                if (!same(w.frames[i])) return false;
+            }
+            return true;
+        }
+        return same(window);
+    })())";
+    evaluateJavaScript(script, [completion = std::move(completion)](core::Result<core::Value> result) {
+        completion(result && result->isNumber() && result->boolValue());
+    });
+}
+
 void WebView::goBack()
 {
     if (canGoBack()) {

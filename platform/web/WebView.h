@@ -178,6 +178,12 @@ public:
 
     // The script's value as JSON reads it, or its exception as an error.
     void evaluateJavaScript(std::string const& source, std::function<void(core::Result<core::Value>)> completion);
+    // Whether every frame in the page (its iframes, and theirs) is of the
+    // main frame's origin; false when one is not, or nothing can tell. The
+    // engine does not say which frame started a navigation, so a command a
+    // page sends by navigating is trusted only while no other origin's frame
+    // is there to have sent it.
+    void allFramesShareOrigin(std::function<void(bool)> completion);
 
     // The page's scroll position and its height in points, as the page last
     // told after a scroll.

@@ -201,7 +201,7 @@ bool HVQInteractiveView::isOwnPage(std::string const& url) const
     return !own.empty() && origin(url) == own;
 }
 
-void HVQInteractiveView::decidePolicyForNavigationAction(web::WebView&, web::NavigationAction const& action,
+void HVQInteractiveView::decidePolicyForNavigationAction(web::WebView& webView, web::NavigationAction const& action,
     std::function<void(web::NavigationActionPolicy)> decisionHandler)
 {
     auto const& url = action.url;
@@ -223,12 +223,24 @@ void HVQInteractiveView::decidePolicyForNavigationAction(web::WebView&, web::Nav
         return;
     }
     if (url.find("hvqinteractive://") != std::string::npos) {
-        // A command counts only with the bridge's own scheme, from the interactive's own page.
-        if (schemeOf(url) == interactiveScheme && fromOwnPage)
-            handleInteractiveRequest(url);
-        else
-            core::log::warning("web: a bridge command {} from {} was refused", url, action.sourceURL);
+        // A command counts only with the bridge's own scheme, from the
+        // interactive's own page, and while no frame of another origin is
+        // in it that could have sent it instead.
         decisionHandler(web::NavigationActionPolicy::Cancel);
+        if (schemeOf(url) != interactiveScheme || !fromOwnPage) {
+            core::log::warning("web: a bridge command {} from {} was refused", url, action.sourceURL);
+            return;
+        }
+        std::weak_ptr<ui::Responder> weak = shared_from_this();
+        webView.allFramesShareOrigin([weak, url](bool alone) {
+            auto self = std::dynamic_pointer_cast<HVQInteractiveView>(weak.lock());
+            if (!self)
+                return;
+            if (alone)
+                self->handleInteractiveRequest(url);
+            else
+                core::log::warning("web: a bridge command {} was refused: the page holds another origin's frame", url);
+        });
         return;
     }
     decisionHandler(web::NavigationActionPolicy::Allow);

@@ -15,6 +15,10 @@
 #include "platform/sdk/ProgressHUD.h"
 #include "platform/ui/ActivityIndicatorView.h"
 
+#include <httplib.h>
+
+#include <thread>
+
 using webtest::WebScreenTest;
 
 namespace {
@@ -145,6 +149,38 @@ TEST_F(InteractiveViewTest, OnlyTheBridgesOwnSchemeFromItsOwnPageIsACommand)
         EXPECT_TRUE(ui::Application::shared().openedURLs().empty());
         view->removeFromSuperview();
     }
+}
+
+// An iframe of another origin inside the interactive (localhost inside
+// 127.0.0.1) sends a bridge command of its own: refused. Once that frame is
+// gone, the interactive's own command is obeyed.
+TEST_F(InteractiveViewTest, ABridgeCommandWhileAnotherOriginsFrameIsInThePageIsRefused)
+{
+    std::string localhost
+        = page("/web/interactive.html").replace(0, std::string("http://127.0.0.1").size(), "http://localhost");
+    std::string evil = localhost + "?go="
+        + core::addingPercentEncoding("hvqinteractive://evil.example/phish.html", core::CharacterSet::alphanumeric());
+    httplib::Server server;
+    server.Get("/main.html", [&](httplib::Request const&, httplib::Response& res) {
+        res.set_content("<html><body><h1>Interactive</h1><iframe id=\"f\" src=\"" + evil
+                + "\"></iframe><script>"
+                  "document.getElementById('f').addEventListener('load', function() {"
+                  "  setTimeout(function() {"
+                  "    var f = document.getElementById('f'); f.parentNode.removeChild(f);"
+                  "    location.href = 'hvqinteractive://' + location.host + '/web/page.html?transition=fade';"
+                  "  }, 600);"
+                  "});</script></body></html>",
+            "text/html");
+    });
+    int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    show("http://127.0.0.1:" + std::to_string(port) + "/main.html");
+    bool answered = waitFor([&] { return !delegate->asked.empty(); });
+    server.stop();
+    serving.join();
+    ASSERT_TRUE(answered);
+    ASSERT_EQ(delegate->asked.size(), 1u);
+    EXPECT_EQ(delegate->asked[0].first, "http://127.0.0.1:" + std::to_string(port) + "/web/page.html?transition=fade");
 }
 
 TEST_F(InteractiveViewTest, AnUnreachableInteractiveIsRetriedTenTimesThenTheSpinnerGoes)

@@ -593,3 +593,40 @@ TEST_F(WebViewTest, ARedirectToALocalFileFailsAndThePageGoesOn)
     EXPECT_EQ(evaluate("document.body.innerText.indexOf('root:')").asDouble().value_or(0), -1);
     EXPECT_EQ(evaluate("document.querySelectorAll('a').length").asDouble().value_or(0), 3);
 }
+
+TEST_F(WebViewTest, TellsWhetherEveryFrameIsOfTheMainFramesOrigin)
+{
+    makeView();
+    std::string same = backend->baseURL() + "/web/page.html";
+    std::string other = std::string(same).replace(0, std::string("http://127.0.0.1").size(), "http://localhost");
+    struct Case {
+        char const* what;
+        std::string body;
+        bool alone;
+    };
+    std::vector<Case> cases = {
+        { "no frame", "<p>x</p>", true },
+        { "a frame of its own origin", "<iframe onload=\"this.dataset.done=1\" src=\"" + same + "\"></iframe>", true },
+        { "a frame of another origin", "<iframe onload=\"this.dataset.done=1\" src=\"" + other + "\"></iframe>",
+            false },
+        { "one inside its own frame",
+            "<iframe onload=\"this.dataset.done=1\" srcdoc=\"<iframe src='" + other + "'></iframe>\"></iframe>",
+            false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        int before = delegate->finished;
+        view->loadHTMLString("<html><body>" + c.body + "</body></html>", backend->baseURL() + "/");
+        ASSERT_TRUE(waitFor([&] { return delegate->finished > before; }));
+        // Each frame says when it has loaded (a frame's load waits for its own frames).
+        ASSERT_TRUE(waitFor([&] {
+            return evaluate("Array.from(document.querySelectorAll('iframe')).every(function (f) {"
+                            " return f.dataset.done === '1'; })")
+                .boolValue();
+        }));
+        std::optional<bool> alone;
+        view->allFramesShareOrigin([&](bool answer) { alone = answer; });
+        ASSERT_TRUE(waitFor([&] { return alone.has_value(); }));
+        EXPECT_EQ(*alone, c.alone);
+    }
+}
