@@ -619,10 +619,18 @@ TEST_F(WebViewTest, TellsWhetherEveryFrameIsOfTheMainFramesOrigin)
         view->loadHTMLString("<html><body>" + c.body + "</body></html>", backend->baseURL() + "/");
         ASSERT_TRUE(waitFor([&] { return delegate->finished > before; }));
         // Each frame says when it has loaded (a frame's load waits for its own frames).
+        bool loaded = false, asking = false;
         ASSERT_TRUE(waitFor([&] {
-            return evaluate("Array.from(document.querySelectorAll('iframe')).every(function (f) {"
-                            " return f.dataset.done === '1'; })")
-                .boolValue();
+            if (!loaded && !asking) {
+                asking = true;
+                view->evaluateJavaScript("Array.from(document.querySelectorAll('iframe')).every(function (f) {"
+                                         " return f.dataset.done === '1'; })",
+                    [&](core::Result<core::Value> r) {
+                        loaded = r && r->boolValue();
+                        asking = false;
+                    });
+            }
+            return loaded;
         }));
         std::optional<bool> alone;
         view->allFramesShareOrigin([&](bool answer) { alone = answer; });
