@@ -576,7 +576,7 @@ std::optional<core::Date> Value::asDate() const
 {
     if (m_type != Type::Date)
         return std::nullopt;
-    return core::Date::fromTimeIntervalSince1970(m_scalar.real);
+    return core::Date::fromTimeIntervalSinceReferenceDate(m_scalar.real);
 }
 
 std::optional<double> Value::asDouble() const

@@ -200,7 +200,7 @@ public:
     Value(core::Data d);
     Value(core::Date d)
         : m_type(Type::Date)
-        , m_scalar { .real = d.timeIntervalSince1970() }
+        , m_scalar { .real = d.timeIntervalSinceReferenceDate() } // as the date keeps it
     {
     }
     Value(core::Array a);

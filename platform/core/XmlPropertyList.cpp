@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 namespace core {
@@ -860,24 +861,92 @@ namespace {
 
 }
 
+namespace {
+
+    Result<Value> readUtf8(std::string_view text)
+    {
+        // XML reads every CRLF and every lone CR as one LF before anything else
+        // (XML 1.0, 2.11); only "&#13;" stands for a CR in a string. An empty
+        // view may have no data at all, which memchr must not be given.
+        if (text.empty() || std::memchr(text.data(), '\r', text.size()) == nullptr)
+            return Reader(text).read();
+        std::string normalized;
+        normalized.reserve(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != '\r') {
+                normalized += text[i];
+                continue;
+            }
+            normalized += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        }
+        return Reader(normalized).read();
+    }
+
+    // UTF-16 text, by its byte order mark or by "<" as its first unit, as
+    // UTF-8; nothing when the text is not UTF-16, an error when it is broken.
+    std::optional<Result<std::string>> utf8FromUtf16(std::string_view bytes)
+    {
+        if (bytes.size() < 2)
+            return std::nullopt;
+        auto b0 = static_cast<unsigned char>(bytes[0]), b1 = static_cast<unsigned char>(bytes[1]);
+        bool bigEndian = false;
+        std::size_t at = 0;
+        if ((b0 == 0xFE && b1 == 0xFF) || (b0 == 0xFF && b1 == 0xFE)) {
+            bigEndian = b0 == 0xFE;
+            at = 2;
+        } else if ((b0 == 0 && b1 == '<') || (b0 == '<' && b1 == 0)) {
+            bigEndian = b0 == 0;
+        } else {
+            return std::nullopt;
+        }
+        if (bytes.size() % 2 != 0)
+            return Result<std::string>(readFailure("UTF-16 text of an odd number of bytes."));
+        auto unit = [&](std::size_t i) -> char32_t {
+            auto hi = static_cast<unsigned char>(bytes[bigEndian ? i : i + 1]);
+            auto lo = static_cast<unsigned char>(bytes[bigEndian ? i + 1 : i]);
+            return char32_t(hi) << 8 | lo;
+        };
+        std::string out;
+        out.reserve(bytes.size() / 2);
+        for (std::size_t i = at; i < bytes.size(); i += 2) {
+            char32_t c = unit(i);
+            if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+                i += 2;
+            } else if (c >= 0xD800 && c <= 0xDFFF) {
+                return Result<std::string>(readFailure(fmt::format("A lone UTF-16 surrogate (at byte {}).", i)));
+            }
+            if (c < 0x80) {
+                out += char(c);
+            } else if (c < 0x800) {
+                out += char(0xC0 | (c >> 6));
+                out += char(0x80 | (c & 0x3F));
+            } else if (c < 0x10000) {
+                out += char(0xE0 | (c >> 12));
+                out += char(0x80 | ((c >> 6) & 0x3F));
+                out += char(0x80 | (c & 0x3F));
+            } else {
+                out += char(0xF0 | (c >> 18));
+                out += char(0x80 | ((c >> 12) & 0x3F));
+                out += char(0x80 | ((c >> 6) & 0x3F));
+                out += char(0x80 | (c & 0x3F));
+            }
+        }
+        return Result<std::string>(std::move(out));
+    }
+
+}
+
 Result<Value> XmlPropertyList::read(std::string_view text)
 {
-    // XML reads every CRLF and every lone CR as one LF before anything else
-    // (XML 1.0, 2.11); only "&#13;" stands for a CR in a string.
-    if (std::memchr(text.data(), '\r', text.size()) == nullptr)
-        return Reader(text).read();
-    std::string normalized;
-    normalized.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r') {
-            normalized += text[i];
-            continue;
-        }
-        normalized += '\n';
-        if (i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
+    if (auto converted = utf8FromUtf16(text)) {
+        if (!converted->ok())
+            return converted->error();
+        return readUtf8(converted->value());
     }
-    return Reader(normalized).read();
+    return readUtf8(text);
 }
 
 Result<std::string> XmlPropertyList::write(Value const& value) { return Writer().write(value); }

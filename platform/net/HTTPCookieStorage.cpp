@@ -317,8 +317,38 @@ void HTTPCookieStorage::setCookies(
         if (!sameDomain)
             return;
     }
-    for (auto const& cookie : cookies)
+    // From an insecure origin a cookie may neither be Secure nor replace or
+    // shadow a Secure one of its name (RFC 6265bis 5.7 steps 15 and 16).
+    std::string const scheme = lowercased(url.scheme());
+    bool const secureOrigin = scheme == "https" || scheme == "wss";
+    for (auto const& cookie : cookies) {
+        if (!secureOrigin && (cookie.isSecure() || shadowsSecureLocked(cookie)))
+            continue;
         storeLocked(cookie);
+    }
+}
+
+bool HTTPCookieStorage::shadowsSecureLocked(HTTPCookie const& cookie) const
+{
+    auto bare = [](std::string const& domain) {
+        return std::string_view(domain).substr(!domain.empty() && domain.front() == '.' ? 1 : 0);
+    };
+    // Either domain matches the other: equal, or one a subdomain of the other.
+    auto domainMatches = [](std::string_view host, std::string_view domain) {
+        return host == domain
+            || (host.size() > domain.size() && host.ends_with(domain) && host[host.size() - domain.size() - 1] == '.');
+    };
+    auto pathMatches = [](std::string_view path, std::string_view prefix) {
+        return path.starts_with(prefix)
+            && (path.size() == prefix.size() || prefix.ends_with('/') || path[prefix.size()] == '/');
+    };
+    std::string_view domain = bare(cookie.domain());
+    return std::any_of(m_entries.begin(), m_entries.end(), [&](Entry const& e) {
+        std::string_view other = bare(e.cookie.domain());
+        return e.cookie.isSecure() && e.cookie.name() == cookie.name()
+            && (domainMatches(domain, other) || domainMatches(other, domain))
+            && pathMatches(cookie.path(), e.cookie.path());
+    });
 }
 
 void HTTPCookieStorage::setCookies(HTTPHeaders const& responseHeaders, core::URL const& url)

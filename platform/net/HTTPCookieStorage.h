@@ -80,6 +80,7 @@ private:
     };
     struct PendingWrite;
     void storeLocked(HTTPCookie const& cookie);
+    bool shadowsSecureLocked(HTTPCookie const& cookie) const;
     void evictLocked(std::string const& group);
     void dropExpiredLocked() const;
     void loadLocked();

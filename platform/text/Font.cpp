@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 
 namespace text {
 
@@ -173,6 +174,8 @@ ShapedRun Font::shape(std::u16string_view text, std::size_t location, std::size_
     thread_local Buffer reused;
     hb_buffer_t* buffer = reused.buffer;
     hb_buffer_clear_contents(buffer);
+    // Joiners and other invisible controls leave no glyph, as Pango shows them.
+    hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES);
     hb_buffer_add_utf16(buffer, reinterpret_cast<std::uint16_t const*>(text.data()), static_cast<int>(text.size()),
         static_cast<unsigned>(location), static_cast<int>(length));
     if (options.script)
@@ -273,6 +276,26 @@ namespace {
             return "bn";
         case USCRIPT_TAMIL:
             return "ta";
+        case USCRIPT_SINHALA:
+            return "si";
+        case USCRIPT_GUJARATI:
+            return "gu";
+        case USCRIPT_GURMUKHI:
+            return "pa";
+        case USCRIPT_KANNADA:
+            return "kn";
+        case USCRIPT_MALAYALAM:
+            return "ml";
+        case USCRIPT_TELUGU:
+            return "te";
+        case USCRIPT_ORIYA:
+            return "or";
+        case USCRIPT_KHMER:
+            return "km";
+        case USCRIPT_LAO:
+            return "lo";
+        case USCRIPT_MYANMAR:
+            return "my";
         case USCRIPT_ARMENIAN:
             return "hy";
         case USCRIPT_GEORGIAN:
@@ -309,7 +332,8 @@ namespace {
     // the character before when it is one they are used with, else the
     // one after, so 「 before Japanese goes with the Japanese. Emoji
     // sequences are a script of their own.
-    void resolveScripts(std::u16string_view text, std::size_t location, std::size_t end, std::vector<CodePoint>& out)
+    void resolveScripts(
+        std::u16string_view text, std::size_t location, std::size_t end, bool apart, std::vector<CodePoint>& out)
     {
         out.clear();
         bool inEmoji = false;
@@ -332,9 +356,11 @@ namespace {
             UScriptCode script = uscript_getScript(UChar32(c), &status);
             if (U_FAILURE(status))
                 script = USCRIPT_COMMON;
+            // A base that is text by default (✌ ☝ 🏌) is emoji with a skin tone after it.
             bool emoji = u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION)
                 || u_hasBinaryProperty(UChar32(c), UCHAR_REGIONAL_INDICATOR)
-                || (u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI) && (next == 0xFE0F || next == 0x20E3));
+                || (u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI) && (next == 0xFE0F || next == 0x20E3))
+                || (u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_MODIFIER_BASE) && next >= 0x1F3FB && next <= 0x1F3FF);
             if (inEmoji
                 && (continuesEmoji(c)
                     || (out.back().c == 0x200D && u_hasBinaryProperty(UChar32(c), UCHAR_EXTENDED_PICTOGRAPHIC))))
@@ -348,9 +374,24 @@ namespace {
         after.assign(out.size() + 1, USCRIPT_COMMON);
         for (std::size_t k = out.size(); k-- > 0;) {
             UScriptCode s = out[k].script;
-            after[k] = (s == USCRIPT_COMMON || s == USCRIPT_INHERITED) ? after[k + 1] : s;
+            if (apart && out[k].c == U' ')
+                after[k] = USCRIPT_COMMON;
+            else
+                after[k] = (s == USCRIPT_COMMON || s == USCRIPT_INHERITED) ? after[k + 1] : s;
         }
+        // Shared characters at the start go with the script of the text before
+        // it, as when the paragraph is itemised whole.
         UScriptCode before = USCRIPT_COMMON;
+        for (std::size_t k = location; k-- > 0 && location - k <= 32 && !apart;) {
+            if (isControl(text[k]) || (text[k] >= 0xD800 && text[k] <= 0xDFFF))
+                break;
+            UErrorCode status = U_ZERO_ERROR;
+            UScriptCode script = uscript_getScript(UChar32(text[k]), &status);
+            if (U_SUCCESS(status) && script != USCRIPT_COMMON && script != USCRIPT_INHERITED) {
+                before = runScript(script);
+                break;
+            }
+        }
         for (std::size_t k = 0; k < out.size(); ++k) {
             auto& cp = out[k];
             if (cp.script == USCRIPT_INHERITED) {
@@ -369,16 +410,24 @@ namespace {
                             || hasScript(UChar32(cp.c), USCRIPT_KATAKANA);
                     return hasScript(UChar32(cp.c), s);
                 };
+                bool cjk = shared && std::any_of(extensions, extensions + std::min(count, 8), [](UScriptCode s) {
+                    return s == USCRIPT_HAN;
+                });
                 if (!shared)
                     cp.script = before != USCRIPT_COMMON ? before : next;
                 else if (usedWith(before))
                     cp.script = before;
                 else if (usedWith(next))
                     cp.script = next;
+                else if (cjk)
+                    cp.script = USCRIPT_HAN; // 、。「」 beside Latin: the CJK face, never another script's
                 else
                     cp.script = before != USCRIPT_COMMON ? before : next;
+                // Digits, "#" and "*" beside an emoji are text: only a keycap is emoji.
                 if (cp.script == emojiScript && !continuesEmoji(cp.c))
-                    cp.script = before == emojiScript ? USCRIPT_COMMON : cp.script;
+                    cp.script = USCRIPT_COMMON;
+                if (apart && cp.c == U' ')
+                    before = USCRIPT_COMMON;
             } else if (cp.script != emojiScript) {
                 before = cp.script;
             }
@@ -429,7 +478,7 @@ std::vector<ShapedRun> Font::shapeWithFallback(
     thread_local std::vector<CodePoint> points;
     points.clear();
     if (!plain)
-        resolveScripts(text, location, end, points);
+        resolveScripts(text, location, end, options.spaceSeparatesWords, points);
     HanLanguage han = options.han;
     if (han == HanLanguage::FromText && !plain)
         han = hanLanguageOf(text.substr(location, length));
@@ -437,7 +486,26 @@ std::vector<ShapedRun> Font::shapeWithFallback(
     UScriptCode previousScript = USCRIPT_COMMON;
     std::shared_ptr<FontFace const> scriptFace;
     UScriptCode scriptFaceOf = USCRIPT_INVALID_CODE;
-    for (auto const& cp : points) {
+    // Whether the spaces at points[k] stay in the face before them, as Pango's
+    // items keep them: unless what follows in the same script's run takes
+    // this font's own face (a number after a word of a fallback script).
+    auto keepsFaceBefore = [&](std::size_t k, std::shared_ptr<FontFace const> const& before) {
+        std::size_t n = k;
+        auto isSpaceAt = [&](std::size_t i) {
+            char32_t d = points[i].c;
+            return d == U' ' || (d > 0x7F && d != 0x1680 && u_charType(UChar32(d)) == U_SPACE_SEPARATOR);
+        };
+        while (n < points.size() && isSpaceAt(n))
+            ++n;
+        if (n == points.size() || isControl(points[n].c) || points[n].script != points[k].script)
+            return true;
+        if (options.spaceSeparatesWords && points[k].c == U' ')
+            return true;
+        return before == m_face || !m_face->hasGlyph(points[n].c);
+    };
+    std::optional<std::size_t> leadingSpaces; // the first point of spaces waiting for the face after them
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        auto const& cp = points[k];
         char32_t c = cp.c;
         if (cp.script != scriptFaceOf) {
             scriptFaceOf = cp.script;
@@ -448,7 +516,18 @@ std::vector<ShapedRun> Font::shapeWithFallback(
                 scriptFace = registry.runFace(language, false);
         }
         std::shared_ptr<FontFace const> face;
+        // A space keeps the face of the character before it in its script's
+        // run (as Pango itemises): choosing a face for a space alone is never
+        // right. Spaces that begin the text take the face after them.
+        bool space = c == U' ' || (c > 0x7F && c != 0x1680 && u_charType(UChar32(c)) == U_SPACE_SEPARATOR);
+        if (!previous && space && !options.spaceSeparatesWords) {
+            if (!leadingSpaces)
+                leadingSpaces = k;
+            continue;
+        }
         if (previous && (followsPrevious(c) || isControl(c)))
+            face = previous;
+        else if (previous && space && cp.script == previousScript && keepsFaceBefore(k, previous))
             face = previous;
         else if (isControl(c) || (c >= 0xD800 && c <= 0xDFFF))
             face = m_face;
@@ -460,12 +539,22 @@ std::vector<ShapedRun> Font::shapeWithFallback(
             face = scriptFace;
         else
             face = registry.fallbackFace(c, m_face);
+        if (leadingSpaces && points[*leadingSpaces].script != cp.script) {
+            // Spaces of the script before the text: a run of their own, in this face.
+            items.push_back({ points[*leadingSpaces].at, m_face, points[*leadingSpaces].script });
+            leadingSpaces.reset();
+        }
         bool newScript = cp.script != previousScript && !items.empty();
         if (items.empty() || items.back().face != face || newScript)
-            items.push_back({ cp.at, face, cp.script });
+            items.push_back({ leadingSpaces ? points[*leadingSpaces].at : cp.at, face, cp.script });
+        leadingSpaces.reset();
         previous = face;
         previousScript = cp.script;
+        if (options.spaceSeparatesWords && c == U' ')
+            previous = nullptr;
     }
+    if (leadingSpaces)
+        items.push_back({ points[*leadingSpaces].at, m_face, points[*leadingSpaces].script });
 
     std::vector<ShapedRun> runs;
     for (std::size_t k = 0; k < items.size(); ++k) {

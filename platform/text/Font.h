@@ -55,6 +55,10 @@ struct ShapingOptions {
     bool rightToLeft = false; // the run's direction; glyphs still come left to right
     std::uint32_t script = 0; // a HarfBuzz script tag, 0 to guess it from the text
     HanLanguage han = HanLanguage::FromText; // FromText: from the text shaped
+    // Each space ends the context its neighbours' scripts and faces are
+    // chosen in: words shaped together, a space between each, come out as
+    // each does alone.
+    bool spaceSeparatesWords = false;
 };
 
 // A face at a point size. Immutable; equal when name and size are. Metrics are

@@ -131,10 +131,10 @@ namespace {
             return false;
         std::string word;
         std::vector<std::size_t> unitOfByte;
+        // Every character, those a ligature's glyph covers too: the patterns
+        // are of letters, not glyphs.
         for (std::size_t u = from; u < to; ++u) {
             char16_t c = text[u];
-            if (p.shape->slots[u].flags & detail::SlotNull)
-                continue;
             if (c >= 0x250)
                 return false;
             // The patterns are lower case.
@@ -167,7 +167,9 @@ namespace {
         allowed.assign(to - from + 1, false);
         for (std::size_t b = 0; b + 1 < word.size(); ++b) {
             // A break after the character ending at byte b.
-            bool endsCharacter = unitOfByte[b] != unitOfByte[b + 1];
+            // Not inside a cluster: a ligature's glyph stays whole.
+            bool endsCharacter
+                = unitOfByte[b] != unitOfByte[b + 1] && !(p.shape->slots[unitOfByte[b + 1]].flags & detail::SlotNull);
             if ((hyphens[b] & 1) && endsCharacter)
                 allowed[unitOfByte[b + 1] - from] = true;
         }
@@ -193,11 +195,15 @@ namespace {
         // The whole word, which may have begun on an earlier line. The patterns
         // take no word longer than maxHyphenatedWord, so the scan stops past
         // that: a word of a million letters must not be walked on every line.
-        std::size_t from = e, to = e;
         auto inWord = [&](std::size_t u) {
             return (p.shape->slots[u].flags & (detail::SlotLetter | detail::SlotNull)) != 0
                 && !(p.shape->slots[u].flags & detail::SlotSpace);
         };
+        // The word is the one before any punctuation the line ends in ("below).").
+        std::size_t wordEnd = e;
+        while (wordEnd > s && !inWord(wordEnd - 1))
+            --wordEnd;
+        std::size_t from = wordEnd, to = wordEnd;
         while (from > 0 && e - from <= maxHyphenatedWord && inWord(from - 1))
             --from;
         while (to < p.shape->contentLength && to - from <= maxHyphenatedWord && inWord(to))

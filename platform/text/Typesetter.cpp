@@ -9,6 +9,7 @@
 #include <unicode/ubidi.h>
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 
 #include <algorithm>
 #include <array>
@@ -360,7 +361,9 @@ namespace {
             starts.push_back(batch.size());
             batch.append(words[k]);
         }
-        auto runs = font->shapeWithFallback(batch, 0, batch.size(), shaping.options());
+        ShapingOptions options = shaping.options();
+        options.spaceSeparatesWords = true;
+        auto runs = font->shapeWithFallback(batch, 0, batch.size(), options);
         auto byCluster = [](ShapedGlyph const& a, ShapedGlyph const& b) { return a.cluster < b.cluster; };
         if (runs.size() == 1 && runs.front().font.get() == font.get()
             && std::is_sorted(runs.front().glyphs.begin(), runs.front().glyphs.end(), byCluster)) {
@@ -563,6 +566,37 @@ namespace {
             else if (isLetter(c))
                 slot.flags |= SlotLetter;
         }
+    }
+
+    // Whether spaces at k, after the character last drawn in a fallback
+    // face, stay in that face, as Pango's items keep them: unless what follows
+    // in the same script's run is drawn in the run's own face (a number after
+    // a word of the fallback script), which then takes the spaces too.
+    bool keepsFontBefore(
+        std::u16string_view text, std::size_t k, std::size_t end, char32_t last, FontFace const& own, bool attachments)
+    {
+        std::size_t n = k;
+        while (n < end && isSpace(text[n]))
+            ++n;
+        if (n == end || isControl(text[n]) || (attachments && text[n] == TextAttachment::Character))
+            return true;
+        char32_t next = text[n];
+        if (next >= 0xD800 && next <= 0xDBFF && n + 1 < end && text[n + 1] >= 0xDC00 && text[n + 1] <= 0xDFFF)
+            next = 0x10000 + ((next - 0xD800) << 10) + (char32_t(text[n + 1]) - 0xDC00);
+        auto scriptOf = [](char32_t c) {
+            UErrorCode status = U_ZERO_ERROR;
+            UScriptCode script = uscript_getScript(UChar32(c), &status);
+            if (U_FAILURE(status))
+                return USCRIPT_COMMON;
+            // Chinese and Japanese text is one run.
+            if (script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA || script == USCRIPT_KATAKANA_OR_HIRAGANA)
+                return USCRIPT_HAN;
+            return script;
+        };
+        UScriptCode after = scriptOf(next);
+        if (after != USCRIPT_COMMON && after != USCRIPT_INHERITED && after != scriptOf(last))
+            return true; // another script's run begins: the spaces end this one
+        return !own.hasGlyph(next);
     }
 
     // Whether every unit of the text is below limit: most paragraphs are all
@@ -1253,6 +1287,36 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
         for (std::size_t k = start + run.start; k < runEnd;) {
             char16_t c = text[k];
             std::size_t rel = k - start;
+            if (byWords && isSpace(c) && rel > run.start) {
+                // A space takes the font of the character before it, as HarfBuzz
+                // and Pango itemise it: after a word of a fallback script, that
+                // script's face.
+                Slot const& before = p->slots[rel - 1];
+                char32_t last = text[k - 1];
+                if (last >= 0xDC00 && last <= 0xDFFF && rel > run.start + 1)
+                    last = 0x10000 + ((char32_t(text[k - 2]) - 0xD800) << 10) + (last - 0xDC00);
+                // After an emoji a new run starts: the space is the text's own.
+                bool emoji = last == 0xFE0F || last == 0x20E3 || last == 0x200D || (last >= 0xE0020 && last <= 0xE007F)
+                    || u_hasBinaryProperty(UChar32(last), UCHAR_EXTENDED_PICTOGRAPHIC)
+                    || u_hasBinaryProperty(UChar32(last), UCHAR_EMOJI_MODIFIER)
+                    || u_hasBinaryProperty(UChar32(last), UCHAR_REGIONAL_INDICATOR);
+                auto const* other
+                    = emoji || (before.flags & (SlotControl | SlotAttachment)) ? nullptr : &p->fonts[before.font];
+                if (other && *other && other->get() != font.get()
+                    && keepsFontBefore(text, k, runEnd, last, font->face(), run.attachment != nullptr)) {
+                    std::u16string_view piece(text.data() + k, 1);
+                    auto hash = WordCache::hashOf(other->get(), shaping, WordCache::hashUnit(WordCache::unitsHash, c));
+                    auto found = cache.find(hash, other->get(), shaping, piece);
+                    if (found == WordCache::none) {
+                        space = WordCache::none;
+                        found = cache.add(hash, *other, shaping, piece, shapeWord(*other, piece, shaping));
+                    }
+                    appendWord(*p, cache.word(found), rel, run.kern, indexer);
+                    p->slots[rel].flags |= SlotSpace;
+                    ++k;
+                    continue;
+                }
+            }
             if (c == u' ' && spaceShape) {
                 Slot slot = spaceShape->first;
                 slot.glyph = std::uint32_t(p->glyphs.size());

@@ -12,7 +12,8 @@
 namespace {
 
 // Both walks visit each shared array or dictionary once: a small input whose
-// levels share their parts would be exponential walked as a tree.
+// levels share their parts would be exponential walked as a tree. The binary
+// form keeps the sharing, so the pairs compared are as many as the parts.
 class Comparison {
 public:
     // Values our writers cannot carry exactly: NaN never equals itself, and
@@ -100,8 +101,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         auto again = core::PropertyList::read(*written);
         if (!again.ok())
             std::abort();
-        if (exact && !comparison.equal(*again, *parsed))
+        if (!exact)
+            continue;
+        if (format == core::PropertyListFormat::Xml) {
+            // XML writes every shared part out again, so what it read back is
+            // a tree up to the writer's limit: walking it beside the shared
+            // original would cost as much. Written again it must give the
+            // same text, which costs what writing it did.
+            auto rewritten = core::PropertyList::write(*again, format);
+            if (!rewritten.ok() || *rewritten != *written)
+                std::abort();
+        } else if (!comparison.equal(*again, *parsed)) {
             std::abort();
+        }
     }
     return 0;
 }

@@ -196,6 +196,9 @@ TEST_F(KeyedArchiverTest, ScalarsStringsDataDatesAndValuesRoundTrip)
     record->value = Value::dictionary({
         { "list", Value::array({ 1, 2.5, true, "x", Value(core::Data { 7 }) }) },
         { "when", Value(core::Date::fromTimeIntervalSinceReferenceDate(-1)) },
+        // Fractions of a second on either side of the reference date read back the same.
+        { "epoch", Value(core::Date::fromTimeIntervalSince1970(0.1)) },
+        { "tenth", Value(core::Date::fromTimeIntervalSinceReferenceDate(0.1)) },
         { "nested", Value::dictionary({ { "empty", Value(core::Array {}) } }) },
         { "nothing", Value() },
     });

@@ -71,6 +71,15 @@ TEST(PropertyListTest, EveryKindRoundTripsInBothFormats)
         EXPECT_EQ(*back, everyKind()) << *bytes;
         expectSameKinds(everyKind(), *back, format == PropertyListFormat::Xml ? "xml" : "binary");
     }
+    // A binary date keeps its fraction of a second exactly.
+    for (double seconds : { 0.1, -0.3, 1e-9, 123456.789 }) {
+        auto bytes = PropertyList::write(
+            Value(core::Date::fromTimeIntervalSinceReferenceDate(seconds)), PropertyListFormat::Binary);
+        ASSERT_TRUE(bytes.ok());
+        auto back = PropertyList::read(*bytes);
+        ASSERT_TRUE(back.ok() && back->isDate());
+        EXPECT_EQ(back->asDate()->timeIntervalSinceReferenceDate(), seconds);
+    }
 }
 
 namespace {
@@ -434,6 +443,8 @@ TEST(PropertyListTest, BadXmlGivesErrors)
     };
     for (auto const& text : cases)
         EXPECT_FALSE(PropertyList::read(text).ok()) << text.substr(0, 80);
+    // No bytes at all: a view without data, as a reader of files may pass.
+    EXPECT_FALSE(PropertyList::read(std::string_view()).ok());
 }
 
 TEST(PropertyListTest, ValuesThatAreNoPropertyListAreRefused)
@@ -563,6 +574,29 @@ TEST(PropertyListTest, XmlTextIsReadStrictly)
         ASSERT_TRUE(result.ok()) << c.text;
         EXPECT_EQ(*result, c.expected) << c.text;
     }
+    // UTF-16 in either byte order, by its mark or by "<" as the first unit.
+    auto utf16 = [](std::u16string_view text, bool bigEndian, bool mark) {
+        std::string bytes;
+        if (mark)
+            bytes += bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (char16_t u : text) {
+            char hi = char(u >> 8), lo = char(u & 0xFF);
+            bytes += bigEndian ? hi : lo;
+            bytes += bigEndian ? lo : hi;
+        }
+        return bytes;
+    };
+    std::u16string wide = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<plist><dict><key>k\u00e9</key>"
+                          u"<string>\u65e5\U0001F600</string></dict></plist>";
+    for (bool bigEndian : { false, true })
+        for (bool mark : { false, true }) {
+            auto result = PropertyList::read(utf16(wide, bigEndian, mark));
+            ASSERT_TRUE(result.ok()) << bigEndian << mark;
+            EXPECT_EQ(*result, Value::dictionary({ { "k\u00e9", Value("\u65e5\U0001F600") } }));
+        }
+    // An odd byte or a lone surrogate is broken text.
+    EXPECT_FALSE(PropertyList::read(utf16(wide, false, true) + "x").ok());
+    EXPECT_FALSE(PropertyList::read(utf16(u"<plist><string>\xD800</string></plist>", false, true)).ok());
     std::string bad[] = {
         "<plist><string>&unknown;</string></plist>",
         "<!DOCTYPE plist [<!ENTITY e \"x\">]><plist><string>&e;</string></plist>",

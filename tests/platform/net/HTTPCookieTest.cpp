@@ -284,6 +284,39 @@ TEST_F(HTTPCookieStorageTest, CookiesForURLOrderReplaceAndDelete)
     EXPECT_TRUE(storage.cookiesForURL(page).empty());
 }
 
+TEST_F(HTTPCookieStorageTest, AnInsecureOriginNeitherSetsNorOverwritesSecureCookies)
+{
+    struct Case {
+        char const* from;
+        char const* header;
+        char const* sent; // the value of "id" then sent over https, "" for none
+    };
+    // Each case starts from "id=safe; Secure; Path=/" set for example.com over https.
+    Case const cases[] = {
+        { "http://example.com/", "id=evil", "safe" },
+        { "http://example.com/", "id=evil; Path=/deeper", "safe" },
+        { "http://www.example.com/", "id=evil; Domain=example.com", "safe" },
+        { "http://example.com/", "id=evil; Secure", "safe" },
+        { "https://example.com/", "id=fresh", "fresh" },
+        // Another name, or a path the secure one does not cover, is no shadow.
+        { "http://example.com/", "other=1", "safe" },
+    };
+    for (auto const& c : cases) {
+        HTTPCookieStorage storage;
+        storage.setCookies(HTTPHeaders { { "Set-Cookie", "id=safe; Secure; Path=/" } }, url("https://example.com/"));
+        storage.setCookies(HTTPHeaders { { "Set-Cookie", c.header } }, url(c.from));
+        std::string sent;
+        for (auto const& cookie : storage.cookiesForURL(url("https://example.com/deeper")))
+            if (cookie.name() == "id")
+                sent = cookie.value();
+        EXPECT_EQ(sent, c.sent) << c.from << " " << c.header;
+    }
+    HTTPCookieStorage storage;
+    storage.setCookies(HTTPHeaders { { "Set-Cookie", "id=safe; Secure; Path=/a" } }, url("https://example.com/a"));
+    storage.setCookies(HTTPHeaders { { "Set-Cookie", "id=plain; Path=/b" } }, url("http://example.com/b"));
+    EXPECT_EQ(storage.cookies().size(), 2u) << "a path outside the secure cookie's is no shadow";
+}
+
 TEST_F(HTTPCookieStorageTest, PersistentCookiesSurviveARelaunchSessionCookiesDoNot)
 {
     auto page = url("https://example.com/");

@@ -3,6 +3,7 @@
 // compared with Pango laying out the same text in the same font file.
 
 #include "platform/core/Bundle.h"
+#include "platform/core/Strings.h"
 #include "platform/gfx/DisplayList.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/ImageContext.h"
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
@@ -138,6 +140,62 @@ std::vector<Line> pangoLines(std::string const& fontFile, double size, std::stri
         fonts && fonts->nfont > 0 && FcPatternGetString(fonts->fonts[0], FC_FAMILY, 0, &family) == FcResultMatch);
     std::string familyName = family ? reinterpret_cast<char const*>(family) : "";
     return pangoLines(config, familyName, size, utf8, width);
+}
+
+// Pango's lines for many paragraphs in one font map and context, as
+// pangoLines() makes them, in the system's fonts.
+class PangoSession {
+public:
+    explicit PangoSession(std::string const& families, double size)
+    {
+        m_map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(m_map), 72);
+        m_context = pango_font_map_create_context(m_map);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        pango_cairo_context_set_font_options(m_context, options);
+        cairo_font_options_destroy(options);
+        pango_context_set_round_glyph_positions(m_context, FALSE);
+        m_description = pango_font_description_from_string(families.c_str());
+        pango_font_description_set_absolute_size(m_description, size * PANGO_SCALE);
+    }
+    ~PangoSession()
+    {
+        pango_font_description_free(m_description);
+        g_object_unref(m_context);
+        g_object_unref(m_map);
+    }
+    PangoSession(PangoSession const&) = delete;
+    PangoSession& operator=(PangoSession const&) = delete;
+    std::vector<Line> lines(std::string const& utf8, double width)
+    {
+        PangoLayout* layout = pango_layout_new(m_context);
+        pango_layout_set_font_description(layout, m_description);
+        pango_layout_set_width(layout, int(width * PANGO_SCALE));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+        pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
+        auto result = linesOf(layout, utf8);
+        g_object_unref(layout);
+        return result;
+    }
+
+private:
+    PangoFontMap* m_map = nullptr;
+    PangoContext* m_context = nullptr;
+    PangoFontDescription* m_description = nullptr;
+};
+
+// Whether two lines are the same: their text, glyphs and glyph positions.
+bool sameLine(Line const& a, Line const& b)
+{
+    if (a.range != b.range || a.glyphs.size() != b.glyphs.size())
+        return false;
+    for (std::size_t g = 0; g < a.glyphs.size(); ++g)
+        if (a.glyphs[g].glyph != b.glyphs[g].glyph
+            || std::abs((a.glyphs[g].x - a.glyphs[0].x) - (b.glyphs[g].x - b.glyphs[0].x)) > 0.02)
+            return false;
+    return true;
 }
 
 struct Stack {
@@ -438,6 +496,22 @@ TEST_F(ScriptsTest, ARunOfAScriptTakesOneFaceWithItsPunctuation)
     EXPECT_EQ(runs.front().font->fontName(), "HVQBrassel-Medium");
 }
 
+TEST_F(ScriptsTest, CJKPunctuationBesideLatinTakesTheCJKFace)
+{
+    auto font = Font::named("HVQBrassel-Medium", 20);
+    ASSERT_TRUE(font);
+    for (std::u16string text : { u"\u300cTokyo\u300d", u"Tokyo\u3001Osaka\u3002", u"\u6771\u4eac\u3067 Tokyo\u3002",
+             u"\u3002", u"Fans\u300c" }) {
+        for (auto const& run : font->shapeWithFallback(text))
+            for (std::size_t u = run.location; u < run.location + run.length; ++u) {
+                if (text[u] < 0x3000)
+                    continue;
+                EXPECT_NE(run.font->familyName().find("CJK"), std::string::npos)
+                    << core::fromU16(text) << " unit " << u << ": " << run.font->familyName();
+            }
+    }
+}
+
 TEST_F(ScriptsTest, HanTakesTheFaceOfTheLanguageItsParagraphIsWrittenIn)
 {
     auto font = Font::named("NotoSerif-Regular", 20);
@@ -521,6 +595,77 @@ TEST_F(ScriptsTest, EmojiSequencesAreOneClusterDrawnInColour)
     EXPECT_GT(coloured, 100);
 }
 
+TEST_F(ScriptsTest, EmojiTakeTheEmojiFaceAndTextAroundThemTheirOwn)
+{
+    auto font = Font::named("HVQBrassel-Medium", 30);
+    ASSERT_TRUE(font);
+    auto emojiFace = FontRegistry::shared().runFace("und-zsye", true);
+    ASSERT_TRUE(emojiFace);
+    struct Case {
+        std::u16string text;
+        std::u16string inEmojiFace; // the characters drawn from it
+    };
+    // Skin-toned bases that are text by default, after a letter and alone;
+    // digits, "#" and "*" before an emoji at a paragraph's start.
+    std::vector<Case> cases {
+        { u"a\u261D\U0001F3FC", u"\u261D" },
+        { u"x \u270C\U0001F3FD y", u"\u270C" },
+        { u"a\U0001F3CC\U0001F3FB", u"\U0001F3CC" },
+        { u"## \u26A1 Known limitations", u"\u26A1" },
+        { u"1 \U0001F600 x", u"\U0001F600" },
+        { u"* \U0001F600", u"\U0001F600" },
+    };
+    for (auto const& c : cases) {
+        LayoutManager::clearWordCacheForTesting();
+        LayoutManager::clearParagraphCacheForTesting();
+        auto s = stack(AttributedString(c.text, fontAttributes(font)), 1000);
+        gfx::RecordingCanvas canvas;
+        s.manager->drawGlyphsForGlyphRange({ 0, c.text.size() }, {}, canvas);
+        std::size_t fromEmoji = 0;
+        for (auto const& op : canvas.displayList().opsOfType<gfx::op::DrawGlyphs>())
+            for (auto const& g : op.glyphs) {
+                EXPECT_NE(g.index, 0u) << "no .notdef";
+                fromEmoji += op.face == emojiFace->glyphFace();
+            }
+        // One glyph a skin-toned emoji: base and tone are one cluster.
+        EXPECT_EQ(fromEmoji, 1u) << core::fromU16(c.text);
+    }
+}
+
+TEST_F(ScriptsTest, NoLayoutDependsOnWhatWasLaidOutBefore)
+{
+    auto font = Font::named("HVQBrassel-Medium", 30);
+    ASSERT_TRUE(font);
+    auto drawn = [&](std::u16string const& text) {
+        auto s = stack(AttributedString(text, fontAttributes(font)), 1000);
+        gfx::RecordingCanvas canvas;
+        s.manager->drawGlyphsForGlyphRange({ 0, text.size() }, {}, canvas);
+        std::vector<std::pair<gfx::GlyphFace const*, std::uint32_t>> glyphs;
+        for (auto const& op : canvas.displayList().opsOfType<gfx::op::DrawGlyphs>())
+            for (auto const& g : op.glyphs)
+                glyphs.emplace_back(op.face.get(), g.index);
+        return glyphs;
+    };
+    struct Case {
+        std::u16string before, after;
+    };
+    std::vector<Case> cases {
+        { u"1 \U0001F600 x", u"page 1 of 2" },
+        { u"# \u26A1 *", u"# and *" },
+        { u"\uc11c\uc6b8 - 2024 \uc2dc\uc7a5", u"x - 2024 y" },
+        { u"\u10d7\u10d1\u10d8\u10da\u10d8\u10e1\u10d8 ( 5 )", u"a ( 5 ) b" },
+    };
+    for (auto const& c : cases) {
+        LayoutManager::clearWordCacheForTesting();
+        LayoutManager::clearParagraphCacheForTesting();
+        auto alone = drawn(c.after);
+        LayoutManager::clearWordCacheForTesting();
+        LayoutManager::clearParagraphCacheForTesting();
+        drawn(c.before);
+        EXPECT_EQ(drawn(c.after), alone) << core::fromU16(c.before) << " then " << core::fromU16(c.after);
+    }
+}
+
 TEST_F(ScriptsTest, AContainerOfWidthZeroPlacesOneClusterALine)
 {
     auto registered = FontRegistry::shared().registerFontFile(boxFontPath);
@@ -562,6 +707,36 @@ TEST_F(ScriptsTest, AWordTooWideBreaksAtAHyphenationPoint)
         for (auto const& f : s.manager->layOutAll())
             lines.push_back({ f.start, f.length });
         EXPECT_EQ(lines, c.lines) << c.text << " in " << c.width;
+    }
+}
+
+TEST_F(ScriptsTest, HyphenationPointsComeFromTheLettersOfTheWordBeforeItsPunctuation)
+{
+    // The line is as wide as the part up to a wrong point with its hyphen:
+    // the break must still be the patterns' last one that fits. "fi" is a
+    // ligature in this face; the patterns break "de-fined", "un-de-fined"
+    // and "be-low".
+    auto font = fileFont(notoSerif, 20);
+    ASSERT_TRUE(font);
+    struct Case {
+        std::string text;
+        std::string wrong; // what fits the width, hyphen included
+        std::size_t kept; // units on the first line
+    };
+    std::vector<Case> cases {
+        { "defined", "defi-", 2 },
+        { "undefined", "undefi-", 4 },
+        { "below).", "bel-", 2 },
+        { "below,", "bel-", 2 },
+    };
+    for (auto const& c : cases) {
+        auto measure = stack(AttributedString(std::string_view(c.wrong), fontAttributes(font)), 1000);
+        double width = measure.manager->usedRectForTextContainer(*measure.container).width() + 0.3;
+        LayoutManager::clearParagraphCacheForTesting();
+        auto s = stack(AttributedString(std::string_view(c.text), fontAttributes(font)), width);
+        auto fragments = s.manager->layOutAll();
+        ASSERT_GE(fragments.size(), 2u) << c.text;
+        EXPECT_EQ(fragments.front().length, c.kept) << c.text << " in " << width;
     }
 }
 
@@ -641,6 +816,102 @@ TEST_F(ScriptsTest, DrawsAParagraphInFiveScripts)
     for (auto const& op : recording.displayList().opsOfType<gfx::op::DrawGlyphs>())
         for (auto const& g : op.glyphs)
             EXPECT_NE(g.index, 0u);
+}
+
+TEST_F(ScriptsTest, LinesOfFallbackScriptsAgreeWithPangoOverACorpus)
+{
+    // Paragraphs made from a few dozen everyday words of each script, with
+    // its comma and full stop, numbers and a Latin name now and then, in a
+    // Latin face without the script: every line comes from fallback faces
+    // and must match Pango's, breaks, glyphs and positions.
+    struct Script {
+        char const* name;
+        std::string words;
+        std::string comma;
+        std::string stop;
+    };
+    std::vector<Script> scripts {
+        { "Arabic",
+            "قال الوزير إن المحادثات ستستأنف في العاصمة يوم الأحد مع وفد من الحكومة الجديدة وأضاف أن الاقتصاد ينمو "
+            "بسرعة هذا العام كتب الصحفي تقريرا عن الانتخابات والمدينة الكبيرة",
+            "،", "." },
+        { "Persian",
+            "وزیر گفت که مذاکرات در پایتخت روز یکشنبه ادامه خواهد یافت این کتاب را دیروز خواندم شهر تهران بزرگ است "
+            "مردم می‌گویند اقتصاد امسال رشد کرد",
+            "،", "." },
+        { "Korean",
+            "서울 시장은 오늘 기자회견에서 새로운 정책을 발표했다 경제 성장률이 올해 크게 늘어날 것으로 보인다 정부는 "
+            "국민의 안전을 위해 노력하고 있다 학생들이 도서관에서 책을 읽었다",
+            ",", "." },
+        { "Sinhala",
+            "ශ්‍රී ලංකාව රජය අද නව නීතියක් ඉදිරිපත් "
+            "කළේය "
+            "කොළඹ නගරයේ මිනිසුන් පොත කියවයි ආර්ථිකය "
+            "වර්ධනය වේ පාසල ළමයි ගෙදර යනවා මම ඔබ අපි",
+            ",", "." },
+        { "Gujarati",
+            "ગુજરાત સરકાર આજે નવી યોજના જાહેર કરી અમદાવાદ શહેરમાં લોકો વરસાદ પડ્યો બાળકો શાળામાં ભણે છે અને મુખ્યમંત્રી કહ્યું કે વિકાસ "
+            "થશે",
+            ",", "." },
+        { "Georgian",
+            "თბილისი საქართველოს მთავრობამ დღეს ახალი კანონი მიიღო ქალაქში ხალხი წიგნს კითხულობს ეკონომიკა იზრდება და "
+            "მინისტრმა განაცხადა რომ მოლაპარაკებები გაგრძელდება კვირას",
+            ",", "." },
+        { "Armenian",
+            "Երևան Հայաստանի կառավարությունը այսօր նոր օրենք ընդունեց քաղաքում մարդիկ գիրք կարդում են տնտեսությունը "
+            "աճում է և նախարարը հայտարարեց որ բանակցությունները կշարունակվեն կիրակի",
+            ",", "։" },
+    };
+    auto font = Font::named("NotoSerif-Regular", 20);
+    ASSERT_TRUE(font);
+    PangoSession pango("Noto Serif", 20);
+    for (auto const& script : scripts) {
+        std::vector<std::string> words;
+        for (std::size_t at = 0; at < script.words.size();) {
+            std::size_t end = std::min(script.words.find(' ', at), script.words.size());
+            words.push_back(script.words.substr(at, end - at));
+            at = end + 1;
+        }
+        std::uint32_t seed = 12345;
+        auto next = [&](std::uint32_t n) {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % n;
+        };
+        std::size_t lines = 0, same = 0;
+        std::string firstDifferent;
+        for (int paragraph = 0; paragraph < 36; ++paragraph) {
+            std::string text;
+            std::size_t count = 6 + next(30);
+            for (std::size_t w = 0; w < count; ++w) {
+                if (w > 0)
+                    text += ' ';
+                std::uint32_t pick = next(40);
+                text += pick == 0 ? std::to_string(1900 + next(130))
+                    : pick == 1   ? "Reuters"
+                                  : words[next(std::uint32_t(words.size()))];
+                if (w + 1 < count && next(7) == 0)
+                    text += script.comma;
+            }
+            text += script.stop;
+            // Every word fits these widths: a word wider than its line the
+            // engine breaks with a hyphen, where Pango lets it run over.
+            double width = std::array { 240.0, 320.0, 420.0 }[paragraph % 3];
+            LayoutManager::clearParagraphCacheForTesting();
+            auto s = stack(AttributedString(std::string_view(text), fontAttributes(font)), width);
+            auto engine = engineLines(s);
+            auto expected = pango.lines(text, width);
+            lines += std::max(engine.size(), expected.size());
+            for (std::size_t l = 0; l < std::min(engine.size(), expected.size()); ++l) {
+                bool match = sameLine(engine[l], expected[l]);
+                same += match;
+                if (!match && firstDifferent.empty())
+                    firstDifferent = text + " at " + std::to_string(width) + ", line " + std::to_string(l);
+            }
+        }
+        double share = double(same) / double(lines);
+        std::cout << script.name << ": " << same << " of " << lines << " lines the same as Pango's\n";
+        EXPECT_GE(share, 0.95) << script.name << "; first different: " << firstDifferent;
+    }
 }
 
 }
