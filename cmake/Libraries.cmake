@@ -28,6 +28,12 @@ function(hvq_library target folder)
     target_compile_options(${target} PRIVATE ${HVQ_WARNINGS})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    # Some subsystems use each other (accounts, web and saved: the log-in
+    # page, the browser's save button, the reading list's session): a
+    # program takes a symbol from such a cycle on the linker's last pass
+    # through it, where what that object needs from earlier in the cycle is
+    # found only on a further pass.
+    set_target_properties(${target} PROPERTIES LINK_INTERFACE_MULTIPLICITY 3)
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <exception>
@@ -406,6 +407,17 @@ void concurrentPerform(std::size_t iterations, std::function<void(std::size_t)> 
     }
     if (error)
         std::rethrow_exception(error);
+}
+
+bool endBackgroundWork(double timeoutSeconds)
+{
+    using namespace std::chrono;
+    auto const deadline
+        = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(std::max(0.0, timeoutSeconds)));
+    bool settled
+        = RunLoop::main().runUntil([] { return WorkTracker::inFlight() == 0; }, timeoutSeconds, timeoutSeconds);
+    auto left = std::max(steady_clock::duration::zero(), deadline - steady_clock::now());
+    return detail::endWorkerPool(duration_cast<milliseconds>(left)) && settled;
 }
 
 }

@@ -83,6 +83,12 @@ void dispatchAfter(double seconds, std::function<void()> block);
 void concurrentPerform(std::size_t iterations, std::function<void(std::size_t)> const& work);
 // How many threads concurrentPerform uses at most: one per processor.
 std::size_t concurrentPerformWidth();
+// For the end of the process, on the main thread, once nothing new is
+// started: turns the main run loop until no background work is in flight
+// (WorkTracker), then waits for the worker pool's threads to end, so that
+// none is left using the statics that exit destroys. Gives up after
+// timeoutSeconds of real time; false when something still ran then.
+bool endBackgroundWork(double timeoutSeconds);
 // A number for the calling thread, never given to another thread of the
 // process (thread ids may be reused); never 0. Work spread over threads can
 // note where each part was made, and later do more with it on that thread.

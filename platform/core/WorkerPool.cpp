@@ -53,6 +53,16 @@ namespace {
             return m_ended.wait_for(lock, timeout, [&] { return m_workers <= workers; });
         }
 
+        bool endWorkers(std::chrono::milliseconds timeout)
+        {
+            std::unique_lock lock(m_mutex);
+            ++m_ending;
+            m_wake.notify_all();
+            bool ended = m_ended.wait_for(lock, timeout, [&] { return m_workers == 0; });
+            --m_ending;
+            return ended;
+        }
+
         void setIdleTimeout(std::chrono::milliseconds timeout)
         {
             {
@@ -89,7 +99,8 @@ namespace {
                 if (m_tasks.empty()) {
                     ++m_idle;
                     auto const idleSince = std::chrono::steady_clock::now();
-                    while (m_tasks.empty() && std::chrono::steady_clock::now() - idleSince < m_idleTimeout)
+                    while (m_tasks.empty() && m_ending == 0
+                        && std::chrono::steady_clock::now() - idleSince < m_idleTimeout)
                         m_wake.wait_until(lock, idleSince + m_idleTimeout);
                     --m_idle;
                     if (m_tasks.empty()) {
@@ -119,6 +130,8 @@ namespace {
         std::size_t m_waiting { 0 };
         std::size_t const m_limit { std::max(2u, std::thread::hardware_concurrency()) };
         std::chrono::milliseconds m_idleTimeout { workerIdleTimeout };
+        // Callers of endWorkers: while any waits, a worker with nothing to do ends at once.
+        int m_ending { 0 };
     };
 
     WorkerPool& pool()
@@ -144,6 +157,8 @@ PoolWait::~PoolWait()
     if (m_counted)
         pool().endWait();
 }
+
+bool endWorkerPool(std::chrono::milliseconds timeout) { return pool().endWorkers(timeout); }
 
 WorkerPoolCounts workerPoolCountsForTesting() { return pool().counts(); }
 

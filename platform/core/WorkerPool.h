@@ -27,6 +27,11 @@ private:
     bool m_counted;
 };
 
+// For the end of the process: waits (up to timeout) until the queued tasks
+// have run and every worker has ended, each as soon as nothing is left for
+// it; true when none is left. Tasks submitted meanwhile run first.
+bool endWorkerPool(std::chrono::milliseconds timeout);
+
 struct WorkerPoolCounts {
     std::size_t workers; // alive
     std::size_t running; // running a task and not waiting

@@ -279,6 +279,17 @@ void TransferEngine::cancel(std::shared_ptr<Transfer> const& transfer)
     callStandbyIfVacant();
 }
 
+void TransferEngine::cancelAll()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_cancellingAll = true;
+        m_commandsWaiting.store(true);
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+    callStandbyIfVacant();
+}
+
 void TransferEngine::deliver(std::shared_ptr<core::OperationQueue> queue, std::function<void()> block, bool endsTask)
 {
     auto operation = core::BlockOperation::make(std::move(block));
@@ -557,14 +568,21 @@ bool TransferEngine::holdRole()
     while (!m_stopping) {
         std::vector<std::shared_ptr<Transfer>> starts;
         std::vector<std::shared_ptr<Transfer>> cancels;
+        bool cancellingAll = false;
         {
             std::lock_guard lock(m_mutex);
             starts.swap(m_startCommands);
             cancels.swap(m_cancelCommands);
+            cancellingAll = m_cancellingAll;
             m_commandsWaiting.store(false, std::memory_order_relaxed);
         }
         for (auto& transfer : starts)
             m_pending.push_back(std::move(transfer));
+        if (cancellingAll) {
+            cancels.insert(cancels.end(), m_pending.begin(), m_pending.end());
+            for (auto const& [easy, transfer] : m_running)
+                cancels.push_back(transfer);
+        }
         for (auto const& transfer : cancels)
             finish(transfer, { HopEnd::Cancelled, 0, "cancelled" });
         admitPending();

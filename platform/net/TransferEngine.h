@@ -82,6 +82,9 @@ public:
     std::shared_ptr<Transfer> start(HopRequest request, std::shared_ptr<TransferClient> client);
     // Ends a hop with Cancelled unless it has ended already. Any thread.
     void cancel(std::shared_ptr<Transfer> const& transfer);
+    // For the end of the process: every hop queued or running ends with
+    // Cancelled, and so does every one started from now on. Any thread.
+    void cancelAll();
 
     // From a client's callback: block goes to queue when the turn's
     // callbacks are done, in the order given. The first one that ends a
@@ -124,11 +127,12 @@ private:
     std::atomic<bool> m_stopping { false };
     void* m_multi { nullptr };
 
-    std::mutex m_mutex; // guards m_startCommands and m_cancelCommands
+    std::mutex m_mutex; // guards m_startCommands, m_cancelCommands and m_cancellingAll
     // Set with a command under m_mutex, so the engine checks for commands without locking.
     std::atomic<bool> m_commandsWaiting { false };
     std::vector<std::shared_ptr<Transfer>> m_startCommands;
     std::vector<std::shared_ptr<Transfer>> m_cancelCommands;
+    bool m_cancellingAll { false };
 
     // The role holder's only.
     std::deque<std::shared_ptr<Transfer>> m_pending;

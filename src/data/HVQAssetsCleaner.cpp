@@ -312,6 +312,11 @@ void HVQAssetsCleaner::removeAssetsNotKept(core::Dictionary const& assetsToKeep)
     for (auto const& name : *names) {
         if (keep.contains(name))
             continue;
+        // A temporary is a write under way (the media loader's, renamed into
+        // place when complete); the ones killed writes left behind go at the
+        // next launch, while the container is held and no write runs.
+        if (core::isAtomicWriteTemporaryName(name))
+            continue;
         // A link is removed itself, never what it points to.
         if (auto removed = files.removeItem(core::joinPath(folder, name)); !removed)
             core::log::debug(

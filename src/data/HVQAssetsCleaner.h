@@ -26,7 +26,8 @@ inline constexpr std::string_view HVQAssetsCleanerNotCorrectlyArchivedReason
 inline constexpr std::string_view HVQAssetsCleanerErrorReasonKey = "reason";
 
 // Deletes the files of the image folder (Caches/"assets") that neither the
-// caller's keep set nor one of the exclusion lists names. The lists live in
+// caller's keep set nor one of the exclusion lists names; an atomic write's
+// temporary file stays, as its writer still holds it. The lists live in
 // memory and are written to Caches/"HVQAssetsCleaner.arc" only when asked.
 //
 // Threads: every change of the lists, every write and every cleaning runs in

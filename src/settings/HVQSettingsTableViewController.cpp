@@ -642,9 +642,13 @@ void HVQSettingsTableViewController::shareHovaquinApp()
     auto title = isiPhoneUserInterface() ? "Hovaquin for iPhone" : "Hovaquin for iPad";
     auto titleItem = std::make_shared<HVQTitleItemProvider>(std::string());
     titleItem->setTitle(title);
-    std::vector<ui::ActivityItem> items { std::shared_ptr<ui::ActivityItemSource>(titleItem) };
+    // Each item is made in its place: no variant is moved, and none is
+    // moved again when the vector grows.
+    std::vector<ui::ActivityItem> items;
+    items.reserve(2);
+    items.emplace_back(std::in_place_type<std::shared_ptr<ui::ActivityItemSource>>, titleItem);
     if (link)
-        items.push_back(ui::ActivityURL { link->absoluteString() });
+        items.emplace_back(std::in_place_type<ui::ActivityURL>, ui::ActivityURL { link->absoluteString() });
     auto sheet = core::make<ui::ActivityViewController>(items);
     sheet->setExcludedActivityTypes({ std::string(ui::ActivityTypeAddToReadingList) });
     if (isiPhoneUserInterface()) {

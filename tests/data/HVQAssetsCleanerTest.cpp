@@ -331,6 +331,32 @@ TEST_F(HVQAssetsCleanerTest, ImageFolderStates)
     }
 }
 
+// A cleaning that runs while the media loader writes a picture: the write's
+// temporary file is the writer's, so it stays and the rename that follows
+// puts the picture in place; the finished file nobody keeps still goes.
+TEST_F(HVQAssetsCleanerTest, AWriteUnderWayKeepsItsTemporaryThroughACleaning)
+{
+    writeAssets({ imageName(0) });
+    makeCleaner();
+    std::string temporary;
+    bool temporaryLeft = false;
+    core::setAtomicWriteHookForTesting([&](core::AtomicWriteStage, std::string const& path) {
+        temporary = path;
+        cleaner->cleanAssetsWithDictOfAssetsToKeep({});
+        drain();
+        temporaryLeft = std::filesystem::exists(path);
+        return true;
+    });
+    auto written = HVQMediaLoader(nullptr).saveDataToFileWithAssetFilename("image bytes", imageName(1));
+    core::setAtomicWriteHookForTesting({});
+
+    ASSERT_FALSE(temporary.empty());
+    EXPECT_TRUE(core::isAtomicWriteTemporaryName(std::filesystem::path(temporary).filename().string()));
+    EXPECT_TRUE(temporaryLeft);
+    EXPECT_TRUE(written.ok()) << (written ? "" : written.error().localizedDescription());
+    EXPECT_EQ(remaining(), (Names { imageName(1) }));
+}
+
 TEST_F(HVQAssetsCleanerTest, NoCleaningBeforeTheSectionsHaveLoaded)
 {
     auto names = imageNames(200);

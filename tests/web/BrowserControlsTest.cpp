@@ -104,10 +104,10 @@ TEST_F(BrowserControlsTest, SaveIsOfferedOnlyWithAnArticleAndTheFlagAndSharesAnd
         EXPECT_EQ(browser->articleToSave() != nullptr, c.saveable) << "the article is kept only to be saved";
         show(browser);
         // Share, save when offered, then refresh: the tablet's right items.
-        std::vector<std::shared_ptr<ui::BarButtonItem>> expected { browser->shareButton() };
-        if (c.saveable)
-            expected.push_back(browser->savedForLaterButton());
-        expected.push_back(browser->refreshButton());
+        using Items = std::vector<std::shared_ptr<ui::BarButtonItem>>;
+        auto expected = c.saveable
+            ? Items { browser->shareButton(), browser->savedForLaterButton(), browser->refreshButton() }
+            : Items { browser->shareButton(), browser->refreshButton() };
         EXPECT_EQ(browser->navigationItem().rightBarButtonItems(), expected);
         EXPECT_EQ(browser->shareButton()->accessibilityLabel(), "Share");
         EXPECT_EQ(browser->savedForLaterButton() != nullptr, c.saveable);

@@ -40,6 +40,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/media/Player.h"
 #include "platform/media/SdlAudioOutput.h"
+#include "platform/net/TransferEngine.h"
 #include "platform/sdk/AdServer.h"
 #include "platform/sdk/AudienceData.h"
 #include "platform/sdk/InstallAttribution.h"
@@ -86,6 +87,9 @@ constexpr std::string_view demoServicePortKey = "HVQDemoServicePort";
 // container, or the container cannot be written.
 constexpr int exitContainerInUse = 3;
 constexpr int exitContainerNotWritable = 4;
+// How long the end of a run waits for the work still in flight (a download,
+// a write) before it leaves anyway.
+constexpr double endOfRunSeconds = 30;
 
 struct Options {
     std::optional<std::string> feedBaseURL;
@@ -552,14 +556,19 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
     double wallSeconds = secondsSince(processStart);
     // Archives are written behind the parsing; let them reach the disk.
     HVQQueueManager::feedsWriteQueue()->sync([] {});
-    loop.runUntilIdle();
-    if (shots)
+    if (shots) {
+        // The last picture shows what the pictures still loading bring.
+        loop.runUntilIdle();
         writeScreenshot(*shots, "final.png");
+    }
+    while (loop.runOnce()) { }
     // The run ends as the tablet closes an app: it leaves the screen, which
-    // stores what the reader saved, then terminates.
+    // stores what the reader saved, then terminates. What is still loading
+    // is cancelled rather than waited for, and the rest runs out.
     if (driver.application().applicationState() != ui::ApplicationState::Background)
         (void)driver.background();
     driver.application().terminate();
+    net::detail::TransferEngine::shared().cancelAll();
     HVQQueueManager::feedsWriteQueue()->sync([] {});
     loop.runUntilIdle();
 
@@ -787,8 +796,15 @@ int main(int argc, char** argv)
     core::UserDefaults::standard().set(HVQDefaultsFeedEditableBaseURLKey, core::Value(base));
 
     int status = runApplication(*options, start);
+    // The orderly end: exit destroys the statics that work on other threads
+    // uses, so none may still run. The push stream is closed, the work in
+    // flight runs out and the worker threads end, then the in-process
+    // services stop and join theirs.
     if (pushChannel)
         pushChannel->stop();
+    if (!core::endBackgroundWork(endOfRunSeconds))
+        std::fprintf(
+            stderr, "hovaquin: work on other threads still ran %.0f s after the end of the run\n", endOfRunSeconds);
     if (backend)
         backend->stop();
     return status;

@@ -142,3 +142,30 @@ TEST_F(WorkerPoolTest, IdleWorkersEndAndNewWorkStillRuns)
     queue->sync([] {});
     EXPECT_TRUE(onQueue);
 }
+
+// The end of the process: what is queued runs, including blocks that wait on
+// the main queue, and then no worker is left, though idle ones would
+// otherwise stay for their idle time-out.
+TEST_F(WorkerPoolTest, EndingTheBackgroundWorkRunsWhatIsQueuedAndLeavesNoWorker)
+{
+    auto queue = DispatchQueue::make("com.hovaquin.pool.ending");
+    std::atomic<int> ran { 0 };
+    bool postedBack = false;
+    for (int i = 0; i < 8; ++i) {
+        DispatchQueue::global().async([&] { ++ran; });
+        queue->async([&] { ++ran; });
+    }
+    queue->async([&] {
+        DispatchQueue::main().sync([&] { postedBack = true; });
+        ++ran;
+    });
+    EXPECT_TRUE(core::endBackgroundWork(60));
+    EXPECT_EQ(ran.load(), 17);
+    EXPECT_TRUE(postedBack);
+    EXPECT_EQ(detail::workerPoolCountsForTesting().workers, 0u);
+
+    // The pool starts again for work that comes later.
+    queue->async([&] { ++ran; });
+    queue->sync([] {});
+    EXPECT_EQ(ran.load(), 18);
+}

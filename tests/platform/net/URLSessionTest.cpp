@@ -1,9 +1,11 @@
 #include "SessionTestSupport.h"
 
 #include "platform/core/Gzip.h"
+#include "platform/net/TransferEngine.h"
 #include "platform/net/URLError.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <future>
 
 using namespace net;
@@ -398,4 +400,37 @@ TEST_F(Hardening, ExplicitCredentialsStayWithTheirHostOnRedirect)
     EXPECT_EQ(otherAuthorization, "");
 }
 
+}
+
+// The end of the process: a transfer waiting on its answer and one started
+// afterwards both end cancelled at once. In a process of its own, as every
+// later transfer of the process is cancelled too.
+TEST_F(DataTasks, CancellingEveryTransferEndsTheRunningAndTheLaterOnes)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            server.server.Get("/hang", [&](httplib::Request const&, httplib::Response& response) {
+                gate.wait();
+                response.set_content("late", "text/plain");
+            });
+            auto cancelled = [](nettest::Answer const& answer) {
+                return answer.error && answer.error->code() == URLError::Cancelled;
+            };
+            auto running = std::make_shared<nettest::Answer>();
+            session
+                ->dataTaskWithURL(server.makeURL("/hang"),
+                    [running](auto, auto, auto error) {
+                        running->error = error;
+                        running->done = true;
+                    })
+                ->resume();
+            gate.waitForWaiters(1);
+            detail::TransferEngine::shared().cancelAll();
+            bool ended = waitFor([&] { return running->done; });
+            gate.open();
+            nettest::Answer later = load("/hang");
+            std::exit(ended && cancelled(*running) && cancelled(later) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
