@@ -1,6 +1,7 @@
 #include "LinkTestSupport.h"
 
 #include "platform/core/Json.h"
+#include "platform/ui/testing/Alerts.h"
 #include "platform/ui/testing/AppScriptEnvironment.h"
 
 using linktest::LinkTest;
@@ -199,4 +200,27 @@ TEST_F(WatchRequestTest, EachRequestRepliesAtOnceAndEndsItsBackgroundTask)
     }
 }
 
+}
+
+TEST_F(HandoffTest, ALogInAndSaveThatCannotSaveSaysWhy)
+{
+    launch();
+    linktest::storeSections();
+    std::vector<std::string> saved;
+    HVQAppServices::install([&](HVQAppServices& s) {
+        s.isUserLoggedIn = [] { return true; };
+        s.saveArticle = [&](std::shared_ptr<HVQArticle> const& article, bool, std::function<void()>) {
+            saved.push_back(article->url());
+        };
+    });
+    // Off the network, an address no section holds cannot be fetched.
+    play(
+        R"(handoff {"activityType":"com.hovaquin.login.and.save","userInfo":{"url":"http://www.hovaquin.example/2026/12/29/nowhere.html"}})");
+    ASSERT_TRUE(harness.runUntil(
+        [] {
+            auto alert = ui::testing::Alerts::top();
+            return alert && alert->alertTitle() == "Unable to Save";
+        },
+        120));
+    EXPECT_TRUE(saved.empty());
 }

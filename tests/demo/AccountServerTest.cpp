@@ -293,9 +293,11 @@ TEST_F(AccountServerTest, HeldStreamsSilentClientsAndGuessingLeaveOtherReadersAn
         return res && res->status == 200 ? std::string(core::Json::parse(res->body).value()["token"].stringView())
                                          : std::string();
     };
+    // Nine requests at least, and on while the guessing goes on.
+    std::atomic<bool> guessing { false };
     auto reader = [&] {
         std::vector<double> times;
-        for (int i = 0; i < 9; ++i) {
+        for (int i = 0; i < 200 && (i < 9 || guessing); ++i) {
             auto start = std::chrono::steady_clock::now();
             auto res = client()->Post("/svc/ecommerce/token.json", "", "application/json");
             EXPECT_TRUE(res && res->status == 200) << "a reader's request got no answer";
@@ -339,16 +341,16 @@ TEST_F(AccountServerTest, HeldStreamsSilentClientsAndGuessingLeaveOtherReadersAn
     for (int i = 0; i < 20; ++i)
         silent.push_back(silentConnection(accounts->port()));
 
-    std::atomic<bool> guessing { true };
     std::atomic<int> guesses { 0 };
+    guessing = true;
     std::thread stuffer([&] {
-        for (int i = 0; i < 60 && guessing; ++i) {
+        for (int i = 0; i < 60; ++i) {
             logIn("stuffed@example.com", "guess" + std::to_string(i));
             ++guesses;
         }
+        guessing = false;
     });
     auto loaded = reader();
-    guessing = false;
     stuffer.join();
     EXPECT_EQ(logIn("reader@example.com", "reader1").first, 0);
     std::printf("another reader's request: %.1f ms median, %.1f ms at worst quiet; %.1f ms median, %.1f ms at "

@@ -1,9 +1,8 @@
 // An interactive's bridge commands are addresses a page makes: any text is
-// read for its scheme, its query and its transition without a crash, and
-// only a web page's address is ever loaded from one.
-#include "web/HVQInteractiveView.h"
-
+// read for its scheme, host and query without a crash, and no local or
+// bridge address is ever one the web view would load.
 #include "platform/core/URL.h"
+#include "platform/core/URLComponents.h"
 #include "platform/web/WebView.h"
 
 #include <cctype>
@@ -14,11 +13,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string url(reinterpret_cast<char const*>(data), size);
-    (void)HVQInteractiveView::transitionStyleOfURL(url);
     if (auto parsed = core::URL::parse(url)) {
         (void)parsed->scheme();
         (void)parsed->host();
         (void)parsed->query();
+    }
+    if (auto components = core::URLComponents::parse(url)) {
+        if (auto items = components->queryItems())
+            for (auto const& item : *items)
+                (void)item.name.size();
     }
     if (web::WebView::isLoadableURL(url)) {
         auto scheme = url.substr(0, url.find(':'));
