@@ -634,8 +634,10 @@ TEST_F(ScriptsTest, EmojiTakeTheEmojiFaceAndTextAroundThemTheirOwn)
 
 TEST_F(ScriptsTest, NoLayoutDependsOnWhatWasLaidOutBefore)
 {
-    auto font = Font::named("HVQBrassel-Medium", 30);
+    // A face shaped by words, so words come from the cache.
+    auto font = fileFont(notoSerif, 30);
     ASSERT_TRUE(font);
+    ASSERT_TRUE(font->face().shapesSpaceAlone());
     auto drawn = [&](std::u16string const& text) {
         auto s = stack(AttributedString(text, fontAttributes(font)), 1000);
         gfx::RecordingCanvas canvas;
