@@ -668,6 +668,21 @@ TEST_F(ScriptsTest, NoLayoutDependsOnWhatWasLaidOutBefore)
     }
 }
 
+TEST_F(ScriptsTest, ATabAfterAWordOfAFallbackScriptStaysATab)
+{
+    auto font = fileFont(notoSerif, 20);
+    ASSERT_TRUE(font);
+    std::u16string text = u"\uc11c\uc6b8\tx";
+    auto s = stack(AttributedString(text, fontAttributes(font)), 1000);
+    gfx::RecordingCanvas canvas;
+    s.manager->drawGlyphsForGlyphRange({ 3, 1 }, {}, canvas);
+    auto ops = canvas.displayList().opsOfType<gfx::op::DrawGlyphs>();
+    ASSERT_EQ(ops.size(), 1u);
+    ASSERT_EQ(ops.front().glyphs.size(), 1u);
+    // The default stops are 28 points apart.
+    EXPECT_NEAR(std::fmod(ops.front().glyphs.front().position.x, 28.0), 0, 1e-6);
+}
+
 TEST_F(ScriptsTest, AContainerOfWidthZeroPlacesOneClusterALine)
 {
     auto registered = FontRegistry::shared().registerFontFile(boxFontPath);
