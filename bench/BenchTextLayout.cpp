@@ -3,10 +3,12 @@
 // text in the same face at the same width (Pango flows no text around
 // rectangles, so it gets plain pages); then the measure of a three-line
 // headline at 300 points, the relayout after one attachment is inserted, and
-// a 100 KB text mixing Latin, Arabic, Hebrew, Japanese and emoji beside Pango.
+// a 100 KB text mixing Latin, Arabic, Hebrew, Japanese and emoji beside Pango,
+// and the GPL-3 text cold (caches emptied, faces opened afresh) beside Pango.
 
 #include "platform/core/Bundle.h"
 #include "platform/text/Font.h"
+#include "platform/text/FontRegistry.h"
 #include "platform/text/LayoutManager.h"
 #include "platform/text/StringDrawing.h"
 #include "platform/text/TextAttachment.h"
@@ -17,6 +19,8 @@
 #include <pango/pangocairo.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -328,5 +332,84 @@ void BM_PangoMixedScripts(benchmark::State& state)
     g_object_unref(map);
 }
 BENCHMARK(BM_PangoMixedScripts)->Unit(benchmark::kMillisecond);
+
+// The GPL-3 text (Debian's copy), laid out whole at the page's width, cold:
+// both caches emptied and the faces found and opened afresh each time, so
+// the figure includes the engine's first use of each face.
+std::string const& licenceText()
+{
+    static std::string const text = [] {
+        std::ifstream in("/usr/share/common-licenses/GPL-3", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    return text;
+}
+
+void BM_EngineLicenceCold(benchmark::State& state)
+{
+    setUp();
+    auto const& utf8 = licenceText();
+    if (utf8.empty()) {
+        state.SkipWithError("no /usr/share/common-licenses/GPL-3");
+        return;
+    }
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        text::LayoutManager::clearWordCacheForTesting();
+        text::LayoutManager::clearParagraphCacheForTesting();
+        text::FontRegistry::resetForTesting();
+        text::AttributedString string(std::string_view(utf8),
+            { { std::string(text::attr::Font), text::AttributeValue(text::Font::named(faceName, pointSize)) } });
+        auto storage = std::make_shared<text::TextStorage>(string);
+        auto manager = std::make_shared<text::LayoutManager>();
+        manager->addTextContainer(
+            std::make_shared<text::TextContainer>(gfx::Size { pageWidth, text::TextContainer::Unlimited }));
+        storage->addLayoutManager(manager);
+        lines = manager->layOutAll().size();
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(utf8.size()));
+    state.counters["lines"] = double(lines);
+    state.SetLabel("caches emptied and faces opened afresh each time");
+}
+BENCHMARK(BM_EngineLicenceCold)->Unit(benchmark::kMillisecond);
+
+// Pango on the same text, face and width: its context kept (0) or a fresh
+// font map each time (1).
+void BM_PangoLicence(benchmark::State& state)
+{
+    auto const& utf8 = licenceText();
+    bool fresh = state.range(0) == 1;
+    PangoFontDescription* description = pango_font_description_from_string("Noto Serif");
+    pango_font_description_set_absolute_size(description, pointSize * PANGO_SCALE);
+    PangoFontMap* map = pango_cairo_font_map_new();
+    PangoContext* context = pango_font_map_create_context(map);
+    int lines = 0;
+    for (auto _ : state) {
+        if (fresh) {
+            g_object_unref(context);
+            g_object_unref(map);
+            map = pango_cairo_font_map_new();
+            context = pango_font_map_create_context(map);
+        }
+        PangoLayout* layout = pango_layout_new(context);
+        pango_layout_set_font_description(layout, description);
+        pango_layout_set_width(layout, int(pageWidth * PANGO_SCALE));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+        pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        lines = pango_layout_get_line_count(layout);
+        benchmark::DoNotOptimize(logical);
+        g_object_unref(layout);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(utf8.size()));
+    state.counters["lines"] = lines;
+    state.SetLabel(fresh ? "a fresh font map each time" : "context kept");
+    pango_font_description_free(description);
+    g_object_unref(context);
+    g_object_unref(map);
+}
+BENCHMARK(BM_PangoLicence)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }

@@ -156,6 +156,6 @@ void Clock::removeChangeListener(ListenerId id)
 
 Date Date::now() { return Clock::now(); }
 
-double Date::timeIntervalSinceNow() const { return m_seconds - Clock::nowSeconds(); }
+double Date::timeIntervalSinceNow() const { return timeIntervalSince1970() - Clock::nowSeconds(); }
 
 }

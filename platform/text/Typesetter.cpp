@@ -1287,7 +1287,7 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
         for (std::size_t k = start + run.start; k < runEnd;) {
             char16_t c = text[k];
             std::size_t rel = k - start;
-            if (byWords && isSpace(c) && rel > run.start) {
+            if (byWords && isSpace(c) && !isControl(c) && rel > run.start) {
                 // A space takes the font of the character before it, as HarfBuzz
                 // and Pango itemise it: after a word of a fallback script, that
                 // script's face.

@@ -48,9 +48,9 @@ unsigned elementTraits(std::string_view name)
         for (std::string_view empty : { "embed", "img", "br", "hr", "source", "param", "wbr", "input", "area", "col",
                  "track", "meta", "link", "base" })
             t[empty] = VoidElement;
-        for (std::string_view block :
-            { "div", "h1", "h2", "h3", "h6", "blockquote", "address", "section", "article", "figure", "figcaption",
-                "header", "footer", "aside", "nav", "main", "pre", "dt", "details", "summary", "dialog", "hgroup" })
+        for (std::string_view block : { "div", "h1", "h2", "h3", "h6", "blockquote", "address", "section", "article",
+                 "figure", "figcaption", "header", "footer", "aside", "nav", "main", "pre", "dt", "details", "summary",
+                 "dialog", "hgroup", "fieldset", "legend", "center", "dir", "listing", "xmp", "search" })
             t[block] |= UnlistedBlock;
         return t;
     }();
@@ -144,6 +144,13 @@ private:
         }
         if (rest.starts_with("<?"))
             return copyThrough("?>", 2);
+        if (rest.starts_with("<!") && !rest.starts_with("<!DOCTYPE") && !rest.starts_with("<!doctype")) {
+            // "<!COMMENT>": a browser reads any other "<!" up to ">" as a
+            // comment, which shows nothing.
+            std::size_t end = rest.find('>');
+            m_at = end == std::string_view::npos ? m_in.size() : m_at + end + 1;
+            return;
+        }
         if (rest.starts_with("<!")) {
             std::size_t from = m_out.size();
             if (!rest.starts_with("<!DOCTYPE") || m_sawRoot)

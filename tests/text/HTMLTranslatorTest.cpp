@@ -426,6 +426,11 @@ TEST(HTMLTranslatorTest, ReadsBodiesAsABrowserShowsThem)
           "<hgroup><h2>Title</h2><p>Sub</p></hgroup>After</div>",
             u"More\nHidden\nAsked\nTitle\nSub\nAfter\n" },
         { "<div>A<details>B<summary>C</summary>D</details>E</div>", u"A\nB\nC\nD\nE\n" },
+        { "<div><fieldset><legend>Vote</legend>Yes</fieldset><center>Mid</center><dir>Old</dir>"
+          "<listing>L</listing><xmp>X</xmp><search>S</search>End</div>",
+            u"Vote\nYes\nMid\nOld\nL\nX\nS\nEnd\n" },
+        // "<!" that opens neither a comment nor a document type is a comment all the same.
+        { "<div>One<!COMMENT>Two<!-- real -->Three<! x >Four</div>", u"OneTwoThreeFour\n" },
         // An item's text and a list nested in it never join.
         { "<ul><li>world<ul>how</ul></li></ul>", u"\uFF65 world\nhow\n" },
         { "<ul><li>hello<ol><li>one</li></ol>after</li></ul>", u"\uFF65 hello\n1. one\nafter\n" },

@@ -634,8 +634,10 @@ TEST_F(ScriptsTest, EmojiTakeTheEmojiFaceAndTextAroundThemTheirOwn)
 
 TEST_F(ScriptsTest, NoLayoutDependsOnWhatWasLaidOutBefore)
 {
-    auto font = Font::named("HVQBrassel-Medium", 30);
+    // A face shaped by words, so words come from the cache.
+    auto font = fileFont(notoSerif, 30);
     ASSERT_TRUE(font);
+    ASSERT_TRUE(font->face().shapesSpaceAlone());
     auto drawn = [&](std::u16string const& text) {
         auto s = stack(AttributedString(text, fontAttributes(font)), 1000);
         gfx::RecordingCanvas canvas;
@@ -664,6 +666,21 @@ TEST_F(ScriptsTest, NoLayoutDependsOnWhatWasLaidOutBefore)
         drawn(c.before);
         EXPECT_EQ(drawn(c.after), alone) << core::fromU16(c.before) << " then " << core::fromU16(c.after);
     }
+}
+
+TEST_F(ScriptsTest, ATabAfterAWordOfAFallbackScriptStaysATab)
+{
+    auto font = fileFont(notoSerif, 20);
+    ASSERT_TRUE(font);
+    std::u16string text = u"\uc11c\uc6b8\tx";
+    auto s = stack(AttributedString(text, fontAttributes(font)), 1000);
+    gfx::RecordingCanvas canvas;
+    s.manager->drawGlyphsForGlyphRange({ 3, 1 }, {}, canvas);
+    auto ops = canvas.displayList().opsOfType<gfx::op::DrawGlyphs>();
+    ASSERT_EQ(ops.size(), 1u);
+    ASSERT_EQ(ops.front().glyphs.size(), 1u);
+    // The default stops are 28 points apart.
+    EXPECT_NEAR(std::fmod(ops.front().glyphs.front().position.x, 28.0), 0, 1e-6);
 }
 
 TEST_F(ScriptsTest, AContainerOfWidthZeroPlacesOneClusterALine)
