@@ -154,6 +154,11 @@ bool GestureRecognizer::mayBegin()
         return false;
     if (auto* v = view(); v && !v->gestureRecognizerShouldBegin(*this))
         return false;
+    // The view a touch began in may keep an enclosing view's gesture from it,
+    // as a slider keeps a drag along its track from the scroll view it is in.
+    for (auto const& touch : m_touches)
+        if (auto* in = touch->view(); in && in != view() && !in->gestureRecognizerShouldBegin(*this))
+            return false;
     // A gesture already under way on these touches excludes this one.
     for (auto const& touch : m_touches)
         for (auto const& other : touch->gestureRecognizers())

@@ -1,5 +1,7 @@
 #include "platform/ui/Slider.h"
 
+#include "platform/ui/GestureRecognizer.h"
+
 #include "platform/ui/Touch.h"
 
 #include <algorithm>
@@ -47,6 +49,15 @@ void Slider::track(Touch& touch, Event* event)
     setValue(next);
     if (m_continuous)
         sendActionsForControlEvents(ControlEventValueChanged, event);
+}
+
+bool Slider::gestureRecognizerShouldBegin(GestureRecognizer& recognizer)
+{
+    auto* pan = dynamic_cast<PanGestureRecognizer*>(&recognizer);
+    if (!pan || recognizer.view() == this || !isEnabled())
+        return Control::gestureRecognizerShouldBegin(recognizer);
+    auto t = pan->translationInView(this);
+    return std::abs(t.y) > std::abs(t.x);
 }
 
 bool Slider::beginTracking(Touch& touch, Event* event)

@@ -23,6 +23,9 @@ public:
     bool continueTracking(Touch& touch, Event* event) override;
     void endTracking(Touch* touch, Event* event) override;
     gfx::Size sizeThatFits(gfx::Size size) const override { return { size.width > 0 ? size.width : 100, 31 }; }
+    // A drag along the track is the slider's own: an enclosing view's pan
+    // (a table's scrolling, say) does not take it.
+    bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
     void drawRect(gfx::Rect rect, gfx::Canvas& canvas) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "app/HVQURLScheme.h"
 #include "config/HVQDefaults.h"
+#include "config/HVQRouter.h"
 #include "data/HVQArticleProvider.h"
 #include "data/HVQDataManager.h"
 #include "foundation/DictionaryAdditions.h"
@@ -139,9 +140,11 @@ bool HVQDeepLinkRouter::hostIsHovaquinForURL(std::optional<core::URL> const& url
     if (host.empty())
         return false;
     // Its own domain or a subdomain of it: a host that merely contains the
-    // domain ("hovaquin.example.attacker.test") is someone else's.
+    // domain ("hovaquin.example.attacker.test") is someone else's. The
+    // development server stands for the site under the development setting.
     return isEqualToCaseInsensitiveString(host, HVQPublisherWebDomain)
-        || endsWithIgnoringCase(host, fmt::format(".{}", HVQPublisherWebDomain));
+        || endsWithIgnoringCase(host, fmt::format(".{}", HVQPublisherWebDomain))
+        || HVQRouter::isPublisherWebHost(*fallback);
 }
 
 bool HVQDeepLinkRouter::shouldDisplayNativelyForURL(std::optional<core::URL> const& url)

@@ -242,6 +242,48 @@ std::string HVQRouter::siteSearchBaseURLString() { return developmentFeedServer(
 
 std::string HVQRouter::webSiteBaseURLString() { return developmentFeedServer().value_or(endpoint("webSite")); }
 
+namespace {
+
+constexpr std::string_view publisherDomain = "hovaquin.example";
+
+bool isPublisherDomain(std::string const& host)
+{
+    std::string lower;
+    for (char c : host)
+        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    // A host that merely contains the domain ("hovaquin.example.other.test") is someone else's.
+    std::string subdomain = "." + std::string(publisherDomain);
+    return lower == publisherDomain
+        || (lower.size() > subdomain.size()
+            && lower.compare(lower.size() - subdomain.size(), subdomain.size(), subdomain) == 0);
+}
+
+}
+
+std::string HVQRouter::publisherWebURLString(std::string const& url)
+{
+    auto parsed = core::URL::parse(url);
+    auto server = developmentFeedServer();
+    if (!parsed || !server || !isPublisherDomain(parsed->host()))
+        return url;
+    std::string rewritten = *server + parsed->percentEncodedPath();
+    if (parsed->query())
+        rewritten += "?" + *parsed->query();
+    if (parsed->fragment())
+        rewritten += "#" + *parsed->fragment();
+    return rewritten;
+}
+
+bool HVQRouter::isPublisherWebHost(core::URL const& url)
+{
+    if (isPublisherDomain(url.host()))
+        return true;
+    auto server = developmentFeedServer();
+    auto development = server ? core::URL::parse(*server) : std::nullopt;
+    return development && !development->host().empty() && development->host() == url.host()
+        && development->port() == url.port();
+}
+
 std::string HVQRouter::adServerBaseURLString(std::int64_t environment)
 {
     return endpoint("adServer", environment == 1 ? "staging" : "production");

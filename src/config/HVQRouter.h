@@ -102,6 +102,14 @@ public:
     // feed's own server plays both.
     static std::string siteSearchBaseURLString();
     static std::string webSiteBaseURLString();
+    // A page of the publisher's site named in the endpoint table: under the
+    // development feed setting the placeholder hosts (the publisher's domain
+    // and its subdomains) stand for the development server, which serves the
+    // same paths; otherwise the address as it is.
+    static std::string publisherWebURLString(std::string const& url);
+    // Whether the host is the publisher's: its domain, a subdomain of it, or
+    // the development server that stands for them.
+    static bool isPublisherWebHost(core::URL const& url);
     static std::string adServerBaseURLString(std::int64_t environment);
     static std::string marketsBaseURLString();
     static std::string videoServiceBaseURLString(bool staging);

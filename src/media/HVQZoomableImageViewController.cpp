@@ -83,16 +83,23 @@ HVQScalingImageViewOld::HVQScalingImageViewOld(gfx::Rect frame)
 {
 }
 
+namespace {
+
+// A picture decoded at the screen's scale is as large as its pixels at one point a pixel.
+gfx::Size pixelPoints(gfx::Size size, double scale) { return { size.width * scale, size.height * scale }; }
+
+}
+
 HVQScalingImageViewOld::HVQScalingImageViewOld(std::shared_ptr<gfx::Image const> image, gfx::Rect frame)
     : ScrollView(frame)
-    , m_pictureSize(image ? image->size() : gfx::Size {})
+    , m_pictureSize(image ? pixelPoints(image->size(), image->scale()) : gfx::Size {})
 {
     m_internalImageView = core::make<ui::AnimatedImageView>(std::move(image));
 }
 
 HVQScalingImageViewOld::HVQScalingImageViewOld(std::shared_ptr<gfx::AnimatedImage const> animatedImage, gfx::Rect frame)
     : ScrollView(frame)
-    , m_pictureSize(animatedImage ? animatedImage->size() : gfx::Size {})
+    , m_pictureSize(animatedImage ? pixelPoints(animatedImage->size(), animatedImage->scale()) : gfx::Size {})
 {
     m_internalImageView = core::make<ui::AnimatedImageView>();
     m_internalImageView->setAnimatedImage(std::move(animatedImage));
@@ -224,10 +231,11 @@ void HVQZoomableImageViewController::setupZoomScale()
 {
     if (!m_scalingImageView)
         return;
-    auto picture = m_scalingImageView->imageView().image();
-    if (!picture)
+    if (!m_scalingImageView->imageView().image())
         return;
-    auto size = picture->size();
+    // Measured as the picture's own pixels, so a picture of the screen's
+    // width in pixels fits at 1 and may be zoomed to twice that.
+    auto size = m_scalingImageView->pictureSize();
     auto frame = m_scalingImageView->ui::View::frame();
     // A picture without area has no fit; it stays at its own size.
     double minimum

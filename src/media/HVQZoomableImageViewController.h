@@ -41,6 +41,9 @@ public:
     void didInit();
 
     std::shared_ptr<ui::AnimatedImageView> const& internalImageView() const { return m_internalImageView; }
+    // The picture's size at one point a pixel, as a picture made from
+    // downloaded data has it: the zoom scales are measured against it.
+    gfx::Size pictureSize() const { return m_pictureSize; }
     ui::AnimatedImageView& imageView() const { return *m_internalImageView; }
 
     void centerScrollViewContents();

@@ -89,9 +89,15 @@ std::weak_ptr<HVQAboutViewController> HVQAboutViewController::weakSelf()
     return std::static_pointer_cast<HVQAboutViewController>(shared_from_this());
 }
 
-std::string HVQAboutViewController::mastheadURL() { return "https://www.hovaquin.example/interactive/masthead"; }
+std::string HVQAboutViewController::mastheadURL()
+{
+    return HVQRouter::publisherWebURLString(HVQRouter::endpoint("webPages", "masthead"));
+}
 
-std::string HVQAboutViewController::jobSiteURL() { return "https://www.hovaquin.example/careers"; }
+std::string HVQAboutViewController::jobSiteURL()
+{
+    return HVQRouter::publisherWebURLString(HVQRouter::endpoint("webPages", "careers"));
+}
 
 void HVQAboutViewController::viewDidLoad()
 {

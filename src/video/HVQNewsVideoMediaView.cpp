@@ -2,6 +2,8 @@
 
 #include "model/HVQNewsVideo.h"
 
+#include "platform/ui/GestureRecognizer.h"
+
 std::shared_ptr<HVQNewsVideoMediaView> HVQNewsVideoMediaView::make(
     std::shared_ptr<HVQNewsVideo> const& video, gfx::Rect frame, std::shared_ptr<ui::View> videoPlayerView, int context)
 {
@@ -11,6 +13,10 @@ std::shared_ptr<HVQNewsVideoMediaView> HVQNewsVideoMediaView::make(
     if (view->m_videoPlayerView) {
         view->imageContainerView()->addSubview(view->m_videoPlayerView);
         view->setPlayArrowViewHidden(true);
+        // The player answers taps on it itself: its poster plays, its
+        // picture shows and hides the controls.
+        for (auto const& recognizer : view->gestureRecognizers())
+            recognizer->setEnabled(false);
     }
     return view;
 }

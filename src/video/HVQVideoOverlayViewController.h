@@ -1,5 +1,8 @@
 #pragma once
 
+#include "video/HVQQueuePlayerViewController.h"
+
+#include "platform/ui/Slider.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
@@ -42,6 +45,36 @@ enum HVQVideoOverlayTapAction : int {
 
 std::string stringForPlaybackStatus(int status);
 
+// The fades every control of the overlay and the poster use: nothing when
+// the view already shows (hides) fully; animated, over the duration given.
+void showViewAnimated(ui::View& view, bool animated, double duration = 0.25);
+void hideViewAnimated(ui::View& view, bool animated, double duration = 0.25);
+
+// The overlay's root: a touch on its bare background goes on to the target
+// view (the picture under it), so the picture's own tap and pans work
+// between the controls.
+class HVQVideoTouchForwardingView : public ui::View {
+public:
+    using ui::View::View;
+    std::shared_ptr<ui::View> targetView() const { return m_target.lock(); }
+    void setTargetView(std::shared_ptr<ui::View> const& view) { m_target = view; }
+    ui::View* hitTest(gfx::Point p, ui::Event* event) override;
+
+private:
+    std::weak_ptr<ui::View> m_target;
+};
+
+// The scrub bar: a thin track with a round thumb, which a finger may take
+// from up to 30 points around it.
+class HVQVideoPlaybackSlider : public ui::Slider {
+public:
+    using ui::Slider::Slider;
+    // Where the thumb is drawn; a 2 x 2 point mark while disabled.
+    gfx::Rect thumbRect() const;
+    bool pointInside(gfx::Point p, ui::Event* event) const override;
+    void drawRect(gfx::Rect rect, gfx::Canvas& canvas) override;
+};
+
 class HVQVideoOverlayViewControllerDelegate {
 public:
     virtual ~HVQVideoOverlayViewControllerDelegate() = default;
@@ -56,7 +89,7 @@ public:
 // The controls over a playing video. It does not know the player: its owner
 // sets the status, the times and the progress, and hears every tap and
 // scrub through the delegate.
-class HVQVideoOverlayViewController : public ui::ViewController {
+class HVQVideoOverlayViewController : public ui::ViewController, public HVQFullScreenCapableViewController {
 public:
     HVQVideoOverlayViewController();
 
@@ -67,6 +100,8 @@ public:
     int status() const { return m_status; }
     void setPlaybackStatus(int status);
     void showControls(bool show, bool animated);
+    // The same with fades of the given seconds (the autohide's are slower).
+    void showControls(bool show, bool animated, double duration);
     bool controlsAreHidden() const;
     // The video's name, shown on the overlay as well.
     void setTitle(std::string title) override;
@@ -108,11 +143,18 @@ public:
     ui::Button* fullScreenButton() const { return m_fullScreen.get(); }
     ui::Button* dismissButton() const { return m_dismiss.get(); }
     ui::Button* shareButton() const { return m_share.get(); }
-    ui::Slider* playbackSlider() const { return m_slider.get(); }
+    HVQVideoPlaybackSlider* playbackSlider() const { return m_slider.get(); }
     ui::Label* titleLabel() const { return m_title.get(); }
     ui::Button* skipAdButton() const { return m_skipAd.get(); }
     ui::Button* visitAdvertiserButton() const { return m_visitAdvertiser.get(); }
     ui::Label* adCountdownLabel() const { return m_adCountdownLabel.get(); }
+    // "Ad", in the corner while a pre-roll plays.
+    ui::Label* adMarkerLabel() const { return m_adMarker.get(); }
+    // The 360-degree video's hint, until the controls first hide.
+    ui::Label* onboardingLabel() const { return m_onboardingLabel.get(); }
+    bool isOnboarding() const { return m_onboarding; }
+    ui::View* contentPlaybackContainer() const { return m_contentPlayback.get(); }
+    void setTargetViewForBackgroundTouchForwarding(std::shared_ptr<ui::View> const& view);
     ui::View* adPlaybackContainer() const { return m_adPlayback.get(); }
     HVQ360CompassView* compassView() const { return m_compass.get(); }
     // A tap on the background: shows or hides the controls.
@@ -121,9 +163,17 @@ public:
     void loadView() override;
     void viewWillLayoutSubviews() override;
 
+    void prepareForFullScreenPresentation() override { setIsInFullScreen(true); }
+    void prepareForFullScreenDismissal() override { setIsInFullScreen(false); }
+    void transferViewsAndPropertiesToViewController(ui::ViewController&) override { }
+    void customFullScreenPresentationAnimation() override;
+    void customFullScreenDismissalAnimation() override;
+
 private:
     void tapped(int action, ui::Control* sender);
+    std::vector<ui::View*> visibleViewsForStatus(int status) const;
     std::vector<ui::View*> autohideViews() const;
+    bool shouldShowView(ui::View* view) const;
     void applyAdControls();
 
     std::weak_ptr<HVQVideoOverlayViewControllerDelegate> m_delegate;
@@ -135,17 +185,18 @@ private:
     bool m_showContentPlayback = false;
     bool m_scrubbing = false;
     bool m_fullscreen = false;
-    bool m_hidden = false;
+    bool m_onboarding = true;
     double m_progress = 0;
     std::string m_leading = "--:--", m_trailing = "--:--", m_adCountdown;
     bool m_showSkipAd = false, m_showVisitAdvertiser = false;
     std::shared_ptr<ui::View> m_adPlayback;
-    std::shared_ptr<ui::Label> m_adCountdownLabel;
+    std::shared_ptr<ui::Label> m_adCountdownLabel, m_adMarker, m_onboardingLabel;
+    std::shared_ptr<ui::View> m_onboardingShade, m_shade360;
     std::shared_ptr<ui::Button> m_skipAd, m_visitAdvertiser;
     std::shared_ptr<HVQ360CompassView> m_compass;
     std::shared_ptr<ui::Button> m_playPause, m_rewind, m_forward, m_fullScreen, m_dismiss, m_share;
     std::shared_ptr<ui::View> m_contentPlayback, m_topShade, m_bottomShade;
-    std::shared_ptr<ui::Slider> m_slider;
+    std::shared_ptr<HVQVideoPlaybackSlider> m_slider;
     std::shared_ptr<ui::ProgressView> m_buffering;
     std::shared_ptr<ui::Label> m_elapsed, m_total, m_title;
 };

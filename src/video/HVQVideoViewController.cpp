@@ -21,6 +21,7 @@
 #include "platform/media/PlayerView.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -191,7 +192,24 @@ void HVQVideoViewController::setupPosterView()
 
 bool HVQVideoViewController::videoPlayerIsVisible() const
 {
-    return isViewLoaded() && m_surface && m_surface->superview() == viewIfLoaded();
+    return isViewLoaded() && m_playerViewController && m_playerViewController->isViewLoaded()
+        && m_playerViewController->view()->superview() == viewIfLoaded();
+}
+
+void HVQVideoViewController::ensureSurface()
+{
+    if (m_playerViewController)
+        return;
+    m_playerViewController = core::make<HVQQueuePlayerViewController>(m_geometry);
+    m_playerViewController->setDelegate(std::static_pointer_cast<HVQQueuePlayerViewControllerDelegate>(self()));
+    m_surface = m_playerViewController->playerView();
+}
+
+void HVQVideoViewController::queuePlayerViewControllerDidRecognizeSingleTap(
+    HVQQueuePlayerViewController&, ui::GestureRecognizer&)
+{
+    if (m_overlay && m_overlay->parentViewController() == this)
+        m_overlay->handleBackgroundSingleTap();
 }
 
 bool HVQVideoViewController::posterViewIsVisible() const { return m_poster && m_poster->superview(); }
@@ -200,13 +218,16 @@ void HVQVideoViewController::showVideoPlayer()
 {
     if (videoPlayerIsVisible())
         return;
-    if (!m_surface) {
-        m_surface = core::make<media::PlayerView>();
-        m_surface->setVideoGravity(media::VideoGravity::ResizeAspect);
-    }
+    ensureSurface();
     m_surface->setPlayer(m_queuePlayer);
-    view()->insertSubview(m_surface, 0);
-    pin(*m_surface, *view());
+    auto const& surface = m_playerViewController;
+    bool adding = surface->parentViewController() != this;
+    if (adding)
+        addChildViewController(surface);
+    view()->insertSubview(surface->view(), 0);
+    pin(*surface->view(), *view());
+    if (adding)
+        surface->didMoveToParentViewController(this);
     auto const& overlay = videoOverlayViewController();
     if (overlay->parentViewController() != this) {
         addChildViewController(overlay);
@@ -214,6 +235,8 @@ void HVQVideoViewController::showVideoPlayer()
         pin(*overlay->view(), *view());
         overlay->didMoveToParentViewController(this);
     }
+    // Taps between the controls reach the picture, which toggles them.
+    overlay->setTargetViewForBackgroundTouchForwarding(surface->view());
     if (posterViewIsVisible())
         view()->bringSubviewToFront(m_poster.get());
     bool counterpart = controllerIsFullScreenModeForInlinePlayer();
@@ -692,10 +715,8 @@ void HVQVideoViewController::setup360Camera(bool spherical)
     }
     if (m_cameraController)
         return;
-    if (!m_surface) {
-        m_surface = core::make<media::PlayerView>();
-        m_surface->setVideoGravity(media::VideoGravity::ResizeAspect);
-    }
+    ensureSurface();
+    m_playerViewController->setGeometry(1);
     m_cameraController = HVQ360CameraController::make(m_surface, view(), HVQ360MotionManager::sharedManager());
     // Inline, a drag turns the camera only round; full screen, up and down too.
     m_cameraController->setAllowedPanGesturePanningAxes(
@@ -1059,20 +1080,12 @@ void HVQVideoViewController::enterFullScreenModeAnimated(bool animated, int stat
     counterpart->m_inlinePlayer = self();
     counterpart->m_stateAfterTransitioning = state;
     counterpart->m_current = m_current;
-    counterpart->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+    // Our own transition: the counterpart grows out of this player's frame
+    // and takes the video over on the way (HVQFullScreenAnimationController).
+    counterpart->setModalPresentationStyle(ui::ModalPresentationStyle::Custom);
+    counterpart->setTransitioningDelegate(std::static_pointer_cast<ui::ViewControllerTransitioningDelegate>(self()));
     m_fullScreenCounterpart = counterpart;
-    // The inline player holds the time; the counterpart takes everything over once shown.
-    transitionToState(HVQVideoPlayerStateTransitioning);
-    core::NotificationCenter::defaultCenter().post(
-        HVQVideoViewControllerPlaybackEnteredFullscreenNotification, currentVideoAsset().get());
-    std::weak_ptr<HVQVideoViewController> weakSelf = self();
-    std::weak_ptr<HVQVideoViewController> weakCounterpart = counterpart;
-    presentViewController(counterpart, animated, [weakSelf, weakCounterpart] {
-        auto inlinePlayer = weakSelf.lock();
-        auto full = weakCounterpart.lock();
-        if (inlinePlayer && full)
-            inlinePlayer->transferViewsAndPropertiesToViewController(*full);
-    });
+    presentViewController(counterpart, animated);
 }
 
 void HVQVideoViewController::exitFullScreenModeAnimated(bool animated, int state)
@@ -1081,11 +1094,79 @@ void HVQVideoViewController::exitFullScreenModeAnimated(bool animated, int state
     if (!inlinePlayer || m_style != HVQVideoPlayerStyleFullScreen)
         return;
     inlinePlayer->m_stateAfterTransitioning = state;
-    transitionToState(HVQVideoPlayerStateTransitioning);
-    // Handed back before the dismissal starts, so nothing of the counterpart
-    // outlives it; the inline player then shows the video in its place.
-    transferViewsAndPropertiesToViewController(*inlinePlayer);
+    // The dismissal shrinks this view onto the inline player and hands the video back at its end.
     dismissViewController(animated);
+}
+
+std::shared_ptr<ui::ViewControllerAnimatedTransitioning>
+HVQVideoViewController::animationControllerForPresentedController(
+    ui::ViewController& presented, ui::ViewController&, ui::ViewController&)
+{
+    auto* counterpart = dynamic_cast<HVQVideoViewController*>(&presented);
+    if (!counterpart || counterpart->m_inlinePlayer.lock().get() != this)
+        return nullptr;
+    if (!m_fullScreenAnimationController)
+        m_fullScreenAnimationController = std::make_shared<HVQFullScreenAnimationController>();
+    m_fullScreenAnimationController->setSourceViewController(self());
+    m_fullScreenAnimationController->setPresenting(true);
+    return m_fullScreenAnimationController;
+}
+
+std::shared_ptr<ui::ViewControllerAnimatedTransitioning>
+HVQVideoViewController::animationControllerForDismissedController(ui::ViewController& dismissed)
+{
+    auto* counterpart = dynamic_cast<HVQVideoViewController*>(&dismissed);
+    auto inlinePlayer = counterpart ? counterpart->m_inlinePlayer.lock() : nullptr;
+    if (!inlinePlayer)
+        return nullptr;
+    if (!m_fullScreenAnimationController)
+        m_fullScreenAnimationController = std::make_shared<HVQFullScreenAnimationController>();
+    m_fullScreenAnimationController->setSourceViewController(inlinePlayer);
+    m_fullScreenAnimationController->setPresenting(false);
+    return m_fullScreenAnimationController;
+}
+
+void HVQVideoViewController::prepareForFullScreenPresentation()
+{
+    // The inline player holds the time; the counterpart takes everything over.
+    transitionToState(HVQVideoPlayerStateTransitioning);
+    if (m_overlay && m_overlay->parentViewController() == this)
+        m_overlay->prepareForFullScreenPresentation();
+    core::NotificationCenter::defaultCenter().post(
+        HVQVideoViewControllerPlaybackEnteredFullscreenNotification, currentVideoAsset().get());
+}
+
+void HVQVideoViewController::prepareForFullScreenDismissal()
+{
+    transitionToState(HVQVideoPlayerStateTransitioning);
+    // On the way back the camera of a 360-degree video turns as inline again.
+    if (m_cameraController)
+        m_cameraController->setAllowedPanGesturePanningAxes(HVQ360PanningAxesHorizontal);
+    if (m_overlay && m_overlay->parentViewController() == this)
+        m_overlay->prepareForFullScreenDismissal();
+}
+
+void HVQVideoViewController::customFullScreenPresentationAnimation()
+{
+    if (m_overlay && m_overlay->parentViewController() == this)
+        m_overlay->customFullScreenPresentationAnimation();
+    // Full screen the whole picture shows; inline it fills its frame.
+    if (m_playerViewController)
+        m_playerViewController->setVideoGravity(m_style == HVQVideoPlayerStyleFullScreen ? 0 : 1);
+}
+
+void HVQVideoViewController::customFullScreenDismissalAnimation()
+{
+    if (m_overlay && m_overlay->parentViewController() == this)
+        m_overlay->customFullScreenDismissalAnimation();
+    if (m_playerViewController)
+        m_playerViewController->setVideoGravity(1);
+}
+
+void HVQVideoViewController::transferViewsAndPropertiesToViewController(ui::ViewController& target)
+{
+    if (auto* player = dynamic_cast<HVQVideoViewController*>(&target))
+        transferViewsAndPropertiesToViewController(*player);
 }
 
 void HVQVideoViewController::transferViewsAndPropertiesToViewController(HVQVideoViewController& target)
@@ -1102,14 +1183,21 @@ void HVQVideoViewController::transferViewsAndPropertiesToViewController(HVQVideo
 
     removeObserverForController();
     removeAllObservers();
-    if (m_surface)
-        m_surface->removeFromSuperview();
+    if (m_playerViewController && m_playerViewController->parentViewController() == this) {
+        m_playerViewController->willMoveToParentViewController(nullptr);
+        m_playerViewController->view()->removeFromSuperview();
+        m_playerViewController->removeFromParentViewController();
+    }
     if (m_overlay && m_overlay->parentViewController() == this) {
         m_overlay->willMoveToParentViewController(nullptr);
         m_overlay->view()->removeFromSuperview();
         m_overlay->removeFromParentViewController();
     }
     m_cameraController.reset();
+    target.m_playerViewController = std::move(m_playerViewController);
+    if (target.m_playerViewController)
+        target.m_playerViewController->setDelegate(
+            std::static_pointer_cast<HVQQueuePlayerViewControllerDelegate>(target.self()));
     target.m_surface = std::move(m_surface);
     target.m_overlay = std::move(m_overlay);
     if (target.m_overlay)
@@ -1328,8 +1416,9 @@ void HVQVideoViewController::startVideoOverlayAutohideTimer()
         if (!player)
             return;
         player->m_autohideTimer.reset();
+        // A slow fade, so the reader sees them go.
         if (player->m_state == HVQVideoPlayerStatePlaying)
-            player->videoOverlayViewController()->showControls(false, true);
+            player->videoOverlayViewController()->showControls(false, true, 1.0);
     });
 }
 
@@ -1506,3 +1595,9 @@ void HVQVideoViewController::posterViewWasTapped(HVQVideoPosterView&)
 }
 
 void HVQVideoViewController::posterViewDidTapReplayButton(HVQVideoPosterView&, ui::Button&) { restartFromFirstAsset(); }
+
+void HVQVideoViewController::posterViewDidTapShareButton(HVQVideoPosterView&, ui::Button& button)
+{
+    videoOverlayViewControllerDidPerformTapAction(
+        *videoOverlayViewController(), HVQVideoOverlayTapActionShare, &button);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "video/HVQQueuePlayerViewController.h"
 #include "video/HVQVideoOverlayViewController.h"
 #include "video/HVQVideoPosterView.h"
 
@@ -98,7 +99,10 @@ public:
 // state with a fixed table of transitions drives it.
 class HVQVideoViewController : public ui::ViewController,
                                public HVQVideoOverlayViewControllerDelegate,
-                               public HVQVideoPosterViewDelegate {
+                               public HVQVideoPosterViewDelegate,
+                               public HVQQueuePlayerViewControllerDelegate,
+                               public HVQFullScreenCapableViewController,
+                               public ui::ViewControllerTransitioningDelegate {
 public:
     static bool isAvailable() { return true; }
     static std::shared_ptr<HVQVideoViewController> videoViewControllerForVideoAsset(
@@ -191,6 +195,20 @@ public:
     bool isPresentingFullScreenVideoViewController() const;
     void transferViewsAndPropertiesToViewController(HVQVideoViewController& target);
 
+    // The full-screen transition's steps (HVQFullScreenAnimationController).
+    void prepareForFullScreenPresentation() override;
+    void prepareForFullScreenDismissal() override;
+    void transferViewsAndPropertiesToViewController(ui::ViewController& target) override;
+    void customFullScreenPresentationAnimation() override;
+    void customFullScreenDismissalAnimation() override;
+    std::shared_ptr<ui::ViewControllerAnimatedTransitioning> animationControllerForPresentedController(
+        ui::ViewController& presented, ui::ViewController& presenting, ui::ViewController& source) override;
+    std::shared_ptr<ui::ViewControllerAnimatedTransitioning> animationControllerForDismissedController(
+        ui::ViewController& dismissed) override;
+    // A single tap on the picture: the overlay's controls come or go.
+    void queuePlayerViewControllerDidRecognizeSingleTap(HVQQueuePlayerViewController&, ui::GestureRecognizer&) override;
+    std::shared_ptr<HVQQueuePlayerViewController> const& playerViewController() const { return m_playerViewController; }
+
     std::shared_ptr<media::Player> const& queuePlayer() const { return m_queuePlayer; }
     std::shared_ptr<HVQVideoOverlayViewController> const& videoOverlayViewController();
     std::shared_ptr<HVQVideoPosterView> const& posterView();
@@ -216,6 +234,7 @@ public:
     void videoOverlayViewControllerDidEndScrubbing(HVQVideoOverlayViewController&) override;
     void posterViewWasTapped(HVQVideoPosterView&) override;
     void posterViewDidTapReplayButton(HVQVideoPosterView&, ui::Button&) override;
+    void posterViewDidTapShareButton(HVQVideoPosterView&, ui::Button&) override;
 
     // Seconds the controls stay after play before they hide.
     static constexpr double overlayAutohideSeconds = 2.0;
@@ -243,6 +262,7 @@ private:
     void recordPause();
     media::Time resumeTime() const;
     void showVideoPlayer();
+    void ensureSurface();
     void fadeInPosterView();
     void fadeOutPosterView();
     void setupPosterView();
@@ -314,7 +334,9 @@ private:
     std::uint64_t m_preparation = 0; // answers of an older preparation are dropped
 
     std::shared_ptr<media::Player> m_queuePlayer;
-    std::shared_ptr<media::PlayerView> m_surface;
+    std::shared_ptr<HVQQueuePlayerViewController> m_playerViewController;
+    std::shared_ptr<media::PlayerView> m_surface; // the picture of m_playerViewController
+    std::shared_ptr<HVQFullScreenAnimationController> m_fullScreenAnimationController;
     std::shared_ptr<HVQVideoOverlayViewController> m_overlay;
     std::shared_ptr<HVQVideoPosterView> m_poster;
     std::vector<ContentItem> m_items;

@@ -1,7 +1,11 @@
 #include "LinkTestSupport.h"
 
 #include "app/HVQDeepLinkRouter.h"
+#include "config/HVQDefaults.h"
+#include "config/HVQRouter.h"
 #include "data/HVQArticleProvider.h"
+
+#include "platform/core/UserDefaults.h"
 
 #include "platform/core/RunLoop.h"
 
@@ -86,6 +90,26 @@ TEST_F(DeepLinkRouterTest, HostsPassOnlyWhenTheyAreThePublishersDomain)
         EXPECT_EQ(HVQDeepLinkRouter::hostIsWhitelistedForURL(url(c.url)), c.whitelisted) << c.url;
     }
     EXPECT_FALSE(HVQDeepLinkRouter::hostIsWhitelistedForURL(std::nullopt));
+}
+
+// Under the development setting its server stands for the site, so a link
+// to a story of the paper there opens in the reader; its other ports do not.
+TEST_F(DeepLinkRouterTest, TheDevelopmentServerStandsForThePublishersSite)
+{
+    EXPECT_FALSE(HVQDeepLinkRouter::hostIsHovaquinForURL(url("http://127.0.0.1:8123/2026/12/27/world/a.html")));
+    HVQRouter::setCustomFeedURLWithType(408);
+    core::UserDefaults::standard().set(HVQDefaultsFeedEditableBaseURLKey, core::Value("http://127.0.0.1:8123/"));
+    EXPECT_TRUE(HVQDeepLinkRouter::hostIsHovaquinForURL(url("http://127.0.0.1:8123/2026/12/27/world/a.html")));
+    EXPECT_TRUE(HVQDeepLinkRouter::URLCanBeHVQAsset(url("http://127.0.0.1:8123/2026/12/27/world/a.html")));
+    EXPECT_FALSE(HVQDeepLinkRouter::hostIsHovaquinForURL(url("http://127.0.0.1:8124/2026/12/27/world/a.html")));
+    EXPECT_FALSE(HVQDeepLinkRouter::hostIsHovaquinForURL(url("http://localhost:8123/2026/12/27/world/a.html")));
+    EXPECT_EQ(HVQRouter::publisherWebURLString("https://www.hovaquin.example/interactive/masthead?x=1#top"),
+        "http://127.0.0.1:8123/interactive/masthead?x=1#top");
+    EXPECT_EQ(HVQRouter::publisherWebURLString("https://evil.test/interactive/masthead"),
+        "https://evil.test/interactive/masthead");
+    core::UserDefaults::standard().remove(HVQDefaultsFeedEditableBaseURLKey);
+    EXPECT_EQ(HVQRouter::publisherWebURLString("https://www.hovaquin.example/careers"),
+        "https://www.hovaquin.example/careers");
 }
 
 TEST_F(DeepLinkRouterTest, FallbackURLsArePlainWebAddresses)

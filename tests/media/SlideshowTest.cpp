@@ -33,8 +33,9 @@ using Slideshow = std::shared_ptr<HVQSlideshow>;
 
 class SlideshowTest : public MediaTest {
 protected:
-    // Slides of 1600 x 1200 pixels: 800 x 600 points, fitted to the 1024 x 768
-    // screen at 1.28.
+    // Slides of 1600 x 1200 pixels, fitted to the 1024 x 768 screen at 0.64:
+    // zoom scales count the picture's pixels, as a picture from downloaded
+    // data has them.
     Slideshow slideshow(int count, bool downloaded = true)
     {
         auto show = std::make_shared<HVQSlideshow>();
@@ -197,16 +198,16 @@ std::shared_ptr<HVQZoomableImageViewController> showPage(ui::testing::Harness& h
 
 TEST_F(SlideshowTest, PagesFitThePictureAndDoubleTapZoomsByHalvesUpToTheLimit)
 {
-    // Screen 1024 x 768 points; pictures in pixels at scale 2.
+    // Screen 1024 x 768 points; the scales count the pictures' pixels.
     struct Case {
         int width, height;
         double fit;
     };
     Case const cases[] = {
-        { 2048, 1536, 1 }, // the screen's own size
-        { 4096, 1536, 0.5 }, // wide: the width decides
-        { 1024, 3072, 0.5 }, // tall: the height decides
-        { 200, 100, 10.24 }, // small: above 1, past the maximum
+        { 1024, 768, 1 }, // the screen's own size
+        { 4096, 1536, 0.25 }, // wide: the width decides
+        { 1024, 3072, 0.25 }, // tall: the height decides
+        { 100, 50, 10.24 }, // small: above 1, past the maximum
     };
     for (auto const& c : cases) {
         auto item = image("http://127.0.0.1:9/p" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".png",
@@ -221,12 +222,12 @@ TEST_F(SlideshowTest, PagesFitThePictureAndDoubleTapZoomsByHalvesUpToTheLimit)
         EXPECT_FALSE(page->activityIndicatorView()->isAnimating());
         // Centred while smaller than the screen.
         auto inset = scroll.contentInset();
-        EXPECT_NEAR(inset.left, std::max(0.0, (1024 - c.width / 2.0 * c.fit) / 2), 1e-6) << c.width;
-        EXPECT_NEAR(inset.top, std::max(0.0, (768 - c.height / 2.0 * c.fit) / 2), 1e-6) << c.width;
+        EXPECT_NEAR(inset.left, std::max(0.0, (1024 - c.width * c.fit) / 2), 1e-6) << c.width;
+        EXPECT_NEAR(inset.top, std::max(0.0, (768 - c.height * c.fit) / 2), 1e-6) << c.width;
     }
 
     // Double taps on the screen-sized picture: 1 -> 1.5 -> 2 (the limit) -> back to the fit.
-    auto item = image("http://127.0.0.1:9/screen.png", 2048, 1536);
+    auto item = image("http://127.0.0.1:9/screen.png", 1024, 768);
     download(*item, gfx::Color::rgba(0.3, 0.5, 0.7));
     auto page = showPage(harness, item);
     auto& scroll = *page->scalingImageView();
@@ -278,12 +279,35 @@ TEST_F(SlideshowTest, PinchingWellBelowTheFitClosesTheSlideshowOnTablets)
     harness.finishTouches();
     harness.advance(1);
     EXPECT_TRUE(root->presentedViewController());
-    EXPECT_NEAR(controller->viewControllers()[0]->scalingImageView()->zoomScale(), 1.28, 1e-9);
+    EXPECT_NEAR(controller->viewControllers()[0]->scalingImageView()->zoomScale(), 0.64, 1e-9);
     // Down to a third: closed.
     ASSERT_TRUE(harness.touches().pinch({ 512, 384 }, 300, 100));
     harness.finishTouches();
     harness.advance(1);
     EXPECT_FALSE(root->presentedViewController());
+}
+
+TEST_F(SlideshowTest, APinchZoomsAStorysPictureInTowardTwiceItsFit)
+{
+    // The paper's large rendition: as many pixels as the screen is wide.
+    auto item = image("http://127.0.0.1:9/jumbo.png", 1024, 683);
+    downloadPattern(*item, gfx::Color::rgba(0.2, 0.3, 0.8));
+    auto page = showPage(harness, item);
+    ASSERT_TRUE(page->scalingImageView());
+    auto& scroll = *page->scalingImageView();
+    EXPECT_NEAR(page->minimumZoomScale(), 1, 1e-9);
+    ASSERT_TRUE(harness.touches().pinch({ 512, 384 }, 120, 300));
+    harness.finishTouches();
+    harness.advance(1);
+    EXPECT_GT(scroll.zoomScale(), 1.5);
+    EXPECT_LE(scroll.zoomScale(), 2);
+    ASSERT_TRUE(harness.writePNG("slideshow-pinch-zoomed"));
+    // A double tap at the limit goes back to the fit.
+    scroll.setZoomScale(2);
+    ASSERT_TRUE(harness.touches().doubleTap({ 512, 384 }));
+    harness.finishTouches();
+    harness.advance(1);
+    EXPECT_NEAR(scroll.zoomScale(), 1, 1e-9);
 }
 
 TEST_F(SlideshowTest, PicturesMissingSpinUntilTheirDownloadAndDamagedOnesKeepSpinning)
@@ -467,7 +491,7 @@ TEST_F(SlideshowTest, ZoomedInPageRenders)
     ASSERT_TRUE(harness.touches().doubleTap({ 300, 250 }));
     harness.finishTouches();
     harness.advance(1);
-    EXPECT_NEAR(controller->viewControllers()[0]->scalingImageView()->zoomScale(), 1.92, 1e-9);
+    EXPECT_NEAR(controller->viewControllers()[0]->scalingImageView()->zoomScale(), 0.96, 1e-9);
     ASSERT_TRUE(harness.writePNG("slideshow-zoomed"));
 }
 

@@ -221,6 +221,25 @@ TEST_F(SettingsScreensTest, theTextSizeScreenStoresTenthsInRangeAndTheArticleFon
     EXPECT_FLOAT_EQ(HVQDefaults::userFontSizeScale(), 1.2f);
 }
 
+TEST_F(SettingsScreensTest, theTextSizeKnobFollowsAFingerDraggingItInsideItsScrollingTable)
+{
+    HVQDefaults::setUseSystemFontSize(false);
+    HVQDefaults::setUserFontSizeScale(HVQFontSizeViewController::minimumScale);
+    auto screen = core::make<HVQFontSizeViewController>();
+    navigation->pushViewController(screen, false);
+    harness.runUntilIdle();
+    // In a popover the table scrolls, and its scrolling must not take a drag along the slider.
+    screen->tableView().setAlwaysBounceVertical(true);
+    auto slider = screen->fontSlider();
+    auto track = slider->convertRectToView(slider->bounds(), nullptr);
+    gfx::Point knob { track.minX() + 14, track.midY() };
+    ASSERT_TRUE(harness.touches().drag(knob, { track.maxX() - 14, track.midY() + 6 }, 0.4));
+    harness.finishTouches();
+    harness.runUntilIdle();
+    EXPECT_FLOAT_EQ(static_cast<float>(slider->value()), HVQFontSizeViewController::maximumScale);
+    EXPECT_FLOAT_EQ(HVQDefaults::userFontSizeScale(), HVQFontSizeViewController::maximumScale);
+}
+
 TEST_F(SettingsScreensTest, supportMailGoesToTheMailProgramWithItsArgumentsOrIntoAMessageFile)
 {
     auto folder = container.root() + "/bin";

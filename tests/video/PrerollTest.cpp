@@ -162,6 +162,13 @@ TEST_F(PrerollTest, aLongAdCountsDownToItsSkipButtonAndSkippingPlaysTheContent)
     EXPECT_EQ(overlay->adCountdownTimingText(), "-0:10");
     EXPECT_FALSE(overlay->adCountdownLabel()->isHidden());
     EXPECT_TRUE(overlay->skipAdButton()->isHidden());
+    // The controls have gone by now; the ad's marker and countdown stay.
+    EXPECT_TRUE(overlay->controlsAreHidden());
+    EXPECT_FALSE(overlay->adPlaybackContainer()->isHidden());
+    EXPECT_EQ(overlay->adPlaybackContainer()->alpha(), 1);
+    EXPECT_FALSE(overlay->adMarkerLabel()->isHidden());
+    EXPECT_EQ(overlay->adMarkerLabel()->text(), "Ad");
+    EXPECT_EQ(overlay->adCountdownLabel()->text(), "-0:10s");
     overlay->handleBackgroundSingleTap();
     if (overlay->controlsAreHidden())
         overlay->handleBackgroundSingleTap();

@@ -18,6 +18,7 @@
 #include "platform/media/Player.h"
 #include "platform/media/PlayerView.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -460,4 +461,122 @@ TEST_F(VideoPlayerTest, theIDIsOneEscapedPathSegmentOfTheServiceAddress)
     EXPECT_FALSE(HVQTamselProvider::videoURLStringForRequest(HVQVideoRequest("1", 2)));
 }
 
+}
+
+TEST_F(VideoPlayerTest, aTapOnThePictureShowsAndHidesTheControlsAndTheScrubBarTakesANearbyFinger)
+{
+    auto player = inlinePlayer({ video(videoIDs[0]) });
+    player->play();
+    ASSERT_TRUE(runUntilState(*player, HVQVideoPlayerStatePlaying));
+    auto overlay = player->videoOverlayViewController();
+    harness.runUntilIdle();
+    ASSERT_TRUE(harness.runUntil([&] { return overlay->controlsAreHidden(); }, 10));
+    // Between the controls, away from every one of them: the picture's tap.
+    gfx::Point background { 40 + 120, 40 + 150 };
+    ASSERT_TRUE(harness.touches().tap(background));
+    harness.finishTouches();
+    harness.runUntilIdle();
+    EXPECT_FALSE(overlay->controlsAreHidden()) << "a tap brings the controls";
+    ASSERT_TRUE(harness.touches().tap(background));
+    harness.finishTouches();
+    harness.runUntilIdle();
+    EXPECT_TRUE(overlay->controlsAreHidden()) << "a second tap takes them away";
+
+    // The scrub bar is thin; a finger 20 points under it still takes its thumb.
+    ASSERT_TRUE(harness.touches().tap(background));
+    harness.finishTouches();
+    harness.runUntilIdle();
+    auto* slider = overlay->playbackSlider();
+    auto thumb = slider->convertRectToView(slider->thumbRect(), nullptr);
+    gfx::Point below { thumb.midX(), slider->convertRectToView(slider->bounds(), nullptr).maxY() + 20 };
+    double before = player->queuePlayer()->currentTime().toSeconds();
+    ASSERT_TRUE(harness.touches().drag(below, { below.x + 400, below.y }, 0.3));
+    harness.finishTouches();
+    EXPECT_TRUE(harness.runUntil([&] { return player->queuePlayer()->currentTime().toSeconds() > before + 1.5; }, 5))
+        << "the drag scrubbed forward";
+}
+
+TEST_F(VideoPlayerTest, fullScreenGrowsOutOfTheInlineFrameAndShrinksBackOntoIt)
+{
+    auto player = inlinePlayer({ video(videoIDs[0]) });
+    player->play();
+    ASSERT_TRUE(runUntilState(*player, HVQVideoPlayerStatePlaying));
+    auto overlay = player->videoOverlayViewController();
+    overlay->showControls(true, false);
+    harness.runUntilIdle();
+    // Animations take their time here, to be seen on the way.
+    auto& animator = ui::Animator::shared();
+    animator.setMode(ui::AnimationMode::Timed);
+    struct Restore {
+        ~Restore() { ui::Animator::shared().setMode(ui::AnimationMode::Immediate); }
+    } restore;
+    // The reader's tap on the button, and no time after it.
+    overlay->fullScreenButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    harness.runUntilIdle();
+    auto full = std::dynamic_pointer_cast<HVQVideoViewController>(host->presentedViewController());
+    ASSERT_TRUE(full);
+    // At its start the full-screen player covers the inline one...
+    harness.advance(0.05);
+    auto start = full->view()->presentationBounds();
+    auto centre = full->view()->presentationCenter();
+    EXPECT_LT(start.width(), 700);
+    EXPECT_NEAR(centre.x, 40 + 320, 40);
+    EXPECT_NEAR(centre.y, 40 + 180, 40);
+    harness.advance(0.1);
+    ASSERT_TRUE(harness.writePNG("video-full-screen-growing"));
+    // ...and ends over the whole window, playing on.
+    ASSERT_TRUE(harness.runUntil([&] { return full->isPlaying(); }));
+    harness.advance(1);
+    EXPECT_EQ(full->view()->presentationBounds().size, harness.window().bounds().size);
+    EXPECT_TRUE(full->videoOverlayViewController()->isInFullScreen());
+    full->videoOverlayViewController()->showControls(true, false);
+    harness.runUntilIdle();
+    ASSERT_TRUE(harness.writePNG("video-full-screen-overlay"));
+
+    // Back: it shrinks onto the inline frame and the inline player plays on.
+    full->videoOverlayViewController()->fullScreenButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    harness.runUntilIdle();
+    harness.advance(0.2);
+    EXPECT_LT(full->view()->presentationBounds().width(), 1000);
+    ASSERT_TRUE(harness.runUntil([&] { return !host->presentedViewController() && player->isPlaying(); }));
+    EXPECT_FALSE(player->videoOverlayViewController()->isInFullScreen());
+}
+
+TEST_F(VideoPlayerTest, thePostersPillSaysWhatATapWillDo)
+{
+    auto asset = video(videoIDs[0]);
+    auto player = inlinePlayer({ asset });
+    ASSERT_TRUE(harness.runUntil([&] { return player->posterView()->durationText() == "0:04"; }));
+    auto poster = player->posterView();
+    harness.runUntilIdle();
+    EXPECT_EQ(poster->playVideoLabel()->text(), "PLAY VIDEO");
+    EXPECT_FALSE(poster->timeLabel()->isHidden());
+    EXPECT_TRUE(poster->shareButton()->isHidden());
+    EXPECT_TRUE(poster->rightContainer()->isHidden());
+    ASSERT_TRUE(harness.writePNG("video-poster-play"));
+
+    // Stopped part-way: resume, or replay from the start; and share.
+    poster->transitionToPausedPlayStateWithReplayButton(true);
+    harness.runUntilIdle();
+    EXPECT_EQ(poster->playVideoLabel()->text(), "RESUME");
+    EXPECT_TRUE(poster->timeLabel()->isHidden());
+    EXPECT_FALSE(poster->rightContainer()->isHidden());
+    EXPECT_EQ(poster->rightContainerLabel()->text(), "REPLAY");
+    EXPECT_FALSE(poster->shareButton()->isHidden());
+    ASSERT_TRUE(harness.writePNG("video-poster-resume"));
+
+    // At the end, one way on: replay.
+    poster->transitionToPostPlayState();
+    harness.runUntilIdle();
+    EXPECT_EQ(poster->playVideoLabel()->text(), "REPLAY");
+    EXPECT_TRUE(poster->rightContainer()->isHidden());
+
+    // A tap on the pill plays, spinning until the video shows.
+    poster->transitionToPrePlayState();
+    harness.runUntilIdle();
+    auto pill = poster->controlContainerView()->convertRectToView(poster->controlContainerView()->bounds(), nullptr);
+    ASSERT_TRUE(harness.touches().tap({ pill.minX() + 30, pill.midY() }));
+    harness.finishTouches();
+    EXPECT_TRUE(poster->isLoading());
+    ASSERT_TRUE(runUntilState(*player, HVQVideoPlayerStatePlaying));
 }

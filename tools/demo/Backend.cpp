@@ -776,7 +776,7 @@ struct Backend::Impl {
             send(req, res, jsonError(503, "no content", req.path), {}, started);
             return;
         }
-        if (startsWith(req.path, std::string(MarketsService::chartsPath))) {
+        if (startsWith(req.path, std::string(MarketsService::chartsPath)) || req.path == MarketsService::pagePath) {
             markets->handle(req, res);
             return;
         }

@@ -4,6 +4,7 @@
 #include "demo/OlderFeeds.h"
 #include "demo/Random.h"
 #include "demo/Text.h"
+#include "demo/WebPages.h"
 
 #include <fmt/format.h>
 #include <openssl/evp.h>
@@ -238,8 +239,8 @@ namespace {
         Value interactiveAsset(SectionDef const& def, std::int64_t id, Writer& w, Rng& rng, bool embedded);
         Value promoAsset(SectionDef const& def, std::int64_t id, Writer& w, Rng& rng);
         Value articleAsset(SectionDef const& def, int section, int index, Story& story, Writer& w, Rng& rng);
-        Value body(
-            int section, int index, Writer& w, Rng& rng, std::vector<std::pair<std::int64_t, bool>> const& embeds);
+        Value body(int section, int index, Writer& w, Rng& rng,
+            std::vector<std::pair<std::int64_t, bool>> const& embeds, std::vector<std::string>* html);
 
         Story const& story(int section, int index);
         std::string uniqueSlug(int section, int index, std::string const& headline) const;
@@ -366,6 +367,18 @@ namespace {
             { { "image", Value::dictionary({ { "image_crops", Value(std::move(crops)) }, { "data_id", id } }) } });
     }
 
+    // A picture of an image asset for the web site: its large rendition and caption.
+    std::optional<StoryPage::Picture> pictureOf(Value const& asset)
+    {
+        Value const& image = asset["image"];
+        Value const& crop = image["image_crops"]["jumbo"];
+        if (!crop["url"].asString())
+            return std::nullopt;
+        return StoryPage::Picture { std::string(crop["url"].stringView()),
+            std::string(image["caption"]["full"].stringView()), std::string(image["credit"].stringView()),
+            static_cast<int>(crop["width"].integerValue()), static_cast<int>(crop["height"].integerValue()) };
+    }
+
     // What the audience-data service is told of a page: its section and kind.
     Value kruxProperties(SectionDef const& def, std::string_view type)
     {
@@ -446,8 +459,9 @@ namespace {
         std::string headline = w.headline();
         std::string page = fmt::format("{}/interactive/{}/index.html", m_base, id);
         std::string mobile = fmt::format("{}/interactive/{}/mobile.html", m_base, id);
-        addPage(path(page), headline, "An interactive graphic.");
-        addPage(path(mobile), headline, "An interactive graphic, sized for small screens.");
+        // The same page at both addresses: it fills whatever width it is given.
+        m_set.pages[path(page)] = Page { interactivePageHTML(headline, def.name, m_base), "text/html; charset=utf-8" };
+        m_set.pages[path(mobile)] = m_set.pages[path(page)];
         std::string first = w.personName();
         std::string byline = "By " + first + " and " + w.personName();
         Dictionary inner { { "mobile",
@@ -477,7 +491,7 @@ namespace {
     {
         std::string title = w.headline();
         std::string page = fmt::format("{}/interactive/{}/promo.html", m_base, id);
-        addPage(path(page), title, "A promotion for an interactive feature.");
+        m_set.pages[path(page)] = Page { interactivePageHTML(title, def.name, m_base), "text/html; charset=utf-8" };
         // The promo's heights ride in its headline, as the service sends them.
         int tablet = rng.between(30, 50) * 10;
         int phone = rng.between(18, 30) * 10;
@@ -502,9 +516,11 @@ namespace {
             if (!m_text.empty())
                 append(" ");
             std::size_t start = m_units;
+            std::string html;
             for (auto const& [text, tag] : segments) {
                 std::size_t from = m_units;
                 append(text);
+                html += htmlOf(text, tag);
                 if (tag.isDictionary()) {
                     Dictionary record = *tag.asDictionary();
                     record.set("tag_position", static_cast<long long>(from));
@@ -522,6 +538,7 @@ namespace {
             m_inline.clear();
             m_paragraphStarts.push_back(start);
             m_paragraphLengths.push_back(m_units - start);
+            m_html.push_back(dataTag == "subhead" ? "<h2>" + html + "</h2>" : "<p>" + html + "</p>");
         }
 
         void blockquoteLast(std::string const& cssClass)
@@ -530,6 +547,7 @@ namespace {
                 { { "tag_name", "blockquote" }, { "tag_position", static_cast<long long>(m_paragraphStarts.back()) },
                     { "tag_length", static_cast<long long>(m_paragraphLengths.back()) },
                     { "tag_attributes", Value::dictionary({ { "class", cssClass } }) } }));
+            m_html.back() = "<blockquote class=\"" + escapeHTML(cssClass) + "\">" + m_html.back() + "</blockquote>";
         }
 
         // A marker at the start of the paragraph with the given index.
@@ -543,6 +561,8 @@ namespace {
         }
 
         std::size_t paragraphs() const { return m_paragraphStarts.size(); }
+        // The paragraphs as the web site writes them.
+        std::vector<std::string> const& htmlParagraphs() const { return m_html; }
 
         Value content() const
         {
@@ -550,6 +570,18 @@ namespace {
         }
 
     private:
+        static std::string htmlOf(std::string const& text, Value const& tag)
+        {
+            std::string escaped = escapeHTML(text);
+            auto name = tag["tag_name"].stringView();
+            if (name == "a")
+                return "<a href=\"" + escapeHTML(std::string(tag["tag_attributes"]["href"].stringView())) + "\">"
+                    + escaped + "</a>";
+            if (name == "em" || name == "strong")
+                return fmt::format("<{0}>{1}</{0}>", name, escaped);
+            return escaped;
+        }
+
         void append(std::string const& s)
         {
             m_text += s;
@@ -562,6 +594,7 @@ namespace {
         Array m_inline;
         std::vector<std::size_t> m_paragraphStarts;
         std::vector<std::size_t> m_paragraphLengths;
+        std::vector<std::string> m_html;
     };
 
     Value plain() { return Value(); }
@@ -569,8 +602,8 @@ namespace {
 
 }
 
-Value Builder::body(
-    int section, int index, Writer& w, Rng& rng, std::vector<std::pair<std::int64_t, bool>> const& embeds)
+Value Builder::body(int section, int index, Writer& w, Rng& rng,
+    std::vector<std::pair<std::int64_t, bool>> const& embeds, std::vector<std::string>* html)
 {
     BodyText text;
     int paragraphs = rng.between(9, 16);
@@ -625,6 +658,8 @@ Value Builder::body(
     text.markAtParagraph(3, tagged("hvqad"));
     if (text.paragraphs() > 9)
         text.markAtParagraph(9, tagged("hvqad"));
+    if (html)
+        *html = text.htmlParagraphs();
     return text.content();
 }
 
@@ -665,7 +700,8 @@ Value Builder::articleAsset(SectionDef const& def, int section, int index, Story
     for (size_t k = 0; k < embedded.size(); ++k)
         embeds.push_back({ embedded[k].first, embedded.size() == 1 || k + 1 < embedded.size() });
 
-    Value content = body(section, index, w, rng, embeds);
+    std::vector<std::string> paragraphsHTML;
+    Value content = body(section, index, w, rng, embeds, &paragraphsHTML);
 
     Dictionary embeddedModules;
     for (auto const& [mid, asset] : embedded)
@@ -730,7 +766,27 @@ Value Builder::articleAsset(SectionDef const& def, int section, int index, Story
         }
         doc.set("article", Value(std::move(inner)));
     }
-    addPage(path(s.url), s.headline, summary);
+    // The web site's page of the story: what a browser shows at its address.
+    StoryPage page;
+    page.headline = s.headline;
+    page.byline = byline;
+    page.kicker = kicker;
+    page.summary = summary;
+    page.lead = pictureOf(promo);
+    page.live = blog && index % 7 == 0;
+    page.storyID = id;
+    for (auto const& html : paragraphsHTML)
+        page.paragraphs.push_back({ html, {} });
+    // The pictures stand where the text places its media, the last one after the text.
+    std::size_t at = 2;
+    for (auto const& [mid, asset] : embedded) {
+        auto picture
+            = asset["data_type"].stringView() == "image" ? pictureOf(asset) : pictureOf(asset["promotional_media"]);
+        if (picture && !page.paragraphs.empty())
+            page.paragraphs[std::min(at, page.paragraphs.size() - 1)].before.push_back(*picture);
+        at += 3;
+    }
+    m_set.pages[path(s.url)] = Page { storyPageHTML(page), "text/html; charset=utf-8" };
     return Value(std::move(doc));
 }
 
@@ -903,8 +959,9 @@ void Builder::addSectionFront(Value& feed, SectionDef const& def, int section, s
         std::int64_t id = storyId(section, 0) + 99;
         std::string tablet = fmt::format("{}/interactive/{}/results.html", m_base, id);
         std::string phone = fmt::format("{}/interactive/{}/results-phone.html", m_base, id);
-        addPage(path(tablet), "Live Results", "Results as they come in.");
-        addPage(path(phone), "Live Results", "Results as they come in.");
+        m_set.pages[path(tablet)]
+            = Page { interactivePageHTML("Live Results", def.name, m_base), "text/html; charset=utf-8" };
+        m_set.pages[path(phone)] = m_set.pages[path(tablet)];
         d.set("liveResults",
             Value::array({ Value::dictionary({
                 { "span_embed_url", tablet },
@@ -1163,6 +1220,16 @@ void Builder::build()
     for (auto const& [name, title] :
         { std::pair { "terms", "Terms of Service" }, std::pair { "privacy", "Privacy Policy" } })
         addPage(fmt::format("/help/{}.html", name), title, "The demo service’s placeholder page.");
+    // The pages of the site that the About screen links to, at the paths of its addresses.
+    m_set.pages["/interactive/masthead"]
+        = Page { sitePageHTML("The Masthead", "The editors and managers who make the paper every day.",
+                     { "Mara Quillen, Executive Editor", "Tobin Vasquez, Managing Editor",
+                         "Ilse Marchetti, Deputy Managing Editor", "Ravi Okonkwo, Editorial Page Editor",
+                         "Helene Brandt, Publisher", "Joaquim Fenwick, Chief Executive" }),
+              "text/html; charset=utf-8" };
+    m_set.pages["/careers"] = Page { sitePageHTML("Careers", "Work with the newsroom and the teams around it.",
+                                         { "Reporters", "Editors", "Photographers", "Engineers", "Designers" }),
+        "text/html; charset=utf-8" };
 }
 
 ContentGenerator::ContentGenerator(GeneratorOptions options)

@@ -107,6 +107,49 @@ std::string MarketsService::feedJSON() const
     return toJSON(core::Value(std::move(body)));
 }
 
+std::string MarketsService::pageHTML() const
+{
+    std::string rows[2];
+    for (auto const& index : indexes) {
+        auto path = dayPath(m_seed, index.symbol);
+        double percent = path.back();
+        double change = index.level * percent / 100;
+        bool up = change >= 0;
+        // The short names carry their entities already.
+        rows[index.international ? 1 : 0] += fmt::format(
+            R"(<tr><td class="name">{}</td><td class="num">{:.2f}</td><td class="num {}">{}</td><td class="num {}">{}%</td>)"
+            R"(<td><img alt="" width="160" height="48" src="{}{}.png?w=160&amp;h=48&amp;s=2"></td></tr>)"
+            "\n",
+            index.shortName, index.level + change, up ? "up" : "down", withSign(change, 2), up ? "up" : "down",
+            withSign(percent, 2), chartsPath, index.symbol);
+    }
+    return fmt::format(R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width">
+<title>Markets - The Hovaquin</title>
+<style>
+body {{ font-family: "Noto Sans", sans-serif; margin: 24px 32px; color: #222; background: #fff; }}
+h1 {{ font-family: "Noto Serif", serif; font-size: 32px; margin: 0 0 4px; }}
+h2 {{ font-size: 15px; text-transform: uppercase; letter-spacing: 1px; color: #666; margin: 28px 0 6px; }}
+table {{ border-collapse: collapse; width: 100%; }}
+td {{ border-top: 1px solid #ddd; padding: 8px 6px; font-size: 18px; }}
+td.num {{ text-align: right; font-variant-numeric: tabular-nums; }}
+.up {{ color: #4f8a4f; }} .down {{ color: #b54138; }}
+p.note {{ color: #888; font-size: 14px; }}
+</style></head>
+<body>
+<h1 id="title">Markets</h1>
+<p class="note">Quotes delayed at least 15 minutes.</p>
+<h2>U.S.</h2>
+<table id="us">
+{}</table>
+<h2>International</h2>
+<table id="international">
+{}</table>
+</body></html>
+)",
+        rows[0], rows[1]);
+}
+
 std::string MarketsService::chartPNG(std::string_view symbol, int width, int height) const
 {
     constexpr int largest = 2048;
@@ -195,6 +238,10 @@ void MarketsService::handle(httplib::Request const& req, httplib::Response& res)
             return;
         }
         res.set_content(feedJSON(), "application/json");
+        return;
+    }
+    if (req.path == pagePath) {
+        res.set_content(pageHTML(), "text/html; charset=utf-8");
         return;
     }
     std::string_view path = req.path;

@@ -21,12 +21,15 @@ namespace demo {
 // run, so a cached feed's charts still load:
 //   GET /services/topics/v2/markets/us,intl.json?api-key=KEY   the indexes, U.S. and international
 //   GET /services/markets/charts/<symbol>.png?w=W&h=H[&s=S]    a day's chart of one index, W x H (times S)
+//   GET /business/markets                                       the web site's markets page, on the content service
 // A feed request without the right key gets 401. Quotes follow the seed, so
 // one seed always shows the same markets.
 class MarketsService {
 public:
     static constexpr std::string_view feedPath = "/services/topics/v2/markets/us,intl.json";
     static constexpr std::string_view chartsPath = "/services/markets/charts/";
+    // Where the banner's tap leads, on the publisher's web site.
+    static constexpr std::string_view pagePath = "/business/markets";
     // The key the demo app is configured with.
     static constexpr std::string_view defaultAPIKey = "QrWxZkTmJv";
 
@@ -34,6 +37,8 @@ public:
     MarketsService(std::uint64_t seed, std::string apiKey, std::function<std::string()> chartsBaseURL);
 
     std::string feedJSON() const;
+    // The markets page: every index with its level, its change and its day's chart.
+    std::string pageHTML() const;
     // Empty for an unknown symbol or a size out of range.
     std::string chartPNG(std::string_view symbol, int width, int height) const;
     void handle(httplib::Request const&, httplib::Response&) const;

@@ -1,6 +1,10 @@
 #include "demo/WebPages.h"
 
+#include <fmt/chrono.h>
 #include <fmt/format.h>
+
+#include <chrono>
+#include <cstdlib>
 
 namespace demo {
 
@@ -59,9 +63,231 @@ a {{ color: #1a6aa8; }}
 
 }
 
+std::string escapeHTML(std::string const& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+    // The site's look, shared by its pages.
+    constexpr char const* siteStyle = R"(
+body { font-family: "Noto Serif", serif; margin: 0; color: #222; background: #fff; }
+header.site { font-family: "Noto Serif", serif; font-weight: bold; font-size: 26px; text-align: center;
+  padding: 14px 0 10px; border-bottom: 1px solid #ccc; letter-spacing: 0.5px; }
+main { max-width: 720px; margin: 0 auto; padding: 18px 32px 48px; }
+.kicker { font: bold 13px "Noto Sans", sans-serif; text-transform: uppercase; letter-spacing: 1px; color: #c5122b; }
+h1 { font-size: 34px; line-height: 1.15; margin: 6px 0 10px; }
+.summary { font-size: 19px; color: #555; margin: 0 0 10px; }
+.byline { font: bold 14px "Noto Sans", sans-serif; color: #333; margin: 8px 0 18px; }
+p { font-size: 19px; line-height: 1.55; margin: 0 0 16px; }
+h2 { font: bold 20px "Noto Sans", sans-serif; margin: 26px 0 10px; }
+blockquote { margin: 22px 0; padding: 0 0 0 18px; border-left: 4px solid #c5122b; font-size: 22px; font-style: italic; }
+figure { margin: 10px 0 22px; }
+figure img { width: 100%; height: auto; display: block; background: #eee; }
+figcaption { font: 14px "Noto Sans", sans-serif; color: #555; margin-top: 6px; }
+figcaption .credit { color: #999; text-transform: uppercase; font-size: 11px; margin-left: 6px; }
+a { color: #1a6aa8; }
+.live { display: inline-block; background: #c5122b; color: #fff; font: bold 13px "Noto Sans", sans-serif;
+  padding: 3px 8px; border-radius: 3px; }
+.post { border-top: 1px solid #ddd; padding: 10px 0 2px; }
+.post .time { color: #c5122b; font: bold 15px "Noto Sans", sans-serif; }
+ul.names { list-style: none; padding: 0; columns: 2; font-size: 18px; line-height: 1.8; }
+)";
+
+    std::string sitePage(std::string const& title, std::string const& body, std::string const& script = {})
+    {
+        return fmt::format(R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width">
+<title>{} - The Hovaquin</title>
+<style>{}</style></head>
+<body>
+<header class="site">The Hovaquin</header>
+<main>
+{}
+</main>
+<script>{}</script>
+</body></html>
+)",
+            escapeHTML(title), siteStyle, body, script);
+    }
+
+    std::string figure(StoryPage::Picture const& picture)
+    {
+        return fmt::format(R"(<figure><img src="{}" width="{}" height="{}" alt="">)"
+                           R"(<figcaption>{}<span class="credit">{}</span></figcaption></figure>)"
+                           "\n",
+            escapeHTML(picture.url), picture.width, picture.height, escapeHTML(picture.caption),
+            escapeHTML(picture.credit));
+    }
+
+    // What a live blog's desk posts as the night goes on.
+    constexpr char const* livePosts[] = {
+        "Counting resumes in the northern districts after a short pause.",
+        "The first results are in: turnout is up on the last election.",
+        "Officials say the count should be finished before midnight.",
+        "Our correspondents report long queues at the last polling stations.",
+        "A recount has been asked for in one of the closest districts.",
+        "Both campaigns say they are confident as the tallies come in.",
+    };
+
+}
+
+std::string storyPageHTML(StoryPage const& story)
+{
+    std::string body;
+    if (!story.kicker.empty())
+        body += fmt::format("<div class=\"kicker\">{}</div>\n", escapeHTML(story.kicker));
+    body += fmt::format("<h1 id=\"headline\">{}</h1>\n", escapeHTML(story.headline));
+    if (!story.summary.empty())
+        body += fmt::format("<p class=\"summary\">{}</p>\n", escapeHTML(story.summary));
+    if (story.live)
+        body += "<div class=\"live\">LIVE</div>\n";
+    if (!story.byline.empty())
+        body += fmt::format("<div class=\"byline\">{}</div>\n", escapeHTML(story.byline));
+    if (story.lead)
+        body += figure(*story.lead);
+    std::string script;
+    if (story.live) {
+        // New posts come in at the top, each one a request to the site;
+        // "?every=S" on the page's address sets the seconds between them.
+        body += "<div id=\"posts\"></div>\n";
+        script = fmt::format(R"(
+var story = {};
+var count = 0;
+function fetchPost() {{
+  var request = new XMLHttpRequest();
+  request.open('GET', '/web/live-updates.json?story=' + story + '&after=' + count);
+  request.onload = function() {{
+    if (request.status !== 200) return;
+    var post = JSON.parse(request.responseText);
+    count = post.number;
+    var entry = document.createElement('div');
+    entry.className = 'post';
+    entry.id = 'post-' + post.number;
+    var time = document.createElement('span');
+    time.className = 'time';
+    time.textContent = post.time;
+    var text = document.createElement('p');
+    text.textContent = post.text;
+    entry.appendChild(time);
+    entry.appendChild(text);
+    var posts = document.getElementById('posts');
+    posts.insertBefore(entry, posts.firstChild);
+    document.title = count + ' updates';
+  }};
+  request.send();
+}}
+var every = parseFloat(new URLSearchParams(location.search).get('every')) || 10;
+fetchPost();
+setInterval(fetchPost, every * 1000);
+)",
+            story.storyID);
+    }
+    for (auto const& paragraph : story.paragraphs) {
+        for (auto const& picture : paragraph.before)
+            body += figure(picture);
+        body += paragraph.html + "\n";
+    }
+    return sitePage(story.headline, body, script);
+}
+
+std::string interactivePageHTML(
+    std::string const& title, std::string const& sectionFeedName, std::string const& baseURL)
+{
+    std::string host = baseURL.substr(baseURL.find("://") + 3);
+    std::string bars;
+    int heights[] = { 60, 110, 80, 140, 95, 40, 125, 70, 150, 105, 55, 130 };
+    char const* names[] = { "AL", "AK", "AZ", "CA", "CO", "FL", "GA", "IL", "NY", "OH", "TX", "WA" };
+    for (std::size_t k = 0; k < std::size(heights); ++k)
+        bars += fmt::format(R"(<div class="bar"><div style="height:{}px;background:{}"></div><span>{}</span></div>)",
+            heights[k], k % 3 == 0 ? "#c5122b" : "#1a6aa8", names[k]);
+    std::string body = fmt::format(R"(<style>
+body {{ font-family: "Noto Sans", sans-serif; margin: 0; padding: 12px 16px; color: #222; background: #fff; }}
+h1 {{ font-size: 22px; margin: 0 0 4px; }} p {{ font-size: 15px; margin: 4px 0; color: #555; }}
+#chart {{ display: flex; gap: 6px; align-items: flex-end; height: 170px; margin: 10px 0; }}
+.bar {{ flex: 1; display: flex; flex-direction: column; justify-content: flex-end; text-align: center; font-size: 12px; }}
+.links {{ display: flex; gap: 10px; }}
+.links a {{ flex: 1; display: block; padding: 10px 12px; background: #eef3f8; border-radius: 6px; color: #1a6aa8;
+  text-decoration: none; font-size: 15px; text-align: center; }}
+</style>
+<h1>{}</h1>
+<p>Results by state, as counted. Tap a button to go further.</p>
+<div id="chart">{}</div>
+<p id="device">No app data</p>
+<div class="links">
+<a id="switch" href="hvqinteractive://switch?hvqsection={}">More in the section</a>
+<a id="fullscreen" href="hvqinteractive://{}/web/page.html?n=1&amp;transition=fade">Open full screen</a>
+</div>)",
+        escapeHTML(title), bars, escapeHTML(sectionFeedName), host);
+    std::string script = R"(
+function showDevice() {
+  var d = window.HVQAppData;
+  document.getElementById('device').textContent = d ? ('Shown on ' + d.device_name) : 'No app data';
+}
+window.addEventListener('load', function() { setTimeout(showDevice, 0); });
+setInterval(showDevice, 500);
+)";
+    return fmt::format(R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width">
+<title>{}</title></head>
+<body>
+{}
+<script>{}</script>
+</body></html>
+)",
+        escapeHTML(title), body, script);
+}
+
+std::string sitePageHTML(std::string const& title, std::string const& lead, std::vector<std::string> const& items)
+{
+    std::string list;
+    for (auto const& item : items)
+        list += "<li>" + escapeHTML(item) + "</li>\n";
+    return sitePage(title,
+        fmt::format("<h1 id=\"headline\">{}</h1>\n<p class=\"summary\">{}</p>\n<ul class=\"names\">\n{}</ul>",
+            escapeHTML(title), escapeHTML(lead), list));
+}
+
 std::optional<WebPage> webPage(
     std::string const& path, std::multimap<std::string, std::string> const& query, std::string const& baseURL)
 {
+    // A live blog's next post: "after" counts the posts the page has.
+    if (path == "/web/live-updates.json") {
+        int after = std::max(0, std::min(10000, std::atoi(first(query, "after").c_str())));
+        std::string story = digitsOf(first(query, "story"));
+        auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+        std::string time = fmt::format("{:%H:%M}", fmt::gmtime(now));
+        std::size_t pick = (std::strtoull(story.empty() ? "0" : story.c_str(), nullptr, 10) + std::size_t(after))
+            % std::size(livePosts);
+        return WebPage { 200,
+            fmt::format(R"({{"number":{},"time":{},"text":{}}})", after + 1, jsonString(time + " GMT"),
+                jsonString(livePosts[pick])),
+            "application/json", {} };
+    }
     if (path == "/web/page.html") {
         std::string n = first(query, "n");
         // ?go=<url>: the page's own script navigates there once loaded, as a
