@@ -316,14 +316,19 @@ bool RunLoop::hasPendingWork()
 bool RunLoop::runUntil(std::function<bool()> const& predicate, double timeoutSeconds, double realCapSeconds)
 {
     double deadline = Clock::nowSeconds() + std::max(0.0, timeoutSeconds);
-    auto realStart = std::chrono::steady_clock::now();
-    auto realCap = std::chrono::duration<double>(std::max(0.0, realCapSeconds));
+    auto const realCap = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(std::max(0.0, realCapSeconds)));
+    // The cap counts from the last turn that did something: a loaded machine
+    // only makes the wait longer, and only work that stops moving ends it.
+    auto lastProgress = std::chrono::steady_clock::now();
     for (;;) {
         bool ran = runOnce();
         if (predicate())
             return true;
-        if (ran)
+        if (ran) {
+            lastProgress = std::chrono::steady_clock::now();
             continue;
+        }
 
         std::uint64_t generation;
         {
@@ -341,13 +346,14 @@ bool RunLoop::runUntil(std::function<bool()> const& predicate, double timeoutSec
         // past the deadline, as runUntilIdle is) wait for it up to the real
         // cap; before a real deadline the ordinary wait below covers it.
         if (WorkTracker::inFlight() > 0 && (virtualTime || Clock::nowSeconds() >= deadline)) {
-            auto const realDeadline
-                = realStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(realCap);
+            auto const realDeadline = lastProgress + realCap;
             if (std::chrono::steady_clock::now() >= realDeadline)
                 return predicate();
             // Its end wakes the loop (WorkTracker::end), as a post does.
             std::unique_lock lock(m_mutex);
             waitForWake(lock, generation, realDeadline);
+            if (m_generation != generation)
+                lastProgress = std::chrono::steady_clock::now();
             continue;
         }
         if (hasPendingWork())

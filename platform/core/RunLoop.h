@@ -41,9 +41,9 @@ public:
     // Main thread only. One turn; true when it ran anything.
     bool runOnce();
     // Main thread only. Turns until predicate holds; false when it still fails
-    // after timeoutSeconds of clock time, or, while background work is in
-    // flight, after realCapSeconds of real time.
-    bool runUntil(std::function<bool()> const& predicate, double timeoutSeconds = 10, double realCapSeconds = 5);
+    // after timeoutSeconds of clock time, or when background work in flight
+    // has neither posted nor ended for realCapSeconds of real time (a hang).
+    bool runUntil(std::function<bool()> const& predicate, double timeoutSeconds = 10, double realCapSeconds = 30);
     // Runs what is due and waits for background work in flight, without moving the clock.
     void runUntilIdle();
 

@@ -524,6 +524,15 @@ void Player::tick()
         return;
     }
     if (!decoder.nextFrameSeconds() && !decoder.reachedEnd() && t > decoder.bufferedUntil()) {
+        if (core::Clock::isManual()) {
+            // The clock moved by hand past what is decoded (runUntil waits for
+            // the decoder, so only a jump does that): no stall, whatever the
+            // machine's speed; the frames the clock has passed are shown as
+            // they come, and the time reaches the clock's with them.
+            item->m_time = std::max(previous, std::min(t, decoder.bufferedUntil()));
+            fireTimeObservers(previous, item->m_time, false);
+            return;
+        }
         // Out of frames before the end: hold the time until more come.
         m_stalled = true;
         item->m_time = std::max(previous, decoder.bufferedUntil());

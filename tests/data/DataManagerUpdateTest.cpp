@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <sys/wait.h>
@@ -186,7 +187,12 @@ protected:
 TEST_P(DataManagerUpdateFaultTest, StoredSectionsSurviveTheTrueStatusIsReportedAndTheNextUpdateWorks)
 {
     auto const& fault = GetParam();
-    HVQNewsFeedRequestSerializer::setTimeoutIntervalForTesting(1);
+    // Only a held feed is meant to time out; the others keep the usual
+    // interval, which no loaded machine comes near on loopback.
+    bool holds = std::any_of(
+        fault.rules.begin(), fault.rules.end(), [](auto const& rule) { return rule.fault == demo::Fault::Hold; });
+    if (holds)
+        HVQNewsFeedRequestSerializer::setTimeoutIntervalForTesting(1);
     startBackend();
     emptyStore();
     HVQNetworkClient::sharedClient()->operationQueue()->setMaxConcurrentOperationCount(1);
@@ -199,6 +205,8 @@ TEST_P(DataManagerUpdateFaultTest, StoredSectionsSurviveTheTrueStatusIsReportedA
     for (auto const& rule : fault.rules)
         backend->addFault(rule);
     EXPECT_EQ(updateAndWait(), fault.status);
+    HVQNewsFeedRequestSerializer::setTimeoutIntervalForTesting(std::nullopt);
+    backend->releaseHeldRequests();
     // The date of the last feed update moves only when a section was stored.
     EXPECT_EQ(HVQDefaults::lastUpdatedDate(),
         fault.status == HVQUpdateStatusNetworkError ? firstDate : std::optional<core::Date>(core::Clock::now()));
@@ -221,8 +229,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, DataManagerUpdateFaultTest,
         // Started last in user-rank order, so it fails after the last section was stored.
         FaultCase { "TheLastFeedFails", failing({ "arts" }, demo::Fault::NotFound), 6 },
         FaultCase { "TheSectionListFails", { { demo::Fault::ServerError, "latestfeed.json" } }, 2 },
+        // Held until the update has ended: the server answers only once the client gave up.
         FaultCase { "SlowFeedsPastTheTimeOut",
-            { { demo::Fault::Slow, "/politics.json", -1, 3 }, { demo::Fault::Slow, "/sports.json", -1, 3 } }, 6 },
+            { { demo::Fault::Hold, "/politics.json" }, { demo::Fault::Hold, "/sports.json" } }, 6 },
         FaultCase { "TruncatedAndInvalidFeeds",
             { { demo::Fault::Truncated, "/world.json" }, { demo::Fault::InvalidJSON, "/us.json" },
                 { demo::Fault::BadGzip, "/science.json" } },

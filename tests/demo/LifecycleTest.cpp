@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -90,7 +89,12 @@ TEST(LifecycleTest, ARequestWrittenAWhileAfterConnectingIsAnswered)
     ASSERT_TRUE(port.ok());
     int sock = connectTo(port.value());
     ASSERT_GE(sock, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // The while: the server takes and answers a whole other connection,
+    // accepted after this one, before this one writes its request.
+    httplib::Client other("127.0.0.1", port.value());
+    auto answered = other.Get("/cms/mobile/v5/json/ipad/latestfeed.json");
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->status, 200);
     std::string request = "GET /cms/mobile/v5/json/ipad/latestfeed.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     ASSERT_EQ(send(sock, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
     char buffer[64] = {};

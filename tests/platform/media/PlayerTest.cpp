@@ -103,6 +103,34 @@ TEST_F(PlayerTest, anMP4PlaysEachFrameAtItsTimeOnTheClockAndEndsOnce)
         EXPECT_NEAR(periodic[i], 0.5 * double(i), 0.011) << i;
 }
 
+TEST_F(PlayerTest, onAFrozenClockPlaybackMovesOnlyAsTheClockDoesAndAJumpShowsTheFrameItReaches)
+{
+    auto item = PlayerItem::make(url("low.mp4"));
+    auto player = Player::make({ item });
+    ASSERT_TRUE(runUntil([&] { return item->status() == ItemStatus::ReadyToPlay && player->currentFrame(); }));
+    int stalls = 0;
+    auto token = core::NotificationCenter::defaultCenter().addObserver(
+        media::PlayerItemPlaybackStalledNotification, item.get(), [&](core::Notification const&) { ++stalls; });
+    player->play();
+    // Decoding and posting go on, but with the clock where it is the picture stays.
+    for (int turn = 0; turn < 5; ++turn)
+        core::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(now(*player), 0);
+    EXPECT_EQ(frameNumber(player->currentFrame()), 0);
+    // Far past the few frames decoded ahead: the player waits for the decoder
+    // (runUntilIdle waits for its work) and shows the frame due, with no stall.
+    for (double step : { 1.0, 1.4 }) {
+        core::Clock::advanceForTesting(step);
+        core::RunLoop::main().runUntilIdle();
+        double expected = step == 1.0 ? 1.0 : 2.4;
+        EXPECT_NEAR(now(*player), expected, 1e-6);
+        EXPECT_EQ(frameNumber(player->currentFrame()), int(std::floor(expected * 25 + 1e-6)));
+    }
+    EXPECT_EQ(stalls, 0);
+    EXPECT_EQ(item->numberOfStalls(), 0);
+    EXPECT_TRUE(item->isPlaybackLikelyToKeepUp());
+}
+
 TEST_F(PlayerTest, seeksLandOnTheFrameAskedForAndASupersededSeekReportsUnfinished)
 {
     auto item = PlayerItem::make(url("high.mp4"));

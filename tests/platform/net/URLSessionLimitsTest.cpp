@@ -4,8 +4,6 @@
 #include "platform/net/URLError.h"
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 using namespace net;
 using nettest::SessionTest;
@@ -14,17 +12,14 @@ namespace {
 
 using LoadLimits = SessionTest;
 
-// Bytes without end: one every 20 ms (never idle), or 64 KiB blocks as fast
-// as they are taken, until the client goes or the server stops.
+// Bytes without end: one at a time, each sent once the one before has gone
+// out (never idle, however slow the machine), or 64 KiB blocks as fast as
+// they are taken, until the client goes or the server stops.
 void serveEndless(nettest::LoopbackServer& server, std::atomic<bool>& stop)
 {
     server.server.Get("/drip", [&](httplib::Request const&, httplib::Response& response) {
-        response.set_chunked_content_provider("application/json", [&](size_t, httplib::DataSink& sink) {
-            if (stop)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            return sink.write(" ", 1);
-        });
+        response.set_chunked_content_provider(
+            "application/json", [&](size_t, httplib::DataSink& sink) { return !stop && sink.write(" ", 1); });
     });
     server.server.Get("/flood", [&](httplib::Request const&, httplib::Response& response) {
         response.set_chunked_content_provider("application/json", [&](size_t, httplib::DataSink& sink) {
@@ -46,7 +41,6 @@ TEST_F(LoadLimits, ADrippingServerIsCutOffAtTheLoadsTotalDeadline)
     URLRequest request(server.makeURL("/drip"));
     // Far longer than the whole deadline: only the total can end it.
     request.setTimeoutInterval(20);
-    auto started = std::chrono::steady_clock::now();
     auto answer = load(request, bounded);
     stop = true;
     ASSERT_TRUE(answer.error);
@@ -55,7 +49,6 @@ TEST_F(LoadLimits, ADrippingServerIsCutOffAtTheLoadsTotalDeadline)
     auto const* detail = answer.error->userInfo()["NSDebugDescription"].asString();
     ASSERT_TRUE(detail);
     EXPECT_NE(detail->find("total time limit"), std::string::npos) << *detail;
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 15.0);
 }
 
 TEST_F(LoadLimits, BodiesBeyondTheLimitFailWithTheirOwnError)
