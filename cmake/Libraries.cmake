@@ -136,7 +136,7 @@ hvq_library(hvq_debug src/debug DEPS hvq_ads hvq_analytics hvq_comments hvq_medi
 hvq_library(hvq_app src/app DEPS
   hvq_fronts hvq_articles hvq_settings hvq_debug hvq_search hvq_alerts hvq_extensions hvq_comments hvq_saved hvq_accounts
   hvq_analytics hvq_ads hvq_media hvq_web
-  hvq_data hvq_text hvq_network hvq_model hvq_config hvq_foundation
+  hvq_data hvq_parsing hvq_text hvq_network hvq_model hvq_config hvq_foundation
   hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk hvq_platform_security
   hvq_platform_system)
 

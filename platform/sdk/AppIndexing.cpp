@@ -1,6 +1,6 @@
 #include "platform/sdk/AppIndexing.h"
 
-#include "platform/sdk/CallLog.h"
+#include "platform/sdk/CallObserver.h"
 
 namespace sdk {
 
@@ -15,7 +15,7 @@ void AppIndexing::resetForTesting() { sharedInstance() = AppIndexing(); }
 void AppIndexing::registerApp(std::int64_t storeIdentifier)
 {
     m_identifier = storeIdentifier;
-    CallLog::shared().record("appindexing", "registerApp", static_cast<long long>(storeIdentifier));
+    notifyCall("appindexing", "registerApp", static_cast<long long>(storeIdentifier));
 }
 
 }

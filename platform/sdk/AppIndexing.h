@@ -6,7 +6,7 @@
 namespace sdk {
 
 // The app-indexing client: the app registers its store identifier at launch.
-// Recorded in CallLog under "appindexing".
+// Told to the call observer under "appindexing".
 class AppIndexing {
 public:
     static AppIndexing& sharedInstance();

@@ -1,6 +1,6 @@
 #include "platform/sdk/AudienceMeasurement.h"
 
-#include "platform/sdk/CallLog.h"
+#include "platform/sdk/CallObserver.h"
 
 namespace sdk {
 
@@ -19,26 +19,26 @@ void AudienceMeasurement::resetForTesting() { shared() = AudienceMeasurement(); 
 void AudienceMeasurement::setAppContext()
 {
     m_context = true;
-    CallLog::shared().record(Name, "setAppContext");
+    notifyCall(Name, "setAppContext");
 }
 
 void AudienceMeasurement::setAppName(std::string const& name)
 {
     m_appName = name;
-    CallLog::shared().record(Name, "setAppName", name);
+    notifyCall(Name, "setAppName", name);
 }
 
 void AudienceMeasurement::setCustomerC2(std::string const& customer)
 {
     m_customer = customer;
-    CallLog::shared().record(Name, "setCustomerC2", customer);
+    notifyCall(Name, "setCustomerC2", customer);
 }
 
 void AudienceMeasurement::setPublisherSecret(std::string const& secret)
 {
     m_secret = secret;
     // The secret itself stays out of the log.
-    CallLog::shared().record(Name, "setPublisherSecret");
+    notifyCall(Name, "setPublisherSecret");
 }
 
 }

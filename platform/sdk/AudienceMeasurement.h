@@ -4,7 +4,7 @@
 
 namespace sdk {
 
-// The audience-measurement SDK's launch set-up, recorded in CallLog under
+// The audience-measurement SDK's launch set-up, told to the call observer under
 // "audiencemeasurement".
 class AudienceMeasurement {
 public:

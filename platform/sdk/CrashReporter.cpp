@@ -1,7 +1,7 @@
 #include "platform/sdk/CrashReporter.h"
 
 #include "platform/core/Log.h"
-#include "platform/sdk/CallLog.h"
+#include "platform/sdk/CallObserver.h"
 
 namespace sdk {
 
@@ -22,14 +22,14 @@ void CrashReporter::configure(
 {
     m_configured = true;
     m_delegate = std::move(delegate);
-    CallLog::shared().record(Name, "configure",
+    notifyCall(Name, "configure",
         core::Value::dictionary({ { "betaIdentifier", betaIdentifier }, { "liveIdentifier", liveIdentifier } }));
 }
 
 void CrashReporter::setSendsReportsAutomatically(bool automatic)
 {
     m_automatic = automatic;
-    CallLog::shared().record(Name, "setSendsReportsAutomatically", automatic);
+    notifyCall(Name, "setSendsReportsAutomatically", automatic);
 }
 
 void CrashReporter::startManager()
@@ -39,21 +39,21 @@ void CrashReporter::startManager()
         return;
     }
     m_started = true;
-    CallLog::shared().record(Name, "startManager");
+    notifyCall(Name, "startManager");
 }
 
-void CrashReporter::authenticateInstallation() { CallLog::shared().record(Name, "authenticateInstallation"); }
+void CrashReporter::authenticateInstallation() { notifyCall(Name, "authenticateInstallation"); }
 
 void CrashReporter::setUserID(std::string const& userID)
 {
     m_userID = userID;
-    CallLog::shared().record(Name, "setUserID", userID);
+    notifyCall(Name, "setUserID", userID);
 }
 
 void CrashReporter::setUserEmail(std::string const& email)
 {
     m_userEmail = email;
-    CallLog::shared().record(Name, "setUserEmail", email);
+    notifyCall(Name, "setUserEmail", email);
 }
 
 }

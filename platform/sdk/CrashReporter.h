@@ -13,7 +13,7 @@ public:
 };
 
 // The crash-reporting service's shared manager. It records what it is
-// asked in CallLog under "crashreporter"; nothing leaves the machine.
+// asked to the call observer under "crashreporter"; nothing leaves the machine.
 class CrashReporter {
 public:
     static CrashReporter& sharedManager();

@@ -1,6 +1,6 @@
 #include "platform/sdk/FacebookSDK.h"
 
-#include "platform/sdk/CallLog.h"
+#include "platform/sdk/CallObserver.h"
 
 namespace sdk {
 
@@ -18,18 +18,18 @@ void FacebookSDK::resetForTesting() { sharedInstance() = FacebookSDK(); }
 
 bool FacebookSDK::applicationDidFinishLaunching(core::Value const& launchOptions)
 {
-    CallLog::shared().record(Name, "applicationDidFinishLaunching", launchOptions);
+    notifyCall(Name, "applicationDidFinishLaunching", launchOptions);
     return m_launchAnswer;
 }
 
 bool FacebookSDK::applicationOpenURL(std::string const& url, std::string const& sourceApplication)
 {
-    CallLog::shared().record(Name, "applicationOpenURL",
+    notifyCall(Name, "applicationOpenURL",
         core::Value::dictionary({ { "url", url }, { "sourceApplication", sourceApplication } }));
     return url.rfind("fb", 0) == 0 && url.find("://") != std::string::npos
         && url.substr(2, url.find(':') - 2).find_first_not_of("0123456789") == std::string::npos;
 }
 
-void FacebookSDK::activateApp() { CallLog::shared().record(Name, "activateApp"); }
+void FacebookSDK::activateApp() { notifyCall(Name, "activateApp"); }
 
 }

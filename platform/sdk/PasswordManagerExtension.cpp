@@ -1,7 +1,7 @@
 #include "platform/sdk/PasswordManagerExtension.h"
 
 #include "platform/core/DispatchQueue.h"
-#include "platform/sdk/CallLog.h"
+#include "platform/sdk/CallObserver.h"
 
 namespace sdk {
 
@@ -40,7 +40,7 @@ void PasswordManagerExtension::answer(
 void PasswordManagerExtension::findLoginForURLString(
     std::string const& urlString, void const*, void const*, Completion completion)
 {
-    CallLog::shared().record("password-manager", "findLoginForURLString", core::Value(urlString));
+    notifyCall("password-manager", "findLoginForURLString", core::Value(urlString));
     if (!m_installed) {
         answer(std::move(completion), std::nullopt,
             core::Error(std::string(errorDomain), notInstalledErrorCode, "The password manager is not installed."));
@@ -58,7 +58,10 @@ void PasswordManagerExtension::findLoginForURLString(
 void PasswordManagerExtension::storeLoginForURLString(std::string const& urlString, core::Value const& loginDetails,
     core::Value const&, void const*, void const*, Completion completion)
 {
-    CallLog::shared().record("password-manager", "storeLoginForURLString", loginDetails);
+    // The password stays with the manager's own store: whoever watches the
+    // surface learns which login was stored, never its secret.
+    notifyCall("password-manager", "storeLoginForURLString",
+        core::Value::dictionary({ { "url", core::Value(urlString) }, { "username", loginDetails["username"] } }));
     if (!m_installed) {
         answer(std::move(completion), std::nullopt,
             core::Error(std::string(errorDomain), notInstalledErrorCode, "The password manager is not installed."));

@@ -14,7 +14,7 @@ namespace sdk {
 // log-in found or stored, or the reader cancelling). A store keeps the
 // log-in, so a later find for the same URL finds it. Answers arrive on the
 // main queue one turn later, as the extension's sheet would give them.
-// Recorded in CallLog under "password-manager".
+// Told to the call observer under "password-manager".
 class PasswordManagerExtension {
 public:
     enum class Outcome { Found, Cancelled };

@@ -1,7 +1,7 @@
 #include "platform/sdk/SocialSignIn.h"
 
 #include "platform/core/OperationQueue.h"
-#include "platform/sdk/CallLog.h"
+#include "platform/sdk/CallObserver.h"
 
 #include <mutex>
 
@@ -45,7 +45,7 @@ void SocialSignIn::signIn(std::string const& applicationID, std::vector<std::str
     core::Array scopeList;
     for (auto const& scope : scopes)
         scopeList.push_back(core::Value(scope));
-    CallLog::shared().record(m_provider == Provider::Facebook ? "facebook-login" : "google-signin", "signIn",
+    notifyCall(m_provider == Provider::Facebook ? "facebook-login" : "google-signin", "signIn",
         core::Value::dictionary(
             { { "applicationID", core::Value(applicationID) }, { "scopes", core::Value(std::move(scopeList)) } }));
     Outcome outcome;
@@ -91,7 +91,7 @@ std::optional<std::string> SocialSignIn::currentUserID() const
 
 void SocialSignIn::logOut()
 {
-    CallLog::shared().record(m_provider == Provider::Facebook ? "facebook-login" : "google-signin", "logOut");
+    notifyCall(m_provider == Provider::Facebook ? "facebook-login" : "google-signin", "logOut");
     std::lock_guard lock(signInMutex());
     m_token.reset();
     m_userID.reset();

@@ -12,7 +12,7 @@ namespace sdk {
 // a sign-in ends the way a test or script chose beforehand: a token (an
 // access token or a server authorization code) with the person's id, the
 // reader cancelling, or an error. Results arrive on the main queue, as the
-// SDKs deliver them. Recorded in CallLog under "facebook-login" and
+// SDKs deliver them. Told to the call observer under "facebook-login" and
 // "google-signin".
 class SocialSignIn {
 public:

@@ -59,6 +59,8 @@ void HVQAdRequestHooks::install(std::function<void(HVQAdRequestHooks&)> const& c
 
 void HVQAdRequestHooks::resetForTesting() { HVQHookStore<HVQAdRequestHooks>::reset(); }
 
+HVQAdRequestHooks HVQAdRequestHooks::installedForTesting() { return HVQHookStore<HVQAdRequestHooks>::copy(); }
+
 HVQAdRequest::HVQAdRequest(unsigned type, HVQAdTaxonomy taxonomy, long orientation, std::string contentURLString)
     : m_type(type)
     , m_taxonomy(std::move(taxonomy))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ads/HVQAdTaxonomy.h"
+#include "foundation/HVQHookStore.h"
 
 #include "platform/gfx/Geometry.h"
 
@@ -52,8 +53,18 @@ struct HVQAdRequestHooks {
     std::function<bool()> watchHasBeenActivated;
     std::function<std::optional<std::string>()> audienceSegmentsString;
 
+    // Every slot by name, and whether the app may leave it empty; the
+    // launch test asks the installed table for each.
+    template<typename Visit> void forEachSlot(Visit&& visit)
+    {
+        visit("isUserLoggedIn", isUserLoggedIn, HVQSlotUse::Required);
+        visit("watchHasBeenActivated", watchHasBeenActivated, HVQSlotUse::Required);
+        visit("audienceSegmentsString", audienceSegmentsString, HVQSlotUse::Required);
+    }
     static HVQAdRequestHooks current();
     static void install(std::function<void(HVQAdRequestHooks&)> const& change);
+    // The installed table as it is, empty slots included.
+    static HVQAdRequestHooks installedForTesting();
     static void resetForTesting();
 };
 

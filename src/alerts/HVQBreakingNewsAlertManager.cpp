@@ -128,7 +128,8 @@ void HVQBreakingNewsAlertManager::updateBreakingNewsArticle(
         std::lock_guard lock(m_mutex);
         fetch = m_fetch;
     }
-    auto done = [alert, completion](std::shared_ptr<HVQArticle> const& latest) {
+    auto done = [alert, completion](
+                    std::shared_ptr<HVQArticle> const& latest, std::optional<core::URL> const&, core::Error const*) {
         if (latest) {
             alert->setArticle(latest);
             postNotificationOnMainQueueWithName(HVQBreakingNewsAlertArticleUpdateNotification, alert.get());
@@ -139,11 +140,11 @@ void HVQBreakingNewsAlertManager::updateBreakingNewsArticle(
     if (fetch)
         fetch(alert, done);
     else
-        done(alert->article());
+        done(alert->article(), std::nullopt, nullptr);
 }
 
 void HVQBreakingNewsAlertManager::fetchLatestArticleForBreakingNewsAlert(
-    std::shared_ptr<HVQBreakingNewsAlert> const& alert, ArticleCompletion completion)
+    std::shared_ptr<HVQBreakingNewsAlert> const& alert, FetchCompletion completion)
 {
     Fetch fetch;
     {
@@ -152,20 +153,34 @@ void HVQBreakingNewsAlertManager::fetchLatestArticleForBreakingNewsAlert(
     }
     if (!alert || !alert->isValid() || !fetch) {
         if (completion)
-            completion(nullptr);
+            completion(nullptr, std::nullopt, nullptr);
         return;
     }
-    fetch(alert, [alert, completion](std::shared_ptr<HVQArticle> const& latest) {
-        if (latest)
-            alert->setArticle(latest);
-        // Kept while fresh; a second alert for the same article leaves the
-        // first in the set.
-        bool remains = breakingNewsAlertShouldRemainActive(*alert);
-        alert->setActive(remains);
-        sharedManager().keepAlert(alert, remains);
-        if (latest)
-            postNotificationOnMainQueueWithName(HVQBreakingNewsAlertArticleUpdateNotification, alert.get());
-        if (completion)
-            completion(latest);
-    });
+    fetch(alert,
+        [alert, completion](
+            std::shared_ptr<HVQArticle> const& latest, std::optional<core::URL> const& url, core::Error const* error) {
+            if (latest)
+                alert->setArticle(latest);
+            // Kept while fresh; a second alert for the same article leaves the
+            // first in the set.
+            bool remains = breakingNewsAlertShouldRemainActive(*alert);
+            alert->setActive(remains);
+            sharedManager().keepAlert(alert, remains);
+            if (latest)
+                postNotificationOnMainQueueWithName(HVQBreakingNewsAlertArticleUpdateNotification, alert.get());
+            if (completion)
+                completion(latest, url, error);
+        });
+}
+
+void HVQBreakingNewsAlertManager::fetchLatestBreakingNewsArticles()
+{
+    updateActiveStateForBreakingNewsAlerts();
+    std::vector<std::shared_ptr<HVQBreakingNewsAlert>> alerts;
+    {
+        std::lock_guard lock(m_mutex);
+        alerts = m_alerts;
+    }
+    for (auto const& alert : alerts)
+        fetchLatestArticleForBreakingNewsAlert(alert, nullptr);
 }

@@ -1,20 +1,27 @@
 #pragma once
 
+#include "platform/core/Error.h"
+#include "platform/core/URL.h"
+
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class HVQArticle;
 class HVQBreakingNewsAlert;
 
 // The store of active breaking-news alerts. The fetch of an alert's latest
-// article is installable (the deep-link router lives above); until then
-// the stored article is the latest.
+// article is installed at launch (the deep-link router lives above); until
+// then the stored article is the latest.
 class HVQBreakingNewsAlertManager {
 public:
     using ArticleCompletion = std::function<void(std::shared_ptr<HVQArticle> const&)>;
-    using Fetch = std::function<void(std::shared_ptr<HVQBreakingNewsAlert> const&, ArticleCompletion)>;
+    // The article (or none), the web address to fall back on and the error.
+    using FetchCompletion
+        = std::function<void(std::shared_ptr<HVQArticle> const&, std::optional<core::URL> const&, core::Error const*)>;
+    using Fetch = std::function<void(std::shared_ptr<HVQBreakingNewsAlert> const&, FetchCompletion)>;
 
     static HVQBreakingNewsAlertManager& sharedManager();
     static void resetForTesting();
@@ -40,7 +47,10 @@ public:
     // fetch installed) completes at once with none, so whoever keeps it
     // waiting can let it go.
     void fetchLatestArticleForBreakingNewsAlert(
-        std::shared_ptr<HVQBreakingNewsAlert> const& alert, ArticleCompletion completion);
+        std::shared_ptr<HVQBreakingNewsAlert> const& alert, FetchCompletion completion);
+    // After each feed check: refreshes the active states, then fetches the
+    // article of every alert still kept, without completion.
+    void fetchLatestBreakingNewsArticles();
 
 private:
     void keepAlert(std::shared_ptr<HVQBreakingNewsAlert> const& alert, bool active);

@@ -20,3 +20,5 @@ void HVQAnalyticsHooks::install(std::function<void(HVQAnalyticsHooks&)> const& c
 }
 
 void HVQAnalyticsHooks::resetForTesting() { HVQHookStore<HVQAnalyticsHooks>::reset(); }
+
+HVQAnalyticsHooks HVQAnalyticsHooks::installedForTesting() { return HVQHookStore<HVQAnalyticsHooks>::copy(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/HVQHookStore.h"
+
 #include "platform/core/Value.h"
 #include "platform/net/URLRequest.h"
 
@@ -22,7 +24,20 @@ struct HVQAnalyticsHooks {
     // while its switch is on); nothing until the debug tools install it.
     std::function<void(std::string const& name, core::Value const& parameters)> captureDebugEvent;
 
+    // Every slot by name, and whether the app may leave it empty; the
+    // launch test asks the installed table for each.
+    template<typename Visit> void forEachSlot(Visit&& visit)
+    {
+        visit("isUserLoggedIn", isUserLoggedIn, HVQSlotUse::Required);
+        visit("userIDString", userIDString, HVQSlotUse::Required);
+        visit("authenticatedRequest", authenticatedRequest, HVQSlotUse::Required);
+        visit("hasCurrentUser", hasCurrentUser, HVQSlotUse::Required);
+        visit("isFirstLaunch", isFirstLaunch, HVQSlotUse::Required);
+        visit("captureDebugEvent", captureDebugEvent, HVQSlotUse::Required);
+    }
     static HVQAnalyticsHooks current();
     static void install(std::function<void(HVQAnalyticsHooks&)> const& change);
+    // The installed table as it is, empty slots included.
+    static HVQAnalyticsHooks installedForTesting();
     static void resetForTesting();
 };

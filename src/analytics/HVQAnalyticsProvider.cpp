@@ -2,14 +2,11 @@
 
 #include "analytics/HVQEventTracker.h"
 
-#include "platform/sdk/CallLog.h"
+#include "platform/sdk/CallObserver.h"
 
 namespace {
 
-void record(std::string_view call, core::Value args = {})
-{
-    sdk::CallLog::shared().record("analytics", call, std::move(args));
-}
+void record(std::string_view call, core::Value args = {}) { sdk::notifyCall("analytics", call, std::move(args)); }
 
 }
 

@@ -1,6 +1,6 @@
 #include "analytics/HVQGoogleTagManagerProvider.h"
 
-#include "platform/sdk/CallLog.h"
+#include "platform/sdk/CallObserver.h"
 
 HVQGoogleTagManagerProvider::HVQGoogleTagManagerProvider(std::string containerID)
     : m_containerID(std::move(containerID))
@@ -25,7 +25,7 @@ void HVQGoogleTagManagerProvider::logScreen(std::string const& name, core::Value
 {
     if (!m_logging)
         return;
-    sdk::CallLog::shared().record("tagManager", "logScreen",
+    sdk::notifyCall("tagManager", "logScreen",
         core::Value::dictionary({ { "container", core::Value(m_containerID) }, { "name", core::Value(name) },
             { "properties", properties } }));
 }

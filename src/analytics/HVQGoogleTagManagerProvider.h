@@ -8,8 +8,8 @@
 
 // The tag-manager service's provider: screens go to its container's data
 // layer, events do not. The vendor SDK lies outside this system; its
-// debug logging is sdk::CallLog: while logging is on, each screen handed to
-// the container is written there under "tagManager" with the container id.
+// debug logging goes to the SDK call observer: while logging is on, each screen handed to
+// the container is told there under "tagManager" with the container id.
 class HVQGoogleTagManagerProvider : public HVQAnalyticsProvider {
 public:
     // The containers' identifiers are configuration, not secrets.

@@ -10,7 +10,7 @@
 #include "extensions/HVQAppExtensionDefaults.h"
 
 #include "platform/core/Bundle.h"
-#include "platform/sdk/CallLog.h"
+#include "platform/sdk/CallObserver.h"
 #include "platform/security/Keychain.h"
 
 #include <algorithm>
@@ -30,6 +30,15 @@ void installAccountServices()
     auto loggedIn = [] { return HVQAuth::isCurrentUserLoggedIn(); };
     auto userID = [] { return HVQAppServices::current().userIDString(); };
     HVQAppServices::install([](HVQAppServices& s) {
+        s.isUserLoggedIn = [] { return HVQAuth::isCurrentUserLoggedIn(); };
+        s.userIDString = [] {
+            auto user = HVQAuth::currentUser();
+            return user && user->registrationID() ? std::to_string(*user->registrationID()) : std::string();
+        };
+        s.userEmail = [] {
+            auto user = HVQAuth::currentUser();
+            return user ? user->email().value_or(std::string()) : std::string();
+        };
         s.createUserActionCoordinator = [] {
             HVQUserActionCoordinator::setUserChangeReaction([] {
                 HVQHockey::updateHockeyServiceForUserInfoChange();
@@ -39,14 +48,14 @@ void installAccountServices()
             HVQAppExtensionDefaults::setCanSave(HVQAuth::isCurrentUserLoggedIn());
             HVQUserActionCoordinator::defaultCoordinator();
         };
-        // Each presentation is also noted in the call log, where the app's
-        // scripted runs read what was shown.
+        // Each presentation is told to the SDK call observer, where tests see
+        // what was shown.
         s.presentLogin = [] {
-            sdk::CallLog::shared().record("accounts", "presentLogin");
+            sdk::notifyCall("accounts", "presentLogin");
             HVQRegistrationManager::sharedManager()->presentLogin();
         };
         s.presentLoginWithDismissCompletion = [](std::function<void(int)> completion) {
-            sdk::CallLog::shared().record("accounts", "presentLoginWithDismissCompletion");
+            sdk::notifyCall("accounts", "presentLoginWithDismissCompletion");
             HVQRegistrationManager::sharedManager()->presentLoginWithDismissCompletion([completion](long status) {
                 if (completion)
                     completion(static_cast<int>(status));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/HVQHookStore.h"
+
 #include "platform/core/Error.h"
 #include "platform/core/URL.h"
 #include "platform/core/Value.h"
@@ -34,10 +36,10 @@ struct HVQBackgroundUpdateItem {
 // What the app shell asks of the other subsystems (accounts, push alerts,
 // analytics, advertising, extensions, saved articles, comments, settings,
 // debug) and of the screens they build (the article pager, the in-app browser,
-// the log-in screens, the edition picker, the memory overlay). Each default is
-// a recorder: it writes the call to sdk::CallLog under the subsystem's name and
-// gives the neutral answer. A built subsystem installs its real calls here at
-// launch (accounts and saved articles do).
+// the log-in screens, the edition picker, the memory overlay). The app fills
+// every slot at launch (installServiceHooks); a slot left empty answers
+// neutrally (nothing done, a default value, no completion), and the launch
+// test names it.
 struct HVQAppServices {
     // Accounts.
     std::function<void()> createUserActionCoordinator;
@@ -101,6 +103,8 @@ struct HVQAppServices {
     std::function<void(int type)> logEventType;
     std::function<core::Value(std::string const& referringSource)> referringDataWithReferringSource;
     std::function<void(std::string const& userID)> trackWatchEnabledWithUserID;
+    // Optional: no vendor analytics SDK runs here, so no URL is its test
+    // mode's (the neutral answer, NO).
     std::function<bool(std::string const& url)> handleLocalyticsTestModeURL;
     std::function<void(core::URL const& url, std::shared_ptr<HVQSection> const& section)> logOpenedExternalURL;
     // Accounts: the signed-in reader, the log-in screen (1 means logged in).
@@ -109,6 +113,8 @@ struct HVQAppServices {
     std::function<std::string()> userEmail;
     std::function<void()> presentLogin;
     std::function<void(std::function<void(int result)>)> presentLoginWithDismissCompletion;
+    // Optional: the identity provider's answer reaches the sign-in itself;
+    // a URL opened in the app is never its (the neutral answer, NO).
     std::function<bool(std::string const& url, std::string const& sourceApplication)> handleGoogleSignInURL;
     // Saved articles.
     std::function<void(std::shared_ptr<HVQArticle> const&, bool showConfirmation, std::function<void()> completion)>
@@ -142,9 +148,89 @@ struct HVQAppServices {
     std::function<std::shared_ptr<ui::View>(gfx::Rect const& frame)> makeMemoryView;
     std::function<void(ui::View& memoryView, bool enabled)> enableMemoryTracking;
 
-    // A copy of the installed services, each filled with its recorder where
-    // nothing was installed.
+    // Every slot by name, and whether the app may leave it empty; the
+    // launch test asks the installed table for each.
+    template<typename Visit> void forEachSlot(Visit&& visit)
+    {
+        visit("createUserActionCoordinator", createUserActionCoordinator, HVQSlotUse::Required);
+        visit("setupServerSideTags", setupServerSideTags, HVQSlotUse::Required);
+        visit("shouldPreventPushRegistration", shouldPreventPushRegistration, HVQSlotUse::Required);
+        visit("registerDeviceWithApple", registerDeviceWithApple, HVQSlotUse::Required);
+        visit("setBreakingNewsNetworkClient", setBreakingNewsNetworkClient, HVQSlotUse::Required);
+        visit("fetchLatestBreakingNewsArticles", fetchLatestBreakingNewsArticles, HVQSlotUse::Required);
+        visit("setupAnalytics", setupAnalytics, HVQSlotUse::Required);
+        visit("activateAnalytics", activateAnalytics, HVQSlotUse::Required);
+        visit("handlePushNotificationUserInfo", handlePushNotificationUserInfo, HVQSlotUse::Required);
+        visit("logError", logError, HVQSlotUse::Required);
+        visit("beginAffiliateTracking", beginAffiliateTracking, HVQSlotUse::Required);
+        visit("resumeAffiliateTracking", resumeAffiliateTracking, HVQSlotUse::Required);
+        visit("logSectionView", logSectionView, HVQSlotUse::Required);
+        visit("configureAdFetcher", configureAdFetcher, HVQSlotUse::Required);
+        visit("newsstandDownloadCausedLaunch", newsstandDownloadCausedLaunch, HVQSlotUse::Required);
+        visit("resumeAllNewsstandDownloads", resumeAllNewsstandDownloads, HVQSlotUse::Required);
+        visit("isUpdatingFromPush", isUpdatingFromPush, HVQSlotUse::Required);
+        visit("purgeAllIssues", purgeAllIssues, HVQSlotUse::Required);
+        visit("persistSavedInformation", persistSavedInformation, HVQSlotUse::Required);
+        visit("savedArticlesHaveChanges", savedArticlesHaveChanges, HVQSlotUse::Required);
+        visit("persistSavedSection", persistSavedSection, HVQSlotUse::Required);
+        visit("setupAndFetchComments", setupAndFetchComments, HVQSlotUse::Required);
+        visit("fetchCommentsData", fetchCommentsData, HVQSlotUse::Required);
+        visit("updateAppRatingPromoDefaultsForNewSession", updateAppRatingPromoDefaultsForNewSession,
+            HVQSlotUse::Required);
+        visit("writeDebugInteractionsToFile", writeDebugInteractionsToFile, HVQSlotUse::Required);
+        visit("shouldLogBackgroundUpdates", shouldLogBackgroundUpdates, HVQSlotUse::Required);
+        visit("persistBackgroundUpdateItem", persistBackgroundUpdateItem, HVQSlotUse::Required);
+        visit("pauseAnyPlayingMovies", pauseAnyPlayingMovies, HVQSlotUse::Required);
+        visit("registerDeviceIDWithTokenData", registerDeviceIDWithTokenData, HVQSlotUse::Required);
+        visit("verifyCurrentSubscriptionWithTagDefaultsForUser", verifyCurrentSubscriptionWithTagDefaultsForUser,
+            HVQSlotUse::Required);
+        visit("remoteNotificationAlertsEnabled", remoteNotificationAlertsEnabled, HVQSlotUse::Required);
+        visit("forceSubscribeToTagIfNecessary", forceSubscribeToTagIfNecessary, HVQSlotUse::Required);
+        visit("fetchLatestArticleForBreakingNewsAlert", fetchLatestArticleForBreakingNewsAlert, HVQSlotUse::Required);
+        visit("presentNotificationsList", presentNotificationsList, HVQSlotUse::Required);
+        visit("logEvent", logEvent, HVQSlotUse::Required);
+        visit("setDevicePushToken", setDevicePushToken, HVQSlotUse::Required);
+        visit("setPushNotificationsAreEnabled", setPushNotificationsAreEnabled, HVQSlotUse::Required);
+        visit("logPushNotificationPermissionStatus", logPushNotificationPermissionStatus, HVQSlotUse::Required);
+        visit("logPushNotificationTapped", logPushNotificationTapped, HVQSlotUse::Required);
+        visit("logEditionSelectedEventWithAction", logEditionSelectedEventWithAction, HVQSlotUse::Required);
+        visit("logEventType", logEventType, HVQSlotUse::Required);
+        visit("referringDataWithReferringSource", referringDataWithReferringSource, HVQSlotUse::Required);
+        visit("trackWatchEnabledWithUserID", trackWatchEnabledWithUserID, HVQSlotUse::Required);
+        visit("handleLocalyticsTestModeURL", handleLocalyticsTestModeURL, HVQSlotUse::Optional);
+        visit("logOpenedExternalURL", logOpenedExternalURL, HVQSlotUse::Required);
+        visit("isUserLoggedIn", isUserLoggedIn, HVQSlotUse::Required);
+        visit("userIDString", userIDString, HVQSlotUse::Required);
+        visit("userEmail", userEmail, HVQSlotUse::Required);
+        visit("presentLogin", presentLogin, HVQSlotUse::Required);
+        visit("presentLoginWithDismissCompletion", presentLoginWithDismissCompletion, HVQSlotUse::Required);
+        visit("handleGoogleSignInURL", handleGoogleSignInURL, HVQSlotUse::Optional);
+        visit("saveArticle", saveArticle, HVQSlotUse::Required);
+        visit("addBreakingNewsAlertToPendingSavedSet", addBreakingNewsAlertToPendingSavedSet, HVQSlotUse::Required);
+        visit("setAdDebugKeyword", setAdDebugKeyword, HVQSlotUse::Required);
+        visit("handleSharedArticleViaAirdrop", handleSharedArticleViaAirdrop, HVQSlotUse::Required);
+        visit("showNewsstandDisabledAlertIfNecessary", showNewsstandDisabledAlertIfNecessary, HVQSlotUse::Required);
+        visit("APSPayloadForSimulatedPush", APSPayloadForSimulatedPush, HVQSlotUse::Required);
+        visit("updateWatchArticlesFromFeed", updateWatchArticlesFromFeed, HVQSlotUse::Required);
+        visit("displayActivityHUD", displayActivityHUD, HVQSlotUse::Required);
+        visit("hideActivityHUD", hideActivityHUD, HVQSlotUse::Required);
+        visit("displayCompletedWithMessage", displayCompletedWithMessage, HVQSlotUse::Required);
+        visit("displayDeeplinkLoadingHUD", displayDeeplinkLoadingHUD, HVQSlotUse::Required);
+        visit("hideDeepLinkLoadingHUD", hideDeepLinkLoadingHUD, HVQSlotUse::Required);
+        visit("presentArticleInSection", presentArticleInSection, HVQSlotUse::Required);
+        visit("makeWebViewController", makeWebViewController, HVQSlotUse::Required);
+        visit("makeEditionPickerViewController", makeEditionPickerViewController, HVQSlotUse::Required);
+        visit("makeEditionSelectionEffective", makeEditionSelectionEffective, HVQSlotUse::Required);
+        visit("makeMemoryView", makeMemoryView, HVQSlotUse::Required);
+        visit("enableMemoryTracking", enableMemoryTracking, HVQSlotUse::Required);
+    }
+    // A copy of the installed services; an empty slot gets the tests'
+    // fallback where a test binary set one, else its neutral answer.
     static HVQAppServices current();
+    // The installed services as they are, empty slots included.
+    static HVQAppServices installedForTesting();
+    // What fills the empty slots in current(): the app's tests record there.
+    static void setFallbacksForTesting(void (*fill)(HVQAppServices&));
     static void install(std::function<void(HVQAppServices&)> const& change);
     static void resetForTesting();
 };

@@ -1,5 +1,7 @@
 #include "app/HVQApplicationHooks.h"
 
+#include "accounts/HVQAuth.h"
+#include "accounts/HVQSupportEmailController.h"
 #include "ads/HVQAdFetcher.h"
 #include "ads/HVQAdRemoteConfiguration.h"
 #include "ads/HVQAdRequest.h"
@@ -20,14 +22,28 @@
 #include "app/HVQPushServices.h"
 #include "articles/HVQArticleLinks.h"
 #include "articles/HVQiPadMultipleArticlesViewController.h"
+#include "comments/HVQCommentsHooks.h"
+#include "data/HVQAssetsCleaner.h"
+#include "data/HVQBackgroundMediaHooks.h"
+#include "data/HVQDataManager.h"
+#include "data/HVQNewsFeedRequest.h"
+#include "data/HVQiPadBackgroundMediaDatasource.h"
+#include "extensions/HVQAppExtensionDefaults.h"
+#include "foundation/DeviceAdditions.h"
+#include "foundation/HVQAlertView.h"
 #include "foundation/HVQNamedImages.h"
 #include "foundation/HVQOverlayViewController.h"
+#include "fronts/HVQiPadSectionFrontLayout.h"
 #include "media/HVQMediaView.h"
 #include "media/HVQSlideshowImageViewController.h"
 #include "model/HVQArticle.h"
+#include "parsing/HVQParsingHooks.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/Screen.h"
 #include "saved/HVQReadingList.h"
 #include "saved/HVQRecentlyViewedSection.h"
 #include "saved/HVQSavedArticleManager.h"
+#include "search/HVQSearchManager.h"
 #include "settings/HVQAppRatingPromoDefaults.h"
 #include "settings/HVQEditionPickerViewController.h"
 #include "web/HVQWebViewController.h"
@@ -54,6 +70,39 @@
 
 namespace {
 
+// A tablet front layout's delegate that asks the background media's
+// datasource: every section fully expanded, in the datasource's orientation.
+class BackgroundMediaLayoutDelegate : public HVQiPadSectionFrontLayoutDelegate {
+public:
+    explicit BackgroundMediaLayoutDelegate(HVQiPadBackgroundMediaDatasource const& source)
+        : m_source(source)
+    {
+    }
+    std::vector<std::shared_ptr<HVQSection>> sectionsForLayout(HVQiPadSectionFrontLayout&) override
+    {
+        return m_source.sectionsForLayout();
+    }
+    ui::InterfaceOrientation interfaceOrientation() const override
+    {
+        return m_source.interfaceOrientation() == HVQiPadBackgroundMediaDatasource::landscapeOrientation
+            ? ui::InterfaceOrientation::LandscapeLeft
+            : ui::InterfaceOrientation::Portrait;
+    }
+    bool sectionIsExpanded(HVQSection const& section) const override { return m_source.sectionIsExpanded(section); }
+    bool sectionIsPermanentlyExpanded(HVQSection const& section) const override
+    {
+        return m_source.sectionIsPermanentlyExpanded(section);
+    }
+    bool shouldShowWhatYouMissedContent() const override { return m_source.shouldShowWhatYouMissedContent(); }
+    bool layoutShouldIncludeAddMoreSectionsFooter() const override
+    {
+        return m_source.layoutShouldIncludeAddMoreSectionsFooter();
+    }
+
+private:
+    HVQiPadBackgroundMediaDatasource const& m_source;
+};
+
 // The marks keep the article itself in the list; one that no shared owner
 // holds is marked by a copy of its address alone.
 std::shared_ptr<HVQArticle> sharedArticle(HVQArticle const& article)
@@ -78,7 +127,44 @@ void installApplicationHooks()
     HVQDataHooks::install([](HVQDataHooks& hooks) {
         hooks.makeRecentlyViewedSection = [] { return std::make_shared<HVQRecentlyViewedSection>(); };
     });
+    HVQParsingHooks::install([](HVQParsingHooks& hooks) {
+        hooks.mainScreen = [] {
+            auto const& screen = ui::Screen::main();
+            return HVQParsingHooks::Screen { screen.bounds().height(), screen.scale() };
+        };
+        hooks.feedRequestURLString = [](HVQNewsFeedRequest const& request) -> std::optional<std::string> {
+            auto url = request.URL();
+            return url ? std::optional<std::string>(url->absoluteString()) : std::nullopt;
+        };
+    });
+    HVQBackgroundMediaHooks::install([](HVQBackgroundMediaHooks& hooks) {
+        hooks.downloadableImagesOfFrontLayout = [](HVQiPadBackgroundMediaDatasource const& source) {
+            auto delegate = std::make_shared<BackgroundMediaLayoutDelegate>(source);
+            auto layout = core::make<HVQiPadSectionFrontLayout>();
+            layout->setDelegate(delegate);
+            layout->prepareLayout();
+            std::vector<std::shared_ptr<HVQMultimedia>> images;
+            for (auto const& image : layout->downloadableImages())
+                images.push_back(image);
+            return images;
+        };
+        hooks.isApplicationActive
+            = [] { return ui::Application::shared().applicationState() == ui::ApplicationState::Active; };
+    });
     HVQConfigHooks::install([](HVQConfigHooks& hooks) {
+        hooks.syncSavedArticlesWithFeedDefaults
+            = [] { HVQSavedArticleManager::sharedManager().syncWithFeedDefaults(); };
+        // One defaults object per suite in the process, shared with the extensions' helpers.
+        hooks.sharedContainerDefaults = [] { return core::UserDefaults::suite(std::string(HVQAppGroupIdentifier)); };
+        hooks.setAdFetcherEnvironment = [](std::int64_t environment) {
+            HVQAdFetcher::sharedFetcher().setEnvironment(static_cast<unsigned>(environment));
+        };
+        hooks.currentOSVersion = [] { return ui::Device::current().systemVersion(); };
+        hooks.interfaceIdiom = [] {
+            return isiPadUserInterface()  ? HVQInterfaceIdiom::Pad
+                : isiPhoneUserInterface() ? HVQInterfaceIdiom::Phone
+                                          : HVQInterfaceIdiom::Unspecified;
+        };
         hooks.updateVersionInformationFromDictionary = [](core::Dictionary const& versions) {
             HVQVersionManager::sharedManager().updateVersionInformationFromDictionary(versions);
         };
@@ -130,6 +216,8 @@ void installApplicationHooks()
             return std::find(drawn.begin(), drawn.end(), name) != drawn.end() || (previous && previous(name));
         };
         hooks.isStoreConfiguration = [] { return HVQConfiguration::isAppStore(); };
+        hooks.isPhoneUserInterface = [] { return isiPhoneUserInterface(); };
+        hooks.isPadUserInterface = [] { return isiPadUserInterface(); };
         hooks.currentEdition = [] { return static_cast<int>(HVQDefaults::currentEdition()); };
         hooks.isOnline = [] { return HVQNetworkReachability::isOnline(); };
         hooks.isOnCellular = [] { return HVQNetworkReachability::isCellular(); };
@@ -200,7 +288,12 @@ void installServiceHooks()
     installExtensionServices();
     // Ad requests carry the reader's audience segments; install attribution
     // asks whether the reader had the app before this launch.
+    HVQCommentsHooks::install([](HVQCommentsHooks& hooks) {
+        hooks.supportEmailAddress = [] { return HVQSupportEmailController::supportEmailAddress(); };
+    });
     HVQAdRequestHooks::install([](HVQAdRequestHooks& hooks) {
+        hooks.isUserLoggedIn = [] { return HVQAuth::isCurrentUserLoggedIn(); };
+        hooks.watchHasBeenActivated = [] { return HVQAppExtensionDefaults::watchHasBeenActivated(); };
         hooks.audienceSegmentsString = [] { return HVQKruxEventTracker::sharedEventTracker().kruxDFPSegmentsString(); };
     });
     HVQAnalyticsHooks::install(
@@ -212,8 +305,26 @@ void installServiceHooks()
             HVQAppServices::current().presentLoginWithDismissCompletion(std::move(done));
         };
     });
-    HVQDataHooks::install(
-        [](HVQDataHooks& hooks) { hooks.updateReadingList = [] { HVQSavedArticleManager::updateReadingList(); }; });
+    HVQDataHooks::install([](HVQDataHooks& hooks) {
+        hooks.updateReadingList = [] { HVQSavedArticleManager::updateReadingList(); };
+        hooks.updateAllSections = [] { HVQDataManager::sharedDataManager()->updateAllSections(); };
+        hooks.cleanAssetsWithDictOfAssetsToKeep = [](core::Dictionary const& keep) {
+            HVQAssetsCleaner::sharedInstance()->cleanAssetsWithDictOfAssetsToKeep(keep);
+        };
+        hooks.beginBackgroundTask = [](std::string const& name, std::function<void()> expiration) -> std::uint64_t {
+            return ui::Application::shared().beginBackgroundTask(name, std::move(expiration));
+        };
+        hooks.endBackgroundTask = [](std::uint64_t identifier) {
+            ui::Application::shared().endBackgroundTask(static_cast<ui::BackgroundTaskIdentifier>(identifier));
+        };
+        // The search results' thumbnails outlive the cleaning of the feeds' images.
+        hooks.mediaToKeep = [] {
+            core::Dictionary keep;
+            for (auto const& [name, value] : HVQSearchManager::sharedSearchManager()->mediaToKeep())
+                keep.set(name, core::Value(value));
+            return keep;
+        };
+    });
     installPushServices();
     installDebugServices();
     HVQAppServices::install([](HVQAppServices& s) {
@@ -260,7 +371,18 @@ void installServiceHooks()
         s.resumeAffiliateTracking = [] { HVQAffiliateTracker::resumeTracking(); };
         s.trackWatchEnabledWithUserID
             = [](std::string const& userID) { HVQAffiliateTracker::trackWatchEnabledWithUserID(userID); };
+        s.referringDataWithReferringSource = [](std::string const& source) {
+            return core::Value::dictionary({ { "referringSource", core::Value(source) } });
+        };
         s.pauseAnyPlayingMovies = [] { HVQMediaView::pauseAnyPlayingMovies(); };
+        // The shared progress HUD on the key window.
+        s.displayActivityHUD = [](std::optional<std::string> const& label) { HVQAlertView::displayActivityHUD(label); };
+        s.hideActivityHUD = [] { HVQAlertView::hideActivityHUD(); };
+        s.displayCompletedWithMessage
+            = [](std::string const& message) { HVQAlertView::displayCompletedWithMessage(message, nullptr); };
+        s.displayDeeplinkLoadingHUD
+            = [](std::string const& message) { HVQAlertView::displayDeeplinkLoadingHUD(message); };
+        s.hideDeepLinkLoadingHUD = [] { HVQAlertView::hideDeepLinkLoadingHUD(); };
         s.configureAdFetcher = [](std::int64_t environment, bool disabled) {
             auto& fetcher = HVQAdFetcher::sharedFetcher();
             fetcher.setEnvironment(static_cast<unsigned>(environment));
@@ -309,4 +431,10 @@ void installServiceHooks()
                 referringSource.empty() ? std::nullopt : std::optional<std::string>(referringSource), share);
         };
     });
+}
+
+void installLaunchHooks()
+{
+    installApplicationHooks();
+    installServiceHooks();
 }

@@ -7,7 +7,13 @@
 void installApplicationHooks();
 
 // Installs into the app shell's service table the real calls of the
-// subsystems that exist (analytics, advertising, media, the in-app
-// browser); the rest keep their recorders. The app's process calls it at
-// launch; tests leave it out to read the recorders.
+// subsystems (accounts, push alerts, analytics, advertising, extensions,
+// saved articles, comments, media, debug, the in-app browser, the HUDs).
+// Tests that read the recorders leave it out.
 void installServiceHooks();
+
+// Everything the app's process installs at launch, from this one place:
+// the application hooks, then the service table. The delegate adds the
+// calls that need it (the front's presentation, its data hooks) when it
+// launches.
+void installLaunchHooks();

@@ -1,8 +1,12 @@
 #include "app/HVQExtensionServices.h"
 
 #include "app/HVQAppDelegate.h"
+#include "app/HVQAppServices.h"
 #include "data/HVQBackgroundMediaHooks.h"
 #include "data/HVQDataHooks.h"
+#include "data/HVQDataManager.h"
+#include "extensions/HVQAirdropHelper.h"
+#include "extensions/HVQAppExtensionDefaults.h"
 #include "extensions/HVQNewsstandHelper.h"
 #include "extensions/HVQSpotlightSearchManager.h"
 #include "extensions/HVQTodaySections.h"
@@ -16,6 +20,20 @@
 void installExtensionServices()
 {
     registerWatchArchiveClasses();
+    HVQAppServices::install([](HVQAppServices& s) {
+        s.newsstandDownloadCausedLaunch
+            = [](core::Value const& options) { return HVQNewsstandHelper::newsstandDownloadCausedLaunch(options); };
+        s.resumeAllNewsstandDownloads = [] { HVQNewsstandHelper::sharedHelper().resumeAllDownloads(); };
+        s.isUpdatingFromPush = [] { return HVQNewsstandHelper::sharedHelper().isUpdatingFromPush(); };
+        s.purgeAllIssues = [] { HVQNewsstandHelper::sharedHelper().purgeAllIssues(); };
+        s.showNewsstandDisabledAlertIfNecessary
+            = [] { HVQNewsstandHelper::sharedHelper().showNewsstandDisabledAlertIfNecessary(); };
+        s.handleSharedArticleViaAirdrop = [](std::string const& url, auto completion) {
+            return HVQAirdropHelper::handleSharedArticleViaAirdrop(url, completion);
+        };
+        s.APSPayloadForSimulatedPush = [] { return HVQAppExtensionDefaults::APSPayloadForSimulatedPush(); };
+        s.updateWatchArticlesFromFeed = [] { HVQDataManager::sharedDataManager()->updateWatchArticlesFromFeed(); };
+    });
     HVQBackgroundMediaHooks::install([](HVQBackgroundMediaHooks& hooks) {
         hooks.isUpdatingFromPush = [] { return HVQNewsstandHelper::sharedHelper().isUpdatingFromPush(); };
         hooks.currentIssue = [] { return HVQNewsstandHelper::sharedHelper().currentIssue(); };

@@ -2,6 +2,7 @@
 
 #include "accounts/HVQAuth.h"
 #include "alerts/HVQBreakingNewsAlert.h"
+#include "alerts/HVQBreakingNewsAlertManager.h"
 #include "alerts/HVQForcedPellinoSubscriptionController.h"
 #include "alerts/HVQNewsPellinoSubscriptionManager.h"
 #include "alerts/HVQNotificationsTableViewController.h"
@@ -20,8 +21,27 @@
 void installPushServices()
 {
     HVQAppServices::install([](HVQAppServices& s) {
+        // The launch gives the alert manager its fetch: through a deep-link
+        // router over the shared network client. The delegate's push and the
+        // end of each feed check then reach the manager.
+        s.setBreakingNewsNetworkClient = [] {
+            HVQBreakingNewsAlertManager::sharedManager().setLatestArticleFetch(
+                [](std::shared_ptr<HVQBreakingNewsAlert> const& alert,
+                    HVQBreakingNewsAlertManager::FetchCompletion done) {
+                    fetchBreakingNewsArticleThroughRouter(*alert, std::move(done));
+                });
+        };
+        s.fetchLatestArticleForBreakingNewsAlert = [](HVQBreakingNewsAlert const& alert, auto completion) {
+            HVQBreakingNewsAlertManager::sharedManager().fetchLatestArticleForBreakingNewsAlert(
+                std::make_shared<HVQBreakingNewsAlert>(alert), std::move(completion));
+        };
+        s.fetchLatestBreakingNewsArticles
+            = [] { HVQBreakingNewsAlertManager::sharedManager().fetchLatestBreakingNewsArticles(); };
         s.setupServerSideTags
             = [] { HVQNewsPellinoSubscriptionManager::defaultManager()->setupServerSideTagsWithCompletion(nullptr); };
+        // The push promo that may come before the system's prompt is the
+        // phone's; on the tablet nothing holds the registration back.
+        s.shouldPreventPushRegistration = [] { return false; };
         s.registerDeviceWithApple
             = [] { HVQNewsPellinoSubscriptionManager::defaultManager()->registerDeviceWithApple(); };
         s.registerDeviceIDWithTokenData = [](std::vector<std::uint8_t> const& token) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/HVQHookStore.h"
+
 #include "platform/core/URL.h"
 #include "platform/ui/ViewController.h"
 
@@ -18,7 +20,12 @@ struct HVQArticleLinkHooks {
         std::shared_ptr<HVQSection> const& sectionToLog, PagerForArticle const& makePager)>
         openURL;
 
+    // Every slot by name, and whether the app may leave it empty; the
+    // launch test asks the installed table for each.
+    template<typename Visit> void forEachSlot(Visit&& visit) { visit("openURL", openURL, HVQSlotUse::Required); }
     static HVQArticleLinkHooks const& current();
     static void install(std::function<void(HVQArticleLinkHooks&)> const& fill);
+    // The installed table as it is, empty slots included.
+    static HVQArticleLinkHooks installedForTesting();
     static void resetForTesting();
 };

@@ -54,14 +54,28 @@ bool usesHTTP(core::URL const& url)
 
 HVQArticleLinkHooks const& HVQArticleLinkHooks::current() { return storage(); }
 
+// What was installed, without the defaults, for the launch test.
+static HVQArticleLinkHooks& installedStorage()
+{
+    static HVQArticleLinkHooks hooks;
+    return hooks;
+}
+
 void HVQArticleLinkHooks::install(std::function<void(HVQArticleLinkHooks&)> const& fill)
 {
     fill(storage());
     if (!storage().openURL)
         storage().openURL = makeDefaults().openURL;
+    fill(installedStorage());
 }
 
-void HVQArticleLinkHooks::resetForTesting() { storage() = makeDefaults(); }
+void HVQArticleLinkHooks::resetForTesting()
+{
+    storage() = makeDefaults();
+    installedStorage() = HVQArticleLinkHooks();
+}
+
+HVQArticleLinkHooks HVQArticleLinkHooks::installedForTesting() { return installedStorage(); }
 
 bool HVQiPadArticleViewController::textViewShouldInteractWithURL(
     ui::TextView& textView, core::URL const& url, core::Range range)

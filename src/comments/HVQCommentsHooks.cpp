@@ -25,3 +25,5 @@ void HVQCommentsHooks::install(std::function<void(HVQCommentsHooks&)> const& cha
 }
 
 void HVQCommentsHooks::resetForTesting() { HVQHookStore<HVQCommentsHooks>::reset(); }
+
+HVQCommentsHooks HVQCommentsHooks::installedForTesting() { return HVQHookStore<HVQCommentsHooks>::copy(); }

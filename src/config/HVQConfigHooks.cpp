@@ -64,3 +64,9 @@ void HVQConfigHooks::resetForTesting()
     std::lock_guard lock(mutex);
     installed = HVQConfigHooks();
 }
+
+HVQConfigHooks HVQConfigHooks::installedForTesting()
+{
+    std::lock_guard lock(mutex);
+    return installed;
+}

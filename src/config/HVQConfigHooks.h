@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/HVQHookStore.h"
+
 #include "platform/core/Value.h"
 
 #include <cstdint>
@@ -39,10 +41,27 @@ struct HVQConfigHooks {
     std::function<std::string()> currentOSVersion;
     std::function<HVQInterfaceIdiom()> interfaceIdiom;
 
+    // Every slot by name, and whether the app may leave it empty; the
+    // launch test asks the installed table for each.
+    template<typename Visit> void forEachSlot(Visit&& visit)
+    {
+        visit("updateVersionInformationFromDictionary", updateVersionInformationFromDictionary, HVQSlotUse::Required);
+        visit("populateUpdatesWithUpdates", populateUpdatesWithUpdates, HVQSlotUse::Required);
+        visit("syncSavedArticlesWithFeedDefaults", syncSavedArticlesWithFeedDefaults, HVQSlotUse::Required);
+        visit("remoteConfigurationApplied", remoteConfigurationApplied, HVQSlotUse::Required);
+        visit("sharedContainerDefaults", sharedContainerDefaults, HVQSlotUse::Required);
+        visit("setAdFetcherEnvironment", setAdFetcherEnvironment, HVQSlotUse::Required);
+        visit("versionStringIsHigherThanVersionString", versionStringIsHigherThanVersionString, HVQSlotUse::Required);
+        visit("currentAccountType", currentAccountType, HVQSlotUse::Required);
+        visit("currentOSVersion", currentOSVersion, HVQSlotUse::Required);
+        visit("interfaceIdiom", interfaceIdiom, HVQSlotUse::Required);
+    }
     // A copy of the installed hooks, each filled with its neutral default
     // where nothing was installed.
     static HVQConfigHooks current();
     // Changes the installed hooks in one step.
     static void install(std::function<void(HVQConfigHooks&)> const& change);
+    // The installed table as it is, empty slots included.
+    static HVQConfigHooks installedForTesting();
     static void resetForTesting();
 };

@@ -57,3 +57,9 @@ void HVQBackgroundMediaHooks::resetForTesting()
     std::lock_guard lock(hooksMutex());
     installedHooks() = HVQBackgroundMediaHooks();
 }
+
+HVQBackgroundMediaHooks HVQBackgroundMediaHooks::installedForTesting()
+{
+    std::lock_guard lock(hooksMutex());
+    return installedHooks();
+}

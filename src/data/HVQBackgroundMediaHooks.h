@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/HVQHookStore.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -28,9 +30,20 @@ struct HVQBackgroundMediaHooks {
     // The application's state is active.
     std::function<bool()> isApplicationActive;
 
+    // Every slot by name, and whether the app may leave it empty; the
+    // launch test asks the installed table for each.
+    template<typename Visit> void forEachSlot(Visit&& visit)
+    {
+        visit("downloadableImagesOfFrontLayout", downloadableImagesOfFrontLayout, HVQSlotUse::Required);
+        visit("isUpdatingFromPush", isUpdatingFromPush, HVQSlotUse::Required);
+        visit("currentIssue", currentIssue, HVQSlotUse::Required);
+        visit("isApplicationActive", isApplicationActive, HVQSlotUse::Required);
+    }
     // A copy of the installed hooks, each filled with its neutral default
     // where nothing was installed.
     static HVQBackgroundMediaHooks current();
     static void install(std::function<void(HVQBackgroundMediaHooks&)> const& change);
+    // The installed table as it is, empty slots included.
+    static HVQBackgroundMediaHooks installedForTesting();
     static void resetForTesting();
 };

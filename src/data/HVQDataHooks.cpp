@@ -101,3 +101,9 @@ void HVQDataHooks::resetForTesting()
     std::lock_guard lock(hooksMutex());
     installedHooks() = HVQDataHooks();
 }
+
+HVQDataHooks HVQDataHooks::installedForTesting()
+{
+    std::lock_guard lock(hooksMutex());
+    return installedHooks();
+}

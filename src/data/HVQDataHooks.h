@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/HVQHookStore.h"
+
 #include "platform/core/Value.h"
 
 #include <cstdint>
@@ -68,9 +70,36 @@ struct HVQDataHooks {
     std::function<void(std::shared_ptr<HVQSection> const& newSection, std::shared_ptr<HVQSection> const& oldSection)>
         logForcedUpdateAnalyticWithNewSectionComparison;
 
+    // Every slot by name, and whether the app may leave it empty; the
+    // launch test asks the installed table for each.
+    template<typename Visit> void forEachSlot(Visit&& visit)
+    {
+        visit("updateAllSections", updateAllSections, HVQSlotUse::Required);
+        visit("logSystemEvent", logSystemEvent, HVQSlotUse::Required);
+        visit("makeRecentlyViewedSection", makeRecentlyViewedSection, HVQSlotUse::Required);
+        visit("beginBackgroundTask", beginBackgroundTask, HVQSlotUse::Required);
+        visit("endBackgroundTask", endBackgroundTask, HVQSlotUse::Required);
+        visit("runBackgroundFetchCompletionHandlerIfReady", runBackgroundFetchCompletionHandlerIfReady,
+            HVQSlotUse::Required);
+        visit("sectionWasParsed", sectionWasParsed, HVQSlotUse::Required);
+        visit("applicationState", applicationState, HVQSlotUse::Required);
+        visit("isUserLoggedIn", isUserLoggedIn, HVQSlotUse::Required);
+        visit("updateReadingList", updateReadingList, HVQSlotUse::Required);
+        visit("writeSections", writeSections, HVQSlotUse::Required);
+        visit("widgetArticlesForSection", widgetArticlesForSection, HVQSlotUse::Required);
+        visit("shouldDownloadWatchFeed", shouldDownloadWatchFeed, HVQSlotUse::Required);
+        visit("downloadAndUpdateWatchArticles", downloadAndUpdateWatchArticles, HVQSlotUse::Required);
+        visit("mediaToKeep", mediaToKeep, HVQSlotUse::Required);
+        visit("cleanAssetsWithDictOfAssetsToKeep", cleanAssetsWithDictOfAssetsToKeep, HVQSlotUse::Required);
+        visit("indexAssets", indexAssets, HVQSlotUse::Required);
+        visit("logForcedUpdateAnalyticWithNewSectionComparison", logForcedUpdateAnalyticWithNewSectionComparison,
+            HVQSlotUse::Required);
+    }
     // A copy of the installed hooks, each filled with its neutral default
     // where nothing was installed.
     static HVQDataHooks current();
     static void install(std::function<void(HVQDataHooks&)> const& change);
+    // The installed table as it is, empty slots included.
+    static HVQDataHooks installedForTesting();
     static void resetForTesting();
 };

@@ -15,3 +15,5 @@ void HVQDebugHooks::install(std::function<void(HVQDebugHooks&)> const& change)
 }
 
 void HVQDebugHooks::resetForTesting() { HVQHookStore<HVQDebugHooks>::reset(); }
+
+HVQDebugHooks HVQDebugHooks::installedForTesting() { return HVQHookStore<HVQDebugHooks>::copy(); }

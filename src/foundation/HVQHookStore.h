@@ -45,3 +45,8 @@ template<typename Function, typename Neutral> void fillHook(Function& hook, Neut
     if (!hook)
         hook = std::forward<Neutral>(neutral);
 }
+
+// Whether the app must fill a slot of a hook table at launch. An optional
+// slot's neutral answer is what the app means (a feature it does not have);
+// its header says why.
+enum class HVQSlotUse { Required, Optional };

@@ -1,26 +1,28 @@
 #include "fronts/HVQArticlePagerPresentation.h"
 
 #include "foundation/HVQHookStore.h"
-#include "model/HVQArticle.h"
-#include "model/HVQSection.h"
 
-#include "platform/core/Make.h"
-#include "platform/sdk/CallLog.h"
-#include "platform/text/Font.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
+#include <atomic>
 
-#include <algorithm>
-#include <fmt/format.h>
+namespace {
+
+using MakePager = std::shared_ptr<ui::ViewController> (*)(HVQArticlePagerRequest const&);
+
+std::atomic<MakePager>& fallback()
+{
+    static std::atomic<MakePager> make { nullptr };
+    return make;
+}
+
+}
+
+void HVQArticlePagerHooks::setFallbackForTesting(MakePager make) { fallback().store(make); }
 
 HVQArticlePagerHooks HVQArticlePagerHooks::current()
 {
     auto hooks = HVQHookStore<HVQArticlePagerHooks>::copy();
-    fillHook(hooks.makeArticlePager, [](HVQArticlePagerRequest const& request) -> std::shared_ptr<ui::ViewController> {
-        return core::make<HVQStandInArticlePagerViewController>(request);
-    });
+    if (auto make = fallback().load(); make && !hooks.makeArticlePager)
+        hooks.makeArticlePager = make;
     return hooks;
 }
 
@@ -31,108 +33,13 @@ void HVQArticlePagerHooks::install(std::function<void(HVQArticlePagerHooks&)> co
 
 void HVQArticlePagerHooks::resetForTesting() { HVQHookStore<HVQArticlePagerHooks>::reset(); }
 
+HVQArticlePagerHooks HVQArticlePagerHooks::installedForTesting() { return HVQHookStore<HVQArticlePagerHooks>::copy(); }
+
 std::shared_ptr<ui::ViewController> articlePagerWithRequest(HVQArticlePagerRequest const& request)
 {
     // Without a target the pager opens at the first article of the list.
     if (!request.targetAsset && request.assets.empty())
         return nullptr;
-    return HVQArticlePagerHooks::current().makeArticlePager(request);
-}
-
-HVQStandInArticlePagerViewController::HVQStandInArticlePagerViewController(HVQArticlePagerRequest request)
-    : m_request(std::move(request))
-{
-    // A target outside the list opens alone; without one, the first opens.
-    auto found = m_request.targetAsset
-        ? std::find(m_request.assets.begin(), m_request.assets.end(), m_request.targetAsset)
-        : m_request.assets.begin();
-    if (found == m_request.assets.end() && m_request.targetAsset) {
-        m_request.assets = { m_request.targetAsset };
-        found = m_request.assets.begin();
-    }
-    m_index = static_cast<std::size_t>(found - m_request.assets.begin());
-    sdk::CallLog::shared().record("articles", "articlePager",
-        core::Value::dictionary({ { "count", core::Value(std::int64_t(m_request.assets.size())) },
-            { "index", core::Value(std::int64_t(m_index)) },
-            { "section", core::Value(m_request.section ? m_request.section->uniqueFeedName() : std::string()) } }));
-}
-
-std::shared_ptr<HVQArticle> HVQStandInArticlePagerViewController::currentAsset() const
-{
-    return m_index < m_request.assets.size() ? m_request.assets[m_index] : nullptr;
-}
-
-void HVQStandInArticlePagerViewController::viewDidLoad()
-{
-    view()->setBackgroundColor(gfx::Color::whiteColor());
-    m_headlineLabel = core::make<ui::Label>();
-    m_headlineLabel->setFont(text::Font::boldSystemFont(28));
-    m_headlineLabel->setNumberOfLines(0);
-    m_summaryLabel = core::make<ui::Label>();
-    m_summaryLabel->setFont(text::Font::systemFont(18));
-    m_summaryLabel->setTextColor(gfx::Color::white(0.3));
-    m_summaryLabel->setNumberOfLines(0);
-    m_positionLabel = core::make<ui::Label>();
-    m_positionLabel->setFont(text::Font::systemFont(13));
-    m_positionLabel->setTextColor(gfx::Color::white(0.5));
-    m_positionLabel->setTextAlignment(text::TextAlignment::Center);
-    view()->addSubview(m_headlineLabel);
-    view()->addSubview(m_summaryLabel);
-    view()->addSubview(m_positionLabel);
-    std::weak_ptr<HVQStandInArticlePagerViewController> weak
-        = std::static_pointer_cast<HVQStandInArticlePagerViewController>(shared_from_this());
-    navigationItem().setLeftBarButtonItem(
-        core::make<ui::BarButtonItem>("Back", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
-            if (auto pager = weak.lock())
-                pager->returnToSectionFront();
-        }));
-    showCurrent();
-}
-
-void HVQStandInArticlePagerViewController::showAssetAtIndex(std::size_t index)
-{
-    if (index >= m_request.assets.size() || index == m_index)
-        return;
-    m_index = index;
-    auto article = currentAsset();
-    if (auto delegate = m_request.multipleArticlesDelegate.lock()) {
-        auto section = article->section();
-        if (section && section != m_request.section)
-            delegate->didSelectArticleInSection(section);
-    }
-    showCurrent();
-}
-
-void HVQStandInArticlePagerViewController::returnToSectionFront()
-{
-    if (auto delegate = m_request.multipleArticlesDelegate.lock())
-        delegate->willReturnToSectionFrontFromArticle(currentAsset());
-    if (auto* navigation = navigationController())
-        navigation->popViewController(true);
-    else if (presentingViewController())
-        dismissViewController(true);
-}
-
-void HVQStandInArticlePagerViewController::showCurrent()
-{
-    if (!isViewLoaded())
-        return;
-    auto article = currentAsset();
-    m_headlineLabel->setText(article ? article->headline() : std::string());
-    m_summaryLabel->setText(article ? article->summary() : std::string());
-    m_positionLabel->setText(fmt::format("{} of {}", m_index + 1, m_request.assets.size()));
-    setTitle(m_request.section ? m_request.section->title() : std::string());
-    view()->setNeedsLayout();
-}
-
-void HVQStandInArticlePagerViewController::viewWillLayoutSubviews()
-{
-    auto b = view()->bounds();
-    double width = std::min(b.width() - 96, 680.0);
-    double x = std::floor((b.width() - width) / 2);
-    auto headline = m_headlineLabel->sizeThatFits({ width, b.height() });
-    m_headlineLabel->setFrame({ x, 96, width, headline.height });
-    auto summary = m_summaryLabel->sizeThatFits({ width, b.height() });
-    m_summaryLabel->setFrame({ x, m_headlineLabel->frame().maxY() + 16, width, summary.height });
-    m_positionLabel->setFrame({ 0, b.height() - 40, b.width(), 20 });
+    auto make = HVQArticlePagerHooks::current().makeArticlePager;
+    return make ? make(request) : nullptr;
 }

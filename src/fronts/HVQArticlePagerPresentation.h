@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/HVQHookStore.h"
+
 #include "platform/ui/ViewController.h"
 
 #include <functional>
@@ -9,10 +11,6 @@
 class HVQAnalyticsReferringData;
 class HVQArticle;
 class HVQSection;
-
-namespace ui {
-class Label;
-}
 
 // What the article pager tells the screen that opened it (the tablet front).
 class HVQArticleSelectionDelegate {
@@ -36,44 +34,26 @@ struct HVQArticlePagerRequest {
 };
 
 // The maker of the tablet article pager (HVQiPadMultipleArticlesViewController),
-// which lives above the screens that open it. The article pages install
-// theirs at launch; without them (the fronts' own tests, which don't link
-// the article pages) the plain pager below is made.
+// which lives above the screens that open it; the app installs it at launch.
+// Tests that don't link the article pages set a stand-in as the fallback.
 struct HVQArticlePagerHooks {
     std::function<std::shared_ptr<ui::ViewController>(HVQArticlePagerRequest const&)> makeArticlePager;
 
+    // Every slot by name, and whether the app may leave it empty; the
+    // launch test asks the installed table for each.
+    template<typename Visit> void forEachSlot(Visit&& visit)
+    {
+        visit("makeArticlePager", makeArticlePager, HVQSlotUse::Required);
+    }
     static HVQArticlePagerHooks current();
+    // The maker used while none is installed.
+    static void setFallbackForTesting(std::shared_ptr<ui::ViewController> (*make)(HVQArticlePagerRequest const&));
     static void install(std::function<void(HVQArticlePagerHooks&)> const& change);
+    // The installed table as it is, empty slots included.
+    static HVQArticlePagerHooks installedForTesting();
     static void resetForTesting();
 };
 
 // The pager for the request through the installed maker; null without a
-// target article or a list.
+// target article or a list, or without a maker.
 std::shared_ptr<ui::ViewController> articlePagerWithRequest(HVQArticlePagerRequest const& request);
-
-// Stands in for the article pager: the current article's headline and
-// summary, paged along the swipe list with showAssetAtIndex.
-class HVQStandInArticlePagerViewController : public ui::ViewController {
-public:
-    explicit HVQStandInArticlePagerViewController(HVQArticlePagerRequest request);
-
-    HVQArticlePagerRequest const& request() const { return m_request; }
-    std::shared_ptr<HVQArticle> currentAsset() const;
-    std::size_t currentIndex() const { return m_index; }
-    // Out-of-range indexes are ignored.
-    void showAssetAtIndex(std::size_t index);
-    // The back button: tells the delegate, then leaves the navigation stack.
-    void returnToSectionFront();
-
-    void viewDidLoad() override;
-    void viewWillLayoutSubviews() override;
-
-private:
-    void showCurrent();
-
-    HVQArticlePagerRequest m_request;
-    std::size_t m_index = 0;
-    std::shared_ptr<ui::Label> m_headlineLabel;
-    std::shared_ptr<ui::Label> m_summaryLabel;
-    std::shared_ptr<ui::Label> m_positionLabel;
-};

@@ -17,7 +17,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/Make.h"
 #include "platform/core/NumberFormatter.h"
-#include "platform/sdk/CallLog.h"
+#include "platform/sdk/CallObserver.h"
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
@@ -66,6 +66,12 @@ void HVQSlideshowLinkHooks::resetForTesting()
     hooks() = {};
 }
 
+HVQSlideshowLinkHooks HVQSlideshowLinkHooks::installedForTesting()
+{
+    std::lock_guard lock(hooksMutex());
+    return hooks();
+}
+
 // --- Making
 
 std::shared_ptr<HVQSlideshowImageViewController> HVQSlideshowImageViewController::commonControllerForMultimedia(
@@ -89,7 +95,7 @@ std::shared_ptr<ui::NavigationController> HVQSlideshowImageViewController::modal
 {
     if (!multimedia || !(isSlideshow(multimedia.get()) || isImage(multimedia.get())))
         return nullptr;
-    sdk::CallLog::shared().record("media", "modalNavigationControllerForMultimedia",
+    sdk::notifyCall("media", "modalNavigationControllerForMultimedia",
         core::Value::dictionary({ { "url", core::Value(multimedia->url()) },
             { "section", core::Value(section ? section->uniqueFeedName() : std::string()) } }));
     auto controller = commonControllerForMultimedia(multimedia, section);

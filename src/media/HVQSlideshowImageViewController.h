@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/HVQHookStore.h"
 #include "media/HVQZoomableImageViewController.h"
 
 #include "platform/core/NotificationCenter.h"
@@ -33,8 +34,16 @@ struct HVQSlideshowLinkHooks {
         ui::ViewController& from, core::URL const& url, std::shared_ptr<HVQDeepLinkRouter> const& router)>
         openCaptionLink;
 
+    // Every slot by name, and whether the app may leave it empty; the
+    // launch test asks the installed table for each.
+    template<typename Visit> void forEachSlot(Visit&& visit)
+    {
+        visit("openCaptionLink", openCaptionLink, HVQSlotUse::Required);
+    }
     static HVQSlideshowLinkHooks const& current();
     static void install(std::function<void(HVQSlideshowLinkHooks&)> const& fill);
+    // The installed table as it is, empty slots included.
+    static HVQSlideshowLinkHooks installedForTesting();
     static void resetForTesting();
 };
 

@@ -82,6 +82,8 @@ void fillDefaults(HVQModelHooks& hooks)
 // caller may be inside one of their hooks) until a test resets them.
 struct Tables {
     std::vector<std::unique_ptr<HVQModelHooks const>> all;
+    // What was installed, without the defaults, for the launch test.
+    HVQModelHooks installed;
     std::atomic<HVQModelHooks const*> published { nullptr };
     void publish(HVQModelHooks hooks)
     {
@@ -112,6 +114,9 @@ void HVQModelHooks::install(std::function<void(HVQModelHooks&)> const& change)
     HVQModelHooks next = *t.published.load(std::memory_order_relaxed);
     change(next);
     t.publish(std::move(next));
+    // The same assignments on the bare table: a hook that wraps the one it
+    // replaces wraps nothing there, so the table shows only what was installed.
+    change(t.installed);
 }
 
 void HVQModelHooks::resetForTesting()
@@ -120,5 +125,12 @@ void HVQModelHooks::resetForTesting()
     std::lock_guard lock(mutex);
     auto& t = tables();
     replaced.swap(t.all);
+    t.installed = HVQModelHooks();
     t.publish(HVQModelHooks());
+}
+
+HVQModelHooks HVQModelHooks::installedForTesting()
+{
+    std::lock_guard lock(mutex);
+    return tables().installed;
 }

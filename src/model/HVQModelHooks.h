@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/HVQHookStore.h"
+
 #include "platform/core/Value.h"
 #include "platform/text/AttributedString.h"
 #include "platform/text/Font.h"
@@ -84,10 +86,47 @@ struct HVQModelHooks {
     std::function<bool()> testablePackageHasLiveResults;
     std::function<std::vector<std::shared_ptr<HVQArticle>>(HVQSection const&, int count)> randomArticleArray;
 
+    // Every slot by name, and whether the app may leave it empty; the
+    // launch test asks the installed table for each.
+    template<typename Visit> void forEachSlot(Visit&& visit)
+    {
+        visit("isPhoneUserInterface", isPhoneUserInterface, HVQSlotUse::Required);
+        visit("isPadUserInterface", isPadUserInterface, HVQSlotUse::Required);
+        visit("isStoreConfiguration", isStoreConfiguration, HVQSlotUse::Required);
+        visit("currentEdition", currentEdition, HVQSlotUse::Required);
+        visit("isOnline", isOnline, HVQSlotUse::Required);
+        visit("isOnCellular", isOnCellular, HVQSlotUse::Required);
+        visit("defaultsObjectForKey", defaultsObjectForKey, HVQSlotUse::Required);
+        visit("articleIsRead", articleIsRead, HVQSlotUse::Required);
+        visit("setArticleRead", setArticleRead, HVQSlotUse::Required);
+        visit("articleIsDismissed", articleIsDismissed, HVQSlotUse::Required);
+        visit("setArticleDismissed", setArticleDismissed, HVQSlotUse::Required);
+        visit("sectionByFeedName", sectionByFeedName, HVQSlotUse::Required);
+        visit("topNewsSectionForCurrentEdition", topNewsSectionForCurrentEdition, HVQSlotUse::Required);
+        visit("saveSection", saveSection, HVQSlotUse::Required);
+        visit("multimediaFileIsAvailable", multimediaFileIsAvailable, HVQSlotUse::Required);
+        visit("multimediaImageData", multimediaImageData, HVQSlotUse::Required);
+        visit("shortTimeString", shortTimeString, HVQSlotUse::Required);
+        visit("dateString", dateString, HVQSlotUse::Required);
+        visit("attributedImageCaption", attributedImageCaption, HVQSlotUse::Required);
+        visit("preferredFontForCaption", preferredFontForCaption, HVQSlotUse::Required);
+        visit("preferredBoldFontForCaption", preferredBoldFontForCaption, HVQSlotUse::Required);
+        visit("preferredFontForArticleCredit", preferredFontForArticleCredit, HVQSlotUse::Required);
+        visit("activeAlertForArticle", activeAlertForArticle, HVQSlotUse::Required);
+        visit("logArticleShare", logArticleShare, HVQSlotUse::Required);
+        visit("bundleImageExists", bundleImageExists, HVQSlotUse::Required);
+        visit("newlySavedArticleCount", newlySavedArticleCount, HVQSlotUse::Required);
+        visit("isPackageTestingEnabled", isPackageTestingEnabled, HVQSlotUse::Required);
+        visit("synthesizedPackageForTesting", synthesizedPackageForTesting, HVQSlotUse::Required);
+        visit("testablePackageHasLiveResults", testablePackageHasLiveResults, HVQSlotUse::Required);
+        visit("randomArticleArray", randomArticleArray, HVQSlotUse::Required);
+    }
     // The installed hooks, each filled with its neutral default where
     // nothing was installed; the table stays valid until resetForTesting.
     static HVQModelHooks const& current();
     // Changes the installed hooks in one step.
     static void install(std::function<void(HVQModelHooks&)> const& change);
+    // The installed table as it is, empty slots included.
+    static HVQModelHooks installedForTesting();
     static void resetForTesting();
 };

@@ -41,3 +41,9 @@ void HVQParsingHooks::resetForTesting()
     std::lock_guard lock(mutex);
     installed = HVQParsingHooks();
 }
+
+HVQParsingHooks HVQParsingHooks::installedForTesting()
+{
+    std::lock_guard lock(mutex);
+    return installed;
+}

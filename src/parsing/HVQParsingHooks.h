@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/HVQHookStore.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,9 +22,18 @@ struct HVQParsingHooks {
     // none by default.
     std::function<std::optional<std::string>(HVQNewsFeedRequest const&)> feedRequestURLString;
 
+    // Every slot by name, and whether the app may leave it empty; the
+    // launch test asks the installed table for each.
+    template<typename Visit> void forEachSlot(Visit&& visit)
+    {
+        visit("mainScreen", mainScreen, HVQSlotUse::Required);
+        visit("feedRequestURLString", feedRequestURLString, HVQSlotUse::Required);
+    }
     // A copy of the installed hooks, each filled with its neutral default
     // where nothing was installed.
     static HVQParsingHooks current();
     static void install(std::function<void(HVQParsingHooks&)> const& change);
+    // The installed table as it is, empty slots included.
+    static HVQParsingHooks installedForTesting();
     static void resetForTesting();
 };

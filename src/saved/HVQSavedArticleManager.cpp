@@ -126,6 +126,8 @@ void HVQSavedArticleHooks::install(std::function<void(HVQSavedArticleHooks&)> co
 
 void HVQSavedArticleHooks::resetForTesting() { HVQHookStore<HVQSavedArticleHooks>::reset(); }
 
+HVQSavedArticleHooks HVQSavedArticleHooks::installedForTesting() { return HVQHookStore<HVQSavedArticleHooks>::copy(); }
+
 HVQSavedArticleManager& HVQSavedArticleManager::sharedManager()
 {
     std::shared_ptr<HVQSavedArticleManager> made;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/HVQHookStore.h"
+
 #include "platform/core/Date.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
@@ -47,8 +49,16 @@ struct HVQSavedArticleHooks {
     // Shows the log-in screen; the callback gets 1 once the reader logged in.
     std::function<void(std::function<void(int result)>)> presentLoginWithDismissCompletion;
 
+    // Every slot by name, and whether the app may leave it empty; the
+    // launch test asks the installed table for each.
+    template<typename Visit> void forEachSlot(Visit&& visit)
+    {
+        visit("presentLoginWithDismissCompletion", presentLoginWithDismissCompletion, HVQSlotUse::Required);
+    }
     static HVQSavedArticleHooks current();
     static void install(std::function<void(HVQSavedArticleHooks&)> const& change);
+    // The installed table as it is, empty slots included.
+    static HVQSavedArticleHooks installedForTesting();
     static void resetForTesting();
 };
 

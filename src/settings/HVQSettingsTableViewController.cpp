@@ -25,7 +25,7 @@
 #include "platform/core/Make.h"
 #include "platform/core/OperationQueue.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/sdk/CallLog.h"
+#include "platform/sdk/CallObserver.h"
 #include "platform/text/Font.h"
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/AlertController.h"
@@ -440,7 +440,7 @@ void HVQSettingsTableViewController::betaSettingsSectionActionForIndexPath(ui::I
                 navigation->pushViewController(screen, true);
     } else {
         // The beta-distribution SDK's update check.
-        sdk::CallLog::shared().record("hockey", "showUpdateView");
+        sdk::notifyCall("hockey", "showUpdateView");
     }
 }
 

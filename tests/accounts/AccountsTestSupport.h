@@ -17,9 +17,9 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/net/HTTPCookieStorage.h"
 #include "platform/net/URLSession.h"
-#include "platform/sdk/CallLog.h"
 #include "platform/sdk/SocialSignIn.h"
 #include "platform/security/Keychain.h"
+#include "support/CallLog.h"
 #include "support/TempContainer.h"
 
 #include <gtest/gtest.h>

@@ -27,13 +27,13 @@
 #include "platform/gfx/Image.h"
 #include "platform/net/Reachability.h"
 #include "platform/sdk/AdServer.h"
-#include "platform/sdk/CallLog.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
+#include "support/CallLog.h"
 
 #include <gtest/gtest.h>
 

@@ -34,7 +34,7 @@ TEST(BreakingNewsAlerts, UpdateAnswersAtOnceWithoutAnActiveAlertElseWithTheLates
     manager.addActiveAlert(alert);
     auto latest = std::make_shared<HVQArticle>();
     latest->setUrl(article->url());
-    manager.setLatestArticleFetch([&](auto const&, auto done) { done(latest); });
+    manager.setLatestArticleFetch([&](auto const&, auto done) { done(latest, std::nullopt, nullptr); });
     int updates = 0;
     auto token = core::NotificationCenter::defaultCenter().addObserver(
         HVQBreakingNewsAlertArticleUpdateNotification, alert.get(), [&](auto const&) { ++updates; });
@@ -107,7 +107,7 @@ TEST(BreakingNewsAlerts, AnAlertThatCannotBeServedCompletesAtOnceWithNoArticle)
     auto fetched = std::make_shared<HVQArticle>();
     manager.setLatestArticleFetch([&](auto const&, auto done) {
         ++fetches;
-        done(fetched);
+        done(fetched, std::nullopt, nullptr);
     });
     auto valid = [] {
         auto alert = std::make_shared<HVQBreakingNewsAlert>("", "");
@@ -127,7 +127,7 @@ TEST(BreakingNewsAlerts, AnAlertThatCannotBeServedCompletesAtOnceWithNoArticle)
     for (auto const& alert : { noAsset, noText, noTime, std::shared_ptr<HVQBreakingNewsAlert>() }) {
         int completions = 0;
         std::shared_ptr<HVQArticle> answer = fetched;
-        manager.fetchLatestArticleForBreakingNewsAlert(alert, [&](auto const& a) {
+        manager.fetchLatestArticleForBreakingNewsAlert(alert, [&](auto const& a, auto const&, auto) {
             ++completions;
             answer = a;
         });
@@ -138,7 +138,7 @@ TEST(BreakingNewsAlerts, AnAlertThatCannotBeServedCompletesAtOnceWithNoArticle)
 
     auto served = valid();
     std::shared_ptr<HVQArticle> answer;
-    manager.fetchLatestArticleForBreakingNewsAlert(served, [&](auto const& a) { answer = a; });
+    manager.fetchLatestArticleForBreakingNewsAlert(served, [&](auto const& a, auto const&, auto) { answer = a; });
     EXPECT_EQ(fetches, 1);
     EXPECT_EQ(answer, fetched);
     EXPECT_EQ(served->article(), fetched);
@@ -277,7 +277,7 @@ TEST(BreakingNewsAlerts, TheManagerKeepsAFetchedAlertWhileItIsFreshAndLetsItGoAf
     core::UserDefaults::standard().set(HVQMaximumDisplayTimePerBreakingNewsAlertInMinutesKey, core::Value(15));
     auto& manager = HVQBreakingNewsAlertManager::sharedManager();
     auto fetched = articleWith("It hit.");
-    manager.setLatestArticleFetch([&](auto const&, auto done) { done(fetched); });
+    manager.setLatestArticleFetch([&](auto const&, auto done) { done(fetched, std::nullopt, nullptr); });
 
     auto first = std::make_shared<HVQBreakingNewsAlert>(payloadPublishedAt(published));
     auto again = std::make_shared<HVQBreakingNewsAlert>(payloadPublishedAt(published));
@@ -316,7 +316,7 @@ TEST(BreakingNewsAlerts, AnAlertWhoseArticleReachedTopNewsIsNoLongerActive)
     core::Clock::setNowForTesting(core::Date::fromTimeIntervalSince1970(published + 60));
     auto fetched = articleWith("It hit.");
     auto& manager = HVQBreakingNewsAlertManager::sharedManager();
-    manager.setLatestArticleFetch([&](auto const&, auto done) { done(fetched); });
+    manager.setLatestArticleFetch([&](auto const&, auto done) { done(fetched, std::nullopt, nullptr); });
     auto alert = std::make_shared<HVQBreakingNewsAlert>(payloadPublishedAt(published));
     manager.fetchLatestArticleForBreakingNewsAlert(alert, nullptr);
     EXPECT_TRUE(manager.hasActiveBreakingNews());

@@ -12,11 +12,11 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/sdk/CallLog.h"
 #include "platform/sdk/InstallAttribution.h"
 #include "platform/system/AdvertisingIdentifier.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/testing/Harness.h"
+#include "support/CallLog.h"
 
 #include <gtest/gtest.h>
 

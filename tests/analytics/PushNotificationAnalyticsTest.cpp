@@ -2,8 +2,8 @@
 #include "analytics/HVQEventLogger.h"
 
 #include "platform/core/Json.h"
-#include "platform/sdk/CallLog.h"
 #include "platform/ui/testing/Harness.h"
+#include "support/CallLog.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "analytics/HVQEventLogger.h"
 #include "analytics/HVQKruxEventTracker.h"
 
-#include "platform/sdk/CallLog.h"
 #include "platform/ui/testing/Harness.h"
+#include "support/CallLog.h"
 
 #include <gtest/gtest.h>
 

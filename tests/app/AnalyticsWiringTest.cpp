@@ -10,8 +10,8 @@
 #include "app/HVQApplicationHooks.h"
 
 #include "platform/core/UserDefaults.h"
-#include "platform/sdk/CallLog.h"
 #include "platform/ui/testing/Harness.h"
+#include "support/CallLog.h"
 
 #include <gtest/gtest.h>
 

@@ -26,12 +26,12 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/net/Reachability.h"
 #include "platform/sdk/AudienceMeasurement.h"
-#include "platform/sdk/CallLog.h"
 #include "platform/sdk/SidePanelController.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/AppDriver.h"
 #include "platform/ui/testing/Harness.h"
+#include "support/CallLog.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "app/HVQDebugServices.h"
 #include "debug/HVQDebugHooks.h"
 
-#include "platform/sdk/CallLog.h"
+#include "support/CallLog.h"
 
 using namespace linktest;
 

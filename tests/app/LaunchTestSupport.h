@@ -13,8 +13,8 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/WorkTracker.h"
 #include "platform/net/Reachability.h"
-#include "platform/sdk/CallLog.h"
 #include "platform/ui/testing/Harness.h"
+#include "support/CallLog.h"
 
 #include <gtest/gtest.h>
 

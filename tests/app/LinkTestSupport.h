@@ -21,9 +21,9 @@
 #include "platform/core/Make.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/Reachability.h"
-#include "platform/sdk/CallLog.h"
 #include "platform/ui/testing/AppDriver.h"
 #include "platform/ui/testing/Harness.h"
+#include "support/CallLog.h"
 
 #include <gtest/gtest.h>
 

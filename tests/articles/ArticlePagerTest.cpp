@@ -22,7 +22,6 @@
 #include "platform/core/Make.h"
 #include "platform/gfx/Image.h"
 #include "platform/net/Reachability.h"
-#include "platform/sdk/CallLog.h"
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/NavigationBar.h"
@@ -31,6 +30,7 @@
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
+#include "support/CallLog.h"
 
 #include <algorithm>
 #include <string>

@@ -1,5 +1,6 @@
 #include "ArticleTestSupport.h"
 #include "DemoArticles.h"
+#include "fronts/StandInArticlePager.h"
 
 #include "alerts/HVQBreakingNewsAlert.h"
 #include "alerts/HVQBreakingNewsAlertManager.h"
@@ -474,7 +475,7 @@ TEST_F(ArticleLinksTest, LinksGoThroughTheDeepLinkRoutineWithAPagerForTheArticle
     EXPECT_EQ(calls[0].url, "https://www.example.com/2026/12/27/world/story.html");
     EXPECT_FALSE(calls[0].modal);
     EXPECT_EQ(calls[0].section, demo.longestSection);
-    auto pager = std::dynamic_pointer_cast<HVQStandInArticlePagerViewController>(calls[0].pager);
+    auto pager = std::dynamic_pointer_cast<fronttest::StandInArticlePager>(calls[0].pager);
     ASSERT_TRUE(pager);
     ASSERT_EQ(pager->request().assets.size(), 1u);
     EXPECT_EQ(pager->request().assets[0], resolved);
@@ -630,7 +631,7 @@ TEST_F(MoreArticlesPageTest, ABreakingNewsPageShowsTheLatestArticle)
     int fetches = 0;
     alerts.setLatestArticleFetch([&](auto const&, auto done) {
         ++fetches;
-        done(latest);
+        done(latest, std::nullopt, nullptr);
     });
     auto page = show(stale, demo.longestSection);
     ASSERT_TRUE(harness->runUntil([&] { return page->article() == latest; }));
@@ -655,7 +656,7 @@ TEST_F(MoreArticlesPageTest, ARefreshedBreakingNewsPageFadesTheOldOneOut)
     start(ui::InterfaceOrientation::Portrait);
     auto [stale, latest] = breakingNewsArticles();
     auto& alerts = HVQBreakingNewsAlertManager::sharedManager();
-    HVQBreakingNewsAlertManager::ArticleCompletion answer;
+    HVQBreakingNewsAlertManager::FetchCompletion answer;
     alerts.setLatestArticleFetch([&](auto const&, auto done) { answer = done; });
     auto page = show(stale, demo.longestSection);
     ASSERT_TRUE(harness->runUntil([&] { return bool(answer); }));
@@ -663,7 +664,7 @@ TEST_F(MoreArticlesPageTest, ARefreshedBreakingNewsPageFadesTheOldOneOut)
 
     ui::Animator::shared().setMode(ui::AnimationMode::Timed);
     ui::Animator::shared().clearHistory();
-    answer(latest);
+    answer(latest, std::nullopt, nullptr);
     ASSERT_TRUE(harness->runUntil([&] { return page->article() == latest; }));
     auto const& after = page->view()->subviews();
     ASSERT_EQ(after.size(), before.size() + 1);

@@ -17,13 +17,13 @@
 #include "platform/core/Make.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/sdk/AdServer.h"
-#include "platform/sdk/CallLog.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ViewControllerTransitioning.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
+#include "support/CallLog.h"
 
 #include <functional>
 #include <string>

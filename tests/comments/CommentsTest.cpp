@@ -1,11 +1,11 @@
 #include "comments/HVQCommentsBarButtonItem.h"
 #include "comments/HVQCommentsManager.h"
 
-#include "platform/sdk/CallLog.h"
 #include "platform/text/Font.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/testing/Harness.h"
+#include "support/CallLog.h"
 
 #include <gtest/gtest.h>
 

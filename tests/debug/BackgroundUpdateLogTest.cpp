@@ -9,13 +9,13 @@
 #include "platform/core/Make.h"
 #include "platform/core/UUID.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/sdk/CallLog.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MailComposeViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
+#include "support/CallLog.h"
 
 #include <gtest/gtest.h>
 

@@ -8,12 +8,12 @@
 
 #include "platform/core/FileManager.h"
 #include "platform/core/Make.h"
-#include "platform/sdk/CallLog.h"
 #include "platform/ui/MailComposeViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
+#include "support/CallLog.h"
 
 #include <gtest/gtest.h>
 

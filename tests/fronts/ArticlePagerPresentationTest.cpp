@@ -1,4 +1,5 @@
 #include "fronts/HVQArticlePagerPresentation.h"
+#include "fronts/StandInArticlePager.h"
 
 #include "analytics/HVQAnalyticsReferringData.h"
 #include "model/HVQArticle.h"
@@ -44,7 +45,7 @@ TEST(ArticlePager, StandInOpensAtTheTargetAndAnInstalledMakerWins)
         HVQAnalyticsReferringData::referringDataWithReferringSource("Section Front"), false, front };
     EXPECT_FALSE(articlePagerWithRequest({}));
 
-    auto pager = std::dynamic_pointer_cast<HVQStandInArticlePagerViewController>(articlePagerWithRequest(request));
+    auto pager = std::dynamic_pointer_cast<fronttest::StandInArticlePager>(articlePagerWithRequest(request));
     ASSERT_TRUE(pager);
     EXPECT_EQ(pager->currentIndex(), 1u);
     auto root = core::make<ui::ViewController>();
@@ -65,7 +66,7 @@ TEST(ArticlePager, StandInOpensAtTheTargetAndAnInstalledMakerWins)
 
     // A target outside the list opens alone.
     auto lone = article("Alone", "");
-    auto single = std::dynamic_pointer_cast<HVQStandInArticlePagerViewController>(
+    auto single = std::dynamic_pointer_cast<fronttest::StandInArticlePager>(
         articlePagerWithRequest({ { first }, lone, section, nullptr, false, {} }));
     EXPECT_EQ(single->request().assets.size(), 1u);
 

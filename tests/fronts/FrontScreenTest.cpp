@@ -12,6 +12,7 @@
 #include "fronts/HVQiPadMultimediaSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontHeaderView.h"
 #include "fronts/HVQiPadSectionFrontViewController.h"
+#include "video/HVQVideoSectionFrontCell.h"
 
 #include "ads/HVQAdFetcher.h"
 #include "ads/HVQAdRequest.h"
@@ -34,7 +35,6 @@
 #include "platform/core/Make.h"
 #include "platform/net/Reachability.h"
 #include "platform/sdk/AdServer.h"
-#include "platform/sdk/CallLog.h"
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
@@ -47,6 +47,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
+#include "support/CallLog.h"
 
 #include <gtest/gtest.h>
 
@@ -669,8 +670,10 @@ TEST_F(FrontScreenTest, ThePhotoAndVideoSectionsLayOutTheirMediaCells)
         harness->runUntil([&] { return false; }, 2);
         harness->window().commit();
         auto visible = front->collectionView()->visibleCells();
-        EXPECT_TRUE(std::any_of(visible.begin(), visible.end(), [](auto const& cell) {
-            return std::dynamic_pointer_cast<HVQiPadMultimediaSectionFrontCell>(cell) != nullptr;
+        // Videos play in cells of their own, photos show in the multimedia cell.
+        EXPECT_TRUE(std::any_of(visible.begin(), visible.end(), [&](auto const& cell) {
+            return index == 0 ? std::dynamic_pointer_cast<HVQVideoSectionFrontCell>(cell) != nullptr
+                              : std::dynamic_pointer_cast<HVQiPadMultimediaSectionFrontCell>(cell) != nullptr;
         }));
         ASSERT_TRUE(harness->writePNG(index == 0 ? "front-video" : "front-photos").ok());
     }

@@ -9,8 +9,8 @@
 #include "platform/core/Make.h"
 #include "platform/gfx/Image.h"
 #include "platform/net/Reachability.h"
-#include "platform/sdk/CallLog.h"
 #include "platform/ui/testing/Harness.h"
+#include "support/CallLog.h"
 
 #include <gtest/gtest.h>
 

@@ -15,10 +15,10 @@
 #include "platform/core/Make.h"
 #include "platform/gfx/Image.h"
 #include "platform/net/Reachability.h"
-#include "platform/sdk/CallLog.h"
 #include "platform/ui/AnimatedImageView.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
+#include "support/CallLog.h"
 
 #include <gtest/gtest.h>
 

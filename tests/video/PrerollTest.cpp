@@ -24,11 +24,11 @@
 #include "platform/media/Player.h"
 #include "platform/media/PlayerView.h"
 #include "platform/net/Reachability.h"
-#include "platform/sdk/CallLog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
+#include "support/CallLog.h"
 
 #include <gtest/gtest.h>
 

@@ -24,10 +24,10 @@
 #include "platform/gfx/Image.h"
 #include "platform/media/PlayerView.h"
 #include "platform/net/Reachability.h"
-#include "platform/sdk/CallLog.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
+#include "support/CallLog.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include "model/HVQInteractive.h"
 
 #include "platform/core/Make.h"
-#include "platform/sdk/CallLog.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
+#include "support/CallLog.h"
 
 #include <gtest/gtest.h>
 

@@ -694,8 +694,7 @@ int main(int argc, char** argv)
     if (leftovers > 0)
         std::fprintf(stderr, "hovaquin: removed %zu temporary files left by interrupted writes\n", leftovers);
     registerModelArchiveClasses();
-    installApplicationHooks();
-    installServiceHooks();
+    installLaunchHooks();
     HVQImageResponseDeserializer::setScreenScale(screenScale);
 
     std::unique_ptr<demo::Backend> backend;

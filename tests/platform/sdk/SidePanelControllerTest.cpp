@@ -2,7 +2,6 @@
 #include "platform/core/Make.h"
 #include "platform/sdk/AppIndexing.h"
 #include "platform/sdk/AudienceMeasurement.h"
-#include "platform/sdk/CallLog.h"
 #include "platform/sdk/CrashReporter.h"
 #include "platform/sdk/FacebookSDK.h"
 #include "platform/ui/BarButtonItem.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
+#include "support/CallLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,20 @@
-#include "platform/sdk/CallLog.h"
+#include "support/CallLog.h"
+
+#include "platform/sdk/CallObserver.h"
 
 namespace sdk {
+
+namespace {
+
+    void observe(std::string_view sdk, std::string_view call, core::Value const& args)
+    {
+        CallLog::shared().record(sdk, call, args);
+    }
+
+    // Linked into a test binary exactly when a test reads the log.
+    [[maybe_unused]] bool const observing = (setCallObserverForTesting(&observe), true);
+
+}
 
 CallLog& CallLog::shared()
 {

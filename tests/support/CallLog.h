@@ -9,8 +9,10 @@
 
 namespace sdk {
 
-// What the vendor SDKs' surfaces were asked, in order, so tests can see it.
-// Any thread; one mutex guards the list.
+// What the vendor SDKs' surfaces and the tests' recording hooks were asked,
+// in order, so tests can see it. Observes sdk::notifyCall from the start of
+// any test binary that uses it; the app has no such log. Any thread; one
+// mutex guards the list.
 class CallLog {
 public:
     struct Call {
