@@ -57,6 +57,8 @@ public:
 
     void show();
     bool isVisible() const { return m_backdrop != nullptr; }
+    // Shown, or waiting behind another alert to be.
+    bool isPending() const { return m_backdrop != nullptr || m_queued; }
     // As a tap would, but without clickedButtonAtIndex.
     void dismissWithClickedButtonIndex(long index, bool animated);
 

@@ -395,12 +395,12 @@ void HVQWebViewController::decidePolicyForNavigationAction(web::WebView&, web::N
         if (action.userInitiated)
             ui::Application::shared().openURL(url);
         else
-            openURLFromSystemWithUserConfirmation(url);
+            openURLFromSystemWithUserConfirmation(url, false);
         decisionHandler(NavigationActionPolicy::Cancel);
         return;
     }
     if (!web && !own) {
-        openURLFromSystemWithUserConfirmation(url);
+        openURLFromSystemWithUserConfirmation(url, action.userInitiated);
         decisionHandler(NavigationActionPolicy::Cancel);
         return;
     }
@@ -414,7 +414,7 @@ void HVQWebViewController::decidePolicyForNavigationAction(web::WebView&, web::N
         if (action.userInitiated && web)
             ui::Application::shared().openURL(url);
         else if (web)
-            openURLFromSystemWithUserConfirmation(url);
+            openURLFromSystemWithUserConfirmation(url, false);
         decisionHandler(NavigationActionPolicy::Cancel);
         return;
     }
@@ -422,8 +422,13 @@ void HVQWebViewController::decidePolicyForNavigationAction(web::WebView&, web::N
     decisionHandler(NavigationActionPolicy::Allow);
 }
 
-void HVQWebViewController::openURLFromSystemWithUserConfirmation(std::string const& url)
+void HVQWebViewController::openURLFromSystemWithUserConfirmation(std::string const& url, bool byReader)
 {
+    // One ask at a time: the first stands until the reader answers it.
+    if (m_prompt && m_prompt->isPending())
+        return;
+    if (!byReader && m_pageAsksDeclined)
+        return;
     m_url = url;
     std::weak_ptr<ui::AlertViewDelegate> delegate = selfBrowser();
     m_prompt = std::make_shared<ui::AlertView>(localized("Leave Hovaquin?"),
@@ -438,6 +443,7 @@ void HVQWebViewController::clickedButtonAtIndex(ui::AlertView& alert, long index
         return;
     auto keep = selfBrowser();
     if (index == alert.cancelButtonIndex()) {
+        m_pageAsksDeclined = true;
         if (!m_hasLoadedURL)
             close();
         return;

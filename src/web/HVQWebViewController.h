@@ -105,7 +105,7 @@ public:
     // ui::AlertViewDelegate: the leave-the-app prompt.
     void clickedButtonAtIndex(ui::AlertView&, long index) override;
 
-    void openURLFromSystemWithUserConfirmation(std::string const& url);
+    void openURLFromSystemWithUserConfirmation(std::string const& url, bool byReader);
     void updateControls();
 
 private:
@@ -136,4 +136,8 @@ private:
     std::shared_ptr<HVQSavedForLaterBarButtonItem> m_savedForLaterButton;
     std::shared_ptr<ui::PopoverController> m_sharePopover;
     std::shared_ptr<ui::AlertView> m_prompt;
+    // Set once the reader declines to leave: the page's own later asks are
+    // dropped, so a page that keeps navigating can't hold the prompt over the
+    // browser's close button. The reader's own taps still ask.
+    bool m_pageAsksDeclined = false;
 };

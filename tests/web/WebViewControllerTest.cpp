@@ -8,6 +8,8 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 
+#include <algorithm>
+
 using webtest::WebScreenTest;
 
 namespace {
@@ -95,6 +97,37 @@ TEST_F(BrowserTest, APagesOwnNavigationToAnotherAppAsksFirst)
         host->dismissViewController(false);
         harness->runUntilIdle();
     }
+}
+
+TEST_F(BrowserTest, APageThatKeepsLeavingAsksOnceAndNoMoreOnceDeclined)
+{
+    ASSERT_TRUE(openAndWait(page("/web/page.html?repeat=1&go=tel:5550100")));
+    auto asks = [&] {
+        std::optional<core::Result<core::Value>> result;
+        browser->webView()->evaluateJavaScript(
+            "window.asks", [&](core::Result<core::Value> r) { result = std::move(r); });
+        if (!waitFor([&] { return result.has_value(); }) || !*result)
+            return -1.0;
+        return result->value().asDouble().value_or(-1);
+    };
+    auto prompts = [&] {
+        auto alerts = ui::AlertPresentable::visibleAlerts();
+        return std::count_if(
+            alerts.begin(), alerts.end(), [](auto const& alert) { return alert->alertTitle() == "Leave Hovaquin?"; });
+    };
+    ASSERT_TRUE(waitFor([&] { return asks() >= 4; }));
+    EXPECT_EQ(prompts(), 1);
+
+    // Declined, the page's further tries ask nothing, and the browser closes.
+    alertTitled("Leave Hovaquin?")->tapAlertButton(0);
+    double declinedAt = asks();
+    ASSERT_TRUE(waitFor([&] { return asks() >= declinedAt + 4; }));
+    harness->runUntilIdle();
+    EXPECT_EQ(prompts(), 0);
+    EXPECT_TRUE(opened().empty());
+    browser->closeButton()->trigger();
+    harness->runUntilIdle();
+    EXPECT_FALSE(host->presentedViewController());
 }
 
 TEST_F(BrowserTest, AFailureBeforeThePageCommitsIsToldAndTheIndicatorBalanced)

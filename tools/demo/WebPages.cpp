@@ -298,10 +298,13 @@ std::optional<WebPage> webPage(
         std::string more;
         for (int k = 1; tall && k <= 30; ++k)
             more += fmt::format("<p>Paragraph {} of a long page, there to be scrolled past.</p>\n", k);
+        // ?repeat=1: it keeps going there every 50 ms, counting its tries in window.asks.
+        bool repeat = !first(query, "repeat").empty();
         std::string script;
         if (!go.empty())
-            script = "window.addEventListener('load', function() { setTimeout(function() { location.href = "
-                + jsonString(go) + "; }, 50); });";
+            script = fmt::format("window.asks = 0; window.addEventListener('load', function() {{ {}(function() {{ "
+                                 "window.asks++; location.href = {}; }}, 50); }});",
+                repeat ? "setInterval" : "setTimeout", jsonString(go));
         return WebPage { 200,
             page("Demo page" + (n.empty() ? "" : " " + n),
                 fmt::format(R"(<h1>A page of the demo backend{}</h1>
