@@ -28,6 +28,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Alerts.h"
@@ -362,6 +363,11 @@ TEST_F(SettingsScreensTest, theAboutScreenListsItsRowsAndTheTeamComesFromTheDemo
         icons.push_back(icon);
     }
     EXPECT_NE(icons[0], icons[1]);
+    about->tableView().scrollToRowAtIndexPath({ 3, 0 }, ui::TableViewScrollPosition::Top, false);
+    harness.runUntilIdle();
+    ASSERT_TRUE(harness.writePNG("about-other-apps"));
+    about->tableView().setContentOffset({ 0, 0 });
+    harness.runUntilIdle();
     auto photoHeight = about->heightForRowAtIndexPath(about->tableView(), { 0, 0 });
     EXPECT_EQ(photoHeight, std::floor(0.67 * about->view()->bounds().width()));
     ASSERT_TRUE(harness.writePNG("about"));
