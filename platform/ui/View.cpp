@@ -390,11 +390,11 @@ void View::removeFromSuperview()
         // rebuilding its items) keeps them.
         auto* responder = dynamic_cast<View*>(oldWindow->firstResponder());
         if (responder && (responder == this || responder->isDescendantOfView(this))) {
-            std::weak_ptr<View> weakResponder = std::static_pointer_cast<View>(responder->shared_from_this());
-            std::weak_ptr<View> weakWindow = std::static_pointer_cast<View>(oldWindow->shared_from_this());
+            auto weakResponder = responder->weak_from_this();
+            auto weakWindow = oldWindow->weak_from_this();
             core::RunLoop::main().post([weakResponder, weakWindow] {
-                auto view = weakResponder.lock();
-                auto window = std::static_pointer_cast<Window>(weakWindow.lock());
+                auto view = std::dynamic_pointer_cast<View>(weakResponder.lock());
+                auto window = std::dynamic_pointer_cast<Window>(weakWindow.lock());
                 if (!view || !window || view->window() == window.get() || window->firstResponder() != view.get())
                     return;
                 // Its own ending first (a field's callbacks), then the window lets it go.
