@@ -6,9 +6,13 @@
 #include "platform/core/Strings.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -19,12 +23,6 @@ namespace {
             { { "x", r.origin.x }, { "y", r.origin.y }, { "width", r.size.width }, { "height", r.size.height } });
     }
 
-    // The keys themselves: a plain panel, so pictures show where they are.
-    class KeyboardKeysView : public View {
-    public:
-        using View::View;
-        std::string className() const override { return "KeyboardKeysView"; }
-    };
 }
 
 Keyboard& Keyboard::shared()
@@ -35,8 +33,9 @@ Keyboard& Keyboard::shared()
 
 double Keyboard::keyboardHeight()
 {
-    // The tablet's keys without the suggestion bar.
-    return isLandscape(Screen::main().interfaceOrientation()) ? 352 : 264;
+    // The desktop's own keyboard types: none of it is on screen, so nothing
+    // is drawn for it and no layout gives room to it.
+    return 0;
 }
 
 KeyInput* Keyboard::input() const
@@ -79,6 +78,70 @@ bool Keyboard::pressBackspace()
         return false;
     target->deleteBackward();
     return true;
+}
+
+namespace {
+    bool reachable(View const& view)
+    {
+        return !view.isHidden() && view.alpha() >= 0.01 && view.isUserInteractionEnabled();
+    }
+
+    // The window-level view of a presentation (its class is the platform's).
+    bool isPresentationLayer(View const& view) { return view.className() == "TransitionView"; }
+
+    void collectFields(View& view, std::vector<View*>& fields, bool skipPresentations = false)
+    {
+        if (!reachable(view) || (skipPresentations && isPresentationLayer(view)))
+            return;
+        auto* text = dynamic_cast<TextView*>(&view);
+        if (dynamic_cast<TextField*>(&view) || (text && text->isEditable())) {
+            if (view.canBecomeFirstResponder())
+                fields.push_back(&view);
+            return;
+        }
+        for (auto const& subview : view.subviews())
+            collectFields(*subview, fields);
+    }
+}
+
+bool Keyboard::moveFocus(bool backwards)
+{
+    UI_MAIN_THREAD();
+    auto* window = Window::keyWindow();
+    auto* current = window ? dynamic_cast<View*>(window->firstResponder()) : nullptr;
+    if (!current || !m_visible)
+        return false;
+    // The screen the focused field is on: the sheet or popover holding it,
+    // else the window's own content below any sheets.
+    View* layer = current;
+    while (layer->superview() && layer->superview() != window
+        && !(window->hasOverlayView() && layer->superview() == &window->overlayView()))
+        layer = layer->superview();
+    std::vector<View*> fields;
+    if (layer->superview() == window && !isPresentationLayer(*layer)) {
+        for (auto const& subview : window->subviews())
+            collectFields(*subview, fields, true);
+    } else {
+        collectFields(*layer, fields);
+    }
+    auto position = [](View* v) { return v->convertRectToView(v->bounds(), nullptr).origin; };
+    std::stable_sort(fields.begin(), fields.end(), [&](View* a, View* b) {
+        auto pa = position(a), pb = position(b);
+        return pa.y != pb.y ? pa.y < pb.y : pa.x < pb.x;
+    });
+    auto at = std::find_if(fields.begin(), fields.end(),
+        [&](View* field) { return field == current || current->isDescendantOfView(field); });
+    if (at == fields.end() || fields.size() < 2)
+        return false;
+    auto index = static_cast<std::size_t>(at - fields.begin());
+    std::size_t const n = fields.size();
+    // Round the ring, past fields that refuse the focus.
+    for (std::size_t step = 1; step < n; ++step) {
+        auto* next = fields[backwards ? (index + n - step) % n : (index + step) % n];
+        if (next->becomeFirstResponder())
+            return true;
+    }
+    return false;
 }
 
 std::optional<gfx::Rect> Keyboard::rectFromUserInfo(core::Value const& userInfo, std::string_view key)
@@ -124,6 +187,7 @@ void Keyboard::apply(Window& window)
 {
     auto* responder = window.firstResponder();
     double keys = 0;
+    bool takesKeys = false;
     std::shared_ptr<View> accessory;
     std::shared_ptr<View> inputView;
     if (responder) {
@@ -136,17 +200,21 @@ void Keyboard::apply(Window& window)
             accessory = m_accessory;
         if (inputView)
             keys = inputView->frame().height();
-        else if (auto* input = dynamic_cast<KeyInput*>(responder); input && input->acceptsKeys())
+        else if (auto* input = dynamic_cast<KeyInput*>(responder); input && input->acceptsKeys()) {
             keys = keyboardHeight();
+            takesKeys = true;
+        }
     }
-    show(window, keys, std::move(accessory), std::move(inputView));
+    show(window, takesKeys, keys, std::move(accessory), std::move(inputView));
 }
 
-void Keyboard::show(Window& window, double keys, std::shared_ptr<View> accessory, std::shared_ptr<View> inputView)
+void Keyboard::show(
+    Window& window, bool takesKeys, double keys, std::shared_ptr<View> accessory, std::shared_ptr<View> inputView)
 {
     auto screen = Screen::main().bounds();
     double total = keys + (accessory ? accessory->frame().height() : 0);
-    bool visible = total > 0;
+    // Up while a responder takes keys, even with no height on screen.
+    bool visible = takesKeys || total > 0;
     gfx::Rect frame { 0, screen.height() - total, screen.width(), total };
     if (visible == m_visible && (!visible || frame == m_frame) && accessory == m_accessory && inputView == m_inputView)
         return;
@@ -178,24 +246,10 @@ void Keyboard::placeViews(
         m_inputView->removeFromSuperview();
     m_inputView = inputView;
     if (inputView) {
-        if (m_keysView)
-            m_keysView->removeFromSuperview();
         inputView->setFrame({ 0, screen.height() - keys, screen.width(), keys });
         inputView->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleTopMargin);
         if (inputView->superview() != &window.overlayView())
             window.overlayView().addSubview(inputView);
-    } else if (keys > 0) {
-        if (!m_keysView) {
-            m_keysView = core::make<KeyboardKeysView>();
-            m_keysView->setBackgroundColor(gfx::Color::rgba255(209, 213, 219));
-            m_keysView->setUserInteractionEnabled(false);
-        }
-        m_keysView->setFrame({ 0, screen.height() - keys, screen.width(), keys });
-        m_keysView->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleTopMargin);
-        if (m_keysView->superview() != &window.overlayView())
-            window.overlayView().addSubview(m_keysView);
-    } else if (m_keysView) {
-        m_keysView->removeFromSuperview();
     }
     if (accessory) {
         double h = accessory->frame().height();
@@ -209,13 +263,10 @@ void Keyboard::placeViews(
 void Keyboard::resetForTesting()
 {
     auto& keyboard = shared();
-    if (keyboard.m_keysView)
-        keyboard.m_keysView->removeFromSuperview();
     if (keyboard.m_accessory)
         keyboard.m_accessory->removeFromSuperview();
     if (keyboard.m_inputView)
         keyboard.m_inputView->removeFromSuperview();
-    keyboard.m_keysView.reset();
     keyboard.m_accessory.reset();
     keyboard.m_inputView.reset();
     keyboard.m_visible = false;

@@ -38,10 +38,10 @@ public:
     virtual bool acceptsKeys() const { return true; }
 };
 
-// The on-screen keyboard. It shows while the key window's first responder
-// takes key input, below that responder's input accessory view; a first
-// responder with an accessory view and no key input shows the accessory
-// alone at the bottom. Will-notifications go out at once, did-notifications
+// The keyboard. It is up while the key window's first responder takes key
+// input; its keys are the desktop's own, so only the responder's input
+// accessory view (or its input view) shows at the bottom of the screen, as
+// on a tablet with a hardware keyboard. Will-notifications go out at once, did-notifications
 // when the 0.25-second slide ends on the clock, all with the frames, the
 // duration and the curve (7) in the user info. Main thread only.
 class Keyboard {
@@ -51,10 +51,11 @@ public:
 
     static Keyboard& shared();
 
-    // Keys only, without the accessory view, for the interface orientation.
+    // Keys only, without the accessory view: none on the desktop.
     static double keyboardHeight();
     bool isVisible() const { return m_visible; }
-    // Keys and accessory together, in screen coordinates; the zero rect when hidden.
+    // What shows of it, in screen coordinates: the accessory or input view,
+    // else an empty rect at the bottom edge; the zero rect when hidden.
     gfx::Rect frame() const { return m_visible ? m_frame : gfx::Rect {}; }
 
     // Typing into the key window's first responder, key by key. False when
@@ -62,6 +63,11 @@ public:
     bool type(std::string_view utf8);
     bool pressReturn();
     bool pressBackspace();
+    // Tab and Shift+Tab: the next or the previous field (text fields and
+    // editable text views, top to bottom, left to right) of the screen that
+    // holds the focused one: its sheet, popover or window. False when no
+    // field has the focus or no other field takes it.
+    bool moveFocus(bool backwards);
 
     static std::optional<gfx::Rect> rectFromUserInfo(core::Value const& userInfo, std::string_view key);
 
@@ -82,7 +88,8 @@ public:
 private:
     Keyboard() = default;
     KeyInput* input() const;
-    void show(Window& window, double keys, std::shared_ptr<View> accessory, std::shared_ptr<View> inputView);
+    void show(
+        Window& window, bool takesKeys, double keys, std::shared_ptr<View> accessory, std::shared_ptr<View> inputView);
     void post(std::string_view name, gfx::Rect begin, gfx::Rect end) const;
     void placeViews(
         Window& window, double keys, std::shared_ptr<View> const& accessory, std::shared_ptr<View> const& inputView);
@@ -93,7 +100,6 @@ private:
     std::weak_ptr<Window> m_pending;
     bool m_visible = false;
     gfx::Rect m_frame;
-    std::shared_ptr<View> m_keysView;
     std::shared_ptr<View> m_accessory;
     // The responder's own input view, shown where the keys would be.
     std::shared_ptr<View> m_inputView;

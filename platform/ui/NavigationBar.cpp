@@ -8,6 +8,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -242,10 +244,21 @@ void NavigationBar::layoutSubviews()
                 m_backItemForView = item;
                 m_leftViews.push_back(view);
             }
-            for (auto const& item : top->leftBarButtonItems())
+            // An item that changes (a new image, enabled or not) shows at once.
+            auto watchItem = [weak = weak_from_this()](BarButtonItem& item) {
+                item.setChangeHandler([weak] {
+                    if (auto bar = std::dynamic_pointer_cast<NavigationBar>(weak.lock()))
+                        bar->rebuild();
+                });
+            };
+            for (auto const& item : top->leftBarButtonItems()) {
+                watchItem(*item);
                 m_leftViews.push_back(makeBarItemView(item, tint));
-            for (auto const& item : top->rightBarButtonItems())
+            }
+            for (auto const& item : top->rightBarButtonItems()) {
+                watchItem(*item);
                 m_rightViews.push_back(makeBarItemView(item, tint));
+            }
             if (top->titleView()) {
                 m_titleView = top->titleView();
             } else {
@@ -255,6 +268,9 @@ void NavigationBar::layoutSubviews()
                 label->setTextColor(m_titleColor.value_or(
                     m_barStyle == BarStyle::Black ? gfx::Color::whiteColor() : gfx::Color::black()));
                 label->setTextAlignment(text::TextAlignment::Center);
+                // A title wider than the room left by the items shrinks before it is cut.
+                label->setAdjustsFontSizeToFitWidth(true);
+                label->setMinimumScaleFactor(0.7);
                 label->sizeToFit();
                 m_titleView = label;
             }
@@ -282,10 +298,16 @@ void NavigationBar::layoutSubviews()
     }
     if (m_titleView) {
         auto size = m_titleView->frame().size;
-        double room = std::max(0.0, std::min(bounds().size.width / 2 - left, right - bounds().size.width / 2));
-        double width = std::min(size.width, room * 2);
-        m_titleView->setFrame(
-            { (bounds().size.width - width) / 2, (height - size.height) / 2 + m_titleAdjustment, width, size.height });
+        bool const ownLabel = !(topItem() && topItem()->titleView() == m_titleView);
+        if (auto* label = dynamic_cast<Label*>(m_titleView.get()); label && ownLabel)
+            size.width = label->sizeThatFits({ 1e6, height }).width;
+        // Centred on the bar when it fits there; otherwise moved off centre
+        // into the room between the items, and only then narrowed.
+        double const middle = bounds().size.width / 2;
+        double const room = std::max(0.0, right - left);
+        double width = std::min(size.width, room);
+        double x = std::clamp(middle - width / 2, left, std::max(left, right - width));
+        m_titleView->setFrame({ x, (height - size.height) / 2 + m_titleAdjustment, width, size.height });
     }
 }
 

@@ -264,7 +264,7 @@ void SearchController::setActive(bool active)
             results->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
             own->addSubview(results);
             m_results->didMoveToParentViewController(this);
-            results->setHidden(m_searchBar->text().empty() && m_dims);
+            results->setHidden(m_searchBar->text().empty());
         }
         host->addSubview(own);
         didMoveToParentViewController(context);
@@ -299,7 +299,7 @@ void SearchController::setActive(bool active)
 void SearchController::updateResults()
 {
     if (m_results && m_results->isViewLoaded())
-        m_results->viewIfLoaded()->setHidden(m_active && m_searchBar->text().empty() && m_dims);
+        m_results->viewIfLoaded()->setHidden(m_active && m_searchBar->text().empty());
     if (auto updater = searchResultsUpdater())
         updater->updateSearchResultsForSearchController(*this);
 }

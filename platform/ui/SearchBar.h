@@ -100,7 +100,8 @@ public:
 // Owns a search bar. Editing in the bar makes it active: the results
 // controller's view comes up under the bar, in the view of the nearest
 // controller that defines the presentation context (else the window's
-// root), and the updater hears every change of the text. Cancel, or
+// root), shown while the bar holds text (the clear button takes it away),
+// and the updater hears every change of the text. Cancel, or
 // setActive(false), clears the text and takes the results away.
 class SearchController : public ViewController {
 public:

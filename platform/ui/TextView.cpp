@@ -74,6 +74,26 @@ namespace {
         std::weak_ptr<TextView> m_textView;
     };
 
+    // A tap on editable text away from its links: the caret goes there.
+    class EditingTapRecognizer : public TapGestureRecognizer {
+    public:
+        EditingTapRecognizer(std::weak_ptr<TextView> view, GestureRecognizer::Action action)
+            : TapGestureRecognizer(std::move(action))
+            , m_textView(std::move(view))
+        {
+        }
+        std::string className() const override { return "TextEditingTapRecognizer"; }
+        bool shouldBegin() override
+        {
+            auto view = m_textView.lock();
+            return view && view->isEditable() && !view->linkAtPoint(locationInView(view.get())).has_value();
+        }
+        bool canPreventGestureRecognizer(GestureRecognizer const&) const override { return false; }
+
+    private:
+        std::weak_ptr<TextView> m_textView;
+    };
+
     // How far either side of a press the word is looked for.
     constexpr std::size_t wordWindow = 64;
 }
@@ -134,6 +154,11 @@ void TextView::didInit()
             self->handleSelectionPress(r);
     });
     addGestureRecognizer(m_selectionPress);
+    m_editingTap = core::make<EditingTapRecognizer>(weak, [weak](GestureRecognizer& r) {
+        if (auto self = weak.lock())
+            self->handleEditingTap(r);
+    });
+    addGestureRecognizer(m_editingTap);
     updateContainerSize();
     updateLinkColor();
 }
@@ -587,6 +612,17 @@ void TextView::handleLinkTap(GestureRecognizer& recognizer)
     if (d && !d->textViewShouldInteractWithURL(*this, link->url, link->range))
         return;
     Application::shared().openURL(link->url.absoluteString());
+}
+
+void TextView::handleEditingTap(GestureRecognizer& recognizer)
+{
+    if (recognizer.state() != GestureRecognizerState::Ended)
+        return;
+    auto point = recognizer.locationInView(this);
+    if (!isFirstResponder() && !becomeFirstResponder())
+        return;
+    layoutIfNeeded();
+    setSelectedRange({ closestPosition(point).offset, 0 });
 }
 
 void TextView::handleLinkLongPress(GestureRecognizer& recognizer)

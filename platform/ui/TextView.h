@@ -176,6 +176,7 @@ private:
     void updateContainerSize();
     void updateLinkColor();
     void handleLinkTap(GestureRecognizer& recognizer);
+    void handleEditingTap(GestureRecognizer& recognizer);
     void handleLinkLongPress(GestureRecognizer& recognizer);
     void handleSelectionPress(GestureRecognizer& recognizer);
     core::Range visibleCharacterRange();
@@ -194,6 +195,7 @@ private:
     std::shared_ptr<GestureRecognizer> m_linkTap;
     std::shared_ptr<GestureRecognizer> m_linkLongPress;
     std::shared_ptr<GestureRecognizer> m_selectionPress;
+    std::shared_ptr<GestureRecognizer> m_editingTap;
     std::optional<core::URL> m_linkSheetURL;
 };
 

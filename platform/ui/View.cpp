@@ -1,6 +1,7 @@
 #include "platform/ui/View.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/ClassName.h"
@@ -383,6 +384,26 @@ void View::removeFromSuperview()
     if (!self)
         return;
     Window* oldWindow = window();
+    if (oldWindow) {
+        // A first responder that leaves the window gives up the keys, so they
+        // reach nothing off screen; one put back in the same turn (a bar
+        // rebuilding its items) keeps them.
+        auto* responder = dynamic_cast<View*>(oldWindow->firstResponder());
+        if (responder && (responder == this || responder->isDescendantOfView(this))) {
+            auto weakResponder = responder->weak_from_this();
+            auto weakWindow = oldWindow->weak_from_this();
+            core::RunLoop::main().post([weakResponder, weakWindow] {
+                auto view = std::dynamic_pointer_cast<View>(weakResponder.lock());
+                auto window = std::dynamic_pointer_cast<Window>(weakWindow.lock());
+                if (!view || !window || view->window() == window.get() || window->firstResponder() != view.get())
+                    return;
+                // Its own ending first (a field's callbacks), then the window lets it go.
+                view->resignFirstResponder();
+                if (window->firstResponder() == view.get())
+                    window->setFirstResponder(nullptr);
+            });
+        }
+    }
     parent->willRemoveSubview(this);
     willMoveToSuperview(nullptr);
     if (oldWindow)

@@ -22,6 +22,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <deque>
 #include <typeinfo>
 
 namespace ui {
@@ -55,6 +56,30 @@ namespace {
     {
         static int count = 0;
         return count;
+    }
+
+    // Presentations asked for while another presentation or dismissal runs:
+    // each goes on, in order, once the one before it has ended.
+    struct WaitingPresentation {
+        std::weak_ptr<ViewController> presenter;
+        std::shared_ptr<ViewController> presented;
+        bool animated = false;
+        std::function<void()> completion;
+    };
+    std::deque<WaitingPresentation>& waitingPresentations()
+    {
+        static std::deque<WaitingPresentation> waiting;
+        return waiting;
+    }
+
+    // A popover the reader sees: what is presented now goes above it.
+    bool overlayShowsPopover(Window& window)
+    {
+        if (!window.hasOverlayView())
+            return false;
+        auto const& layers = window.overlayView().subviews();
+        return std::any_of(layers.begin(), layers.end(),
+            [](auto const& layer) { return dynamic_cast<PopoverBackdropView*>(layer.get()) && !layer->isHidden(); });
     }
 
     void installRootViewControllerInstaller()
@@ -128,6 +153,8 @@ public:
     static void dismiss(
         std::shared_ptr<ViewController> const& presenter, bool animated, std::function<void()> completion);
     static void tearDown(ViewController& presenter);
+    // After a transition ended: the next waiting presentation, on the next turn.
+    static void presentWaiting();
 };
 
 // --- ViewController
@@ -285,6 +312,7 @@ void resetControllersForTesting()
         core::RunLoop::main().removePhaseHook(queue.hook);
     queue.hook = 0;
     transitionsInProgress() = 0;
+    waitingPresentations().clear();
     AlertView::resetForTesting();
     AlertPresentable::resetForTesting();
     PopoverController::resetForTesting();
@@ -380,7 +408,8 @@ void PresentationTransition::present(std::shared_ptr<ViewController> const& pres
         return;
     auto name = presented->className();
     if (transitionsInProgress() > 0) {
-        core::log::warning("ui: attempt to present {} while a presentation is in progress", name);
+        core::log::info("ui: {} waits for the transition in progress", name);
+        waitingPresentations().push_back({ presenter, std::move(presented), animated, std::move(completion) });
         return;
     }
     if (presenter->m_presented) {
@@ -452,17 +481,19 @@ void PresentationTransition::present(std::shared_ptr<ViewController> const& pres
         animator = delegate->animationControllerForPresentedController(*presented, *presenter, *presenter);
 
     if (!popover) {
-        // A sheet presented from inside a popover shows above the popover, as
-        // on the platform, so it goes where the popover is.
-        View& overlay = window->overlayView();
-        if (presenter->isViewLoaded() && presenter->view()->isDescendantOfView(&overlay))
-            overlay.addSubview(container);
+        // A sheet presented from inside a popover, or while one shows, goes
+        // above the popover, as on the platform: where the popover is.
+        bool fromOverlay = window->hasOverlayView() && presenter->isViewLoaded()
+            && presenter->view()->isDescendantOfView(&window->overlayView());
+        if (fromOverlay || overlayShowsPopover(*window))
+            window->overlayView().addSubview(container);
         else
             window->addSubview(container);
     }
 
     auto finish = [presenter, presented, hides, completion = std::move(completion)](bool didComplete) {
         --transitionsInProgress();
+        presentWaiting();
         presented->m_beingPresented = false;
         if (!didComplete) {
             // A cancelled presentation takes everything back.
@@ -527,6 +558,27 @@ void PresentationTransition::present(std::shared_ptr<ViewController> const& pres
     }
 }
 
+void PresentationTransition::presentWaiting()
+{
+    if (waitingPresentations().empty())
+        return;
+    // The next turn: after the ended transition's completion, which may ask
+    // for presentations of its own behind those already waiting.
+    core::RunLoop::main().post([] {
+        auto& waiting = waitingPresentations();
+        while (!waiting.empty() && transitionsInProgress() == 0) {
+            auto next = std::move(waiting.front());
+            waiting.pop_front();
+            auto presenter = next.presenter.lock();
+            if (!presenter) {
+                core::log::info("ui: {} was waiting for a presenter that is gone", next.presented->className());
+                continue;
+            }
+            present(hostOf(presenter), std::move(next.presented), next.animated, std::move(next.completion));
+        }
+    });
+}
+
 void PresentationTransition::tearDown(ViewController& presenter)
 {
     // Dismissing a controller dismisses those it presents first, at once.
@@ -571,6 +623,7 @@ void PresentationTransition::dismiss(
 
     auto finish = [presenter, presented, reveals, completion = std::move(completion)](bool didComplete) {
         --transitionsInProgress();
+        presentWaiting();
         presented->m_beingDismissed = false;
         if (!didComplete) {
             presented->beginAppearanceTransition(true, false);

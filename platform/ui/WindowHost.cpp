@@ -244,6 +244,8 @@ struct WindowHost::Impl {
                     Keyboard::shared().pressBackspace();
                 else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
                     Keyboard::shared().pressReturn();
+                else if (e.key.keysym.sym == SDLK_TAB)
+                    Keyboard::shared().moveFocus((e.key.keysym.mod & KMOD_SHIFT) != 0);
                 break;
             }
             switch (e.key.keysym.sym) {

@@ -35,7 +35,8 @@ struct WindowHostOptions {
 // Shows the key window in a real desktop window (SDL2) and feeds it the
 // desktop's input: the left mouse button is one finger, the wheel scrolls
 // what is under the pointer, Ctrl+wheel pinches, typing goes to the
-// keyboard while it shows, other keys are device events.
+// keyboard while it shows (Tab and Shift+Tab move between fields), other
+// keys are device events.
 // It redraws only when the tree changed (or animations run). Headless runs
 // never make one. Main thread only.
 class WindowHost {

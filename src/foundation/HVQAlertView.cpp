@@ -106,9 +106,13 @@ std::shared_ptr<sdk::ProgressHUD> hudOnKeyWindow()
     auto& hud = hudSlot();
     if (!hud)
         hud = core::make<sdk::ProgressHUD>();
-    if (hud->superview() != window) {
+    // Above everything on screen, popovers and sheets in them included.
+    auto& overlay = window->overlayView();
+    if (hud->superview() != &overlay) {
         hud->removeFromSuperview();
-        window->addSubview(hud);
+        overlay.addSubview(hud);
+    } else {
+        overlay.bringSubviewToFront(hud.get());
     }
     hud->setFrame(window->bounds());
     hud->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);

@@ -3,6 +3,10 @@
 #include "foundation/ColorAdditions.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/ImageContext.h"
+#include "platform/text/AttributedString.h"
+#include "platform/text/Font.h"
+#include "platform/text/FontFace.h"
+#include "platform/text/StringDrawing.h"
 #include "platform/ui/Screen.h"
 
 #include <functional>
@@ -301,8 +305,58 @@ std::vector<Artwork> const& artworks()
             [](gfx::Canvas& c) {
                 c.fill(gfx::Rect { 0, 0, 240, 3 }, gfx::Color::black());
                 c.fill(gfx::Rect { 0, 37, 240, 3 }, gfx::Color::black());
-                for (int i = 0; i < 8; ++i)
-                    c.fill(gfx::Path::roundedRect({ 12.0 + i * 28, 10, 20, 20 }, 3), ink);
+                text::AttributedString name("The Hovaquin",
+                    { { std::string(text::attr::Font), text::AttributeValue(HVQNamedImages::loginMastheadFont()) },
+                        { std::string(text::attr::ForegroundColor), text::AttributeValue(ink) } });
+                auto size = text::StringDrawing::size(name);
+                text::StringDrawing::draw(name,
+                    { (240 - size.width) / 2, (40 - size.height) / 2, size.width, size.height },
+                    text::StringDrawing::UsesLineFragmentOrigin, c);
+            } },
+        // The publisher's other apps, as the About screen lists them.
+        { "HVQAppIconCrosswords", { 29, 29 }, true,
+            [](gfx::Canvas& c) {
+                c.fill(gfx::Rect { 0, 0, 29, 29 }, gfx::Color::whiteColor());
+                for (int row = 0; row < 5; ++row)
+                    for (int column = 0; column < 5; ++column)
+                        if ((row * 5 + column) % 7 == 3 || (row == 2 && column == 2))
+                            c.fill(gfx::Rect { 2.0 + column * 5, 2.0 + row * 5, 5, 5 }, ink);
+                for (int i = 0; i <= 5; ++i) {
+                    c.fill(gfx::Rect { 1.75 + i * 5, 2, 0.5, 25 }, ink);
+                    c.fill(gfx::Rect { 2, 1.75 + i * 5, 25, 0.5 }, ink);
+                }
+            } },
+        { "HVQAppIconCooking", { 29, 29 }, true,
+            [](gfx::Canvas& c) {
+                auto white = gfx::Color::whiteColor();
+                c.fill(gfx::Rect { 0, 0, 29, 29 }, gfx::Color::rgba255(232, 84, 44));
+                c.fill(gfx::Path::roundedRect({ 6, 12, 17, 11 }, 3), white);
+                c.fill(gfx::Rect { 4, 11, 21, 2 }, white);
+                c.fill(gfx::Path::roundedRect({ 12, 7, 5, 3 }, 1.5), white);
+                c.stroke(line({ 2, 14 }, { 6, 14 }), white, 1.5);
+                c.stroke(line({ 23, 14 }, { 27, 14 }), white, 1.5);
+            } },
+        { "HVQAppIconRealEstate", { 29, 29 }, true,
+            [](gfx::Canvas& c) {
+                auto white = gfx::Color::whiteColor();
+                c.fill(gfx::Rect { 0, 0, 29, 29 }, gfx::Color::rgba255(34, 120, 84));
+                c.fill(polyline({ { 5, 15 }, { 14.5, 6 }, { 24, 15 } }, true), white);
+                c.fill(gfx::Rect { 8, 14, 13, 9 }, white);
+                c.fill(gfx::Rect { 13, 17, 3, 6 }, gfx::Color::rgba255(34, 120, 84));
+            } },
+        { "HVQAppIconTravel", { 29, 29 }, true,
+            [](gfx::Canvas& c) {
+                auto white = gfx::Color::whiteColor();
+                c.fill(gfx::Rect { 0, 0, 29, 29 }, gfx::Color::rgba255(32, 110, 180));
+                c.stroke(gfx::Path::oval({ 5, 5, 19, 19 }), white, 1.5);
+                c.stroke(gfx::Path::oval({ 10, 5, 9, 19 }), white, 1);
+                c.stroke(line({ 5, 14.5 }, { 24, 14.5 }), white, 1);
+                c.stroke(line({ 14.5, 5 }, { 14.5, 24 }), white, 1);
+            } },
+        { "HVQAppIconVideo", { 29, 29 }, true,
+            [](gfx::Canvas& c) {
+                c.fill(gfx::Rect { 0, 0, 29, 29 }, gfx::Color::rgba255(40, 40, 40));
+                c.fill(polyline({ { 11, 8 }, { 21, 14.5 }, { 11, 21 } }, true), gfx::Color::whiteColor());
             } },
     };
     return list;
@@ -317,6 +371,16 @@ std::shared_ptr<gfx::Image> HVQNamedImages::iPadSearchImage()
 {
     auto image = imageNamed("iPadSearchIcon");
     return image ? image->withRenderingMode(gfx::RenderingMode::AlwaysTemplate) : nullptr;
+}
+
+std::shared_ptr<text::Font> HVQNamedImages::loginMastheadFont()
+{
+    // The nameplate's serif, from a face that holds its letters.
+    constexpr double size = 24;
+    for (auto name : { "HVQQuelmont-Bold", "HVQQuelmontSH-Bold" })
+        if (auto font = text::Font::named(name, size); font && font->face().hasGlyphsForAll(u"The Hovaquin"))
+            return font;
+    return text::Font::boldSystemFont(size);
 }
 
 std::shared_ptr<gfx::Image> HVQNamedImages::imageNamed(std::string_view name)

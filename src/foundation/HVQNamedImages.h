@@ -7,6 +7,9 @@
 namespace gfx {
 class Image;
 }
+namespace text {
+class Font;
+}
 
 // The app's artwork (UIImage's named images). A file of that name in the
 // bundle wins; otherwise the artwork is drawn here in code at the screen's
@@ -17,6 +20,8 @@ public:
     // The names drawn in code.
     static std::vector<std::string_view> drawnNames();
     static void resetCacheForTesting();
+    // The face the log-in nameplate is set in.
+    static std::shared_ptr<text::Font> loginMastheadFont();
 
     static std::shared_ptr<gfx::Image> burgerImage() { return imageNamed("iPadNavBurger"); }
     static std::shared_ptr<gfx::Image> burgerBadgedImage() { return imageNamed("iPadNavBurgerBadged"); }

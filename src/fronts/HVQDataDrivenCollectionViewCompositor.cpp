@@ -203,7 +203,10 @@ HVQCollectionViewAttributesList HVQDataDrivenCollectionViewCompositor::layoutIte
         rect = rectByTrimmingTopOfRect(rect, maxY);
         auto lower = layoutLowerItems(candidates, rect, maxY);
         result.insert(result.end(), lower.begin(), lower.end());
-        maxY += 100;
+        // Room for the floating minus at the section's end. Top news, always
+        // expanded, has no minus: what follows it starts where its items end.
+        if (!section() || !section()->isTopNews())
+            maxY += 100;
     }
     return result;
 }

@@ -358,6 +358,15 @@ void HVQiPadSectionFrontViewController::handleSectionUpdated(core::Notification 
     });
 }
 
+void HVQiPadSectionFrontViewController::savedSectionDidUpdate()
+{
+    m_shouldForceReload = true;
+    // On screen, under a sheet (the settings where the reader logged out),
+    // the saved articles shown change now, not only when the front next appears.
+    if (isViewLoaded() && view()->window())
+        reloadCollectionViewIfOrientationChanged();
+}
+
 void HVQiPadSectionFrontViewController::handleSavedSectionUpdated(core::Notification const& notification)
 {
     auto nonEmpty = [&](std::string_view key) {

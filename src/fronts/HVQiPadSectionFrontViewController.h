@@ -137,7 +137,7 @@ public:
     void handleSavedSectionUpdated(core::Notification const&);
     void handleRecentlyViewedUpdated(core::Notification const&);
     void handleApplicationDidEnterBackground(core::Notification const&);
-    virtual void savedSectionDidUpdate() { m_shouldForceReload = true; }
+    virtual void savedSectionDidUpdate();
     bool shouldForceReload() const { return m_shouldForceReload; }
 
     // --- Expansion

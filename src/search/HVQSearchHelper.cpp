@@ -141,6 +141,26 @@ void HVQSearchHelper::scheduleWebSearchForKeyword()
     });
 }
 
+void HVQSearchHelper::searchWithoutTypingPause()
+{
+    if (searchText().empty() || HVQSearchManager::searchProvider() == 2)
+        return;
+    // The pause counts as over.
+    m_lastTypingTime = core::Clock::now().addingTimeInterval(-m_delayBeforeWebSearchStart - 1);
+    switch (m_searchStatus) {
+    case HVQSearchStatusWebSearchScheduled:
+    case HVQSearchStatusWebSearchFailed:
+        scheduleWebSearchForKeyword();
+        notify(HVQSearchTypeWeb);
+        break;
+    case HVQSearchStatusLocalSearch:
+        // Its end schedules the web search, which now starts at once.
+    case HVQSearchStatusWebSearch:
+    case HVQSearchStatusIdle:
+        break;
+    }
+}
+
 void HVQSearchHelper::startWebSearchForKeyword()
 {
     std::string text = searchText();

@@ -61,6 +61,9 @@ public:
     void startLocalSearchForKeyword(std::string const& keyword);
     void scheduleWebSearchForKeyword();
     void startWebSearchForKeyword();
+    // The reader pressed Return: the web search starts now, or as soon as
+    // the local search has ended, without the typing pause.
+    void searchWithoutTypingPause();
 
     void searchCompleted(std::vector<std::shared_ptr<HVQArticle>> const& articles, HVQSearchType type) override;
     void searchFailedWithError(core::Error const& error, HVQSearchType type) override;

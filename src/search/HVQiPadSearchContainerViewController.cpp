@@ -111,6 +111,17 @@ void HVQiPadSearchContainerViewController::searchBarTextDidChange(ui::SearchBar&
 {
     if (m_tableViewTopSeparator)
         m_tableViewTopSeparator->setHidden(text.empty());
+    // A new query's results start at the top, not where the last pick left the list.
+    m_searchResultsScrollPosition = 0;
+    if (m_searchResultsController && m_searchResultsController->isViewLoaded())
+        m_searchResultsController->tableView().setContentOffset({ 0, 0 }, false);
+}
+
+void HVQiPadSearchContainerViewController::searchBarSearchButtonClicked(ui::SearchBar&)
+{
+    // Return: the site's results without waiting for the typing pause.
+    if (m_searchResultsController)
+        m_searchResultsController->searchHelper()->searchWithoutTypingPause();
 }
 
 void HVQiPadSearchContainerViewController::searchBarCancelButtonClicked(ui::SearchBar&)

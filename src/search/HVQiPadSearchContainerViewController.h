@@ -65,6 +65,7 @@ public:
     void didPresentSearchController(ui::SearchController&) override;
     void searchBarTextDidChange(ui::SearchBar& bar, std::string const& text) override;
     void searchBarCancelButtonClicked(ui::SearchBar& bar) override;
+    void searchBarSearchButtonClicked(ui::SearchBar& bar) override;
 
 private:
     std::weak_ptr<HVQiPadSearchContainerViewControllerDelegate> m_delegate;

@@ -54,11 +54,11 @@ struct OtherApp {
 
 // The publisher's other apps: the first two on every device, the rest on phones.
 constexpr OtherApp otherApps[] = {
-    { "Hovaquin Crosswords", "https://apps.hovaquin.example/crosswords", "HVQMultimediaPlaceholderIcon" },
-    { "Hovaquin Cooking", "https://apps.hovaquin.example/cooking", "HVQMultimediaPlaceholderIcon" },
-    { "Hovaquin Real Estate", "https://apps.hovaquin.example/real-estate", "HVQMultimediaPlaceholderIcon" },
-    { "Hovaquin Travel", "https://apps.hovaquin.example/travel", "HVQMultimediaPlaceholderIcon" },
-    { "Hovaquin Video", "https://apps.hovaquin.example/video", "HVQMultimediaPlaceholderIcon" },
+    { "Hovaquin Crosswords", "https://apps.hovaquin.example/crosswords", "HVQAppIconCrosswords" },
+    { "Hovaquin Cooking", "https://apps.hovaquin.example/cooking", "HVQAppIconCooking" },
+    { "Hovaquin Real Estate", "https://apps.hovaquin.example/real-estate", "HVQAppIconRealEstate" },
+    { "Hovaquin Travel", "https://apps.hovaquin.example/travel", "HVQAppIconTravel" },
+    { "Hovaquin Video", "https://apps.hovaquin.example/video", "HVQAppIconVideo" },
 };
 
 }

@@ -252,8 +252,12 @@ std::string HVQSettingsTableViewController::footerTextForAboutSection() const
 
 std::optional<double> HVQSettingsTableViewController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath)
 {
-    if (indexPath.section == 0 && indexPath.row() == 0 && m_authController && m_authController->isUserLoggedIn())
+    bool const loggedIn = m_authController && m_authController->isUserLoggedIn();
+    if (indexPath.section == 0 && indexPath.row() == 0 && loggedIn)
         return 55;
+    // The log-out row is blank while nobody is logged in: it takes no room.
+    if (indexPath.section == 0 && indexPath.row() == 1 && !loggedIn)
+        return 0;
     return 44;
 }
 

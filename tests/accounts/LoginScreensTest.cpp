@@ -11,15 +11,22 @@
 #include "accounts/HVQSocialAuthViewController.h"
 #include "accounts/HVQSupportEmailController.h"
 #include "foundation/HVQBlockBasedActivityButton.h"
+#include "foundation/HVQNamedImages.h"
 
 #include "platform/core/Make.h"
 #include "platform/sdk/PasswordManagerExtension.h"
+#include "platform/text/Font.h"
+#include "platform/text/FontFace.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Alerts.h"
 #include "platform/ui/testing/Harness.h"
@@ -438,4 +445,33 @@ TEST_F(LoginTableScreenTest, theModesSwapTheButtonsAndAMismatchedConfirmationIsT
     EXPECT_FALSE(screen->authenticationInProgress());
     EXPECT_TRUE(screen->usernameTextField()->isEnabled());
     EXPECT_FALSE(HVQAuth::isCurrentUserLoggedIn());
+}
+
+// With a field focused nothing is drawn for the keyboard and the table keeps
+// its room; the nameplate in the bar is set in a face that has its letters.
+TEST_F(LoginTableScreenTest, aFocusedFieldLeavesTheTableWholeAndTheNameplateIsInLetters)
+{
+    auto& table = screen->tableView();
+    auto const frame = static_cast<ui::View&>(table).frame();
+    auto const insets = table.contentInset();
+    auto field = screen->usernameTextField();
+    ASSERT_TRUE(harness.touches().tap(ui::testing::Harness::centerOf(*field)));
+    ASSERT_TRUE(harness.finishTouches());
+    harness.runUntilIdle();
+    ASSERT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(ui::Keyboard::shared().frame().height(), 0);
+    EXPECT_EQ(static_cast<ui::View&>(table).frame(), frame);
+    EXPECT_EQ(table.contentInset().bottom, insets.bottom);
+    EXPECT_TRUE(!harness.window().hasOverlayView() || harness.window().overlayView().subviews().empty())
+        << "something is drawn over the form";
+
+    auto const& items = screen->navigationItem().leftBarButtonItems();
+    ASSERT_EQ(items.size(), 2u);
+    auto plate = std::dynamic_pointer_cast<ui::ImageView>(items[1]->customView());
+    ASSERT_TRUE(plate);
+    EXPECT_EQ(plate->image(), HVQNamedImages::loginMastheadImage());
+    auto font = HVQNamedImages::loginMastheadFont();
+    ASSERT_TRUE(font);
+    EXPECT_TRUE(font->face().hasGlyphsForAll(u"The Hovaquin")) << font->fontName();
+    ASSERT_TRUE(harness.writePNG("login-table-focused"));
 }

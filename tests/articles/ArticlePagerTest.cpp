@@ -24,6 +24,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -457,6 +458,26 @@ TEST_F(ArticlePagerTest, TheSaveButtonIsDrawnSavedOrNot)
     save->toggleButtonState();
     harness->runUntilIdle();
     ASSERT_TRUE(harness->writePNG("pager-bar-buttons").ok());
+}
+
+// Once a save has gone through, the bar shows the bookmark filled at once,
+// not when the article is opened again.
+TEST_F(ArticlePagerTest, TheBarShowsTheFilledBookmarkAsSoonAsTheSaveIsDone)
+{
+    show(0);
+    auto save = pager->savedForLaterButton();
+    ASSERT_TRUE(save);
+    auto* button = dynamic_cast<ui::Button*>(save->view());
+    ASSERT_TRUE(button && button->window());
+    auto const shownBefore = button->currentImage();
+    // What the save's completion does to the button.
+    save->toggleButtonState();
+    harness->runUntilIdle();
+    auto* shown = dynamic_cast<ui::Button*>(save->view());
+    ASSERT_TRUE(shown && shown->window()) << "the bar shows the button";
+    EXPECT_EQ(shown->currentImage(), save->image());
+    EXPECT_NE(shown->currentImage(), shownBefore) << "the bar still shows the old bookmark";
+    ASSERT_TRUE(harness->writePNG("pager-bookmark-after-save").ok());
 }
 
 TEST_F(ArticlePagerTest, ShareOpensTheSheetOfTheArticleAndFindsFromIt)

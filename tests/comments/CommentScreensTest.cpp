@@ -1,5 +1,12 @@
 #include "CommentsTestSupport.h"
 
+#include "accounts/HVQAuthViewController.h"
+#include "accounts/HVQNativeAuthTextField.h"
+#include "accounts/HVQNativeAuthViewController.h"
+#include "accounts/HVQRegistrationManager.h"
+#include "accounts/HVQSocialAuthViewController.h"
+#include "foundation/HVQAlertView.h"
+
 #include "comments/HVQActivityIndicatorCell.h"
 #include "comments/HVQCommentFlagViewController.h"
 #include "comments/HVQCommentWriteViewController.h"
@@ -14,14 +21,18 @@
 
 #include "platform/core/Make.h"
 #include "platform/core/Strings.h"
+#include "platform/sdk/ProgressHUD.h"
 #include "platform/ui/AlertPanelView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
 using namespace commentstest;
@@ -402,4 +413,112 @@ TEST_F(CommentScreensTest, AnArticleWithoutCommentsOpensTheWriteFormOnceForALogg
     list = container->commentsViewController();
     ASSERT_TRUE(harness.runUntil([&] { return presentedForm<HVQCommentWriteViewController>(*list) != nullptr; }, 30));
     EXPECT_FALSE(list->shouldShowWriteCommentFormOnLoad());
+}
+
+// The app's own log-in from the comments popover: its sheet comes above the
+// popover, so the reader's taps reach it; once the reader has signed up the
+// composer follows; a tap on "Share your thoughts" puts the caret in the
+// comment, Tab and Shift+Tab go round the fields, and the "submitted"
+// notice shows above the popover.
+TEST_F(CommentScreensTest, TheLogInSheetComesAboveThePopoverAndTheComposerFollowsTheSignUp)
+{
+    HVQCommentsHooks::install([](HVQCommentsHooks& hooks) {
+        hooks.presentLoginWithDismissCompletion = [](std::function<void(int)> done) {
+            HVQRegistrationManager::sharedManager()->presentLoginWithDismissCompletion(
+                [done](long status) { done(static_cast<int>(status)); });
+        };
+    });
+    auto url = service->openArticleURL(1);
+    fetchFigures(*url);
+    auto container = showComments(*url);
+    auto list = container->commentsViewController();
+    ASSERT_TRUE(waitForPage(*list));
+    ASSERT_TRUE(list->writeCommentButton());
+    auto tap = [&](gfx::Point point) { return harness.touches().tap(point) && harness.finishTouches(); };
+    ASSERT_TRUE(tap(ui::testing::Harness::centerOf(*list->writeCommentButton())));
+
+    std::shared_ptr<HVQAuthViewController> pager;
+    ASSERT_TRUE(harness.runUntil([&] {
+        auto sheet = std::dynamic_pointer_cast<ui::NavigationController>(root->presentedViewController());
+        pager = sheet ? std::dynamic_pointer_cast<HVQAuthViewController>(sheet->topViewController()) : nullptr;
+        return pager && pager->appearanceState() == ui::ViewController::AppearanceState::Appeared;
+    }));
+    auto const sheetView = root->presentedViewController()->view();
+    // A point of the sheet over the popover.
+    auto const sheetFrame = ui::testing::Harness::frameInWindow(*sheetView);
+    auto const popoverFrame = popover->popoverFrame();
+    double const left = std::max(sheetFrame.minX(), popoverFrame.minX());
+    double const right = std::min(sheetFrame.maxX(), popoverFrame.maxX());
+    double const top = std::max(sheetFrame.minY(), popoverFrame.minY());
+    double const bottom = std::min(sheetFrame.maxY(), popoverFrame.maxY());
+    ASSERT_TRUE(left < right && top < bottom) << "the sheet lies over the popover";
+    gfx::Point const middle { (left + right) / 2, (top + bottom) / 2 };
+    auto* hit = harness.window().hitTest(middle, nullptr);
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit->isDescendantOfView(sheetView.get()))
+        << "a tap on the sheet is the popover's: " << hit->className();
+    ASSERT_TRUE(harness.writePNG("log-in-over-comments").ok());
+
+    // Signing up, as the reader does in the sheet.
+    pager->socialAuthViewController()->switchToNativeAuthContext();
+    auto native = pager->nativeAuthViewController();
+    ASSERT_TRUE(harness.runUntil([&] { return pager->viewControllers().front() == native; }));
+    native->setMode(HVQAuthModeCreateAccount);
+    native->usernameTextField()->setText("new.commenter@example.com");
+    native->passwordTextField()->setText("a long pass-word 9");
+    native->submitActionButtonIfPossible();
+    std::shared_ptr<HVQCommentWriteViewController> form;
+    ASSERT_TRUE(harness.runUntil(
+        [&] {
+            form = presentedForm<HVQCommentWriteViewController>(*list);
+            return form && form->appearanceState() == ui::ViewController::AppearanceState::Appeared;
+        },
+        30))
+        << "the composer never opened after the sign-up";
+    EXPECT_TRUE(HVQAuth::isCurrentUserLoggedIn());
+    EXPECT_TRUE(popover->isPopoverVisible()) << "the comments stay";
+    harness.runUntilIdle();
+    ASSERT_TRUE(harness.writePNG("composer-after-log-in").ok());
+
+    // A tap on the placeholder focuses the comment; keys go there, not to Location.
+    auto comment = form->commentTextView();
+    EXPECT_TRUE(form->fullNameTextField()->isFirstResponder()) << "the name has the focus first";
+    ASSERT_TRUE(tap(ui::testing::Harness::centerOf(*form->shareYourThoughtsLabel())));
+    EXPECT_TRUE(comment->isFirstResponder());
+    ASSERT_TRUE(ui::Keyboard::shared().type("Well argued."));
+    EXPECT_EQ(core::fromU16(comment->string()), "Well argued.");
+    EXPECT_EQ(form->locationTextField()->text(), "");
+    // Tab from the comment goes round to the name, then to the location; Shift+Tab back.
+    ASSERT_TRUE(ui::Keyboard::shared().moveFocus(false));
+    EXPECT_TRUE(form->fullNameTextField()->isFirstResponder());
+    ASSERT_TRUE(ui::Keyboard::shared().type("Ada Reader"));
+    ASSERT_TRUE(ui::Keyboard::shared().moveFocus(false));
+    EXPECT_TRUE(form->locationTextField()->isFirstResponder());
+    ASSERT_TRUE(ui::Keyboard::shared().type("Leeds"));
+    ASSERT_TRUE(ui::Keyboard::shared().moveFocus(true));
+    EXPECT_TRUE(form->fullNameTextField()->isFirstResponder());
+    EXPECT_EQ(form->fullNameTextField()->text(), "Ada Reader");
+    EXPECT_EQ(form->locationTextField()->text(), "Leeds");
+    EXPECT_EQ(core::fromU16(comment->string()), "Well argued.") << "Tab types nothing";
+
+    // The notice of the submitted comment shows above the popover.
+    ASSERT_TRUE(form->submitBarButtonItem()->isEnabled());
+    form->submitButtonPressed();
+    std::shared_ptr<sdk::ProgressHUD> hud;
+    ASSERT_TRUE(harness.runUntil(
+        [&] {
+            hud = HVQAlertView::sharedHUD();
+            return hud && hud->window() && !hud->isHidden() && hud->alpha() > 0.5;
+        },
+        30));
+    auto const& layers = harness.window().overlayView().subviews();
+    auto position = [&](ui::View const* v) {
+        for (std::size_t i = 0; i < layers.size(); ++i)
+            if (v == layers[i].get() || v->isDescendantOfView(layers[i].get()))
+                return static_cast<long>(i);
+        return -1L;
+    };
+    auto const* popoverPanel = container->view().get();
+    EXPECT_GT(position(hud.get()), position(popoverPanel)) << "the notice is drawn under the popover";
+    ASSERT_TRUE(harness.writePNG("comment-submitted").ok());
 }

@@ -8,6 +8,9 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace {
 
 constexpr std::string_view base = "http://127.0.0.1:9";
@@ -78,4 +81,34 @@ TEST(DemoAdServer, InTextSlotsGetEachKindInTurnAndSponsorsMatchTheirLine)
     // so the leak check sees only what the server itself holds.
     cairo_debug_reset_static_data();
     FcFini();
+}
+
+// The demo's advertisers are invented: every landing page the ad units lead
+// to names one of them, and each of them is met.
+TEST(DemoAdServer, EveryAdvertiserIsAnInventedName)
+{
+    demo::AdServer server { std::string(base) };
+    std::set<std::string> const invented { "Quillory Coffee", "Ostrevane Rail", "Brindlemoor Savings",
+        "Kelvarin Phones", "Halvenby Hotels" };
+    std::set<std::string> met;
+    for (int unit = 0; unit < 60; ++unit) {
+        for (std::string pos : { "top", "mid1", "mid2", "bottom" }) {
+            std::multimap<std::string, std::string> query { { "iu", "/29184602/hvq/section" + std::to_string(unit) },
+                { "sz", "300x250" }, { "t", "pos=" + pos } };
+            auto answer = server.answer("/ads/v1/ad", query);
+            ASSERT_TRUE(answer && answer->status == 200);
+            auto parsed = core::Json::parse(answer->body);
+            ASSERT_TRUE(parsed);
+            auto click = std::string(parsed.value()["creative"]["click"].stringView());
+            ASSERT_EQ(click.rfind(std::string(base), 0), 0u) << click;
+            auto landing = server.answer(click.substr(base.size()), {});
+            ASSERT_TRUE(landing && landing->status == 200) << click;
+            auto open = landing->body.find("<title>"), close = landing->body.find("</title>");
+            ASSERT_NE(close, std::string::npos);
+            auto name = landing->body.substr(open + 7, close - open - 7);
+            EXPECT_TRUE(invented.count(name)) << name << " is no invented advertiser";
+            met.insert(name);
+        }
+    }
+    EXPECT_EQ(met, invented);
 }

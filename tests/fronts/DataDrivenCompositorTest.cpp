@@ -247,6 +247,19 @@ TEST_F(DataDrivenCompositor, ACollapsedSectionEndsAtItsTemplateAndAnExpandedOneB
         bottom = std::max(bottom, cell->frame.maxY());
     EXPECT_GE(expanded, bottom + 100 - 1);
     EXPECT_TRUE(frontdemo::overlapsIn(records).empty());
+
+    // Top news is always expanded and never shows the floating minus, so
+    // no empty band for one follows it (the strip after it starts at once).
+    auto top = sectionWith(articles, "homepage");
+    ASSERT_TRUE(top->isTopNews());
+    auto topCompositor = compositorFor(top, "t");
+    topCompositor->setExpanded(true);
+    double topEnd = 0;
+    records = topCompositor->layoutItems(itemsOf(*top), rect(), topEnd);
+    double topBottom = 0;
+    for (auto const& cell : cellsOf(records))
+        topBottom = std::max(topBottom, cell->frame.maxY());
+    EXPECT_LT(topEnd, topBottom + 40);
 }
 
 TEST_F(DataDrivenCompositor, ABannerMovesThePackageDownAndATemplateWithoutPackageSlotsToo)

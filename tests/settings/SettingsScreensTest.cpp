@@ -6,6 +6,7 @@
 #include "accounts/HVQSocialAuthViewController.h"
 #include "accounts/HVQSupportEmailController.h"
 #include "config/HVQDefaults.h"
+#include "foundation/HVQNamedImages.h"
 #include "settings/HVQAboutViewController.h"
 #include "settings/HVQFontSizeViewController.h"
 #include "settings/HVQLicensesTableViewController.h"
@@ -20,11 +21,14 @@
 #include "platform/core/Container.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/Make.h"
+#include "platform/gfx/Image.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Alerts.h"
@@ -147,6 +151,11 @@ TEST_F(SettingsScreensTest, theReaderLogsInFromSettingsThenLogsOutAfterConfirmin
     screen->tableView().reloadData();
     EXPECT_EQ(rowText(*screen, 0, 0), "Log In or Create Account");
     EXPECT_EQ(rowText(*screen, 0, 1), "");
+    // No empty row under it: the blank log-out row takes no room.
+    screen->tableView().layoutIfNeeded();
+    EXPECT_EQ(screen->tableView().rectForRowAtIndexPath({ 0, 1 }).height(), 0);
+    EXPECT_EQ(screen->tableView().rectForRowAtIndexPath({ 0, 0 }).height(), 44);
+    ASSERT_TRUE(harness.writePNG("settings-logged-out"));
 
     tapRow(*screen, 0, 0);
     std::shared_ptr<HVQAuthViewController> pager;
@@ -168,6 +177,7 @@ TEST_F(SettingsScreensTest, theReaderLogsInFromSettingsThenLogsOutAfterConfirmin
     EXPECT_EQ(rowText(*screen, 0, 0), "settings.reader@example.com");
     EXPECT_EQ(screen->heightForRowAtIndexPath(screen->tableView(), { 0, 0 }), 55);
     EXPECT_EQ(rowText(*screen, 0, 1), "Log Out");
+    EXPECT_EQ(screen->tableView().rectForRowAtIndexPath({ 0, 1 }).height(), 44);
     ASSERT_TRUE(harness.writePNG("settings-logged-in"));
 
     tapRow(*screen, 0, 1);
@@ -359,6 +369,24 @@ TEST_F(SettingsScreensTest, theAboutScreenListsItsRowsAndTheTeamComesFromTheDemo
              Row { 6, 0, "Legal" } })
         EXPECT_EQ(rowText(*about, r.section, r.row), r.text);
     EXPECT_EQ(about->numberOfRowsInSection(about->tableView(), 3), 2) << "two other apps on a tablet";
+    // Each other app shows its own icon, not the grey camera placeholder.
+    auto placeholder = HVQNamedImages::imageNamed("HVQMultimediaPlaceholderIcon");
+    std::vector<std::shared_ptr<gfx::Image const>> icons;
+    for (long row = 0; row < 2; ++row) {
+        auto cell = about->cellForRowAtIndexPath(about->tableView(), { 3, row });
+        ASSERT_TRUE(cell && cell->imageView());
+        auto icon = cell->imageView()->image();
+        ASSERT_TRUE(icon) << "row " << row;
+        EXPECT_NE(icon, placeholder) << "row " << row;
+        EXPECT_EQ(icon->size(), (gfx::Size { 29, 29 }));
+        icons.push_back(icon);
+    }
+    EXPECT_NE(icons[0], icons[1]);
+    about->tableView().scrollToRowAtIndexPath({ 3, 0 }, ui::TableViewScrollPosition::Top, false);
+    harness.runUntilIdle();
+    ASSERT_TRUE(harness.writePNG("about-other-apps"));
+    about->tableView().setContentOffset({ 0, 0 });
+    harness.runUntilIdle();
     auto photoHeight = about->heightForRowAtIndexPath(about->tableView(), { 0, 0 });
     EXPECT_EQ(photoHeight, std::floor(0.67 * about->view()->bounds().width()));
     ASSERT_TRUE(harness.writePNG("about"));

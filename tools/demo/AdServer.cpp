@@ -24,12 +24,13 @@ namespace {
         double r, g, b; // brand colour
     };
 
+    // Invented names: a demo must not advertise a real company.
     constexpr std::array<Advertiser, 5> advertisers { {
-        { "northwind", "Northwind Coffee", "Roasted the slow way", "Find a café", 0.35, 0.20, 0.12 },
-        { "brightline", "Brightline Rail", "City to coast in two hours", "Book a seat", 0.05, 0.36, 0.55 },
-        { "harbor", "Harbor Savings", "A rate that keeps up", "Open an account", 0.06, 0.42, 0.30 },
-        { "lumen", "Lumen Phones", "The night shot, sharper", "See the camera", 0.18, 0.12, 0.40 },
-        { "meridian", "Meridian Hotels", "Wake up somewhere new", "Plan a stay", 0.62, 0.22, 0.16 },
+        { "quillory", "Quillory Coffee", "Roasted the slow way", "Find a café", 0.35, 0.20, 0.12 },
+        { "ostrevane", "Ostrevane Rail", "City to coast in two hours", "Book a seat", 0.05, 0.36, 0.55 },
+        { "brindlemoor", "Brindlemoor Savings", "A rate that keeps up", "Open an account", 0.06, 0.42, 0.30 },
+        { "kelvarin", "Kelvarin Phones", "The night shot, sharper", "See the camera", 0.18, 0.12, 0.40 },
+        { "halvenby", "Halvenby Hotels", "Wake up somewhere new", "Plan a stay", 0.62, 0.22, 0.16 },
     } };
 
     Advertiser const* advertiserNamed(std::string_view id)

@@ -151,3 +151,39 @@ TEST_F(PopoverTest, APopoverStylePresentationNeedsASourceAndDismissesOnAnOutside
     EXPECT_EQ(*log, (Log { "content.viewWillDisappear", "content.viewDidDisappear" }));
     EXPECT_EQ(delegate->log, (Log { "presentation.shouldDismiss", "presentation.didDismiss" }));
 }
+
+// A sheet presented while a popover shows (the log-in over a comments
+// popover) comes above it: the reader's taps reach the sheet, and the
+// popover is still there once the sheet has gone.
+TEST_F(PopoverTest, ASheetPresentedWhileAPopoverShowsGoesAboveIt)
+{
+    auto content = uitest::probe("content", log);
+    auto popover = std::make_shared<PopoverController>(content);
+    popover->setDelegate(delegate);
+    popover->setPopoverContentSize({ 400, 600 });
+    popover->presentPopoverFromRect({ 480, 20, 60, 30 }, *root->view(), PopoverArrowDirectionUp, false);
+    h.runUntilIdle();
+    ASSERT_TRUE(popover->isPopoverVisible());
+
+    auto sheet = uitest::probe("sheet", log);
+    sheet->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
+    sheet->setPreferredContentSize({ 540, 620 });
+    root->presentViewController(sheet, true);
+    ASSERT_TRUE(h.runUntil([&] { return sheet->appearanceState() == ViewController::AppearanceState::Appeared; }));
+    // The sheet's middle lies over the popover.
+    auto middle = ui::testing::Harness::centerOf(*sheet->view());
+    ASSERT_TRUE(popover->popoverFrame().contains(middle));
+    auto* hit = h.window().hitTest(middle, nullptr);
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit == sheet->view().get() || hit->isDescendantOfView(sheet->view().get()));
+    ASSERT_TRUE(h.touches().tap(middle));
+    ASSERT_TRUE(h.finishTouches());
+    EXPECT_TRUE(popover->isPopoverVisible()) << "the tap was the sheet's";
+    EXPECT_TRUE(delegate->log.empty());
+    ASSERT_TRUE(h.writePNG("sheet-over-popover"));
+
+    root->dismissViewController(false);
+    h.runUntilIdle();
+    EXPECT_FALSE(sheet->view()->window());
+    EXPECT_TRUE(popover->isPopoverVisible());
+}

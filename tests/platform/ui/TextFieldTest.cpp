@@ -141,10 +141,11 @@ TEST_F(FieldsTest, EditingByTheKeyboardReachesTheDelegateEventsAndNotificationsI
     EXPECT_TRUE(field->isEditing());
     EXPECT_EQ(recorder->take(),
         (Log { "shouldBegin", "didBegin", "EditingDidBegin", "note DidBeginEditingNotification",
-            "KeyboardWillShowNotification 0,416,1024x352 0.25 7" }));
+            "KeyboardWillShowNotification 0,768,1024x0 0.25 7" }));
     h.advance(0.3);
-    EXPECT_EQ(recorder->take(), (Log { "KeyboardDidShowNotification 0,416,1024x352 0.25 7" }));
-    EXPECT_EQ(Keyboard::shared().frame(), (gfx::Rect { 0, 416, 1024, 352 }));
+    EXPECT_EQ(recorder->take(), (Log { "KeyboardDidShowNotification 0,768,1024x0 0.25 7" }));
+    // The desktop's keys take no room on screen.
+    EXPECT_EQ(Keyboard::shared().frame(), (gfx::Rect { 0, 768, 1024, 0 }));
 
     // A refused key changes nothing; a backspace takes a whole character.
     EXPECT_TRUE(Keyboard::shared().type("a7\xF0\x9F\x98\x80"));
@@ -168,8 +169,7 @@ TEST_F(FieldsTest, EditingByTheKeyboardReachesTheDelegateEventsAndNotificationsI
     h.advance(0.3);
     EXPECT_EQ(recorder->take(),
         (Log { "shouldEnd", "shouldEnd", "didEnd", "EditingDidEnd", "note DidEndEditingNotification",
-            "KeyboardWillHideNotification 0,768,1024x352 0.25 7",
-            "KeyboardDidHideNotification 0,768,1024x352 0.25 7" }));
+            "KeyboardWillHideNotification 0,768,1024x0 0.25 7", "KeyboardDidHideNotification 0,768,1024x0 0.25 7" }));
     EXPECT_FALSE(Keyboard::shared().isVisible());
     EXPECT_FALSE(Keyboard::shared().type("b")) << "no one takes keys now";
     EXPECT_EQ(field->text(), "a");
@@ -217,8 +217,8 @@ TEST_F(FieldsTest, TheKeyboardFrameCarriesTheInputAccessoryView)
     std::vector<Case> cases {
         // The accessory alone at the bottom.
         { [&] { return holder->becomeFirstResponder(); }, { 0, 704, 1024, 64 }, { 0, 704, 1024, 64 } },
-        // Keys and accessory.
-        { [&] { return field->becomeFirstResponder(); }, { 0, 372, 1024, 396 }, { 0, 372, 1024, 44 } },
+        // The accessory over the desktop's keys, which take no room.
+        { [&] { return field->becomeFirstResponder(); }, { 0, 724, 1024, 44 }, { 0, 724, 1024, 44 } },
     };
     for (auto const& c : cases) {
         ASSERT_TRUE(c.focus());
@@ -269,8 +269,8 @@ TEST_F(FieldsTest, AFieldInsideTheAccessoryKeepsItUp)
     h.runUntilIdle();
     ASSERT_TRUE(inner->becomeFirstResponder());
     h.runUntilIdle();
-    EXPECT_EQ(Keyboard::shared().frame(), (gfx::Rect { 0, 352, 1024, 416 }));
-    EXPECT_EQ(ui::testing::Harness::frameInWindow(*bar), (gfx::Rect { 0, 352, 1024, 64 }));
+    EXPECT_EQ(Keyboard::shared().frame(), (gfx::Rect { 0, 704, 1024, 64 }));
+    EXPECT_EQ(ui::testing::Harness::frameInWindow(*bar), (gfx::Rect { 0, 704, 1024, 64 }));
     // Elsewhere again, the accessory goes.
     ASSERT_TRUE(field->becomeFirstResponder());
     h.runUntilIdle();
@@ -390,7 +390,7 @@ TEST_F(FieldsTest, PullingPastTheTriggerRefreshesOnceAndEndingGivesTheInsetBack)
     EXPECT_DOUBLE_EQ(collection->contentInset().top, 0) << "a control that leaves gives the inset back";
 }
 
-TEST_F(FieldsTest, FieldsDrawTheirPartsAndTheKeyboard)
+TEST_F(FieldsTest, FieldsDrawTheirPartsAndNothingForTheKeyboard)
 {
     auto secure = core::make<TextField>(gfx::Rect { 40, 90, 400, 34 });
     secure->setBorderStyle(TextBorderStyle::RoundedRect);
@@ -407,6 +407,9 @@ TEST_F(FieldsTest, FieldsDrawTheirPartsAndTheKeyboard)
     h.runUntilIdle();
     EXPECT_EQ(ui::testing::Harness::textOf(*secure), "secret");
     EXPECT_FALSE(field->clearButton()->isHidden());
+    EXPECT_TRUE(Keyboard::shared().isVisible());
+    // The keys are the desktop's: nothing of them is drawn over the window.
+    EXPECT_TRUE(!h.window().hasOverlayView() || h.window().overlayView().subviews().empty());
     ASSERT_TRUE(h.writePNG("fields"));
 }
 

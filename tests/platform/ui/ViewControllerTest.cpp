@@ -3,7 +3,11 @@
 #include "platform/core/Cache.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/AppDriver.h"
 #include "platform/ui/testing/Harness.h"
@@ -248,7 +252,7 @@ TEST_F(ViewControllerTest, PresentAndDismissFollowThePlatformsOrderPerStyle)
     }
 }
 
-TEST_F(ViewControllerTest, APresentationAskedDuringAnotherIsRefused)
+TEST_F(ViewControllerTest, APresentationAskedDuringAnotherWaitsForItToEnd)
 {
     core::log::setLevel(core::log::Level::Off);
     auto root = probe("root", log);
@@ -259,29 +263,30 @@ TEST_F(ViewControllerTest, APresentationAskedDuringAnotherIsRefused)
     auto second = probe("second", log);
     bool secondCompleted = false;
     root->presentViewController(first, true);
-    root->presentViewController(second, true, [&] { secondCompleted = true; });
-    first->presentViewController(second, false, [&] { secondCompleted = true; });
+    // Asked while the first slides up: it goes on once the first is up.
+    first->presentViewController(second, true, [&] { secondCompleted = true; });
+    EXPECT_FALSE(second->isViewLoaded()) << "nothing of it before the first is up";
     settle();
     EXPECT_EQ(root->presentedViewController(), first);
-    EXPECT_EQ(first->presentedViewController(), nullptr);
-    EXPECT_FALSE(secondCompleted);
-    EXPECT_FALSE(second->isViewLoaded());
-    // Once the first is up, presenting on a presenter that already presents is refused too.
-    root->presentViewController(second, false, [&] { secondCompleted = true; });
-    settle();
-    EXPECT_FALSE(secondCompleted);
-    // A child asks its host; the presented controller may present in turn.
-    first->presentViewController(second, false, [&] { secondCompleted = true; });
-    settle();
     EXPECT_TRUE(secondCompleted);
     EXPECT_EQ(second->presentingViewController(), first.get());
-    // Dismissing the bottom one takes the whole chain down.
-    root->dismissViewController(false);
+    // Presenting on a presenter that already presents is refused.
+    auto third = probe("third", log);
+    bool thirdCompleted = false;
+    root->presentViewController(third, false, [&] { thirdCompleted = true; });
     settle();
-    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_FALSE(thirdCompleted);
+    EXPECT_FALSE(third->presentingViewController());
+    // Dismissing the bottom one takes the whole chain down; a presentation
+    // asked meanwhile follows once it is down.
+    root->dismissViewController(true);
+    root->presentViewController(third, true, [&] { thirdCompleted = true; });
+    settle();
     EXPECT_EQ(second->appearanceState(), ViewController::AppearanceState::Disappeared);
     EXPECT_EQ(first->appearanceState(), ViewController::AppearanceState::Disappeared);
-    EXPECT_EQ(root->appearanceState(), ViewController::AppearanceState::Appeared);
+    EXPECT_TRUE(thirdCompleted);
+    EXPECT_EQ(root->presentedViewController(), third);
+    EXPECT_EQ(third->appearanceState(), ViewController::AppearanceState::Appeared);
 }
 
 TEST_F(ViewControllerTest, RotationReachesEveryControllerBeforeTheBoundsChange)
@@ -351,4 +356,48 @@ TEST_F(ViewControllerTest, AMemoryWarningReachesControllersAndObservers)
     driver.memoryWarning();
     EXPECT_EQ(take(), (Log { "a.didReceiveMemoryWarning", "b.didReceiveMemoryWarning" }));
     EXPECT_EQ(notified, 1);
+}
+
+// A bar title with no room in the bar's middle (a long back button, items on
+// the right, a narrow sheet) moves off centre into the room between the
+// items, and shrinks there before anything of it is cut.
+TEST_F(ViewControllerTest, ABarTitleWithoutRoomInTheMiddleMovesOffCentreBeforeItIsCut)
+{
+    auto root = probe("root", log);
+    h.window().setRootViewController(root);
+    settle();
+    auto first = core::make<ViewController>();
+    first->setTitle("Beta Settings");
+    auto second = core::make<ViewController>();
+    second->setTitle("Configure Feeds and Environments");
+    second->navigationItem().setRightBarButtonItems(
+        { std::make_shared<BarButtonItem>("Edit", BarButtonItemStyle::Plain, [](BarButtonItem&) {}),
+            std::make_shared<BarButtonItem>("Take Snapshot", BarButtonItemStyle::Plain, [](BarButtonItem&) {}) });
+    auto navigation = core::make<NavigationController>(first);
+    navigation->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
+    root->presentViewController(navigation, false);
+    settle();
+    navigation->pushViewController(second, false);
+    settle();
+    auto& bar = navigation->navigationBar();
+    Label* title = nullptr;
+    double left = 0, right = bar.bounds().width();
+    for (auto const& view : bar.subviews()) {
+        if (auto* label = dynamic_cast<Label*>(view.get()); label && label->text() == second->title())
+            title = label;
+        else if (view->frame().midX() < bar.bounds().width() / 2)
+            left = std::max(left, view->frame().maxX());
+        else
+            right = std::min(right, view->frame().minX());
+    }
+    ASSERT_TRUE(title);
+    auto const frame = title->frame();
+    double const natural = title->sizeThatFits({ 1e6, 44 }).width;
+    double const centredRoom = 2 * std::min(bar.bounds().width() / 2 - left, right - bar.bounds().width() / 2);
+    ASSERT_GT(natural, centredRoom) << "the case needs a title too wide for the middle";
+    EXPECT_GE(frame.minX(), left);
+    EXPECT_LE(frame.maxX(), right);
+    EXPECT_GT(frame.width(), centredRoom) << "the title is cut to the room in the middle";
+    EXPECT_TRUE(title->adjustsFontSizeToFitWidth());
+    ASSERT_TRUE(h.writePNG("bar-title-off-centre"));
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 
@@ -359,4 +360,61 @@ TEST(WindowHost, RunSleepsUntilAPostOrATimerFromAnotherThreadWakesIt)
     other.join();
     EXPECT_EQ(reached, 3);
     EXPECT_TRUE(window.isOpen());
+}
+
+// A real click focuses the field under it, text view or text field; Tab
+// and Shift+Tab move between the fields, top to bottom, and typing follows.
+TEST(WindowHost, ARealClickFocusesTheFieldUnderItAndTabMovesBetweenFields)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        GTEST_SKIP() << "the window system already runs in this process on another display";
+    auto xvfb = findProgram("Xvfb"), xdotool = findProgram("xdotool");
+    ASSERT_FALSE(xvfb.empty() || xdotool.empty()) << "Xvfb and xdotool are needed: run tools/setup.sh";
+    VirtualDisplay display;
+    ASSERT_TRUE(display.start(xvfb)) << "the virtual X server did not start";
+    ::setenv("DISPLAY", display.display.c_str(), 1);
+
+    ui::testing::Harness h;
+    auto name = core::make<TextField>(gfx::Rect { 100, 100, 300, 34 });
+    auto place = core::make<TextField>(gfx::Rect { 100, 150, 300, 34 });
+    auto comment = core::make<TextView>(gfx::Rect { 100, 200, 300, 120 });
+    comment->setEditable(true);
+    for (auto const& view : std::vector<std::shared_ptr<View>> { comment, place, name })
+        h.window().addSubview(view);
+    h.runUntilIdle();
+
+    auto host = WindowHost::open({ .scale = 1 });
+    ASSERT_TRUE(host) << host.error().localizedDescription();
+    auto& window = *host.value();
+    auto& loop = core::RunLoop::main();
+    for (int i = 0; i < 500 && window.framesPresented() == 0; ++i)
+        window.pump(10);
+    auto run = [&](std::vector<std::string> const& argv, std::function<bool()> const& done) {
+        pid_t pid = spawn(argv);
+        int status = 0;
+        bool exited = false;
+        for (int i = 0; i < 1000; ++i) {
+            if (!exited && ::waitpid(pid, &status, WNOHANG) == pid)
+                exited = true;
+            loop.runOnce();
+            window.pump(10);
+            if (exited && done())
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(run({ xdotool, "mousemove", "250", "260", "click", "1" }, [&] { return comment->isFirstResponder(); }))
+        << "a click on the text view focuses it";
+    EXPECT_TRUE(run({ xdotool, "type", "hi" }, [&] { return comment->text() == "hi"; })) << comment->text();
+    EXPECT_TRUE(run({ xdotool, "mousemove", "250", "117", "click", "1" }, [&] { return name->isFirstResponder(); }));
+    EXPECT_TRUE(run({ xdotool, "type", "Ann" }, [&] { return name->text() == "Ann"; }));
+    EXPECT_TRUE(run({ xdotool, "key", "Tab" }, [&] { return place->isFirstResponder(); }));
+    EXPECT_TRUE(run({ xdotool, "type", "Oslo" }, [&] { return place->text() == "Oslo"; }));
+    EXPECT_TRUE(run({ xdotool, "key", "Tab" }, [&] { return comment->isFirstResponder(); }));
+    EXPECT_TRUE(run({ xdotool, "key", "shift+Tab" }, [&] { return place->isFirstResponder(); }));
+    EXPECT_TRUE(run({ xdotool, "key", "shift+Tab" }, [&] { return name->isFirstResponder(); }));
+    EXPECT_TRUE(run({ xdotool, "key", "shift+Tab" }, [&] { return comment->isFirstResponder(); })) << "round the ring";
+    EXPECT_EQ(name->text(), "Ann");
+    EXPECT_EQ(place->text(), "Oslo");
+    EXPECT_EQ(comment->text(), "hi") << "Tab types nothing";
 }
