@@ -7,7 +7,7 @@
 namespace sdk {
 
 // The log-in SDK's application-delegate hooks. The launch hook's answer is
-// what the app's launch returns; tests can set it. Recorded in CallLog
+// what the app's launch returns; tests can set it. Told to the call observer
 // under "facebook".
 class FacebookSDK {
 public:

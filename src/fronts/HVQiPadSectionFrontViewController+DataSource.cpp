@@ -3,7 +3,6 @@
 
 #include "fronts/HVQFrontNeighbours.h"
 #include "fronts/HVQFrontPlainViews.h"
-#include "fronts/HVQMultimediaSectionFrontItem.h"
 #include "fronts/HVQReusableImageView.h"
 #include "fronts/HVQReusableMediaView.h"
 #include "fronts/HVQSectionBannerSupplementaryView.h"
@@ -14,7 +13,6 @@
 #include "fronts/HVQiPadSectionFrontFullMediaCell.h"
 #include "fronts/HVQiPadSectionFrontThumbnailCell.h"
 #include "fronts/HVQiPadSectionListViewController.h"
-#include "video/HVQVideoSectionFrontCell.h"
 
 #include "accounts/HVQSupportEmailController.h"
 #include "ads/HVQAdFetcher.h"
@@ -44,8 +42,6 @@ namespace {
 
 std::string str(std::string_view text) { return std::string(text); }
 
-constexpr std::string_view HVQVideoSectionFrontCellReuseIdentifier = "HVQVideoSectionFrontCell";
-
 }
 
 void HVQiPadSectionFrontViewController::registerCollectionViewClasses()
@@ -55,7 +51,6 @@ void HVQiPadSectionFrontViewController::registerCollectionViewClasses()
     view.registerCellClass<HVQiPadSectionFrontThumbnailCell>(str(HVQFrontCellType::Thumb));
     view.registerCellClass<HVQiPadSectionFrontFullMediaCell>(str(HVQFrontCellType::FullMedia));
     view.registerCellClass<HVQiPadMultimediaSectionFrontCell>(str(HVQiPadMultimediaSectionFrontCellReuseIdentifier));
-    view.registerCellClass<HVQVideoSectionFrontCell>(str(HVQVideoSectionFrontCellReuseIdentifier));
     view.registerCellClass<HVQiPadSectionFrontFixedAspectFullMediaCell>(str(HVQFrontCellType::FixedAspect));
     view.registerCellClass<HVQiPadSplitImageCell>(str(HVQFrontCellType::Split));
     view.registerCellClass<HVQAppRatingPromoSectionFrontCell>(str(HVQAppRatingPromoSectionFrontCellIdentifier));
@@ -206,11 +201,6 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellF
 std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellForMultimedia(
     std::shared_ptr<HVQMultimedia> const& multimedia, ui::IndexPath indexPath)
 {
-    // A news video plays in a cell of its own, in a player the front contains.
-    if (auto video = std::dynamic_pointer_cast<HVQNewsVideo>(multimedia);
-        video && HVQVideoViewController::isAvailable())
-        if (auto cell = cellForVideo(video, indexPath))
-            return cell;
     auto attributes = m_layout->attributesWithCategory(ui::CollectionElementCategory::Cell, indexPath);
     auto dequeued
         = m_collectionView->dequeueReusableCell(str(HVQiPadMultimediaSectionFrontCellReuseIdentifier), indexPath);
@@ -245,31 +235,6 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellF
                 front->presentMoviePlayerForVideo(video);
         });
     }
-    return cell;
-}
-
-std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellForVideo(
-    std::shared_ptr<HVQNewsVideo> const& video, ui::IndexPath indexPath)
-{
-    auto cell = std::dynamic_pointer_cast<HVQVideoSectionFrontCell>(
-        m_collectionView->dequeueReusableCell(str(HVQVideoSectionFrontCellReuseIdentifier), indexPath));
-    if (!cell)
-        return nullptr;
-    auto section = m_layout->sectionAtIndex(indexPath.section);
-    auto player = videoViewControllerForVideo(video, HVQVideoOriginRegular);
-    player->setVideoSource(section ? section->uniqueFeedName() : std::string());
-    containInlinePlayer(player, indexPath);
-    cell->setVideoViewController(player);
-    player->didMoveToParentViewController(this);
-    // The layout's item carries the titles the front shows; the video its own.
-    auto attributes = m_layout->attributesWithCategory(ui::CollectionElementCategory::Cell, indexPath);
-    auto const* item = attributes ? attributes->userInfoValue<std::shared_ptr<HVQMultimediaSectionFrontItem>>(
-                           HVQiPadMultimediaSectionFrontItemKey)
-                                  : nullptr;
-    auto videoItem = item ? std::dynamic_pointer_cast<HVQMultimediaSectionFrontVideoItem>(*item) : nullptr;
-    cell->setHeadlineLabelText(videoItem ? videoItem->headlineTitle() : video->headline());
-    cell->setChannelLabelText(videoItem ? videoItem->channelTitle() : video->channel());
-    cell->setShowLabelText(videoItem ? videoItem->showTitle() : video->show());
     return cell;
 }
 

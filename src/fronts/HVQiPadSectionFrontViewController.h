@@ -307,8 +307,6 @@ public:
     {
         return m_videoViewControllerAtIndexPath;
     }
-    std::shared_ptr<ui::CollectionViewCell> cellForVideo(
-        std::shared_ptr<HVQNewsVideo> const& video, ui::IndexPath indexPath);
     std::shared_ptr<HVQVideoViewController> videoViewControllerForVideo(
         std::shared_ptr<HVQNewsVideo> const& video, unsigned origin);
     void videoViewControllerDidTapShare(HVQVideoViewController& player) override;

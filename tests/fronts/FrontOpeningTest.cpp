@@ -16,7 +16,6 @@
 #include "model/HVQModelHooks.h"
 #include "model/HVQNewsVideo.h"
 #include "video/HVQInlineVideoPlayback.h"
-#include "video/HVQVideoSectionFrontCell.h"
 #include "video/HVQVideoViewController.h"
 
 #include "config/HVQRouter.h"
@@ -305,46 +304,6 @@ TEST_F(FrontOpeningTest, AnInteractiveForTheSystemBrowserOrAPromotionOpensAsItsL
 }
 
 // --- Videos
-
-TEST_F(FrontOpeningTest, AVideoOfTheFrontPlaysInItsOwnCell)
-{
-    show();
-    HVQRouter::setCustomFeedURLWithType(408);
-    core::UserDefaults::standard().set(HVQDefaultsFeedEditableBaseURLKey, core::Value(backend->baseURL()));
-    front->switchToSection(section("video.latestvideo"));
-    settle();
-    harness->window().commit();
-    std::shared_ptr<HVQVideoSectionFrontCell> cell;
-    for (auto const& visible : front->collectionView()->visibleCells()) {
-        auto videoCell = std::dynamic_pointer_cast<HVQVideoSectionFrontCell>(visible);
-        if (!cell && videoCell && videoCell->videoViewController())
-            cell = videoCell;
-    }
-    ASSERT_TRUE(cell) << "the video section's videos have cells of their own";
-    auto player = cell->videoViewController();
-    EXPECT_EQ(player->parentViewController(), front.get()) << "the front contains the player";
-    ASSERT_TRUE(cell->videoView());
-    EXPECT_EQ(cell->videoView(), player->view().get());
-    EXPECT_FALSE(cell->headlineLabel()->attributedText().utf8().empty());
-    EXPECT_FALSE(cell->showLabel()->attributedText().utf8().empty());
-
-    player->videoOverlayViewControllerDidPerformTapAction(
-        *player->videoOverlayViewController(), HVQVideoOverlayTapActionPlay, nullptr);
-    // Past any pre-roll, a second into the video itself, still in the cell.
-    ASSERT_TRUE(harness->runUntil(
-        [&] {
-            auto const& queue = player->queuePlayer();
-            return player->isPlaying() && !player->isPlayingAd() && queue && queue->currentTime().toSeconds() > 1;
-        },
-        60))
-        << stringForPlayerState(player->playerState());
-    EXPECT_FALSE(front->presentedOverFront()) << "nothing comes full screen";
-    EXPECT_EQ(cell->videoView(), player->view().get());
-    harness->window().commit();
-    ASSERT_TRUE(harness->writePNG("front-video-cell-playing").ok());
-    player->pause();
-    settle();
-}
 
 TEST_F(FrontOpeningTest, AVideoPlaysFullScreenOverTheFrontAndIsLoggedWhenItsPlayerStops)
 {

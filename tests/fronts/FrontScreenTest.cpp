@@ -12,7 +12,6 @@
 #include "fronts/HVQiPadMultimediaSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontHeaderView.h"
 #include "fronts/HVQiPadSectionFrontViewController.h"
-#include "video/HVQVideoSectionFrontCell.h"
 
 #include "ads/HVQAdFetcher.h"
 #include "ads/HVQAdRequest.h"
@@ -670,10 +669,8 @@ TEST_F(FrontScreenTest, ThePhotoAndVideoSectionsLayOutTheirMediaCells)
         harness->runUntil([&] { return false; }, 2);
         harness->window().commit();
         auto visible = front->collectionView()->visibleCells();
-        // Videos play in cells of their own, photos show in the multimedia cell.
-        EXPECT_TRUE(std::any_of(visible.begin(), visible.end(), [&](auto const& cell) {
-            return index == 0 ? std::dynamic_pointer_cast<HVQVideoSectionFrontCell>(cell) != nullptr
-                              : std::dynamic_pointer_cast<HVQiPadMultimediaSectionFrontCell>(cell) != nullptr;
+        EXPECT_TRUE(std::any_of(visible.begin(), visible.end(), [](auto const& cell) {
+            return std::dynamic_pointer_cast<HVQiPadMultimediaSectionFrontCell>(cell) != nullptr;
         }));
         ASSERT_TRUE(harness->writePNG(index == 0 ? "front-video" : "front-photos").ok());
     }
