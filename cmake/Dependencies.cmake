@@ -12,6 +12,8 @@ hvq_pkg(dep_icu icu-uc icu-i18n)
 hvq_pkg(dep_zlib zlib)
 hvq_pkg(dep_fmt fmt)
 hvq_pkg(dep_xml libxml-2.0)
+# Base64 in the platform core.
+hvq_pkg(dep_glib glib-2.0)
 hvq_pkg(dep_curl libcurl)
 # Desktop notifications of alerts while the app is in the background.
 hvq_pkg(dep_notify libnotify)

@@ -46,6 +46,8 @@ endfunction()
 hvq_library(hvq_platform_core platform/core DEPS
   PkgConfig::dep_simdjson PkgConfig::dep_plist PkgConfig::dep_icu PkgConfig::dep_zlib PkgConfig::dep_fmt PkgConfig::dep_xml
   Threads::Threads)
+# GLib only inside core (its base64), so dependents keep their flags.
+target_link_libraries(hvq_platform_core PRIVATE PkgConfig::dep_glib)
 if(HVQ_USES_MIMALLOC)
   target_link_libraries(hvq_platform_core PUBLIC mimalloc)
 endif()

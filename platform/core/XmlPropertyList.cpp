@@ -1,4 +1,5 @@
 #include "platform/core/XmlPropertyList.h"
+#include "platform/core/Base64.h"
 #include "platform/core/ByteScanning.h"
 #include "platform/core/Strings.h"
 
@@ -74,20 +75,6 @@ namespace {
         m = mp < 10 ? mp + 3 : mp - 9;
         y += m <= 2;
     }
-
-    constexpr char base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-    // Each byte's base64 digit; 64 for white space, 65 for "=", 66 for anything else.
-    constexpr auto base64Digits = [] {
-        std::array<std::uint8_t, 256> digits {};
-        digits.fill(66);
-        for (std::uint8_t i = 0; i < 64; ++i)
-            digits[static_cast<unsigned char>(base64Alphabet[i])] = i;
-        for (unsigned char space : { ' ', '\t', '\n', '\r' })
-            digits[space] = 64;
-        digits['='] = 65;
-        return digits;
-    }();
 
     // MARK: Reader
 
@@ -470,29 +457,10 @@ namespace {
 
         bool parseData(std::string_view s, Value& out)
         {
-            Data data;
-            data.reserve(s.size() * 3 / 4);
-            std::uint32_t accumulator = 0;
-            int bits = 0;
-            bool padding = false;
-            for (char c : s) {
-                std::uint8_t digit = base64Digits[static_cast<unsigned char>(c)];
-                if (digit == 64)
-                    continue;
-                if (digit == 65) {
-                    padding = true;
-                    continue;
-                }
-                if (digit > 65 || padding)
-                    return fail("Invalid base64 data.");
-                accumulator = (accumulator << 6) | digit;
-                bits += 6;
-                if (bits >= 8) {
-                    bits -= 8;
-                    data.push_back(static_cast<std::uint8_t>((accumulator >> bits) & 0xFF));
-                }
-            }
-            out = Value(std::move(data));
+            auto bytes = core::base64Decode(s);
+            if (!bytes)
+                return fail("Invalid base64 data.");
+            out = Value(Data(bytes->begin(), bytes->end()));
             return true;
         }
 
@@ -753,23 +721,11 @@ namespace {
         {
             indent(level);
             m_out += "<data>\n";
-            std::string line;
-            for (std::size_t i = 0; i < bytes.size(); i += 3) {
-                std::uint32_t chunk = static_cast<std::uint32_t>(bytes[i]) << 16;
-                if (i + 1 < bytes.size())
-                    chunk |= static_cast<std::uint32_t>(bytes[i + 1]) << 8;
-                if (i + 2 < bytes.size())
-                    chunk |= bytes[i + 2];
-                line += base64Alphabet[(chunk >> 18) & 0x3F];
-                line += base64Alphabet[(chunk >> 12) & 0x3F];
-                line += i + 1 < bytes.size() ? base64Alphabet[(chunk >> 6) & 0x3F] : '=';
-                line += i + 2 < bytes.size() ? base64Alphabet[chunk & 0x3F] : '=';
-                if (line.size() >= 68 || i + 3 >= bytes.size()) {
-                    indent(level);
-                    m_out += line;
-                    m_out += '\n';
-                    line.clear();
-                }
+            auto encoded = base64Encode(std::string_view(reinterpret_cast<char const*>(bytes.data()), bytes.size()));
+            for (std::size_t i = 0; i < encoded.size(); i += 68) {
+                indent(level);
+                m_out.append(encoded, i, 68);
+                m_out += '\n';
             }
             indent(level);
             m_out += "</data>\n";

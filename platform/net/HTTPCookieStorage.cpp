@@ -1,5 +1,6 @@
 #include "platform/net/HTTPCookieStorage.h"
 
+#include "platform/core/Base64.h"
 #include "platform/core/ByteScanning.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Container.h"
@@ -8,7 +9,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/URL.h"
-#include "platform/security/Base64.h"
 
 #include "platform/core/ByteScanning.h"
 
@@ -59,13 +59,13 @@ namespace {
         if (core::isValidUtf8(text))
             item.set(key, core::Value(text));
         else
-            item.set(key + "Base64", core::Value(security::base64Encode(text)));
+            item.set(key + "Base64", core::Value(core::base64Encode(text)));
     }
 
     std::string textOf(core::Value const& item, std::string const& key)
     {
         if (auto const* encoded = item[key + "Base64"].asString()) {
-            if (auto bytes = security::base64Decode(*encoded))
+            if (auto bytes = core::base64Decode(*encoded))
                 return std::move(*bytes);
         }
         auto const* text = item[key].asString();

@@ -1,7 +1,7 @@
 #include "platform/net/URLCoding.h"
 
+#include "platform/core/Base64.h"
 #include "platform/net/URLError.h"
-#include "platform/security/Base64.h"
 
 namespace net {
 
@@ -33,7 +33,7 @@ core::Value encodeRequest(URLRequest const& request)
         { "url", request.URL().absoluteString() },
         { "method", request.HTTPMethod() },
         { "headers", headersValue(request.allHTTPHeaderFields()) },
-        { "body", security::base64Encode(request.HTTPBody()) },
+        { "body", core::base64Encode(request.HTTPBody()) },
         { "timeout", request.timeoutInterval() },
         { "cachePolicy", static_cast<int>(request.cachePolicy()) },
         { "handleCookies", request.HTTPShouldHandleCookies() },
@@ -53,7 +53,7 @@ std::optional<URLRequest> decodeRequest(core::Value const& value)
         request.setHTTPMethod(std::string(*method));
     request.setAllHTTPHeaderFields(headersFrom(value["headers"]));
     if (auto const* body = value["body"].asString())
-        request.setHTTPBody(security::base64Decode(*body).value_or(""));
+        request.setHTTPBody(core::base64Decode(*body).value_or(""));
     if (auto timeout = value["timeout"].asDouble())
         request.setTimeoutInterval(*timeout);
     auto policy = value["cachePolicy"].integerValue();

@@ -1,5 +1,6 @@
 #include "platform/ui/MailComposeViewController.h"
 
+#include "platform/core/Base64.h"
 #include "platform/core/Container.h"
 #include "platform/core/Date.h"
 #include "platform/core/FileManager.h"
@@ -45,30 +46,10 @@ namespace {
         return true;
     }
 
-    std::string base64(std::string_view bytes)
-    {
-        static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        std::string out;
-        out.reserve((bytes.size() + 2) / 3 * 4);
-        std::size_t i = 0;
-        for (; i + 2 < bytes.size(); i += 3) {
-            unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 | (unsigned char)bytes[i + 2];
-            out += { alphabet[v >> 18], alphabet[(v >> 12) & 63], alphabet[(v >> 6) & 63], alphabet[v & 63] };
-        }
-        if (i + 1 == bytes.size()) {
-            unsigned v = (unsigned char)bytes[i] << 16;
-            out += { alphabet[v >> 18], alphabet[(v >> 12) & 63], '=', '=' };
-        } else if (i + 2 == bytes.size()) {
-            unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8;
-            out += { alphabet[v >> 18], alphabet[(v >> 12) & 63], alphabet[(v >> 6) & 63], '=' };
-        }
-        return out;
-    }
-
     // Base64 in lines of 76 characters, as MIME asks.
     std::string base64Lines(std::string_view bytes)
     {
-        auto encoded = base64(bytes);
+        auto encoded = core::base64Encode(bytes);
         std::string out;
         for (std::size_t i = 0; i < encoded.size(); i += 76)
             out += encoded.substr(i, 76) + "\r\n";
@@ -81,7 +62,7 @@ namespace {
         auto line = oneLine(text);
         if (isASCII(line))
             return line;
-        return "=?UTF-8?B?" + base64(line) + "?=";
+        return "=?UTF-8?B?" + core::base64Encode(line) + "?=";
     }
 
     std::string joined(std::vector<std::string> const& addresses)

@@ -3,6 +3,7 @@
 #include "accounts/HVQAccountEvents.h"
 #include "accounts/HVQAuth.h"
 #include "accounts/HVQAuthError.h"
+#include "accounts/HVQForgotPassword.h"
 #include "accounts/HVQLoginTableViewCells.h"
 #include "accounts/HVQNativeAuthTextField.h"
 #include "accounts/HVQOnePasswordHelper.h"
@@ -422,53 +423,7 @@ void HVQLoginViewController::createAccount()
 
 void HVQLoginViewController::showForgotPasswordPrompt()
 {
-    HVQAnalytics::logEvent("Account Forgot Password Button Was Tapped");
-    auto alert = core::make<ui::AlertController>(localized("Forgot Password"),
-        localized("Enter your email address and we’ll send instructions to reset your password."),
-        ui::AlertControllerStyle::Alert);
-    std::string current = m_username->text();
-    alert->addTextField([current](ui::AlertTextField& field) {
-        field.text = current;
-        field.placeholder = localized("Email Address");
-    });
-    alert->addAction(std::make_shared<ui::AlertAction>(localized("Cancel"), ui::AlertActionStyle::Cancel));
-    auto weak = weakSelf();
-    std::weak_ptr<ui::AlertController> weakAlert = alert;
-    alert->addAction(std::make_shared<ui::AlertAction>(
-        localized("Submit"), ui::AlertActionStyle::Default, [weak, weakAlert](ui::AlertAction&) {
-            auto self = weak.lock();
-            auto prompt = weakAlert.lock();
-            if (!self || !prompt)
-                return;
-            auto fields = prompt->textFields();
-            self->submitForgotPasswordWithUsername(
-                fields.empty() || !fields.front() ? std::string() : fields.front()->text);
-        }));
-    presentViewController(alert, true);
-}
-
-void HVQLoginViewController::submitForgotPasswordWithUsername(std::string const& username)
-{
-    if (username.empty()) {
-        displayForgotPasswordEmailInvalidAlertOnMainQueue();
-        return;
-    }
-    auto self = std::static_pointer_cast<HVQLoginViewController>(shared_from_this());
-    authController()->resetPasswordForUsername(
-        username, ui::Device::current().identifierForVendor(), [self](bool success, std::optional<core::Error> error) {
-            if (success)
-                return;
-            if (error && error->code() == HVQAuthErrorCodeResetPasswordUnknownEmail)
-                self->displayForgotPasswordEmailInvalidAlertOnMainQueue();
-            else
-                HVQHUD::showWithMessage(localized("Failed to Send Forgot Password Email"), 0);
-        });
-}
-
-void HVQLoginViewController::displayForgotPasswordEmailInvalidAlertOnMainQueue()
-{
-    showAlertOnMainQueue(HVQAlertView::alertWithTitle(
-        localized("Invalid Email Address"), localized("Please try again."), localized("OK")));
+    presentForgotPasswordPrompt(weakSelf().lock(), m_username->text(), authController());
 }
 
 void HVQLoginViewController::showLegalSheet()

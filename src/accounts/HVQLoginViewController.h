@@ -80,8 +80,6 @@ public:
     void login();
     void createAccount();
     void showForgotPasswordPrompt();
-    void submitForgotPasswordWithUsername(std::string const& username);
-    void displayForgotPasswordEmailInvalidAlertOnMainQueue();
     void showLegalSheet();
     void findLoginDetailsFromOnePassword();
     void saveLoginDetailsToOnePassword();

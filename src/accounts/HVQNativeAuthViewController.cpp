@@ -4,6 +4,7 @@
 #include "accounts/HVQAuth.h"
 #include "accounts/HVQAuthError.h"
 #include "accounts/HVQAuthViewController.h"
+#include "accounts/HVQForgotPassword.h"
 #include "accounts/HVQLoginTableViewCells.h"
 #include "accounts/HVQNativeAuthTextField.h"
 #include "accounts/HVQOnePasswordHelper.h"
@@ -439,55 +440,7 @@ void HVQNativeAuthViewController::createAccount()
 
 void HVQNativeAuthViewController::showForgotPasswordPrompt()
 {
-    HVQAnalytics::logEvent("Account Forgot Password Button Was Tapped");
-    auto alert = core::make<ui::AlertController>(localized("Forgot Password"),
-        localized("Enter your email address and we’ll send instructions to reset your password."),
-        ui::AlertControllerStyle::Alert);
-    std::string current = usernameTextField()->text();
-    alert->addTextField([current](ui::AlertTextField& field) {
-        field.text = current;
-        field.placeholder = localized("Email Address");
-    });
-    alert->addAction(std::make_shared<ui::AlertAction>(localized("Cancel"), ui::AlertActionStyle::Cancel));
-    auto weak = weakSelf();
-    std::weak_ptr<ui::AlertController> weakAlert = alert;
-    alert->addAction(std::make_shared<ui::AlertAction>(
-        localized("Submit"), ui::AlertActionStyle::Default, [weak, weakAlert](ui::AlertAction&) {
-            auto self = weak.lock();
-            auto prompt = weakAlert.lock();
-            if (!self || !prompt)
-                return;
-            auto fields = prompt->textFields();
-            if (fields.empty() || !fields.front())
-                return;
-            self->submitForgotPasswordWithUsername(fields.front()->text);
-        }));
-    presentViewController(alert, true);
-}
-
-void HVQNativeAuthViewController::submitForgotPasswordWithUsername(std::string const& username)
-{
-    if (username.empty()) {
-        displayForgotPasswordEmailInvalidAlertOnMainQueue();
-        return;
-    }
-    auto weak = weakSelf();
-    authController()->resetPasswordForUsername(
-        username, ui::Device::current().identifierForVendor(), [weak](bool success, std::optional<core::Error> error) {
-            auto self = weak.lock();
-            if (!self || success)
-                return;
-            if (error && error->code() == HVQAuthErrorCodeResetPasswordUnknownEmail)
-                self->displayForgotPasswordEmailInvalidAlertOnMainQueue();
-            else
-                HVQHUD::showWithMessage(localized("Failed to Send Forgot Password Email"), 0);
-        });
-}
-
-void HVQNativeAuthViewController::displayForgotPasswordEmailInvalidAlertOnMainQueue()
-{
-    showAlertOnMainQueue(HVQAlertView::alertWithTitle(
-        localized("Invalid Email Address"), localized("Please try again."), localized("OK")));
+    presentForgotPasswordPrompt(weakSelf().lock(), usernameTextField()->text(), authController());
 }
 
 void HVQNativeAuthViewController::showAlertOnMainQueue(std::shared_ptr<ui::AlertView> alert)

@@ -89,8 +89,6 @@ public:
     void createAccount();
 
     void showForgotPasswordPrompt();
-    void submitForgotPasswordWithUsername(std::string const& username);
-    void displayForgotPasswordEmailInvalidAlertOnMainQueue();
     void showAlertOnMainQueue(std::shared_ptr<ui::AlertView> alert);
 
     void setupPasswordAccessoryButtonAction();

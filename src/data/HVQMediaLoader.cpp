@@ -3,6 +3,7 @@
 #include "foundation/ErrorAdditions.h"
 #include "foundation/FileManagerAdditions.h"
 #include "foundation/StringAdditions.h"
+#include "model/HVQImage.h"
 #include "model/HVQMultimedia.h"
 #include "network/HVQNetworkReachability.h"
 
@@ -72,6 +73,16 @@ void HVQMediaLoader::setNetworkClient(std::shared_ptr<HVQNetworkClient> client)
 void HVQMediaLoader::downloadImage(HVQMultimedia const& media, CompletionHandler completionHandler)
 {
     downloadImage(media, 0, std::move(completionHandler));
+}
+
+void HVQMediaLoader::downloadImages(std::vector<std::shared_ptr<HVQImage>> const& images,
+    std::function<void(std::shared_ptr<HVQImage> const& image)> const& handler)
+{
+    for (auto const& image : images) {
+        if (!image || image->isDownloaded())
+            continue;
+        downloadImage(*image, [handler, image](core::Error const*) { handler(image); });
+    }
 }
 
 void HVQMediaLoader::downloadImage(

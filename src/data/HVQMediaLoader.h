@@ -12,7 +12,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+class HVQImage;
 class HVQMultimedia;
 
 inline constexpr std::string_view HVQMediaLoaderErrorDomain = "com.hovaquin.HVQMediaLoaderErrorDomain";
@@ -48,6 +50,11 @@ public:
     // Offline or without a URL the handler runs before this returns, on the
     // caller's thread; otherwise on the main queue once the answer is in.
     void downloadImage(HVQMultimedia const& media, std::int64_t priority, CompletionHandler completionHandler);
+
+    // Downloads each of the images not yet on disk; the handler gets each one
+    // once its download has ended, whether or not it came.
+    void downloadImages(std::vector<std::shared_ptr<HVQImage>> const& images,
+        std::function<void(std::shared_ptr<HVQImage> const& image)> const& handler);
 
     // Calls the handler on the main queue; a null handler is ignored.
     static void runCompletionHandler(CompletionHandler const& completionHandler, std::optional<core::Error> error);

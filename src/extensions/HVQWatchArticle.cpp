@@ -37,22 +37,6 @@ void encodeOptionalString(core::KeyedArchiver& coder, std::string_view key, std:
         coder.encodeString(key, *value);
 }
 
-// A colour as its four components.
-core::Value colorValue(gfx::Color const& color)
-{
-    return core::Value(core::Array {
-        core::Value(color.red()), core::Value(color.green()), core::Value(color.blue()), core::Value(color.alpha()) });
-}
-
-std::optional<gfx::Color> colorFromValue(core::Value const& value)
-{
-    auto const* parts = value.asArray();
-    if (!parts || parts->size() != 4)
-        return std::nullopt;
-    return gfx::Color::rgba(
-        (*parts)[0].doubleValue(), (*parts)[1].doubleValue(), (*parts)[2].doubleValue(), (*parts)[3].doubleValue());
-}
-
 std::string orNil(std::optional<std::string> const& value) { return value ? *value : std::string("(null)"); }
 
 }
@@ -101,7 +85,7 @@ HVQWatchArticle::HVQWatchArticle(core::KeyedUnarchiver& coder)
     : articleElements(coder.decodeOwnedObjects<HVQWatchArticleElement>(articleElementsKey))
     , articleURL(coder.decodeString(articleURLKey))
     , kicker(coder.decodeString(articleKickerKey))
-    , backgroundColor(colorFromValue(coder.decodeValue(articleBackgroundColorKey)))
+    , backgroundColor(colorFromArchivedValue(coder.decodeValue(articleBackgroundColorKey)))
     , toneName(coder.decodeString(articleToneNameKey))
 {
     if (coder.containsValue(articleIdentifierKey))
@@ -116,7 +100,7 @@ void HVQWatchArticle::encodeWithCoder(core::KeyedArchiver& coder) const
         coder.encodeInt64(articleIdentifierKey, *identifier);
     encodeOptionalString(coder, articleKickerKey, kicker);
     if (backgroundColor)
-        coder.encodeValue(articleBackgroundColorKey, colorValue(*backgroundColor));
+        coder.encodeValue(articleBackgroundColorKey, archivedColorValue(*backgroundColor));
     encodeOptionalString(coder, articleToneNameKey, toneName);
 }
 

@@ -25,21 +25,21 @@ double floatAt(core::Value const& dictionary, std::string_view key)
     return static_cast<double>(static_cast<float>(dictionary[key].doubleValue()));
 }
 
-core::Value colorValue(gfx::Color const& color)
+}
+
+core::Value archivedColorValue(gfx::Color const& color)
 {
     return core::Value(core::Array {
         core::Value(color.red()), core::Value(color.green()), core::Value(color.blue()), core::Value(color.alpha()) });
 }
 
-std::optional<gfx::Color> colorFromValue(core::Value const& value)
+std::optional<gfx::Color> colorFromArchivedValue(core::Value const& value)
 {
     auto const* parts = value.asArray();
     if (!parts || parts->size() != 4)
         return std::nullopt;
     return gfx::Color::rgba(
         (*parts)[0].doubleValue(), (*parts)[1].doubleValue(), (*parts)[2].doubleValue(), (*parts)[3].doubleValue());
-}
-
 }
 
 HVQWatchTone::HVQWatchTone(core::Value const& dictionary)
@@ -54,7 +54,7 @@ HVQWatchTone::HVQWatchTone(core::Value const& dictionary)
 }
 
 HVQWatchTone::HVQWatchTone(core::KeyedUnarchiver& coder)
-    : textColor(colorFromValue(coder.decodeValue(textColorKey)))
+    : textColor(colorFromArchivedValue(coder.decodeValue(textColorKey)))
     , fontName(coder.decodeString(fontNameKey))
     , textLineHeight(coder.decodeDouble(lineHeightKey))
     , m_textSize38mm(coder.decodeDouble(size38Key))
@@ -65,7 +65,7 @@ HVQWatchTone::HVQWatchTone(core::KeyedUnarchiver& coder)
 void HVQWatchTone::encodeWithCoder(core::KeyedArchiver& coder) const
 {
     if (textColor)
-        coder.encodeValue(textColorKey, colorValue(*textColor));
+        coder.encodeValue(textColorKey, archivedColorValue(*textColor));
     coder.encodeDouble(lineHeightKey, textLineHeight);
     coder.encodeDouble(size38Key, m_textSize38mm);
     coder.encodeDouble(size42Key, m_textSize42mm);

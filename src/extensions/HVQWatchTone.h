@@ -11,6 +11,11 @@
 #include <string>
 #include <string_view>
 
+// The Watch's colours in an archive: the four components, and back (nothing
+// unless there are four).
+core::Value archivedColorValue(gfx::Color const& color);
+std::optional<gfx::Color> colorFromArchivedValue(core::Value const& value);
+
 // A text style of the Watch's stories: colour, face, line height and the
 // sizes for the two watches, from the bundle's "WatchArticleTones.plist".
 class HVQWatchTone : public core::Coding {

@@ -77,14 +77,10 @@ void HVQNewsPhotosViewController::downloadImages()
 {
     std::weak_ptr<HVQNewsPhotosViewController> weak
         = std::static_pointer_cast<HVQNewsPhotosViewController>(shared_from_this());
-    for (auto const& image : m_images) {
-        if (image->isDownloaded())
-            continue;
-        HVQMediaLoader::sharedLoader()->downloadImage(*image, [weak, image](core::Error const*) {
-            if (auto self = weak.lock())
-                self->updateImageForPhoto(image);
-        });
-    }
+    HVQMediaLoader::sharedLoader()->downloadImages(m_images, [weak](std::shared_ptr<HVQImage> const& image) {
+        if (auto self = weak.lock())
+            self->updateImageForPhoto(image);
+    });
 }
 
 void HVQNewsPhotosViewController::viewDidLoad()

@@ -334,14 +334,10 @@ void HVQSlideshowImageViewController::downloadImages()
 {
     std::weak_ptr<HVQSlideshowImageViewController> weak
         = std::static_pointer_cast<HVQSlideshowImageViewController>(shared_from_this());
-    for (auto const& image : m_images) {
-        if (image->isDownloaded())
-            continue;
-        HVQMediaLoader::sharedLoader()->downloadImage(*image, [weak, image](core::Error const*) {
-            if (auto self = weak.lock())
-                self->imageDownloaded(image);
-        });
-    }
+    HVQMediaLoader::sharedLoader()->downloadImages(m_images, [weak](std::shared_ptr<HVQImage> const& image) {
+        if (auto self = weak.lock())
+            self->imageDownloaded(image);
+    });
 }
 
 void HVQSlideshowImageViewController::imageDownloaded(std::shared_ptr<HVQImage> const& image)

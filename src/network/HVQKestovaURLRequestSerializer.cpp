@@ -5,9 +5,9 @@
 #include "network/HVQServiceProtocol.h"
 #include "network/HVQURLRequestAdditions.h"
 
+#include "platform/core/Base64.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
-#include "platform/security/Base64.h"
 #include "platform/security/PKCS12.h"
 #include "platform/security/RSASigner.h"
 
@@ -78,7 +78,7 @@ net::URLRequest HVQKestovaURLRequestSerializer::requestForURL(core::URL const& u
         return request;
     }
     request.setValue(timestamp, HVQServiceProtocol::timestampHeader);
-    request.setValue(security::base64Encode(*signature), HVQServiceProtocol::signatureHeader);
+    request.setValue(core::base64Encode(*signature), HVQServiceProtocol::signatureHeader);
     return request;
 }
 

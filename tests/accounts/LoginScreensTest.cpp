@@ -2,6 +2,7 @@
 
 #include "accounts/HVQAuthError.h"
 #include "accounts/HVQAuthViewController.h"
+#include "accounts/HVQForgotPassword.h"
 #include "accounts/HVQLoginTableViewCells.h"
 #include "accounts/HVQLoginViewController.h"
 #include "accounts/HVQNativeAuthTextField.h"
@@ -474,4 +475,36 @@ TEST_F(LoginTableScreenTest, aFocusedFieldLeavesTheTableWholeAndTheNameplateIsIn
     ASSERT_TRUE(font);
     EXPECT_TRUE(font->face().hasGlyphsForAll(u"The Hovaquin")) << font->fontName();
     ASSERT_TRUE(harness.writePNG("login-table-focused"));
+}
+
+TEST_F(LoginScreensTest, theForgotPasswordPromptSendsTheResetMailAndRefusesAnEmptyAddress)
+{
+    ASSERT_FALSE(signUp("reset@example.com", "right-pass").error);
+    logOut();
+    auto prompt = [&](std::string const& address) {
+        presentForgotPasswordPrompt(root, address, auth);
+        harness.runUntil([&] { return Alerts::top() != nullptr; }, 30);
+        auto alert = std::dynamic_pointer_cast<ui::AlertController>(root->presentedViewController());
+        EXPECT_TRUE(alert);
+        return alert;
+    };
+
+    auto alert = prompt("reset@example.com");
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->alertTitle(), "Forgot Password");
+    ASSERT_EQ(alert->textFields().size(), 1u);
+    EXPECT_EQ(alert->textFields().front()->text, "reset@example.com") << "the address typed so far";
+    ASSERT_TRUE(Alerts::tap("Submit"));
+    ASSERT_TRUE(runUntil([&] { return service->resetMails().size() == 1; }));
+    EXPECT_EQ(service->resetMails()[0].email, "reset@example.com");
+    harness.runUntilIdle();
+    EXPECT_FALSE(Alerts::top()) << "a sent mail needs no alert";
+
+    alert = prompt("");
+    ASSERT_TRUE(alert);
+    ASSERT_TRUE(Alerts::tap("Submit"));
+    ASSERT_TRUE(harness.runUntil([] { return Alerts::top() && Alerts::top()->alertTitle() != "Forgot Password"; }, 30));
+    EXPECT_EQ(Alerts::top()->alertTitle(), "Invalid Email Address");
+    EXPECT_EQ(service->resetMails().size(), 1u) << "nothing is sent for an empty address";
+    ASSERT_TRUE(Alerts::tap(0));
 }

@@ -121,8 +121,7 @@ TEST_F(OverridesTest, TheABRowSwitchesTestingAtOnce)
     harness.window().setRootViewController(core::make<ui::NavigationController>(screen));
     harness.runUntilIdle();
     auto cell = cellFor(*screen, "ABTestingDisabled");
-    if (!cell)
-        GTEST_SKIP() << "the table names no A/B row";
+    ASSERT_TRUE(cell && cell->segmentedControl()) << "the table names an A/B row";
     auto ab = HVQAB::defaultManager();
     cell->segmentedControl()->setSelectedSegmentIndex(2);
     cell->handleSegmentedControlEvent();

@@ -4,6 +4,7 @@
 #include "frontlayout/FrontLayoutDemo.h"
 #include "model/HVQArticle.h"
 #include "model/HVQEmbeddedInteractive.h"
+#include "model/HVQImage.h"
 #include "model/HVQMultimedia.h"
 #include "model/HVQPackage.h"
 #include "model/HVQSection.h"
@@ -11,6 +12,7 @@
 
 #include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Random.h"
 #include "platform/core/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@ protected:
     void TearDown() override
     {
         HVQConfiguration::resetForTesting();
+        core::Random::resetForTesting();
         core::Bundle::resetForTesting();
     }
     static std::shared_ptr<HVQSection> named(std::vector<std::shared_ptr<HVQSection>> const& all, std::string_view name)
@@ -91,20 +94,48 @@ TEST_F(SynthesizedContentTest, APackageIsMadeOfCopiesWithTheRequestedInteractive
 
 TEST_F(SynthesizedContentTest, ArticleListsPutATallPictureFirstAndEndWithoutFittingArticles)
 {
-    auto sections = frontdemo::demoSections();
-    auto top = named(sections, "homepage");
-    auto list = HVQFakePackages::randomArticleArray(*top, 20, sections);
-    bool anyTall = false;
-    for (auto const& s : sections)
-        for (auto const& a : s->articles())
-            anyTall = anyTall || (a->promotionalMedia() && a->promotionalMedia()->isTall());
-    if (anyTall) {
+    // A section of articles whose pictures are tall, wide or missing, as the case asks.
+    auto sectionOf = [](std::vector<std::optional<bool>> const& tall) {
+        auto section = std::make_shared<HVQSection>();
+        section->setUniqueFeedName("world");
+        for (std::size_t i = 0; i < tall.size(); ++i) {
+            auto article = std::make_shared<HVQArticle>();
+            article->setUrl("https://www.hovaquin.example/" + std::to_string(i));
+            if (tall[i]) {
+                auto image = std::make_shared<HVQImage>();
+                image->setWidth(*tall[i] ? 600 : 900);
+                image->setHeight(*tall[i] ? 900 : 600);
+                article->setPromotionalMedia(image);
+            }
+            section->addArticle(article);
+        }
+        return section;
+    };
+    struct Case {
+        char const* name;
+        std::vector<std::optional<bool>> tall;
+        bool fills;
+    };
+    Case const cases[] = {
+        { "a tall picture among others", { false, std::nullopt, true, false }, true },
+        { "only wide pictures or none", { false, std::nullopt, false }, false },
+    };
+    auto top = named(frontdemo::demoSections(), "homepage");
+    ASSERT_TRUE(top && top->isTopNews());
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::Random::seedForTesting(75);
+        auto list = HVQFakePackages::randomArticleArray(*top, 20, { sectionOf(c.tall) });
+        if (!c.fills) {
+            EXPECT_TRUE(list.empty()) << "no article fits the first place";
+            continue;
+        }
         ASSERT_EQ(list.size(), 20u);
         EXPECT_TRUE(list.front()->promotionalMedia() && list.front()->promotionalMedia()->isTall());
-        for (std::size_t i = 0; i < list.size(); ++i)
+        for (std::size_t i = 0; i < list.size(); ++i) {
             EXPECT_EQ(list[i]->rank(), static_cast<std::int64_t>(i));
-    } else {
-        EXPECT_TRUE(list.empty()) << "no article fits the first place";
+            EXPECT_EQ(list[i]->uniqueFeedName(), "homepage");
+        }
     }
     // Nothing to draw from: every loop ends.
     EXPECT_TRUE(HVQFakePackages::randomArticleArray(*top, 20, {}).empty());

@@ -3,8 +3,8 @@
 #include "demo/Backend.h"
 #include "network/HVQServiceProtocol.h"
 
+#include "platform/core/Base64.h"
 #include "platform/core/FileManager.h"
-#include "platform/security/Base64.h"
 #include "platform/security/Key.h"
 #include "platform/security/RSASigner.h"
 #include "platform/security/TestIdentity.h"
@@ -62,7 +62,7 @@ TEST_F(Signing, RequestsCarryIdentityBuildTypeAndAVerifiableSignature)
     EXPECT_EQ(request.valueForHTTPHeaderField(HVQServiceProtocol::appTypeHeader), "1");
     EXPECT_EQ(request.valueForHTTPHeaderField(HVQServiceProtocol::timestampHeader), "1800000000");
     auto signature
-        = security::base64Decode(request.valueForHTTPHeaderField(HVQServiceProtocol::signatureHeader).value_or(""));
+        = core::base64Decode(request.valueForHTTPHeaderField(HVQServiceProtocol::signatureHeader).value_or(""));
     ASSERT_TRUE(signature);
     auto publicKey = security::Key::publicKeyFromData(key.publicDER);
     ASSERT_TRUE(publicKey);

@@ -13,13 +13,15 @@ namespace hvq::testing {
 
 namespace {
 
+    constexpr char const* xvfbPath = "/usr/bin/Xvfb";
+
     struct Server {
         pid_t pid = -1;
         std::optional<std::string> failure;
 
         Server()
         {
-            char const* xvfb = "/usr/bin/Xvfb";
+            char const* xvfb = xvfbPath;
             if (::access(xvfb, X_OK) != 0) {
                 failure = "Xvfb is not installed (run tools/setup.sh)";
                 return;
@@ -84,6 +86,12 @@ std::optional<std::string> startVirtualDisplay()
 {
     static Server server;
     return server.failure;
+}
+
+bool virtualDisplayRequired()
+{
+    char const* ci = std::getenv("CI");
+    return (ci && *ci) || ::access(xvfbPath, X_OK) == 0;
 }
 
 }

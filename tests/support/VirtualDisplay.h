@@ -10,4 +10,8 @@ namespace hvq::testing {
 // process ends (even by a crash). Answers why none could start, or nullopt.
 std::optional<std::string> startVirtualDisplay();
 
+// Whether a display that cannot start fails a test instead of skipping it:
+// in CI (CI set) and wherever Xvfb is installed, where only a fault stops it.
+bool virtualDisplayRequired();
+
 }

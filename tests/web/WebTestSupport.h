@@ -24,8 +24,11 @@ class WebScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (auto failure = hvq::testing::startVirtualDisplay())
+        if (auto failure = hvq::testing::startVirtualDisplay()) {
+            if (hvq::testing::virtualDisplayRequired())
+                FAIL() << "no display for the web engine: " << *failure;
             GTEST_SKIP() << "no display for the web engine: " << *failure;
+        }
         if (auto reason = web::WebView::engineUnavailableReason())
             GTEST_SKIP() << *reason;
         demo::Backend::Options options;

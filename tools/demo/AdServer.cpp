@@ -1,5 +1,7 @@
 #include "demo/AdServer.h"
 
+#include "demo/Forms.h"
+
 #include "platform/core/Json.h"
 #include "platform/core/Value.h"
 
@@ -81,46 +83,12 @@ namespace {
         return std::make_pair(w, h);
     }
 
-    int hexDigit(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
-    // The key-values of "t" (a form); what does not read is skipped.
+    // The key-values of "t" (a form); one that does not read gives none.
     std::map<std::string, std::string> keyValues(std::string_view form)
     {
-        auto decode = [](std::string_view text) {
-            std::string out;
-            for (std::size_t i = 0; i < text.size(); ++i) {
-                if (text[i] == '+') {
-                    out += ' ';
-                } else if (text[i] == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0
-                    && hexDigit(text[i + 2]) >= 0) {
-                    out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
-                    i += 2;
-                } else {
-                    out += text[i];
-                }
-            }
-            return out;
-        };
         std::map<std::string, std::string> values;
-        std::size_t start = 0;
-        while (start < form.size()) {
-            auto end = form.find('&', start);
-            if (end == std::string_view::npos)
-                end = form.size();
-            auto part = form.substr(start, end - start);
-            if (auto equals = part.find('='); equals != std::string_view::npos)
-                values[decode(part.substr(0, equals))] = decode(part.substr(equals + 1));
-            start = end + 1;
-        }
+        for (auto& [key, value] : formFields(form).value_or(std::vector<std::pair<std::string, std::string>>()))
+            values[key] = std::move(value);
         return values;
     }
 

@@ -19,6 +19,7 @@
 #include "demo/WebPages.h"
 #include "network/HVQServiceProtocol.h"
 
+#include "platform/core/Base64.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateFormatter.h"
 #include "platform/core/HTTPDate.h"
@@ -136,25 +137,6 @@ namespace {
     bool endsWith(std::string_view s, std::string_view suffix)
     {
         return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-    }
-
-    std::optional<std::string> base64Decode(std::string_view text)
-    {
-        std::string clean;
-        for (char c : text) {
-            if (!std::isspace(static_cast<unsigned char>(c)))
-                clean += c;
-        }
-        if (clean.empty() || clean.size() % 4 != 0)
-            return std::nullopt;
-        std::string out(clean.size() / 4 * 3, '\0');
-        int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-            reinterpret_cast<unsigned char const*>(clean.data()), static_cast<int>(clean.size()));
-        if (n < 0)
-            return std::nullopt;
-        size_t padding = clean.ends_with("==") ? 2 : clean.ends_with("=") ? 1 : 0;
-        out.resize(static_cast<size_t>(n) - padding);
-        return out;
     }
 
     // Shuts the connection down under the server's feet, so the client sees it
@@ -372,8 +354,8 @@ struct Backend::Impl {
         if (options.signatureMaxSkewSeconds > 0
             && std::fabs(std::stod(timestamp) - core::Clock::nowSeconds()) > options.signatureMaxSkewSeconds)
             return "the signature's timestamp is too far from the server's clock";
-        auto raw = base64Decode(signature);
-        if (!raw)
+        auto raw = core::base64Decode(signature);
+        if (!raw || raw->empty())
             return "the signature is not base64";
         std::string text = req.get_header_value(std::string(protocol::appTypeHeader)) + "\n"
             + req.get_header_value(std::string(protocol::appVersionHeader)) + "\n" + timestamp;

@@ -1,5 +1,6 @@
 #include "demo/CommentsService.h"
 
+#include "demo/Forms.h"
 #include "demo/JsonText.h"
 #include "demo/Random.h"
 #include "demo/Sqlite.h"
@@ -41,49 +42,12 @@ namespace {
         return found == query.end() ? std::string() : found->second;
     }
 
-    int hexDigit(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
-    std::string percentDecoded(std::string_view text)
-    {
-        std::string out;
-        out.reserve(text.size());
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '%' && i + 2 < text.size()) {
-                int hi = hexDigit(text[i + 1]);
-                int lo = hexDigit(text[i + 2]);
-                if (hi >= 0 && lo >= 0) {
-                    out.push_back(static_cast<char>(hi * 16 + lo));
-                    i += 2;
-                    continue;
-                }
-            }
-            out.push_back(text[i] == '+' ? ' ' : text[i]);
-        }
-        return out;
-    }
-
     // The form field "postdata" of a urlencoded body.
     std::optional<std::string> postData(std::string_view body)
     {
-        std::size_t start = 0;
-        while (start <= body.size()) {
-            std::size_t end = body.find('&', start);
-            std::string_view field = body.substr(start, end == std::string_view::npos ? body.npos : end - start);
-            if (field.starts_with("postdata="))
-                return percentDecoded(field.substr(9));
-            if (end == std::string_view::npos)
-                break;
-            start = end + 1;
-        }
+        for (auto& [key, value] : formFields(body).value_or(std::vector<std::pair<std::string, std::string>>()))
+            if (key == "postdata")
+                return std::move(value);
         return std::nullopt;
     }
 

@@ -2,6 +2,7 @@
 
 #include "demo/AccountService.h"
 #include "demo/FailureSwitch.h"
+#include "demo/Forms.h"
 #include "demo/Sqlite.h"
 
 #include "platform/core/Json.h"
@@ -21,41 +22,6 @@ namespace demo {
 namespace {
 
     using sql::Statement;
-
-    int hexDigit(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
-    std::optional<std::string> decodeComponent(std::string_view text)
-    {
-        std::string out;
-        out.reserve(text.size());
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            char c = text[i];
-            if (c == '+') {
-                out += ' ';
-            } else if (c == '%') {
-                if (i + 2 >= text.size())
-                    return std::nullopt;
-                int high = hexDigit(text[i + 1]);
-                int low = hexDigit(text[i + 2]);
-                if (high < 0 || low < 0)
-                    return std::nullopt;
-                out += static_cast<char>(high * 16 + low);
-                i += 2;
-            } else {
-                out += c;
-            }
-        }
-        return out;
-    }
 
     std::string fieldsJSON(std::vector<std::pair<std::string, std::string>> const& fields)
     {
@@ -240,26 +206,7 @@ void EventCollector::releaseHeldPosts()
 
 std::optional<std::vector<std::pair<std::string, std::string>>> EventCollector::decodeForm(std::string_view body)
 {
-    std::vector<std::pair<std::string, std::string>> fields;
-    if (body.empty())
-        return fields;
-    std::size_t start = 0;
-    while (start <= body.size()) {
-        auto end = body.find('&', start);
-        if (end == std::string_view::npos)
-            end = body.size();
-        auto part = body.substr(start, end - start);
-        auto equals = part.find('=');
-        if (equals == std::string_view::npos)
-            return std::nullopt;
-        auto key = decodeComponent(part.substr(0, equals));
-        auto value = decodeComponent(part.substr(equals + 1));
-        if (!key || !value || key->empty())
-            return std::nullopt;
-        fields.emplace_back(std::move(*key), std::move(*value));
-        start = end + 1;
-    }
-    return fields;
+    return formFields(body);
 }
 
 std::string EventCollector::describe(std::vector<Event> const& events)

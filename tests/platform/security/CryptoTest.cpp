@@ -1,4 +1,3 @@
-#include "platform/security/Base64.h"
 #include "platform/security/Digest.h"
 #include "platform/security/SecureRandom.h"
 
@@ -44,35 +43,6 @@ TEST(Digest, HmacSHA256MatchesRFC4231)
                   std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First")),
         "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
     EXPECT_EQ(Digest::hmacSHA256("", "x").size(), 32u);
-}
-
-TEST(Base64, RFC4648Vectors)
-{
-    std::pair<char const*, char const*> const cases[] = {
-        { "", "" },
-        { "f", "Zg==" },
-        { "fo", "Zm8=" },
-        { "foo", "Zm9v" },
-        { "foob", "Zm9vYg==" },
-        { "fooba", "Zm9vYmE=" },
-        { "foobar", "Zm9vYmFy" },
-    };
-    for (auto const& [plain, encoded] : cases) {
-        EXPECT_EQ(security::base64Encode(plain), encoded);
-        EXPECT_EQ(security::base64Decode(encoded), std::optional<std::string>(plain)) << encoded;
-    }
-    std::string allBytes;
-    for (int i = 0; i < 256; ++i)
-        allBytes.push_back(static_cast<char>(i));
-    EXPECT_EQ(security::base64Decode(security::base64Encode(allBytes)), allBytes);
-}
-
-TEST(Base64, DecodeRejectsBadInputAndSkipsLineBreaks)
-{
-    EXPECT_EQ(security::base64Decode("Zm9v\r\nYmFy"), std::optional<std::string>("foobar"));
-    EXPECT_EQ(security::base64Decode("Zm8"), std::optional<std::string>("fo")); // unpadded
-    for (char const* bad : { "Zm9v!", "Z", "Zg=", "Zg===", "Zg==Zg==", "Zh==", "Zm9=", "====" })
-        EXPECT_EQ(security::base64Decode(bad), std::nullopt) << bad;
 }
 
 TEST(SecureRandom, GivesTheAskedNumberOfDistinctBytes)

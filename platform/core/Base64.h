@@ -4,12 +4,13 @@
 #include <string>
 #include <string_view>
 
-namespace security {
+namespace core {
 
 // Standard base64 (RFC 4648 alphabet, "=" padding, no line breaks).
 std::string base64Encode(std::string_view bytes);
-// Strict decode: white space (line breaks of PEM-like text) is skipped; any
-// other character outside the alphabet, or bad padding, gives nullopt.
+// Strict decode: white space (line breaks of PEM-like text) is skipped and
+// padding may be left out; any other character outside the alphabet, bad
+// padding or bits no byte carries give nullopt.
 std::optional<std::string> base64Decode(std::string_view text);
 
 }
