@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <optional>
 
 namespace text {
@@ -503,7 +504,10 @@ std::vector<ShapedRun> Font::shapeWithFallback(
             return true;
         return before == m_face || !m_face->hasGlyph(points[n].c);
     };
-    std::optional<std::size_t> leadingSpaces; // the first point of spaces waiting for the face after them
+    // The first point of spaces waiting for the face after them; a plain index
+    // (not an optional, which GCC 12 at -O1 and up takes for uninitialised here).
+    constexpr std::size_t noSpaces = std::numeric_limits<std::size_t>::max();
+    std::size_t leadingSpaces = noSpaces;
     for (std::size_t k = 0; k < points.size(); ++k) {
         auto const& cp = points[k];
         char32_t c = cp.c;
@@ -521,7 +525,7 @@ std::vector<ShapedRun> Font::shapeWithFallback(
         // right. Spaces that begin the text take the face after them.
         bool space = c == U' ' || (c > 0x7F && c != 0x1680 && u_charType(UChar32(c)) == U_SPACE_SEPARATOR);
         if (!previous && space && !options.spaceSeparatesWords) {
-            if (!leadingSpaces)
+            if (leadingSpaces == noSpaces)
                 leadingSpaces = k;
             continue;
         }
@@ -539,22 +543,22 @@ std::vector<ShapedRun> Font::shapeWithFallback(
             face = scriptFace;
         else
             face = registry.fallbackFace(c, m_face);
-        if (leadingSpaces && points[*leadingSpaces].script != cp.script) {
+        if (leadingSpaces != noSpaces && points[leadingSpaces].script != cp.script) {
             // Spaces of the script before the text: a run of their own, in this face.
-            items.push_back({ points[*leadingSpaces].at, m_face, points[*leadingSpaces].script });
-            leadingSpaces.reset();
+            items.push_back({ points[leadingSpaces].at, m_face, points[leadingSpaces].script });
+            leadingSpaces = noSpaces;
         }
         bool newScript = cp.script != previousScript && !items.empty();
         if (items.empty() || items.back().face != face || newScript)
-            items.push_back({ leadingSpaces ? points[*leadingSpaces].at : cp.at, face, cp.script });
-        leadingSpaces.reset();
+            items.push_back({ leadingSpaces != noSpaces ? points[leadingSpaces].at : cp.at, face, cp.script });
+        leadingSpaces = noSpaces;
         previous = face;
         previousScript = cp.script;
         if (options.spaceSeparatesWords && c == U' ')
             previous = nullptr;
     }
-    if (leadingSpaces)
-        items.push_back({ points[*leadingSpaces].at, m_face, points[*leadingSpaces].script });
+    if (leadingSpaces != noSpaces)
+        items.push_back({ points[leadingSpaces].at, m_face, points[leadingSpaces].script });
 
     std::vector<ShapedRun> runs;
     for (std::size_t k = 0; k < items.size(); ++k) {
