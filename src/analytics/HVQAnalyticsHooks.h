@@ -3,11 +3,15 @@
 #include "platform/core/Value.h"
 #include "platform/net/URLRequest.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
-// What analytics asks of the account facade, which sits above it. Neutral
-// until installed: nobody logged in.
+// What analytics asks of the subsystems above it (accounts, push alerts,
+// the app shell), installed at launch. Neutral until installed: nobody
+// logged in, no push subscription, no channels, alerts off.
 struct HVQAnalyticsHooks {
     std::function<bool()> isUserLoggedIn;
     std::function<std::string()> userIDString;
@@ -16,11 +20,26 @@ struct HVQAnalyticsHooks {
     std::function<net::URLRequest(net::URLRequest const&)> authenticatedRequest;
     // Whether a current user is stored, logged in or not.
     std::function<bool()> hasCurrentUser;
+    // The current user's report attributes (null when there is none).
+    std::function<core::Value()> reportAttributes;
     // Whether this is the first launch of the install (neutral: it is not).
     std::function<bool()> isFirstLaunch;
+    // The app's launch count ("Fresh Session"); neutral 0.
+    std::function<std::int64_t()> launchCount;
     // The debug event log's capture of one event (outside store builds,
     // while its switch is on); nothing until the debug tools install it.
     std::function<void(std::string const& name, core::Value const& parameters)> captureDebugEvent;
+    // Push alerts: whether alerts are allowed, the stored subscription's
+    // device id (empty without one), the device's push token when known,
+    // the channel list's tags and whether the subscription holds one.
+    std::function<bool()> remoteNotificationAlertsEnabled;
+    std::function<std::string()> pushDeviceID;
+    std::function<std::optional<core::Data>()> devicePushToken;
+    std::function<std::vector<std::string>()> channelTags;
+    std::function<bool(std::string const& tag)> isSubscribedToTag;
+    // Whether the production event tracker is meant (the app delegate
+    // answers; neutral: staging).
+    std::function<bool()> shouldUseProductionConfiguration;
 
     static HVQAnalyticsHooks current();
     static void install(std::function<void(HVQAnalyticsHooks&)> const& change);
