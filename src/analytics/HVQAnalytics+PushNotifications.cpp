@@ -6,7 +6,8 @@ void HVQAnalytics::logPushNotificationSubscriptionTag(std::string const& tag, bo
 {
     if (tag.empty())
         return;
-    logEvent(std::string(enabled ? "Push Channel Enabled: " : "Push Channel Disabled: ") + tag);
+    logEvent(std::string(enabled ? "Push Channel Enabled: " : "Push Channel Disabled: ") + tag, launchCountParameter());
+    sharedInstance().updateProfileAttributes();
 }
 
 int HVQAnalytics::pushNotificationSourceForUserInfo(core::Value const& payload)
@@ -24,13 +25,6 @@ std::optional<std::string> HVQAnalytics::pushNotificationsSourceNameForSource(in
     default:
         return std::nullopt;
     }
-}
-
-void HVQAnalytics::incrementValueBy(std::int64_t value, std::string const& profileAttribute)
-{
-    sharedInstance().dispatch([value, profileAttribute](HVQAnalyticsProvider& provider) {
-        provider.incrementValueBy(value, profileAttribute);
-    });
 }
 
 void HVQAnalytics::logPushNotificationTappedWithUserInfo(core::Value const& payload)

@@ -12,7 +12,9 @@
 
 #include "config/HVQConfiguration.h"
 #include "config/HVQDefaults.h"
+#include "config/HVQFeatureFlagManager.h"
 #include "foundation/DeviceAdditions.h"
+#include "foundation/DictionaryAdditions.h"
 #include "foundation/HVQAlertView.h"
 #include "model/HVQArticle.h"
 #include "model/HVQAsset.h"
@@ -20,12 +22,19 @@
 #include "model/HVQMultimedia.h"
 #include "model/HVQNewsVideo.h"
 #include "model/HVQSection.h"
+#include "network/HVQAB.h"
 #include "network/HVQNetworkReachability.h"
 
+#include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/sdk/Measurement.h"
 #include "platform/system/AdvertisingIdentifier.h"
+#include "platform/system/ScreenReader.h"
 #include "platform/ui/Application.h"
+
+#include <algorithm>
+#include <random>
 
 namespace {
 
@@ -33,6 +42,8 @@ constexpr std::string_view shouldCaptureEventLogsKey = "HVQAnalyticsShouldCaptur
 constexpr std::string_view shouldShowHUDEventLogsKey = "HVQAnalyticsShouldShowHUDEventLogs";
 constexpr std::string_view tagManagerDebugLoggingKey = "HVQDefaultsGoogleTagManagerDebugLoggingEnabled";
 constexpr std::string_view tagManagerStagingKey = "HVQDefaultsGoogleTagManagerStagingEnabled";
+constexpr std::string_view userRandomNumberKey = "HVQAnalyticsUserSettingsUserRandomNumber";
+constexpr std::string_view reachabilityChangedNotification = "ReachabilityChangedNotification";
 
 core::Value orEmpty(std::optional<std::string> const& text, std::string_view missing)
 {
@@ -46,11 +57,27 @@ core::Dictionary dictionaryOf(core::Value const& value)
     return {};
 }
 
+// The facades alive: a queued call that runs after its facade is gone (at
+// the process's exit) does nothing.
+struct Alive {
+    std::mutex mutex;
+    std::vector<HVQAnalytics const*> facades;
+};
+Alive& alive()
+{
+    // Never destroyed: the shared facade may go after other statics at exit.
+    static Alive* const registry = new Alive();
+    return *registry;
+}
+
+std::mutex deferredMutex;
+std::vector<std::string> deferredScreens; // guarded by deferredMutex
+
 }
 
 std::string orientationForAnalytics(long interfaceOrientation)
 {
-    return interfaceOrientation == 1 || interfaceOrientation == 2 ? "Portrait" : "Landscape";
+    return interfaceOrientation == 3 || interfaceOrientation == 4 ? "Landscape" : "Portrait";
 }
 
 HVQAnalytics& HVQAnalytics::sharedInstance() { return HVQSharedInstance<HVQAnalytics>::get(); }
@@ -61,66 +88,339 @@ void HVQAnalytics::resetForTesting()
         existing->waitUntilIdleForTesting();
     HVQSharedInstance<HVQAnalytics>::reset();
     HVQEventTracker::resetForTesting();
+    HVQSession::resetForTesting();
+    std::lock_guard lock(deferredMutex);
+    deferredScreens.clear();
 }
 
 HVQAnalytics::HVQAnalytics()
-    : m_queue(core::DispatchQueue::make("com.hovaquin.analytics"))
+    : m_queue(core::DispatchQueue::make("com.hovaquin.analytics.background"))
 {
+    {
+        auto& registry = alive();
+        std::lock_guard lock(registry.mutex);
+        registry.facades.push_back(this);
+    }
+    // Every activation and backgrounding reaches the providers, whoever posts it.
+    auto& center = core::NotificationCenter::defaultCenter();
+    m_observers.push_back(center.addObserver(
+        ui::ApplicationDidBecomeActiveNotification, nullptr, [this](core::Notification const&) { didBecomeActive(); }));
+    m_observers.push_back(center.addObserver(ui::ApplicationDidEnterBackgroundNotification, nullptr,
+        [this](core::Notification const&) { didEnterBackground(); }));
+}
+
+HVQAnalytics::~HVQAnalytics()
+{
+    m_observers.clear();
+    m_setUpObservers.clear();
+    auto& registry = alive();
+    std::lock_guard lock(registry.mutex);
+    std::erase(registry.facades, this);
+}
+
+// MARK: - Facade
+
+void HVQAnalytics::addProviders(std::vector<std::shared_ptr<HVQAnalyticsProvider>> const& providers)
+{
+    for (auto const& provider : providers) {
+        if (provider)
+            provider->setup();
+    }
+    std::lock_guard lock(m_mutex);
+    auto list = m_providers;
+    for (auto const& provider : providers) {
+        if (provider)
+            list.push_back(provider);
+    }
+    m_providers = std::move(list);
+}
+
+std::vector<std::shared_ptr<HVQAnalyticsProvider>> HVQAnalytics::registeredProviders() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_providers;
+}
+
+void HVQAnalytics::setRegisteredProviders(std::vector<std::shared_ptr<HVQAnalyticsProvider>> providers)
+{
+    std::lock_guard lock(m_mutex);
+    m_providers = std::move(providers);
+}
+
+void HVQAnalytics::dispatch(std::function<void(HVQAnalyticsProvider&)> call)
+{
+    // The list is read when the call runs: a call queued just before
+    // providers are added reaches them too.
+    m_queue->async([this, call = std::move(call)] {
+        std::vector<std::shared_ptr<HVQAnalyticsProvider>> providers;
+        {
+            auto& registry = alive();
+            std::lock_guard lock(registry.mutex);
+            if (std::find(registry.facades.begin(), registry.facades.end(), this) == registry.facades.end())
+                return;
+            providers = registeredProviders();
+        }
+        for (auto const& provider : providers)
+            call(*provider);
+    });
+}
+
+void HVQAnalytics::activate()
+{
+    dispatch([](HVQAnalyticsProvider& provider) { provider.activate(); });
+}
+
+void HVQAnalytics::deactivate()
+{
+    dispatch([](HVQAnalyticsProvider& provider) { provider.deactivate(); });
+}
+
+void HVQAnalytics::didBecomeActive()
+{
+    dispatch([](HVQAnalyticsProvider& provider) { provider.didBecomeActive(); });
+}
+
+void HVQAnalytics::didEnterBackground()
+{
+    dispatch([](HVQAnalyticsProvider& provider) { provider.didEnterBackground(); });
+}
+
+void HVQAnalytics::setUserInfo(core::Value const& userInfo)
+{
+    dispatch([userInfo = userInfo.detached()](HVQAnalyticsProvider& p) { p.setUserInfo(userInfo); });
+}
+
+void HVQAnalytics::setRecurringProperties(core::Value const& properties)
+{
+    dispatch([properties = properties.detached()](HVQAnalyticsProvider& p) { p.setRecurringProperties(properties); });
+}
+
+void HVQAnalytics::setUserInfoProperty(core::Value const& value, std::string const& key)
+{
+    dispatch([value = value.detached(), key](HVQAnalyticsProvider& p) { p.setUserInfoProperty(value, key); });
+}
+
+void HVQAnalytics::setRecurringProperty(core::Value const& value, std::string const& key)
+{
+    dispatch([value = value.detached(), key](HVQAnalyticsProvider& p) { p.setRecurringProperty(value, key); });
+}
+
+void HVQAnalytics::setValueForDimension(std::string const& value, unsigned dimension)
+{
+    dispatch([value, dimension](HVQAnalyticsProvider& p) {
+        if (p.implements(HVQAnalyticsProvider::SetDimension))
+            p.setValueForDimension(value, dimension);
+    });
+}
+
+void HVQAnalytics::setValueForProfileAttribute(core::Value const& value, std::string const& attribute)
+{
+    dispatch([value = value.detached(), attribute](HVQAnalyticsProvider& p) {
+        if (p.implements(HVQAnalyticsProvider::SetProfileAttribute))
+            p.setValueForProfileAttribute(value, attribute);
+    });
+}
+
+void HVQAnalytics::incrementValueByForProfileAttribute(std::int64_t value, std::string const& attribute)
+{
+    dispatch([value, attribute](HVQAnalyticsProvider& p) {
+        if (p.implements(HVQAnalyticsProvider::IncrementProfileAttribute))
+            p.incrementValueBy(value, attribute);
+    });
+}
+
+void HVQAnalytics::setDevicePushToken(core::Data const& token)
+{
+    dispatch([token](HVQAnalyticsProvider& p) {
+        if (p.implements(HVQAnalyticsProvider::SetDevicePushToken))
+            p.setDevicePushToken(token);
+    });
+}
+
+void HVQAnalytics::handlePushNotificationUserInfo(core::Value const& payload)
+{
+    dispatch([payload = payload.detached()](HVQAnalyticsProvider& p) {
+        if (p.implements(HVQAnalyticsProvider::HandlePushNotification))
+            p.handlePushNotificationUserInfo(payload);
+    });
+}
+
+void HVQAnalytics::logEventInProvider(
+    std::string const& name, core::Value const& properties, HVQAnalyticsProvider& provider)
+{
+    // Every provider takes routed records; the raw form is for none here.
+    if (auto record = HVQAnalyticsEventProvider::eventForProvider(provider, name, properties))
+        provider.logRecord(*record);
+}
+
+void HVQAnalytics::logEventToProviders(std::string const& name, core::Value const& properties)
+{
+    dispatch([name, properties = properties.detached()](
+                 HVQAnalyticsProvider& p) { logEventInProvider(name, properties, p); });
+}
+
+void HVQAnalytics::logScreenToProviders(std::string const& name, core::Value const& properties)
+{
+    dispatch([name, properties = properties.detached()](HVQAnalyticsProvider& p) {
+        if (p.implements(HVQAnalyticsProvider::LogScreenWithProperties))
+            p.logScreen(name, properties);
+        else if (p.implements(HVQAnalyticsProvider::LogScreenName))
+            p.logScreen(name);
+        else
+            logEventInProvider("screen", core::Value::dictionary({ { "name", core::Value(name) } }), p);
+    });
+}
+
+void HVQAnalytics::waitUntilIdleForTesting()
+{
+    m_queue->sync([] {});
+}
+
+template<typename Provider> std::shared_ptr<Provider> HVQAnalytics::firstProvider() const
+{
+    for (auto const& provider : registeredProviders())
+        if (auto found = std::dynamic_pointer_cast<Provider>(provider))
+            return found;
+    return nullptr;
+}
+
+std::shared_ptr<HVQAnalyticsEventTrackerProvider> HVQAnalytics::eventTrackerProvider() const
+{
+    return firstProvider<HVQAnalyticsEventTrackerProvider>();
+}
+
+std::shared_ptr<HVQAnalyticsLocalyticsProvider> HVQAnalytics::localyticsProvider() const
+{
+    return firstProvider<HVQAnalyticsLocalyticsProvider>();
+}
+
+std::shared_ptr<HVQGoogleTagManagerProvider> HVQAnalytics::GTMProvider() const
+{
+    auto providers = registeredProviders();
+    for (auto it = providers.rbegin(); it != providers.rend(); ++it)
+        if (auto provider = std::dynamic_pointer_cast<HVQGoogleTagManagerProvider>(*it))
+            return provider;
+    return nullptr;
+}
+
+// MARK: - Set-up
+
+void HVQAnalytics::openAnalyticsProviderSessions()
+{
+    auto& analytics = sharedInstance();
+    {
+        std::lock_guard lock(analytics.m_mutex);
+        if (analytics.m_setUp)
+            return;
+        analytics.m_setUp = true;
+    }
+    auto hooks = HVQAnalyticsHooks::current();
+    std::vector<std::shared_ptr<HVQAnalyticsProvider>> providers;
+    providers.push_back(std::make_shared<HVQAnalyticsLocalyticsProvider>(localyticsAppID(),
+        core::Value::dictionary(
+            { { "1", core::Value(analyticsStringForBool(hooks.remoteNotificationAlertsEnabled())) } })));
+    if (!isEventTrackerDisabled()) {
+        auto& tracker = HVQEventTracker::sharedTracker();
+        tracker.setAuthenticator(
+            [](net::URLRequest const& request) { return HVQAnalyticsHooks::current().authenticatedRequest(request); });
+        auto eventTracker = std::make_shared<HVQAnalyticsEventTrackerProvider>(
+            eventTrackerIdentifier(), [] { return HVQAnalyticsHooks::current().shouldUseProductionConfiguration(); });
+        eventTracker->setSubjectForEventName(1, "Article");
+        eventTracker->setSubjectForEventName(1, "Section");
+        auto userID = hooks.userIDString();
+        eventTracker->setAnalyticsUser(
+            hooks.hasCurrentUser() && !userID.empty() ? std::optional(HVQAnalyticsUser { userID }) : std::nullopt);
+        providers.push_back(std::move(eventTracker));
+    }
+    if (HVQFeatureFlagManager::sharedManager()->flagIsEnabledForKey(HVQFeatureFlagFacebookAppEvents)) {
+        auto appEvents = std::make_shared<HVQAnalyticsFBAppEventsProvider>();
+        appEvents->setRegisteredEventNames(
+            std::vector<std::string> { "Account Creation Succeeded", "Section", "Article" });
+        providers.push_back(std::move(appEvents));
+    }
+    auto& defaults = core::UserDefaults::standard();
+    auto tagManager = defaults.boolForKey(tagManagerStagingKey) ? HVQGoogleTagManagerProvider::stagingProvider()
+                                                                : HVQGoogleTagManagerProvider::vestralProvider();
+    tagManager->enableLogging(defaults.boolForKey(tagManagerDebugLoggingKey));
+    providers.push_back(std::move(tagManager));
+    analytics.addProviders(providers);
+    analytics.setRecurringProperties(baseEventParameters());
+    if (auto token = hooks.devicePushToken())
+        analytics.setDevicePushToken(*token);
 }
 
 void HVQAnalytics::setupAnalytics()
 {
     auto& analytics = sharedInstance();
-    bool firstSetUp = false;
-    {
-        std::lock_guard lock(analytics.m_mutex);
-        firstSetUp = !analytics.m_setUp;
-        if (firstSetUp) {
-            // The vendor services stay recorders; the event tracker is ours.
-            if (analytics.m_providers.empty())
-                analytics.m_providers.push_back(std::make_shared<HVQRecordingAnalyticsProvider>());
-            if (!isEventTrackerDisabled()) {
-                auto& tracker = HVQEventTracker::sharedTracker();
-                tracker.setSubjectForEventName(1, "Article");
-                tracker.setSubjectForEventName(1, "Section");
-                tracker.setAuthenticator([](net::URLRequest const& request) {
-                    return HVQAnalyticsHooks::current().authenticatedRequest(request);
-                });
-                analytics.m_eventTracker = std::make_shared<HVQAnalyticsEventTrackerProvider>(eventTrackerIdentifier());
-                analytics.m_providers.push_back(analytics.m_eventTracker);
-            }
-            auto& defaults = core::UserDefaults::standard();
-            auto tagManager = defaults.boolForKey(tagManagerStagingKey)
-                ? HVQGoogleTagManagerProvider::stagingProvider()
-                : HVQGoogleTagManagerProvider::vestralProvider();
-            tagManager->enableLogging(defaults.boolForKey(tagManagerDebugLoggingKey));
-            analytics.m_providers.push_back(std::move(tagManager));
-            analytics.m_setUp = true;
-        }
-    }
+    bool firstSetUp = !analytics.isSetUp();
+    openAnalyticsProviderSessions();
+    auto hooks = HVQAnalyticsHooks::current();
+    analytics.setUserInfo(hooks.reportAttributes());
     if (firstSetUp) {
-        auto& center = core::NotificationCenter::defaultCenter();
-        analytics.m_observers.push_back(center.addObserver(
-            ui::ApplicationDidBecomeActiveNotification, nullptr, [&analytics](core::Notification const&) {
-                analytics.dispatch([](HVQAnalyticsProvider& p) { p.didBecomeActive(); });
-            }));
-        analytics.m_observers.push_back(center.addObserver(
-            ui::ApplicationDidEnterBackgroundNotification, nullptr, [&analytics](core::Notification const&) {
-                analytics.dispatch([](HVQAnalyticsProvider& p) { p.didEnterBackground(); });
-            }));
-        analytics.m_observers.push_back(center.addObserver(
-            HVQVideoPlaybackEnteredFullscreenNotification, nullptr, [](core::Notification const& notification) {
-                // The player posts the video asset it plays.
-                logFullScreenVideoView(static_cast<HVQVideoAsset const*>(notification.object));
+        analytics.m_setUpObservers.push_back(core::NotificationCenter::defaultCenter().addObserver(
+            reachabilityChangedNotification, nullptr, [&analytics](core::Notification const&) {
+                analytics.updateAnalyticsBaseEventParametersForReachabilityChange();
             }));
     }
-    analytics.updateEventTrackerRecurringProperties();
     HVQSession::startNewSession();
+    sdk::AppAnalytics::shared().setInAppMessageDismissButtonImageWithName("LocalyticsCloseButton");
     // Kept events wait for a set-up while the app is active.
     if (ui::Application::shared().applicationState() == ui::ApplicationState::Active) {
         for (auto& event : analytics.m_sessionless.takeEvents())
             logEvent(event.name, event.parameters);
     }
+    analytics.setValueForProfileAttribute(core::Value(std::int64_t(userRandomNumber())), "User Random Number");
+    analytics.updateProfileAttributes();
+    analytics.updateLocalyticsRecurringProperties();
+    analytics.updateEventTrackerRecurringProperties();
+    setPushNotificationsAreEnabled(hooks.remoteNotificationAlertsEnabled());
+    if (firstSetUp) {
+        analytics.m_setUpObservers.push_back(core::NotificationCenter::defaultCenter().addObserver(
+            HVQVideoPlaybackEnteredFullscreenNotification, nullptr, [](core::Notification const& notification) {
+                // The player posts the video asset it plays.
+                logFullScreenVideoView(static_cast<HVQVideoAsset const*>(notification.object));
+            }));
+    }
+}
+
+bool HVQAnalytics::isSetUp() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_setUp;
+}
+
+std::string HVQAnalytics::localyticsAppID()
+{
+    // By idiom and by whether the build goes to the store: configuration, not secrets.
+    bool store = HVQConfiguration::isAppStore();
+    if (isiPadUserInterface())
+        return store ? "8f3a61c2d9e04b7a5c1f0e3-4b2d7c90-1e6f-4a38-9d52-7c0b3e8f1a64"
+                     : "2c7e90b4a1f35d8e6b0c4a9-9a1f3e5d-7c2b-4d60-8e19-3f5a7b2c0d48";
+    return store ? "5b0d3f7a9e2c14b6d8a0f1e-6d3b9f21-4a7e-4c85-b036-1e9d5a7c3f20"
+                 : "e41a8c6f2b9d07e3a5c1b8d-0f7c2a49-6e3d-4b1a-a7c5-8d2e4f6a9b13";
+}
+
+std::string HVQAnalytics::editionAnalyticsValue()
+{
+    return HVQDefaults::currentEditionIsInternational() ? "International" : "US";
+}
+
+std::string HVQAnalytics::analyticsStringForBool(bool value) { return value ? "YES" : "NO"; }
+
+int HVQAnalytics::userRandomNumber()
+{
+    static int const number = [] {
+        auto& defaults = core::UserDefaults::standard();
+        auto stored = defaults.objectForKey(userRandomNumberKey);
+        if (stored.isNumber() && stored.integerValue() >= 0 && stored.integerValue() <= 9)
+            return static_cast<int>(stored.integerValue());
+        std::random_device device;
+        int drawn = std::uniform_int_distribution<int>(0, 9)(device);
+        defaults.set(userRandomNumberKey, core::Value(std::int64_t(drawn)));
+        defaults.synchronize();
+        return drawn;
+    }();
+    return number;
 }
 
 std::string HVQAnalytics::analyticsStringForLocationAuthorizationStatus(int status)
@@ -146,6 +446,7 @@ void HVQAnalytics::logUserLocationServiceStatusIfNeededForStatus(int status)
         return;
     defaults.set("Location Enabled", core::Value(text));
     defaults.synchronize();
+    sharedInstance().updateLocalyticsRecurringProperties();
     sharedInstance().updateEventTrackerRecurringProperties();
     logEvent(text);
 }
@@ -157,35 +458,65 @@ bool HVQAnalytics::isEventTrackerDisabled()
 
 void HVQAnalytics::updateEventTrackerRecurringProperties()
 {
-    std::shared_ptr<HVQAnalyticsEventTrackerProvider> provider;
-    {
-        std::lock_guard lock(m_mutex);
-        provider = m_eventTracker;
-    }
-    if (provider)
+    if (auto provider = eventTrackerProvider())
         provider->setRecurringProperties(baseEventParameters());
 }
 
-std::shared_ptr<HVQAnalyticsEventTrackerProvider> HVQAnalytics::eventTrackerProvider() const
+void HVQAnalytics::updateLocalyticsRecurringProperties()
 {
-    std::lock_guard lock(m_mutex);
-    return m_eventTracker;
+    if (auto provider = localyticsProvider())
+        provider->setRecurringProperties(baseEventParameters());
 }
 
-void HVQAnalytics::deactivate()
+void HVQAnalytics::updateAnalyticsBaseEventParametersForReachabilityChange()
 {
-    dispatch([](HVQAnalyticsProvider& provider) { provider.deactivate(); });
+    updateLocalyticsRecurringProperties();
+    updateEventTrackerRecurringProperties();
+}
+
+void HVQAnalytics::updateProfileAttributes()
+{
+    auto hooks = HVQAnalyticsHooks::current();
+    setValueForProfileAttribute(core::Value(hooks.userIDString()), "Regi ID");
+    setValueForProfileAttribute(core::Value(editionAnalyticsValue()), "Edition");
+    setValueForProfileAttribute(core::Value(hooks.pushDeviceID()), "Push Token");
+    setValueForProfileAttribute(core::Value(analyticsStringForBool(hooks.isUserLoggedIn())), "Logged In");
+    for (auto const& tag : hooks.channelTags()) {
+        if (!tag.empty())
+            setValueForProfileAttribute(
+                core::Value(analyticsStringForBool(hooks.isSubscribedToTag(tag))), "Push Channel Enabled: " + tag);
+    }
+}
+
+void HVQAnalytics::updateCurrentUser(std::optional<HVQAnalyticsUser> const& user)
+{
+    if (auto provider = sharedInstance().eventTrackerProvider())
+        provider->setAnalyticsUser(user);
 }
 
 core::Value HVQAnalytics::baseEventParameters()
 {
+    auto none = [](std::optional<std::string> const& code) {
+        return core::Value(code && !code->empty() ? *code : std::string("none"));
+    };
     core::Dictionary parameters;
-    parameters.set("Edition", core::Value(HVQDefaults::currentEditionIsInternational() ? "International" : "US"));
+    parameters.set("Edition", core::Value(editionAnalyticsValue()));
     parameters.set("Network Status",
         core::Value(HVQNetworkReachability::isWifi()   ? "Wi-Fi"
                 : HVQNetworkReachability::isCellular() ? "Carrier"
                                                        : "No Network"));
-    parameters.set("Voiceover Running", core::Value("NO"));
+    parameters.set("Voiceover Running", core::Value(analyticsStringForBool(sys::ScreenReader::isRunning())));
+    auto ab = HVQAB::defaultManager();
+    parameters.set("AB Test EOA", none(ab->analyticsABTestEndOfArticle()));
+    // Only a missing push-prompt code is "none"; an empty one goes as it is.
+    auto pushPrompt = ab->analyticsABTestPushPermissionTest();
+    parameters.set("AB_PUSHPROMPT", core::Value(pushPrompt ? *pushPrompt : std::string("none")));
+    if (isiPadUserInterface()) {
+        parameters.set("AB Test Rating 1", none(ab->analyticsABTestiPadAppRatingPromoSession()));
+    } else {
+        parameters.set("AB Test Rating 1", none(ab->analyticsABTestiPhoneAppRatingPromoSession()));
+        parameters.set("AB Test Rating 2", none(ab->analyticsABTestiPhoneAppRatingPromoPosition()));
+    }
     if (auto userID = HVQAnalyticsHooks::current().userIDString(); !userID.empty())
         parameters.set("User ID", core::Value(userID));
     // Only while the reader lets ads track: a limited identifier is no identifier.
@@ -201,74 +532,64 @@ core::Value HVQAnalytics::baseEventParameters()
     return core::Value(std::move(parameters));
 }
 
-bool HVQAnalytics::isSetUp() const
+void HVQAnalytics::pushDeferredScreenLog(std::string const& name)
 {
-    std::lock_guard lock(m_mutex);
-    return m_setUp;
-}
-
-void HVQAnalytics::addProvider(std::shared_ptr<HVQAnalyticsProvider> provider)
-{
-    if (!provider)
+    if (name.empty())
         return;
-    std::lock_guard lock(m_mutex);
-    m_providers.push_back(std::move(provider));
+    std::lock_guard lock(deferredMutex);
+    deferredScreens.push_back(name);
 }
 
-void HVQAnalytics::dispatch(std::function<void(HVQAnalyticsProvider&)> call)
+void HVQAnalytics::popDeferredScreenLog()
 {
-    std::vector<std::shared_ptr<HVQAnalyticsProvider>> providers;
+    std::string name;
     {
-        std::lock_guard lock(m_mutex);
-        providers = m_providers;
+        std::lock_guard lock(deferredMutex);
+        if (deferredScreens.empty())
+            return;
+        name = std::move(deferredScreens.back());
+        deferredScreens.pop_back();
     }
-    m_queue->async([providers = std::move(providers), call = std::move(call)] {
-        for (auto const& provider : providers)
-            call(*provider);
-    });
+    logScreen(name, std::shared_ptr<HVQAsset>());
 }
 
-void HVQAnalytics::activate()
-{
-    dispatch([](HVQAnalyticsProvider& provider) { provider.activate(); });
-}
-
-void HVQAnalytics::handlePushNotificationUserInfo(core::Value const& payload)
-{
-    dispatch([payload = payload.detached()](HVQAnalyticsProvider& p) { p.handlePushNotificationUserInfo(payload); });
-}
-
-void HVQAnalytics::setDevicePushToken(core::Data const& token)
-{
-    dispatch([token](HVQAnalyticsProvider& provider) { provider.setDevicePushToken(token); });
-}
-
-void HVQAnalytics::waitUntilIdleForTesting()
-{
-    m_queue->sync([] {});
-}
+// MARK: - The common path
 
 void HVQAnalytics::logEvent(std::string const& name) { logEvent(name, core::Value()); }
 
 void HVQAnalytics::logEvent(std::string const& name, core::Value const& parameters)
 {
+    if (name.empty())
+        return;
     auto& analytics = sharedInstance();
     if (!analytics.isSetUp()) {
         analytics.m_sessionless.storeEvent(name, parameters);
         return;
     }
-    HVQEventLogger::sharedLogger().logEvent(name);
-    performDebugActivitiesIfNeededForEventWithName(name, parameters);
-    analytics.dispatch(
-        [name, parameters = parameters.detached()](HVQAnalyticsProvider& p) { p.logEvent(name, parameters); });
+    auto copy = parameters.isDictionary() ? parameters.detached() : core::Value(core::Dictionary());
+    HVQEventLogger::sharedLogger().logUserActionEvent(name, copy);
+    performDebugActivitiesIfNeededForEventWithName(name, copy);
+    analytics.logEventToProviders(name, copy);
+    HVQAB::defaultManager()->logEvent(
+        std::make_shared<HVQABEvent const>(name, core::Value(safeJSONDictionary(*copy.asDictionary()))));
 }
 
 void HVQAnalytics::logScreen(std::string const& name, core::Value const& properties)
 {
-    HVQEventLogger::sharedLogger().logEvent("Screen: " + name);
-    sharedInstance().dispatch(
-        [name, properties = properties.detached()](HVQAnalyticsProvider& p) { p.logScreen(name, properties); });
+    if (name.empty())
+        return;
+    sharedInstance().logScreenToProviders(name, properties);
     performDebugActivitiesIfNeededForEventWithName("{{SCREEN}} " + name, core::Value());
+}
+
+void HVQAnalytics::incrementValueBy(std::int64_t value, std::string const& profileAttribute)
+{
+    sharedInstance().incrementValueByForProfileAttribute(value, profileAttribute);
+}
+
+core::Value HVQAnalytics::launchCountParameter()
+{
+    return core::Value::dictionary({ { "Fresh Session", core::Value(HVQAnalyticsHooks::current().launchCount()) } });
 }
 
 bool HVQAnalytics::shouldCaptureEventLogs()
@@ -301,20 +622,6 @@ void HVQAnalytics::performDebugActivitiesIfNeededForEventWithName(
     // The notice goes to the main queue from any thread.
     if (shouldShowHUDEventLogs())
         HVQAlertView::displayCompletedWithMessage(name, nullptr);
-}
-
-std::shared_ptr<HVQGoogleTagManagerProvider> HVQAnalytics::GTMProvider() const
-{
-    std::lock_guard lock(m_mutex);
-    for (auto it = m_providers.rbegin(); it != m_providers.rend(); ++it)
-        if (auto provider = std::dynamic_pointer_cast<HVQGoogleTagManagerProvider>(*it))
-            return provider;
-    return nullptr;
-}
-
-void HVQAnalytics::setDimension(std::string const& name, std::string const& value)
-{
-    sharedInstance().dispatch([name, value](HVQAnalyticsProvider& p) { p.setDimension(name, value); });
 }
 
 void HVQAnalytics::logEventWithAction(std::string const& name, std::string const& action)
@@ -353,20 +660,32 @@ void HVQAnalytics::logEvent(std::string const& name, core::Value const& paramete
 void HVQAnalytics::logError(std::string const& error, std::string const& message, core::Value const& exception,
     core::Value const& parameters, bool causedCrash)
 {
-    auto all = dictionaryOf(parameters);
-    all.set("Error", core::Value(error));
-    all.set("Message", core::Value(message));
+    // The list ends at the first missing value, as a nil-terminated one does.
+    core::Dictionary all;
+    if (!error.empty()) {
+        all.set("Error ID", core::Value(error));
+        if (!message.empty())
+            all.set("Error Message", core::Value(message));
+    }
     if (auto const* name = exception["name"].asString())
         all.set("Exception Name", core::Value(std::string(*name)));
+    if (!exception["userInfo"].isNull())
+        all.set("Exception User Info", core::Value(core::Json::write(exception["userInfo"])));
     if (auto const* reason = exception["reason"].asString())
         all.set("Exception Reason", core::Value(std::string(*reason)));
-    if (!exception["userInfo"].isNull())
-        all.set("Exception User Info", exception["userInfo"]);
+    for (auto const& [key, value] : dictionaryOf(parameters)) {
+        if (value.isString())
+            all.set(key, value);
+    }
     logEvent(causedCrash ? "Crash" : "Error", core::Value(std::move(all)));
 }
 
 void HVQAnalytics::logEditionSelectedEventWithAction(std::string const& action)
 {
+    auto& analytics = sharedInstance();
+    analytics.updateProfileAttributes();
+    analytics.updateLocalyticsRecurringProperties();
+    analytics.updateEventTrackerRecurringProperties();
     logEventWithAction("Edition Selected", action);
 }
 
@@ -437,25 +756,27 @@ void HVQAnalytics::logEventType(int type)
 
 void HVQAnalytics::setPushNotificationsAreEnabled(bool enabled)
 {
-    setDimension("Push Notifications Enabled", enabled ? "YES" : "NO");
+    sharedInstance().setValueForDimension(analyticsStringForBool(enabled), 1);
 }
 
 void HVQAnalytics::logPushNotificationPermissionStatus(bool alertsGranted)
 {
-    logEvent(alertsGranted ? "Push Permissions Granted" : "Push Permissions Denied");
+    logEvent(alertsGranted ? "Push Permissions Granted" : "Push Permissions Denied", launchCountParameter());
 }
 
 void HVQAnalytics::logOpenedExternalURL(std::string const& url, std::shared_ptr<HVQSection> const& section)
 {
     logEvent("External URL Opened",
         core::Value::dictionary(
-            { { "URL", core::Value(url) }, { "Section", core::Value(section ? section->title() : std::string()) } }));
+            { { "Section", orEmpty(section ? section->analyticsTitle() : std::string(), "Unknown") },
+                { "URL", core::Value(url) } }));
 }
 
 void HVQAnalytics::logAlertBellTappedForSection(std::shared_ptr<HVQSection> const& section)
 {
-    logEvent("Alert Bell Tapped",
-        core::Value::dictionary({ { "Section", core::Value(section ? section->title() : std::string()) } }));
+    auto parameters = dictionaryOf(launchCountParameter());
+    parameters.set("Section", core::Value(section ? section->analyticsTitle() : std::string()));
+    logEvent("Alert Bell Pressed", core::Value(std::move(parameters)));
 }
 
 void HVQAnalytics::logInteractiveWentFullscreenWithName(std::optional<std::string> const& name,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analytics/HVQAnalyticsProvider.h"
+#include "analytics/HVQAnalyticsProviders.h"
 #include "analytics/HVQSessionlessAnalyticsController.h"
 
 #include "platform/core/DispatchQueue.h"
@@ -36,18 +37,56 @@ public:
     static HVQAnalytics& sharedInstance();
     static void resetForTesting();
 
-    // Providers (the recorder until the vendor SDKs exist), the session,
-    // then the stored sessionless events.
-    static void setupAnalytics();
-    bool isSetUp() const;
+    // Facade. Every call but addProviders is queued on the serial
+    // "com.hovaquin.analytics.background" and reaches the providers in
+    // list order, the list read when the call runs.
+    // Sets each provider up on the calling thread, then appends them.
+    void addProviders(std::vector<std::shared_ptr<HVQAnalyticsProvider>> const& providers);
+    std::vector<std::shared_ptr<HVQAnalyticsProvider>> registeredProviders() const;
+    void setRegisteredProviders(std::vector<std::shared_ptr<HVQAnalyticsProvider>> providers);
     void activate();
     void deactivate();
+    void didBecomeActive();
+    void didEnterBackground();
+    void setUserInfo(core::Value const& userInfo);
+    void setRecurringProperties(core::Value const& properties);
+    void setUserInfoProperty(core::Value const& value, std::string const& key);
+    void setRecurringProperty(core::Value const& value, std::string const& key);
+    void setValueForDimension(std::string const& value, unsigned dimension);
+    void setValueForProfileAttribute(core::Value const& value, std::string const& attribute);
+    void incrementValueByForProfileAttribute(std::int64_t value, std::string const& attribute);
+    void setDevicePushToken(core::Data const& token);
+    void handlePushNotificationUserInfo(core::Value const& payload);
+    // Routes the event to every provider (their own parameters merged,
+    // renamed, unregistered ones left out).
+    void logEventToProviders(std::string const& name, core::Value const& properties);
+    // Synchronously, for one provider.
+    static void logEventInProvider(
+        std::string const& name, core::Value const& properties, HVQAnalyticsProvider& provider);
+    // A provider without screens gets the event "screen" {"name": screen}.
+    void logScreenToProviders(std::string const& name, core::Value const& properties);
+    // Lets the providers' queue run dry.
+    void waitUntilIdleForTesting();
+
+    // NewsAdditions, set-up half. Providers once (the analytics service,
+    // the event tracker unless switched off, the app-events service when
+    // its flag is on, the tag manager), then on every call: user info, a
+    // new session, the sessionless events, profile attributes, recurring
+    // parameters and dimension 1.
+    static void setupAnalytics();
+    static void openAnalyticsProviderSessions();
+    bool isSetUp() const;
     // Feed toggle "disableEventTracker": the set-up leaves the tracker out.
     static bool isEventTrackerDisabled();
     // The recurring parameters, built afresh: edition, network, screen
-    // reader, user id, advertising id (only while ad tracking is allowed)
-    // and location status.
+    // reader, the experiments' codes, user id, advertising id (only while ad
+    // tracking is allowed) and location status.
     static core::Value baseEventParameters();
+    static std::string editionAnalyticsValue();
+    static std::string analyticsStringForBool(bool value);
+    // 0-9, drawn once per install and kept.
+    static int userRandomNumber();
+    static std::string localyticsAppID();
     // A location permission status (sys::LocationAuthorizationStatus) as
     // "Location Refused", "Location Consented" or "Location Unknown"; a
     // change to one of the first two is stored under "Location Enabled",
@@ -55,19 +94,26 @@ public:
     static std::string analyticsStringForLocationAuthorizationStatus(int status);
     static void logUserLocationServiceStatusIfNeededForStatus(int status);
     void updateEventTrackerRecurringProperties();
+    void updateLocalyticsRecurringProperties();
+    void updateAnalyticsBaseEventParametersForReachabilityChange();
+    // "Regi ID", "Edition", "Push Token", "Logged In" and one "Push Channel
+    // Enabled: <tag>" for each channel.
+    void updateProfileAttributes();
+    // The event-tracker provider's user; nothing without that provider.
+    static void updateCurrentUser(std::optional<HVQAnalyticsUser> const& user);
     std::shared_ptr<HVQAnalyticsEventTrackerProvider> eventTrackerProvider() const;
-    void handlePushNotificationUserInfo(core::Value const& payload);
-    void setDevicePushToken(core::Data const& token);
-    void addProvider(std::shared_ptr<HVQAnalyticsProvider> provider);
+    std::shared_ptr<HVQAnalyticsLocalyticsProvider> localyticsProvider() const;
     HVQSessionlessAnalyticsController& sessionlessController() { return m_sessionless; }
-    // Lets the providers' queue run dry.
-    void waitUntilIdleForTesting();
+    // The screens a taggable screen presented over, last first.
+    static void pushDeferredScreenLog(std::string const& name);
+    static void popDeferredScreenLog();
 
     static void logEvent(std::string const& name);
+    // The common path: activity log, debug mirrors, providers, the A/B check-in.
     static void logEvent(std::string const& name, core::Value const& parameters);
     static void logScreen(std::string const& name, core::Value const& properties);
-    static void setDimension(std::string const& name, std::string const& value);
     static void incrementValueBy(std::int64_t value, std::string const& profileAttribute);
+    static core::Value launchCountParameter();
 
     // NewsAdditions.
     // Nothing for an empty action; else {"Action Taken": action}.
@@ -122,6 +168,30 @@ public:
     static void logBottomOfArticleEventWithArticle(
         std::shared_ptr<HVQArticle> const& article, std::shared_ptr<HVQSection> const& section, long orientation);
     static std::string eventTrackerIdentifier();
+    // Share sheet activity types as the events name them ("Copied Link",
+    // "E-Mail", "Facebook", "Twitter", "Airdrop"); others as they are.
+    static std::string analyticsShareMethodForActivityType(std::string const& activityType);
+    // "Shared Article", "Shared Video" or "Shared Slideshow" by item type
+    // ("Article", "Video", "Slideshow"); any other type logs nothing.
+    static void logShareByMethod(std::optional<std::string> const& method, std::string const& itemType,
+        std::optional<std::string> const& url, std::optional<std::string> const& section,
+        std::optional<std::string> const& source, bool succeeded);
+    // 1: the publisher's site search; anything else: the local index.
+    static void logSearchResultTapWithType(int type, std::string const& term);
+    static void logBottomOfSectionFrontEventWithSection(std::shared_ptr<HVQSection> const& section, long orientation);
+    static void logAdImpressionWithIdentifier(std::string const& adID, std::optional<std::string> const& slotName,
+        std::optional<std::string> const& articleURL, std::optional<std::string> const& sectionName,
+        core::Value const& additionalParameters, bool wasShown);
+    static void logClearedRecentlyViewed();
+    // Only when the two share their unique id, the old one had articles and
+    // the article lists differ.
+    static void logForcedUpdateAnalyticWithNewSectionComparison(
+        std::shared_ptr<HVQSection> const& newSection, std::shared_ptr<HVQSection> const& oldSection);
+    // "URL", "commentID" and "Comment Tab", each when given.
+    static void logCommentEvent(std::string const& name, std::optional<std::string> const& articleURL,
+        std::optional<std::string> const& commentID, std::optional<std::string> const& commentTab);
+    static void logArticleSaveWithArticle(
+        std::shared_ptr<HVQArticle> const& article, std::shared_ptr<HVQSection> const& section, bool saved);
 
     // The testers' switches (standard user defaults), off in store builds
     // whatever is stored: every event mirrored into the debug event log,
@@ -136,18 +206,20 @@ public:
     std::shared_ptr<HVQGoogleTagManagerProvider> GTMProvider() const;
 
     HVQAnalytics();
+    ~HVQAnalytics();
 
 private:
     void dispatch(std::function<void(HVQAnalyticsProvider&)> call);
+    template<typename Provider> std::shared_ptr<Provider> firstProvider() const;
 
     std::shared_ptr<core::DispatchQueue> m_queue;
     mutable std::mutex m_mutex;
     std::vector<std::shared_ptr<HVQAnalyticsProvider>> m_providers;
     bool m_setUp = false;
-    std::shared_ptr<HVQAnalyticsEventTrackerProvider> m_eventTracker;
     std::vector<core::ObserverToken> m_observers;
+    std::vector<core::ObserverToken> m_setUpObservers;
     HVQSessionlessAnalyticsController m_sessionless;
 };
 
-// "Landscape" or "Portrait" for an interface orientation (1 and 2 portrait).
+// "Landscape" for the two landscape orientations (3, 4), else "Portrait".
 std::string orientationForAnalytics(long interfaceOrientation);

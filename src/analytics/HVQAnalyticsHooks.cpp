@@ -9,8 +9,16 @@ HVQAnalyticsHooks HVQAnalyticsHooks::current()
     fillHook(hooks.userIDString, [] { return std::string(); });
     fillHook(hooks.authenticatedRequest, [](net::URLRequest const& request) { return request; });
     fillHook(hooks.hasCurrentUser, [] { return false; });
+    fillHook(hooks.reportAttributes, [] { return core::Value(); });
     fillHook(hooks.isFirstLaunch, [] { return false; });
+    fillHook(hooks.launchCount, [] { return std::int64_t(0); });
     fillHook(hooks.captureDebugEvent, [](std::string const&, core::Value const&) {});
+    fillHook(hooks.remoteNotificationAlertsEnabled, [] { return false; });
+    fillHook(hooks.pushDeviceID, [] { return std::string(); });
+    fillHook(hooks.devicePushToken, [] { return std::optional<core::Data>(); });
+    fillHook(hooks.channelTags, [] { return std::vector<std::string>(); });
+    fillHook(hooks.isSubscribedToTag, [](std::string const&) { return false; });
+    fillHook(hooks.shouldUseProductionConfiguration, [] { return false; });
     return hooks;
 }
 

@@ -1,106 +1,139 @@
 #include "analytics/HVQAnalyticsProvider.h"
 
-#include "analytics/HVQEventTracker.h"
+#include <algorithm>
 
-#include "platform/sdk/CallObserver.h"
-
-namespace {
-
-void record(std::string_view call, core::Value args = {}) { sdk::notifyCall("analytics", call, std::move(args)); }
-
-}
-
-void HVQRecordingAnalyticsProvider::activate() { record("activate"); }
-
-void HVQRecordingAnalyticsProvider::logEvent(std::string const& name, core::Value const& parameters)
+HVQAnalyticsEvent::HVQAnalyticsEvent(std::string name, core::Value parameters)
+    : m_name(std::move(name))
+    , m_parameters(std::move(parameters))
 {
-    record("logEvent", core::Value::dictionary({ { "name", core::Value(name) }, { "parameters", parameters } }));
 }
 
-void HVQRecordingAnalyticsProvider::logScreen(std::string const& name, core::Value const& properties)
+HVQEventMapping::HVQEventMapping(std::string eventName)
+    : m_eventName(eventName)
+    , m_mappedEventName(std::move(eventName))
 {
-    record("logScreen", core::Value::dictionary({ { "name", core::Value(name) }, { "properties", properties } }));
 }
 
-void HVQRecordingAnalyticsProvider::setDimension(std::string const& name, std::string const& value)
+HVQEventMapping::HVQEventMapping(std::string eventName, std::optional<std::string> mappedEventName)
+    : m_eventName(std::move(eventName))
+    , m_mappedEventName(std::move(mappedEventName))
 {
-    record("setDimension", core::Value::dictionary({ { "name", core::Value(name) }, { "value", core::Value(value) } }));
 }
 
-void HVQRecordingAnalyticsProvider::handlePushNotificationUserInfo(core::Value const& payload)
+core::Value dictionaryByUpdatingDictionary(
+    core::Value const& dictionary, core::Value const& value, std::string const& key)
 {
-    record("handlePushNotificationUserInfo", payload);
+    if (key.empty())
+        return dictionary.isDictionary() ? dictionary.detached() : core::Value(core::Dictionary());
+    core::Dictionary updated;
+    if (auto const* given = dictionary.asDictionary())
+        updated = *given;
+    if (value.isNull())
+        updated.remove(key);
+    else
+        updated.set(key, value.detached());
+    return core::Value(std::move(updated));
 }
 
-void HVQRecordingAnalyticsProvider::incrementValueBy(std::int64_t value, std::string const& profileAttribute)
+void HVQAnalyticsProvider::logRecord(HVQAnalyticsEvent const& event) { logEvent(event.name(), event.parameters()); }
+
+void HVQAnalyticsProvider::setUserInfoProperty(core::Value const& value, std::string const& key)
 {
-    record("incrementValueBy",
-        core::Value::dictionary({ { "value", core::Value(value) }, { "attribute", core::Value(profileAttribute) } }));
+    std::lock_guard lock(m_mutex);
+    m_userInfo = dictionaryByUpdatingDictionary(m_userInfo, value, key);
 }
 
-void HVQRecordingAnalyticsProvider::setDevicePushToken(core::Data const& token)
+void HVQAnalyticsProvider::setRecurringProperty(core::Value const& value, std::string const& key)
 {
-    record("setDevicePushToken", core::Value(static_cast<std::int64_t>(token.size())));
+    std::lock_guard lock(m_mutex);
+    m_recurringProperties = dictionaryByUpdatingDictionary(m_recurringProperties, value, key);
 }
 
-HVQAnalyticsEventTrackerProvider::HVQAnalyticsEventTrackerProvider(std::string appID)
+core::Value HVQAnalyticsProvider::recurringProperties() const
 {
-    HVQEventTracker::sharedTracker().setEventTrackerID(std::move(appID));
+    std::lock_guard lock(m_mutex);
+    return m_recurringProperties;
 }
 
-void HVQAnalyticsEventTrackerProvider::activate() { HVQEventTracker::sharedTracker().start(); }
-
-void HVQAnalyticsEventTrackerProvider::deactivate() { HVQEventTracker::sharedTracker().stop(); }
-
-void HVQAnalyticsEventTrackerProvider::didBecomeActive()
+void HVQAnalyticsProvider::setRecurringProperties(core::Value properties)
 {
-    HVQEventTracker::sharedTracker().start();
-    logEvent("appLaunched", core::Value());
+    auto copy = properties.isDictionary() ? properties.detached() : core::Value();
+    std::lock_guard lock(m_mutex);
+    m_recurringProperties = std::move(copy);
 }
 
-void HVQAnalyticsEventTrackerProvider::didEnterBackground()
+core::Value HVQAnalyticsProvider::userInfo() const
 {
-    logEvent("appClosed", core::Value());
-    HVQEventTracker::sharedTracker().stop();
+    std::lock_guard lock(m_mutex);
+    return m_userInfo;
 }
 
-void HVQAnalyticsEventTrackerProvider::logEvent(std::string const& name, core::Value const& parameters)
+void HVQAnalyticsProvider::setUserInfo(core::Value userInfo)
+{
+    auto copy = userInfo.isDictionary() ? userInfo.detached() : core::Value();
+    std::lock_guard lock(m_mutex);
+    m_userInfo = std::move(copy);
+}
+
+std::optional<std::vector<std::string>> HVQAnalyticsProvider::registeredEventNames() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_registeredEventNames;
+}
+
+void HVQAnalyticsProvider::setRegisteredEventNames(std::optional<std::vector<std::string>> names)
+{
+    std::lock_guard lock(m_mutex);
+    m_registeredEventNames = std::move(names);
+}
+
+std::vector<HVQEventMapping> HVQAnalyticsProvider::eventMappings() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_eventMappings;
+}
+
+void HVQAnalyticsProvider::setEventMappings(std::vector<HVQEventMapping> mappings)
+{
+    std::lock_guard lock(m_mutex);
+    m_eventMappings = std::move(mappings);
+}
+
+namespace HVQAnalyticsEventProvider {
+
+std::shared_ptr<HVQAnalyticsEvent> eventForProvider(
+    HVQAnalyticsProvider const& provider, std::string const& name, core::Value const& additionalParameters)
 {
     core::Dictionary merged;
-    if (auto const* given = parameters.asDictionary())
+    if (auto const* given = additionalParameters.asDictionary())
         merged = *given;
-    {
-        std::lock_guard lock(m_mutex);
-        for (auto const& [key, value] : m_recurringProperties)
-            merged.set(key, value);
-        for (auto const& [key, value] : m_userInfo)
-            merged.set(key, value);
+    for (auto const& source : { provider.recurringProperties(), provider.userInfo() }) {
+        if (auto const* dictionary = source.asDictionary())
+            for (auto const& [key, value] : *dictionary)
+                merged.set(key, value);
     }
-    HVQEventTracker::sharedTracker().logEvent(name, core::Value(std::move(merged)));
+    auto mappings = provider.eventMappings();
+    auto const* mapping = eventMappingFromMappedEvents(mappings, name);
+    if (!eventIsRegisteredForProvider(provider, name))
+        return nullptr;
+    std::string recordName = mapping && mapping->mappedEventName() ? *mapping->mappedEventName() : name;
+    if (auto eventClass = provider.eventClass())
+        return *eventClass ? (*eventClass)(std::move(recordName), core::Value(std::move(merged))) : nullptr;
+    return std::make_shared<HVQAnalyticsEvent>(std::move(recordName), core::Value(std::move(merged)));
 }
 
-void HVQAnalyticsEventTrackerProvider::logScreen(std::string const& name, core::Value const&)
+HVQEventMapping const* eventMappingFromMappedEvents(
+    std::vector<HVQEventMapping> const& mappings, std::string const& eventName)
 {
-    std::lock_guard lock(m_mutex);
-    m_recurringProperties.set("module", core::Value(name));
+    auto found = std::find_if(
+        mappings.begin(), mappings.end(), [&](HVQEventMapping const& m) { return m.eventName() == eventName; });
+    return found == mappings.end() ? nullptr : &*found;
 }
 
-void HVQAnalyticsEventTrackerProvider::setRecurringProperties(core::Value properties)
+bool eventIsRegisteredForProvider(HVQAnalyticsProvider const& provider, std::string const& eventName)
 {
-    std::lock_guard lock(m_mutex);
-    auto const* dictionary = properties.asDictionary();
-    m_recurringProperties = dictionary ? *dictionary : core::Dictionary();
+    auto names = provider.registeredEventNames();
+    return !names || std::find(names->begin(), names->end(), eventName) != names->end();
 }
 
-core::Value HVQAnalyticsEventTrackerProvider::recurringProperties() const
-{
-    std::lock_guard lock(m_mutex);
-    return core::Value(m_recurringProperties);
-}
-
-void HVQAnalyticsEventTrackerProvider::setUserInfo(core::Value userInfo)
-{
-    std::lock_guard lock(m_mutex);
-    auto const* dictionary = userInfo.asDictionary();
-    m_userInfo = dictionary ? *dictionary : core::Dictionary();
 }

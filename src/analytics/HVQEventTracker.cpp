@@ -314,6 +314,7 @@ struct HVQEventTracker::State {
     std::string appSubject;
     std::map<std::string, unsigned> subjectForEventName;
     std::function<net::URLRequest(net::URLRequest const&)> authenticator;
+    std::optional<std::string> analyticsUser;
     std::shared_ptr<HVQNetworkClient> networkClient;
     std::shared_ptr<ETSessionCounter> counter;
     bool storedQueueLoaded = false;
@@ -402,6 +403,18 @@ void HVQEventTracker::setAuthenticator(std::function<net::URLRequest(net::URLReq
 {
     std::lock_guard lock(m_state->mutex);
     m_state->authenticator = std::move(authenticator);
+}
+
+void HVQEventTracker::setAnalyticsUser(std::optional<std::string> registrationID)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->analyticsUser = std::move(registrationID);
+}
+
+std::optional<std::string> HVQEventTracker::analyticsUser() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->analyticsUser;
 }
 
 void HVQEventTracker::setNetworkClient(std::shared_ptr<HVQNetworkClient> client)
@@ -533,7 +546,8 @@ void HVQEventTracker::post(std::shared_ptr<HVQEvent> const& event, PostResult re
     {
         std::lock_guard lock(state->mutex);
         client = state->networkClient ? state->networkClient : HVQNetworkClient::sharedClient();
-        authenticator = state->authenticator;
+        if (state->analyticsUser)
+            authenticator = state->authenticator;
     }
     auto built = url ? event->POSTURLRequest(*url, context()) : std::nullopt;
     if (!built) {

@@ -126,6 +126,10 @@ public:
     // Adds the account cookies to a request (none when nobody is logged in).
     void setAuthenticator(std::function<net::URLRequest(net::URLRequest const&)> authenticator);
     void setNetworkClient(std::shared_ptr<HVQNetworkClient> client);
+    // The account whose cookies go with the posts (by its registration id);
+    // nullopt when nobody is logged in, and the posts go without cookies.
+    void setAnalyticsUser(std::optional<std::string> registrationID);
+    std::optional<std::string> analyticsUser() const;
 
     // Starts a session, then (on the tracker's queue) loads the stored
     // queue once per process and sends everything queued.

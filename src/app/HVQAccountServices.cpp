@@ -3,6 +3,7 @@
 #include "accounts/HVQAuth.h"
 #include "accounts/HVQAuthMigration.h"
 #include "accounts/HVQRegistrationManager.h"
+#include "analytics/HVQAnalytics.h"
 #include "analytics/HVQAnalyticsHooks.h"
 #include "app/HVQAppServices.h"
 #include "app/HVQHockey.h"
@@ -41,8 +42,15 @@ void installAccountServices()
         };
         s.createUserActionCoordinator = [] {
             HVQUserActionCoordinator::setUserChangeReaction([] {
+                auto& analytics = HVQAnalytics::sharedInstance();
+                analytics.updateProfileAttributes();
                 HVQHockey::updateHockeyServiceForUserInfoChange();
+                auto userID = HVQAppServices::current().userIDString();
+                HVQAnalytics::updateCurrentUser(HVQAuth::currentUser() && !userID.empty()
+                        ? std::optional(HVQAnalyticsUser { userID })
+                        : std::nullopt);
                 HVQAppExtensionDefaults::setCanSave(HVQAuth::isCurrentUserLoggedIn());
+                analytics.setUserInfo(HVQAuth::authController()->reportAttributes());
             });
             // A flag left from a session that ended while the app was away is put right.
             HVQAppExtensionDefaults::setCanSave(HVQAuth::isCurrentUserLoggedIn());

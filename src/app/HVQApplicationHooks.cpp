@@ -7,10 +7,15 @@
 #include "ads/HVQAdRequest.h"
 #include "alerts/HVQBreakingNewsAlert.h"
 #include "alerts/HVQBreakingNewsAlertManager.h"
+#include "alerts/HVQMessagingTag.h"
+#include "alerts/HVQMessagingTagController.h"
+#include "alerts/HVQNewsPellinoSubscriptionManager.h"
+#include "alerts/HVQPellinoSubscription.h"
 #include "analytics/HVQAffiliateTracker.h"
 #include "analytics/HVQAnalytics.h"
 #include "analytics/HVQAnalyticsHooks.h"
 #include "analytics/HVQAnalyticsReferringData.h"
+#include "analytics/HVQEventLogger.h"
 #include "analytics/HVQKruxEventTracker.h"
 #include "app/HVQAccountServices.h"
 #include "app/HVQAppServices.h"
@@ -218,6 +223,15 @@ void installApplicationHooks()
         hooks.isStoreConfiguration = [] { return HVQConfiguration::isAppStore(); };
         hooks.isPhoneUserInterface = [] { return isiPhoneUserInterface(); };
         hooks.isPadUserInterface = [] { return isiPadUserInterface(); };
+        // A share sheet's end, with how the reader shared (or that nothing was).
+        hooks.logArticleShare
+            = [](std::string const& itemType, std::string const& activityType, std::string const& url,
+                  std::string const& section, std::optional<std::string> const& source, bool completed) {
+                  HVQAnalytics::logShareByMethod(activityType.empty()
+                          ? std::nullopt
+                          : std::optional(HVQAnalytics::analyticsShareMethodForActivityType(activityType)),
+                      itemType, url, section, source, completed);
+              };
         hooks.currentEdition = [] { return static_cast<int>(HVQDefaults::currentEdition()); };
         hooks.isOnline = [] { return HVQNetworkReachability::isOnline(); };
         hooks.isOnCellular = [] { return HVQNetworkReachability::isCellular(); };
@@ -296,8 +310,36 @@ void installServiceHooks()
         hooks.watchHasBeenActivated = [] { return HVQAppExtensionDefaults::watchHasBeenActivated(); };
         hooks.audienceSegmentsString = [] { return HVQKruxEventTracker::sharedEventTracker().kruxDFPSegmentsString(); };
     });
-    HVQAnalyticsHooks::install(
-        [](HVQAnalyticsHooks& hooks) { hooks.isFirstLaunch = [] { return HVQLaunchTracker::isFirstLaunch(); }; });
+    HVQAnalyticsHooks::install([](HVQAnalyticsHooks& hooks) {
+        hooks.isFirstLaunch = [] { return HVQLaunchTracker::isFirstLaunch(); };
+        hooks.launchCount = [] { return HVQLaunchTracker::launchCountInteger(); };
+        hooks.reportAttributes = [] { return HVQAuth::authController()->reportAttributes(); };
+        // Distribution builds report to the production tracker.
+        hooks.shouldUseProductionConfiguration = [] { return HVQConfiguration::isDistributionConfiguration(); };
+        hooks.remoteNotificationAlertsEnabled
+            = [] { return HVQNewsPellinoSubscriptionManager::remoteNotificationAlertsEnabled(); };
+        hooks.pushDeviceID = [] {
+            auto const& subscription = HVQNewsPellinoSubscriptionManager::defaultManager()->subscription();
+            return subscription ? subscription->deviceID() : std::string();
+        };
+        hooks.devicePushToken = [] {
+            auto const& token = HVQNewsPellinoSubscriptionManager::defaultManager()->devicePushToken();
+            return token.empty() ? std::optional<core::Data>() : std::optional<core::Data>(token);
+        };
+        hooks.channelTags = [] {
+            std::vector<std::string> tags;
+            auto const& controller = HVQNewsPellinoSubscriptionManager::defaultManager()->tagController();
+            if (auto list = controller ? controller->tagsArray() : std::nullopt)
+                for (auto const& tag : *list)
+                    if (tag)
+                        tags.push_back(tag->tag());
+            return tags;
+        };
+        hooks.isSubscribedToTag = [](std::string const& tag) {
+            auto const& subscription = HVQNewsPellinoSubscriptionManager::defaultManager()->subscription();
+            return subscription && subscription->isSubscribedToTag(tag);
+        };
+    });
     // Saving asks for the log-in screen the app shows; the store's update of
     // all sections ends with a fetch of the reading list.
     HVQSavedArticleHooks::install([](HVQSavedArticleHooks& hooks) {
@@ -324,6 +366,14 @@ void installServiceHooks()
                 keep.set(name, core::Value(value));
             return keep;
         };
+        // The store's failures go to the activity log; replaced sections to analytics.
+        hooks.logSystemEvent = [](std::string const& event, core::Value const& parameters) {
+            HVQEventLogger::sharedLogger().logSystemEvent(event, parameters);
+        };
+        hooks.logForcedUpdateAnalyticWithNewSectionComparison
+            = [](std::shared_ptr<HVQSection> const& newSection, std::shared_ptr<HVQSection> const& oldSection) {
+                  HVQAnalytics::logForcedUpdateAnalyticWithNewSectionComparison(newSection, oldSection);
+              };
     });
     installPushServices();
     installDebugServices();

@@ -185,10 +185,9 @@ void HVQCommentFlagViewController::submitButtonPressed()
             }
             return;
         }
-        HVQAnalytics::logEvent("Flag",
-            core::Value::dictionary({ { "url", core::Value(self->m_articleURL->absoluteString()) },
-                { "commentID", self->m_commentID ? core::Value(*self->m_commentID) : core::Value() },
-                { "commentTab", core::Value(self->m_commentSegmentTitle) } }));
+        HVQAnalytics::logCommentEvent("Flag", self->m_articleURL->absoluteString(),
+            self->m_commentID ? std::optional(std::to_string(*self->m_commentID)) : std::nullopt,
+            self->m_commentSegmentTitle);
         HVQAlertView::displayCompletedWithMessage(localized("Thank you for flagging, we'll review this comment."),
             HVQCommentImageNamed("HVQCommentSubmittedCheckmark"));
         auto done = self->m_successCompletionHandler;

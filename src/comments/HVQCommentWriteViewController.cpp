@@ -509,9 +509,8 @@ void HVQCommentWriteViewController::submitButtonPressed()
                 ->show();
             return;
         }
-        HVQAnalytics::logEvent(self->m_parentCommentID ? "comments-submit-reply" : "comments-submit-new",
-            core::Value::dictionary(
-                { { "url", core::Value(self->m_article ? self->m_article->url() : std::string()) } }));
+        HVQAnalytics::logCommentEvent(self->m_parentCommentID ? "comments-submit-reply" : "comments-submit-new",
+            self->m_article ? std::optional(self->m_article->url()) : std::nullopt, std::nullopt, std::nullopt);
         HVQAlertView::displayCompletedWithMessage(localized("Your comment has\nbeen submitted and\nis pending review."),
             HVQCommentImageNamed("HVQCommentSubmittedCheckmark"));
         self->removeCommentDraft();

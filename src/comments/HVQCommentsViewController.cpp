@@ -549,10 +549,8 @@ void HVQCommentsViewController::recommendComment(HVQCommentCell& cell)
                     self->presentViewController(alert, true);
                     return;
                 }
-                HVQAnalytics::logEvent(comment->recommendedByUser ? "Recommend" : "Unrecommend",
-                    core::Value::dictionary({ { "url", core::Value(url) },
-                        { "commentID", comment->ID ? core::Value(*comment->ID) : core::Value() },
-                        { "commentTab", core::Value(tab) } }));
+                HVQAnalytics::logCommentEvent(comment->recommendedByUser ? "Recommend" : "Unrecommend", url,
+                    comment->ID ? std::optional(std::to_string(*comment->ID)) : std::nullopt, tab);
             });
     });
 }

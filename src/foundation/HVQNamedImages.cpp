@@ -222,6 +222,25 @@ std::vector<Artwork> const& artworks()
                 p.close();
                 c.fill(p, gfx::Color::rgba255(181, 65, 56));
             } },
+        // The row footer's buttons, in black: the footer tints them.
+        { "HVQArticleCellFooterSaveButtonUnfilled", { 12, 16 }, false,
+            [](gfx::Canvas& c) {
+                c.stroke(polyline({ { 1.5, 1 }, { 10.5, 1 }, { 10.5, 15 }, { 6, 11 }, { 1.5, 15 } }, true),
+                    gfx::Color::black(), 1.5);
+            } },
+        { "HVQArticleCellFooterSaveButtonFilled", { 12, 16 }, false,
+            [](gfx::Canvas& c) {
+                auto shape = polyline({ { 1.5, 1 }, { 10.5, 1 }, { 10.5, 15 }, { 6, 11 }, { 1.5, 15 } }, true);
+                c.fill(shape, gfx::Color::black());
+                c.stroke(shape, gfx::Color::black(), 1.5);
+            } },
+        { "HVQArticleCellFooterShareButton", { 14, 16 }, false,
+            [](gfx::Canvas& c) {
+                auto black = gfx::Color::black();
+                c.stroke(polyline({ { 4.5, 6 }, { 1, 6 }, { 1, 15 }, { 13, 15 }, { 13, 6 }, { 9.5, 6 } }), black, 1.5);
+                c.stroke(line({ 7, 1 }, { 7, 10 }), black, 1.5);
+                c.stroke(polyline({ { 4, 4 }, { 7, 1 }, { 10, 4 } }), black, 1.5);
+            } },
         // The article bars' save button: a ribbon, drawn in outline until saved.
         { "HVQSaveButton", { 16, 22 }, false, [](gfx::Canvas& c) { c.stroke(ribbon(), ink, 1.5); } },
         { "HVQSaveButtonSaved", { 16, 22 }, false,

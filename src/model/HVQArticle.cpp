@@ -367,7 +367,7 @@ HVQArticle::ShareCompletionHandler HVQArticle::analyticsHandlerForSectionTitle(
     // The handler may run after the article is gone; it keeps what it logs.
     return [shareURL = shareURL(), sectionTitle = std::move(sectionTitle), source = std::move(source)](
                std::string const& activityType, bool completed) {
-        HVQModelHooks::current().logArticleShare(activityType, shareURL, sectionTitle, source, completed);
+        HVQModelHooks::current().logArticleShare("Article", activityType, shareURL, sectionTitle, source, completed);
     };
 }
 

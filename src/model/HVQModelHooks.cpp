@@ -64,7 +64,8 @@ void fillDefaults(HVQModelHooks& hooks)
 
     fill(hooks.activeAlertForArticle, [](HVQArticle const&) { return std::shared_ptr<void>(); });
     fill(hooks.logArticleShare,
-        [](std::string const&, std::string const&, std::string const&, std::optional<std::string> const&, bool) {});
+        [](std::string const&, std::string const&, std::string const&, std::string const&,
+            std::optional<std::string> const&, bool) {});
     fill(hooks.bundleImageExists,
         [](std::string const& name) { return core::Bundle::main().pathForResource(name, "png").has_value(); });
     fill(hooks.newlySavedArticleCount, [] { return 0L; });

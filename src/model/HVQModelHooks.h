@@ -69,9 +69,10 @@ struct HVQModelHooks {
     // The breaking-news alert manager's active alert for an article (its
     // own type), none by default.
     std::function<std::shared_ptr<void>(HVQArticle const&)> activeAlertForArticle;
-    // Analytics: one finished or abandoned share of an article.
-    std::function<void(std::string const& activityType, std::string const& shareURL, std::string const& sectionTitle,
-        std::optional<std::string> const& source, bool completed)>
+    // Analytics: one finished or abandoned share of an article, a video or
+    // a slideshow (item type "Article", "Video", "Slideshow"; others log nothing).
+    std::function<void(std::string const& itemType, std::string const& activityType, std::string const& shareURL,
+        std::string const& sectionTitle, std::optional<std::string> const& source, bool completed)>
         logArticleShare;
 
     // Whether the app's artwork holds an image of that name.

@@ -6,6 +6,7 @@
 #include "model/HVQArticle.h"
 #include "model/HVQImage.h"
 #include "model/HVQModelHooks.h"
+#include "model/HVQModelKinds.h"
 #include "model/HVQSection.h"
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"
@@ -136,9 +137,10 @@ std::vector<std::string> HVQMultimedia::excludedActivityTypes() const
 HVQActivityItemProvider::ShareCompletionHandler HVQMultimedia::analyticsHandlerForSectionTitle(
     std::string sectionTitle, std::optional<std::string> source) const
 {
-    return [shareURL = shareURL(), sectionTitle = std::move(sectionTitle), source = std::move(source)](
-               std::string const& activityType, bool completed) {
-        HVQModelHooks::current().logArticleShare(activityType, shareURL, sectionTitle, source, completed);
+    std::string itemType = isVideo(this) ? "Video" : isSlideshow(this) ? "Slideshow" : "Image";
+    return [itemType = std::move(itemType), shareURL = shareURL(), sectionTitle = std::move(sectionTitle),
+               source = std::move(source)](std::string const& activityType, bool completed) {
+        HVQModelHooks::current().logArticleShare(itemType, activityType, shareURL, sectionTitle, source, completed);
     };
 }
 

@@ -381,11 +381,7 @@ void HVQSavedArticleManager::saveArticle(
         HVQAlertView::alertAppleDemoWithOKButton()->show();
         return;
     }
-    if (article) {
-        HVQAnalytics::logEvent("Article Saved",
-            core::Value::dictionary({ { "URL", core::Value(article->analyticsURL()) },
-                { "Section", core::Value(section ? section->title() : std::string()) } }));
-    }
+    HVQAnalytics::logArticleSaveWithArticle(article, section, true);
     saveArticle(article, true);
 }
 
@@ -436,11 +432,7 @@ void HVQSavedArticleManager::unsaveArticle(
     std::shared_ptr<HVQArticle> const& article, std::shared_ptr<HVQSection> const& section)
 {
     unsaveArticle(article, true);
-    if (article) {
-        HVQAnalytics::logEvent("Article UnSaved",
-            core::Value::dictionary({ { "URL", core::Value(article->analyticsURL()) },
-                { "Section", core::Value(section ? section->title() : std::string()) } }));
-    }
+    HVQAnalytics::logArticleSaveWithArticle(article, section, false);
 }
 
 void HVQSavedArticleManager::toggleSavedArticle(std::shared_ptr<HVQArticle> const& article,

@@ -73,9 +73,10 @@ public:
     // The local results, then the web results, for paging in the article pager.
     std::shared_ptr<HVQSection> synthesizedSearchSection() const;
     void handleKeyboardDismissedEvent();
+    // What the search bar holds.
+    std::string searchText() const;
 
 private:
-    std::string searchText() const;
     void notify(HVQSearchType type);
 
     HVQSearchStatus m_searchStatus = HVQSearchStatusIdle;

@@ -1,5 +1,10 @@
 #include "search/HVQSearchResultsTableViewController.h"
 
+#include "analytics/HVQAnalytics.h"
+#include "model/HVQSection.h"
+
+#include <algorithm>
+
 #include "search/HVQSectionFrontSearchInfoItem.h"
 
 #include "data/HVQArticleProvider.h"
@@ -344,6 +349,12 @@ void HVQSearchResultsTableViewController::didSelectRowAtIndexPath(ui::TableView&
 {
     auto item = std::dynamic_pointer_cast<HVQSectionFrontArticleItem>(sectionFrontItemAtIndexPath(indexPath));
     if (item) {
+        // Type 1: a result of the publisher's site search; else the local index's.
+        auto const& web = searchHelper()->webSearchSection();
+        bool fromWeb = web
+            && std::find(web->articleSet().begin(), web->articleSet().end(), item->article())
+                != web->articleSet().end();
+        HVQAnalytics::logSearchResultTapWithType(fromWeb ? 1 : 0, searchHelper()->searchText());
         if (auto d = delegate())
             d->didSelectSearchArticle(item->article(), searchHelper()->synthesizedSearchSection());
     }

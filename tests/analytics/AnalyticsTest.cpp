@@ -4,6 +4,7 @@
 #include "analytics/HVQEventLogger.h"
 #include "analytics/HVQKruxEventTracker.h"
 #include "analytics/HVQSession.h"
+#include "support/AnalyticsRecorder.h"
 
 #include "model/HVQArticle.h"
 #include "model/HVQImage.h"
@@ -60,7 +61,7 @@ TEST_F(AnalyticsTest, EventsBeforeSetUpWaitAndArriveInOrderAfterIt)
     EXPECT_EQ(HVQAnalytics::sharedInstance().sessionlessController().count(), 2u);
     // Kept events are handed on by a set-up while the app is active.
     ASSERT_TRUE(ui::Application::shared().launch(core::Value(), false).ok());
-    HVQAnalytics::setupAnalytics();
+    hvq::testing::setupAnalyticsWithRecorder();
     HVQAnalytics::logEvent("Later");
     auto logged = events();
     ASSERT_EQ(logged.size(), 3u);
@@ -74,7 +75,7 @@ TEST_F(AnalyticsTest, EventsBeforeSetUpWaitAndArriveInOrderAfterIt)
 
 TEST_F(AnalyticsTest, NewsEventsCarryTheirParameters)
 {
-    HVQAnalytics::setupAnalytics();
+    hvq::testing::setupAnalyticsWithRecorder();
     HVQAnalytics::logEventWithAction("Nothing", "");
     HVQAnalytics::logEventType(4);
     HVQAnalytics::logEventType(9);
@@ -126,7 +127,7 @@ TEST_F(AnalyticsTest, SessionCountsSwipesAndAnnouncesItself)
     HVQSession::incrementNumberOfArticlesSwiped();
     HVQSession::incrementNumberOfArticlesSwiped();
     EXPECT_EQ(HVQSession::numberOfArticlesSwiped(), 2u);
-    HVQAnalytics::setupAnalytics();
+    hvq::testing::setupAnalyticsWithRecorder();
     EXPECT_EQ(HVQSession::numberOfArticlesSwiped(), 0u);
     EXPECT_EQ(started, 1);
 
@@ -146,7 +147,7 @@ TEST_F(AnalyticsTest, SessionCountsSwipesAndAnnouncesItself)
 TEST_F(AnalyticsTest, LocationStatusesMapToTextAndOnlyAKnownChangeIsStoredAndLogged)
 {
     using Status = sys::LocationAuthorizationStatus;
-    HVQAnalytics::setupAnalytics();
+    hvq::testing::setupAnalyticsWithRecorder();
     struct Step {
         int status;
         std::string_view text; // analyticsStringForLocationAuthorizationStatus
@@ -177,4 +178,82 @@ TEST_F(AnalyticsTest, LocationStatusesMapToTextAndOnlyAKnownChangeIsStoredAndLog
     }
     // What the desktop reports: never authorised.
     EXPECT_EQ(sys::LocationManager::authorizationStatus(), Status::Denied);
+}
+
+TEST_F(AnalyticsTest, ReadingEventsCarryTheirNamesAndParameters)
+{
+    hvq::testing::setupAnalyticsWithRecorder();
+    auto section = std::make_shared<HVQSection>();
+    section->setTitle("World");
+    section->setUniqueFeedName("world-feed");
+    section->setCurrentUniqueID("hash-1");
+    HVQAnalytics::logShareByMethod(HVQAnalytics::analyticsShareMethodForActivityType("com.apple.UIKit.activity.Mail"),
+        "Article", "https://x/1", "World", "Article", true);
+    HVQAnalytics::logShareByMethod("Other", "Image", "https://x/2", std::nullopt, std::nullopt, true);
+    HVQAnalytics::logShareByMethod(HVQAnalytics::analyticsShareMethodForActivityType("org.example.share"), "Video",
+        std::nullopt, std::nullopt, std::nullopt, false);
+    HVQAnalytics::logSearchResultTapWithType(1, "quake");
+    HVQAnalytics::logSearchResultTapWithType(0, "quake");
+    HVQAnalytics::logSearchResultTapWithType(0, "");
+    HVQAnalytics::logBottomOfSectionFrontEventWithSection(section, 0);
+    HVQAnalytics::logAdImpressionWithIdentifier(
+        "ad-1", "banner", "https://x/1", "World", core::Value::dictionary({ { "Extra", core::Value("e") } }), false);
+    HVQAnalytics::logClearedRecentlyViewed();
+    HVQAnalytics::logError("", "message only", core::Value(), core::Value(), false);
+    HVQAnalytics::logError("E1", "Broken", core::Value::dictionary({ { "name", core::Value("Boom") } }),
+        core::Value::dictionary({ { "Text", core::Value("t") }, { "Number", core::Value(1) } }), true);
+    HVQAnalytics::logAlertBellTappedForSection(section);
+    // The forced-update comparison: same hash, old articles, different sets.
+    auto like = [&] {
+        auto made = std::make_shared<HVQSection>();
+        made->setTitle("World");
+        made->setUniqueFeedName("world-feed");
+        made->setCurrentUniqueID("hash-1");
+        return made;
+    };
+    auto old = like();
+    auto article = std::make_shared<HVQArticle>();
+    article->setUrl("https://x/a");
+    old->setArticleSet({ article });
+    auto fresh = like();
+    HVQAnalytics::logForcedUpdateAnalyticWithNewSectionComparison(fresh, old);
+    HVQAnalytics::logForcedUpdateAnalyticWithNewSectionComparison(old, old);
+    fresh->setCurrentUniqueID("hash-2");
+    HVQAnalytics::logForcedUpdateAnalyticWithNewSectionComparison(fresh, old);
+
+    auto logged = events();
+    std::vector<std::string> names;
+    for (auto const& event : logged)
+        names.emplace_back(event["name"].stringView());
+    EXPECT_EQ(names,
+        (std::vector<std::string> { "Shared Article", "Shared Video", "Search result tapped", "Search result tapped",
+            "Bottom of Stream", "Ad Impression", "Cleared Recently Viewed", "Error", "Crash", "Alert Bell Pressed",
+            "Feed Force Updated Sections Differ" }));
+    ASSERT_EQ(logged.size(), names.size());
+    auto p = [&](std::size_t i, char const* key) { return std::string(logged[i]["parameters"][key].stringView()); };
+    EXPECT_EQ(p(0, "Method"), "E-Mail");
+    EXPECT_EQ(p(0, "Status"), "Succeeded");
+    EXPECT_EQ(p(0, "URL"), "https://x/1");
+    EXPECT_EQ(p(1, "Method"), "org.example.share");
+    EXPECT_EQ(p(1, "Status"), "Failed");
+    EXPECT_FALSE(logged[1]["parameters"]["URL"].isString());
+    EXPECT_EQ(p(2, "Search type"), "Hovaquin.com Search");
+    EXPECT_EQ(p(3, "Search type"), "Local Search");
+    EXPECT_EQ(p(4, "Section"), "World");
+    EXPECT_FALSE(logged[4]["parameters"]["Orientation"].isString());
+    // "Ad ID" is also a recurring parameter (the advertising identifier), which wins.
+    EXPECT_EQ(p(5, "Ad slot"), "banner");
+    EXPECT_EQ(p(5, "Was Shown"), "NO");
+    EXPECT_EQ(p(5, "Extra"), "e");
+    EXPECT_EQ(p(5, "url"), "https://x/1");
+    EXPECT_FALSE(logged[7]["parameters"]["Error ID"].isString()) << "the list ends at the missing id";
+    EXPECT_FALSE(logged[7]["parameters"]["Error Message"].isString());
+    EXPECT_EQ(p(8, "Error ID"), "E1");
+    EXPECT_EQ(p(8, "Error Message"), "Broken");
+    EXPECT_EQ(p(8, "Exception Name"), "Boom");
+    EXPECT_EQ(p(8, "Text"), "t");
+    EXPECT_FALSE(logged[8]["parameters"]["Number"].isNumber()) << "only strings are copied";
+    EXPECT_EQ(p(9, "Section"), "World");
+    EXPECT_TRUE(logged[9]["parameters"]["Fresh Session"].isNumber());
+    EXPECT_EQ(p(10, "Section"), "world-feed");
 }

@@ -137,7 +137,7 @@ TEST_F(EventTrackerTest, EventsReachTheCollectorWithTheirNamesAndParameters)
              { "Share", "module-interactions", "NetworkStatus", "Wi-Fi" },
              { "Share", "module-interactions", "LocationEnabled", "FALSE" },
              { "Location Refused", "module-interactions", "LocationEnabled", "FALSE" },
-             { "appClosed", "module-interactions", "sourceApp", "hvqcore-ipad" },
+             { "appClosed", "mobileApp", "sourceApp", "hvqcore-ipad" },
              { "Share", "module-interactions", "mobileDirect", "true" },
              { "Share", "module-interactions", "appSessionIndex", "1" },
          }) {

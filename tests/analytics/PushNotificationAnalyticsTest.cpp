@@ -1,5 +1,6 @@
 #include "analytics/HVQAnalytics.h"
 #include "analytics/HVQEventLogger.h"
+#include "support/AnalyticsRecorder.h"
 
 #include "platform/core/Json.h"
 #include "platform/ui/testing/Harness.h"
@@ -25,7 +26,7 @@ TEST(PushNotificationAnalytics, ChannelSwitchesAreLoggedByTagAndSourcesToldApart
 {
     ui::testing::Harness harness;
     sdk::CallLog::shared().clear();
-    HVQAnalytics::setupAnalytics();
+    hvq::testing::setupAnalyticsWithRecorder();
     HVQAnalytics::logPushNotificationSubscriptionTag("sports-bna", true);
     HVQAnalytics::logPushNotificationSubscriptionTag("politics-bna", false);
     HVQAnalytics::logPushNotificationSubscriptionTag("", true);
@@ -55,7 +56,7 @@ TEST(PushNotificationAnalytics, EachOpenedNotificationRaisesTheTappedCounterAndI
 {
     ui::testing::Harness harness;
     sdk::CallLog::shared().clear();
-    HVQAnalytics::setupAnalytics();
+    hvq::testing::setupAnalyticsWithRecorder();
     for (auto const* payload :
         { R"({"aps":{"guid":"abc","alert":"Quake"}})", R"({"aps":{"alert":"Quake"}})", "{}", "[]" })
         HVQAnalytics::logPushNotificationTappedWithUserInfo(core::Json::parse(payload).value());

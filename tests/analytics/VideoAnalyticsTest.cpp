@@ -3,6 +3,7 @@
 #include "analytics/HVQAnalytics.h"
 #include "analytics/HVQEventLogger.h"
 #include "analytics/HVQKruxEventTracker.h"
+#include "support/AnalyticsRecorder.h"
 
 #include "platform/ui/testing/Harness.h"
 #include "support/CallLog.h"
@@ -42,7 +43,7 @@ protected:
     void SetUp() override
     {
         sdk::CallLog::shared().clear();
-        HVQAnalytics::setupAnalytics();
+        hvq::testing::setupAnalyticsWithRecorder();
     }
     void TearDown() override
     {

@@ -12,6 +12,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/testing/Harness.h"
 #include "support/CallLog.h"
+#include "support/AnalyticsRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,7 @@ TEST_F(AnalyticsWiringTest, AdRequestsCarryTheAudienceSegmentsOnceThereAreAny)
 
 TEST_F(AnalyticsWiringTest, TheSetUpReportsTheDesktopsLocationStatusOnce)
 {
+    HVQAnalytics::sharedInstance().addProviders({ std::make_shared<hvq::testing::RecordingAnalyticsProvider>() });
     auto services = HVQAppServices::current();
     services.setupAnalytics();
     services.setupAnalytics();

@@ -96,10 +96,7 @@ struct Unbuilt {
     char const* missing;
 };
 constexpr Unbuilt unbuilt[] = {
-    { "HVQModelHooks.logArticleShare", "the analytics event of a finished share" },
     { "HVQConfigHooks.currentAccountType", "the account facade's account type" },
-    { "HVQDataHooks.logSystemEvent", "the activity log's system actions" },
-    { "HVQDataHooks.logForcedUpdateAnalyticWithNewSectionComparison", "the forced-update analytics" },
 };
 
 bool isUnbuilt(std::string const& slot)

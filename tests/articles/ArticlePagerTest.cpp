@@ -17,6 +17,7 @@
 #include "fronts/HVQiPadSingleSectionFrontViewController.h"
 #include "saved/HVQSavedArticleManager.h"
 #include "saved/HVQSavedForLaterBarButtonItem.h"
+#include "support/AnalyticsRecorder.h"
 #include "web/HVQLiveBlogViewController.h"
 
 #include "platform/core/Make.h"
@@ -675,7 +676,7 @@ TEST_F(ArticlePagerTest, AChosenArticleGoesAfterTheCurrentOneUnderAFadingPicture
 TEST_F(ArticlePagerTest, APinchThatClosesThePagerLogsOneSectionViewByPinch)
 {
     using State = ui::GestureRecognizerState;
-    HVQAnalytics::setupAnalytics();
+    hvq::testing::setupAnalyticsWithRecorder();
     show(0);
     sdk::CallLog::shared().clear();
     pager->handlePinchGesture(State::Began, 1.0);

@@ -60,6 +60,7 @@ struct Events : HVQAnalyticsProvider {
     std::mutex lock; // written on the analytics queue
     std::vector<std::pair<std::string, core::Value>> logged;
     std::string name() const override { return "article-test"; }
+    unsigned optionalOperations() const override { return LogScreenWithProperties; }
     void logEvent(std::string const& event, core::Value const& parameters) override
     {
         std::lock_guard guard(lock);
@@ -132,7 +133,7 @@ protected:
         HVQFeatureFlagManager::sharedManager()->setDefaultsFlagForKey(HVQFeatureFlagKestovaSprinkling, false);
         HVQAnalytics::setupAnalytics();
         events = std::make_shared<Events>();
-        HVQAnalytics::sharedInstance().addProvider(events);
+        HVQAnalytics::sharedInstance().addProviders({ events });
     }
     void TearDown() override
     {

@@ -6,7 +6,10 @@
 
 #include "demo/AttributionService.h"
 #include "demo/AudienceService.h"
+#include "demo/EventCollector.h"
 #include "support/TempContainer.h"
+
+#include <tuple>
 
 namespace {
 
@@ -119,4 +122,53 @@ TEST_F(MeasurementServicesTest, MeasurementsAreKeptOnceEachAndMalformedOnesRefus
     EXPECT_EQ(all[1].action, "watch");
     EXPECT_EQ(all[1].userID, "12");
     EXPECT_EQ(all[1].advertisingID, "E621E1F8");
+}
+
+TEST_F(MeasurementServicesTest, VendorCollectorsKeepEachCallUnderItsProviderAndRefuseTheMalformed)
+{
+    std::string calls = "/services/collect/appAnalytics/v1/calls";
+    EXPECT_EQ(
+        post(calls,
+            R"({"app":"k","device":"d","calls":[{"call":"tagEvent","name":"Article","attributes":{"url":"u","n":3}},)"
+            R"({"call":"openSession"}]})",
+            "application/json"),
+        200);
+    EXPECT_EQ(
+        post("/services/collect/tagManager/v1/calls",
+            R"({"app":"k","device":"d","calls":[{"call":"dataLayer.push","name":"GTM-1","attributes":{"event":"screen"}}]})",
+            "application/json"),
+        200);
+    for (auto const& [path, body, status] : std::vector<std::tuple<std::string, std::string, int>> {
+             { calls, "not json", 400 },
+             { calls, R"({"device":"d","calls":[]})", 400 },
+             { calls, R"({"app":"k","device":"d","calls":[{"name":"x"}]})", 400 },
+             { calls, R"({"app":"k","device":"d","calls":[{"call":"x","attributes":[1]}]})", 400 },
+             { "/services/collect/unknown/v1/calls", R"({"app":"k","device":"d","calls":[]})", 404 },
+         }) {
+        EXPECT_EQ(post(path, body, "application/json"), status) << body;
+    }
+    auto& collector = *backend->eventCollector();
+    auto analytics = collector.eventsOf("appAnalytics");
+    ASSERT_EQ(analytics.size(), 2u) << "a refused batch keeps none of its calls";
+    EXPECT_EQ(analytics[0].subject, "tagEvent");
+    EXPECT_EQ(analytics[0].eventName, "Article");
+    EXPECT_EQ(analytics[0].field("url"), "u");
+    EXPECT_EQ(analytics[0].field("n"), "3");
+    EXPECT_EQ(analytics[1].subject, "openSession");
+    ASSERT_EQ(collector.eventsOf("tagManager").size(), 1u);
+    EXPECT_TRUE(collector.eventsOf("eventTracker").empty());
+    auto listing = demo::EventCollector::describe(collector.events());
+    EXPECT_NE(listing.find(" appAnalytics tagEvent Article [no session] url=u n=3\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find(" tagManager dataLayer.push GTM-1 "), std::string::npos) << listing;
+
+    httplib::SSLClient c("127.0.0.1", backend->accountService()->port());
+    c.set_ca_cert_path(backend->accountService()->certificateAuthorityPath().c_str());
+    c.enable_server_certificate_verification(true);
+    auto container = c.Get("/services/collect/tagManager/v1/container/GTM-HVQPROD");
+    ASSERT_TRUE(container);
+    EXPECT_EQ(container->status, 200);
+    EXPECT_NE(container->body.find("\"id\":\"GTM-HVQPROD\""), std::string::npos);
+    auto bad = c.Get("/services/collect/tagManager/v1/container/a%2Fb");
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->status, 400);
 }

@@ -10,6 +10,7 @@
 #include "model/HVQModelHooks.h"
 #include "model/HVQSection.h"
 #include "model/HVQSlideshow.h"
+#include "support/AnalyticsRecorder.h"
 #include "text/HVQTextModelHooks.h"
 
 #include "platform/core/Make.h"
@@ -43,7 +44,7 @@ protected:
         installDataModelHooks();
         installTextModelHooks();
         sdk::CallLog::shared().clear();
-        HVQAnalytics::setupAnalytics();
+        hvq::testing::setupAnalyticsWithRecorder();
         h.window().setRootViewController(root);
     }
     void TearDown() override

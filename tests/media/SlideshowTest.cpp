@@ -10,6 +10,7 @@
 #include "media/HVQZoomableImageViewController.h"
 #include "model/HVQSection.h"
 #include "model/HVQSlideshow.h"
+#include "support/AnalyticsRecorder.h"
 #include "text/HVQTextModelHooks.h"
 
 #include "platform/gfx/AnimatedImage.h"
@@ -93,7 +94,7 @@ protected:
     {
         MediaTest::SetUp();
         installTextModelHooks();
-        HVQAnalytics::setupAnalytics();
+        hvq::testing::setupAnalyticsWithRecorder();
     }
     void TearDown() override
     {

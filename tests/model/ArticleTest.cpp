@@ -276,10 +276,12 @@ TEST_F(ArticleTest, AlertAndShareLoggingGoThroughTheHooks)
 
     std::vector<std::string> logged;
     HVQModelHooks::install([&](HVQModelHooks& model) {
-        model.logArticleShare = [&](std::string const& type, std::string const& url, std::string const& title,
-                                    std::optional<std::string> const& source, bool completed) {
-            logged.push_back(fmt::format("{} {} {} {} {}", type, url, title, source.value_or("-"), completed));
-        };
+        model.logArticleShare
+            = [&](std::string const& itemType, std::string const& type, std::string const& url,
+                  std::string const& title, std::optional<std::string> const& source, bool completed) {
+                  EXPECT_EQ(itemType, "Article");
+                  logged.push_back(fmt::format("{} {} {} {} {}", type, url, title, source.value_or("-"), completed));
+              };
     });
     auto handler = a->analyticsHandlerForSectionTitle("World", std::nullopt);
     a.reset();
@@ -327,10 +329,12 @@ TEST_F(ArticleTest, ArticlesAndMediaShareTheirHeadlineAndAddress)
     EXPECT_EQ(mediaItems[1], ui::ActivityItem(ui::ActivityURL { "https://t.example/7" }));
     std::vector<std::string> logged;
     HVQModelHooks::install([&](HVQModelHooks& model) {
-        model.logArticleShare = [&](std::string const& type, std::string const& url, std::string const& title,
-                                    std::optional<std::string> const& source, bool completed) {
-            logged.push_back(fmt::format("{} {} {} {} {}", type, url, title, source.value_or("-"), completed));
-        };
+        model.logArticleShare
+            = [&](std::string const& itemType, std::string const& type, std::string const& url,
+                  std::string const& title, std::optional<std::string> const& source, bool completed) {
+                  EXPECT_EQ(itemType, "Image");
+                  logged.push_back(fmt::format("{} {} {} {} {}", type, url, title, source.value_or("-"), completed));
+              };
     });
     media.analyticsHandlerForSectionTitle("Photos", "Front")("mail", true);
     EXPECT_EQ(logged, (std::vector<std::string> { "mail https://t.example/7 Photos Front true" }));

@@ -70,6 +70,7 @@ struct Events : HVQAnalyticsProvider {
     std::mutex lock; // written on the analytics queue
     std::vector<std::string> actions;
     std::string name() const override { return "find-test"; }
+    unsigned optionalOperations() const override { return LogScreenWithProperties; }
     void logEvent(std::string const& event, core::Value const& parameters) override
     {
         std::lock_guard guard(lock);
@@ -540,7 +541,7 @@ TEST_F(FindTest, MovesAreLoggedUnderTheLaunchEvent)
 {
     HVQAnalytics::setupAnalytics();
     auto events = std::make_shared<Events>();
-    HVQAnalytics::sharedInstance().addProvider(events);
+    HVQAnalytics::sharedInstance().addProviders({ events });
     show("one two one two one");
     auto c = start();
     c->searchForText("one");

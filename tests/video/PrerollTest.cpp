@@ -9,6 +9,7 @@
 #include "config/HVQRouter.h"
 #include "model/HVQNewsVideo.h"
 #include "network/HVQNetworkClient.h"
+#include "support/AnalyticsRecorder.h"
 
 #include "demo/Backend.h"
 #include "demo/VideoAds.h"
@@ -79,7 +80,7 @@ protected:
         harness.window().setRootViewController(host);
         harness.runUntilIdle();
         sdk::CallLog::shared().clear();
-        HVQAnalytics::setupAnalytics();
+        hvq::testing::setupAnalyticsWithRecorder();
     }
 
     // The video events the analytics providers received, by name.

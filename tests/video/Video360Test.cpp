@@ -11,6 +11,7 @@
 #include "config/HVQRouter.h"
 #include "model/HVQVideoAsset.h"
 #include "network/HVQNetworkClient.h"
+#include "support/AnalyticsRecorder.h"
 
 #include "demo/Backend.h"
 #include "demo/VideoAds.h"
@@ -153,7 +154,7 @@ protected:
         harness.window().setRootViewController(host);
         harness.runUntilIdle();
         sdk::CallLog::shared().clear();
-        HVQAnalytics::setupAnalytics();
+        hvq::testing::setupAnalyticsWithRecorder();
     }
     void TearDown() override
     {

@@ -30,6 +30,7 @@ struct Events : HVQAnalyticsProvider {
     std::vector<std::string> events, screens;
     std::vector<core::Value> parameters;
     std::string name() const override { return "browser-test"; }
+    unsigned optionalOperations() const override { return LogScreenWithProperties; }
     void logEvent(std::string const& event, core::Value const& values) override
     {
         std::lock_guard guard(lock);
@@ -183,7 +184,7 @@ TEST_F(BrowserControlsTest, LogsTheScreenAndTheViewEventOfTheReferringSource)
 {
     HVQAnalytics::setupAnalytics();
     auto events = std::make_shared<Events>();
-    HVQAnalytics::sharedInstance().addProvider(events);
+    HVQAnalytics::sharedInstance().addProviders({ events });
     struct Case {
         std::optional<std::string> source;
         char const* event;

@@ -11,19 +11,29 @@ namespace demo {
 
 class AccountService;
 
-// The publisher's event tracker: takes one event per POST as a form body
-// (application/x-www-form-urlencoded) at "/services/eventtracker/" on the
-// account server's HTTPS port, since the posts carry the reader's session
-// cookie and the device's identifiers. Every event is kept in SQLite
-// (events.sqlite in the data folder) and answered with {"status": "OK"}.
-// A body that is not a form, or lacks "subject" or "eventName", is
-// answered 400 and not kept.
+// The collectors of the app's measurement providers, on the account
+// server's HTTPS port, every one kept in SQLite (events.sqlite in the data
+// folder) under its provider's name:
+//
+// - "eventTracker", the publisher's event tracker: one event per POST as a
+//   form body (application/x-www-form-urlencoded) at "/services/eventtracker/",
+//   with the reader's session cookie; answered {"status": "OK"}. A body that
+//   is not a form, or lacks "subject" or "eventName", is answered 400.
+// - "appAnalytics", "appEvents", "tagManager", the vendor services: POST
+//   "/services/collect/<provider>/v1/calls" with {"app", "device", "calls":
+//   [{"call", "name", "attributes": {...}}]}; each call is kept with its call
+//   as subject, its name as event name and its attributes as fields (values
+//   that are not strings as compact JSON). The tag manager's containers are
+//   GET "/services/collect/tagManager/v1/container/<id>", answered {"id", "version"}.
+//   Anything else is answered 400 (404 for an unknown provider) and not kept.
 class EventCollector {
 public:
     static constexpr std::string_view pathPrefix = "/services/eventtracker";
+    static constexpr std::string_view vendorPathPrefix = "/services/collect";
 
     struct Event {
         std::int64_t id = 0;
+        std::string provider; // "eventTracker", "appAnalytics", "appEvents", "tagManager"
         double receivedAt = 0; // seconds since 1970
         std::optional<std::int64_t> account; // the session's account, when the post had a live one
         std::string subject;
@@ -47,6 +57,7 @@ public:
     // run stored is there too).
     std::vector<Event> events() const;
     std::vector<Event> eventsNamed(std::string_view name) const;
+    std::vector<Event> eventsOf(std::string_view provider) const;
     // Answers the next `count` posts (-1: every post until cleared) with this
     // status and keeps nothing, as a failing tracker would; 0 clears.
     void setFailing(int status, int count = -1);

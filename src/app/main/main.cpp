@@ -44,6 +44,7 @@
 #include "platform/sdk/AdServer.h"
 #include "platform/sdk/AudienceData.h"
 #include "platform/sdk/InstallAttribution.h"
+#include "platform/sdk/Measurement.h"
 #include "platform/security/Digest.h"
 #include "platform/security/SecureRandom.h"
 #include "platform/system/PushChannel.h"
@@ -777,6 +778,9 @@ int main(int argc, char** argv)
             // reader's ids and the conversion key may go.
             sdk::AudienceTracker::setServiceBaseURL(
                 accounts->baseURL() + std::string(demo::AudienceService::pathPrefix));
+            // The vendor measurement services, each with a collector of its own.
+            sdk::MeasurementUplink::setServiceBaseURL(
+                accounts->baseURL() + std::string(demo::EventCollector::vendorPathPrefix));
             sdk::InstallAttribution::setServiceBaseURL(
                 accounts->baseURL() + std::string(demo::AttributionService::pathPrefix));
             sys::PushChannel::Options push;

@@ -30,7 +30,9 @@ int usage(char const* program)
         "          [--public-key PEM] [--require-signature] [--cookie-secret-file FILE] [--require-cookie]\n"
         "          [--data DIR [--accounts FILE]]\n"
         "       %s push --port N --device TOKEN PAYLOAD   send an alert to a running server's device\n"
-        "       %s events --data DIR [--name EVENT]        print the events the collector stored in DIR\n"
+        "       %s events --data DIR [--name EVENT | --provider P]  print what the measurement collectors\n"
+        "                                                 stored in DIR, by provider (eventTracker,\n"
+        "                                                 appAnalytics, appEvents, tagManager)\n"
         "       %s page-views --data DIR                   print the page views the audience service stored\n"
         "       %s attribution --data DIR                  print the installs, sessions and actions measured\n",
         program, program, program, program, program);
@@ -86,19 +88,22 @@ static int printEvents(int argc, char** argv)
 {
     std::optional<std::string> folder;
     std::optional<std::string> name;
+    std::optional<std::string> provider;
     for (int i = 2; i < argc; ++i) {
         std::string arg = argv[i];
-        if ((arg == "--data" || arg == "--name") && i + 1 < argc)
-            (arg == "--data" ? folder : name) = argv[++i];
+        if ((arg == "--data" || arg == "--name" || arg == "--provider") && i + 1 < argc)
+            (arg == "--data" ? folder : arg == "--name" ? name : provider) = argv[++i];
         else
             return usage(argv[0]);
     }
-    if (!folder)
+    if (!folder || (name && provider))
         return usage(argv[0]);
     try {
         demo::EventCollector collector(*folder);
-        std::fputs(
-            demo::EventCollector::describe(name ? collector.eventsNamed(*name) : collector.events()).c_str(), stdout);
+        auto events = name ? collector.eventsNamed(*name)
+            : provider     ? collector.eventsOf(*provider)
+                           : collector.events();
+        std::fputs(demo::EventCollector::describe(events).c_str(), stdout);
     } catch (std::exception const& e) {
         std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
         return 1;

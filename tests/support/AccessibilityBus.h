@@ -1,0 +1,102 @@
+#pragma once
+
+// A session bus of the test's own (dbus-daemon) with the desktop's
+// accessibility service on it (org.a11y.Bus, whose /org/a11y/bus carries
+// org.a11y.Status with the property ScreenReaderEnabled), which the test
+// switches.
+
+#include "support/DBusTestService.h"
+
+#include <gio/gio.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace hvq::testing {
+
+class AccessibilityBus : public DBusTestService {
+public:
+    // Starts the bus and, unless told otherwise, the service;
+    // DBUS_SESSION_BUS_ADDRESS names the bus.
+    explicit AccessibilityBus(bool withService = true)
+    {
+        startBus();
+        if (m_address.empty())
+            return;
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", m_address.c_str(), 1);
+        if (withService)
+            start(m_address, "org.a11y.Bus");
+    }
+    ~AccessibilityBus() override
+    {
+        stop();
+        if (m_busPID > 0) {
+            ::kill(m_busPID, SIGTERM);
+            ::waitpid(m_busPID, nullptr, 0);
+        }
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    bool hasBus() const { return !m_address.empty(); }
+    void setScreenReaderEnabled(bool enabled) { m_enabled = enabled; }
+
+private:
+    void startBus()
+    {
+        int out[2];
+        if (::pipe(out) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        char const* argv[] = { "dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1", nullptr };
+        int spawned = posix_spawnp(&m_busPID, "dbus-daemon", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (spawned != 0) {
+            m_busPID = -1;
+            ::close(out[0]);
+            return;
+        }
+        char c;
+        while (::read(out[0], &c, 1) == 1 && c != '\n')
+            m_address.push_back(c);
+        ::close(out[0]);
+    }
+
+    void registerObjects(GDBusConnection* connection) override
+    {
+        static constexpr char const* xml = R"(<node><interface name="org.a11y.Status">
+                <property name="IsEnabled" type="b" access="readwrite"/>
+                <property name="ScreenReaderEnabled" type="b" access="readwrite"/>
+                </interface></node>)";
+        GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(xml, nullptr);
+        static GDBusInterfaceVTable const table { nullptr, &AccessibilityBus::onGet, nullptr, {} };
+        g_dbus_connection_register_object(
+            connection, "/org/a11y/bus", node->interfaces[0], &table, this, nullptr, nullptr);
+        g_dbus_node_info_unref(node);
+    }
+
+    static GVariant* onGet(
+        GDBusConnection*, char const*, char const*, char const*, char const* property, GError**, gpointer data)
+    {
+        auto* self = static_cast<AccessibilityBus*>(data);
+        return g_variant_new_boolean(
+            std::string_view(property) == "ScreenReaderEnabled" ? self->m_enabled.load() : TRUE);
+    }
+
+    std::string m_address;
+    pid_t m_busPID = -1;
+    std::atomic<bool> m_enabled { false };
+};
+
+}
