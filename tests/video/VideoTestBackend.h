@@ -3,6 +3,7 @@
 #include "config/HVQDefaults.h"
 #include "config/HVQRouter.h"
 #include "demo/Backend.h"
+#include "demo/VideoAds.h"
 #include "demo/VideoClips.h"
 #include "video/HVQTamselProvider.h"
 
@@ -21,6 +22,9 @@ inline void startVideoBackend(std::unique_ptr<demo::Backend>& backend)
     // encoded here, before any client waits with a deadline, a loaded
     // machine's slow encoding only makes the set-up longer.
     ASSERT_TRUE(demo::sharedVideoClips());
+    ASSERT_TRUE(demo::sharedAdClip(int(demo::videoAds::adSeconds)));
+    ASSERT_TRUE(demo::sharedAdClip(int(demo::videoAds::shortAdSeconds)));
+    ASSERT_TRUE(demo::sharedSphericalClip());
     net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
     demo::Backend::Options options;
     options.requestLogger = [](demo::RequestRecord const&) {};

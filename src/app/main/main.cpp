@@ -22,6 +22,7 @@
 #include "demo/Backend.h"
 #include "demo/EventCollector.h"
 #include "demo/TeamDocument.h"
+#include "demo/VideoAds.h"
 #include "demo/VideoClips.h"
 #include "demo/WeatherService.h"
 #include "foundation/DictionaryAdditions.h"
@@ -675,6 +676,8 @@ int main(int argc, char** argv)
         // real service's files are there: made on a player's first request, a
         // loaded machine could take longer than the player waits for bytes.
         (void)demo::sharedVideoClips();
+        (void)demo::sharedAdClip(int(demo::videoAds::adSeconds));
+        (void)demo::sharedAdClip(int(demo::videoAds::shortAdSeconds));
         auto& defaults = core::UserDefaults::standard();
         auto lastPort = defaults.integerForKey(demoServicePortKey);
         auto port = lastPort > 0 && lastPort < 65536 ? backend->start(static_cast<int>(lastPort)) : backend->start(0);
