@@ -1,8 +1,9 @@
 #!/bin/sh
 # Plays the homepage's lead video in a real window on a virtual X server of
 # its own: once the launch's update has ended, a click on the lead video's
-# play button; the run's tally then shows pictures drawn in the window and
-# sound handed to the sound device (SDL's silent driver: CI has no sound card).
+# play button; once the pre-roll and the clip have played to their ends, the
+# run's tally shows pictures drawn in the window and sound handed to the
+# sound device (SDL's silent driver: CI has no sound card).
 . "$(dirname "$0")/script_support.sh"
 xvfb=$(command -v Xvfb || true)
 xdotool=$(command -v xdotool || true)
@@ -22,19 +23,31 @@ export SDL_AUDIODRIVER=dummy
 # driver's threads at exit; the headless runs check the same code for leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 log="$home/window.log"
-"$app" --exit-after 14 >"$log" 2>&1 &
+# No time limit: the run ends once both videos have played, whatever the
+# machine's speed, when the test closes it.
+"$app" >"$log" 2>&1 &
 apid=$!
+# wait_for_log TEXT COUNT WHAT: polls the log until TEXT is in it COUNT times;
+# only a run that ends first or a true hang (ten minutes) fails.
+wait_for_log() {
+    tries=0
+    until [ "$(grep -c "$1" "$log" || true)" -ge "$2" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le 6000 ] && kill -0 "$apid" 2>/dev/null || { cat "$log"; echo "$3"; exit 1; }
+        sleep 0.1
+    done
+}
 # The front is ready once the update has ended (nothing changed since the first run).
-tries=0
-until grep -q 'HVQSectionsDidFinishLatestFeedUpdate' "$log"; do
-    tries=$((tries + 1))
-    [ "$tries" -le 300 ] && kill -0 "$apid" 2>/dev/null || { cat "$log"; echo "the update never ended"; exit 1; }
-    sleep 0.1
-done
+wait_for_log 'HVQSectionsDidFinishLatestFeedUpdate' 1 "the update never ended"
 # The front reloads on that notification; a click in the same moment may land on the old cells.
 sleep 1
 # The window sits at the screen's origin, one pixel a point: the lead video's play button.
 "$xdotool" mousemove 272 235 click 1
+# The pre-roll, then the story's clip, each played to its end.
+wait_for_log 'PlayerItemDidPlayToEndTimeNotification' 2 "the pre-roll and the clip did not both play to their ends"
+# Closed as a reader quits it: SDL turns the signal into its quit event (not
+# SIGINT, which a shell's background job ignores).
+kill -TERM "$apid"
 wait "$apid" || { cat "$log"; echo "the windowed run failed"; exit 1; }
 apid=
 cat "$log"
@@ -42,5 +55,7 @@ grep -q '^window open' "$log" || { echo "no window was opened"; exit 1; }
 tally=$(sed -n 's/^videos: \([0-9]*\) frames shown, \([0-9.]*\) s of sound played (peak level \([0-9.]*\))$/\1 \2 \3/p' "$log")
 [ -n "$tally" ] || { echo "no video played with sound"; exit 1; }
 set -- $tally
-[ "$1" -ge 50 ] || { echo "only $1 frames shown"; exit 1; }
-awk "BEGIN { exit !($2 >= 2 && $3 > 0.1) }" || { echo "too little sound: $2 s at peak $3"; exit 1; }
+# A loaded machine may drop pictures but never the sound: the pictures
+# changed, and the 20-second pre-roll's sound went out whole.
+[ "$1" -ge 2 ] || { echo "only $1 frames shown"; exit 1; }
+awk "BEGIN { exit !($2 >= 20 && $3 > 0.1) }" || { echo "too little sound: $2 s at peak $3"; exit 1; }

@@ -129,6 +129,10 @@ class VideoServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The clips are encoded once per process, on the first request for one:
+        // encoded here, before any client waits with a deadline, a loaded
+        // machine's slow encoding only makes the set-up longer.
+        ASSERT_TRUE(demo::sharedVideoClips());
         auto port = backend.start();
         ASSERT_TRUE(port);
         client = std::make_unique<httplib::Client>("127.0.0.1", port.value());

@@ -17,6 +17,7 @@
 #include "text/HVQFontAdditions.h"
 
 #include "demo/Backend.h"
+#include "demo/VideoClips.h"
 
 #include "platform/core/Strings.h"
 #include "platform/core/UserDefaults.h"
@@ -255,6 +256,8 @@ TEST_F(MediaTest, MoviesStopAndPauseOnTheClassNotifications)
 
 TEST_F(MediaTest, AMoviePlaysToItsEndThenOffersReplayAndTellsHowMuchWasWatched)
 {
+    // Encoded before the player's reads wait on it, so a loaded machine only takes longer.
+    ASSERT_TRUE(demo::sharedVideoClips());
     demo::Backend::Options options;
     options.requestLogger = [](demo::RequestRecord const&) {};
     demo::Backend backend(options);

@@ -174,18 +174,7 @@ namespace {
             base, clip, vastTracking(base, "inline"));
     }
 
-    std::shared_ptr<std::string const> adClip(int seconds)
-    {
-        static std::mutex mutex;
-        static std::map<int, std::shared_ptr<std::string const>> clips;
-        std::lock_guard lock(mutex);
-        auto& clip = clips[seconds];
-        if (!clip) {
-            if (auto encoded = encodeAdClip(seconds))
-                clip = std::make_shared<std::string const>(std::move(encoded.value()));
-        }
-        return clip;
-    }
+    std::shared_ptr<std::string const> adClip(int seconds) { return sharedAdClip(seconds); }
 
     std::optional<std::string> queryValue(std::string const& rawQuery, std::string_view key)
     {

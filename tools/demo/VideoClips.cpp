@@ -15,6 +15,7 @@ extern "C" {
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <random>
 #include <sstream>
@@ -459,6 +460,31 @@ std::shared_ptr<VideoClipSet const> sharedVideoClips()
                 encoded.error().localizedDescription());
     }
     return clips;
+}
+
+std::shared_ptr<std::string const> sharedAdClip(int seconds)
+{
+    static std::mutex mutex;
+    static std::map<int, std::shared_ptr<std::string const>> clips;
+    std::lock_guard lock(mutex);
+    auto& clip = clips[seconds];
+    if (!clip) {
+        if (auto encoded = encodeAdClip(seconds))
+            clip = std::make_shared<std::string const>(std::move(encoded.value()));
+    }
+    return clip;
+}
+
+std::shared_ptr<std::string const> sharedSphericalClip()
+{
+    static std::mutex mutex;
+    static std::shared_ptr<std::string const> sphere;
+    std::lock_guard lock(mutex);
+    if (!sphere) {
+        if (auto encoded = encodeSphericalClip())
+            sphere = std::make_shared<std::string const>(std::move(encoded.value()));
+    }
+    return sphere;
 }
 
 int readFrameNumber(int width, int height, std::function<int(int x, int y)> const& lumaAt)

@@ -52,6 +52,9 @@ core::Result<std::string> encodeSphericalClip();
 
 // The set this process encodes once, on first use; null when encoding failed.
 std::shared_ptr<VideoClipSet const> sharedVideoClips();
+// The same for an ad clip of these seconds and for the 360-degree clip.
+std::shared_ptr<std::string const> sharedAdClip(int seconds);
+std::shared_ptr<std::string const> sharedSphericalClip();
 
 // The frame number a decoded picture shows, read from its number strip;
 // -1 when the strip cannot be read. lumaAt gives 0-255 at a pixel.

@@ -198,13 +198,7 @@ namespace {
         if (!clips)
             return { 500, "{\"type\":500,\"message\":\"the clips could not be encoded\"}", "application/json", {} };
         if (id == sphericalVideoID) {
-            static std::mutex mutex;
-            static std::shared_ptr<std::string const> sphere;
-            std::lock_guard lock(mutex);
-            if (!sphere) {
-                if (auto encoded = encodeSphericalClip())
-                    sphere = std::make_shared<std::string const>(std::move(encoded.value()));
-            }
+            auto sphere = sharedSphericalClip();
             if (file != "sphere.mp4")
                 return notFound(path, "no such clip file");
             if (!sphere)

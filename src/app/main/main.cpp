@@ -22,6 +22,8 @@
 #include "demo/Backend.h"
 #include "demo/EventCollector.h"
 #include "demo/TeamDocument.h"
+#include "demo/VideoAds.h"
+#include "demo/VideoClips.h"
 #include "demo/WeatherService.h"
 #include "foundation/DictionaryAdditions.h"
 #include "markets/HVQBusinessMarketsDataProvider.h"
@@ -610,6 +612,8 @@ std::vector<core::ObserverToken> observeUpdate(SteadyClock::time_point start)
     plain(HVQSectionsDidFinishLatestFeedUpdateNotification);
     plain(HVQDataManagerSectionsDidFinishDownloadingNotification);
     plain(HVQSectionsDidFinishLoadingNotification);
+    // What the window tests wait for, instead of for a time of playing.
+    plain(media::PlayerItemDidPlayToEndTimeNotification);
     tokens.push_back(center.addObserver(
         HVQSectionUpdateDidFailNotification, nullptr, [stamp](core::Notification const& notification) {
             auto const* status = numberForKey(notification.userInfo, HVQDataManagerUpdateStatusKey);
@@ -719,6 +723,12 @@ int main(int argc, char** argv)
             .requireCDNCookie = true,
             .accountDataFolder = core::Container::home() + "/DemoServices/accounts",
             .accountsFile = demoAccountsFile() });
+        // The demo's video clips are made before anything plays them, as a
+        // real service's files are there: made on a player's first request, a
+        // loaded machine could take longer than the player waits for bytes.
+        (void)demo::sharedVideoClips();
+        (void)demo::sharedAdClip(int(demo::videoAds::adSeconds));
+        (void)demo::sharedAdClip(int(demo::videoAds::shortAdSeconds));
         auto& defaults = core::UserDefaults::standard();
         auto lastPort = defaults.integerForKey(demoServicePortKey);
         auto port = lastPort > 0 && lastPort < 65536 ? backend->start(static_cast<int>(lastPort)) : backend->start(0);

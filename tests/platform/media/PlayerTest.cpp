@@ -37,6 +37,10 @@ protected:
     void SetUp() override
     {
         core::Clock::setNowForTesting(core::Date::fromTimeIntervalSince1970(1700000000));
+        // The clips are encoded once per process, on the first request for one:
+        // encoded here, before any client waits with a deadline, a loaded
+        // machine's slow encoding only makes the set-up longer.
+        ASSERT_TRUE(demo::sharedVideoClips());
         auto port = backend.start();
         ASSERT_TRUE(port);
         for (auto const& [id, asset] : backend.content()->assets) {
