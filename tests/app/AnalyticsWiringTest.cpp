@@ -11,8 +11,8 @@
 
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/testing/Harness.h"
-#include "support/CallLog.h"
 #include "support/AnalyticsRecorder.h"
+#include "support/CallLog.h"
 
 #include <gtest/gtest.h>
 
