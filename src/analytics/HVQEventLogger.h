@@ -10,8 +10,6 @@
 #include <string_view>
 
 inline constexpr std::string_view HVQEventLoggerFileName = "user_events";
-// A section feed's download failed; the parameters are the failure's user info.
-inline constexpr std::string_view HVQNewsFeedResponseErrorEvent = "HVQNewsFeedResponseErrorEvent";
 
 // The bounded activity log the crash reporter attaches to reports: the last
 // 50 lines (100 outside distribution builds), each "yyyy-MM-dd HH:mm:ss.SSS

@@ -37,7 +37,7 @@ TEST_F(ActivityLogTest, LinesCarryTimeActionTypeAndTheNamedParts)
     logger.logUserActionEvent("sEcTiOn", core::Value());
     logger.logUserActionEvent("Article Saved", core::Value());
     logger.logUserActionEvent("Opened Article:", core::Value::dictionary({ { "url", core::Value("https://x/1") } }));
-    logger.logSystemEvent(std::string(HVQNewsFeedResponseErrorEvent),
+    logger.logSystemEvent("HVQNewsFeedResponseErrorEvent",
         core::Value::dictionary({ { "HVQNewsFeedResponseError", core::Value("404") },
             { "ErrorLocalizedDescription", core::Value("Not found") },
             { "HVQDownloadResponseURL", core::Value("https://x/feed") } }));

@@ -153,6 +153,7 @@ struct EventCollector::Impl {
                 || !(call["attributes"].isNull() || call["attributes"].isDictionary()))
                 return reply(400, "Bad Request");
         }
+        std::lock_guard writing(dbMutex);
         sql::Transaction transaction(db);
         for (auto const& call : *calls) {
             std::vector<std::pair<std::string, std::string>> fields;
@@ -196,13 +197,17 @@ struct EventCollector::Impl {
         event.eventName = event.field("eventName");
         if (event.subject.empty() || !event.hasField("eventName"))
             return reply(400, "Bad Request");
-        store("eventTracker", account, event.subject, event.eventName, event.fields);
+        {
+            std::lock_guard writing(dbMutex);
+            store("eventTracker", account, event.subject, event.eventName, event.fields);
+        }
         reply(200, "OK");
     }
 
     std::vector<Event> load(std::optional<std::string_view> name, std::optional<std::string_view> provider = {}) const
     {
         std::vector<Event> events;
+        std::lock_guard reading(dbMutex);
         Statement query(db,
             name           ? "SELECT id, received, account, subject, name, fields, provider FROM events WHERE name = ? "
                              "ORDER BY id"
@@ -229,6 +234,9 @@ struct EventCollector::Impl {
     }
 
     sql::Database db;
+    // Guards db: connections are served on threads of their own, and a
+    // transaction on the shared connection must not interleave with another.
+    mutable std::mutex dbMutex;
     std::mutex mutex; // guards the failing and holding switches
     std::condition_variable changed;
     FailureSwitch failing;
