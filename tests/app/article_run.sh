@@ -33,8 +33,10 @@ has 08-word-selected.txt '"Find All"'
 has 09-found.txt 'HVQTextSearchView'
 has 09-found.txt '"Crowds"'
 ! cmp -s "$shots/08-word-selected.png" "$shots/09-found.png" || { echo "Find All changed nothing"; exit 1; }
-# The link opened the story it names, and the find bar is gone.
-has 10-link-followed.txt 'talks-stall-in-reykjavik-over-the-trade-agreement.html'
+# The link opened the story it names in the reader (a story of the paper's
+# own site is no web page), and the find bar is gone.
+has 10-link-followed.txt '"Talks Stall in Reykjavík Over the Trade Agreement"'
+hasnt 10-link-followed.txt 'HVQWebViewController'
 hasnt 10-link-followed.txt 'HVQTextSearchView'
 # The pinch closed the pager: the front alone again.
 hasnt 11-front.txt HVQiPadArticleView

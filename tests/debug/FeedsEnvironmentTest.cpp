@@ -390,8 +390,8 @@ TEST_F(FeedsEnvironmentTest, AFailureAfterTheScreenHasGonePresentsNothingAndKeep
     harness.window().setRootViewController(core::make<ui::ViewController>());
     std::weak_ptr<HVQBetaSettingsFeedsViewController> gone = screen;
     screen.reset();
-    harness.runUntilIdle();
-    EXPECT_TRUE(gone.expired()) << "the trial fetch keeps no screen";
+    // Not runUntilIdle: that would wait for the held fetch itself.
+    EXPECT_TRUE(harness.runUntil([&] { return gone.expired(); }, 1)) << "the trial fetch keeps no screen";
     production->clearFaults();
     production->releaseHeldRequests();
     ASSERT_TRUE(
