@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -313,20 +314,34 @@ bool RunLoop::hasPendingWork()
     return next && *next <= Clock::nowSeconds();
 }
 
+namespace {
+
+    // Set by runUntilIdle for the one runUntil it makes (a nested one sees it
+    // clear): its real cap counts from its start, since a page's engine or a
+    // live feed may keep background work moving for ever.
+    thread_local bool t_capFromStart = false;
+
+}
+
 bool RunLoop::runUntil(std::function<bool()> const& predicate, double timeoutSeconds, double realCapSeconds)
 {
+    bool const capFromStart = std::exchange(t_capFromStart, false);
     double deadline = Clock::nowSeconds() + std::max(0.0, timeoutSeconds);
     auto const realCap = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(std::max(0.0, realCapSeconds)));
     // The cap counts from the last turn that did something: a loaded machine
     // only makes the wait longer, and only work that stops moving ends it.
     auto lastProgress = std::chrono::steady_clock::now();
+    auto const progressed = [&] {
+        if (!capFromStart)
+            lastProgress = std::chrono::steady_clock::now();
+    };
     for (;;) {
         bool ran = runOnce();
         if (predicate())
             return true;
         if (ran) {
-            lastProgress = std::chrono::steady_clock::now();
+            progressed();
             continue;
         }
 
@@ -353,7 +368,7 @@ bool RunLoop::runUntil(std::function<bool()> const& predicate, double timeoutSec
             std::unique_lock lock(m_mutex);
             waitForWake(lock, generation, realDeadline);
             if (m_generation != generation)
-                lastProgress = std::chrono::steady_clock::now();
+                progressed();
             continue;
         }
         if (hasPendingWork())
@@ -380,7 +395,8 @@ bool RunLoop::runUntil(std::function<bool()> const& predicate, double timeoutSec
 
 void RunLoop::runUntilIdle()
 {
-    runUntil([] { return false; }, 0);
+    t_capFromStart = true;
+    runUntil([] { return false; }, 0, 5);
 }
 
 void RunLoop::clear()
