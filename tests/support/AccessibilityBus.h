@@ -6,6 +6,7 @@
 // switches.
 
 #include "support/DBusTestService.h"
+#include "support/SessionBusDaemon.h"
 
 #include <gio/gio.h>
 
@@ -28,51 +29,21 @@ public:
     // DBUS_SESSION_BUS_ADDRESS names the bus.
     explicit AccessibilityBus(bool withService = true)
     {
-        startBus();
-        if (m_address.empty())
+        if (m_bus.address().empty())
             return;
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", m_address.c_str(), 1);
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", m_bus.address().c_str(), 1);
         if (withService)
-            start(m_address, "org.a11y.Bus");
+            start(m_bus.address(), "org.a11y.Bus");
     }
     ~AccessibilityBus() override
     {
         stop();
-        if (m_busPID > 0) {
-            ::kill(m_busPID, SIGTERM);
-            ::waitpid(m_busPID, nullptr, 0);
-        }
         ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
-    bool hasBus() const { return !m_address.empty(); }
+    bool hasBus() const { return !m_bus.address().empty(); }
     void setScreenReaderEnabled(bool enabled) { m_enabled = enabled; }
 
 private:
-    void startBus()
-    {
-        int out[2];
-        if (::pipe(out) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        char const* argv[] = { "dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1", nullptr };
-        int spawned = posix_spawnp(&m_busPID, "dbus-daemon", &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        if (spawned != 0) {
-            m_busPID = -1;
-            ::close(out[0]);
-            return;
-        }
-        char c;
-        while (::read(out[0], &c, 1) == 1 && c != '\n')
-            m_address.push_back(c);
-        ::close(out[0]);
-    }
-
     void registerObjects(GDBusConnection* connection) override
     {
         static constexpr char const* xml = R"(<node><interface name="org.a11y.Status">
@@ -94,8 +65,7 @@ private:
             std::string_view(property) == "ScreenReaderEnabled" ? self->m_enabled.load() : TRUE);
     }
 
-    std::string m_address;
-    pid_t m_busPID = -1;
+    SessionBusDaemon m_bus;
     std::atomic<bool> m_enabled { false };
 };
 

@@ -7,6 +7,7 @@
 // invokes actions when the test says so.
 
 #include "support/DBusTestService.h"
+#include "support/SessionBusDaemon.h"
 
 #include <gio/gio.h>
 
@@ -42,20 +43,12 @@ public:
     // Starts the bus and the service; DBUS_SESSION_BUS_ADDRESS names the bus.
     NotificationServer()
     {
-        startBus();
-        if (m_address.empty())
+        if (m_bus.address().empty())
             return;
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", m_address.c_str(), 1);
-        start(m_address, interface);
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", m_bus.address().c_str(), 1);
+        start(m_bus.address(), interface);
     }
-    ~NotificationServer() override
-    {
-        stop();
-        if (m_busPID > 0) {
-            ::kill(m_busPID, SIGTERM);
-            ::waitpid(m_busPID, nullptr, 0);
-        }
-    }
+    ~NotificationServer() override { stop(); }
     // What GetCapabilities answers: "actions" and "body", and more if set.
     void setExtraCapabilities(std::vector<std::string> capabilities)
     {
@@ -81,33 +74,6 @@ public:
 private:
     static constexpr char const* path = "/org/freedesktop/Notifications";
     static constexpr char const* interface = "org.freedesktop.Notifications";
-
-    void startBus()
-    {
-        int out[2];
-        if (::pipe(out) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        // Its complaints about limits it may not raise are no test's business.
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        char const* argv[] = { "dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1", nullptr };
-        int spawned = posix_spawnp(&m_busPID, "dbus-daemon", &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        if (spawned != 0) {
-            m_busPID = -1;
-            ::close(out[0]);
-            return;
-        }
-        // The daemon prints its address once it listens.
-        char c;
-        while (::read(out[0], &c, 1) == 1 && c != '\n')
-            m_address.push_back(c);
-        ::close(out[0]);
-    }
 
     void registerObjects(GDBusConnection* connection) override
     {
@@ -171,8 +137,7 @@ private:
         }
     }
 
-    pid_t m_busPID = -1;
-    std::string m_address;
+    SessionBusDaemon m_bus;
     std::vector<Shown> m_shown;
     std::vector<std::string> m_extraCapabilities;
 };
