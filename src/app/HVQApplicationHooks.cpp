@@ -43,6 +43,8 @@
 #include "media/HVQSlideshowImageViewController.h"
 #include "model/HVQArticle.h"
 #include "parsing/HVQParsingHooks.h"
+#include "platform/core/OperationQueue.h"
+#include "platform/core/RunLoop.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Screen.h"
 #include "saved/HVQReadingList.h"
@@ -356,8 +358,16 @@ void installServiceHooks()
         hooks.beginBackgroundTask = [](std::string const& name, std::function<void()> expiration) -> std::uint64_t {
             return ui::Application::shared().beginBackgroundTask(name, std::move(expiration));
         };
+        // The cleaner ends its task on its own queue; the application's tasks
+        // are the main thread's.
         hooks.endBackgroundTask = [](std::uint64_t identifier) {
-            ui::Application::shared().endBackgroundTask(static_cast<ui::BackgroundTaskIdentifier>(identifier));
+            auto end = [identifier] {
+                ui::Application::shared().endBackgroundTask(static_cast<ui::BackgroundTaskIdentifier>(identifier));
+            };
+            if (core::isMainThread())
+                end();
+            else
+                core::OperationQueue::mainQueue()->addOperation(end);
         };
         // The search results' thumbnails outlive the cleaning of the feeds' images.
         hooks.mediaToKeep = [] {

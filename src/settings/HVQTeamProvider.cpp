@@ -71,8 +71,13 @@ void HVQTeamProvider::fetchTeamDictionaryWithCompletion(Completion completion)
         auto body = response->responseObject();
         self->m_parsingQueue->addOperation([self, body, queue, completion] {
             auto teams = self->m_teamParser.teamsWithDictionary(body, self->m_memberParser);
-            self->m_teams = std::move(teams);
-            runCompletion(completion, std::nullopt, queue);
+            // The teams belong to the caller's queue, which reads them: set
+            // there, just before the completion runs.
+            queue->addOperation([self, teams = std::move(teams), completion]() mutable {
+                self->m_teams = std::move(teams);
+                if (completion)
+                    completion(std::nullopt);
+            });
         });
     });
 }

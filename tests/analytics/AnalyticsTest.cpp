@@ -13,6 +13,7 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/core/WorkTracker.h"
 #include "platform/sdk/InstallAttribution.h"
 #include "platform/system/AdvertisingIdentifier.h"
 #include "platform/ui/Application.h"
@@ -28,6 +29,9 @@ protected:
     void SetUp() override { sdk::CallLog::shared().clear(); }
     void TearDown() override
     {
+        // The attribution's save and the providers' posts end before the
+        // statics they use go at exit.
+        EXPECT_TRUE(harness.runUntil([] { return core::WorkTracker::inFlight() == 0; }));
         HVQAnalytics::resetForTesting();
         HVQKruxEventTracker::resetForTesting();
         HVQEventLogger::resetForTesting();
