@@ -106,7 +106,9 @@ TEST_F(WorkerPoolTest, WorkersWaitingForASerialQueueLeaveTheirSlotToOtherWork)
     holding.wait();
     std::atomic<std::size_t> synced { 0 };
     for (std::size_t i = 0; i + 1 < limit; ++i)
-        DispatchQueue::global().async([&] { held->sync([&] { ++synced; }); });
+        // Each caller keeps the queue: its sync is still passing the queue
+        // on after its block counted, when the test may already be ending.
+        DispatchQueue::global().async([&synced, held] { held->sync([&] { ++synced; }); });
     while (held->waitingCountForTesting() < limit - 1)
         std::this_thread::yield();
     other->async([&] { gate.open(); });
