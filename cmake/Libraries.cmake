@@ -114,9 +114,9 @@ hvq_library(hvq_web src/web DEPS hvq_data hvq_saved hvq_config hvq_network hvq_t
   hvq_platform_core hvq_platform_text hvq_platform_ui hvq_platform_sdk hvq_platform_web)
 hvq_library(hvq_comments src/comments DEPS hvq_data hvq_accounts hvq_web hvq_analytics hvq_config hvq_text hvq_network hvq_model hvq_foundation
   hvq_platform_core hvq_platform_net hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk)
-# The table rows and their view-models, shared by the section lists and the
-# search screens (a library of their own, under the fronts' folder).
-hvq_library(hvq_lists src/fronts/lists DEPS hvq_video hvq_model hvq_text hvq_foundation hvq_config
+# The table rows and their view-models, below both the section lists of the
+# fronts and the search screens.
+hvq_library(hvq_lists src/lists DEPS hvq_video hvq_model hvq_text hvq_foundation hvq_config
   hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui)
 hvq_library(hvq_search src/search DEPS hvq_lists hvq_accounts hvq_analytics hvq_data hvq_text hvq_model hvq_network hvq_config hvq_foundation hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui)
 hvq_library(hvq_alerts src/alerts DEPS hvq_data hvq_model hvq_foundation hvq_accounts hvq_analytics hvq_network hvq_config hvq_text hvq_platform_core hvq_platform_net hvq_platform_system hvq_platform_text hvq_platform_ui)

@@ -16,7 +16,7 @@ for match in re.finditer(r"hvq_library\((\w+) ([\w/]+)(?: DEPS([^)]*))?\)", tabl
 by_folder = {folder: name for name, (folder, _) in libraries.items()}
 
 def owner(include):
-    # The deepest library folder holding the header (src/fronts/lists before src/fronts).
+    # The deepest library folder holding the header (a nested library's folder before its parent's).
     parts = include.split("/")[:-1]
     base = [] if parts and parts[0] == "platform" else ["src"]
     for depth in range(len(parts), 0, -1):

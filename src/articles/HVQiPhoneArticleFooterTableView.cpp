@@ -7,7 +7,7 @@
 #include "foundation/ImageAdditions.h"
 #include "foundation/ViewAdditions.h"
 #include "fronts/HVQFrontImages.h"
-#include "fronts/lists/HVQTextKitLabelHostView.h"
+#include "lists/HVQTextKitLabelHostView.h"
 #include "media/ImageViewCropDisplay.h"
 #include "model/HVQArticle.h"
 #include "model/HVQImage.h"

@@ -3,8 +3,8 @@
 #include "foundation/ColorAdditions.h"
 #include "foundation/ImageAdditions.h"
 #include "foundation/ViewAdditions.h"
-#include "fronts/lists/HVQTableViewCell.h"
-#include "fronts/lists/HVQTextKitLabelHostView.h"
+#include "lists/HVQTableViewCell.h"
+#include "lists/HVQTextKitLabelHostView.h"
 #include "media/ImageViewCropDisplay.h"
 
 #include "platform/core/Make.h"

@@ -1,4 +1,4 @@
 #pragma once
 
 // Lives with the table rows, which the search screens share.
-#include "fronts/lists/HVQSectionFrontItem.h"
+#include "lists/HVQSectionFrontItem.h"

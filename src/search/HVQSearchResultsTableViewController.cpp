@@ -9,9 +9,9 @@
 
 #include "data/HVQArticleProvider.h"
 #include "data/HVQMediaLoader.h"
-#include "fronts/lists/HVQSectionFrontArticleItem.h"
-#include "fronts/lists/HVQSectionFrontGroup.h"
-#include "fronts/lists/HVQTableViewCell.h"
+#include "lists/HVQSectionFrontArticleItem.h"
+#include "lists/HVQSectionFrontGroup.h"
+#include "lists/HVQTableViewCell.h"
 #include "model/HVQArticle.h"
 #include "model/HVQImage.h"
 #include "model/HVQSection.h"

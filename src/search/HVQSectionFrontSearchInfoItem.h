@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fronts/lists/HVQSectionFrontItem.h"
+#include "lists/HVQSectionFrontItem.h"
 
 #include <cstdint>
 

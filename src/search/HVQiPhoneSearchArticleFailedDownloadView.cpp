@@ -1,7 +1,7 @@
 #include "search/HVQiPhoneSearchArticleFailedDownloadView.h"
 
 #include "foundation/ColorAdditions.h"
-#include "fronts/lists/HVQSectionFrontGroup.h"
+#include "lists/HVQSectionFrontGroup.h"
 
 #include "platform/core/Bundle.h"
 #include "platform/core/Make.h"

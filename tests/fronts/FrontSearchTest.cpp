@@ -14,7 +14,7 @@
 #include "config/HVQDefaults.h"
 #include "data/HVQMediaLoader.h"
 #include "demo/Backend.h"
-#include "fronts/lists/HVQSectionFrontArticleItem.h"
+#include "lists/HVQSectionFrontArticleItem.h"
 
 #include "platform/core/Make.h"
 #include "platform/core/UserDefaults.h"

@@ -11,9 +11,9 @@
 
 #include "config/HVQDefaults.h"
 #include "data/HVQDataManager.h"
-#include "fronts/lists/HVQSectionFrontArticleItem.h"
-#include "fronts/lists/HVQSectionFrontGroup.h"
-#include "fronts/lists/HVQTableViewCell.h"
+#include "lists/HVQSectionFrontArticleItem.h"
+#include "lists/HVQSectionFrontGroup.h"
+#include "lists/HVQTableViewCell.h"
 #include "model/HVQArticle.h"
 #include "model/HVQImage.h"
 #include "model/HVQSection.h"

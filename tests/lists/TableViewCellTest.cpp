@@ -2,11 +2,11 @@
 // newspaper's articles in every style, the height rules' edge cases, the
 // view-models and groups, and a contact sheet of the styles.
 
-#include "fronts/lists/HVQSectionFrontArticleItem.h"
-#include "fronts/lists/HVQSectionFrontGroup.h"
-#include "fronts/lists/HVQSectionFrontItem.h"
-#include "fronts/lists/HVQTableViewCell.h"
-#include "fronts/lists/HVQTextKitLabelHostView.h"
+#include "lists/HVQSectionFrontArticleItem.h"
+#include "lists/HVQSectionFrontGroup.h"
+#include "lists/HVQSectionFrontItem.h"
+#include "lists/HVQTableViewCell.h"
+#include "lists/HVQTextKitLabelHostView.h"
 
 #include "demo/ContentGenerator.h"
 #include "model/HVQArticle.h"

@@ -1,4 +1,4 @@
-#include "fronts/lists/HVQArticleCellFooterView.h"
+#include "lists/HVQArticleCellFooterView.h"
 
 #include "foundation/ColorAdditions.h"
 #include "foundation/ImageAdditions.h"

@@ -2,10 +2,10 @@
 // (badge, share overlay, play button, inline player), and the heights the
 // view-models measure through them.
 
-#include "fronts/lists/HVQSectionFrontArticleItem.h"
-#include "fronts/lists/HVQSectionFrontItem.h"
-#include "fronts/lists/HVQTableViewGroupCell.h"
-#include "fronts/lists/HVQTableViewVideoCell.h"
+#include "lists/HVQSectionFrontArticleItem.h"
+#include "lists/HVQSectionFrontItem.h"
+#include "lists/HVQTableViewGroupCell.h"
+#include "lists/HVQTableViewVideoCell.h"
 
 #include "foundation/ColorAdditions.h"
 #include "foundation/HVQNamedImages.h"

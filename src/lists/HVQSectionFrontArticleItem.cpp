@@ -1,8 +1,8 @@
-#include "fronts/lists/HVQSectionFrontArticleItem.h"
+#include "lists/HVQSectionFrontArticleItem.h"
 
 #include "foundation/DeviceAdditions.h"
-#include "fronts/lists/HVQTableViewCell.h"
-#include "fronts/lists/HVQTableViewVideoCell.h"
+#include "lists/HVQTableViewCell.h"
+#include "lists/HVQTableViewVideoCell.h"
 #include "model/HVQArticle.h"
 #include "model/HVQImage.h"
 #include "model/HVQNewsVideo.h"

@@ -2,9 +2,9 @@
 // colours and spacing by cell style, group, status and flags, and the
 // reader's text size.
 
-#include "fronts/lists/HVQSectionFrontCellAttributedHeadlineStyleProvider.h"
-#include "fronts/lists/HVQSectionFrontCellAttributedSummaryStyleProvider.h"
-#include "fronts/lists/HVQTableViewCell.h"
+#include "lists/HVQSectionFrontCellAttributedHeadlineStyleProvider.h"
+#include "lists/HVQSectionFrontCellAttributedSummaryStyleProvider.h"
+#include "lists/HVQTableViewCell.h"
 
 #include "config/HVQDefaults.h"
 #include "foundation/ColorAdditions.h"

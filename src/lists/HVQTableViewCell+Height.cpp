@@ -2,13 +2,13 @@
 // measures it, and the height of a row view-model added up in the layout's
 // order, with the layout's widths and gaps.
 
-#include "fronts/lists/HVQTableViewCell.h"
+#include "lists/HVQTableViewCell.h"
 
 #include "foundation/ColorAdditions.h"
 #include "foundation/StringAdditions.h"
-#include "fronts/lists/HVQArticleCellFooterView.h"
-#include "fronts/lists/HVQSectionFrontArticleItem.h"
-#include "fronts/lists/HVQSectionFrontItem.h"
+#include "lists/HVQArticleCellFooterView.h"
+#include "lists/HVQSectionFrontArticleItem.h"
+#include "lists/HVQSectionFrontItem.h"
 #include "model/HVQArticle.h"
 #include "text/HVQFontAdditions.h"
 #include "text/HVQTextKitLabel.h"

@@ -1,7 +1,7 @@
 // The row footer: time stamp at the left, "Read Later" and "Share" at the
 // right, each shown only with its tap handler.
 
-#include "fronts/lists/HVQArticleCellFooterView.h"
+#include "lists/HVQArticleCellFooterView.h"
 
 #include "config/HVQDefaults.h"
 

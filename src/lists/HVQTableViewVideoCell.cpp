@@ -1,4 +1,4 @@
-#include "fronts/lists/HVQTableViewVideoCell.h"
+#include "lists/HVQTableViewVideoCell.h"
 
 #include "foundation/ColorAdditions.h"
 #include "foundation/DeviceAdditions.h"

@@ -1,4 +1,4 @@
-#include "fronts/lists/HVQTextKitLabelHostView.h"
+#include "lists/HVQTextKitLabelHostView.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // The style tables of the table row: every metric as a function of the cell
 // style, group type and group status.
 
-#include "fronts/lists/HVQTableViewCell.h"
+#include "lists/HVQTableViewCell.h"
 
-#include "fronts/lists/HVQSectionFrontCellAttributedSummaryStyleProvider.h"
+#include "lists/HVQSectionFrontCellAttributedSummaryStyleProvider.h"
 
 #include "foundation/ColorAdditions.h"
 #include "foundation/DeviceAdditions.h"

@@ -1,6 +1,6 @@
-#include "fronts/lists/HVQSectionFrontCellAttributedSummaryStyleProvider.h"
+#include "lists/HVQSectionFrontCellAttributedSummaryStyleProvider.h"
 
-#include "fronts/lists/HVQTableViewCell.h"
+#include "lists/HVQTableViewCell.h"
 
 #include "foundation/ColorAdditions.h"
 #include "text/HVQBrandFonts.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fronts/lists/HVQTableViewCell.h"
+#include "lists/HVQTableViewCell.h"
 
 #include "video/HVQInlineVideoPlayback.h"
 

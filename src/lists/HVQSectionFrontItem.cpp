@@ -1,6 +1,6 @@
-#include "fronts/lists/HVQSectionFrontItem.h"
+#include "lists/HVQSectionFrontItem.h"
 
-#include "fronts/lists/HVQTableViewGroupCell.h"
+#include "lists/HVQTableViewGroupCell.h"
 #include "model/HVQImage.h"
 
 #include "platform/core/Strings.h"

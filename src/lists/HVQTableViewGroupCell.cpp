@@ -1,4 +1,4 @@
-#include "fronts/lists/HVQTableViewGroupCell.h"
+#include "lists/HVQTableViewGroupCell.h"
 
 #include "foundation/ViewAdditions.h"
 

@@ -1,4 +1,4 @@
-#include "fronts/lists/HVQSectionFrontGroup.h"
+#include "lists/HVQSectionFrontGroup.h"
 
 #include "platform/core/Bundle.h"
 #include "platform/ui/Device.h"

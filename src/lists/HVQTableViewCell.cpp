@@ -1,12 +1,12 @@
-#include "fronts/lists/HVQTableViewCell.h"
+#include "lists/HVQTableViewCell.h"
 
 #include "foundation/ColorAdditions.h"
 #include "foundation/HVQNamedImages.h"
 #include "foundation/StringAdditions.h"
-#include "fronts/lists/HVQArticleCellFooterView.h"
-#include "fronts/lists/HVQSectionFrontArticleItem.h"
-#include "fronts/lists/HVQSectionFrontItem.h"
-#include "fronts/lists/HVQTextKitLabelHostView.h"
+#include "lists/HVQArticleCellFooterView.h"
+#include "lists/HVQSectionFrontArticleItem.h"
+#include "lists/HVQSectionFrontItem.h"
+#include "lists/HVQTextKitLabelHostView.h"
 #include "text/HVQFontAdditions.h"
 
 #include "platform/core/Make.h"

@@ -1,12 +1,12 @@
 // The row's layout: one column, top to bottom, in the order and with the
 // measurements the static height adds up.
 
-#include "fronts/lists/HVQTableViewCell.h"
+#include "lists/HVQTableViewCell.h"
 
 #include "foundation/ColorAdditions.h"
 #include "foundation/StringAdditions.h"
-#include "fronts/lists/HVQArticleCellFooterView.h"
-#include "fronts/lists/HVQTextKitLabelHostView.h"
+#include "lists/HVQArticleCellFooterView.h"
+#include "lists/HVQTextKitLabelHostView.h"
 
 #include "platform/core/Make.h"
 #include "platform/text/StringDrawing.h"
