@@ -2,16 +2,8 @@
 # Runs the app in a real window on a virtual X server of its own for three
 # seconds: it opens the window and shows frames in it.
 . "$(dirname "$0")/script_support.sh"
-xvfb=$(command -v Xvfb || true)
-[ -n "$xvfb" ] || { echo "no Xvfb"; exit 1; }
 fresh_home "$2"
-fifo="$home/display"
-mkfifo "$fifo"
-"$xvfb" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
-xpid=$!
-trap 'kill $xpid 2>/dev/null || true' EXIT
-read -r number <"$fifo"
-export DISPLAY=":$number"
+start_xvfb
 # LeakSanitizer's exit-time check, stopping every thread of a run that has
 # the GL driver's and the drawing's workers, can crash in its own tracer
 # ("Tracer caught signal 11"); the headless runs check the same code for leaks.

@@ -40,3 +40,30 @@ expect_png() {
 
 # png_size FILE: the width and height of its IHDR, in hex.
 png_size() { od -An -tx1 -j16 -N8 "$1" | tr -d ' \n'; }
+
+# start_xvfb: a virtual X server of the test's own, on the display it picks;
+# DISPLAY names it, and it is stopped when the test exits (with the app,
+# once the test has set $apid).
+start_xvfb() {
+    xvfb=$(command -v Xvfb || true)
+    [ -n "$xvfb" ] || { echo "no Xvfb: run tools/setup.sh"; exit 1; }
+    fifo="$home/display"
+    mkfifo "$fifo"
+    "$xvfb" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
+    xpid=$!
+    apid=
+    trap 'kill $xpid $apid 2>/dev/null || true' EXIT
+    read -r number <"$fifo"
+    export DISPLAY=":$number"
+}
+
+# wait_for_log TEXT COUNT WHAT: polls $log until TEXT is in it COUNT times;
+# only a run ($apid) that ends first or a true hang (ten minutes) fails.
+wait_for_log() {
+    tries=0
+    until [ "$(grep -c "$1" "$log" || true)" -ge "$2" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le 6000 ] && kill -0 "$apid" 2>/dev/null || { cat "$log"; echo "$3"; exit 1; }
+        sleep 0.1
+    done
+}

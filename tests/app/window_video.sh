@@ -5,19 +5,11 @@
 # run's tally shows pictures drawn in the window and sound handed to the
 # sound device (SDL's silent driver: CI has no sound card).
 . "$(dirname "$0")/script_support.sh"
-xvfb=$(command -v Xvfb || true)
 xdotool=$(command -v xdotool || true)
-[ -n "$xvfb" ] && [ -n "$xdotool" ] || { echo "no Xvfb or xdotool: run tools/setup.sh"; exit 1; }
+[ -n "$xdotool" ] || { echo "no xdotool: run tools/setup.sh"; exit 1; }
 fresh_home "$2"
 run_app "the first run" --headless
-fifo="$home/display"
-mkfifo "$fifo"
-"$xvfb" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
-xpid=$!
-apid=
-trap 'kill $xpid $apid 2>/dev/null || true' EXIT
-read -r number <"$fifo"
-export DISPLAY=":$number"
+start_xvfb
 export SDL_AUDIODRIVER=dummy
 # As in the plain window test: LeakSanitizer's tracer can crash on the GL
 # driver's threads at exit; the headless runs check the same code for leaks.
@@ -27,16 +19,6 @@ log="$home/window.log"
 # machine's speed, when the test closes it.
 "$app" >"$log" 2>&1 &
 apid=$!
-# wait_for_log TEXT COUNT WHAT: polls the log until TEXT is in it COUNT times;
-# only a run that ends first or a true hang (ten minutes) fails.
-wait_for_log() {
-    tries=0
-    until [ "$(grep -c "$1" "$log" || true)" -ge "$2" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -le 6000 ] && kill -0 "$apid" 2>/dev/null || { cat "$log"; echo "$3"; exit 1; }
-        sleep 0.1
-    done
-}
 # The front is ready once the update has ended (nothing changed since the first run).
 wait_for_log 'HVQSectionsDidFinishLatestFeedUpdate' 1 "the update never ended"
 # The front reloads on that notification; a click in the same moment may land on the old cells.
