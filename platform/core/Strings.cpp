@@ -445,6 +445,34 @@ std::string lowercased(std::string_view utf8) { return fromU16(lowercased(std::u
 
 std::string uppercased(std::string_view utf8) { return fromU16(uppercased(std::u16string_view(toU16(utf8)))); }
 
+std::string escapedForHTML(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string replacingOccurrences(std::string_view text, std::string_view target, std::string_view replacement)
 {
     if (target.empty())

@@ -60,4 +60,8 @@ std::string uppercased(std::string_view utf8);
 std::string replacingOccurrences(std::string_view text, std::string_view target, std::string_view replacement);
 std::vector<std::string> componentsSeparatedBy(std::string_view text, std::string_view separator);
 
+// Text for HTML, inside an element or a quoted attribute: the five
+// characters that mean markup become entities, so the text is never markup.
+std::string escapedForHTML(std::string_view text);
+
 }

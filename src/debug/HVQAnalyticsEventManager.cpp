@@ -10,6 +10,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/OperationQueue.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/Strings.h"
 
 #include <fmt/format.h>
 
@@ -83,8 +84,8 @@ std::string HVQAnalyticsEventManager::eventHTML(bool tablet) const
         auto time = timeFormatter->stringFromDate(core::Date::fromTimeIntervalSinceReferenceDate(event.timeLogged));
         html += fmt::format("<tr>         <td>{}</td>\n         <td>{}</td>\n         <td><pre>{}</pre></td>\n    "
                             "     <td style='visibility:{};'>{}</td>\n                  </tr>\n",
-            ++number, escapedForHTML(event.eventName), event.jsonData ? escapedForHTML(*event.jsonData) : "(null)",
-            visibility, escapedForHTML(time));
+            ++number, core::escapedForHTML(event.eventName),
+            event.jsonData ? core::escapedForHTML(*event.jsonData) : "(null)", visibility, core::escapedForHTML(time));
     }
     html += "</table></body></html>";
     return html;

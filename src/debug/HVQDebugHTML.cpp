@@ -6,34 +6,6 @@
 #include "platform/core/PercentEncoding.h"
 #include "platform/ui/NavigationController.h"
 
-std::string escapedForHTML(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 std::string_view debugCodeblockToggleScript()
 {
     return "<script>\n"

@@ -7,10 +7,6 @@ namespace ui {
 class ViewController;
 }
 
-// Text made safe to put inside an element or a quoted attribute of the
-// debug pages: what a tester logs or an event carries is never markup.
-std::string escapedForHTML(std::string_view text);
-
 // The pages' one script, shipped with the app: a click on an element of
 // class "codeblock" toggles it between 100 pixels high and its own height.
 std::string_view debugCodeblockToggleScript();

@@ -9,6 +9,7 @@
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"
 #include "platform/core/Log.h"
+#include "platform/core/Strings.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/Application.h"
 
@@ -187,8 +188,8 @@ std::string HVQDebugInteraction::hypertextMarkupTableRowForDebugDisplay() const
     }
     return fmt::format("<tr{}><td><pre>{}</pre></td><td class='networkCondition'>{}</td><td>{}</td>"
                        "<td><pre class='codeblock'>{}</pre></td></tr>",
-        rowClass, escapedForHTML(rowDateFormatter().stringFromDate(date)), network, escapedForHTML(name),
-        escapedForHTML(info));
+        rowClass, core::escapedForHTML(rowDateFormatter().stringFromDate(date)), network, core::escapedForHTML(name),
+        core::escapedForHTML(info));
 }
 
 std::string HVQDebugInteraction::cachePath()

@@ -20,32 +20,6 @@ using namespace feed_values;
 
 namespace {
 
-// The summary as HTML text: its markup characters stay text.
-std::string escapedForHTML(std::string_view text)
-{
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        case '"':
-            escaped += "&quot;";
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
 }
 
 // MARK: Articles
@@ -137,7 +111,7 @@ void HVQFeedParser::parseBodyNode(core::Value const* body, HVQArticle& article, 
     if (auto const* html = body->asString()) {
         std::string text = core::trimmed(*html, core::CharacterSet::whitespaceAndNewline());
         if (text.empty() && !needsValidBody) {
-            text = fmt::format("<body>{}</body>", escapedForHTML(article.summary()));
+            text = fmt::format("<body>{}</body>", core::escapedForHTML(article.summary()));
             article.setIsBodySynthesizedFromSummary(true);
         }
         auto helper = translator.coreTextHelperFromHTML(text);

@@ -4,7 +4,9 @@
 #include "demo/OlderFeeds.h"
 #include "demo/Random.h"
 #include "demo/Text.h"
+
 #include "demo/WebPages.h"
+#include "platform/core/Strings.h"
 
 #include <fmt/format.h>
 #include <openssl/evp.h>
@@ -279,32 +281,10 @@ namespace {
 
     void Builder::addPage(std::string const& pagePath, std::string title, std::string text)
     {
-        auto escape = [](std::string const& s) {
-            std::string out;
-            for (char c : s) {
-                switch (c) {
-                case '<':
-                    out += "&lt;";
-                    break;
-                case '>':
-                    out += "&gt;";
-                    break;
-                case '&':
-                    out += "&amp;";
-                    break;
-                case '"':
-                    out += "&quot;";
-                    break;
-                default:
-                    out += c;
-                }
-            }
-            return out;
-        };
         std::string html = fmt::format("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
                                        "content=\"width=device-width\">"
                                        "<title>{}</title></head>\n<body><h1>{}</h1>\n<p>{}</p>\n</body></html>\n",
-            escape(title), escape(title), escape(text));
+            core::escapedForHTML(title), core::escapedForHTML(title), core::escapedForHTML(text));
         m_set.pages[pagePath] = Page { std::move(html), "text/html; charset=utf-8" };
     }
 
@@ -547,7 +527,8 @@ namespace {
                 { { "tag_name", "blockquote" }, { "tag_position", static_cast<long long>(m_paragraphStarts.back()) },
                     { "tag_length", static_cast<long long>(m_paragraphLengths.back()) },
                     { "tag_attributes", Value::dictionary({ { "class", cssClass } }) } }));
-            m_html.back() = "<blockquote class=\"" + escapeHTML(cssClass) + "\">" + m_html.back() + "</blockquote>";
+            m_html.back()
+                = "<blockquote class=\"" + core::escapedForHTML(cssClass) + "\">" + m_html.back() + "</blockquote>";
         }
 
         // A marker at the start of the paragraph with the given index.
@@ -572,11 +553,11 @@ namespace {
     private:
         static std::string htmlOf(std::string const& text, Value const& tag)
         {
-            std::string escaped = escapeHTML(text);
+            std::string escaped = core::escapedForHTML(text);
             auto name = tag["tag_name"].stringView();
             if (name == "a")
-                return "<a href=\"" + escapeHTML(std::string(tag["tag_attributes"]["href"].stringView())) + "\">"
-                    + escaped + "</a>";
+                return "<a href=\"" + core::escapedForHTML(std::string(tag["tag_attributes"]["href"].stringView()))
+                    + "\">" + escaped + "</a>";
             if (name == "em" || name == "strong")
                 return fmt::format("<{0}>{1}</{0}>", name, escaped);
             return escaped;

@@ -1,5 +1,7 @@
 #include "demo/WebPages.h"
 
+#include "platform/core/Strings.h"
+
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 
@@ -63,34 +65,6 @@ a {{ color: #1a6aa8; }}
 
 }
 
-std::string escapeHTML(std::string const& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 namespace {
 
     // The site's look, shared by its pages.
@@ -132,7 +106,7 @@ ul.names { list-style: none; padding: 0; columns: 2; font-size: 18px; line-heigh
 <script>{}</script>
 </body></html>
 )",
-            escapeHTML(title), siteStyle, body, script);
+            core::escapedForHTML(title), siteStyle, body, script);
     }
 
     std::string figure(StoryPage::Picture const& picture)
@@ -140,8 +114,8 @@ ul.names { list-style: none; padding: 0; columns: 2; font-size: 18px; line-heigh
         return fmt::format(R"(<figure><img src="{}" width="{}" height="{}" alt="">)"
                            R"(<figcaption>{}<span class="credit">{}</span></figcaption></figure>)"
                            "\n",
-            escapeHTML(picture.url), picture.width, picture.height, escapeHTML(picture.caption),
-            escapeHTML(picture.credit));
+            core::escapedForHTML(picture.url), picture.width, picture.height, core::escapedForHTML(picture.caption),
+            core::escapedForHTML(picture.credit));
     }
 
     // What a live blog's desk posts as the night goes on.
@@ -160,14 +134,14 @@ std::string storyPageHTML(StoryPage const& story)
 {
     std::string body;
     if (!story.kicker.empty())
-        body += fmt::format("<div class=\"kicker\">{}</div>\n", escapeHTML(story.kicker));
-    body += fmt::format("<h1 id=\"headline\">{}</h1>\n", escapeHTML(story.headline));
+        body += fmt::format("<div class=\"kicker\">{}</div>\n", core::escapedForHTML(story.kicker));
+    body += fmt::format("<h1 id=\"headline\">{}</h1>\n", core::escapedForHTML(story.headline));
     if (!story.summary.empty())
-        body += fmt::format("<p class=\"summary\">{}</p>\n", escapeHTML(story.summary));
+        body += fmt::format("<p class=\"summary\">{}</p>\n", core::escapedForHTML(story.summary));
     if (story.live)
         body += "<div class=\"live\">LIVE</div>\n";
     if (!story.byline.empty())
-        body += fmt::format("<div class=\"byline\">{}</div>\n", escapeHTML(story.byline));
+        body += fmt::format("<div class=\"byline\">{}</div>\n", core::escapedForHTML(story.byline));
     if (story.lead)
         body += figure(*story.lead);
     std::string script;
@@ -242,7 +216,7 @@ h1 {{ font-size: 22px; margin: 0 0 4px; }} p {{ font-size: 15px; margin: 4px 0; 
 <a id="switch" href="hvqinteractive://switch?hvqsection={}">More in the section</a>
 <a id="fullscreen" href="hvqinteractive://{}/web/page.html?n=1&amp;transition=fade">Open full screen</a>
 </div>)",
-        escapeHTML(title), bars, escapeHTML(sectionFeedName), host);
+        core::escapedForHTML(title), bars, core::escapedForHTML(sectionFeedName), host);
     std::string script = R"(
 function showDevice() {
   var d = window.HVQAppData;
@@ -259,17 +233,17 @@ setInterval(showDevice, 500);
 <script>{}</script>
 </body></html>
 )",
-        escapeHTML(title), body, script);
+        core::escapedForHTML(title), body, script);
 }
 
 std::string sitePageHTML(std::string const& title, std::string const& lead, std::vector<std::string> const& items)
 {
     std::string list;
     for (auto const& item : items)
-        list += "<li>" + escapeHTML(item) + "</li>\n";
+        list += "<li>" + core::escapedForHTML(item) + "</li>\n";
     return sitePage(title,
         fmt::format("<h1 id=\"headline\">{}</h1>\n<p class=\"summary\">{}</p>\n<ul class=\"names\">\n{}</ul>",
-            escapeHTML(title), escapeHTML(lead), list));
+            core::escapedForHTML(title), core::escapedForHTML(lead), list));
 }
 
 std::optional<WebPage> webPage(

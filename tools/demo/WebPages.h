@@ -23,9 +23,6 @@ struct WebPage {
 std::optional<WebPage> webPage(
     std::string const& path, std::multimap<std::string, std::string> const& query, std::string const& baseURL);
 
-// Text for HTML: the five characters that mean markup, as entities.
-std::string escapeHTML(std::string const& text);
-
 // The web site's page of a story, as a browser shows its address: headline,
 // byline, the lead picture and the body with its pictures where they stand.
 // The paragraphs are HTML already (escaped text with their links).

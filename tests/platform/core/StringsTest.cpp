@@ -296,3 +296,11 @@ TEST(RegularExpressionTest, InvalidPatternIsAnError)
         EXPECT_EQ(expression.error().code(), RegularExpression::invalidPatternErrorCode);
     }
 }
+
+TEST(StringsTest, TextForHTMLHasNoMarkupLeft)
+{
+    EXPECT_EQ(core::escapedForHTML("a < b && c > \"d\" 'e'"), "a &lt; b &amp;&amp; c &gt; &quot;d&quot; &#39;e&#39;");
+    EXPECT_EQ(core::escapedForHTML("&amp;"), "&amp;amp;");
+    EXPECT_EQ(core::escapedForHTML("Café — ünïcode"), "Café — ünïcode");
+    EXPECT_EQ(core::escapedForHTML(""), "");
+}
