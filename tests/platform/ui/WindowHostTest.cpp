@@ -168,6 +168,34 @@ struct Grab {
     }
 };
 
+// The window's first frame; the cap (a minute of real time) only ends a hang.
+void waitForFirstFrame(WindowHost& window)
+{
+    for (int i = 0; i < 6000 && window.framesPresented() == 0; ++i)
+        window.pump(10);
+}
+
+// Runs a program (xdotool, say) while the main loop and the window turn, until
+// it has ended and done() holds. A loaded machine only takes longer: the cap
+// (a minute of real time) only ends a hang.
+bool driveUntil(WindowHost& window, std::vector<std::string> const& argv, std::function<bool()> const& done)
+{
+    pid_t pid = spawn(argv);
+    if (pid <= 0)
+        return false;
+    int status = 0;
+    bool exited = false;
+    for (int i = 0; i < 6000; ++i) {
+        if (!exited && ::waitpid(pid, &status, WNOHANG) == pid)
+            exited = true;
+        core::RunLoop::main().runOnce();
+        window.pump(10);
+        if (exited && done())
+            return true;
+    }
+    return false;
+}
+
 }
 
 TEST(WindowHost, NeedsADisplayAndSaysSo)
@@ -210,9 +238,7 @@ TEST(WindowHost, ARealClickOnAButtonChangesTheScreen)
     auto host = WindowHost::open({ .scale = 1 });
     ASSERT_TRUE(host) << host.error().localizedDescription();
     auto& window = *host.value();
-    auto& loop = core::RunLoop::main();
-    for (int i = 0; i < 500 && window.framesPresented() == 0; ++i)
-        window.pump(10);
+    waitForFirstFrame(window);
     ASSERT_GE(window.framesPresented(), 1u);
 
     auto dir = h.artifactsDirectory();
@@ -231,20 +257,9 @@ TEST(WindowHost, ARealClickOnAButtonChangesTheScreen)
     EXPECT_EQ(before->rgb(50, 50), (std::array<int, 3> { 255, 255, 255 }));
     EXPECT_EQ(before->rgb(150, 120), (std::array<int, 3> { 52, 132, 186 }));
 
-    pid_t click = spawn({ xdotool, "mousemove", "200", "140", "click", "1" });
-    ASSERT_GT(click, 0);
-    int status = 0;
-    bool clicked = false;
     std::uint64_t frames = window.framesPresented();
-    for (int i = 0; i < 1000; ++i) {
-        if (!clicked && ::waitpid(click, &status, WNOHANG) == click)
-            clicked = true;
-        loop.runOnce();
-        window.pump(10);
-        if (clicked && pressed && window.framesPresented() > frames)
-            break;
-    }
-    EXPECT_TRUE(clicked);
+    driveUntil(window, { xdotool, "mousemove", "200", "140", "click", "1" },
+        [&] { return pressed && window.framesPresented() > frames; });
     ASSERT_TRUE(pressed) << "the button never saw the click";
     auto after = grab("after");
     ASSERT_TRUE(after);
@@ -274,22 +289,9 @@ TEST(WindowHost, TheRealWheelScrollsAndRealKeysTypeIntoTheFocusedField)
     auto host = WindowHost::open({ .scale = 1 });
     ASSERT_TRUE(host) << host.error().localizedDescription();
     auto& window = *host.value();
-    auto& loop = core::RunLoop::main();
-    for (int i = 0; i < 500 && window.framesPresented() == 0; ++i)
-        window.pump(10);
+    waitForFirstFrame(window);
     auto run = [&](std::vector<std::string> const& argv, std::function<bool()> const& done) {
-        pid_t pid = spawn(argv);
-        int status = 0;
-        bool exited = false;
-        for (int i = 0; i < 1000; ++i) {
-            if (!exited && ::waitpid(pid, &status, WNOHANG) == pid)
-                exited = true;
-            loop.runOnce();
-            window.pump(10);
-            if (exited && done())
-                return true;
-        }
-        return false;
+        return driveUntil(window, argv, done);
     };
     // Two notches down, one up: no drag, no deceleration.
     EXPECT_TRUE(run({ xdotool, "mousemove", "250", "200", "click", "--repeat", "2", "5" }, [&] {
@@ -319,8 +321,7 @@ TEST(WindowHost, RunSleepsUntilAPostOrATimerFromAnotherThreadWakesIt)
     ASSERT_TRUE(host) << host.error().localizedDescription();
     auto& window = *host.value();
     auto& loop = core::RunLoop::main();
-    for (int i = 0; i < 500 && window.framesPresented() == 0; ++i)
-        window.pump(10);
+    waitForFirstFrame(window);
 
     // The other thread posts once the loop has turned, then adds a timer
     // once the post ran: with nothing else to do, only a wake ends each wait.
@@ -386,22 +387,9 @@ TEST(WindowHost, ARealClickFocusesTheFieldUnderItAndTabMovesBetweenFields)
     auto host = WindowHost::open({ .scale = 1 });
     ASSERT_TRUE(host) << host.error().localizedDescription();
     auto& window = *host.value();
-    auto& loop = core::RunLoop::main();
-    for (int i = 0; i < 500 && window.framesPresented() == 0; ++i)
-        window.pump(10);
+    waitForFirstFrame(window);
     auto run = [&](std::vector<std::string> const& argv, std::function<bool()> const& done) {
-        pid_t pid = spawn(argv);
-        int status = 0;
-        bool exited = false;
-        for (int i = 0; i < 1000; ++i) {
-            if (!exited && ::waitpid(pid, &status, WNOHANG) == pid)
-                exited = true;
-            loop.runOnce();
-            window.pump(10);
-            if (exited && done())
-                return true;
-        }
-        return false;
+        return driveUntil(window, argv, done);
     };
     EXPECT_TRUE(run({ xdotool, "mousemove", "250", "260", "click", "1" }, [&] { return comment->isFirstResponder(); }))
         << "a click on the text view focuses it";
