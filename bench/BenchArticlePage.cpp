@@ -8,7 +8,9 @@
 #include "articles/DemoArticles.h"
 
 #include "articles/HVQiPadArticleViewController.h"
+#include "config/HVQConfiguration.h"
 #include "config/HVQDefaults.h"
+#include "config/HVQRouter.h"
 
 #include "platform/core/Bundle.h"
 #include "platform/core/Make.h"
@@ -44,6 +46,14 @@ void openLongestArticle(benchmark::State& state, ui::InterfaceOrientation orient
     text::FontRegistry::resetForTesting();
     HVQDefaults::loadDefaults();
     HVQDefaults::setIsPaginated(true);
+    // As in the app, every service the page asks (the video documents of its
+    // players among them) is the demo's feed server, here an address that
+    // refuses at once, rather than a production host looked up in the DNS,
+    // whose answer the stable layout would wait for.
+    HVQConfiguration::setFlavourForTesting(HVQConfiguration::Flavour::Debug);
+    HVQRouter::setCustomFeedURLWithType(408);
+    core::UserDefaults::standard().set(
+        HVQDefaultsFeedEditableBaseURLKey, core::Value(std::string(DemoArticles::baseURL)));
     auto demo = DemoArticles::load();
     if (!demo.longest) {
         state.SkipWithError("no demo article");

@@ -97,6 +97,10 @@ TEST(JsonTest, NumbersKeepTheirKindAndRange)
         double value;
     } cases[] = {
         { "0", true, 0 },
+        { "-7", true, -7 },
+        { "999999999999999999", true, 999999999999999999.0 },
+        { "-999999999999999999", true, -999999999999999999.0 },
+        { "1234567890123456789", true, 1234567890123456789.0 },
         { "9223372036854775807", true, 9223372036854775807.0 },
         { "-9223372036854775808", true, -9223372036854775808.0 },
         { "9223372036854775808", false, 9223372036854775808.0 },
@@ -115,6 +119,16 @@ TEST(JsonTest, NumbersKeepTheirKindAndRange)
     }
     EXPECT_EQ(parsed("9223372036854775807").integerValue(), std::numeric_limits<std::int64_t>::max());
     EXPECT_EQ(parsed("[123456789012345678901234567890]")[0].doubleValue(), 1.2345678901234568e29);
+    // Inside containers, where a token runs to the next structural character.
+    Value list = parsed("[-12 , 7\n,999999999999999999,1234567890123456789, 0.5 ]");
+    ASSERT_EQ(list.asArray()->size(), 5u);
+    EXPECT_EQ(list[0].integerValue(), -12);
+    EXPECT_EQ(list[1].integerValue(), 7);
+    EXPECT_EQ(list[2].integerValue(), 999999999999999999);
+    EXPECT_EQ(list[3].integerValue(), 1234567890123456789);
+    EXPECT_FALSE(list[4].isInteger());
+    for (char const* bad : { "[01]", "[-]", "[1x]", "[-01]", "{\"a\":1 2}" })
+        EXPECT_FALSE(core::Json::parse(bad).ok()) << bad;
 }
 
 TEST(JsonTest, DecodesEscapesAndUnicode)
