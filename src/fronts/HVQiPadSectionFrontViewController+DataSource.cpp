@@ -1,6 +1,7 @@
 // Cells by item kind and the supplementary views of the front.
 #include "fronts/HVQiPadSectionFrontViewController.h"
 
+#include "fronts/HVQDataDrivenCollectionViewCompositor.h"
 #include "fronts/HVQFrontNeighbours.h"
 #include "fronts/HVQFrontPlainViews.h"
 #include "fronts/HVQReusableImageView.h"
@@ -26,12 +27,14 @@
 #include "foundation/ColorAdditions.h"
 #include "foundation/ViewControllerAdditions.h"
 #include "model/HVQArticle.h"
+#include "model/HVQInteractive.h"
 #include "model/HVQMultimedia.h"
 #include "model/HVQNewsVideo.h"
 #include "model/HVQRankableInteractive.h"
 #include "model/HVQSection.h"
 #include "settings/HVQAppRatingPromo.h"
 #include "settings/HVQAppRatingPromoDefaults.h"
+#include "web/HVQReusableInteractiveView.h"
 
 #include "platform/core/Bundle.h"
 #include "platform/gfx/Image.h"
@@ -41,6 +44,24 @@
 namespace {
 
 std::string str(std::string_view text) { return std::string(text); }
+
+// The front's answer to its interactive views: a page they open full screen
+// shows like any interactive the front opens, without share link or article.
+class InteractiveViewDelegate : public HVQInteractiveViewDelegate {
+public:
+    explicit InteractiveViewDelegate(std::weak_ptr<HVQiPadSectionFrontViewController> front)
+        : m_front(std::move(front))
+    {
+    }
+    void presentFullscreenInteractiveWithURL(std::string const& url, std::string const&) override
+    {
+        if (auto front = m_front.lock())
+            front->presentFullscreenInteractiveWithURL(url);
+    }
+
+private:
+    std::weak_ptr<HVQiPadSectionFrontViewController> m_front;
+};
 
 }
 
@@ -53,6 +74,7 @@ void HVQiPadSectionFrontViewController::registerCollectionViewClasses()
     view.registerCellClass<HVQiPadMultimediaSectionFrontCell>(str(HVQiPadMultimediaSectionFrontCellReuseIdentifier));
     view.registerCellClass<HVQiPadSectionFrontFixedAspectFullMediaCell>(str(HVQFrontCellType::FixedAspect));
     view.registerCellClass<HVQiPadSplitImageCell>(str(HVQFrontCellType::Split));
+    view.registerCellClass<HVQReusableInteractiveView>(str(HVQFrontCellType::Interactive));
     view.registerCellClass<HVQAppRatingPromoSectionFrontCell>(str(HVQAppRatingPromoSectionFrontCellIdentifier));
     hvqfronts::registerNeighbourCells(view);
 
@@ -66,6 +88,10 @@ void HVQiPadSectionFrontViewController::registerCollectionViewClasses()
         str(HVQSectionBannerSupplementaryViewKind), str(HVQSectionBannerSupplementaryViewReuseIdentifier));
     view.registerSupplementaryViewClass<HVQReusableImageView>(
         str(HVQCollectionElementKindImageView), str(HVQReusableImageViewIdentifier));
+    view.registerSupplementaryViewClass<HVQReusableInteractiveView>(
+        str(HVQCollectionElementKindInteractiveView), str(HVQFrontCellType::InteractiveMedia));
+    view.registerSupplementaryViewClass<HVQReusableInteractiveView>(
+        str(HVQCollectionElementKindBannerInteractiveView), str(HVQFrontCellType::InteractiveMedia));
     view.registerSupplementaryViewClass<HVQReusableRuleView>(
         str(HVQCollectionElementKindRuleView), str(HVQReusableRuleViewIdentifier));
     view.registerSupplementaryViewClass<HVQAddSectionsView>(
@@ -91,6 +117,8 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellF
         return cellForAppRatingPromoAtIndexPath(indexPath);
     if (auto article = std::dynamic_pointer_cast<HVQArticle>(object))
         cell = cellForArticle(article, indexPath);
+    else if (auto interactive = std::dynamic_pointer_cast<HVQRankableInteractive>(object))
+        cell = cellForInteractive(interactive, indexPath);
     else if (auto multimedia = std::dynamic_pointer_cast<HVQMultimedia>(object))
         cell = cellForMultimedia(multimedia, indexPath);
     if (!cell) {
@@ -198,6 +226,25 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellF
     return cell;
 }
 
+std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellForInteractive(
+    std::shared_ptr<HVQInteractive> const& interactive, ui::IndexPath indexPath)
+{
+    auto dequeued = m_collectionView->dequeueReusableCell(str(HVQFrontCellType::Interactive), indexPath);
+    auto cell = std::dynamic_pointer_cast<HVQReusableInteractiveView>(dequeued);
+    if (!cell)
+        return dequeued;
+    cell->setInteractive(interactive);
+    cell->interactiveView()->setDelegate(interactiveViewDelegate());
+    return cell;
+}
+
+std::shared_ptr<HVQInteractiveViewDelegate> HVQiPadSectionFrontViewController::interactiveViewDelegate()
+{
+    if (!m_interactiveViewDelegate)
+        m_interactiveViewDelegate = std::make_shared<InteractiveViewDelegate>(self());
+    return m_interactiveViewDelegate;
+}
+
 std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellForMultimedia(
     std::shared_ptr<HVQMultimedia> const& multimedia, ui::IndexPath indexPath)
 {
@@ -292,6 +339,8 @@ std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::v
         return supplementaryMediaViewAtIndexPath(indexPath, kind, HVQFrontCellType::Media);
     if (kind == HVQCollectionElementKindFullBleedMediaView)
         return supplementaryMediaViewAtIndexPath(indexPath, kind, HVQFrontCellType::FullBleedMedia);
+    if (kind == HVQCollectionElementKindInteractiveView || kind == HVQCollectionElementKindBannerInteractiveView)
+        return supplementaryInteractiveViewAtIndexPath(indexPath, kind);
     if (kind == HVQCollectionElementKindAddSections)
         return supplementaryAddSectionsViewAtIndexPath(indexPath);
     if (kind == HVQiPadSectionFrontBackgroundDecorationViewKind) {
@@ -319,6 +368,24 @@ std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::v
     if (kind == HVQCollectionElementKindWhatYouMissedView)
         return supplementaryWhatYouMissedViewAtIndexPath(indexPath);
     return hvqfronts::neighbourSupplementaryView(view, kind, indexPath, *m_layout, self());
+}
+
+std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::supplementaryInteractiveViewAtIndexPath(
+    ui::IndexPath indexPath, std::string const& kind)
+{
+    auto attributes = m_layout->attributesWithCategory(
+        ui::CollectionElementCategory::SupplementaryView, indexPath, HVQFrontCellType::InteractiveMedia);
+    auto interactive = attributes
+        ? std::dynamic_pointer_cast<HVQInteractive>(std::static_pointer_cast<HVQModelObject>(attributes->object()))
+        : nullptr;
+    auto dequeued
+        = m_collectionView->dequeueReusableSupplementaryView(kind, str(HVQFrontCellType::InteractiveMedia), indexPath);
+    auto view = std::dynamic_pointer_cast<HVQReusableInteractiveView>(dequeued);
+    if (!view || !interactive)
+        return dequeued;
+    view->setInteractive(interactive);
+    view->interactiveView()->setDelegate(interactiveViewDelegate());
+    return view;
 }
 
 std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::supplementaryAddSectionsViewAtIndexPath(
