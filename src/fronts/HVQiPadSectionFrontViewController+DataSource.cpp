@@ -4,6 +4,7 @@
 #include "fronts/HVQDataDrivenCollectionViewCompositor.h"
 #include "fronts/HVQFrontNeighbours.h"
 #include "fronts/HVQFrontPlainViews.h"
+#include "fronts/HVQMultimediaSectionFrontItem.h"
 #include "fronts/HVQReusableImageView.h"
 #include "fronts/HVQReusableMediaView.h"
 #include "fronts/HVQSectionBannerSupplementaryView.h"
@@ -24,9 +25,11 @@
 #include "ads/HVQPaidPostAd.h"
 #include "ads/HVQReusableAdView.h"
 #include "data/HVQDataManager.h"
+#include "data/HVQMediaLoader.h"
 #include "foundation/ColorAdditions.h"
 #include "foundation/ViewControllerAdditions.h"
 #include "model/HVQArticle.h"
+#include "model/HVQImage.h"
 #include "model/HVQInteractive.h"
 #include "model/HVQMultimedia.h"
 #include "model/HVQNewsVideo.h"
@@ -34,9 +37,12 @@
 #include "model/HVQSection.h"
 #include "settings/HVQAppRatingPromo.h"
 #include "settings/HVQAppRatingPromoDefaults.h"
+#include "video/HVQVideoSectionFrontCell.h"
 #include "web/HVQReusableInteractiveView.h"
 
 #include "platform/core/Bundle.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Strings.h"
 #include "platform/gfx/Image.h"
 
 #include <fmt/format.h>
@@ -44,6 +50,8 @@
 namespace {
 
 std::string str(std::string_view text) { return std::string(text); }
+
+constexpr std::string_view HVQVideoSectionFrontCellIdentifier = "HVQVideoSectionFrontCellIdentifier";
 
 // The front's answer to its interactive views: a page they open full screen
 // shows like any interactive the front opens, without share link or article.
@@ -63,6 +71,29 @@ private:
     std::weak_ptr<HVQiPadSectionFrontViewController> m_front;
 };
 
+// The still of a video's inline player, when the player has none yet.
+void givePosterToPlayer(HVQNewsVideo const& video, std::shared_ptr<HVQVideoViewController> const& player)
+{
+    auto still = video.multimediaImage();
+    auto loader = HVQMediaLoader::sharedLoader();
+    if (player->posterImage() || !still || !loader)
+        return;
+    std::weak_ptr<HVQVideoViewController> weakPlayer = player;
+    loader->downloadImage(*still, [weakPlayer, still](core::Error const* error) {
+        auto data = error ? std::nullopt : still->imageData();
+        if (!data)
+            return;
+        auto image = gfx::Image::decode(std::string_view(reinterpret_cast<char const*>(data->data()), data->size()));
+        if (!image.ok())
+            return;
+        // The loader may answer on its own queue; players live on the main one.
+        core::RunLoop::main().post([weakPlayer, picture = image.value()] {
+            if (auto target = weakPlayer.lock())
+                target->updatePosterImage(picture, true);
+        });
+    });
+}
+
 }
 
 void HVQiPadSectionFrontViewController::registerCollectionViewClasses()
@@ -75,6 +106,7 @@ void HVQiPadSectionFrontViewController::registerCollectionViewClasses()
     view.registerCellClass<HVQiPadSectionFrontFixedAspectFullMediaCell>(str(HVQFrontCellType::FixedAspect));
     view.registerCellClass<HVQiPadSplitImageCell>(str(HVQFrontCellType::Split));
     view.registerCellClass<HVQReusableInteractiveView>(str(HVQFrontCellType::Interactive));
+    view.registerCellClass<HVQVideoSectionFrontCell>(str(HVQVideoSectionFrontCellIdentifier));
     view.registerCellClass<HVQAppRatingPromoSectionFrontCell>(str(HVQAppRatingPromoSectionFrontCellIdentifier));
     hvqfronts::registerNeighbourCells(view);
 
@@ -115,10 +147,13 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellF
         return neighbour;
     if (std::dynamic_pointer_cast<HVQAppRatingPromo>(object))
         return cellForAppRatingPromoAtIndexPath(indexPath);
+    auto video = std::dynamic_pointer_cast<HVQNewsVideo>(object);
     if (auto article = std::dynamic_pointer_cast<HVQArticle>(object))
         cell = cellForArticle(article, indexPath);
     else if (auto interactive = std::dynamic_pointer_cast<HVQRankableInteractive>(object))
         cell = cellForInteractive(interactive, indexPath);
+    else if (video && HVQVideoViewController::isAvailable())
+        cell = inlinePlayerCellForVideo(video, indexPath);
     else if (auto multimedia = std::dynamic_pointer_cast<HVQMultimedia>(object))
         cell = cellForMultimedia(multimedia, indexPath);
     if (!cell) {
@@ -235,6 +270,35 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellF
         return dequeued;
     cell->setInteractive(interactive);
     cell->interactiveView()->setDelegate(interactiveViewDelegate());
+    return cell;
+}
+
+std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::inlinePlayerCellForVideo(
+    std::shared_ptr<HVQNewsVideo> const& video, ui::IndexPath indexPath)
+{
+    auto dequeued = m_collectionView->dequeueReusableCell(str(HVQVideoSectionFrontCellIdentifier), indexPath);
+    auto cell = std::dynamic_pointer_cast<HVQVideoSectionFrontCell>(dequeued);
+    if (!cell)
+        return dequeued;
+    auto attributes = m_layout->attributesWithCategory(ui::CollectionElementCategory::Cell, indexPath);
+    auto const* found = attributes ? attributes->userInfoValue<std::shared_ptr<HVQMultimediaSectionFrontItem>>(
+                            HVQiPadMultimediaSectionFrontItemKey)
+                                   : nullptr;
+    auto item = found ? std::dynamic_pointer_cast<HVQMultimediaSectionFrontVideoItem>(*found) : nullptr;
+    auto section = m_layout->sectionAtIndex(indexPath.section);
+    bool const library = section && core::equalsIgnoringCase(section->title(), "video");
+    auto player = videoViewControllerForVideo(video, library ? HVQVideoOriginVideoLibrary : HVQVideoOriginFullBleed);
+    player->setVideoSource(section ? section->uniqueFeedName() : std::string());
+    // Server-side video ads are not handled here: a video without ads plays none.
+    if (video->adsDisabled())
+        player->setAdType(0);
+    givePosterToPlayer(*video, player);
+    containInlinePlayer(player, indexPath);
+    cell->setVideoViewController(player);
+    player->didMoveToParentViewController(this);
+    cell->setHeadlineLabelText(item ? item->headlineTitle() : video->headline());
+    cell->setChannelLabelText(item ? item->channelTitle() : std::string());
+    cell->setShowLabelText(item ? item->showTitle() : video->show());
     return cell;
 }
 

@@ -47,6 +47,7 @@ class HVQNewsAdViewControllerDelegate;
 
 class HVQiPadWhatYouMissedSupplementaryView;
 class HVQInteractiveViewDelegate;
+class HVQVideoSectionFrontCell;
 
 namespace ui {
 class BarButtonItem;
@@ -396,6 +397,8 @@ private:
         std::shared_ptr<HVQArticle> const& article, ui::IndexPath indexPath);
     std::shared_ptr<ui::CollectionViewCell> cellForInteractive(
         std::shared_ptr<HVQInteractive> const& interactive, ui::IndexPath indexPath);
+    std::shared_ptr<ui::CollectionViewCell> inlinePlayerCellForVideo(
+        std::shared_ptr<HVQNewsVideo> const& video, ui::IndexPath indexPath);
     std::shared_ptr<ui::CollectionReusableView> supplementaryInteractiveViewAtIndexPath(
         ui::IndexPath indexPath, std::string const& kind);
     std::shared_ptr<ui::CollectionViewCell> cellForMultimedia(
