@@ -9,6 +9,7 @@
 #include "fronts/HVQDataDrivenCollectionViewCompositor.h"
 #include "fronts/HVQiPadSectionFrontViewController.h"
 #include "model/HVQLiveResultsInteractive.h"
+#include "model/HVQRankableInteractive.h"
 #include "model/HVQSection.h"
 #include "web/HVQInteractiveView.h"
 #include "web/HVQReusableInteractiveView.h"
@@ -63,6 +64,26 @@ protected:
         navigation = fronttest::showInSidePanel(harness->window(), front, true);
         front->loadSections();
         harness->runUntilIdle();
+    }
+
+    // The demo newspaper stored, then the front over it as at launch.
+    void showUpdatedFront()
+    {
+        startBackend();
+        emptyStore();
+        ASSERT_EQ(updateAndWait(), HVQUpdateStatusCompleted);
+        show();
+        ASSERT_TRUE(
+            harness->runUntil([&] { return !front->sections().empty() && front->layout()->numberOfSections() > 0; }));
+    }
+
+    std::shared_ptr<HVQSection> frontSection(std::string const& name) const
+    {
+        for (auto const& section : front->sections()) {
+            if (section->uniqueFeedName() == name)
+                return section;
+        }
+        return nullptr;
     }
 
     static bool waitFor(std::function<bool()> const& predicate) { return web::WebView::runUntilForTesting(predicate); }
@@ -175,6 +196,45 @@ TEST_F(FrontInteractiveTest, TheLiveResultsOfASectionRunTheirPageOnTheFrontAndTh
     ASSERT_TRUE(tapElement(*page, "switch"));
     ASSERT_TRUE(waitFor([&] { return !switched.empty(); }));
     EXPECT_EQ(switched, std::vector<std::string> { "us" });
+}
+
+TEST_F(FrontInteractiveTest, ARankedInteractiveOfAnExpandedSectionRunsItsPageInItsCell)
+{
+    ASSERT_NO_FATAL_FAILURE(showUpdatedFront());
+    auto us = frontSection("us");
+    ASSERT_TRUE(us);
+    ASSERT_FALSE(us->interactiveSet().empty()) << "the section ranks an interactive promo";
+    // Ranked below the section's template, it shows once the section is expanded.
+    front->toggleExpandedForSection(*us);
+    std::shared_ptr<HVQCollectionViewAttributes> slot;
+    ASSERT_TRUE(harness->runUntil([&] {
+        for (auto const& record : front->layout()->layoutAttributes()) {
+            if (record->isCell() && std::dynamic_pointer_cast<HVQRankableInteractive>(record->object()))
+                slot = record;
+        }
+        return slot != nullptr;
+    })) << "the expanded section places no interactive";
+    EXPECT_EQ(slot->identifier(), HVQFrontCellType::Interactive);
+    front->collectionView()->setContentOffset(gfx::Point { 0, slot->frame.minY() - 100 });
+    std::shared_ptr<HVQReusableInteractiveView> cell;
+    ASSERT_TRUE(harness->runUntil([&] {
+        harness->window().commit();
+        cell = harness->find<HVQReusableInteractiveView>(
+            [&](HVQReusableInteractiveView& view) { return view.interactive() == slot->object(); });
+        return cell != nullptr;
+    })) << "no cell for the interactive";
+    EXPECT_EQ(cell->interactiveView()->delegate().lock(), front->interactiveViewDelegate());
+    auto const& shown = cell->interactiveView();
+    auto const& page = shown->webView();
+    ASSERT_TRUE(waitFor([&] { return !shown->isLoadingActivityIndicatorShown() && page->framesReceived() > 1; }))
+        << "the interactive never loaded";
+    EXPECT_EQ(page->url(), cell->interactive()->url());
+    EXPECT_EQ(evaluateText(*page, "showDevice(), document.getElementById('device').textContent"), "Shown on newsipad");
+    // The picture with the device's line drawn.
+    auto const frames = page->framesReceived();
+    ASSERT_TRUE(waitFor([&] { return page->framesReceived() > frames; }));
+    harness->window().commit();
+    ASSERT_TRUE(harness->writePNG("front-interactive-cell").ok());
 }
 
 }
