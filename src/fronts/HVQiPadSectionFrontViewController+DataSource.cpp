@@ -24,6 +24,7 @@
 #include "ads/HVQAdViewController.h"
 #include "ads/HVQPaidPostAd.h"
 #include "ads/HVQReusableAdView.h"
+#include "config/HVQDefaults.h"
 #include "data/HVQDataManager.h"
 #include "data/HVQMediaLoader.h"
 #include "foundation/ColorAdditions.h"
@@ -289,8 +290,8 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::inlin
     bool const library = section && core::equalsIgnoringCase(section->title(), "video");
     auto player = videoViewControllerForVideo(video, library ? HVQVideoOriginVideoLibrary : HVQVideoOriginFullBleed);
     player->setVideoSource(section ? section->uniqueFeedName() : std::string());
-    // Server-side video ads are not handled here: a video without ads plays none.
-    if (video->adsDisabled())
+    // Ads the server stitches in are its business; otherwise a video without ads plays none.
+    if (!HVQDefaults::shouldHandleVideoAdsServerSide() && video->adsDisabled())
         player->setAdType(0);
     givePosterToPlayer(*video, player);
     containInlinePlayer(player, indexPath);

@@ -53,6 +53,7 @@
 #include "platform/ui/testing/Harness.h"
 #include "support/CallLog.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -744,6 +745,37 @@ TEST_F(FrontScreenTest, AVideoOfTheVideoSectionPlaysInItsOwnCellOnTheFront)
     harness->window().commit();
     ASSERT_TRUE(harness->writePNG("front-video-cell-playing").ok());
     player->pause();
+}
+
+TEST_F(FrontScreenTest, AVideoWithoutAdsGetsNoPreRollInItsCellUnlessTheServerHandlesAds)
+{
+    struct Case {
+        bool adsDisabled, serverSide;
+        unsigned adType;
+    } const cases[] = { { false, false, 1 }, { true, false, 0 }, { true, true, 1 } };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(fmt::format("ads disabled {}, server side {}", c.adsDisabled, c.serverSide));
+        HVQiPadSectionFrontViewController::resetInitializationForTesting();
+        core::UserDefaults::standard().set(HVQDefaultsHandleVideoAdsServerSideKey, core::Value(c.serverSide));
+        std::shared_ptr<HVQSection> videos;
+        for (auto const& section : frontdemo::demoSections()) {
+            if (section->isVideoSection())
+                videos = section;
+        }
+        ASSERT_TRUE(videos);
+        for (auto const& media : videos->sectionFrontDisplayMultimedia())
+            media->setAdsDisabled(c.adsDisabled);
+        show();
+        front->setSections({ videos });
+        std::shared_ptr<HVQVideoSectionFrontCell> cell;
+        ASSERT_TRUE(harness->runUntil([&] {
+            harness->window().commit();
+            cell = harness->find<HVQVideoSectionFrontCell>([](auto& shown) { return shown.videoView() != nullptr; });
+            return cell != nullptr;
+        }));
+        EXPECT_EQ(cell->videoViewController()->adType(), c.adType);
+        hide();
+    }
 }
 
 TEST_F(FrontScreenTest, TheDemoFrontInPortraitAndLandscape)
