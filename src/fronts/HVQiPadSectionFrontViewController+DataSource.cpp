@@ -1,8 +1,10 @@
 // Cells by item kind and the supplementary views of the front.
 #include "fronts/HVQiPadSectionFrontViewController.h"
 
+#include "fronts/HVQDataDrivenCollectionViewCompositor.h"
 #include "fronts/HVQFrontNeighbours.h"
 #include "fronts/HVQFrontPlainViews.h"
+#include "fronts/HVQMultimediaSectionFrontItem.h"
 #include "fronts/HVQReusableImageView.h"
 #include "fronts/HVQReusableMediaView.h"
 #include "fronts/HVQSectionBannerSupplementaryView.h"
@@ -22,18 +24,26 @@
 #include "ads/HVQAdViewController.h"
 #include "ads/HVQPaidPostAd.h"
 #include "ads/HVQReusableAdView.h"
+#include "config/HVQDefaults.h"
 #include "data/HVQDataManager.h"
+#include "data/HVQMediaLoader.h"
 #include "foundation/ColorAdditions.h"
 #include "foundation/ViewControllerAdditions.h"
 #include "model/HVQArticle.h"
+#include "model/HVQImage.h"
+#include "model/HVQInteractive.h"
 #include "model/HVQMultimedia.h"
 #include "model/HVQNewsVideo.h"
 #include "model/HVQRankableInteractive.h"
 #include "model/HVQSection.h"
 #include "settings/HVQAppRatingPromo.h"
 #include "settings/HVQAppRatingPromoDefaults.h"
+#include "video/HVQVideoSectionFrontCell.h"
+#include "web/HVQReusableInteractiveView.h"
 
 #include "platform/core/Bundle.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Strings.h"
 #include "platform/gfx/Image.h"
 
 #include <fmt/format.h>
@@ -41,6 +51,49 @@
 namespace {
 
 std::string str(std::string_view text) { return std::string(text); }
+
+constexpr std::string_view HVQVideoSectionFrontCellIdentifier = "HVQVideoSectionFrontCellIdentifier";
+
+// The front's answer to its interactive views: a page they open full screen
+// shows like any interactive the front opens, without share link or article.
+class InteractiveViewDelegate : public HVQInteractiveViewDelegate {
+public:
+    explicit InteractiveViewDelegate(std::weak_ptr<HVQiPadSectionFrontViewController> front)
+        : m_front(std::move(front))
+    {
+    }
+    void presentFullscreenInteractiveWithURL(std::string const& url, std::string const&) override
+    {
+        if (auto front = m_front.lock())
+            front->presentFullscreenInteractiveWithURL(url);
+    }
+
+private:
+    std::weak_ptr<HVQiPadSectionFrontViewController> m_front;
+};
+
+// The still of a video's inline player, when the player has none yet.
+void givePosterToPlayer(HVQNewsVideo const& video, std::shared_ptr<HVQVideoViewController> const& player)
+{
+    auto still = video.multimediaImage();
+    auto loader = HVQMediaLoader::sharedLoader();
+    if (player->posterImage() || !still || !loader)
+        return;
+    std::weak_ptr<HVQVideoViewController> weakPlayer = player;
+    loader->downloadImage(*still, [weakPlayer, still](core::Error const* error) {
+        auto data = error ? std::nullopt : still->imageData();
+        if (!data)
+            return;
+        auto image = gfx::Image::decode(std::string_view(reinterpret_cast<char const*>(data->data()), data->size()));
+        if (!image.ok())
+            return;
+        // The loader may answer on its own queue; players live on the main one.
+        core::RunLoop::main().post([weakPlayer, picture = image.value()] {
+            if (auto target = weakPlayer.lock())
+                target->updatePosterImage(picture, true);
+        });
+    });
+}
 
 }
 
@@ -53,6 +106,8 @@ void HVQiPadSectionFrontViewController::registerCollectionViewClasses()
     view.registerCellClass<HVQiPadMultimediaSectionFrontCell>(str(HVQiPadMultimediaSectionFrontCellReuseIdentifier));
     view.registerCellClass<HVQiPadSectionFrontFixedAspectFullMediaCell>(str(HVQFrontCellType::FixedAspect));
     view.registerCellClass<HVQiPadSplitImageCell>(str(HVQFrontCellType::Split));
+    view.registerCellClass<HVQReusableInteractiveView>(str(HVQFrontCellType::Interactive));
+    view.registerCellClass<HVQVideoSectionFrontCell>(str(HVQVideoSectionFrontCellIdentifier));
     view.registerCellClass<HVQAppRatingPromoSectionFrontCell>(str(HVQAppRatingPromoSectionFrontCellIdentifier));
     hvqfronts::registerNeighbourCells(view);
 
@@ -66,6 +121,10 @@ void HVQiPadSectionFrontViewController::registerCollectionViewClasses()
         str(HVQSectionBannerSupplementaryViewKind), str(HVQSectionBannerSupplementaryViewReuseIdentifier));
     view.registerSupplementaryViewClass<HVQReusableImageView>(
         str(HVQCollectionElementKindImageView), str(HVQReusableImageViewIdentifier));
+    view.registerSupplementaryViewClass<HVQReusableInteractiveView>(
+        str(HVQCollectionElementKindInteractiveView), str(HVQFrontCellType::InteractiveMedia));
+    view.registerSupplementaryViewClass<HVQReusableInteractiveView>(
+        str(HVQCollectionElementKindBannerInteractiveView), str(HVQFrontCellType::InteractiveMedia));
     view.registerSupplementaryViewClass<HVQReusableRuleView>(
         str(HVQCollectionElementKindRuleView), str(HVQReusableRuleViewIdentifier));
     view.registerSupplementaryViewClass<HVQAddSectionsView>(
@@ -89,8 +148,13 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellF
         return neighbour;
     if (std::dynamic_pointer_cast<HVQAppRatingPromo>(object))
         return cellForAppRatingPromoAtIndexPath(indexPath);
+    auto video = std::dynamic_pointer_cast<HVQNewsVideo>(object);
     if (auto article = std::dynamic_pointer_cast<HVQArticle>(object))
         cell = cellForArticle(article, indexPath);
+    else if (auto interactive = std::dynamic_pointer_cast<HVQRankableInteractive>(object))
+        cell = cellForInteractive(interactive, indexPath);
+    else if (video && HVQVideoViewController::isAvailable())
+        cell = inlinePlayerCellForVideo(video, indexPath);
     else if (auto multimedia = std::dynamic_pointer_cast<HVQMultimedia>(object))
         cell = cellForMultimedia(multimedia, indexPath);
     if (!cell) {
@@ -198,6 +262,54 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellF
     return cell;
 }
 
+std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellForInteractive(
+    std::shared_ptr<HVQInteractive> const& interactive, ui::IndexPath indexPath)
+{
+    auto dequeued = m_collectionView->dequeueReusableCell(str(HVQFrontCellType::Interactive), indexPath);
+    auto cell = std::dynamic_pointer_cast<HVQReusableInteractiveView>(dequeued);
+    if (!cell)
+        return dequeued;
+    cell->setInteractive(interactive);
+    cell->interactiveView()->setDelegate(interactiveViewDelegate());
+    return cell;
+}
+
+std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::inlinePlayerCellForVideo(
+    std::shared_ptr<HVQNewsVideo> const& video, ui::IndexPath indexPath)
+{
+    auto dequeued = m_collectionView->dequeueReusableCell(str(HVQVideoSectionFrontCellIdentifier), indexPath);
+    auto cell = std::dynamic_pointer_cast<HVQVideoSectionFrontCell>(dequeued);
+    if (!cell)
+        return dequeued;
+    auto attributes = m_layout->attributesWithCategory(ui::CollectionElementCategory::Cell, indexPath);
+    auto const* found = attributes ? attributes->userInfoValue<std::shared_ptr<HVQMultimediaSectionFrontItem>>(
+                            HVQiPadMultimediaSectionFrontItemKey)
+                                   : nullptr;
+    auto item = found ? std::dynamic_pointer_cast<HVQMultimediaSectionFrontVideoItem>(*found) : nullptr;
+    auto section = m_layout->sectionAtIndex(indexPath.section);
+    bool const library = section && core::equalsIgnoringCase(section->title(), "video");
+    auto player = videoViewControllerForVideo(video, library ? HVQVideoOriginVideoLibrary : HVQVideoOriginFullBleed);
+    player->setVideoSource(section ? section->uniqueFeedName() : std::string());
+    // Ads the server stitches in are its business; otherwise a video without ads plays none.
+    if (!HVQDefaults::shouldHandleVideoAdsServerSide() && video->adsDisabled())
+        player->setAdType(0);
+    givePosterToPlayer(*video, player);
+    containInlinePlayer(player, indexPath);
+    cell->setVideoViewController(player);
+    player->didMoveToParentViewController(this);
+    cell->setHeadlineLabelText(item ? item->headlineTitle() : video->headline());
+    cell->setChannelLabelText(item ? item->channelTitle() : std::string());
+    cell->setShowLabelText(item ? item->showTitle() : video->show());
+    return cell;
+}
+
+std::shared_ptr<HVQInteractiveViewDelegate> HVQiPadSectionFrontViewController::interactiveViewDelegate()
+{
+    if (!m_interactiveViewDelegate)
+        m_interactiveViewDelegate = std::make_shared<InteractiveViewDelegate>(self());
+    return m_interactiveViewDelegate;
+}
+
 std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellForMultimedia(
     std::shared_ptr<HVQMultimedia> const& multimedia, ui::IndexPath indexPath)
 {
@@ -292,6 +404,8 @@ std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::v
         return supplementaryMediaViewAtIndexPath(indexPath, kind, HVQFrontCellType::Media);
     if (kind == HVQCollectionElementKindFullBleedMediaView)
         return supplementaryMediaViewAtIndexPath(indexPath, kind, HVQFrontCellType::FullBleedMedia);
+    if (kind == HVQCollectionElementKindInteractiveView || kind == HVQCollectionElementKindBannerInteractiveView)
+        return supplementaryInteractiveViewAtIndexPath(indexPath, kind);
     if (kind == HVQCollectionElementKindAddSections)
         return supplementaryAddSectionsViewAtIndexPath(indexPath);
     if (kind == HVQiPadSectionFrontBackgroundDecorationViewKind) {
@@ -319,6 +433,24 @@ std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::v
     if (kind == HVQCollectionElementKindWhatYouMissedView)
         return supplementaryWhatYouMissedViewAtIndexPath(indexPath);
     return hvqfronts::neighbourSupplementaryView(view, kind, indexPath, *m_layout, self());
+}
+
+std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::supplementaryInteractiveViewAtIndexPath(
+    ui::IndexPath indexPath, std::string const& kind)
+{
+    auto attributes = m_layout->attributesWithCategory(
+        ui::CollectionElementCategory::SupplementaryView, indexPath, HVQFrontCellType::InteractiveMedia);
+    auto interactive = attributes
+        ? std::dynamic_pointer_cast<HVQInteractive>(std::static_pointer_cast<HVQModelObject>(attributes->object()))
+        : nullptr;
+    auto dequeued
+        = m_collectionView->dequeueReusableSupplementaryView(kind, str(HVQFrontCellType::InteractiveMedia), indexPath);
+    auto view = std::dynamic_pointer_cast<HVQReusableInteractiveView>(dequeued);
+    if (!view || !interactive)
+        return dequeued;
+    view->setInteractive(interactive);
+    view->interactiveView()->setDelegate(interactiveViewDelegate());
+    return view;
 }
 
 std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::supplementaryAddSectionsViewAtIndexPath(

@@ -32,6 +32,7 @@
 #include <vector>
 
 class HVQAdRequest;
+class HVQInteractive;
 class HVQSupportEmailController;
 class HVQArticle;
 class HVQNewsVideo;
@@ -45,6 +46,8 @@ class HVQMediaView;
 class HVQNewsAdViewControllerDelegate;
 
 class HVQiPadWhatYouMissedSupplementaryView;
+class HVQInteractiveViewDelegate;
+class HVQVideoSectionFrontCell;
 
 namespace ui {
 class BarButtonItem;
@@ -340,6 +343,9 @@ public:
     void marketsBannerViewShouldOpenURL(HVQMarketsReusableBannerView& banner, std::string const& url) override;
     void presentFullscreenInteractiveWithURL(std::string const& url, std::string const& shareURL = {},
         std::shared_ptr<HVQArticle> const& articleToSave = nullptr);
+    // What the front's interactive views ask to open full screen reaches
+    // presentFullscreenInteractiveWithURL, without share link or article.
+    std::shared_ptr<HVQInteractiveViewDelegate> interactiveViewDelegate();
 
     // --- Search
     void presentSearchControllerAnimated(bool animated);
@@ -390,7 +396,11 @@ private:
     std::shared_ptr<ui::CollectionViewCell> cellForArticle(
         std::shared_ptr<HVQArticle> const& article, ui::IndexPath indexPath);
     std::shared_ptr<ui::CollectionViewCell> cellForInteractive(
-        std::shared_ptr<HVQModelObject> const& interactive, ui::IndexPath indexPath);
+        std::shared_ptr<HVQInteractive> const& interactive, ui::IndexPath indexPath);
+    std::shared_ptr<ui::CollectionViewCell> inlinePlayerCellForVideo(
+        std::shared_ptr<HVQNewsVideo> const& video, ui::IndexPath indexPath);
+    std::shared_ptr<ui::CollectionReusableView> supplementaryInteractiveViewAtIndexPath(
+        ui::IndexPath indexPath, std::string const& kind);
     std::shared_ptr<ui::CollectionViewCell> cellForMultimedia(
         std::shared_ptr<HVQMultimedia> const& multimedia, ui::IndexPath indexPath);
     std::shared_ptr<ui::CollectionViewCell> cellForAppRatingPromoAtIndexPath(ui::IndexPath indexPath);
@@ -434,6 +444,7 @@ private:
     // reload (a rotation) makes new views, and the slot asks only once.
     std::map<std::string, std::shared_ptr<ui::ViewController>> m_answeredAdControllers;
     std::shared_ptr<HVQNewsAdViewControllerDelegate> m_newsAdViewControllerDelegate;
+    std::shared_ptr<HVQInteractiveViewDelegate> m_interactiveViewDelegate;
 
     bool m_transitionWasInteractive = false;
     bool m_preventAutopause = false;

@@ -509,12 +509,17 @@ TEST_F(FeedFormatTest, SectionFrontsResolveTheirStories)
         }
     }
 
-    Value const& live = byName["politics"]["liveResults"][0];
-    ASSERT_TRUE(live["span_embed_url"].isString());
-    EXPECT_TRUE(
-        backend->content()->pages.contains(demotest::pathOf(std::string(*live["span_embed_url"].asString()), base)));
-    EXPECT_GT(std::atof(live["span_embed_portrait_height"].asString()->c_str()), 0);
-    EXPECT_GT(std::atof(live["IOS_IPHONE_HEIGHT"].asString()->c_str()), 0);
+    // Politics and the U.S. section, on the reader's first front, carry results beside their groups.
+    for (auto const* name : { "politics", "us" }) {
+        Value const& live = byName[name]["liveResults"][0];
+        ASSERT_TRUE(live["span_embed_url"].isString()) << name;
+        EXPECT_TRUE(
+            backend->content()->pages.contains(demotest::pathOf(std::string(*live["span_embed_url"].asString()), base)))
+            << name;
+        EXPECT_GT(std::atof(live["span_embed_portrait_height"].asString()->c_str()), 0) << name;
+        EXPECT_GT(std::atof(live["IOS_IPHONE_HEIGHT"].asString()->c_str()), 0) << name;
+    }
+    EXPECT_TRUE(byName["us"]["section_front_groups"].isArray());
 
     Value const& cover = byName["sports"]["liveResults"][0];
     ASSERT_TRUE(cover["cover_image_url"].isString());

@@ -24,14 +24,19 @@
 #include "data/HVQImageCache.h"
 #include "data/HVQMediaLoader.h"
 #include "demo/Backend.h"
+#include "demo/VideoClips.h"
 #include "media/HVQMediaView.h"
 #include "model/HVQImage.h"
 #include "settings/HVQAppRatingPromo.h"
 #include "settings/HVQAppRatingPromoDefaults.h"
 #include "settings/HVQFontSizeViewController.h"
+#include "video/HVQVideoSectionFrontCell.h"
+#include "video/HVQVideoViewController.h"
 #include "web/HVQWebViewController.h"
 
 #include "platform/core/Make.h"
+#include "platform/core/Strings.h"
+#include "platform/media/PlayerView.h"
 #include "platform/net/Reachability.h"
 #include "platform/sdk/AdServer.h"
 #include "platform/ui/ActivityViewController.h"
@@ -48,6 +53,7 @@
 #include "platform/ui/testing/Harness.h"
 #include "support/CallLog.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -669,10 +675,106 @@ TEST_F(FrontScreenTest, ThePhotoAndVideoSectionsLayOutTheirMediaCells)
         harness->runUntil([&] { return false; }, 2);
         harness->window().commit();
         auto visible = front->collectionView()->visibleCells();
-        EXPECT_TRUE(std::any_of(visible.begin(), visible.end(), [](auto const& cell) {
-            return std::dynamic_pointer_cast<HVQiPadMultimediaSectionFrontCell>(cell) != nullptr;
+        // Videos play in cells of their own; slideshows show in the multimedia cell.
+        EXPECT_TRUE(std::any_of(visible.begin(), visible.end(), [&](auto const& cell) {
+            return index == 0 ? std::dynamic_pointer_cast<HVQVideoSectionFrontCell>(cell) != nullptr
+                              : std::dynamic_pointer_cast<HVQiPadMultimediaSectionFrontCell>(cell) != nullptr;
         }));
         ASSERT_TRUE(harness->writePNG(index == 0 ? "front-video" : "front-photos").ok());
+    }
+}
+
+// The first picture a player in this view shows, or null before one.
+std::shared_ptr<gfx::Image const> playerPicture(ui::View& root)
+{
+    if (auto* shown = dynamic_cast<media::PlayerView*>(&root); shown && shown->layer().contents())
+        return shown->layer().contents();
+    for (auto const& child : root.subviews()) {
+        if (auto picture = playerPicture(*child))
+            return picture;
+    }
+    return nullptr;
+}
+
+TEST_F(FrontScreenTest, AVideoOfTheVideoSectionPlaysInItsOwnCellOnTheFront)
+{
+    // The demo's clips, made before anything plays them.
+    ASSERT_TRUE(demo::sharedVideoClips());
+    ASSERT_TRUE(demo::sharedAdClip(20));
+    show();
+    // The video section of the paper the backend serves; its videos play from the backend's video service.
+    std::shared_ptr<HVQSection> videos;
+    for (auto const& section : frontdemo::demoSections()) {
+        if (section->isVideoSection())
+            videos = section;
+    }
+    ASSERT_TRUE(videos && !videos->sectionFrontDisplayMultimedia().empty()) << "the demo has a video section";
+    HVQRouter::setCustomFeedURLWithType(408);
+    core::UserDefaults::standard().set(HVQDefaultsFeedEditableBaseURLKey, core::Value(adServer.baseURL()));
+    front->setSections({ videos });
+    std::shared_ptr<HVQVideoSectionFrontCell> cell;
+    ASSERT_TRUE(harness->runUntil([&] {
+        harness->window().commit();
+        cell = harness->find<HVQVideoSectionFrontCell>([](auto& shown) { return shown.videoView() != nullptr; });
+        return cell != nullptr;
+    })) << "no video cell on the front";
+    auto player = cell->videoViewController();
+    ASSERT_TRUE(player);
+    EXPECT_EQ(cell->videoView(), player->view().get());
+    EXPECT_EQ(player->parentViewController(), front.get());
+    EXPECT_EQ(player->origin(), unsigned(HVQVideoOriginVideoLibrary)) << "the section is titled Video";
+    auto video = std::dynamic_pointer_cast<HVQNewsVideo>(player->currentVideoAsset());
+    ASSERT_TRUE(video);
+    EXPECT_EQ(player->videoSource(), videos->uniqueFeedName());
+    EXPECT_FALSE(ui::testing::Harness::textOf(*cell->headlineLabel()).empty());
+    EXPECT_FALSE(ui::testing::Harness::textOf(*cell->channelLabel()).empty());
+    EXPECT_EQ(ui::testing::Harness::textOf(*cell->showLabel()), core::uppercased(video->show()));
+    EXPECT_FALSE(playerPicture(*cell)) << "nothing plays before the tap";
+    ASSERT_TRUE(harness->runUntil([&] { return player->posterImage() != nullptr; })) << "no still on the player";
+    harness->window().commit();
+    ASSERT_TRUE(harness->writePNG("front-video-cell").ok());
+
+    // A tap on the player plays the video where it stands, not full screen.
+    ASSERT_TRUE(harness->touches().tap(ui::testing::Harness::centerOf(*cell->videoView())));
+    harness->finishTouches();
+    ASSERT_TRUE(harness->runUntil([&] { return player->isPlaying() && playerPicture(*cell) != nullptr; }, 120))
+        << stringForPlayerState(player->playerState());
+    EXPECT_EQ(front->currentlyActiveVideoViewController(), player);
+    EXPECT_FALSE(front->presentedOverFront()) << "the video went full screen";
+    EXPECT_TRUE(player->view()->isDescendantOfView(cell.get()));
+    harness->window().commit();
+    ASSERT_TRUE(harness->writePNG("front-video-cell-playing").ok());
+    player->pause();
+}
+
+TEST_F(FrontScreenTest, AVideoWithoutAdsGetsNoPreRollInItsCellUnlessTheServerHandlesAds)
+{
+    struct Case {
+        bool adsDisabled, serverSide;
+        unsigned adType;
+    } const cases[] = { { false, false, 1 }, { true, false, 0 }, { true, true, 1 } };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(fmt::format("ads disabled {}, server side {}", c.adsDisabled, c.serverSide));
+        HVQiPadSectionFrontViewController::resetInitializationForTesting();
+        core::UserDefaults::standard().set(HVQDefaultsHandleVideoAdsServerSideKey, core::Value(c.serverSide));
+        std::shared_ptr<HVQSection> videos;
+        for (auto const& section : frontdemo::demoSections()) {
+            if (section->isVideoSection())
+                videos = section;
+        }
+        ASSERT_TRUE(videos);
+        for (auto const& media : videos->sectionFrontDisplayMultimedia())
+            media->setAdsDisabled(c.adsDisabled);
+        show();
+        front->setSections({ videos });
+        std::shared_ptr<HVQVideoSectionFrontCell> cell;
+        ASSERT_TRUE(harness->runUntil([&] {
+            harness->window().commit();
+            cell = harness->find<HVQVideoSectionFrontCell>([](auto& shown) { return shown.videoView() != nullptr; });
+            return cell != nullptr;
+        }));
+        EXPECT_EQ(cell->videoViewController()->adType(), c.adType);
+        hide();
     }
 }
 

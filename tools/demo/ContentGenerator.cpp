@@ -111,6 +111,8 @@ namespace {
         bool defaultSection = true;
         Front front = Front::None;
         std::string subsection;
+        // Election results spanning the top of the section, beside its groups.
+        bool liveResults = false;
     };
 
     std::vector<SectionDef> const& sectionDefs()
@@ -122,7 +124,7 @@ namespace {
                 Front::Groups },
             { "world", "World", "world", Kind::Regular, 30, 3, 2, false, "", "HVQNewsStyle", true, Front::Groups,
                 "Europe" },
-            { "us", "U.S.", "us", Kind::Regular, 26, 4, 3, false, "", "HVQNewsStyle", true, Front::Groups },
+            { "us", "U.S.", "us", Kind::Regular, 26, 4, 3, false, "", "HVQNewsStyle", true, Front::Groups, "", true },
             { "politics", "Politics", "politics", Kind::Regular, 24, 5, -1, false, "", "HVQNewsStyle", true,
                 Front::LiveResults },
             { "business", "Business", "business", Kind::Regular, 28, 6, 4, false, "", "HVQNewsStyle", true, Front::Lede,
@@ -252,6 +254,7 @@ namespace {
 
         Value sectionFeed(SectionDef const& def, int section);
         void addSectionFront(Value& feed, SectionDef const& def, int section, std::vector<Story const*> const& stories);
+        void addLiveResults(Dictionary& d, SectionDef const& def, int section);
         Value contentGroups(std::vector<Story const*> const& stories);
         Value leadVideo(SectionDef const& def, int section, Story const& lead);
         Value sectionList(std::map<std::string, std::string> const& hashes);
@@ -936,26 +939,9 @@ void Builder::addSectionFront(Value& feed, SectionDef const& def, int section, s
         d.set("groups", Value::dictionary({ { lede ? "Lede" : "PhotoSpot", Value(std::move(package)) } }));
         break;
     }
-    case Front::LiveResults: {
-        std::int64_t id = storyId(section, 0) + 99;
-        std::string tablet = fmt::format("{}/interactive/{}/results.html", m_base, id);
-        std::string phone = fmt::format("{}/interactive/{}/results-phone.html", m_base, id);
-        m_set.pages[path(tablet)]
-            = Page { interactivePageHTML("Live Results", def.name, m_base), "text/html; charset=utf-8" };
-        m_set.pages[path(phone)] = m_set.pages[path(tablet)];
-        d.set("liveResults",
-            Value::array({ Value::dictionary({
-                { "span_embed_url", tablet },
-                { "span_embed_portrait_height", "420" },
-                { "span_embed_landscape_height", "360" },
-                { "IOS_IPHONE_URL", phone },
-                { "IOS_IPHONE_HEIGHT", "250" },
-                { "NAME", "Live Results" },
-                { "DESCRIPTION", "Results from every district, updated as votes are counted." },
-                { "data_type", "interactivegraphics" },
-            }) }));
+    case Front::LiveResults:
+        addLiveResults(d, def, section);
         break;
-    }
     case Front::Cover: {
         if (articles.empty())
             break;
@@ -980,6 +966,30 @@ void Builder::addSectionFront(Value& feed, SectionDef const& def, int section, s
         break;
     }
     }
+    if (def.liveResults && def.front != Front::LiveResults && def.front != Front::Cover)
+        addLiveResults(d, def, section);
+}
+
+// The section's spanning results interactive: a page at the tablet's width and one for phones.
+void Builder::addLiveResults(Dictionary& d, SectionDef const& def, int section)
+{
+    std::int64_t id = storyId(section, 0) + 99;
+    std::string tablet = fmt::format("{}/interactive/{}/results.html", m_base, id);
+    std::string phone = fmt::format("{}/interactive/{}/results-phone.html", m_base, id);
+    m_set.pages[path(tablet)]
+        = Page { interactivePageHTML("Live Results", def.name, m_base), "text/html; charset=utf-8" };
+    m_set.pages[path(phone)] = m_set.pages[path(tablet)];
+    d.set("liveResults",
+        Value::array({ Value::dictionary({
+            { "span_embed_url", tablet },
+            { "span_embed_portrait_height", "420" },
+            { "span_embed_landscape_height", "360" },
+            { "IOS_IPHONE_URL", phone },
+            { "IOS_IPHONE_HEIGHT", "250" },
+            { "NAME", "Live Results" },
+            { "DESCRIPTION", "Results from every district, updated as votes are counted." },
+            { "data_type", "interactivegraphics" },
+        }) }));
 }
 
 Value Builder::leadVideo(SectionDef const& def, int section, Story const& lead)
