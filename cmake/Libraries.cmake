@@ -71,7 +71,16 @@ file(GLOB hvq_ui_testing_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/
 target_sources(hvq_platform_ui PRIVATE ${hvq_ui_testing_sources})
 target_compile_definitions(hvq_platform_ui PRIVATE HVQ_DEFAULT_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/test-artifacts")
 hvq_library(hvq_platform_media platform/media DEPS hvq_platform_core hvq_platform_gfx hvq_platform_net hvq_platform_ui
-  PkgConfig::dep_ffmpeg dep_sdl2_headers)
+  dep_sdl2_headers)
+# FFmpeg's demuxers and decoders (more than a hundred shared libraries) live
+# in a module that the first video loads, beside the app like the web engine's.
+add_library(hvq_media_engine MODULE ${CMAKE_SOURCE_DIR}/platform/media/engine/FFmpegDecoder.cpp)
+target_compile_options(hvq_media_engine PRIVATE ${HVQ_WARNINGS})
+target_include_directories(hvq_media_engine PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(hvq_media_engine PRIVATE PkgConfig::dep_ffmpeg PkgConfig::dep_cairo)
+set_target_properties(hvq_media_engine PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+add_dependencies(hvq_platform_media hvq_media_engine)
 hvq_library(hvq_platform_web platform/web DEPS hvq_platform_core hvq_platform_gfx hvq_platform_ui hvq_platform_net
   hvq_platform_system PkgConfig::dep_glib)
 # The web engine and its toolkit (a few hundred shared libraries, and the
