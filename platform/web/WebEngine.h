@@ -111,6 +111,10 @@ public:
 class Engine {
 public:
     virtual ~Engine() = default;
+    // One step of the engine's start (the toolkit on the display, the
+    // context, the shared web process); true once it is over, started or
+    // not (unavailableReason then says why not). Nothing else is called before.
+    virtual bool startStep() = 0;
     // Why no page can load (no display), or nullopt when the engine runs.
     virtual std::optional<std::string> unavailableReason() const = 0;
     // Starts the web process ahead of the first page, which then shares it
@@ -127,9 +131,9 @@ public:
     virtual unsigned backSpaceKeyval() const = 0;
 };
 
-// The module's entry point: the engine for the process, started on the
-// default GLib main context (which the caller polls), or null when version
-// is not the module's.
+// The module's entry point: the engine for the process, not yet started,
+// on the default GLib main context (which the caller polls); null when
+// version is not the module's.
 using EntryPoint = Engine* (*)(int version);
 
 }

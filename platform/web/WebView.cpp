@@ -155,12 +155,22 @@ struct WebView::Engine {
     GMainContext* glib = nullptr;
     sys::GLibContextPoll poll;
     std::optional<std::string> unavailable;
+    bool started = false;
 
+    // Loaded (on this thread when no ahead start did it), not yet started.
     static Engine& shared()
     {
         // Never destroyed: the engine's processes end with ours.
         static auto* engine = new Engine;
         return *engine;
+    }
+
+    // Started, all at once if it was not yet: what a view needs.
+    static Engine& running()
+    {
+        auto& engine = shared();
+        while (!engine.step()) { }
+        return engine;
     }
 
     Engine()
@@ -182,11 +192,26 @@ struct WebView::Engine {
         if (!impl) {
             unavailable = "The web engine module does not match this program.";
             core::log::error("web: {}", *unavailable);
-            return;
         }
-        unavailable = impl->unavailableReason();
-        if (unavailable)
-            return;
+    }
+
+    // One step of the start; true once it is over (or cannot be).
+    bool step()
+    {
+        if (started)
+            return true;
+        if (!impl || unavailable || impl->startStep()) {
+            started = true;
+            if (!unavailable && impl)
+                unavailable = impl->unavailableReason();
+            if (!unavailable)
+                pumpFromTheRunLoop();
+        }
+        return started;
+    }
+
+    void pumpFromTheRunLoop()
+    {
         glib = g_main_context_default();
         poll.setContext(glib);
         core::RunLoop::main().addPhaseHook(
@@ -217,22 +242,29 @@ bool WebView::engineStarted()
     if (!load.result.valid() || load.result.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         return false;
     auto& engine = Engine::shared();
-    return engine.impl && !engine.unavailable && engine.impl->isWarm();
+    return engine.started && engine.impl && !engine.unavailable && engine.impl->isWarm();
+}
+
+namespace {
+
+    // Each step of an ahead start on a turn of its own (the toolkit, the
+    // context, the web process: each some tens of milliseconds of the main
+    // thread), so what the reader does in between waits for one step at most.
+    void stepAhead()
+    {
+        if (!WebView::Engine::shared().step())
+            core::RunLoop::main().post(stepAhead);
+    }
+
 }
 
 void WebView::startEngineAheadOfNeed()
 {
     if (!hasDisplay())
         return;
-    // The rest (the toolkit, the context, the web process) wants the main
-    // thread: it follows once the module is in, on a later turn.
-    ModuleLoad::shared().start(true, [] {
-        core::RunLoop::main().post([] {
-            auto& engine = Engine::shared();
-            if (engine.impl && !engine.unavailable)
-                engine.impl->prewarm();
-        });
-    });
+    // The module loads on a thread of its own; the rest wants the main thread
+    // and follows once the module is in.
+    ModuleLoad::shared().start(true, [] { core::RunLoop::main().post(stepAhead); });
 }
 namespace {
 
@@ -562,7 +594,7 @@ struct WebView::Page final : engine::PageClient {
     }
 };
 
-std::optional<std::string> WebView::engineUnavailableReason() { return Engine::shared().unavailable; }
+std::optional<std::string> WebView::engineUnavailableReason() { return Engine::running().unavailable; }
 void WebView::refuseLoad(std::string const& url)
 {
     core::log::warning("web: refused to load {}", url.substr(0, 200));
@@ -607,7 +639,7 @@ WebView::WebView(gfx::Rect frame, WebViewConfiguration configuration)
 {
     setBackgroundColor(gfx::Color::whiteColor());
     setContentMode(ui::ContentMode::ScaleToFill);
-    auto& engine = Engine::shared();
+    auto& engine = Engine::running();
     if (engine.unavailable)
         return;
     auto* page = m_page.get();
@@ -690,7 +722,7 @@ void WebView::loadHTMLString(std::string const& html, std::string const& baseURL
 void WebView::failWithoutEngine(std::string const& url)
 {
     // The view says why it stays empty.
-    auto reason = Engine::shared().unavailable.value_or("The web engine is not running.");
+    auto reason = Engine::running().unavailable.value_or("The web engine is not running.");
     if (!m_failureLabel) {
         m_failureLabel
             = std::make_shared<ui::Label>(gfx::Rect { 20, 20, std::max(0.0, bounds().size.width - 40), 120 });
@@ -797,7 +829,7 @@ double WebView::estimatedProgress() const { return m_page->view ? m_page->view->
 void WebView::evaluateJavaScript(std::string const& source, std::function<void(core::Result<core::Value>)> completion)
 {
     if (!m_page->view) {
-        auto reason = Engine::shared().unavailable.value_or("The web engine is not running.");
+        auto reason = Engine::running().unavailable.value_or("The web engine is not running.");
         core::RunLoop::main().post([completion = std::move(completion), reason] {
             if (completion)
                 completion(core::Error(std::string(WebKitErrorDomain), WebKitErrorEngineUnavailable, reason));
@@ -1001,7 +1033,7 @@ void WebView::insertText(std::u16string const& text)
 {
     if (!m_page->view)
         return;
-    auto& engine = *Engine::shared().impl;
+    auto& engine = *Engine::running().impl;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
@@ -1015,7 +1047,7 @@ void WebView::insertText(std::u16string const& text)
 void WebView::deleteBackward()
 {
     if (m_page->view)
-        sendKeyval(Engine::shared().impl->backSpaceKeyval());
+        sendKeyval(Engine::running().impl->backSpaceKeyval());
 }
 
 void WebView::touchesCancelled(ui::TouchSet const&, ui::Event*) { m_dragging = false; }
@@ -1024,7 +1056,7 @@ void WebView::sendKey(std::string const& key)
 {
     if (!m_page->view)
         return;
-    auto& engine = *Engine::shared().impl;
+    auto& engine = *Engine::running().impl;
     sendKeyval(
         key.size() == 1 ? engine.keyvalForCharacter(static_cast<unsigned char>(key[0])) : engine.keyvalFromName(key));
 }

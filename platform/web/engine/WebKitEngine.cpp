@@ -416,19 +416,30 @@ namespace {
     // to disk) shared by every page, so the app's pages share one web process.
     class WebKitEngine final : public Engine {
     public:
-        WebKitEngine()
+        bool startStep() override
         {
-            if (!g_getenv("DISPLAY") && !g_getenv("WAYLAND_DISPLAY")) {
-                m_unavailable = "No display to run the web engine on (DISPLAY is not set).";
-                return;
+            switch (m_step++) {
+            case 0:
+                if (!g_getenv("DISPLAY") && !g_getenv("WAYLAND_DISPLAY")) {
+                    m_unavailable = "No display to run the web engine on (DISPLAY is not set).";
+                    return true;
+                }
+                if (!gtk_init_check(nullptr, nullptr)) {
+                    m_unavailable
+                        = std::string("The web engine cannot open the display ") + orEmpty(g_getenv("DISPLAY")) + ".";
+                    return true;
+                }
+                return false;
+            case 1:
+                m_context = webkit_web_context_new_ephemeral();
+                webkit_web_context_set_cache_model(m_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+                return false;
+            case 2:
+                prewarm();
+                return true;
+            default:
+                return true;
             }
-            if (!gtk_init_check(nullptr, nullptr)) {
-                m_unavailable
-                    = std::string("The web engine cannot open the display ") + orEmpty(g_getenv("DISPLAY")) + ".";
-                return;
-            }
-            m_context = webkit_web_context_new_ephemeral();
-            webkit_web_context_set_cache_model(m_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
         }
 
         std::optional<std::string> unavailableReason() const override { return m_unavailable; }
@@ -440,7 +451,7 @@ namespace {
 
         std::unique_ptr<Page> createPage(PageClient& client, PageOptions const& options) override
         {
-            if (m_unavailable)
+            if (m_unavailable || !m_context)
                 return nullptr;
             prewarm();
             return std::make_unique<WebKitPage>(m_context, m_warm, client, options);
@@ -448,7 +459,7 @@ namespace {
 
         void prewarm() override
         {
-            if (m_unavailable || m_warm)
+            if (m_unavailable || m_warm || !m_context)
                 return;
             // A blank page that is never shown keeps the web process up, and
             // every page after it is related to it, so they share that process.
@@ -467,6 +478,7 @@ namespace {
     private:
         WebKitWebContext* m_context = nullptr;
         WebKitWebView* m_warm = nullptr;
+        int m_step = 0;
         std::optional<std::string> m_unavailable;
     };
 
