@@ -7,6 +7,20 @@
 #include <mutex>
 #include <vector>
 
+// GCC says so with __SANITIZE_ADDRESS__, clang with __has_feature.
+#if defined(__has_feature)
+#    if __has_feature(address_sanitizer)
+#        define HVQ_MODULE_ADDRESS_SANITIZER 1
+#    endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(HVQ_MODULE_ADDRESS_SANITIZER)
+// The leak checker of GCC 12 crashes at exit (its tracer takes a SIGSEGV)
+// when it scans the dynamic thread-local storage of libraries loaded with
+// dlopen, which the modules are: it leaves that storage alone. (One
+// definition per process: it lives with the loader.)
+extern "C" char const* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
+
 namespace core {
 
 namespace {

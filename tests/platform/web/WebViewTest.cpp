@@ -248,7 +248,8 @@ TEST(WebViewStartedAhead, LoadsTheEngineThenEveryPageSharesItsWebProcess)
         view->setNavigationDelegate(delegate);
         harness.window().addSubview(view);
         view->loadURL(backend.baseURL() + "/web/page.html");
-        ASSERT_TRUE(WebView::runUntilForTesting([&] { return delegate->finished > 0; })) << "page " << i;
+        ASSERT_TRUE(WebView::runUntilForTesting([&] { return delegate->finished > 0 && !view->title().empty(); }))
+            << "page " << i << ": " << view->url() << " " << delegate->events.size();
         EXPECT_EQ(view->title(), "Demo page");
         views.push_back(view);
         delegates.push_back(delegate);
