@@ -111,16 +111,17 @@ public:
 class Engine {
 public:
     virtual ~Engine() = default;
-    // One step of the engine's start (the toolkit on the display, the
-    // context, the shared web process); true once it is over, started or
-    // not (unavailableReason then says why not). Nothing else is called before.
+    // One step of the engine's start (the toolkit on the display, then the
+    // context); true once it is over, started or not (unavailableReason then
+    // says why not). Nothing else is called before.
     virtual bool startStep() = 0;
     // Why no page can load (no display), or nullopt when the engine runs.
     virtual std::optional<std::string> unavailableReason() const = 0;
-    // Starts the web process ahead of the first page, which then shares it
-    // with every later one; nothing when the engine is unavailable.
+    // Starts a web process ahead of the first page, on a blank page that
+    // the first page then takes over; once per process, nothing when the
+    // engine is unavailable.
     virtual void prewarm() = 0;
-    // Whether that web process is up (its blank page loaded).
+    // Whether that web process is up (its blank page loaded), or was taken.
     virtual bool isWarm() const = 0;
     // Null when the engine is unavailable.
     virtual std::unique_ptr<Page> createPage(PageClient& client, PageOptions const& options) = 0;

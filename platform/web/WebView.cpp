@@ -248,12 +248,17 @@ bool WebView::engineStarted()
 namespace {
 
     // Each step of an ahead start on a turn of its own (the toolkit, the
-    // context, the web process: each some tens of milliseconds of the main
+    // context, a web process: each some tens of milliseconds of the main
     // thread), so what the reader does in between waits for one step at most.
     void stepAhead()
     {
-        if (!WebView::Engine::shared().step())
+        auto& engine = WebView::Engine::shared();
+        if (!engine.step()) {
             core::RunLoop::main().post(stepAhead);
+            return;
+        }
+        if (engine.impl && !engine.unavailable)
+            engine.impl->prewarm();
     }
 
 }

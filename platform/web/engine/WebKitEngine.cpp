@@ -7,6 +7,7 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace web::engine {
 
@@ -73,27 +74,43 @@ namespace {
         std::string name;
     };
 
+    // A view of its own settings, held by the caller.
+    WebKitWebView* newView(WebKitWebContext* context, WebKitUserContentManager* content)
+    {
+        auto* settings = webkit_settings_new();
+        webkit_settings_set_enable_developer_extras(settings, FALSE);
+        webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+        auto* view = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+            "settings", settings, "user-content-manager", content, nullptr)));
+        g_object_unref(settings);
+        return view;
+    }
+
     class WebKitPage final : public Page {
     public:
-        WebKitPage(WebKitWebContext* context, WebKitWebView* related, PageClient& client, PageOptions const& options)
+        // adopted: a view made ahead of need (its web process up), with its
+        // own content manager, both taken over; else a new view.
+        WebKitPage(WebKitWebContext* context, WebKitWebView* adopted, WebKitUserContentManager* adoptedContent,
+            PageClient& client, PageOptions const& options)
             : m_client(client)
         {
-            m_content = webkit_user_content_manager_new();
-            // A page of its own settings beside the warm one, in its web process.
-            auto* settings = webkit_settings_new();
-            m_view = related ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
-                         settings, "user-content-manager", m_content, nullptr))
-                             : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
-                                 settings, "user-content-manager", m_content, nullptr));
-            g_object_unref(settings);
-            webkit_settings_set_media_playback_requires_user_gesture(settings, options.mediaPlaybackRequiresUserAction);
-            webkit_settings_set_enable_developer_extras(settings, FALSE);
-            webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-            webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+            if (adopted) {
+                m_view = adopted;
+                m_content = adoptedContent;
+            } else {
+                m_content = webkit_user_content_manager_new();
+                m_view = newView(context, m_content);
+            }
+            // Only what differs between pages; the rest each view was made with.
+            webkit_settings_set_media_playback_requires_user_gesture(
+                webkit_web_view_get_settings(m_view), options.mediaPlaybackRequiresUserAction);
             // The page lays out in points; the window has the screen's pixels.
             webkit_web_view_set_zoom_level(m_view, options.scale);
             m_window = gtk_offscreen_window_new();
             gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
+            // The window holds the view from here.
+            g_object_unref(m_view);
             gtk_window_set_default_size(GTK_WINDOW(m_window), options.width, options.height);
             gtk_widget_show_all(m_window);
 
@@ -433,9 +450,6 @@ namespace {
             case 1:
                 m_context = webkit_web_context_new_ephemeral();
                 webkit_web_context_set_cache_model(m_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-                return false;
-            case 2:
-                prewarm();
                 return true;
             default:
                 return true;
@@ -444,26 +458,26 @@ namespace {
 
         std::optional<std::string> unavailableReason() const override { return m_unavailable; }
 
-        bool isWarm() const override
-        {
-            return m_warm && !webkit_web_view_is_loading(m_warm) && webkit_web_view_get_uri(m_warm);
-        }
+        bool isWarm() const override { return m_warmTaken && (!m_warm || warmLoaded()); }
 
         std::unique_ptr<Page> createPage(PageClient& client, PageOptions const& options) override
         {
             if (m_unavailable || !m_context)
                 return nullptr;
-            prewarm();
-            return std::make_unique<WebKitPage>(m_context, m_warm, client, options);
+            // The first page takes the view started ahead, when its blank page is in.
+            WebKitWebView* adopted = m_warm && warmLoaded() ? std::exchange(m_warm, nullptr) : nullptr;
+            auto* content = adopted ? std::exchange(m_warmContent, nullptr) : nullptr;
+            return std::make_unique<WebKitPage>(m_context, adopted, content, client, options);
         }
 
         void prewarm() override
         {
-            if (m_unavailable || m_warm || !m_context)
+            if (m_unavailable || m_warm || m_warmTaken || !m_context)
                 return;
-            // A blank page that is never shown keeps the web process up, and
-            // every page after it is related to it, so they share that process.
-            m_warm = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_context(m_context)));
+            m_warmTaken = true;
+            // A blank page that starts a web process, for the first page to take over.
+            m_warmContent = webkit_user_content_manager_new();
+            m_warm = newView(m_context, m_warmContent);
             webkit_web_view_load_uri(m_warm, "about:blank");
         }
 
@@ -476,8 +490,12 @@ namespace {
         unsigned backSpaceKeyval() const override { return GDK_KEY_BackSpace; }
 
     private:
+        bool warmLoaded() const { return !webkit_web_view_is_loading(m_warm) && webkit_web_view_get_uri(m_warm); }
+
         WebKitWebContext* m_context = nullptr;
         WebKitWebView* m_warm = nullptr;
+        WebKitUserContentManager* m_warmContent = nullptr;
+        bool m_warmTaken = false; // one start ahead per process
         int m_step = 0;
         std::optional<std::string> m_unavailable;
     };

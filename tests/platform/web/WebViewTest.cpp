@@ -216,8 +216,9 @@ int webProcessesBelowUs()
 }
 
 // The app starts the engine once its first frame is up: the module loads on
-// a thread, the web process starts, and every page after shares that process.
-TEST(WebViewStartedAhead, LoadsTheEngineThenEveryPageSharesItsWebProcess)
+// a thread, then the engine starts with a web process on a blank page, and
+// the first page takes that process over instead of starting one.
+TEST(WebViewStartedAhead, LoadsTheEngineAndTheFirstPageTakesTheWebProcessStarted)
 {
     if (auto failure = hvq::testing::startVirtualDisplay()) {
         if (hvq::testing::virtualDisplayRequired())
@@ -251,10 +252,15 @@ TEST(WebViewStartedAhead, LoadsTheEngineThenEveryPageSharesItsWebProcess)
         ASSERT_TRUE(WebView::runUntilForTesting([&] { return delegate->finished > 0 && !view->title().empty(); }))
             << "page " << i << ": " << view->url() << " " << delegate->events.size();
         EXPECT_EQ(view->title(), "Demo page");
+        // The blank page told the delegate nothing.
+        EXPECT_EQ(delegate->events,
+            (std::vector<std::string> {
+                "decide " + backend.baseURL() + "/web/page.html", "provisional", "commit", "finish" }))
+            << "page " << i;
+        EXPECT_EQ(webProcessesBelowUs(), i + 1) << "page " << i;
         views.push_back(view);
         delegates.push_back(delegate);
     }
-    EXPECT_EQ(webProcessesBelowUs(), 1) << "both pages in the process started ahead";
     backend.stop();
 }
 
