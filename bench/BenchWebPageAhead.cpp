@@ -1,9 +1,11 @@
-// A web page opened the way the app opens an interactive or a link from the
-// front, once the app has started the engine ahead of need (after its first
-// frame): a new view on the shared web process loads a demo page, timed
-// from the load to the first frame drawn after the page finished. The
-// ahead start itself is measured apart, as the wall time it runs beside
-// the app.
+// The first web page opened the way the app opens an interactive or a link
+// from the front, once the app has started the engine ahead of need (after
+// its first frame): a new view takes over the web process started ahead
+// and loads a demo page, timed from the load to the first frame drawn after
+// the page finished. Once per process, as a reader meets it once per
+// launch (later pages start their own web process, like BenchWebPage's
+// first start). The ahead start itself is measured apart, as the wall time
+// it runs beside the app.
 #include "demo/Backend.h"
 #include "platform/core/Make.h"
 #include "platform/ui/Window.h"
@@ -91,7 +93,7 @@ void BM_NewPageToFirstPaintedFrameWithTheEngineStartedAhead(benchmark::State& st
 }
 BENCHMARK(BM_NewPageToFirstPaintedFrameWithTheEngineStartedAhead)
     ->UseManualTime()
-    ->Iterations(10)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 }

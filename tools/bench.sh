@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${HVQ_JOBS:-4}"
 cmake --preset bench >/dev/null
-cmake --build --preset bench -j "$jobs"
+# The build talks on stderr: stdout is the table.
+cmake --build --preset bench -j "$jobs" >&2
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
