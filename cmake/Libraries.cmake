@@ -48,6 +48,10 @@ hvq_library(hvq_platform_core platform/core DEPS
   Threads::Threads)
 # GLib only inside core (its base64), so dependents keep their flags.
 target_link_libraries(hvq_platform_core PRIVATE PkgConfig::dep_glib)
+# core::loadModule looks for the app's modules beside the program, then here.
+target_link_libraries(hvq_platform_core PUBLIC ${CMAKE_DL_LIBS})
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/platform/core/Module.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+  HVQ_MODULE_BUILD_DIR="${CMAKE_BINARY_DIR}")
 if(HVQ_USES_MIMALLOC)
   target_link_libraries(hvq_platform_core PUBLIC mimalloc)
 endif()
@@ -67,9 +71,30 @@ file(GLOB hvq_ui_testing_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/
 target_sources(hvq_platform_ui PRIVATE ${hvq_ui_testing_sources})
 target_compile_definitions(hvq_platform_ui PRIVATE HVQ_DEFAULT_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/test-artifacts")
 hvq_library(hvq_platform_media platform/media DEPS hvq_platform_core hvq_platform_gfx hvq_platform_net hvq_platform_ui
-  PkgConfig::dep_ffmpeg dep_sdl2_headers)
+  dep_sdl2_headers)
+# FFmpeg's demuxers and decoders (more than a hundred shared libraries) live
+# in a module that the first video loads, beside the app like the web engine's.
+add_library(hvq_media_engine MODULE ${CMAKE_SOURCE_DIR}/platform/media/engine/FFmpegDecoder.cpp)
+target_compile_options(hvq_media_engine PRIVATE ${HVQ_WARNINGS})
+target_include_directories(hvq_media_engine PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(hvq_media_engine PRIVATE PkgConfig::dep_ffmpeg PkgConfig::dep_cairo)
+set_target_properties(hvq_media_engine PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+add_dependencies(hvq_platform_media hvq_media_engine)
 hvq_library(hvq_platform_web platform/web DEPS hvq_platform_core hvq_platform_gfx hvq_platform_ui hvq_platform_net
-  hvq_platform_system PkgConfig::dep_webkit)
+  hvq_platform_system PkgConfig::dep_glib)
+# The web engine and its toolkit (a few hundred shared libraries, and the
+# GLib module flags that export every symbol of a program) live in a module
+# that platform/web loads on first use, so no program links them. It calls
+# nothing of ours; it is written beside the app, where the loader looks.
+add_library(hvq_web_engine MODULE ${CMAKE_SOURCE_DIR}/platform/web/engine/WebKitEngine.cpp)
+target_compile_options(hvq_web_engine PRIVATE ${HVQ_WARNINGS})
+target_include_directories(hvq_web_engine PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(hvq_web_engine PRIVATE PkgConfig::dep_webkit)
+# It exports its entry point only.
+set_target_properties(hvq_web_engine PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+add_dependencies(hvq_platform_web hvq_web_engine)
 hvq_library(hvq_platform_system platform/system DEPS hvq_platform_core hvq_platform_net PkgConfig::dep_notify
   PkgConfig::dep_sqlite3 PkgConfig::dep_fmt PkgConfig::dep_gio)
 hvq_library(hvq_platform_sdk platform/sdk DEPS hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_net)

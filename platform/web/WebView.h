@@ -146,6 +146,13 @@ public:
 
     // Why no page can load here (no display), or nullopt when the engine runs.
     static std::optional<std::string> engineUnavailableReason();
+    // Loads the engine on a thread of its own, then starts it and a web
+    // process on a blank page, which the first page takes over. Returns at
+    // once; nothing without a display. The engine otherwise starts with the
+    // first view.
+    static void startEngineAheadOfNeed();
+    // Whether the engine started ahead and its web process is up (or was taken).
+    static bool engineStarted();
     // Whether the app may load url: web pages, blank and inline pages, and
     // files of the app's own bundle. Addresses reach the app from outside (a
     // push, an article, a link, a shared file), so a local file elsewhere or

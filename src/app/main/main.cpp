@@ -59,6 +59,7 @@
 #include "platform/ui/WindowHost.h"
 #include "platform/ui/testing/AppDriver.h"
 #include "platform/ui/testing/Script.h"
+#include "platform/web/WebView.h"
 
 #include <algorithm>
 #include <atomic>
@@ -453,6 +454,7 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
     auto report = [&] {
         auto sections = manager->sections().value_or(HVQDataManager::Sections {});
         std::printf("%7.3f  %zu sections loaded from the container\n", secondsSince(processStart), sections.size());
+        std::fflush(stdout);
     };
     // The launch fills the sections on the serial read queue after making the
     // collection, so the count is told once a marker queued behind that work
@@ -519,7 +521,16 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
         // The window's loop sleeps between events: a timer wakes it to stop.
         if (options.exitAfterSeconds)
             loop.postAfter(*options.exitAfterSeconds, [] {});
+        bool firstFrameShown = false;
         host->run([&] {
+            if (!firstFrameShown && host->framesPresented() > 0) {
+                firstFrameShown = true;
+                std::printf("%7.3f  first frame: the side panel and the front\n", secondsSince(processStart));
+                std::fflush(stdout);
+                // The first web page then finds the engine loaded and its
+                // web process up; nothing of it runs before this frame.
+                web::WebView::startEngineAheadOfNeed();
+            }
             reportLoad();
             return stopRequested();
         });

@@ -18,9 +18,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <thread>
 
+#include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -173,6 +175,93 @@ TEST(WebViewLoads, OnlyWebPagesBlankAndInlinePagesAndTheBundlesOwnFilesLoad)
         == delegate->events.end());
     core::Bundle::resetForTesting();
     std::filesystem::remove_all(root, ignored);
+}
+
+// The engine's web processes below this process, however deep (a sandbox may sit between).
+int webProcessesBelowUs()
+{
+    std::map<pid_t, pid_t> parents;
+    std::map<pid_t, std::string> commands;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return -1;
+    while (auto* entry = ::readdir(proc)) {
+        pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0)
+            continue;
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.starts_with("PPid:")) {
+                parents[pid] = static_cast<pid_t>(std::atoi(line.c_str() + 5));
+                break;
+            }
+        }
+        std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+        std::getline(cmdline, commands[pid], '\0');
+    }
+    ::closedir(proc);
+    int count = 0;
+    for (auto const& [pid, command] : commands) {
+        if (command.find("WebKitWebProcess") == std::string::npos)
+            continue;
+        for (pid_t up = parents[pid]; up > 1; up = parents[up]) {
+            if (up == ::getpid()) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+// The app starts the engine once its first frame is up: the module loads on
+// a thread, then the engine starts with a web process on a blank page, and
+// the first page takes that process over instead of starting one.
+TEST(WebViewStartedAhead, LoadsTheEngineAndTheFirstPageTakesTheWebProcessStarted)
+{
+    if (auto failure = hvq::testing::startVirtualDisplay()) {
+        if (hvq::testing::virtualDisplayRequired())
+            FAIL() << "no display for the web engine: " << *failure;
+        GTEST_SKIP() << "no display for the web engine: " << *failure;
+    }
+    demo::Backend::Options options;
+    options.requestLogger = [](demo::RequestRecord const&) {};
+    demo::Backend backend(options);
+    ASSERT_TRUE(backend.start());
+    ui::testing::Harness harness;
+    WebView::startEngineAheadOfNeed();
+    // Asked again (a second window, a second frame): one start.
+    WebView::startEngineAheadOfNeed();
+    if (!WebView::runUntilForTesting([] { return WebView::engineStarted(); }, 60)) {
+        if (auto reason = WebView::engineUnavailableReason())
+            GTEST_SKIP() << *reason;
+        FAIL() << "the engine did not start";
+    }
+    EXPECT_FALSE(WebView::engineUnavailableReason());
+    EXPECT_EQ(webProcessesBelowUs(), 1) << "the blank page's process";
+
+    std::vector<std::shared_ptr<WebView>> views;
+    std::vector<std::shared_ptr<RecordingDelegate>> delegates;
+    for (int i = 0; i < 2; ++i) {
+        auto delegate = std::make_shared<RecordingDelegate>();
+        auto view = core::make<WebView>(gfx::Rect { 0, 0, 600, 400 });
+        view->setNavigationDelegate(delegate);
+        harness.window().addSubview(view);
+        view->loadURL(backend.baseURL() + "/web/page.html");
+        ASSERT_TRUE(WebView::runUntilForTesting([&] { return delegate->finished > 0 && !view->title().empty(); }))
+            << "page " << i << ": " << view->url() << " " << delegate->events.size();
+        EXPECT_EQ(view->title(), "Demo page");
+        // The blank page told the delegate nothing.
+        EXPECT_EQ(delegate->events,
+            (std::vector<std::string> {
+                "decide " + backend.baseURL() + "/web/page.html", "provisional", "commit", "finish" }))
+            << "page " << i;
+        EXPECT_EQ(webProcessesBelowUs(), i + 1) << "page " << i;
+        views.push_back(view);
+        delegates.push_back(delegate);
+    }
+    backend.stop();
 }
 
 class WebViewTest : public ::testing::Test {

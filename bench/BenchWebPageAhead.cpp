@@ -1,0 +1,99 @@
+// The first web page opened the way the app opens an interactive or a link
+// from the front, once the app has started the engine ahead of need (after
+// its first frame): a new view takes over the web process started ahead
+// and loads a demo page, timed from the load to the first frame drawn after
+// the page finished. Once per process, as a reader meets it once per
+// launch (later pages start their own web process, like BenchWebPage's
+// first start). The ahead start itself is measured apart, as the wall time
+// it runs beside the app.
+#include "demo/Backend.h"
+#include "platform/core/Make.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/Harness.h"
+#include "platform/web/WebView.h"
+#include "support/VirtualDisplay.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+struct Finished : web::NavigationDelegate {
+    int finished = 0;
+    void didFinishNavigation(web::WebView&) override { ++finished; }
+};
+
+struct Scene {
+    std::unique_ptr<demo::Backend> backend;
+    std::unique_ptr<ui::testing::Harness> harness;
+    double aheadMilliseconds = 0;
+    std::optional<std::string> failure;
+
+    Scene()
+    {
+        failure = hvq::testing::startVirtualDisplay();
+        if (failure)
+            return;
+        demo::Backend::Options options;
+        options.requestLogger = [](demo::RequestRecord const&) {};
+        backend = std::make_unique<demo::Backend>(options);
+        if (!backend->start()) {
+            failure = "the demo backend did not start";
+            return;
+        }
+        harness = std::make_unique<ui::testing::Harness>(ui::testing::HarnessOptions { .name = "BenchWebPageAhead" });
+        auto started = std::chrono::steady_clock::now();
+        web::WebView::startEngineAheadOfNeed();
+        if (!web::WebView::runUntilForTesting([] { return web::WebView::engineStarted(); })) {
+            failure = web::WebView::engineUnavailableReason().value_or("the engine did not start");
+            return;
+        }
+        aheadMilliseconds
+            = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    }
+};
+
+Scene& scene()
+{
+    static Scene made;
+    return made;
+}
+
+void BM_NewPageToFirstPaintedFrameWithTheEngineStartedAhead(benchmark::State& state)
+{
+    auto& s = scene();
+    if (s.failure) {
+        state.SkipWithError(s.failure->c_str());
+        return;
+    }
+    for (auto _ : state) {
+        auto delegate = std::make_shared<Finished>();
+        auto started = std::chrono::steady_clock::now();
+        auto view = core::make<web::WebView>(gfx::Rect { 0, 0, 1024, 768 });
+        view->setNavigationDelegate(delegate);
+        s.harness->window().addSubview(view);
+        view->loadURL(s.backend->baseURL() + "/web/page.html");
+        std::uint64_t frames = 0;
+        // The first frame taken after the page finished.
+        bool shown = web::WebView::runUntilForTesting([&] {
+            if (delegate->finished > 0 && frames == 0)
+                frames = view->framesReceived() + 1;
+            return frames > 0 && view->framesReceived() >= frames;
+        });
+        auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        view->removeFromSuperview();
+        if (!shown) {
+            state.SkipWithError("the page did not show");
+            return;
+        }
+        state.SetIterationTime(elapsed);
+    }
+    state.counters["ahead_start_ms"] = s.aheadMilliseconds;
+}
+BENCHMARK(BM_NewPageToFirstPaintedFrameWithTheEngineStartedAhead)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}
