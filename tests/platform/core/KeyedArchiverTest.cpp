@@ -926,11 +926,11 @@ TEST_F(KeyedArchiverTest, RegularExpressionsKeepTheirPatternAndOptions)
         core::Dictionary expression { { "$class", uid(5) }, { "NSPattern", uid(4) } };
         if (!options.isNull())
             expression.set("NSOptions", options);
-        return archiveWith({ "$null",
-            Value::dictionary({ { "$class", uid(2) }, { "expression", uid(3) }, { "text", uid(4) } }),
-            Value::dictionary({ { "$classname", "HVQMatcher" } }), Value(std::move(expression)), pattern,
-            Value::dictionary({ { "$classname", "NSRegularExpression" },
-                { "$classes", Value::array({ "NSRegularExpression", "NSObject" }) } }) });
+        return archiveWith(
+            { "$null", Value::dictionary({ { "$class", uid(2) }, { "expression", uid(3) }, { "text", uid(4) } }),
+                Value::dictionary({ { "$classname", "HVQMatcher" } }), Value(std::move(expression)), pattern,
+                Value::dictionary({ { "$classname", "NSRegularExpression" },
+                    { "$classes", Value::array({ "NSRegularExpression", "NSObject" }) } }) });
     };
     struct Case {
         char const* what;
