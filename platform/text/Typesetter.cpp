@@ -1466,13 +1466,15 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                 if (last >= 0xDC00 && last <= 0xDFFF && rel > run.start + 1)
                     last = 0x10000 + ((char32_t(text[k - 2]) - 0xD800) << 10) + (last - 0xDC00);
                 // After an emoji a new run starts: the space is the text's own.
-                bool emoji = last == 0xFE0F || last == 0x20E3 || last == 0x200D || (last >= 0xE0020 && last <= 0xE007F)
-                    || u_hasBinaryProperty(UChar32(last), UCHAR_EXTENDED_PICTOGRAPHIC)
-                    || u_hasBinaryProperty(UChar32(last), UCHAR_EMOJI_MODIFIER)
-                    || u_hasBinaryProperty(UChar32(last), UCHAR_REGIONAL_INDICATOR);
-                auto const* other
-                    = emoji || (before.flags & (SlotControl | SlotAttachment)) ? nullptr : &p->fonts[before.font];
-                if (other && *other && other->get() != font.get()
+                // Asked only after a word of another font (few spaces).
+                auto emoji = [last] {
+                    return last == 0xFE0F || last == 0x20E3 || last == 0x200D || (last >= 0xE0020 && last <= 0xE007F)
+                        || u_hasBinaryProperty(UChar32(last), UCHAR_EXTENDED_PICTOGRAPHIC)
+                        || u_hasBinaryProperty(UChar32(last), UCHAR_EMOJI_MODIFIER)
+                        || u_hasBinaryProperty(UChar32(last), UCHAR_REGIONAL_INDICATOR);
+                };
+                auto const* other = (before.flags & (SlotControl | SlotAttachment)) ? nullptr : &p->fonts[before.font];
+                if (other && *other && other->get() != font.get() && !emoji()
                     && keepsFontBefore(text, k, runEnd, last, font->face(), run.attachment != nullptr)) {
                     std::u16string_view piece(text.data() + k, 1);
                     auto hash = WordCache::hashOf(other->get(), shaping, WordCache::unitsHashOf(piece));
