@@ -57,7 +57,30 @@ namespace {
         return isArrayOrSetClass(name) || isDictionaryClass(name)
             || isOneOf(name,
                 { "NSString", "NSMutableString", "NSData", "NSMutableData", "NSDate", "NSNull", "NSNumber", "NSURL",
-                    "NSValue", "NSUUID" });
+                    "NSValue", "NSUUID", "NSRegularExpression" });
+    }
+
+    // The platform's option bits of a regular expression, in their order.
+    constexpr std::int64_t regexCaseInsensitive = 1 << 0;
+    constexpr std::int64_t regexAllowCommentsAndWhitespace = 1 << 1;
+    constexpr std::int64_t regexIgnoreMetacharacters = 1 << 2;
+    constexpr std::int64_t regexDotMatchesLineSeparators = 1 << 3;
+    constexpr std::int64_t regexAnchorsMatchLines = 1 << 4;
+    constexpr std::int64_t regexUseUnixLineSeparators = 1 << 5;
+    constexpr std::int64_t regexUseUnicodeWordBoundaries = 1 << 6;
+    constexpr std::int64_t regexKnownOptions = (1 << 7) - 1;
+
+    Result<RegularExpression> compiledExpression(std::string_view pattern, std::int64_t bits)
+    {
+        RegularExpression::Options options;
+        options.caseInsensitive = bits & regexCaseInsensitive;
+        options.allowCommentsAndWhitespace = bits & regexAllowCommentsAndWhitespace;
+        options.ignoreMetacharacters = bits & regexIgnoreMetacharacters;
+        options.dotMatchesLineSeparators = bits & regexDotMatchesLineSeparators;
+        options.anchorsMatchLines = bits & regexAnchorsMatchLines;
+        options.useUnixLineSeparators = bits & regexUseUnixLineSeparators;
+        options.useUnicodeWordBoundaries = bits & regexUseUnicodeWordBoundaries;
+        return RegularExpression::make(pattern, options);
     }
 
 }
@@ -619,6 +642,8 @@ Value KeyedUnarchiver::valueOf(Value const& object)
     }
     if (className == "NSURL")
         return urlOf(object);
+    if (className == "NSRegularExpression")
+        return regularExpressionOf(object);
     if (className == "NSUUID") {
         auto const* bytes = object["NS.uuidbytes"].asData();
         std::optional<UUID> uuid;
@@ -664,12 +689,49 @@ Value KeyedUnarchiver::urlOf(Value const& object)
     return Value(url->absoluteString());
 }
 
+// A regular expression is its pattern and option bits; one that would not
+// compile, or with bits the platform never wrote, is damaged.
+Value KeyedUnarchiver::regularExpressionOf(Value const& object)
+{
+    Value const& patternMember = object["NSPattern"];
+    Value pattern = patternMember.isUid() ? valueAt(patternMember.uidValue()) : valueOf(patternMember);
+    if (m_error)
+        return {};
+    Value const& optionsMember = object["NSOptions"];
+    // Missing options are none; anything but a whole number of known bits is damage.
+    std::optional<std::int64_t> bits = optionsMember.isNull() ? 0 : optionsMember.asInteger();
+    auto const* text = pattern.asString();
+    if (!text || !bits || *bits < 0 || (*bits & ~regexKnownOptions) || !compiledExpression(*text, *bits)) {
+        fail("a regular expression that does not read");
+        return {};
+    }
+    return Value::dictionary({ { "NSPattern", *text }, { "NSOptions", Value(*bits) } });
+}
+
 std::optional<URL> KeyedUnarchiver::decodeURL(std::string_view key)
 {
     Value value = decodeValue(key);
     if (auto const* text = value.asString())
         return URL::parse(*text);
     return std::nullopt;
+}
+
+std::optional<RegularExpression> KeyedUnarchiver::decodeRegularExpression(std::string_view key)
+{
+    Value const* object = resolved(key);
+    if (!object || !object->isDictionary())
+        return std::nullopt;
+    auto name = classNameOf(*object);
+    if (!name || classForClassName(*name).value_or(*name) != "NSRegularExpression")
+        return std::nullopt;
+    Value value = decodeValue(key);
+    auto const* pattern = value["NSPattern"].asString();
+    if (!pattern)
+        return std::nullopt;
+    auto expression = compiledExpression(*pattern, value["NSOptions"].integerValue());
+    if (!expression)
+        return std::nullopt;
+    return std::move(expression).value();
 }
 
 std::optional<UUID> KeyedUnarchiver::decodeUUID(std::string_view key)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Coding.h"
+#include "platform/core/RegularExpression.h"
 #include "platform/core/Result.h"
 #include "platform/core/URL.h"
 #include "platform/core/UUID.h"
@@ -101,12 +102,15 @@ public:
     // Platform objects (strings, numbers, data, dates, arrays, sets as
     // arrays, dictionaries, null) as a Value; objects of app classes inside
     // are left out. A URL comes out as its absolute text and a UUID as its
-    // upper-case text; one that does not read fails the archive, as does a
-    // dictionary key that is no string (a Value has none to keep it by).
+    // upper-case text, a regular expression as a dictionary of its pattern
+    // ("NSPattern") and option bits ("NSOptions"); one that does not read
+    // fails the archive, as does a dictionary key that is no string (a Value
+    // has none to keep it by).
     Value decodeValue(std::string_view key);
-    // A URL or UUID object; none when missing or of another kind.
+    // A URL, UUID or regular expression object; none when missing or of another kind.
     std::optional<URL> decodeURL(std::string_view key);
     std::optional<UUID> decodeUUID(std::string_view key);
+    std::optional<RegularExpression> decodeRegularExpression(std::string_view key);
     bool containsValue(std::string_view key) const;
 
     // A class that finds its own data unacceptable fails the archive.
@@ -191,6 +195,7 @@ private:
     bool charge(std::size_t size);
     Value valueOf(Value const& object);
     Value urlOf(Value const& object);
+    Value regularExpressionOf(Value const& object);
     void fail(std::string reason);
 
     static Result<std::shared_ptr<Coding>> unarchiveRoot(std::string_view bytes);

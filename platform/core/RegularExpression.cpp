@@ -50,6 +50,12 @@ Result<RegularExpression> RegularExpression::make(std::u16string_view pattern, O
         flags |= UREGEX_DOTALL;
     if (options.ignoreMetacharacters)
         flags |= UREGEX_LITERAL;
+    if (options.allowCommentsAndWhitespace)
+        flags |= UREGEX_COMMENTS;
+    if (options.useUnixLineSeparators)
+        flags |= UREGEX_UNIX_LINES;
+    if (options.useUnicodeWordBoundaries)
+        flags |= UREGEX_UWORD;
 
     auto fail = [&](std::string reason) {
         return Error(std::string(errorDomain), invalidPatternErrorCode,

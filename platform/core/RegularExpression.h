@@ -30,6 +30,9 @@ public:
         bool anchorsMatchLines = false;
         bool dotMatchesLineSeparators = false;
         bool ignoreMetacharacters = false;
+        bool allowCommentsAndWhitespace = false;
+        bool useUnixLineSeparators = false;
+        bool useUnicodeWordBoundaries = false;
     };
 
     static constexpr std::string_view errorDomain = "NSCocoaErrorDomain";

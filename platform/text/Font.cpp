@@ -333,9 +333,10 @@ namespace {
     // the character before when it is one they are used with, else the
     // one after, so 「 before Japanese goes with the Japanese. Emoji
     // sequences are a script of their own.
-    void resolveScripts(
-        std::u16string_view text, std::size_t location, std::size_t end, bool apart, std::vector<CodePoint>& out)
+    void resolveScripts(std::u16string_view text, std::size_t location, std::size_t end, ShapingOptions const& options,
+        std::vector<CodePoint>& out)
     {
+        bool apart = options.spaceSeparatesWords;
         out.clear();
         bool inEmoji = false;
         for (std::size_t i = location; i < end;) {
@@ -433,6 +434,24 @@ namespace {
                 before = cp.script;
             }
         }
+        if (options.leadingScript == USCRIPT_COMMON && options.trailingScript == USCRIPT_COMMON)
+            return;
+        // The paragraph's runs decide the shared characters at the word's ends.
+        auto shared = [&](CodePoint const& cp) {
+            if (cp.c < 0x80)
+                return !((cp.c >= U'a' && cp.c <= U'z') || (cp.c >= U'A' && cp.c <= U'Z'));
+            UErrorCode status = U_ZERO_ERROR;
+            UScriptCode script = uscript_getScript(UChar32(cp.c), &status);
+            return U_FAILURE(status) || script == USCRIPT_COMMON;
+        };
+        std::size_t k = 0;
+        if (options.leadingScript != USCRIPT_COMMON)
+            for (; k < out.size() && shared(out[k]); ++k)
+                out[k].script = UScriptCode(options.leadingScript);
+        if (options.trailingScript != USCRIPT_COMMON)
+            for (std::size_t t = out.size(); t-- > k && shared(out[t]);)
+                if (out[t].at >= location + options.trailingFrom)
+                    out[t].script = UScriptCode(options.trailingScript);
     }
 
 }
@@ -456,8 +475,9 @@ std::vector<ShapedRun> Font::shapeWithFallback(
     auto& registry = FontRegistry::shared();
     // Latin, Greek and Cyrillic alone (most text) have no script runs to
     // find: a face per character, compared by address.
-    bool plain = std::all_of(text.begin() + long(location), text.begin() + long(end),
-        [](char16_t c) { return c < 0x0300 || (c >= 0x0370 && c < 0x0530); });
+    bool plain = !options.itemisesByScript
+        && std::all_of(text.begin() + long(location), text.begin() + long(end),
+            [](char16_t c) { return c < 0x0300 || (c >= 0x0370 && c < 0x0530); });
     if (plain && length > 0 && m_face->hasGlyphsForAll(text.substr(location, length))) {
         // This face for all of it (every word of most text).
         items.push_back({ location, m_face, USCRIPT_COMMON });
@@ -479,7 +499,7 @@ std::vector<ShapedRun> Font::shapeWithFallback(
     thread_local std::vector<CodePoint> points;
     points.clear();
     if (!plain)
-        resolveScripts(text, location, end, options.spaceSeparatesWords, points);
+        resolveScripts(text, location, end, options, points);
     HanLanguage han = options.han;
     if (han == HanLanguage::FromText && !plain)
         han = hanLanguageOf(text.substr(location, length));

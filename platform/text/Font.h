@@ -59,6 +59,16 @@ struct ShapingOptions {
     // chosen in: words shaped together, a space between each, come out as
     // each does alone.
     bool spaceSeparatesWords = false;
+    // A word of a paragraph that mixes Latin, Greek or Cyrillic: itemised by
+    // script like any other text, and the shared characters (quotes,
+    // brackets, punctuation) before its first letter, and from trailingFrom
+    // (a unit of the text shaped) after its last, take the scripts of the
+    // paragraph's runs there (ICU script codes; 0, Common: as the word
+    // alone resolves them).
+    bool itemisesByScript = false;
+    int leadingScript = 0;
+    int trailingScript = 0;
+    std::size_t trailingFrom = 0;
 };
 
 // A face at a point size. Immutable; equal when name and size are. Metrics are

@@ -60,15 +60,160 @@ namespace {
     struct WordShaping {
         int ligatures = 1;
         HanLanguage han = HanLanguage::FromText;
+        // In a paragraph that mixes Latin, Greek or Cyrillic: see ShapingOptions.
+        bool itemisesByScript = false;
+        std::int16_t leadingScript = USCRIPT_COMMON;
+        std::int16_t trailingScript = USCRIPT_COMMON;
+        std::uint8_t trailingFrom = 0;
         bool operator==(WordShaping const&) const = default;
+        // Scripts set at the ends: the word comes out as in its paragraph, not as alone.
+        bool fromParagraph() const { return leadingScript != USCRIPT_COMMON || trailingScript != USCRIPT_COMMON; }
         ShapingOptions options() const
         {
             ShapingOptions options;
             options.ligatures = ligatures;
             options.han = han;
+            options.itemisesByScript = itemisesByScript;
+            options.leadingScript = leadingScript;
+            options.trailingScript = trailingScript;
+            options.trailingFrom = trailingFrom;
             return options;
         }
     };
+
+    // Pango's paired punctuation, each opening character before its closing one.
+    constexpr char32_t pairedCharacters[] = { 0x0028, 0x0029, 0x003c, 0x003e, 0x005b, 0x005d, 0x007b, 0x007d, 0x00ab,
+        0x00bb, 0x0f3a, 0x0f3b, 0x0f3c, 0x0f3d, 0x169b, 0x169c, 0x2018, 0x2019, 0x201c, 0x201d, 0x2039, 0x203a, 0x2045,
+        0x2046, 0x207d, 0x207e, 0x208d, 0x208e, 0x27e6, 0x27e7, 0x27e8, 0x27e9, 0x27ea, 0x27eb, 0x2983, 0x2984, 0x2985,
+        0x2986, 0x2987, 0x2988, 0x2989, 0x298a, 0x298b, 0x298c, 0x298d, 0x298e, 0x298f, 0x2990, 0x2991, 0x2992, 0x2993,
+        0x2994, 0x2995, 0x2996, 0x2997, 0x2998, 0x29fc, 0x29fd, 0x2e02, 0x2e03, 0x2e04, 0x2e05, 0x2e09, 0x2e0a, 0x2e0c,
+        0x2e0d, 0x2e1c, 0x2e1d, 0x2e20, 0x2e21, 0x2e22, 0x2e23, 0x2e24, 0x2e25, 0x2e26, 0x2e27, 0x2e28, 0x2e29, 0x3008,
+        0x3009, 0x300a, 0x300b, 0x300c, 0x300d, 0x300e, 0x300f, 0x3010, 0x3011, 0x3014, 0x3015, 0x3016, 0x3017, 0x3018,
+        0x3019, 0x301a, 0x301b, 0xfe59, 0xfe5a, 0xfe5b, 0xfe5c, 0xfe5d, 0xfe5e, 0xff08, 0xff09, 0xff3b, 0xff3d, 0xff5b,
+        0xff5d, 0xff5f, 0xff60, 0xff62, 0xff63 };
+
+    // Where c stands among the paired characters (even: opening), or -1.
+    int pairIndex(char32_t c)
+    {
+        auto found = std::lower_bound(std::begin(pairedCharacters), std::end(pairedCharacters), c);
+        return found != std::end(pairedCharacters) && *found == c ? int(found - std::begin(pairedCharacters)) : -1;
+    }
+
+    // Whether letters of two of Latin, Greek and Cyrillic stand in the text.
+    bool mixesEuropeanScripts(std::u16string_view text)
+    {
+        bool latin = false, greek = false, cyrillic = false;
+        for (char16_t c : text) {
+            if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')
+                || (c >= 0xC0 && c < 0x250 && c != 0xD7 && c != 0xF7))
+                latin = true;
+            else if ((c >= 0x370 && c < 0x400) || (c >= 0x1F00 && c < 0x2000))
+                greek = greek || u_isalpha(c);
+            else if (c >= 0x400 && c < 0x530)
+                cyrillic = true;
+        }
+        return int(latin) + int(greek) + int(cyrillic) >= 2;
+    }
+
+    // The script of the run each unit falls in as Pango itemises the text: a
+    // shared character takes the script of the run around it, a closing one
+    // of a pair its opening partner's.
+    void pangoRunScripts(std::u16string_view text, std::vector<std::int16_t>& out)
+    {
+        out.assign(text.size(), std::int16_t(USCRIPT_COMMON));
+        struct Paren {
+            int pair;
+            UScriptCode script;
+        };
+        thread_local std::vector<Paren> parens;
+        parens.clear();
+        constexpr std::size_t maxParens = 128; // as deep as Pango's stack; emptied past it
+        auto real = [](UScriptCode s) { return s != USCRIPT_COMMON && s != USCRIPT_INHERITED; };
+        UScriptCode current = USCRIPT_COMMON;
+        std::ptrdiff_t startParen = -1; // the last entry whose script is known
+        std::size_t runStart = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            std::size_t units = 1;
+            char32_t c = text[i];
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+                units = 2;
+            }
+            UErrorCode status = U_ZERO_ERROR;
+            UScriptCode script = uscript_getScript(UChar32(c), &status);
+            if (U_FAILURE(status))
+                script = USCRIPT_COMMON;
+            int pair = script == USCRIPT_COMMON ? pairIndex(c) : -1;
+            if (pair >= 0 && pair % 2 == 0) {
+                if (parens.size() >= maxParens) {
+                    parens.clear();
+                    startParen = -1;
+                }
+                parens.push_back({ pair, current });
+            } else if (pair >= 0 && !parens.empty()) {
+                while (!parens.empty() && parens.back().pair != pair - 1)
+                    parens.pop_back();
+                startParen = std::min(startParen, std::ptrdiff_t(parens.size()) - 1);
+                if (!parens.empty())
+                    script = parens.back().script;
+            }
+            if (!real(current) || !real(script) || current == script) {
+                if (!real(current) && real(script)) {
+                    current = script;
+                    while (startParen + 1 < std::ptrdiff_t(parens.size()))
+                        parens[std::size_t(++startParen)].script = current;
+                }
+                if (pair >= 0 && pair % 2 == 1 && !parens.empty()) {
+                    parens.pop_back();
+                    startParen = std::min(startParen, std::ptrdiff_t(parens.size()) - 1);
+                }
+                i += units;
+                continue;
+            }
+            // A new run from here: this character is read again as its first.
+            std::fill(out.begin() + std::ptrdiff_t(runStart), out.begin() + std::ptrdiff_t(i), std::int16_t(current));
+            runStart = i;
+            current = USCRIPT_COMMON;
+            startParen = std::ptrdiff_t(parens.size()) - 1;
+        }
+        std::fill(out.begin() + std::ptrdiff_t(runStart), out.end(), std::int16_t(current));
+    }
+
+    // The scripts a word's shared characters at its ends take from the runs
+    // of its paragraph where they differ from what the word alone resolves.
+    void setScriptsOfEnds(WordShaping& shaping, std::u16string_view word, std::span<std::int16_t const> scripts)
+    {
+        auto letter = [&](std::size_t u) {
+            char32_t c = word[u];
+            if (c < 0x80)
+                return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+            if (c >= 0xD800 && c <= 0xDFFF)
+                return false;
+            UErrorCode status = U_ZERO_ERROR;
+            UScriptCode script = uscript_getScript(UChar32(c), &status);
+            return U_SUCCESS(status) && script != USCRIPT_COMMON && script != USCRIPT_INHERITED;
+        };
+        std::size_t first = 0;
+        while (first < word.size() && !letter(first))
+            ++first;
+        if (first == word.size()) {
+            // Shared characters alone take their run's script.
+            if (scripts[0] != USCRIPT_COMMON)
+                shaping.leadingScript = scripts[0];
+            return;
+        }
+        if (first > 0 && scripts[0] != scripts[first])
+            shaping.leadingScript = scripts[0];
+        std::size_t last = word.size() - 1;
+        while (!letter(last))
+            --last;
+        for (std::size_t u = last + 1; u < word.size() && u <= 0xFF; ++u)
+            if (scripts[u] != scripts[last]) {
+                shaping.trailingScript = scripts[u];
+                shaping.trailingFrom = std::uint8_t(u);
+                break;
+            }
+    }
 
     // A letter of a script that spaces its words, where a word too wide for
     // its line may break with a hyphen.
@@ -95,22 +240,24 @@ namespace {
     constexpr std::size_t maxCachedWords = 40000;
 
     // Shapes of words, per thread, so text that repeats its words (every
-    // article) is shaped once per word and font. Flat: the words' texts,
-    // slots, glyphs and fonts each in one buffer, found through an open
-    // table of indexes, so a look-up touches a few cache lines and a word
-    // costs no allocation of its own.
+    // article) is shaped once per word and font: with it emptied at each
+    // paragraph instead, the GPL-3 text laid out cold takes 2.06 times the
+    // instructions (100.1 M against 48.6 M by callgrind) and 1.5 times the
+    // time. Flat: the words' texts, slots, glyphs and fonts each in one
+    // buffer, found through an open table of indexes, so a look-up touches a
+    // few cache lines and a word costs no allocation of its own.
     class WordCache {
     public:
         static constexpr std::uint32_t none = ~std::uint32_t(0);
 
-        // FNV-1a over the units as they are read (from unitsHash, by
-        // hashUnit), then with the font: words are a few units long.
-        static constexpr std::uint64_t unitsHash = 0xcbf29ce484222325ULL;
-        static std::uint64_t hashUnit(std::uint64_t hash, char16_t c) { return (hash ^ c) * 0x100000001b3ULL; }
+        // The hash of a word's units, then with its font and shaping.
+        static std::uint64_t unitsHashOf(std::u16string_view units) { return std::hash<std::u16string_view> {}(units); }
         static std::uint64_t hashOf(Font const* font, WordShaping shaping, std::uint64_t units)
         {
             return units ^ (std::uint64_t(reinterpret_cast<std::uintptr_t>(font)) * 31)
-                ^ std::uint64_t(shaping.ligatures) ^ (std::uint64_t(shaping.han) << 8);
+                ^ std::uint64_t(shaping.ligatures) ^ (std::uint64_t(shaping.han) << 8)
+                ^ (std::uint64_t(shaping.itemisesByScript) << 12) ^ (std::uint64_t(shaping.leadingScript) << 16)
+                ^ (std::uint64_t(shaping.trailingScript) << 32) ^ (std::uint64_t(shaping.trailingFrom) << 48);
         }
 
         std::uint32_t find(std::uint64_t hash, Font const* font, WordShaping shaping, std::u16string_view text) const
@@ -345,8 +492,9 @@ namespace {
     // Shapes several words in one call, a space between each, and adds them
     // to the cache (added[k] the index of words[k], hashes[k] its hash): in a
     // face whose rules never take in a space (the only faces shaped by words)
-    // each word comes out as it does alone, and one call costs much less than
-    // one per word.
+    // each word comes out as it does alone, and one call costs less than one
+    // per word: shaped one by one, the GPL-3 text laid out cold takes 8% more
+    // instructions (52.5 M against 48.6 M by callgrind).
     void shapeWordsIntoCache(WordCache& cache, std::shared_ptr<Font const> const& font,
         std::span<std::u16string_view const> words, std::span<std::uint64_t const> hashes, WordShaping shaping,
         std::span<std::uint32_t> added)
@@ -1143,6 +1291,21 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
     // One language for the paragraph's Han characters, from its text, so a
     // word shaped alone comes out as it does in its paragraph.
     HanLanguage han = belowHebrew ? HanLanguage::Chinese : hanLanguageOf(content);
+    // Latin, Greek or Cyrillic side by side: each word is itemised by script,
+    // and the quotes and brackets at its ends take their scripts from the
+    // paragraph's runs, as Pango's itemising gives them.
+    thread_local std::vector<std::int16_t> runScripts;
+    bool european = !allUnitsBelow(content, u'\u0370') && mixesEuropeanScripts(content);
+    if (european)
+        pangoRunScripts(content, runScripts);
+    auto shapingOfWord = [&](WordShaping shaping, std::size_t k, std::size_t w) {
+        if (!european || k - start >= runScripts.size())
+            return shaping;
+        shaping.itemisesByScript = true;
+        w = std::min(w, start + runScripts.size());
+        setScriptsOfEnds(shaping, { text.data() + k, w - k }, std::span(runScripts).subspan(k - start, w - k));
+        return shaping;
+    };
 
     // Words come from the cache where shaping them alone gives the run's
     // glyphs: left to right, in a face whose rules never take in a space.
@@ -1160,12 +1323,12 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
         auto plain = [](char16_t d) { return d > u' ' && d < 0x7F; };
         std::size_t runEnd = start + run.end;
         std::size_t w = k;
-        units = WordCache::unitsHash;
         while (w < runEnd
             && (plain(text[w])
                 || (!isSpace(text[w]) && !isControl(text[w])
                     && !(text[w] == TextAttachment::Character && run.attachment))))
-            units = WordCache::hashUnit(units, text[w++]);
+            ++w;
+        units = WordCache::unitsHashOf({ text.data() + k, w - k });
         return w;
     };
 
@@ -1216,7 +1379,7 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                 planned.push_back({ WordCache::none, w });
                 continue;
             }
-            WordShaping shaping { run.ligatures, han };
+            WordShaping shaping = shapingOfWord({ run.ligatures, han }, piece.data() - text.data(), w);
             auto hash = WordCache::hashOf(run.font.get(), shaping, units);
             std::uint32_t found = cache.find(hash, run.font.get(), shaping, piece);
             if (found == WordCache::none) {
@@ -1250,6 +1413,13 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                 continue;
             LayoutRun const& run = *missing[first].run;
             WordShaping shaping = missing[first].shaping;
+            if (shaping.fromParagraph()) {
+                // Its ends' scripts hold for its own text alone: shaped by itself.
+                auto& word = missing[first];
+                word.added
+                    = cache.add(word.hash, run.font, shaping, word.text, shapeWord(run.font, word.text, shaping));
+                continue;
+            }
             batch.clear();
             hashes.clear();
             ofBatch.clear();
@@ -1296,16 +1466,18 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                 if (last >= 0xDC00 && last <= 0xDFFF && rel > run.start + 1)
                     last = 0x10000 + ((char32_t(text[k - 2]) - 0xD800) << 10) + (last - 0xDC00);
                 // After an emoji a new run starts: the space is the text's own.
-                bool emoji = last == 0xFE0F || last == 0x20E3 || last == 0x200D || (last >= 0xE0020 && last <= 0xE007F)
-                    || u_hasBinaryProperty(UChar32(last), UCHAR_EXTENDED_PICTOGRAPHIC)
-                    || u_hasBinaryProperty(UChar32(last), UCHAR_EMOJI_MODIFIER)
-                    || u_hasBinaryProperty(UChar32(last), UCHAR_REGIONAL_INDICATOR);
-                auto const* other
-                    = emoji || (before.flags & (SlotControl | SlotAttachment)) ? nullptr : &p->fonts[before.font];
-                if (other && *other && other->get() != font.get()
+                // Asked only after a word of another font (few spaces).
+                auto emoji = [last] {
+                    return last == 0xFE0F || last == 0x20E3 || last == 0x200D || (last >= 0xE0020 && last <= 0xE007F)
+                        || u_hasBinaryProperty(UChar32(last), UCHAR_EXTENDED_PICTOGRAPHIC)
+                        || u_hasBinaryProperty(UChar32(last), UCHAR_EMOJI_MODIFIER)
+                        || u_hasBinaryProperty(UChar32(last), UCHAR_REGIONAL_INDICATOR);
+                };
+                auto const* other = (before.flags & (SlotControl | SlotAttachment)) ? nullptr : &p->fonts[before.font];
+                if (other && *other && other->get() != font.get() && !emoji()
                     && keepsFontBefore(text, k, runEnd, last, font->face(), run.attachment != nullptr)) {
                     std::u16string_view piece(text.data() + k, 1);
-                    auto hash = WordCache::hashOf(other->get(), shaping, WordCache::hashUnit(WordCache::unitsHash, c));
+                    auto hash = WordCache::hashOf(other->get(), shaping, WordCache::unitsHashOf(piece));
                     auto found = cache.find(hash, other->get(), shaping, piece);
                     if (found == WordCache::none) {
                         space = WordCache::none;
@@ -1367,27 +1539,29 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
                 if (index != WordCache::none)
                     appendWord(*p, cache.word(index), rel, run.kern, indexer);
                 else
-                    appendWord(
-                        *p, viewOf(shapeWord(font, { text.data() + k, end - k }, shaping)), rel, run.kern, indexer);
+                    appendWord(*p,
+                        viewOf(shapeWord(font, { text.data() + k, end - k }, shapingOfWord(shaping, k, end))), rel,
+                        run.kern, indexer);
                 k = end;
                 continue;
             }
             std::size_t w = k;
-            std::uint64_t units = WordCache::unitsHash;
+            std::uint64_t units = 0;
             if (spaceLike) {
-                units = WordCache::hashUnit(units, c);
+                units = WordCache::unitsHashOf({ text.data() + k, 1 });
                 w = k + 1;
             } else {
                 w = wordEnd(run, k, units);
             }
             std::u16string_view piece(text.data() + k, w - k);
+            WordShaping wordShaping = spaceLike ? shaping : shapingOfWord(shaping, k, w);
             auto cachedWord = [&] {
-                auto hash = WordCache::hashOf(font.get(), shaping, units);
-                auto found = cache.find(hash, font.get(), shaping, piece);
+                auto hash = WordCache::hashOf(font.get(), wordShaping, units);
+                auto found = cache.find(hash, font.get(), wordShaping, piece);
                 if (found == WordCache::none) {
                     // Adding may empty the cache: the run's space is looked up again.
                     space = WordCache::none;
-                    found = cache.add(hash, font, shaping, piece, shapeWord(font, piece, shaping));
+                    found = cache.add(hash, font, wordShaping, piece, shapeWord(font, piece, wordShaping));
                 }
                 return found;
             };
@@ -1402,7 +1576,7 @@ static std::shared_ptr<Shape const> shapeParagraphUncached(
             } else if (piece.size() <= maxCachedWordLength) {
                 appendWord(*p, cache.word(cachedWord()), rel, run.kern, indexer);
             } else {
-                appendWord(*p, viewOf(shapeWord(font, piece, shaping)), rel, run.kern, indexer);
+                appendWord(*p, viewOf(shapeWord(font, piece, wordShaping)), rel, run.kern, indexer);
             }
             if (spaceLike)
                 p->slots[rel].flags |= SlotSpace;

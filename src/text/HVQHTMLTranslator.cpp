@@ -41,7 +41,8 @@ unsigned elementTraits(std::string_view name)
         std::unordered_map<std::string_view, unsigned> t;
         for (auto const& removed : htmlRemovedElements())
             t[removed] |= DropsContent;
-        for (std::string_view head : { "title", "noscript", "noframes" })
+        // A template's content is inert: a browser never shows it.
+        for (std::string_view head : { "title", "noscript", "noframes", "template" })
             t[head] |= DropsContent;
         // A void element has no content to drop, even the removed "embed":
         // it would otherwise swallow the rest of its parent.
@@ -52,6 +53,9 @@ unsigned elementTraits(std::string_view name)
                  "figure", "figcaption", "header", "footer", "aside", "nav", "main", "pre", "dt", "details", "summary",
                  "dialog", "hgroup", "fieldset", "legend", "center", "dir", "listing", "xmp", "search" })
             t[block] |= UnlistedBlock;
+        // Removed blocks still stand between the words around them.
+        for (std::string_view removedBlock : { "table", "form", "menu" })
+            t[removedBlock] |= UnlistedBlock;
         return t;
     }();
     auto found = traits.find(name);
@@ -136,7 +140,7 @@ private:
     {
         std::string_view rest = m_in.substr(m_at);
         if (rest.starts_with("<!--"))
-            return copyThrough("-->", 4);
+            return comment(rest);
         if (rest.starts_with("<![CDATA[")) {
             if (m_open.empty())
                 m_refused = true;
@@ -160,6 +164,13 @@ private:
                 m_refused = true; // an internal subset: left to the readers
             return;
         }
+        if (rest.starts_with("</") && (rest.size() < 3 || !std::isalpha(static_cast<unsigned char>(rest[2])))) {
+            // "</>" is nothing; "</" before anything but a letter opens a
+            // comment up to ">", as a browser reads them.
+            std::size_t end = rest.find('>');
+            m_at = end == std::string_view::npos ? m_in.size() : m_at + end + 1;
+            return;
+        }
         if (rest.starts_with("</"))
             return endTag();
         if (rest.size() > 1 && isNameStart(rest[1]))
@@ -169,6 +180,33 @@ private:
             m_refused = true;
         m_out += "&lt;";
         ++m_at;
+    }
+
+    // A comment shows nothing, so none is passed on. "<!-->" and "<!--->"
+    // are empty ones and "--!>" ends one, as in a browser: read otherwise,
+    // they would swallow the text after them. One that never ends is left
+    // to the readers.
+    void comment(std::string_view rest)
+    {
+        for (std::string_view empty : { "<!-->", "<!--->" }) {
+            if (rest.starts_with(empty)) {
+                m_at += empty.size();
+                return;
+            }
+        }
+        std::size_t end = rest.find("--", 4);
+        while (end != std::string_view::npos) {
+            if (rest.substr(end + 2, 1) == ">") {
+                m_at += end + 3;
+                return;
+            }
+            if (rest.substr(end + 2, 2) == "!>") {
+                m_at += end + 4;
+                return;
+            }
+            end = rest.find("--", end + 1);
+        }
+        copyThrough("-->", 4);
     }
 
     void copyThrough(std::string_view end, std::size_t from)
@@ -202,6 +240,12 @@ private:
             m_refused = true;
             std::size_t close = m_in.find('>', at);
             at = close == std::string_view::npos ? m_in.size() : close + 1;
+        }
+        if (name == "br") {
+            // A browser reads "</br>" as a line break.
+            m_out += "<br/>";
+            m_at = at;
+            return;
         }
         if (name.empty() || m_open.empty() || m_open.back() != name)
             m_refused = true;
@@ -468,6 +512,8 @@ void HVQHTMLTranslator::resetTranslationState(std::size_t capacity)
     m_foundAttributes.clear();
     m_ignoreUntilEndElementName.reset();
     m_ignoreElementDepth = 0;
+    m_rubyFallbackEnd = std::u16string::npos;
+    m_rubyTextParenthesised.clear();
     m_parsedString = std::u16string();
     m_parsedString->reserve(capacity);
 }
@@ -579,11 +625,22 @@ void HVQHTMLTranslator::startElement(
         return;
     }
     if (traits & DropsContent) {
+        if (traits & UnlistedBlock)
+            endLineIfItHasText();
         m_ignoreUntilEndElementName = elementName;
         m_ignoreElementDepth = 0;
         return;
     }
     auto& plain = *m_parsedString;
+    if (elementName == "rt") {
+        // An annotation stays apart from the text it annotates: in the
+        // parentheses an "rp" before it gives, else in its own.
+        bool parenthesised = m_rubyFallbackEnd > plain.size()
+            || !std::all_of(plain.begin() + std::ptrdiff_t(m_rubyFallbackEnd), plain.end(), isWhitespace);
+        if (parenthesised)
+            plain += u'(';
+        m_rubyTextParenthesised.push_back(parenthesised);
+    }
     std::string name = elementName;
     if (name == "ol") {
         m_isOrderedList = true;
@@ -618,13 +675,23 @@ void HVQHTMLTranslator::foundCharacters(std::string_view characters)
 void HVQHTMLTranslator::endElement(std::string const& name, unsigned traits)
 {
     if (m_ignoreUntilEndElementName && name == *m_ignoreUntilEndElementName) {
-        if (m_ignoreElementDepth > 0)
+        if (m_ignoreElementDepth > 0) {
             --m_ignoreElementDepth;
-        else
+        } else {
             m_ignoreUntilEndElementName.reset();
+            if (traits & UnlistedBlock)
+                endLineIfItHasText();
+        }
         return;
     }
     auto& plain = *m_parsedString;
+    if (!m_ignoreUntilEndElementName && name == "rp") {
+        m_rubyFallbackEnd = plain.size();
+    } else if (!m_ignoreUntilEndElementName && name == "rt" && !m_rubyTextParenthesised.empty()) {
+        if (m_rubyTextParenthesised.back())
+            plain += u')';
+        m_rubyTextParenthesised.pop_back();
+    }
     if (name == "ol") {
         resetOrderdListProperties();
     } else if (auto close = m_replaceCloseTags.find(name); close != m_replaceCloseTags.end()) {

@@ -138,6 +138,10 @@ private:
     long m_nextOrderedListNumber = 0;
     bool m_recovering = false;
     int m_wrapperDepth = 0;
+    // Ruby: where the last "rp" ended, and for each open "rt" whether it was
+    // given the parentheses an "rp" would have given it.
+    std::size_t m_rubyFallbackEnd = std::u16string::npos;
+    std::vector<bool> m_rubyTextParenthesised;
 };
 
 // The HTML element tables shared with the stripper.

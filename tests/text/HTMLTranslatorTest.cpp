@@ -437,6 +437,19 @@ TEST(HTMLTranslatorTest, ReadsBodiesAsABrowserShowsThem)
         { "<div><dl><dt>Term</dt><dd>Meaning</dd></dl></div>", u"  Term\nMeaning\n\n" },
         // The blank run between paragraphs is no text: no extra break.
         { "<body><p>One</p>   <p>Two</p></body>", u"One\n  Two\n" },
+        // Line breaks and boxes a browser puts between words.
+        { "<div>one<span>two</br>three</span>four</div>", u"onetwo\nthreefour\n" },
+        { "<div>one<table><tr><td>cell</td></tr></table>two<form>f</form>three<menu><li>m</li></menu>four</div>",
+            u"one\ntwo\nthree\n\nfour\n" },
+        { "<div>Say <ruby>\xE6\x9D\xB1<rt>t\xC5\x8D</rt></ruby>kyo <ruby>A<rt>x</rt>B<rt>y</rt></ruby>C</div>",
+            u"Say \u6771(t\u014D)kyo A(x)B(y)C\n" },
+        { "<div><ruby>\xE6\xBC\xA2<rp>(</rp><rt>kan</rt><rp>)</rp></ruby> <ruby>A<rp>[</rp> <rt>a</rt></ruby></div>",
+            u"\u6F22(kan) A[ a\n" },
+        { "<div>a<wbr/>b</div>", u"ab\n" },
+        { "<div>A<template>hidden</template>B <noscript>no</noscript>C</div>", u"AB C\n" },
+        // Comments a browser ends early, and "</" before no letter, show nothing and swallow nothing.
+        { "<div>one<!-->two<!--->three<!-- x --!>four<!-- a -- b -->five</ x>six</>seven</div>",
+            u"onetwothreefourfivesixseven\n" },
     });
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/FileManager.h"
 #include "platform/core/KeyedUnarchiver.h"
 #include "platform/core/PropertyList.h"
+#include "platform/core/Strings.h"
 #include "support/TempContainer.h"
 
 #include <gtest/gtest.h>
@@ -899,6 +900,82 @@ TEST_F(KeyedArchiverTest, URLsAndUUIDsDecodeTyped)
     ASSERT_TRUE((*link)->uuid);
     EXPECT_EQ((*link)->uuid->string(), "ABABABAB-ABAB-ABAB-ABAB-ABABABABABAB");
     EXPECT_FALSE((*link)->missing);
+}
+
+// Decodes the typed form of a regular expression.
+class Matcher : public core::Coding {
+public:
+    explicit Matcher(core::KeyedUnarchiver& coder)
+        : expression(coder.decodeRegularExpression("expression"))
+        , value(coder.decodeValue("expression"))
+        , notOne(coder.decodeRegularExpression("text"))
+    {
+    }
+    std::string_view archiveClassName() const override { return "HVQMatcher"; }
+    void encodeWithCoder(core::KeyedArchiver&) const override { }
+    std::optional<core::RegularExpression> expression;
+    Value value;
+    std::optional<core::RegularExpression> notOne;
+};
+
+TEST_F(KeyedArchiverTest, RegularExpressionsKeepTheirPatternAndOptions)
+{
+    core::ArchiveClassRegistry::registerClass<Matcher>("HVQMatcher");
+    // 1 the matcher, 2 its class, 3 the expression, 4 its pattern, 5 its class.
+    auto archive = [&](Value pattern, Value options) {
+        core::Dictionary expression { { "$class", uid(5) }, { "NSPattern", uid(4) } };
+        if (!options.isNull())
+            expression.set("NSOptions", options);
+        return archiveWith(
+            { "$null", Value::dictionary({ { "$class", uid(2) }, { "expression", uid(3) }, { "text", uid(4) } }),
+                Value::dictionary({ { "$classname", "HVQMatcher" } }), Value(std::move(expression)), pattern,
+                Value::dictionary({ { "$classname", "NSRegularExpression" },
+                    { "$classes", Value::array({ "NSRegularExpression", "NSObject" }) } }) });
+    };
+    struct Case {
+        char const* what;
+        Value options;
+        char16_t const* text;
+        std::size_t matches;
+    };
+    // "^a.b$" over "A\nb\na-b": case, lines and the dot each change what it finds.
+    Case const cases[] = {
+        { "no options", Value(), u"a-b", 1 },
+        { "no options", Value(), u"A-b\na-b", 0 },
+        { "case insensitive and line anchors", Value(1 | 16), u"A-b\na-b", 2 },
+        { "line anchors, dot over line ends", Value(8 | 16), u"a\nb\na-b", 2 },
+        { "metacharacters as text", Value(4), u"^a.b$", 1 },
+    };
+    for (auto const& c : cases) {
+        auto decoded = KeyedUnarchiver::unarchiveObject<Matcher>(archive("^a.b$", c.options));
+        ASSERT_TRUE(decoded) << c.what << ": " << decoded.error().localizedDescription();
+        auto const& matcher = **decoded;
+        ASSERT_TRUE(matcher.expression) << c.what;
+        EXPECT_EQ(core::fromU16(matcher.expression->pattern()), "^a.b$");
+        EXPECT_EQ(matcher.expression->numberOfMatches(c.text), c.matches) << c.what << " in " << core::fromU16(c.text);
+        EXPECT_EQ(matcher.value,
+            Value::dictionary({ { "NSPattern", "^a.b$" }, { "NSOptions", Value(c.options.integerValue()) } }))
+            << c.what;
+        EXPECT_FALSE(matcher.notOne) << "a string is no expression";
+    }
+    // Damaged ones fail the archive instead of reading as nothing.
+    struct Broken {
+        char const* what;
+        Value pattern;
+        Value options;
+    };
+    Broken const broken[] = {
+        { "a pattern that does not compile", "(a", Value() },
+        { "a pattern of a number", 5, Value() },
+        { "options of text", "a", "1" },
+        { "options the platform never wrote", "a", Value(1 << 9) },
+        { "negative options", "a", Value(-1) },
+    };
+    for (auto const& c : broken) {
+        auto decoded = KeyedUnarchiver::unarchiveObject<Matcher>(archive(c.pattern, c.options));
+        ASSERT_FALSE(decoded) << c.what;
+        EXPECT_NE(decoded.error().localizedDescription().find("regular expression"), std::string::npos) << c.what;
+    }
 }
 
 TEST_F(KeyedArchiverTest, TruncatedAndFlippedArchivesNeverCrash)

@@ -656,6 +656,8 @@ TEST_F(ScriptsTest, NoLayoutDependsOnWhatWasLaidOutBefore)
         { u"# \u26A1 *", u"# and *" },
         { u"\uc11c\uc6b8 - 2024 \uc2dc\uc7a5", u"x - 2024 y" },
         { u"\u10d7\u10d1\u10d8\u10da\u10d8\u10e1\u10d8 ( 5 )", u"a ( 5 ) b" },
+        // Quotes of a Greek paragraph around a Latin word, then the word in Latin text.
+        { u"\u039f \u00abTower\u00bb. \u2018Tower\u2019.", u"A \u00abTower\u00bb. \u2018Tower\u2019." },
     };
     for (auto const& c : cases) {
         LayoutManager::clearWordCacheForTesting();
@@ -929,6 +931,82 @@ TEST_F(ScriptsTest, LinesOfFallbackScriptsAgreeWithPangoOverACorpus)
         std::cout << script.name << ": " << same << " of " << lines << " lines the same as Pango's\n";
         EXPECT_GE(share, 0.95) << script.name << "; first different: " << firstDifferent;
     }
+}
+
+}
+
+namespace {
+
+TEST_F(ScriptsTest, QuotesBetweenGreekCyrillicAndLatinAgreeWithPango)
+{
+    // Paragraphs of one script quoting words of another in every kind of
+    // quote and bracket: a quote or bracket takes the script of the run
+    // around it, a closing one its opening partner's, so its kerning with
+    // the word inside is the same as Pango's, or none.
+    std::vector<std::string> greek { "Ο", "υπουργός", "είπε", "ότι", "οι", "συνομιλίες", "θα", "συνεχιστούν", "στην",
+        "Αθήνα", "την", "Κυριακή", "με", "την", "κυβέρνηση", "και", "η", "οικονομία", "αναπτύσσεται", "γρήγορα",
+        "φέτος", "έγραψε", "ο", "δημοσιογράφος", "για", "τις", "εκλογές", "Θεσσαλονίκη" };
+    std::vector<std::string> cyrillic { "Министр", "сказал", "что", "переговоры", "продолжатся", "в", "Москве", "Уфа",
+        "ТАСС", "Ярославль", "экономика", "растёт", "быстро", "Год", "Тверь", "газета", "написала" };
+    std::vector<std::string> latin { "Reuters", "Tower", "Yes", "AVATAR", "Wave", "Tokyo", "Financial", "Times", "VAT",
+        "Athens", "LYNX", "Today", "Voyage", "Pay", "To", "Yale", "AP", "Whitehall" };
+    struct Mix {
+        std::vector<std::string> const& base;
+        std::vector<std::string> const& quoted;
+    };
+    std::vector<Mix> mixes { { greek, latin }, { latin, greek }, { cyrillic, latin }, { latin, cyrillic },
+        { greek, cyrillic } };
+    std::vector<std::pair<std::string, std::string>> quotes { { "\u00ab", "\u00bb" }, { "\u201c", "\u201d" },
+        { "\u2018", "\u2019" }, { "\"", "\"" }, { "(", ")" }, { "\u201e", "\u201c" }, { "\u2039", "\u203a" },
+        { "[", "]" } };
+    auto font = Font::named("NotoSerif-Regular", 20);
+    ASSERT_TRUE(font);
+    PangoSession pango("Noto Serif", 20);
+    std::uint32_t seed = 777;
+    auto next = [&](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    std::size_t lines = 0, same = 0;
+    std::string firstDifferent;
+    for (int paragraph = 0; paragraph < 100; ++paragraph) {
+        auto const& mix = mixes[std::size_t(paragraph) % mixes.size()];
+        std::string text;
+        std::size_t count = 8 + next(24);
+        for (std::size_t w = 0; w < count; ++w) {
+            if (w > 0)
+                text += ' ';
+            if (next(4) == 0) {
+                auto const& q = quotes[next(std::uint32_t(quotes.size()))];
+                std::size_t inner = 1 + next(3);
+                text += q.first;
+                for (std::size_t i = 0; i < inner; ++i)
+                    text += (i ? " " : "") + mix.quoted[next(std::uint32_t(mix.quoted.size()))];
+                text += q.second;
+                if (next(3) == 0)
+                    text += next(2) ? "," : ".";
+            } else {
+                text += mix.base[next(std::uint32_t(mix.base.size()))];
+            }
+        }
+        text += ".";
+        double width = std::array { 240.0, 320.0, 420.0 }[paragraph % 3];
+        LayoutManager::clearParagraphCacheForTesting();
+        auto s = stack(AttributedString(std::string_view(text), fontAttributes(font)), width);
+        auto engine = engineLines(s);
+        auto expected = pango.lines(text, width);
+        lines += std::max(engine.size(), expected.size());
+        for (std::size_t l = 0; l < std::min(engine.size(), expected.size()); ++l) {
+            bool match = sameLine(engine[l], expected[l]);
+            same += match;
+            if (!match && firstDifferent.empty())
+                firstDifferent = text + " at " + std::to_string(width) + ", line " + std::to_string(l);
+        }
+    }
+    // What still differs is where a line breaks in a run no break may enter
+    // (a quote, spaces and an opening bracket): the lines' glyphs agree.
+    std::cout << same << " of " << lines << " lines the same as Pango's\n";
+    EXPECT_GE(double(same) / double(lines), 0.99) << "first different: " << firstDifferent;
 }
 
 }
