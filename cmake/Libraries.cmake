@@ -8,6 +8,14 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     list(APPEND HVQ_WARNINGS -Wno-restrict)
 endif()
 
+# LLVM's linker links the programs in a fraction of the processor time the
+# system's default linker takes, and every program links most of the tree.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld HVQ_HAS_LLD)
+if(HVQ_HAS_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(HVQ_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

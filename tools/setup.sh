@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   # build tools
-  build-essential cmake ninja-build pkg-config ccache git clang clang-format python3
+  build-essential cmake ninja-build pkg-config ccache git clang clang-format python3 lld
   # the libFuzzer runtime of the fuzz preset (only recommended by clang)
   libclang-rt-14-dev
   # the allocator of the optimised builds

@@ -12,6 +12,7 @@
 #include "model/HVQArticle.h"
 #include "model/HVQSection.h"
 #include "settings/HVQInstructionalTapView.h"
+#include "support/PixelCompare.h"
 
 #include "platform/core/Make.h"
 #include "platform/core/NotificationCenter.h"
@@ -20,6 +21,8 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/AppDriver.h"
 #include "platform/ui/testing/Harness.h"
@@ -262,4 +265,44 @@ TEST_F(TabletAppDelegateTest, RotationIsRefusedWhenAnyControllerInTheTreeRefuses
     EXPECT_TRUE(panel().shouldAutorotate());
 }
 
+}
+
+// A sheet over the open side panel dims the panel with the front, in the
+// window's frame-by-frame drawing as in a whole picture.
+TEST_F(TabletAppDelegateTest, ASheetOverTheOpenPanelDimsThePanelToo)
+{
+    ui::Animator::shared().setMode(ui::AnimationMode::Timed);
+    auto& window = *delegate->window();
+    ui::FrameRenderer frames;
+    auto step = [&](double seconds) {
+        for (double t = 0; t < seconds; t += 1.0 / 30) {
+            harness.advance(1.0 / 30);
+            ASSERT_TRUE(frames.draw(window).ok());
+        }
+    };
+    delegate->toggleSectionsPanel();
+    step(1);
+    ASSERT_EQ(panel().state(), sdk::SidePanelState::LeftVisible);
+    auto before = frames.image();
+
+    auto sheet = core::make<ui::ViewController>();
+    sheet->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+    sheet->view()->setBackgroundColor(gfx::Color::white(1));
+    delegate->mainViewController()->presentViewController(sheet, true);
+    step(1);
+    ASSERT_TRUE(sheet->isViewLoaded() && sheet->view()->window());
+    ASSERT_TRUE(harness.writePNG("sheet-over-the-panel").ok());
+
+    auto whole = ui::Renderer::render(window);
+    ASSERT_TRUE(whole.ok());
+    EXPECT_EQ(hvq::testing::firstDifference(*frames.image(), *whole.value()), "")
+        << "the frames drawn one after another show what a whole picture shows";
+    // A row of the list, left of the sheet, and a spot of the front right of it.
+    for (gfx::Point spot : { gfx::Point { 60, 400 }, gfx::Point { 1000, 700 } }) {
+        auto scale = ui::Screen::main().scale();
+        int x = int(spot.x * scale), y = int(spot.y * scale);
+        auto was = before->pixel(x, y), now = frames.image()->pixel(x, y);
+        EXPECT_LT(int(now.red) + now.green + now.blue, (int(was.red) + was.green + was.blue) * 3 / 4)
+            << "the sheet dims what lies under it at " << spot.x << "," << spot.y;
+    }
 }
