@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/HVQAuthViewController.h"
+#include "analytics/HVQScreenTaggableViewController.h"
 
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -27,7 +28,7 @@ inline constexpr std::string_view HVQLoginViewControllerDidDismissNotification
 // whole log-in / create-account screen on one table: title, fields, the two
 // big buttons that swap with the mode, forgot password or e-mail updates,
 // and the legal link. The tablet never presents one; the phone layout does.
-class HVQLoginViewController : public ui::TableViewController, public ui::TextFieldDelegate {
+class HVQLoginViewController : public ui::TableViewController, public ui::TextFieldDelegate, public HVQTaggableScreen {
 public:
     using DismissBlock = std::function<void(bool success)>;
     static constexpr char const* titleReuseIdentifier = "titleReuseCell";
@@ -41,7 +42,7 @@ public:
     std::string className() const override { return "HVQLoginViewController"; }
 
     HVQAuthMode mode() const { return m_mode; }
-    std::string const& screenName() const { return m_screenName; }
+    std::string screenName() const override { return m_screenName; }
     std::string accessibilityTitle() const { return "Log In or Create Account"; }
     void setDismissBlock(DismissBlock block) { m_dismissBlock = std::move(block); }
     std::shared_ptr<HVQAuth> const& authController();
@@ -61,7 +62,7 @@ public:
     void viewDidDisappear(bool animated) override;
     void setupNavigationItem();
     void updateTitle();
-    void tagScreen();
+    void tagScreen() override;
     void toggleMode();
     void setControlsEnabled(bool enabled);
     void networkActivityFinished();

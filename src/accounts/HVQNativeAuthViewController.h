@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/HVQAuthChildViewControllerProtocol.h"
+#include "analytics/HVQScreenTaggableViewController.h"
 
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -25,7 +26,8 @@ class AlertView;
 // server judges the rest.
 class HVQNativeAuthViewController : public ui::TableViewController,
                                     public HVQAuthChildViewControllerProtocol,
-                                    public ui::TextFieldDelegate {
+                                    public ui::TextFieldDelegate,
+                                    public HVQTaggableScreen {
 public:
     static constexpr char const* headerReuseIdentifier
         = "HVQNativeAuthViewControllerTableViewSectionReuseIdentifierHeader";
@@ -95,8 +97,8 @@ public:
     void setupShowPasswordButtonAction();
     void setupOnePasswordButtonAction();
 
-    std::string screenName() const;
-    void tagScreen();
+    std::string screenName() const override;
+    void tagScreen() override;
 
 private:
     std::weak_ptr<HVQNativeAuthViewController> weakSelf();

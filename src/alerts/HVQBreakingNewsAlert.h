@@ -47,6 +47,9 @@ public:
     void setTitle(std::string title) { m_title = std::move(title); }
     std::optional<core::URL> const& articleURL() const { return m_articleURL; }
     void setArticleURL(std::optional<core::URL> url) { m_articleURL = std::move(url); }
+    // The alert's identifier where one was given (the canned testing alert).
+    std::optional<std::string> const& GUID() const { return m_GUID; }
+    void setGUID(std::optional<std::string> guid) { m_GUID = std::move(guid); }
     std::optional<std::int64_t> const& assetID() const { return m_assetID; }
     void setAssetID(std::optional<std::int64_t> id) { m_assetID = id; }
     std::string const& alertText() const { return m_alertText; }
@@ -123,6 +126,7 @@ private:
     std::shared_ptr<HVQArticle> m_article;
     bool m_active = true;
     std::optional<std::int64_t> m_assetID;
+    std::optional<std::string> m_GUID;
     std::string m_alertText;
     std::string m_publishedDateText;
     double m_timeSinceUNIXEpoch = 0;

@@ -2,6 +2,7 @@
 // Watch extension's requests.
 #include "app/HVQAppDelegate.h"
 
+#include "extensions/HVQHandoff.h"
 #include "foundation/DictionaryAdditions.h"
 #include "model/HVQArticle.h"
 #include "model/HVQSection.h"
@@ -29,6 +30,7 @@ struct Continuation {
     bool answer = false;
     std::optional<core::URL> url;
     std::optional<std::string> feedName;
+    unsigned sourceType = 0;
 };
 
 std::optional<core::URL> urlFromUserInfo(core::Value const& userInfo, std::string_view key)
@@ -36,6 +38,16 @@ std::optional<core::URL> urlFromUserInfo(core::Value const& userInfo, std::strin
     if (auto const* text = stringForKey(userInfo, key); text && !text->empty())
         return core::URL::parse(*text);
     return std::nullopt;
+}
+
+// A number the sending device put there; anything else (or a negative one) is not given.
+unsigned sourceTypeFromUserInfo(core::Value const& userInfo)
+{
+    auto const* number = numberForKey(userInfo, "sourceType");
+    if (!number)
+        return 0;
+    auto value = number->integerValue();
+    return value > 0 && value <= 5 ? unsigned(value) : 0;
 }
 
 // What the Handoff support makes of an activity: an address and a section
@@ -52,20 +64,25 @@ Continuation readContinuation(ui::UserActivity const& activity)
                 = core::URL::parse(fmt::format("{}://{}{}", page->scheme(), page->host(), page->percentEncodedPath()));
             result.answer = result.url.has_value();
         }
+        result.sourceType = 1;
     } else if (type == ui::SearchableItemActionType) {
         result.url = urlFromUserInfo(activity.userInfo, ui::SearchableItemActivityIdentifier);
         result.answer = true;
+        result.sourceType = 5;
     } else if (type == viewingArticleActivityType) {
         result.url = urlFromUserInfo(activity.userInfo, "url");
         if (auto const* section = stringForKey(activity.userInfo, "section"))
             result.feedName = std::string(*section);
         result.answer = true;
+        result.sourceType = sourceTypeFromUserInfo(activity.userInfo);
     } else if (type == loginAndSaveActivityType) {
         result.url = urlFromUserInfo(activity.userInfo, "url");
         result.answer = true;
+        result.sourceType = sourceTypeFromUserInfo(activity.userInfo);
     }
-    HVQAppServices::current().logEvent(
-        "Handoff", core::Value::dictionary({ { "Activity Type", core::Value(activity.activityType) } }));
+    HVQAppServices::current().logEvent("Handoff",
+        core::Value::dictionary({ { "handoffSource",
+            core::Value(HVQHandoff::analyticsSourceAttributeForSourceType(result.sourceType)) } }));
     return result;
 }
 

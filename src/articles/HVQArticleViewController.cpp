@@ -288,8 +288,10 @@ void HVQArticleViewController::viewDidAppear(bool)
         m_article->setRead(true);
     updateBreakingNewsIfNeeded();
     if (m_article)
-        HVQAnalytics::logScreen(screenName(), m_article);
+        tagScreen();
 }
+
+void HVQArticleViewController::tagScreen() { HVQAnalytics::logScreen(screenName(), m_article); }
 
 void HVQArticleViewController::updateBreakingNewsIfNeeded()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ads/HVQAdView.h"
+#include "analytics/HVQScreenTaggableViewController.h"
 #include "articles/HVQSprinkle.h"
 #include "articles/HVQiPhoneArticleFooterTableView.h"
 #include "text/HVQFontAdditions.h"
@@ -54,6 +55,7 @@ public:
 // footer of next or related articles. A page of the phone pager; made with
 // core::make.
 class HVQArticleViewController : public ui::ViewController,
+                                 public HVQTaggableScreen,
                                  public ui::TextViewDelegate,
                                  public HVQiPhoneArticleFooterTableViewDelegate,
                                  public HVQArticleEmbeddedInteractiveDelegate,
@@ -131,7 +133,8 @@ public:
     void updateBreakingNewsIfNeeded();
     void checkForUpdatesWithBreakingNewsArticle();
     void breakingNewsArticleArrived(std::shared_ptr<HVQArticle> const& refreshed);
-    static std::string screenName() { return "Article View"; }
+    std::string screenName() const override { return "Article View"; }
+    void tagScreen() override;
 
     // A status-bar tap: to the top, and from the top back to where the
     // reader was.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analytics/HVQScreenTaggableViewController.h"
 #include "articles/HVQBlockquoteRuleView.h"
 #include "articles/HVQSwipeReminderView.h"
 #include "articles/HVQiPadArticleTextView.h"
@@ -82,6 +83,7 @@ public:
 // header, top media, author photo, body (paginated or scrolling) with the
 // inline media and ads placed in it.
 class HVQiPadArticleViewController : public ui::ViewController,
+                                     public HVQTaggableScreen,
                                      public text::LayoutManagerDelegate,
                                      public ui::TextViewDelegate,
                                      public HVQiPadArticleTextViewLayoutDelegate,
@@ -259,8 +261,8 @@ public:
     // address only shows the offline alert).
     void interactiveMediaViewWasTapped(HVQMediaView& mediaView) override;
     bool mediaViewShouldRespondToTap(HVQMediaView const&) const { return true; }
-    static std::string screenName() { return "Article View"; }
-    void tagScreen();
+    std::string screenName() const override { return "Article View"; }
+    void tagScreen() override;
     void logArticleView();
     void logImageEnlarged(std::shared_ptr<HVQMultimedia> const& multimedia);
     // "shareQuote:" and "findAllSelectedTextWithSender:", while text is selected.

@@ -1,5 +1,6 @@
 #include "debug/HVQPackageTesting.h"
 
+#include "alerts/HVQBreakingNewsAlert.h"
 #include "config/HVQConfiguration.h"
 #include "data/HVQDataManager.h"
 #include "model/HVQArticle.h"
@@ -8,6 +9,7 @@
 #include "model/HVQPackage.h"
 #include "model/HVQSection.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Random.h"
 #include "platform/core/UserDefaults.h"
@@ -23,6 +25,7 @@ constexpr std::string_view bannerKey = "HVQDefaultsPackageTestableBanner";
 constexpr std::string_view spanKey = "HVQDefaultsPackageTestableSpan";
 constexpr std::string_view photoHeightKey = "HVQDefaultsPackageTestablePhotoHeight";
 constexpr std::string_view photoHeightEnabledKey = "HVQDefaultsPackageTestablePhotoHeightEnabled";
+constexpr std::string_view alertBannerTestingKey = "HVQDefaultsNewsAlertBannerTestingEnabled";
 
 core::UserDefaults& defaults() { return core::UserDefaults::standard(); }
 
@@ -35,6 +38,27 @@ void store(std::string_view key, core::Value value)
 // One of n, uniformly.
 std::size_t draw(std::size_t n) { return core::Random::uniformBelow(static_cast<std::uint32_t>(n)); }
 
+}
+
+bool HVQBreakingNewsAlertTesting::breakingNewsTestingEnabled()
+{
+    return !HVQConfiguration::isAppStore() && defaults().boolForKey(alertBannerTestingKey);
+}
+
+void HVQBreakingNewsAlertTesting::setBreakingNewsTestingEnabled(bool enabled)
+{
+    defaults().set(alertBannerTestingKey, core::Value(enabled));
+}
+
+std::shared_ptr<HVQBreakingNewsAlert> HVQBreakingNewsAlertTesting::breakingNewsAlertForTesting()
+{
+    auto alert = std::make_shared<HVQBreakingNewsAlert>(std::string(), std::string());
+    alert->setGUID("5374m");
+    alert->setAlertText("Harbour bridge reopens to traffic after a night of repairs.");
+    alert->setPublishedDateText("Sat Apr 17 7:26 PM ET");
+    alert->setTimeSinceUNIXEpoch(core::Clock::now().timeIntervalSince1970());
+    alert->setActive(true);
+    return alert;
 }
 
 bool HVQPackageTesting::isTestingEnabled()

@@ -5,6 +5,7 @@
 #include <vector>
 
 class HVQArticle;
+class HVQBreakingNewsAlert;
 class HVQAsset;
 class HVQMultimedia;
 class HVQPackage;
@@ -35,6 +36,17 @@ public:
     static bool hasTestableHeightPercentage();
     static void setHasTestableHeightPercentage(bool value);
     static void postPackageUpdatedNotification();
+};
+
+// A canned breaking-news alert for testers' builds (off in store builds
+// whatever "HVQDefaultsNewsAlertBannerTestingEnabled" holds).
+class HVQBreakingNewsAlertTesting {
+public:
+    static bool breakingNewsTestingEnabled();
+    static void setBreakingNewsTestingEnabled(bool enabled);
+    // GUID "5374m", a sample headline, published "Sat Apr 17 7:26 PM ET" at
+    // the present moment, active.
+    static std::shared_ptr<HVQBreakingNewsAlert> breakingNewsAlertForTesting();
 };
 
 // Fake content from the articles already on the device. Articles are copied

@@ -42,3 +42,21 @@ void HVQHandoff::updateArticleUserActivity(
     activity.addUserInfoEntries(core::Value(std::move(entries)));
     activity.setWebpageURL(URLWithURL(url, queryParametersForWebHandoff()));
 }
+
+std::string HVQHandoff::analyticsSourceAttributeForSourceType(unsigned sourceType)
+{
+    switch (sourceType) {
+    case 1:
+        return "Web";
+    case 2:
+        return "iPadApp";
+    case 3:
+        return "iPhoneApp";
+    case 4:
+        return "Watch";
+    case 5:
+        return "Spotlight Search";
+    default:
+        return "Unspecified";
+    }
+}

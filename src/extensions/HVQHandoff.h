@@ -4,6 +4,7 @@
 #include "platform/system/UserActivity.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 class HVQArticle;
@@ -27,4 +28,7 @@ public:
         sys::UserActivity& activity, HVQArticle const* article, HVQSection const* section);
     // "hvqsrc" and "hvqprod" of the interface in use.
     static core::Value queryParametersForWebHandoff();
+    // Where a continued activity was made, as the "Handoff" event names it:
+    // "Web", "iPadApp", "iPhoneApp", "Watch", "Spotlight Search", else "Unspecified".
+    static std::string analyticsSourceAttributeForSourceType(unsigned sourceType);
 };

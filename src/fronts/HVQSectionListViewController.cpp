@@ -163,7 +163,7 @@ void HVQSectionListViewController::viewWillDisappear(bool animated)
         endedEditingModeAnimated(animated);
 }
 
-void HVQSectionListViewController::tagScreen() const { HVQAnalytics::logScreen(screenName(), core::Value()); }
+void HVQSectionListViewController::tagScreen() { HVQAnalytics::logScreen(screenName(), core::Value()); }
 
 // --- Rows and reloading
 

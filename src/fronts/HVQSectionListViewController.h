@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analytics/HVQScreenTaggableViewController.h"
+
 #include "platform/core/Cache.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/ActionSheet.h"
@@ -42,7 +44,9 @@ public:
 // opens the manage-sections screen. Top news never moves or goes; the
 // in-store demo refuses editing. Subclasses that show other rows replace
 // the data operations, which this class always reaches through itself.
-class HVQSectionListViewController : public ui::TableViewController, public ui::ActionSheetDelegate {
+class HVQSectionListViewController : public ui::TableViewController,
+                                     public ui::ActionSheetDelegate,
+                                     public HVQTaggableScreen {
 public:
     using Sections = std::vector<std::shared_ptr<HVQSection>>;
 
@@ -87,8 +91,8 @@ public:
         std::shared_ptr<HVQSection> const& section, ui::TableViewCell* selectedCell, ui::IndexPath indexPath);
     std::shared_ptr<gfx::Image> badgeImageForSection(HVQSection const& section);
 
-    std::string screenName() const { return std::string(HVQSectionListScreenName); }
-    void tagScreen() const;
+    std::string screenName() const override { return std::string(HVQSectionListScreenName); }
+    void tagScreen() override;
 
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;

@@ -6,6 +6,7 @@
 #include "fronts/HVQReusableMediaView.h"
 #include "fronts/HVQiPadSectionFrontCell.h"
 
+#include "analytics/HVQAnalytics.h"
 #include "data/HVQDataManager.h"
 #include "foundation/HVQTouchDownGestureRecognizer.h"
 #include "media/HVQMediaView.h"
@@ -18,6 +19,7 @@
 #include "video/HVQVideoViewController.h"
 
 #include "platform/core/Clock.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
@@ -79,10 +81,18 @@ void HVQiPadSectionFrontViewController::didEndDisplayingSupplementaryView(
     hvqfronts::endDisplayingNeighbourView(view);
 }
 
-void HVQiPadSectionFrontViewController::scrollViewDidScroll(ui::ScrollView&)
+void HVQiPadSectionFrontViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
 {
     syncOnscreenHeadersAndFooters();
     adjustVolumeForCurrentlyActiveVideoViewController();
+    // Once for each arrival at the end of a front taller than its screen.
+    double const height = scrollView.bounds().height();
+    double const contentHeight = scrollView.contentSize().height + scrollView.contentInset().bottom;
+    bool const atBottom = contentHeight > height && scrollView.contentOffset().y + height >= contentHeight - 1;
+    if (atBottom && !m_atBottomOfStream)
+        HVQAnalytics::logBottomOfSectionFrontEventWithSection(
+            currentlyDisplayedSection(), static_cast<long>(ui::Application::shared().statusBarOrientation()));
+    m_atBottomOfStream = atBottom;
 }
 
 // --- Taps

@@ -432,6 +432,8 @@ private:
 
     std::shared_ptr<ui::View> m_transitionSnapshotView;
     std::optional<core::Date> m_previousCellSelectionDate;
+    // The reader is at the end of the front; "Bottom of Stream" went for this arrival.
+    bool m_atBottomOfStream = false;
     std::shared_ptr<HVQNewsVideo> m_viewedVideo;
     core::ObserverToken m_moviePlaybackObserver;
     std::weak_ptr<HVQVideoViewController> m_moviePlayer;

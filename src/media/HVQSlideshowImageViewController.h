@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analytics/HVQScreenTaggableViewController.h"
 #include "foundation/HVQHookStore.h"
 #include "media/HVQZoomableImageViewController.h"
 
@@ -51,6 +52,7 @@ struct HVQSlideshowLinkHooks {
 // on black, titled "3 of 12", the caption at the bottom edge, Done, and a
 // share button for slideshows.
 class HVQSlideshowImageViewController : public ui::ViewController,
+                                        public HVQTaggableScreen,
                                         public ui::PageViewControllerDataSource,
                                         public ui::PageViewControllerDelegate,
                                         public ui::TextViewDelegate,
@@ -97,8 +99,8 @@ public:
     unsigned percentageViewed() const;
     // The furthest page the reader has been shown (0-based).
     std::size_t maxPageViewed() const { return m_maxPageViewed; }
-    std::string screenName() const { return "Fullscreen Image"; }
-    void tagScreen();
+    std::string screenName() const override { return "Fullscreen Image"; }
+    void tagScreen() override;
     void logSlideshowViewedEvent();
 
     void downloadImages();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analytics/HVQScreenTaggableViewController.h"
+
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -33,7 +35,7 @@ public:
 // The reader's settings: account, edition, display, refresh, support,
 // review and share, About; outside store builds a section that leads to
 // the debug menu.
-class HVQSettingsTableViewController : public ui::TableViewController {
+class HVQSettingsTableViewController : public ui::TableViewController, public HVQTaggableScreen {
 public:
     static constexpr char const* standardReuseIdentifier = "HVQSettingsTableViewControllerCell";
     static constexpr std::string_view customerCareDisplayNumber = "1-800-555-0199";
@@ -66,8 +68,8 @@ public:
     std::string footerTextForDisplaySettingsSection() const;
     std::string footerTextForRefreshAutomaticallySection() const;
     std::string footerTextForAboutSection() const;
-    std::string screenName() const { return "Settings"; }
-    void tagScreen();
+    std::string screenName() const override { return "Settings"; }
+    void tagScreen() override;
     void doneButtonTapped();
 
     void viewDidLoad() override;

@@ -4,7 +4,9 @@
 
 #include "analytics/HVQAnalytics.h"
 #include "analytics/HVQKruxEventTracker.h"
+#include "config/HVQDefaults.h"
 #include "foundation/HVQAlertView.h"
+#include "model/HVQArticle.h"
 #include "model/HVQNewsVideo.h"
 #include "model/HVQSection.h"
 #include "network/HVQNetworkReachability.h"
@@ -82,19 +84,25 @@ bool canPlayVideo(ui::ViewController&, HVQNewsVideo const& video)
 
 std::shared_ptr<HVQVideoViewController> playVideo(ui::ViewController& receiver,
     std::shared_ptr<HVQNewsVideo> const& video, std::shared_ptr<HVQSection> const& section,
-    std::shared_ptr<HVQArticle> const&, int, int context, unsigned origin)
+    std::shared_ptr<HVQArticle> const& relatedArticle, int, int context, unsigned origin)
 {
     if (!video)
         return nullptr;
     auto player = HVQVideoViewController::videoViewControllerForVideoAsset(video, context, origin);
     player->setVideoSource(section ? section->uniqueFeedName() : std::string());
     player->setStyle(HVQVideoPlayerStyleFullScreen);
+    if (auto delegate = std::dynamic_pointer_cast<HVQVideoViewControllerDelegate>(receiver.shared_from_this()))
+        player->setDelegate(delegate);
+    // A server that handles ads itself leaves the pre-roll to the player.
+    if (!HVQDefaults::shouldHandleVideoAdsServerSide()
+        && (video->adsDisabled() || (relatedArticle && relatedArticle->adsDisabled().value_or(false))))
+        player->setAdType(0);
     player->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
     HVQKruxEventTracker::sharedEventTracker().trackEvent(HVQKruxEventTracker::Video, video->kruxProperties());
     receiver.presentViewController(player, true, [player] { player->play(); });
     HVQAnalytics::logEventForMultimedia(video, section ? std::optional(section->title()) : std::nullopt,
         orientationForAnalytics(static_cast<long>(ui::Application::shared().statusBarOrientation())),
-        context == HVQVideoContextArticle);
+        relatedArticle != nullptr);
     return player;
 }
 

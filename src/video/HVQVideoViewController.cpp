@@ -15,6 +15,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/Make.h"
 #include "platform/core/OperationQueue.h"
+#include "platform/core/Strings.h"
 #include "platform/core/Timer.h"
 #include "platform/gfx/Color.h"
 #include "platform/media/Player.h"
@@ -549,6 +550,7 @@ void HVQVideoViewController::setupPlayerWithPreRollAdAsset(
         ad.item = media::PlayerItem::make(*adAsset->URL);
         ad.item->setPreferredPeakBitRate(5'000'000);
         ad.asset = adAsset;
+        ad.section = m_videoSource;
         m_adItem = std::move(ad);
     }
     setup360Camera(video.geometry == 1);
@@ -557,17 +559,17 @@ void HVQVideoViewController::setupPlayerWithPreRollAdAsset(
     content.videoName = !video.headline.empty() ? video.headline : video.displayName;
     content.isLive = format.isLive;
     content.videoID = video.videoID;
-    content.URL = format.URL;
-    content.section = video.sectionName;
+    content.URL = video.publishedURLString;
+    content.section = core::lowercased(m_videoSource);
     content.playlistID = video.playlistID;
     content.playlistName = video.playlistName;
-    content.videoType = format.videoType;
+    content.geometry = video.geometry;
     content.franchise = video.contentSeriesName;
     content.duration = video.duration;
     content.linkedAd = m_adItem ? m_adItem->asset : nullptr;
     if (m_adItem) {
         m_adItem->videoID = video.videoID;
-        m_adItem->videoURL = format.URL;
+        m_adItem->videoURL = video.publishedURLString;
     }
     if (!m_queuePlayer) {
         m_queuePlayer = media::Player::make();
@@ -643,19 +645,38 @@ std::optional<HVQVideoAccessLogEvent> accessLogOf(media::PlayerItem const& item)
 
 }
 
+std::string HVQVideoViewController::videoPositionForContext(int context, unsigned origin)
+{
+    static constexpr std::string_view contexts[] = { "sectionFront", "article", "playlist" };
+    static constexpr std::string_view origins[] = { "unknown", "carousel", "fullBleed", "regular", "videoLibrary" };
+    std::string name;
+    if (context >= 0 && std::size_t(context) < std::size(contexts))
+        name = contexts[context];
+    name += '_';
+    if (origin < std::size(origins))
+        name += origins[origin];
+    return core::lowercased(name);
+}
+
 std::unique_ptr<HVQVideoAnalyticsDataSource> HVQVideoViewController::analyticsForCurrentItem() const
 {
+    static std::string const noAd = "no Ad";
     auto item = std::make_unique<ItemAnalytics>();
-    double now
-        = m_queuePlayer && m_queuePlayer->currentTime().isNumeric() ? m_queuePlayer->currentTime().toSeconds() : 0;
-    item->position = core::Value(now);
-    item->panMethod = m_userPanMethod ? core::Value(*m_userPanMethod) : core::Value();
+    item->position = core::Value(videoPositionForContext(m_context, m_origin));
+    item->panMethod = core::Value(m_userPanMethod.value_or("no method"));
     if (isPlayingAd()) {
         auto const& ad = *m_adItem;
         item->advertising = true;
+        item->type = core::Value("ad");
         item->ID = optionalText(ad.videoID);
         item->URL = optionalText(ad.videoURL);
         item->name = ad.asset->name;
+        item->section = ad.section;
+        item->duration = core::Value(0.0);
+        item->playlistID = core::Value("");
+        item->playlistName = "";
+        item->franchise = core::Value("no Franchise");
+        item->panMethod = core::Value("no method");
         item->adURL = ad.asset->URL;
         item->adIDValue = ad.asset->identifier ? core::Value(*ad.asset->identifier) : core::Value();
         item->adDurationValue = core::Value(ad.adDuration.value_or(0));
@@ -667,20 +688,19 @@ std::unique_ptr<HVQVideoAnalyticsDataSource> HVQVideoViewController::analyticsFo
         content = &m_items.front();
     if (!content)
         return nullptr;
+    item->type = core::Value(content->geometry == 1 ? "360" : "content");
     item->ID = optionalText(content->videoID);
     item->URL = optionalText(content->URL);
     item->name = optionalText(content->videoName);
-    item->section = optionalText(content->section);
+    item->section = content->section;
     item->duration = core::Value(content->duration);
     item->playlistID = textValue(content->playlistID);
     item->playlistName = optionalText(content->playlistName);
-    item->type = textValue(content->videoType);
-    item->franchise = textValue(content->franchise);
+    item->franchise = core::Value(content->franchise.empty() ? "no Franchise" : content->franchise);
     item->adDurationValue = core::Value(content->adDuration.value_or(0));
-    if (content->linkedAd) {
-        item->adURL = content->linkedAd->URL;
-        item->adIDValue = content->linkedAd->identifier ? core::Value(*content->linkedAd->identifier) : core::Value();
-    }
+    auto const& ad = content->linkedAd;
+    item->adURL = ad && ad->URL ? *ad->URL : noAd;
+    item->adIDValue = core::Value(ad && ad->identifier ? *ad->identifier : noAd);
     item->log = accessLogOf(*content->item);
     return item;
 }

@@ -110,6 +110,8 @@ public:
     static std::shared_ptr<HVQVideoViewController> videoViewControllerForVideo(
         std::shared_ptr<HVQNewsVideo> const& video, unsigned origin);
     static std::optional<std::string> adTypeStringForType(unsigned type);
+    // The context and origin as the video events name them ("article_regular").
+    static std::string videoPositionForContext(int context, unsigned origin);
     // The rendition for this screen (pixels) and network.
     static HVQVideoFormat const* bestFormatFromVideo(HVQVideo const& video);
 
@@ -247,7 +249,8 @@ private:
         std::string videoID;
         std::optional<double> adDuration;
         // For the video events.
-        std::string URL, section, playlistID, playlistName, videoType, franchise;
+        std::string URL, section, playlistID, playlistName, franchise;
+        int geometry = 0;
         double duration = 0;
         std::shared_ptr<HVQSmartAdVideoAsset const> linkedAd;
     };
@@ -256,6 +259,7 @@ private:
         std::shared_ptr<HVQSmartAdVideoAsset const> asset;
         std::optional<double> adDuration;
         std::string videoID, videoURL; // of the content it runs before
+        std::string section;
     };
 
     void enterState(int state, int oldState);

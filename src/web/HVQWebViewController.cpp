@@ -345,7 +345,7 @@ void HVQWebViewController::savedForLaterButtonTapped()
 
 // --- Analytics
 
-void HVQWebViewController::tagScreen() { HVQAnalytics::logScreen(std::string(screenName), m_articleToSave); }
+void HVQWebViewController::tagScreen() { HVQAnalytics::logScreen(screenName(), m_articleToSave); }
 
 void HVQWebViewController::logWebViewViewed()
 {

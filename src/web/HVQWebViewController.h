@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analytics/HVQScreenTaggableViewController.h"
+
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/web/WebView.h"
@@ -22,6 +24,7 @@ class PopoverController;
 // the system browser for a new window), with back, forward, refresh and
 // close controls, and share and (behind a feature flag) save.
 class HVQWebViewController : public ui::ViewController,
+                             public HVQTaggableScreen,
                              public web::NavigationDelegate,
                              public web::WebViewScrollDelegate,
                              public ui::AlertViewDelegate {
@@ -76,8 +79,8 @@ public:
 
     void shareButtonTapped();
     void savedForLaterButtonTapped();
-    static constexpr std::string_view screenName = "Web View";
-    void tagScreen();
+    std::string screenName() const override { return "Web View"; }
+    void tagScreen() override;
     void logWebViewViewed();
 
     void close();

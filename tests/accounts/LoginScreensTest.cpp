@@ -11,10 +11,14 @@
 #include "accounts/HVQRegistrationManager.h"
 #include "accounts/HVQSocialAuthViewController.h"
 #include "accounts/HVQSupportEmailController.h"
+#include "accounts/HVQiPadLegalWebViewController.h"
+#include "config/HVQDefaults.h"
 #include "foundation/HVQBlockBasedActivityButton.h"
+#include "foundation/HVQHUD.h"
 #include "foundation/HVQNamedImages.h"
 
 #include "platform/core/Make.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/sdk/PasswordManagerExtension.h"
 #include "platform/text/Font.h"
 #include "platform/text/FontFace.h"
@@ -507,4 +511,162 @@ TEST_F(LoginScreensTest, theForgotPasswordPromptSendsTheResetMailAndRefusesAnEmp
     EXPECT_EQ(Alerts::top()->alertTitle(), "Invalid Email Address");
     EXPECT_EQ(service->resetMails().size(), 1u) << "nothing is sent for an empty address";
     ASSERT_TRUE(Alerts::tap(0));
+}
+
+namespace {
+
+// The table screen's own buttons are text links in their cells.
+std::shared_ptr<ui::Button> linkTitled(ui::testing::Harness& harness, std::string const& title)
+{
+    return harness.find<ui::Button>([&](ui::Button& button) { return titleOf(&button) == title; });
+}
+
+}
+
+TEST_F(LoginTableScreenTest, theForgotPasswordLinkPromptsWithTheTypedAddressAndAFailedResetSaysSo)
+{
+    ASSERT_FALSE(signUp("table-reset@example.com", "right-pass").error);
+    if (auto user = auth->currentUser())
+        auth->logoutUser(user);
+    screen->usernameTextField()->setText("table-reset@example.com");
+    auto tapLink = [&] {
+        auto link = linkTitled(harness, "Forgot Password");
+        ASSERT_TRUE(link);
+        ASSERT_TRUE(harness.touches().tap(ui::testing::Harness::centerOf(*link)));
+        ASSERT_TRUE(harness.finishTouches());
+        ASSERT_TRUE(harness.runUntil([] { return Alerts::top() != nullptr; }, 30));
+    };
+    ASSERT_NO_FATAL_FAILURE(tapLink());
+    EXPECT_EQ(Alerts::top()->alertTitle(), "Forgot Password");
+    EXPECT_EQ(
+        Alerts::top()->alertMessage(), "Enter your email address and we’ll send instructions to reset your password.");
+    auto alert = std::dynamic_pointer_cast<ui::AlertController>(Alerts::top());
+    ASSERT_TRUE(alert);
+    ASSERT_EQ(alert->textFields().size(), 1u);
+    EXPECT_EQ(alert->textFields().front()->text, "table-reset@example.com");
+    EXPECT_EQ(alert->textFields().front()->placeholder, "Email Address");
+    ASSERT_TRUE(harness.writePNG("login-table-forgot-password"));
+    ASSERT_TRUE(Alerts::tap("Submit"));
+    ASSERT_TRUE(runUntil([&] { return service->resetMails().size() == 1; }));
+    EXPECT_EQ(service->resetMails()[0].email, "table-reset@example.com");
+    harness.runUntilIdle();
+    EXPECT_FALSE(Alerts::top()) << "a sent mail needs no alert";
+    EXPECT_FALSE(HVQHUD::current());
+
+    // With the account server out of reach the reset fails, and a toast says so.
+    service->stop();
+    ASSERT_NO_FATAL_FAILURE(tapLink());
+    ASSERT_TRUE(Alerts::tap("Submit"));
+    ASSERT_TRUE(harness.runUntil([] { return HVQHUD::current() != nullptr; }, 30));
+    EXPECT_EQ(harness.textOf(*HVQHUD::current()->messageLabel()), "Failed to Send Forgot Password Email");
+    EXPECT_FALSE(Alerts::top());
+    ASSERT_TRUE(harness.writePNG("login-table-reset-failed"));
+}
+
+TEST_F(LoginTableScreenTest, theLegalLinkOffersBothPagesAndCancelOnThePhoneAndOpensTheChosenOneOverTheScreen)
+{
+    core::UserDefaults::standard().set(HVQDefaultsPrivacyPolicyURLKey, core::Value(service->baseURL() + "/privacy"));
+    // The legal row closes the create-account form.
+    screen->toggleMode();
+    harness.runUntilIdle();
+    auto& table = screen->tableView();
+    table.setContentOffset({ 0, std::max(0.0, table.contentSize().height - table.bounds().height()) });
+    harness.runUntilIdle();
+    auto openSheet = [&] {
+        auto link = linkTitled(harness, "Terms of Service & Privacy Policy");
+        ASSERT_TRUE(link);
+        ASSERT_TRUE(harness.touches().tap(ui::testing::Harness::centerOf(*link)));
+        ASSERT_TRUE(harness.finishTouches());
+        ASSERT_TRUE(harness.runUntil([] { return Alerts::top() != nullptr; }, 30));
+    };
+    ASSERT_NO_FATAL_FAILURE(openSheet());
+    auto sheet = std::dynamic_pointer_cast<ui::AlertController>(Alerts::top());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->preferredStyle(), ui::AlertControllerStyle::ActionSheet);
+    std::vector<std::string> titles;
+    for (auto const& action : sheet->actions())
+        titles.push_back(action->title());
+    EXPECT_EQ(titles, (std::vector<std::string> { "Terms of Service", "Privacy Policy", "Cancel" }));
+    ASSERT_TRUE(harness.writePNG("login-table-legal-sheet"));
+
+    // Cancel closes the sheet and opens nothing.
+    ASSERT_TRUE(Alerts::tap("Cancel"));
+    ASSERT_TRUE(harness.runUntil([] { return Alerts::top() == nullptr; }, 30));
+    harness.runUntilIdle();
+    EXPECT_FALSE(harness.window().rootViewController()->presentedViewController());
+
+    // The privacy page comes once the sheet has gone, over the log-in screen.
+    ASSERT_NO_FATAL_FAILURE(openSheet());
+    ASSERT_TRUE(Alerts::tap("Privacy Policy"));
+    // (The screen's navigation controller presents for it.)
+    auto presented = [&] { return harness.window().rootViewController()->presentedViewController(); };
+    ASSERT_TRUE(harness.runUntil(
+        [&] {
+            auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(presented());
+            return navigation
+                && std::dynamic_pointer_cast<HVQiPadLegalWebViewController>(navigation->topViewController());
+        },
+        30))
+        << (presented() ? presented()->className() : std::string("nothing presented"));
+    EXPECT_FALSE(Alerts::top());
+    ASSERT_TRUE(harness.runUntil([] { return !ui::ViewController::isTransitionInProgress(); }));
+    ASSERT_TRUE(harness.writePNG("login-table-privacy-page"));
+    harness.window().rootViewController()->dismissViewController(false);
+    ASSERT_TRUE(harness.runUntil([&] { return !presented(); }));
+}
+
+TEST_F(LoginTableScreenTest, thePasswordManagerButtonFillsTheTableWithoutSubmittingAndIsAbsentWithoutTheExtension)
+{
+    EXPECT_FALSE(screen->onePasswordButton()) << "no extension installed";
+    EXPECT_FALSE(screen->passwordTextField()->rightView());
+
+    auto& extension = PasswordManagerExtension::sharedExtension();
+    extension.setInstalledForTesting(true);
+    extension.setStoredLoginForTesting(std::string(HVQOnePasswordHelper::webDomain),
+        core::Value::dictionary(
+            { { "username", core::Value("kept@example.com") }, { "password", core::Value("kept-pass") } }));
+    screen = core::make<HVQLoginViewController>();
+    harness.window().setRootViewController(core::make<ui::NavigationController>(screen));
+    harness.runUntilIdle();
+    auto button = screen->onePasswordButton();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(screen->passwordTextField()->rightView(), button);
+    EXPECT_EQ(static_cast<ui::View&>(*button).frame().size, (gfx::Size { 42, 42 }));
+    ASSERT_TRUE(harness.writePNG("login-table-password-manager"));
+
+    auto press = [&] {
+        auto calls = sdk::CallLog::shared().calls("password-manager").size();
+        button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        ASSERT_TRUE(
+            harness.runUntil([&] { return sdk::CallLog::shared().calls("password-manager").size() > calls; }, 30));
+        harness.runUntilIdle();
+    };
+    // Log-in mode: found details fill both fields and enable Log In; nothing is sent.
+    ASSERT_NO_FATAL_FAILURE(press());
+    EXPECT_EQ(screen->usernameTextField()->text(), "kept@example.com");
+    EXPECT_EQ(screen->passwordTextField()->text(), "kept-pass");
+    EXPECT_TRUE(screen->loginButton()->isEnabled());
+    EXPECT_FALSE(screen->authenticationInProgress());
+    EXPECT_FALSE(HVQAuth::isCurrentUserLoggedIn());
+
+    // Create mode: the stored log-in also fills the confirmation.
+    screen->toggleMode();
+    harness.runUntilIdle();
+    screen->usernameTextField()->setText("new@example.com");
+    screen->passwordTextField()->setText("new-pass");
+    screen->passwordConfirmationTextField()->setText("");
+    ASSERT_NO_FATAL_FAILURE(press());
+    EXPECT_EQ(screen->usernameTextField()->text(), "new@example.com");
+    EXPECT_EQ(screen->passwordTextField()->text(), "new-pass");
+    EXPECT_EQ(screen->passwordConfirmationTextField()->text(), "new-pass");
+    EXPECT_TRUE(screen->shouldEnableCreateAccountButton());
+    EXPECT_TRUE(screen->createAccountButton()->isEnabled());
+
+    // A cancelled find leaves what was typed.
+    screen->toggleMode();
+    harness.runUntilIdle();
+    extension.setNextOutcomeForTesting(PasswordManagerExtension::Outcome::Cancelled);
+    screen->usernameTextField()->setText("typed@example.com");
+    ASSERT_NO_FATAL_FAILURE(press());
+    EXPECT_EQ(screen->usernameTextField()->text(), "typed@example.com");
 }

@@ -32,34 +32,50 @@ TEST_F(HandoffTest, EachActivityKindReachesItsContent)
     launch();
     linktest::storeSections();
     screens();
+    std::vector<std::string> handoffSources;
+    HVQAppServices::install([&](HVQAppServices& s) {
+        s.logEvent = [&, prior = s.logEvent](std::string const& event, core::Value const& parameters) {
+            if (event == "Handoff")
+                handoffSources.emplace_back(parameters["handoffSource"].stringView());
+            if (prior)
+                prior(event, parameters);
+        };
+    });
     struct Case {
         std::string activity;
         std::vector<std::string> screens;
         int source;
+        std::string handoffSource;
     };
     std::string const address = linktest::storyURL;
     for (auto const& c : std::vector<Case> {
              // Read on the phone, or on another tablet.
              { R"({"activityType":"com.hovaquin.viewing.article","userInfo":{"url":")" + address
                      + R"(","section":"world.europe","sourceType":3}})",
-                 { shownStory }, 3 },
+                 { shownStory }, 3, "iPhoneApp" },
              { R"({"activityType":"com.hovaquin.viewing.article","userInfo":{"url":")" + address
                      + R"(","section":"world.europe","sourceType":2}})",
-                 { shownStory }, 2 },
+                 { shownStory }, 2, "iPadApp" },
              // A page open in a browser: the query is the browser's.
              { R"({"activityType":"NSUserActivityTypeBrowsingWeb","webpageURL":")" + address + R"(?smid=tw&x=1"})",
-                 { shownStory }, 0 },
+                 { shownStory }, 0, "Web" },
              { R"({"activityType":"NSUserActivityTypeBrowsingWeb","webpageURL":"http://www.hovaquin.example"})",
-                 { "section homepage" }, 0 },
+                 { "section homepage" }, 0, "Web" },
              // An item of the system search.
              { R"({"activityType":"CSSearchableItemActionType","userInfo":{"CSSearchableItemActivityIdentifier":")"
                      + address + R"("}})",
-                 { shownStory }, 0 },
+                 { shownStory }, 0, "Spotlight Search" },
              // Nothing readable still shows top news.
-             { R"({"activityType":"com.other.thing","userInfo":{"url":7}})", { "section homepage" }, 0 },
+             { R"({"activityType":"com.other.thing","userInfo":{"url":7}})", { "section homepage" }, 0, "Unspecified" },
+             // A source type the app does not know is not given.
+             { R"({"activityType":"com.hovaquin.viewing.article","userInfo":{"url":")" + address
+                     + R"(","section":"world.europe","sourceType":9}})",
+                 { shownStory }, 9, "Unspecified" },
          }) {
         story()->setHandoffSource(-1);
+        handoffSources.clear();
         EXPECT_EQ(play("handoff " + c.activity), c.screens) << c.activity;
+        EXPECT_EQ(handoffSources, std::vector<std::string> { c.handoffSource }) << c.activity;
         if (!c.screens.empty() && c.screens[0].rfind("article", 0) == 0) {
             EXPECT_EQ(story()->handoffSource(), c.source) << c.activity;
         }

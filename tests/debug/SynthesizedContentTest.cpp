@@ -1,5 +1,6 @@
 #include "debug/HVQPackageTesting.h"
 
+#include "alerts/HVQBreakingNewsAlert.h"
 #include "config/HVQConfiguration.h"
 #include "frontlayout/FrontLayoutDemo.h"
 #include "model/HVQArticle.h"
@@ -11,6 +12,7 @@
 #include "support/TempContainer.h"
 
 #include "platform/core/Bundle.h"
+#include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Random.h"
 #include "platform/core/UserDefaults.h"
@@ -61,6 +63,31 @@ TEST_F(SynthesizedContentTest, OverridesReadTheirDefaultsAndEveryChangeIsAnnounc
     EXPECT_EQ(posts, 4);
     HVQConfiguration::setFlavourForTesting(HVQConfiguration::Flavour::Store);
     EXPECT_FALSE(HVQPackageTesting::isTestingEnabled());
+}
+
+TEST_F(SynthesizedContentTest, TheCannedAlertIsCurrentAndItsSwitchIsOffInStoreBuilds)
+{
+    EXPECT_FALSE(HVQBreakingNewsAlertTesting::breakingNewsTestingEnabled());
+    HVQBreakingNewsAlertTesting::setBreakingNewsTestingEnabled(true);
+    EXPECT_TRUE(core::UserDefaults::standard().boolForKey("HVQDefaultsNewsAlertBannerTestingEnabled"));
+    EXPECT_TRUE(HVQBreakingNewsAlertTesting::breakingNewsTestingEnabled());
+
+    core::Clock::setNowForTesting(core::Date::fromTimeIntervalSince1970(1'800'000'000));
+    auto alert = HVQBreakingNewsAlertTesting::breakingNewsAlertForTesting();
+    core::Clock::resetForTesting();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->GUID(), "5374m");
+    EXPECT_FALSE(alert->alertText().empty());
+    EXPECT_EQ(alert->publishedDateText(), "Sat Apr 17 7:26 PM ET");
+    EXPECT_EQ(alert->timeSinceUNIXEpoch(), 1'800'000'000);
+    EXPECT_TRUE(alert->isActive());
+    EXPECT_NE(HVQBreakingNewsAlertTesting::breakingNewsAlertForTesting(), alert) << "a new alert each time";
+
+    HVQConfiguration::setFlavourForTesting(HVQConfiguration::Flavour::Store);
+    EXPECT_FALSE(HVQBreakingNewsAlertTesting::breakingNewsTestingEnabled());
+    HVQConfiguration::resetForTesting();
+    HVQBreakingNewsAlertTesting::setBreakingNewsTestingEnabled(false);
+    EXPECT_FALSE(HVQBreakingNewsAlertTesting::breakingNewsTestingEnabled());
 }
 
 TEST_F(SynthesizedContentTest, APackageIsMadeOfCopiesWithTheRequestedInteractives)

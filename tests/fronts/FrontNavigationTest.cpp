@@ -44,6 +44,8 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Alerts.h"
 #include "platform/ui/testing/Harness.h"
+#include "support/AnalyticsRecorder.h"
+#include "support/CallLog.h"
 
 #include <gtest/gtest.h>
 
@@ -361,6 +363,42 @@ TEST_F(FrontNavigationTest, TheMoreInFooterExpandsASectionAndTheMinusContractsIt
     EXPECT_EQ(front->expandedFooterViews().count("world"), 0u);
     EXPECT_FALSE(tapped->superview());
     ASSERT_TRUE(harness->writePNG("contracted").ok());
+}
+
+TEST_F(FrontNavigationTest, ReachingTheEndOfTheFrontLogsTheBottomOfTheStreamOncePerArrival)
+{
+    hvq::testing::setupAnalyticsWithRecorder();
+    show(newspaper());
+    auto const& view = front->collectionView();
+    auto bottoms = [] {
+        HVQAnalytics::sharedInstance().waitUntilIdleForTesting();
+        std::vector<core::Value> found;
+        for (auto const& call : sdk::CallLog::shared().calls("analytics"))
+            if (call.call == "logEvent" && call.args["name"].stringView() == "Bottom of Stream")
+                found.push_back(call.args["parameters"]);
+        sdk::CallLog::shared().clear();
+        return found;
+    };
+    bottoms();
+    double const end = view->contentSize().height + view->contentInset().bottom - view->bounds().height();
+    ASSERT_GT(end, 0);
+    view->setContentOffset(gfx::Point { 0, end - 300 });
+    harness->runUntilIdle();
+    EXPECT_TRUE(bottoms().empty()) << "not yet at the end";
+    view->setContentOffset(gfx::Point { 0, end });
+    harness->runUntilIdle();
+    auto logged = bottoms();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0]["Section"].stringView(), front->currentlyDisplayedSection()->analyticsTitle());
+    EXPECT_EQ(logged[0]["Orientation"].stringView(), "Landscape");
+    view->setContentOffset(gfx::Point { 0, end + 0.5 });
+    harness->runUntilIdle();
+    EXPECT_TRUE(bottoms().empty()) << "still there: no second event";
+    view->setContentOffset(gfx::Point { 0, end - 400 });
+    view->setContentOffset(gfx::Point { 0, end });
+    harness->runUntilIdle();
+    EXPECT_EQ(bottoms().size(), 1u) << "a new arrival";
+    HVQAnalytics::resetForTesting();
 }
 
 TEST_F(FrontNavigationTest, TopNewsStaysExpandedAndSmallSavedSectionsDoNotExpand)

@@ -96,6 +96,15 @@ protected:
         }
         return names;
     }
+    // The parameters of the first video event of that name.
+    static core::Value videoEventParameters(std::string_view event)
+    {
+        HVQAnalytics::sharedInstance().waitUntilIdleForTesting();
+        for (auto const& call : sdk::CallLog::shared().calls("analytics"))
+            if (call.call == "logEvent" && call.args["name"].stringView() == event)
+                return call.args["parameters"];
+        return {};
+    }
     void TearDown() override
     {
         player.reset();
@@ -118,6 +127,7 @@ protected:
         player = core::make<HVQVideoViewController>(std::vector<std::shared_ptr<HVQVideoAsset>> { clip },
             HVQVideoContextSectionFront, HVQVideoOriginRegular, HVQNetworkClient::sharedClient());
         player->setDelegate(advertiser);
+        player->setVideoSource("Top Stories");
         host->addChildViewController(player);
         player->view()->setFrame({ 40, 40, 640, 360 });
         host->view()->addSubview(player->view());
@@ -216,6 +226,30 @@ TEST_F(PrerollTest, aShortAdIsNeverSkippableAndEveryPingOfItsStoryGoesOnceInOrde
             "thirdQuartile", "complete", "generic", "slotEnd", "videoView" }));
     EXPECT_NE(backend->videoAdServer().pings()[7].query.find("cn=adEnd"), std::string::npos);
     EXPECT_EQ(videoEvents(), (std::vector<std::string> { "ad-start", "ad-complete", "user-play" }));
+
+    // The ad describes itself and the video it runs before; the video names the ad it followed.
+    auto ad = videoEventParameters("ad-start");
+    auto content = videoEventParameters("user-play");
+    EXPECT_EQ(ad["videoType"].stringView(), "ad");
+    EXPECT_EQ(content["videoType"].stringView(), "content");
+    for (auto const* p : { &ad, &content })
+        EXPECT_EQ((*p)["videoPosition"].stringView(), "sectionfront_regular");
+    EXPECT_EQ(ad["videoSection"].stringView(), "Top Stories");
+    EXPECT_EQ(content["videoSection"].stringView(), "top stories");
+    EXPECT_EQ(ad["videoDuration"].doubleValue(), 0);
+    EXPECT_GT(content["videoDuration"].doubleValue(), 0);
+    EXPECT_EQ(ad["videoPrimaryPlaylistId"].stringView(), "");
+    EXPECT_EQ(ad["videoFranchise"].stringView(), "no Franchise");
+    EXPECT_TRUE(ad["adEvent"].boolValue());
+    EXPECT_FALSE(content["adEvent"].boolValue());
+    ASSERT_TRUE(ad["adId"].isString());
+    EXPECT_NE(ad["adId"].stringView(), "no Ad");
+    EXPECT_EQ(content["adId"].stringView(), ad["adId"].stringView());
+    EXPECT_EQ(content["adURL"].stringView(), ad["adURL"].stringView());
+    EXPECT_EQ(content["videoId"].stringView(), ad["videoId"].stringView());
+    EXPECT_EQ(content["videoURL"].stringView(), ad["videoURL"].stringView());
+    EXPECT_EQ(content["videoURL"].stringView(), backend->content()->assets.at(videoID)["url"].stringView())
+        << "the video's page, not the file played";
 }
 
 TEST_F(PrerollTest, visitingTheAdvertiserPausesAndHandsTheAddressToTheOwner)
@@ -282,6 +316,10 @@ TEST_F(PrerollTest, aFailingOrMissingAdLeavesTheContentToPlay)
             // The server learns that its slot stayed empty.
             ASSERT_TRUE(waitUntil([&] { return pinged("videoView"); }, 10));
             EXPECT_EQ(pings(), (std::vector<std::string> { "slotImpression", "slotEnd", "videoView" }));
+            auto content = videoEventParameters("user-play");
+            EXPECT_EQ(content["adId"].stringView(), "no Ad");
+            EXPECT_EQ(content["adURL"].stringView(), "no Ad");
+            EXPECT_EQ(content["adDuration"].doubleValue(), 0);
         }
         player->stopCurrentAsset();
         player->view()->removeFromSuperview();

@@ -4,12 +4,16 @@
 #include "video/HVQVideoShareOverlayView.h"
 #include "video/HVQVideoViewController.h"
 
+#include "config/HVQDefaults.h"
+#include "model/HVQArticle.h"
 #include "model/HVQImage.h"
 #include "model/HVQNewsVideo.h"
+#include "model/HVQSection.h"
 #include "text/HVQBrandFonts.h"
 
 #include "platform/core/Make.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/net/Reachability.h"
 #include "platform/text/AttributedString.h"
 #include "platform/text/Font.h"
@@ -58,6 +62,69 @@ TEST_F(VideoTest, CanPlayOnlineAndAlertsOffline)
     EXPECT_FALSE(canPlayVideo(*host, *video));
     harness.runUntilIdle();
     EXPECT_EQ(ui::testing::Alerts::count(), 1u);
+}
+
+namespace {
+
+// A screen that hears the player it presents.
+struct PresentingScreen : ui::ViewController, HVQVideoViewControllerDelegate { };
+
+}
+
+TEST_F(VideoTest, aFullScreenPlayerTakesItsSourceAndDelegateAndDropsThePrerollWhereAdsAreOff)
+{
+    struct Case {
+        bool videoAdsOff;
+        std::optional<bool> articleAdsOff; // none: no related article
+        bool serverSideAds;
+        unsigned adType;
+    };
+    Case const cases[] = {
+        { false, std::nullopt, false, 1 },
+        { true, std::nullopt, false, 0 },
+        { false, false, false, 1 },
+        { false, true, false, 0 },
+        { true, true, true, 1 },
+        { false, true, true, 1 },
+    };
+    auto section = std::make_shared<HVQSection>();
+    section->setUniqueFeedName("Science");
+    for (auto const& c : cases) {
+        SCOPED_TRACE(
+            testing::Message() << c.videoAdsOff << " " << c.articleAdsOff.value_or(false) << " " << c.serverSideAds);
+        core::UserDefaults::standard().set(HVQDefaultsHandleVideoAdsServerSideKey, core::Value(c.serverSideAds));
+        auto screen = core::make<PresentingScreen>();
+        harness.window().setRootViewController(screen);
+        harness.runUntilIdle();
+        video->setAdsDisabled(c.videoAdsOff);
+        std::shared_ptr<HVQArticle> article;
+        if (c.articleAdsOff) {
+            article = std::make_shared<HVQArticle>();
+            article->setAdsDisabled(*c.articleAdsOff);
+        }
+        auto player = playVideo(*screen, video, section, article, 0, HVQVideoContextArticle, HVQVideoOriginRegular);
+        ASSERT_TRUE(player);
+        EXPECT_EQ(player->adType(), c.adType);
+        EXPECT_EQ(player->videoSource(), "Science");
+        EXPECT_EQ(player->style(), HVQVideoPlayerStyleFullScreen);
+        EXPECT_EQ(player->delegate().lock().get(), static_cast<HVQVideoViewControllerDelegate*>(screen.get()));
+        EXPECT_EQ(screen->presentedViewController(), player);
+        ASSERT_TRUE(harness.runUntil([] { return !ui::ViewController::isTransitionInProgress(); }));
+        // Stopped, the full-screen player closes itself.
+        player->stopCurrentAsset();
+        ASSERT_TRUE(harness.runUntil([&] { return !screen->presentedViewController(); }));
+    }
+    core::UserDefaults::standard().remove(HVQDefaultsHandleVideoAdsServerSideKey);
+    // A screen that is no delegate leaves the player without one.
+    auto plain = core::make<ui::ViewController>();
+    harness.window().setRootViewController(plain);
+    harness.runUntilIdle();
+    auto player = playVideo(*plain, video, section, nullptr, 0, HVQVideoContextArticle, HVQVideoOriginRegular);
+    ASSERT_TRUE(player);
+    EXPECT_FALSE(player->delegate().lock());
+    ASSERT_TRUE(harness.runUntil([] { return !ui::ViewController::isTransitionInProgress(); }));
+    player->stopCurrentAsset();
+    ASSERT_TRUE(harness.runUntil([&] { return !plain->presentedViewController(); }));
 }
 
 TEST_F(VideoTest, PlaceholderPlayerCellAndOverlayRender)

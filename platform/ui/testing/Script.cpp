@@ -3,6 +3,7 @@
 #include "platform/core/FileManager.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/EventQueue.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
@@ -44,6 +45,7 @@ namespace {
             { "push-tapped", { -1, -1 } },
             { "handoff", { -1, -1 } },
             { "alert-tap", { -1, -1 } },
+            { "type", { -1, -1 } },
             { "login", { 2, 2 } },
             { "background", { 0, 0 } },
             { "foreground", { 0, 0 } },
@@ -378,6 +380,13 @@ core::Result<void> Script::runCommand(
         if (frame.isNull())
             return scriptError(ScriptErrorFailed, command.line, fmt::format("the edit menu shows no \"{}\"", a[0]));
         return deliver(env.scriptTouches().tap({ frame.midX(), frame.midY() }));
+    }
+    if (name == "type") {
+        // Into the focused field, key by key, as the desktop keyboard types.
+        if (!Keyboard::shared().type(a[0]))
+            return scriptError(ScriptErrorFailed, command.line, "no field has the keyboard to type into");
+        env.scriptRunUntil([] { return EventQueue::shared().pending() == 0; }, 60);
+        return {};
     }
     if (name == "drag")
         return deliver(env.scriptTouches().drag({ num(0, 0), num(1, 0) }, { num(2, 0), num(3, 0) }, num(4, 0.3)));

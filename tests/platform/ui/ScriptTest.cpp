@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Nib.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 
@@ -112,6 +113,22 @@ TEST(Script, DrivesAScreenAndWritesItsPictures)
     picture->setHidden(false);
     auto shown = h.runScript("wait-until image 30x20 2");
     EXPECT_TRUE(shown) << shown.error().localizedDescription();
+}
+
+TEST(Script, TypesIntoTheFocusedFieldOnly)
+{
+    ui::testing::Harness h;
+    auto field = core::make<TextField>(gfx::Rect { 100, 100, 300, 40 });
+    h.window().addSubview(field);
+    auto unfocused = h.runScript("type quake");
+    ASSERT_FALSE(unfocused) << "no field has the keyboard";
+    EXPECT_TRUE(unfocused.error().localizedDescription().starts_with("line 1: "))
+        << unfocused.error().localizedDescription();
+    EXPECT_EQ(field->text(), "");
+    ASSERT_TRUE(field->becomeFirstResponder());
+    auto typed = h.runScript("type Harbour bridge");
+    ASSERT_TRUE(typed) << typed.error().localizedDescription();
+    EXPECT_EQ(field->text(), "Harbour bridge") << "the rest of the line, spaces and all";
 }
 
 // A picture or a tree is written only to a new file in a folder that
