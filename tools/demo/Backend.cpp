@@ -917,10 +917,12 @@ core::Result<int> Backend::start(int port)
     // stop() waits for every worker, and a worker holds its connection until
     // the next request or the keep-alive time-out: answering one request per
     // connection leaves no idle connection to wait for. The time-out is also
-    // how long a new connection may take to write its request (a loaded
-    // machine can take longer than 10 ms), so it is not zero.
+    // how long a new connection may take to write its request: a client
+    // starved on a loaded machine took over 2 s (its load then failed as
+    // "connection lost"), so it is 10 s, paid at stop() only by a connection
+    // that never writes.
     server->set_keep_alive_max_count(1);
-    server->set_keep_alive_timeout(2);
+    server->set_keep_alive_timeout(10);
     // What the port takes in (A/B check-ins, test pushes, article batches) is
     // small; a body past this is refused before it is read, not kept.
     server->set_payload_max_length(maximumRequestBytes);
