@@ -37,8 +37,8 @@ public:
     // Measured from the ad on every call: the ad may load after the row was
     // first measured, so nothing is cached.
     using HVQSectionFrontItem::cellHeightForStyle;
-    float cellHeightForStyle(std::int64_t style, std::uint64_t groupType, std::uint64_t groupStatus,
-        float width) override;
+    float cellHeightForStyle(
+        std::int64_t style, std::uint64_t groupType, std::uint64_t groupStatus, float width) override;
 
 private:
     std::shared_ptr<HVQPaidPostAd> m_paidPostAd;

@@ -3,8 +3,8 @@
 #include "PushTestSupport.h"
 
 #include "alerts/HVQMessagingTag.h"
-#include "alerts/HVQNotificationsTableViewController.h"
 #include "alerts/HVQMessagingTagController.h"
+#include "alerts/HVQNotificationsTableViewController.h"
 #include "data/HVQMediaLoader.h"
 #include "foundation/HVQNamedImages.h"
 #include "model/HVQImage.h"
@@ -14,13 +14,13 @@
 
 #include "platform/ui/ImageView.h"
 
-#include <algorithm>
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
+#include <algorithm>
 
 using pushtest::PushTest;
 
@@ -144,8 +144,8 @@ TEST_F(NotificationsScreenTest, EachChannelShowsItsOwnIconFromTheService)
     ASSERT_TRUE(runUntil([&] { return std::ranges::all_of(channels, [&](auto const& t) { return onDisk(*t); }); }))
         << "the list's download primes every icon";
     for (auto const& tag : channels)
-        ASSERT_TRUE(tag->iconImageURL() && tag->iconImageURL()->absoluteString().find("/icons/" + tag->tag() + ".png")
-                        != std::string::npos)
+        ASSERT_TRUE(tag->iconImageURL()
+            && tag->iconImageURL()->absoluteString().find("/icons/" + tag->tag() + ".png") != std::string::npos)
             << tag->tag();
 
     // One icon taken off the disk: its row fetches it.

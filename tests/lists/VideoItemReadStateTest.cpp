@@ -79,8 +79,8 @@ TEST_F(VideoItemReadStateTest, WatchedIsTheRecentlyViewedRecordAndSurvivesARelau
     row->configureWithSectionFrontItem(relaunched);
     row->setFrame({ 0, 0, 500, HVQTableViewVideoCell::heightForSectionFrontItem(relaunched, 9, 0, 0, 500) });
     row->layoutSubviews();
-    EXPECT_EQ(row->kickerImageView()->image(),
-        HVQNamedImages::imageNamed(HVQTableViewVideoCell::watchedKickerImageName));
+    EXPECT_EQ(
+        row->kickerImageView()->image(), HVQNamedImages::imageNamed(HVQTableViewVideoCell::watchedKickerImageName));
 
     relaunched.setRead(false);
     EXPECT_FALSE(relaunched.isRead());

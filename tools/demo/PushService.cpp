@@ -97,7 +97,8 @@ namespace {
         cairo_set_font_size(cr, 24);
         cairo_text_extents_t extents;
         cairo_text_extents(cr, letter, &extents);
-        cairo_move_to(cr, (side - extents.width) / 2 - extents.x_bearing, (side - extents.height) / 2 - extents.y_bearing);
+        cairo_move_to(
+            cr, (side - extents.width) / 2 - extents.x_bearing, (side - extents.height) / 2 - extents.y_bearing);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_show_text(cr, letter);
         cairo_destroy(cr);
