@@ -5,7 +5,7 @@
 #include "network/HVQAB.h"
 
 HVQABPushPromoController::HVQABPushPromoController(std::shared_ptr<HVQAB const> ab)
-    : m_ab(ab ? std::move(ab) : HVQAB::defaultManager())
+    : m_ab(std::move(ab))
 {
 }
 
@@ -18,7 +18,9 @@ bool HVQABPushPromoController::shouldPreventPushRegistration() const
     auto stored = HVQPellinoSubscription::persistedSubscription();
     if (stored && !stored->deviceID().empty())
         return false;
-    return m_ab
-        && m_ab->treatmentForExperimentWithIdentifier(HVQAB::pushPermissionExperimentIdentifier)
+    // The shared client only when the answer depends on it.
+    auto ab = m_ab ? m_ab : HVQAB::defaultManager();
+    return ab
+        && ab->treatmentForExperimentWithIdentifier(HVQAB::pushPermissionExperimentIdentifier)
         == promoBannerBeforePromptTreatment;
 }

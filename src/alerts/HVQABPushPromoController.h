@@ -13,6 +13,7 @@ public:
     // The variation of the push-permission experiment that shows the banner.
     static constexpr long promoBannerBeforePromptTreatment = 1;
 
+    // Without a client, the app's shared one.
     explicit HVQABPushPromoController(std::shared_ptr<HVQAB const> ab = nullptr);
 
     bool shouldPreventPushRegistration() const;
