@@ -149,10 +149,10 @@ hvq_library(hvq_comments src/comments DEPS hvq_data hvq_accounts hvq_web hvq_ana
   hvq_platform_core hvq_platform_net hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk)
 # The table rows and their view-models, below both the section lists of the
 # fronts and the search screens.
-hvq_library(hvq_lists src/lists DEPS hvq_video hvq_model hvq_text hvq_foundation hvq_config
+hvq_library(hvq_lists src/lists DEPS hvq_video hvq_ads hvq_saved hvq_model hvq_text hvq_foundation hvq_config
   hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui)
 hvq_library(hvq_search src/search DEPS hvq_lists hvq_accounts hvq_analytics hvq_data hvq_text hvq_model hvq_network hvq_config hvq_foundation hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui)
-hvq_library(hvq_alerts src/alerts DEPS hvq_data hvq_model hvq_foundation hvq_accounts hvq_analytics hvq_network hvq_config hvq_text hvq_platform_core hvq_platform_net hvq_platform_system hvq_platform_text hvq_platform_ui)
+hvq_library(hvq_alerts src/alerts DEPS hvq_data hvq_model hvq_foundation hvq_accounts hvq_analytics hvq_network hvq_config hvq_text hvq_platform_core hvq_platform_gfx hvq_platform_net hvq_platform_system hvq_platform_text hvq_platform_ui)
 hvq_library(hvq_extensions src/extensions DEPS hvq_data hvq_model hvq_network hvq_config hvq_foundation hvq_platform_core
   hvq_platform_system hvq_platform_ui hvq_platform_gfx hvq_platform_net PkgConfig::dep_fmt hvq_platform_text)
 hvq_library(hvq_markets src/markets DEPS hvq_data hvq_model hvq_text hvq_network hvq_config hvq_foundation

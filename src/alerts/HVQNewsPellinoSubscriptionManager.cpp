@@ -7,10 +7,15 @@
 #include "alerts/HVQPellinoSubscription.h"
 #include "alerts/HVQPushBTLEController.h"
 #include "config/HVQConfiguration.h"
+#include "data/HVQMediaLoader.h"
 #include "foundation/DeviceAdditions.h"
+#include "model/HVQImage.h"
 #include "network/HVQNetworkClient.h"
 
 #include "platform/core/Bundle.h"
+#include "platform/core/FileManager.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/Screen.h"
 
 #include <mutex>
 
@@ -212,11 +217,54 @@ void HVQNewsPellinoSubscriptionManager::setupServerSideTagsWithCompletion(TagsCo
     std::weak_ptr<HVQPellinoSubscriptionManager> weak = shared_from_this();
     controller->updateTagsWithCompletion([weak, completion](auto const& tags, auto const& error) {
         auto self = std::static_pointer_cast<HVQNewsPellinoSubscriptionManager>(weak.lock());
-        if (self && !error && tags && !tags->empty())
+        if (self && !error && tags && !tags->empty()) {
             self->m_serverSideTagsUpdatedOnce = true;
+            self->primeMessagingTagIconsForTags(*tags);
+        }
         if (completion)
             completion(tags, error);
     });
+}
+
+std::shared_ptr<HVQMediaLoader> const& HVQNewsPellinoSubscriptionManager::mediaLoader()
+{
+    if (!m_mediaLoader)
+        m_mediaLoader = std::make_shared<HVQMediaLoader>(networkClient());
+    return m_mediaLoader;
+}
+
+std::shared_ptr<HVQImage> HVQNewsPellinoSubscriptionManager::iconImageItemForTag(HVQMessagingTag const& tag)
+{
+    auto item = std::make_shared<HVQImage>();
+    if (auto const& url = tag.iconImageURL())
+        item->setUrl(url->absoluteString());
+    return item;
+}
+
+std::shared_ptr<gfx::Image> HVQNewsPellinoSubscriptionManager::downloadedImage(
+    HVQMediaLoader const& loader, HVQImage const& item)
+{
+    if (item.url().empty() || !loader.imageWithURLIsDownloaded(item.url()))
+        return nullptr;
+    auto bytes = core::readFile(loader.pathForImageWithURLString(item.url()));
+    if (!bytes || bytes->empty())
+        return nullptr;
+    auto decoded = gfx::Image::decode(std::string_view(*bytes), ui::Screen::main().scale());
+    return decoded ? *decoded : nullptr;
+}
+
+void HVQNewsPellinoSubscriptionManager::primeMessagingTagIconsForTags(
+    std::vector<std::shared_ptr<HVQMessagingTag>> const& tags)
+{
+    auto const& loader = mediaLoader();
+    for (auto const& tag : tags) {
+        // A channel without an icon has nothing to fetch.
+        if (!tag || !tag->iconImageURL())
+            continue;
+        auto item = iconImageItemForTag(*tag);
+        if (!downloadedImage(*loader, *item))
+            loader->downloadImage(*item, nullptr);
+    }
 }
 
 std::shared_ptr<HVQPushBTLEController> HVQNewsPellinoSubscriptionManager::pushBTLEController()

@@ -10,10 +10,16 @@
 #include <string>
 #include <vector>
 
+class HVQImage;
 class HVQInteractiveNotification;
+class HVQMediaLoader;
 class HVQMessagingTag;
 class HVQMessagingTagController;
 class HVQPushBTLEController;
+
+namespace gfx {
+class Image;
+}
 
 // The app's push subscription manager: its device type, its registration
 // with the system and the notification categories, and the default tags
@@ -54,10 +60,21 @@ public:
     void registerDeviceIDWithTokenData(std::vector<std::uint8_t> const& token) override;
     void verifyCurrentSubscriptionWithTagDefaultsForUser(std::shared_ptr<HVQUser const> user);
     void setupServerSideTagsWithCompletion(TagsCompletion completion);
+    // Downloads each channel's icon that is not on disk (or is there but
+    // does not decode), so the channels screen finds it there; nothing waits.
+    void primeMessagingTagIconsForTags(std::vector<std::shared_ptr<HVQMessagingTag>> const& tags);
+    // On the manager's network client, made on first request.
+    std::shared_ptr<HVQMediaLoader> const& mediaLoader();
+    // The channel's icon item: an image whose URL is the icon's address.
+    static std::shared_ptr<HVQImage> iconImageItemForTag(HVQMessagingTag const& tag);
+    // The item's picture from the loader's folder; none when it is not
+    // there or does not decode.
+    static std::shared_ptr<gfx::Image> downloadedImage(HVQMediaLoader const& loader, HVQImage const& item);
 
 private:
     std::shared_ptr<HVQMessagingTagController> m_tagController;
     std::shared_ptr<HVQPushBTLEController> m_pushBTLEController;
+    std::shared_ptr<HVQMediaLoader> m_mediaLoader;
     std::unique_ptr<HVQInteractiveNotification> m_interactiveNotification;
     std::vector<std::uint8_t> m_devicePushToken;
     bool m_serverSideTagsUpdatedOnce = false;

@@ -5,13 +5,18 @@
 #include "alerts/HVQNewsPellinoSubscriptionManager.h"
 #include "alerts/HVQPellinoSubscription.h"
 #include "analytics/HVQAnalytics.h"
+#include "data/HVQAssetsCleaner.h"
+#include "data/HVQMediaLoader.h"
 #include "foundation/HVQHUD.h"
+#include "foundation/HVQNamedImages.h"
 #include "foundation/ImageAdditions.h"
+#include "model/HVQImage.h"
 #include "text/HVQBrandFonts.h"
 
 #include "platform/core/Bundle.h"
 #include "platform/core/Make.h"
 #include "platform/core/OperationQueue.h"
+#include "platform/gfx/Image.h"
 #include "platform/text/Font.h"
 #include "platform/text/ParagraphStyle.h"
 #include "platform/ui/Application.h"
@@ -53,10 +58,13 @@ std::shared_ptr<ui::Label> makeHeaderLabel()
 }
 
 HVQNotificationsTableViewController::HVQNotificationsTableViewController(
-    std::shared_ptr<HVQNewsPellinoSubscriptionManager> subscriptionManager)
+    std::shared_ptr<HVQNewsPellinoSubscriptionManager> subscriptionManager, std::shared_ptr<HVQMediaLoader> mediaLoader)
     : ui::TableViewController(ui::TableViewStyle::Grouped)
     , m_manager(std::move(subscriptionManager))
+    , m_mediaLoader(std::move(mediaLoader))
 {
+    if (!m_mediaLoader && m_manager)
+        m_mediaLoader = m_manager->mediaLoader();
     setPreferredContentSize(gfx::Size { 375, 520 });
     if (m_manager)
         if (auto const& controller = m_manager->tagController())
@@ -69,7 +77,8 @@ HVQNotificationsTableViewController::~HVQNotificationsTableViewController() = de
 std::shared_ptr<ui::NavigationController>
 HVQNotificationsTableViewController::presentableNavigationControllerForNotifications()
 {
-    auto screen = core::make<HVQNotificationsTableViewController>(HVQNewsPellinoSubscriptionManager::defaultManager());
+    auto screen = core::make<HVQNotificationsTableViewController>(
+        HVQNewsPellinoSubscriptionManager::defaultManager(), HVQMediaLoader::sharedLoader());
     auto navigation = core::make<ui::NavigationController>(screen);
     navigation->navigationBar().setTranslucent(false);
     navigation->navigationBar().setBackgroundColor(gfx::Color::white(1));
@@ -215,9 +224,46 @@ std::shared_ptr<ui::TableViewCell> HVQNotificationsTableViewController::cellForR
     cell->setChannelTitle(channel->title());
     cell->setChannelDescription(channel->tagDescription());
     cell->setSubscribed(channelShouldShowSubscribedForTag(channel->tag()));
-    // Channel icons are not fetched yet: the app's placeholder stands for each.
-    cell->setChannelIcon(imageNamed("homepage", std::nullopt));
+    setupImageForCell(*cell, indexPath);
     return cell;
+}
+
+void HVQNotificationsTableViewController::setupImageForCell(
+    HVQNotificationsViewTableViewCell& cell, ui::IndexPath indexPath)
+{
+    auto channel = tagForIndexPath(indexPath);
+    auto item = channel ? HVQNewsPellinoSubscriptionManager::iconImageItemForTag(*channel) : nullptr;
+    m_awaitedIcons[&cell] = item ? item->url() : std::string();
+    if (item && m_mediaLoader)
+        if (auto icon = HVQNewsPellinoSubscriptionManager::downloadedImage(*m_mediaLoader, *item)) {
+            cell.setChannelIcon(std::move(icon));
+            return;
+        }
+    // The app's own picture, untinted (a tint of none would give no image).
+    cell.setChannelIcon(HVQNamedImages::imageNamed("homepage"));
+    // A channel without an icon keeps the placeholder.
+    if (!item || item->url().empty() || !m_mediaLoader)
+        return;
+    std::weak_ptr<HVQNotificationsTableViewController> weak
+        = std::static_pointer_cast<HVQNotificationsTableViewController>(shared_from_this());
+    std::weak_ptr<HVQNotificationsViewTableViewCell> weakCell
+        = std::static_pointer_cast<HVQNotificationsViewTableViewCell>(cell.shared_from_this());
+    std::weak_ptr<HVQMediaLoader> weakLoader = m_mediaLoader;
+    m_mediaLoader->downloadImage(*item, [weak, weakCell, weakLoader, item](core::Error const* error) {
+        // The cleaner keeps the icon's file for this screen.
+        if (auto cleaner = HVQAssetsCleaner::sharedInstance())
+            cleaner->addMultimediaToExclusionList(*item, "HVQNotificationsTableViewController");
+        auto self = weak.lock();
+        auto cell = weakCell.lock();
+        auto loader = weakLoader.lock();
+        if (error || !self || !cell || !loader)
+            return;
+        if (auto awaited = self->m_awaitedIcons.find(cell.get());
+            awaited == self->m_awaitedIcons.end() || awaited->second != item->url())
+            return;
+        if (auto icon = HVQNewsPellinoSubscriptionManager::downloadedImage(*loader, *item))
+            cell->setChannelIcon(std::move(icon));
+    });
 }
 
 std::optional<double> HVQNotificationsTableViewController::heightForRowAtIndexPath(

@@ -5,11 +5,13 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/TableView.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class HVQMediaLoader;
 class HVQMessagingTag;
 class HVQNewsPellinoSubscriptionManager;
 
@@ -26,8 +28,9 @@ inline constexpr std::string_view HVQDeviceRegisteredForNotificationName = "HVQD
 class HVQNotificationsTableViewController : public ui::TableViewController,
                                             public HVQNotificationsViewTableViewCellProtocol {
 public:
-    explicit HVQNotificationsTableViewController(
-        std::shared_ptr<HVQNewsPellinoSubscriptionManager> subscriptionManager);
+    // Without a media loader the icons come through the manager's.
+    explicit HVQNotificationsTableViewController(std::shared_ptr<HVQNewsPellinoSubscriptionManager> subscriptionManager,
+        std::shared_ptr<HVQMediaLoader> mediaLoader = nullptr);
     ~HVQNotificationsTableViewController() override;
     std::string className() const override { return "HVQNotificationsTableViewController"; }
 
@@ -42,6 +45,10 @@ public:
     void updateSubscriptionByAddingTag(std::string const& tag);
     void updateSubscriptionByRemovingTag(std::string const& tag);
     void updateDataSource();
+    std::shared_ptr<HVQMediaLoader> const& mediaLoader() const { return m_mediaLoader; }
+    // The channel's icon from the disk when it is there; else the
+    // "homepage" placeholder until its download brings it.
+    void setupImageForCell(HVQNotificationsViewTableViewCell& cell, ui::IndexPath indexPath);
     // Where the settings button goes (the system's settings address).
     static constexpr std::string_view settingsURLString = "app-settings:";
 
@@ -65,6 +72,10 @@ private:
     long channelSection() const { return alertsAllowed() ? 0 : 1; }
 
     std::shared_ptr<HVQNewsPellinoSubscriptionManager> m_manager;
+    std::shared_ptr<HVQMediaLoader> m_mediaLoader;
+    // The icon each cell waits for: a reused cell takes no icon of the
+    // channel it showed before.
+    std::map<HVQNotificationsViewTableViewCell const*, std::string> m_awaitedIcons;
     std::vector<std::shared_ptr<HVQMessagingTag>> m_channels;
     std::shared_ptr<ui::View> m_header;
     std::shared_ptr<HVQNotificationsViewTableViewCell> m_measuringCell; // row heights of the channels

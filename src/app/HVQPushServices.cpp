@@ -1,6 +1,7 @@
 #include "app/HVQPushServices.h"
 
 #include "accounts/HVQAuth.h"
+#include "alerts/HVQABPushPromoController.h"
 #include "alerts/HVQBreakingNewsAlert.h"
 #include "alerts/HVQBreakingNewsAlertManager.h"
 #include "alerts/HVQForcedPellinoSubscriptionController.h"
@@ -39,9 +40,7 @@ void installPushServices()
             = [] { HVQBreakingNewsAlertManager::sharedManager().fetchLatestBreakingNewsArticles(); };
         s.setupServerSideTags
             = [] { HVQNewsPellinoSubscriptionManager::defaultManager()->setupServerSideTagsWithCompletion(nullptr); };
-        // The push promo that may come before the system's prompt is the
-        // phone's; on the tablet nothing holds the registration back.
-        s.shouldPreventPushRegistration = [] { return false; };
+        s.shouldPreventPushRegistration = [] { return HVQABPushPromoController().shouldPreventPushRegistration(); };
         s.registerDeviceWithApple
             = [] { HVQNewsPellinoSubscriptionManager::defaultManager()->registerDeviceWithApple(); };
         s.registerDeviceIDWithTokenData = [](std::vector<std::uint8_t> const& token) {

@@ -291,7 +291,7 @@ void HVQMultipleArticlesViewController::updateRightBarButtonItems()
         }));
     bool const saved = m_currentArticle && HVQSavedArticleManager::sharedManager().articleIsSaved(*m_currentArticle);
     std::weak_ptr<HVQMultipleArticlesViewController> weak = self();
-    m_savedItem = std::make_shared<HVQSavedForLaterBarButtonItem>(saved, [weak](ui::BarButtonItem&) {
+    m_savedItem = core::make<HVQSavedForLaterBarButtonItem>(saved, [weak](ui::BarButtonItem&) {
         if (auto pager = weak.lock())
             pager->savedForLaterButtonTapped();
     });
@@ -326,7 +326,7 @@ void HVQMultipleArticlesViewController::savedForLaterButtonTapped()
         // The button follows the stored state: a save refused (no account,
         // sign-in cancelled) leaves it as it was.
         auto const& item = pager->m_savedItem;
-        if (item && item->savedState() != HVQSavedArticleManager::sharedManager().articleIsSaved(*article))
+        if (item && item->isSaved() != HVQSavedArticleManager::sharedManager().articleIsSaved(*article))
             item->toggleButtonState();
     });
 }

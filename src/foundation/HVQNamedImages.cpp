@@ -64,7 +64,7 @@ void chevron(gfx::Canvas& c, gfx::Size s, bool left, gfx::Color color, double wi
     c.stroke(polyline({ { x0, s.height * 0.15 }, { x1, s.height * 0.5 }, { x0, s.height * 0.85 } }), color, width);
 }
 
-gfx::Path ribbon() { return polyline({ { 2, 1.5 }, { 14, 1.5 }, { 14, 20.5 }, { 8, 15 }, { 2, 20.5 } }, true); }
+gfx::Path ribbon() { return polyline({ { 4, 2 }, { 16, 2 }, { 16, 22 }, { 10, 16.5 }, { 4, 22 } }, true); }
 
 void sectionPage(gfx::Canvas& c, gfx::Color color)
 {
@@ -242,8 +242,9 @@ std::vector<Artwork> const& artworks()
                 c.stroke(polyline({ { 4, 4 }, { 7, 1 }, { 10, 4 } }), black, 1.5);
             } },
         // The article bars' save button: a ribbon, drawn in outline until saved.
-        { "HVQSaveButton", { 16, 22 }, false, [](gfx::Canvas& c) { c.stroke(ribbon(), ink, 1.5); } },
-        { "HVQSaveButtonSaved", { 16, 22 }, false,
+        { "HVQSavedForLaterArticleTopNotSaved", { 20, 24 }, false,
+            [](gfx::Canvas& c) { c.stroke(ribbon(), ink, 1.5); } },
+        { "HVQSavedForLaterArticleTopSaved", { 20, 24 }, false,
             [](gfx::Canvas& c) {
                 c.fill(ribbon(), ink);
                 c.stroke(ribbon(), ink, 1.5);

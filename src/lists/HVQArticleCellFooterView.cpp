@@ -233,6 +233,10 @@ void HVQArticleCellFooterView::layoutSubviews()
         button->setFrame({ right - size.width, (b.height() - size.height) / 2, size.width, size.height });
         right -= size.width + m_buttonSpacing;
     }
+    // The footer's height carries the time stamp's measured height as a 32-bit
+    // float; a line a hair taller than its label is not drawn at all, so the
+    // label takes at least its fitting height.
+    double fitting = m_label->text().empty() ? 0 : m_label->sizeThatFits({}).height;
     m_label->setFrame({ margins.left, verticalSpace, std::max(0.0, right - margins.left),
-        std::max(0.0, b.height() - 2 * verticalSpace) });
+        std::max({ 0.0, b.height() - 2 * verticalSpace, fitting }) });
 }

@@ -6,6 +6,7 @@
 #include "model/HVQArticle.h"
 #include "model/HVQImage.h"
 #include "model/HVQNewsVideo.h"
+#include "saved/HVQRecentlyViewedSection.h"
 
 #include "platform/core/Strings.h"
 #include "platform/ui/Screen.h"
@@ -72,6 +73,19 @@ HVQSectionFrontVideoItem::HVQSectionFrontVideoItem(std::shared_ptr<HVQNewsVideo>
         m_multimediaImageCredit = m_multimediaImage->credit();
     setImage(isiPhone6PlusSize() && m_video->geometry() != 1 ? m_video->promotionalMediaWideThumbnail()
                                                              : m_video->promotionalMediaSquareThumbnail());
+}
+
+bool HVQSectionFrontVideoItem::isRead() const
+{
+    return m_video && HVQRecentlyViewedSection::multimediaIsRead(*m_video);
+}
+
+void HVQSectionFrontVideoItem::setRead(bool value)
+{
+    if (value)
+        HVQRecentlyViewedSection::markMultimediaAsRead(m_video);
+    else
+        HVQRecentlyViewedSection::markMultimediaAsUnread(m_video);
 }
 
 gfx::Size HVQSectionFrontVideoItem::imageSize() const

@@ -60,6 +60,10 @@ public:
     void setPublicationDateString(std::string value) { m_publicationDateString = std::move(value); }
 
     gfx::Size imageSize() const override;
+    // Watched or not, as the recently viewed records keep it across launches;
+    // the base flag is not used.
+    bool isRead() const override;
+    void setRead(bool value) override;
     void setDisplaysLargerTopImage(bool value) override;
     std::shared_ptr<HVQModelObject> activityItemProvider() const override;
     std::optional<std::int64_t> assetID() const override;

@@ -55,7 +55,7 @@ public:
     virtual std::shared_ptr<HVQModelObject> activityItemProvider() const { return nullptr; }
 
     virtual bool isRead() const { return m_read; }
-    void setRead(bool value) { m_read = value; }
+    virtual void setRead(bool value) { m_read = value; }
     bool displaysBanner() const { return m_displaysBanner; }
     void setDisplaysBanner(bool value) { m_displaysBanner = value; }
     bool displaysLargerHeadline() const { return m_displaysLargerHeadline; }

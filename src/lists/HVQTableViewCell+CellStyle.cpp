@@ -8,6 +8,7 @@
 #include "foundation/ColorAdditions.h"
 #include "foundation/DeviceAdditions.h"
 #include "foundation/StringAdditions.h"
+#include "model/HVQSection.h"
 #include "text/HVQBrandFonts.h"
 #include "text/HVQFontAdditions.h"
 #include "text/HVQHTMLFragmentTranslation.h"
@@ -137,6 +138,16 @@ bool HVQTableViewCell::shouldShowFooterViewForAssetWithTimestamp(std::optional<s
 bool HVQTableViewCell::isInPortraitModeForCoverImageStyle(std::int64_t style, std::uint64_t, std::uint64_t)
 {
     return (style == 4 || style == 5) && !isLandscape();
+}
+
+bool HVQTableViewCell::shouldDisplayLargerTopImageForSize(gfx::Size size, HVQSection const* section)
+{
+    // A zero or unknown height would divide into infinity or nothing.
+    if (!(size.height > 0) || !(size.width > 0))
+        return false;
+    float ratio = static_cast<float>(size.width / size.height);
+    float const minimum = section && section->isTopNews() ? 0.6f : 4.0f / 3.0f;
+    return ratio >= minimum;
 }
 
 gfx::Color HVQTableViewCell::headlineColorForCellStyle(std::int64_t, std::uint64_t, std::uint64_t)

@@ -12,6 +12,7 @@
 #include <string>
 
 class HVQArticleCellFooterView;
+class HVQSection;
 class HVQSectionFrontItem;
 class HVQTextKitLabelHostView;
 
@@ -102,6 +103,10 @@ public:
         std::string const& summary, std::int64_t style, std::uint64_t groupType, std::uint64_t groupStatus,
         bool isInteractive);
     static bool isInPortraitModeForCoverImageStyle(std::int64_t style, std::uint64_t, std::uint64_t);
+    // Whether a picture of this size is wide enough to span the row's top:
+    // width / height at least 0.6 in the top-news section, at least 4/3
+    // elsewhere. A size without a height never is.
+    static bool shouldDisplayLargerTopImageForSize(gfx::Size size, HVQSection const* section);
 
     static gfx::Color headlineColorForCellStyle(std::int64_t, std::uint64_t, std::uint64_t);
     static gfx::Color kickerColorIsLive(bool live);

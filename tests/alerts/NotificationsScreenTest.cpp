@@ -3,15 +3,24 @@
 #include "PushTestSupport.h"
 
 #include "alerts/HVQMessagingTag.h"
+#include "alerts/HVQMessagingTagController.h"
 #include "alerts/HVQNotificationsTableViewController.h"
+#include "data/HVQMediaLoader.h"
+#include "foundation/HVQNamedImages.h"
+#include "model/HVQImage.h"
+
+#include "platform/core/FileManager.h"
+#include "platform/gfx/Image.h"
 
 #include "platform/ui/ImageView.h"
+
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
+#include <algorithm>
 
 using pushtest::PushTest;
 
@@ -113,4 +122,63 @@ TEST_F(NotificationsScreenTest, WithoutAChannelListTheBuiltInChannelsShow)
     ASSERT_EQ(screen->channelsArray().size(), 5u);
     EXPECT_EQ(screen->channelsArray()[4]->tag(), "sports-bna");
     EXPECT_EQ(screen->channelsArray()[3]->tagDescription(), "Election 2016: races, personalities and results.");
+}
+
+// The list's download primes each channel's icon into the image folder; the
+// screen then shows every channel with its own icon, and a channel whose
+// icon is not there yet shows the placeholder until its download brings it.
+TEST_F(NotificationsScreenTest, EachChannelShowsItsOwnIconFromTheService)
+{
+    allowAlerts();
+    registerDevice();
+    auto loader = manager->mediaLoader();
+    ASSERT_TRUE(loader);
+    auto const listed = manager->tagController()->tagsArray();
+    ASSERT_TRUE(listed);
+    auto const channels = *listed;
+    ASSERT_EQ(channels.size(), 5u);
+    auto onDisk = [&](HVQMessagingTag const& tag) {
+        auto item = HVQNewsPellinoSubscriptionManager::iconImageItemForTag(tag);
+        return HVQNewsPellinoSubscriptionManager::downloadedImage(*loader, *item) != nullptr;
+    };
+    ASSERT_TRUE(runUntil([&] { return std::ranges::all_of(channels, [&](auto const& t) { return onDisk(*t); }); }))
+        << "the list's download primes every icon";
+    for (auto const& tag : channels)
+        ASSERT_TRUE(tag->iconImageURL()
+            && tag->iconImageURL()->absoluteString().find("/icons/" + tag->tag() + ".png") != std::string::npos)
+            << tag->tag();
+
+    // One icon taken off the disk: its row fetches it.
+    auto sports = std::ranges::find_if(channels, [](auto const& t) { return t->tag() == "sports-bna"; });
+    ASSERT_NE(sports, channels.end());
+    auto sportsItem = HVQNewsPellinoSubscriptionManager::iconImageItemForTag(**sports);
+    ASSERT_TRUE(
+        core::FileManager::defaultManager().removeItem(loader->pathForImageWithURLString(sportsItem->url())).ok());
+    auto screen = show();
+    auto placeholder = HVQNamedImages::imageNamed("homepage");
+    ASSERT_TRUE(placeholder);
+    auto* sportsCell = channelCell(*screen, "Sports");
+    ASSERT_TRUE(sportsCell);
+    // The screen fetched it again (the file is back) and shows it.
+    ASSERT_TRUE(runUntil([&] { return onDisk(**sports); }));
+    ASSERT_TRUE(runUntil([&] {
+        auto icon = sportsCell->channelIconImageView().image();
+        return icon && icon != placeholder && icon->size() == gfx::Size { 18, 18 };
+    }));
+    harness.runUntilIdle();
+
+    // Five rows, five different pictures, none of them the placeholder.
+    std::vector<std::uint32_t> centres;
+    for (auto const& tag : channels) {
+        auto* cell = channelCell(*screen, tag->title());
+        ASSERT_TRUE(cell) << tag->title();
+        auto icon = cell->channelIconImageView().image();
+        ASSERT_TRUE(icon && icon != placeholder) << tag->title();
+        EXPECT_EQ(icon->size(), (gfx::Size { 18, 18 })) << tag->title();
+        auto pixel = icon->pixel(2, icon->pixelSize().height / 2);
+        centres.push_back((std::uint32_t(pixel.red) << 16) | (std::uint32_t(pixel.green) << 8) | pixel.blue);
+    }
+    std::ranges::sort(centres);
+    EXPECT_EQ(std::ranges::unique(centres).begin(), centres.end()) << "two channels share an icon colour";
+    ASSERT_TRUE(harness.writePNG("notification-channel-icons").ok());
 }

@@ -309,12 +309,12 @@ TEST_F(ArticlePagerTest, BarButtonsFollowTheArticle)
     swipe(ui::testing::SwipeDirection::Left);
     EXPECT_EQ(pager->navigationItem().rightBarButtonItems().size(), 2u);
 
-    bool saved = pager->savedForLaterButton()->savedState();
+    bool saved = pager->savedForLaterButton()->isSaved();
     pager->savedForLaterButtonTapped();
     harness->runUntilIdle();
     pager->savedForLaterButtonTapped();
     harness->runUntilIdle();
-    EXPECT_EQ(pager->savedForLaterButton()->savedState(), saved);
+    EXPECT_EQ(pager->savedForLaterButton()->isSaved(), saved);
 }
 
 // From the first picture on, the section's name stands on the bar's centre
@@ -444,7 +444,8 @@ TEST_F(ArticlePagerTest, TheSaveButtonIsDrawnSavedOrNot)
     show(0);
     auto save = pager->savedForLaterButton();
     ASSERT_TRUE(save);
-    auto unsaved = save->image();
+    auto shownImage = [&] { return save->savedForLaterButton()->imageForState(ui::ControlStateNormal); };
+    auto unsaved = shownImage();
     ASSERT_TRUE(unsaved);
     EXPECT_EQ(unsaved->renderingMode(), gfx::RenderingMode::AlwaysTemplate);
     EXPECT_GT(unsaved->size().width, 0);
@@ -454,8 +455,8 @@ TEST_F(ArticlePagerTest, TheSaveButtonIsDrawnSavedOrNot)
     };
     EXPECT_EQ(middle(*unsaved), 0);
     save->toggleButtonState();
-    ASSERT_TRUE(save->image());
-    EXPECT_GT(middle(*save->image()), 200);
+    ASSERT_TRUE(shownImage());
+    EXPECT_GT(middle(*shownImage()), 200);
     save->toggleButtonState();
     harness->runUntilIdle();
     ASSERT_TRUE(harness->writePNG("pager-bar-buttons").ok());
@@ -468,15 +469,16 @@ TEST_F(ArticlePagerTest, TheBarShowsTheFilledBookmarkAsSoonAsTheSaveIsDone)
     show(0);
     auto save = pager->savedForLaterButton();
     ASSERT_TRUE(save);
-    auto* button = dynamic_cast<ui::Button*>(save->view());
+    auto* button = save->savedForLaterButton().get();
     ASSERT_TRUE(button && button->window());
+    ASSERT_EQ(button->superview(), save->view()) << "the bar shows the item's container";
     auto const shownBefore = button->currentImage();
     // What the save's completion does to the button.
     save->toggleButtonState();
     harness->runUntilIdle();
-    auto* shown = dynamic_cast<ui::Button*>(save->view());
+    auto* shown = save->savedForLaterButton().get();
     ASSERT_TRUE(shown && shown->window()) << "the bar shows the button";
-    EXPECT_EQ(shown->currentImage(), save->image());
+    EXPECT_EQ(shown->currentImage(), HVQSavedForLaterBarButtonItem::imageForState(save->isSaved()));
     EXPECT_NE(shown->currentImage(), shownBefore) << "the bar still shows the old bookmark";
     ASSERT_TRUE(harness->writePNG("pager-bookmark-after-save").ok());
 }
@@ -500,11 +502,11 @@ TEST_F(ArticlePagerTest, ShareOpensTheSheetOfTheArticleAndFindsFromIt)
     ASSERT_TRUE(harness->writePNG("pager-share-sheet").ok());
 
     // Any button while it is open only closes it.
-    bool const saved = pager->savedForLaterButton()->savedState();
+    bool const saved = pager->savedForLaterButton()->isSaved();
     pager->savedForLaterButtonTapped();
     harness->runUntilIdle();
     EXPECT_FALSE(popover->isPopoverVisible());
-    EXPECT_EQ(pager->savedForLaterButton()->savedState(), saved);
+    EXPECT_EQ(pager->savedForLaterButton()->isSaved(), saved);
 
     // Find in article from the sheet searches the page that was on screen.
     auto page = pager->currentArticleViewController();

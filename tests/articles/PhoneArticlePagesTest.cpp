@@ -522,13 +522,13 @@ TEST_F(PhoneArticlePagesTest, SaveButtonFollowsWhatWasSaved)
     ASSERT_FALSE(articles.empty());
     auto pager = openPager(articles[0], section);
     ASSERT_TRUE(pager->savedForLaterButton());
-    EXPECT_FALSE(pager->savedForLaterButton()->savedState());
+    EXPECT_FALSE(pager->savedForLaterButton()->isSaved());
     pager->savedForLaterButtonTapped();
     harness->runUntilIdle();
-    EXPECT_TRUE(pager->savedForLaterButton()->savedState()) << "a real save shows";
+    EXPECT_TRUE(pager->savedForLaterButton()->isSaved()) << "a real save shows";
     pager->savedForLaterButtonTapped();
     harness->runUntilIdle();
-    EXPECT_FALSE(pager->savedForLaterButton()->savedState());
+    EXPECT_FALSE(pager->savedForLaterButton()->isSaved());
 
     // An article the saved list cannot hold (no address to key it by) is
     // not saved, and the button must not say it is.
@@ -539,7 +539,7 @@ TEST_F(PhoneArticlePagesTest, SaveButtonFollowsWhatWasSaved)
     pager->updateRightBarButtonItems();
     pager->savedForLaterButtonTapped();
     harness->runUntilIdle();
-    EXPECT_FALSE(pager->savedForLaterButton()->savedState());
+    EXPECT_FALSE(pager->savedForLaterButton()->isSaved());
 }
 
 TEST_F(PhoneArticlePagesTest, FindAllAndQuoteShare)

@@ -2,9 +2,14 @@
 // right, each shown only with its tap handler.
 
 #include "lists/HVQArticleCellFooterView.h"
+#include "lists/HVQSectionFrontItem.h"
+#include "lists/HVQTableViewCell.h"
 
 #include "config/HVQDefaults.h"
 
+#include "lists/HVQTextKitLabelHostView.h"
+
+#include "platform/core/Date.h"
 #include "platform/core/Make.h"
 #include "platform/gfx/Image.h"
 #include "platform/text/Font.h"
@@ -117,4 +122,43 @@ TEST_F(ArticleCellFooterTest, TheHeightIsTheTimeStampsPlusSeventeenAboveAndBelow
     EXPECT_FALSE(footer->timestampString());
     HVQDefaults::setUserFontSizeScale(3);
     EXPECT_GT(HVQArticleCellFooterView::heightForFooterWithTimestampString("5:42 PM ET"), 45);
+}
+
+// The row sizes its footer from the measured time stamp; at no text size may
+// the label then be too short for its one line (which it would not draw).
+TEST(ArticleCellFooterInRow, ShowsItsTimeStampAtEveryTextSize)
+{
+    ui::testing::Harness harness;
+    harness.window().setBackgroundColor(gfx::Color::whiteColor());
+    HVQSectionFrontItem item;
+    item.setTitle("Council Approves the New Harbour Bridge After a Long Night");
+    item.setSummary("The vote ends two years of debate over the crossing.");
+    item.setKickerText("City");
+    item.setLastUpdatedDate(core::Date::now().addingTimeInterval(-2 * 3600));
+    ASSERT_TRUE(item.timestampText());
+    for (float scale = 0.7f; scale <= 1.7001f; scale += 0.05f) {
+        HVQDefaults::setUserFontSizeScale(scale);
+        auto cell = core::make<HVQTableViewCell>(1, 0, 0, "HVQArticleCell");
+        cell->configureWithSectionFrontItem(item);
+        // As the row's owner fills it: the time stamp its height counted.
+        cell->footerView().setTimestampString(item.timestampText());
+        cell->footerView().setSaveButtonTapHandler([] {});
+        cell->footerView().setShareButtonTapHandler([] {});
+        cell->footerView().updatePreferredFonts();
+        cell->setFrame({ 40, 40, 600, HVQTableViewCell::heightForSectionFrontItem(item, 1, 0, 0, 600) });
+        harness.window().addSubview(cell);
+        harness.runUntilIdle();
+        auto const& label = cell->footerView().timestampLabel();
+        SCOPED_TRACE(scale);
+        ASSERT_FALSE(cell->footerView().isHidden());
+        EXPECT_EQ(label.text(), *item.timestampText());
+        EXPECT_GE(cell->footerView().frame().minY(), cell->summaryTextView()->frame().maxY() - 0.5);
+        EXPECT_GT(label.textRectForBounds(label.bounds(), 1).height(), 0) << "the line does not fit its label";
+        EXPECT_GE(label.frame().height(), label.sizeThatFits({}).height);
+        if (std::abs(scale - 1) < 0.01f || scale > 1.69f) {
+            ASSERT_TRUE(harness.writePNG(scale > 1 ? "row-footer-largest-text" : "row-footer-standard-text").ok());
+        }
+        cell->removeFromSuperview();
+    }
+    HVQDefaults::setUserFontSizeScale(1);
 }

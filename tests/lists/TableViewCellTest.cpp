@@ -12,6 +12,7 @@
 #include "model/HVQArticle.h"
 #include "model/HVQImage.h"
 #include "model/HVQNewsVideo.h"
+#include "model/HVQSection.h"
 
 #include "platform/core/Make.h"
 #include "platform/gfx/Image.h"
@@ -165,6 +166,36 @@ TEST(TableViewCellHeight, RulesAtTheEdges)
     EXPECT_EQ(HVQTableViewCell::summaryLabelTopMarginOffsetForCellStyle(1, 3, 0, true), 3);
     EXPECT_EQ(HVQTableViewCell::summaryLabelTopMarginOffsetForCellStyle(1, 1, 0, true), 4);
     EXPECT_FALSE(HVQTableViewCell::shouldShowFooterViewForAssetWithTimestamp("now", "summary", 9, 0, 0, false));
+}
+
+// Top news takes a tall picture across the row; other sections only a wide one.
+TEST(TableViewCellRules, ALargerTopImageNeedsFourToThreeOrInTopNewsThreeToFive)
+{
+    HVQSection topNews, international, business;
+    topNews.setUniqueFeedName(std::string(HVQTopNewsFeedName));
+    international.setUniqueFeedName(std::string(HVQInternationalTopNewsFeedName));
+    business.setUniqueFeedName("business");
+    struct Case {
+        gfx::Size size;
+        HVQSection const* section;
+        bool larger;
+    } const cases[] {
+        { { 4, 3 }, &business, true }, // exactly 4/3: at least
+        { { 1333, 1000 }, &business, false },
+        { { 1600, 900 }, &business, true },
+        { { 600, 600 }, &business, false },
+        { { 600, 600 }, nullptr, false },
+        { { 600, 600 }, &topNews, true },
+        { { 3, 5 }, &topNews, true }, // exactly 0.6
+        { { 599, 1000 }, &topNews, false },
+        { { 600, 1000 }, &international, true },
+        { { 600, 0 }, &topNews, false },
+        { { 0, 0 }, &business, false },
+        { { 0, 400 }, &topNews, false },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(HVQTableViewCell::shouldDisplayLargerTopImageForSize(c.size, c.section), c.larger)
+            << c.size.width << "x" << c.size.height << " in " << (c.section ? c.section->uniqueFeedName() : "none");
 }
 
 TEST(TableViewCellHeight, AnInteractiveKickerIsMeasuredBesideItsBadgeAndMagazineGapsCount)

@@ -12,6 +12,7 @@
 #include "foundation/HVQAlertView.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/KeyedArchiver.h"
+#include "platform/core/Make.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/PropertyList.h"
 #include "platform/core/UserDefaults.h"
@@ -134,9 +135,9 @@ TEST_F(SavedArticlesTest, ReaderWhoCannotSaveLogsInFirst)
     EXPECT_FALSE(result) << "a cancelled log-in runs no completion";
     EXPECT_FALSE(HVQSavedArticleManager::sharedManager().articleIsSaved(*article("http://127.0.0.1/a")));
 
-    HVQSavedForLaterBarButtonItem button(false, {});
-    button.toggleButtonState();
-    EXPECT_TRUE(button.savedState());
+    auto button = core::make<HVQSavedForLaterBarButtonItem>(false, ui::BarButtonItem::Action {});
+    button->toggleButtonState();
+    EXPECT_TRUE(button->isSaved());
 
     std::shared_ptr<HVQArticle const> changed;
     auto token = core::NotificationCenter::defaultCenter().addObserver(HVQReloadRecentlyViewedSectionNotification,

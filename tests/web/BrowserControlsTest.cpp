@@ -121,11 +121,11 @@ TEST_F(BrowserControlsTest, SaveIsOfferedOnlyWithAnArticleAndTheFlagAndSharesAnd
     auto browser = show(core::make<HVQWebViewController>(page("/web/page.html"), "", article, std::nullopt, false));
     ASSERT_TRUE(loaded(*browser));
     auto& manager = HVQSavedArticleManager::sharedManager();
-    EXPECT_FALSE(browser->savedForLaterButton()->savedState());
+    EXPECT_FALSE(browser->savedForLaterButton()->isSaved());
     browser->savedForLaterButton()->trigger();
     harness->runUntilIdle();
     EXPECT_TRUE(manager.articleIsSaved(*article));
-    EXPECT_TRUE(browser->savedForLaterButton()->savedState());
+    EXPECT_TRUE(browser->savedForLaterButton()->isSaved());
 
     // Share with no share URL offers the page on screen, then its title; a
     // second tap closes the popover.
@@ -149,7 +149,7 @@ TEST_F(BrowserControlsTest, SaveIsOfferedOnlyWithAnArticleAndTheFlagAndSharesAnd
     browser->savedForLaterButton()->trigger();
     harness->runUntilIdle();
     EXPECT_FALSE(manager.articleIsSaved(*article));
-    EXPECT_FALSE(browser->savedForLaterButton()->savedState());
+    EXPECT_FALSE(browser->savedForLaterButton()->isSaved());
 }
 
 TEST_F(BrowserControlsTest, ASharedLinkIsTheShareURLThenThePageThenTheFirstURL)

@@ -8,11 +8,14 @@
 #include "platform/core/Log.h"
 #include "platform/core/Value.h"
 
+#include <cairo.h>
 #include <httplib.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <ctime>
 #include <deque>
@@ -33,7 +36,11 @@ namespace {
     constexpr std::string_view tokenPath = "/services/pushmobile/v1/token";
     constexpr std::string_view streamPrefix = "/services/pushmobile/v1/stream/";
     constexpr std::string_view channelPrefix = "/messaging/notifications/tags/v1/";
+    constexpr std::string_view iconPrefix = "/messaging/notifications/icons/";
     constexpr std::string_view adminPrefix = "/demo/push/";
+    // Where the channel list's icon addresses start; filled with the icon
+    // address of the server that answers.
+    constexpr std::string_view iconPlaceholder = "{icons}";
     constexpr std::size_t maximumTags = 100;
     constexpr std::size_t maximumTagLength = 100;
     constexpr std::size_t maximumQueuedAlerts = 100;
@@ -47,6 +54,60 @@ namespace {
                 return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
             return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         });
+    }
+
+    cairo_status_t appendToString(void* closure, unsigned char const* data, unsigned int length)
+    {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<char const*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    }
+
+    // A channel's icon, 36 pixels square (18 points at scale 2): a rounded
+    // square in a colour of its own with the tag's first letter, so that
+    // each channel's row shows a picture of its own.
+    std::string channelIconPNG(std::string_view tag)
+    {
+        constexpr int side = 36;
+        std::uint32_t hash = 2166136261u;
+        for (char c : tag)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        // A hue of the tag's own at full saturation, a little dark, so the
+        // white letter reads.
+        double const h = (hash % 360) / 60.0;
+        double const x = 1 - std::abs(std::fmod(h, 2.0) - 1);
+        double rgb[3] = { 0, 0, 0 };
+        int const sector = static_cast<int>(h) % 6;
+        int const full[6] = { 0, 1, 1, 2, 2, 0 }, part[6] = { 1, 0, 2, 1, 0, 2 };
+        rgb[full[sector]] = 1;
+        rgb[part[sector]] = x;
+        double const r = 0.12 + 0.6 * rgb[0], g = 0.12 + 0.6 * rgb[1], b = 0.12 + 0.6 * rgb[2];
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+        cairo_t* cr = cairo_create(surface);
+        double const radius = 7;
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, side - radius, radius, radius, -M_PI / 2, 0);
+        cairo_arc(cr, side - radius, side - radius, radius, 0, M_PI / 2);
+        cairo_arc(cr, radius, side - radius, radius, M_PI / 2, M_PI);
+        cairo_arc(cr, radius, radius, radius, M_PI, 3 * M_PI / 2);
+        cairo_close_path(cr);
+        cairo_set_source_rgb(cr, r, g, b);
+        cairo_fill(cr);
+        char letter[2] = { tag.empty() ? '?' : static_cast<char>(std::toupper(static_cast<unsigned char>(tag[0]))), 0 };
+        cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        cairo_set_font_size(cr, 24);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, letter, &extents);
+        cairo_move_to(
+            cr, (side - extents.width) / 2 - extents.x_bearing, (side - extents.height) / 2 - extents.y_bearing);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_show_text(cr, letter);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        std::string out;
+        if (cairo_surface_write_to_png_stream(surface, appendToString, &out) != CAIRO_STATUS_SUCCESS)
+            out.clear();
+        cairo_surface_destroy(surface);
+        return out;
     }
 
     // "<type>/<id>.json" into its two parts, both checked.
@@ -353,27 +414,50 @@ struct PushService::Impl {
             });
     }
 
-    void serveChannels(httplib::Request const& req, httplib::Response& res)
+    void serveChannels(httplib::Request const& req, httplib::Response& res, std::string const& baseURL)
     {
         std::string_view rest = std::string_view(req.path).substr(channelPrefix.size());
         auto slash = rest.find('/');
         if (req.method != "GET" || slash == std::string_view::npos || !isWord(rest.substr(0, slash), 40, false)
             || rest.substr(slash) != "/current.json")
             return answer(res, 404, statusOnly("Not Found"));
-        std::lock_guard lock(mutex);
+        std::string body;
+        {
+            std::lock_guard lock(mutex);
+            body = channelList;
+        }
+        std::string const icons = baseURL + std::string(iconPrefix);
+        for (auto at = body.find(iconPlaceholder); at != std::string::npos;
+             at = body.find(iconPlaceholder, at + icons.size()))
+            body.replace(at, iconPlaceholder.size(), icons);
         res.status = 200;
-        res.set_content(channelList, "application/json");
+        res.set_content(body, "application/json");
+    }
+
+    void serveIcon(httplib::Request const& req, httplib::Response& res)
+    {
+        std::string_view name = std::string_view(req.path).substr(iconPrefix.size());
+        if (req.method != "GET" || !name.ends_with(".png"))
+            return answer(res, 404, statusOnly("Not Found"));
+        name.remove_suffix(4);
+        if (!isWord(name, 40, false))
+            return answer(res, 404, statusOnly("Not Found"));
+        auto png = channelIconPNG(name);
+        if (png.empty())
+            return answer(res, 500, statusOnly("UNKNOWN"));
+        res.status = 200;
+        res.set_content(png, "image/png");
     }
 };
 
 std::string PushService::defaultChannelList()
 {
     return R"([
-{"title":"Top Stories","tag":"breaking-news","tagDescription":"Breaking news, special reports and editors’ picks.","default":true},
-{"title":"Business & Tech","tag":"business-bna","tagDescription":"Market-moving news and features."},
-{"title":"Carrowby","tag":"carrowby-bna","tagDescription":"Stories from the city, state and region."},
-{"title":"Politics","tag":"politics-bna","tagDescription":"Races, personalities and results."},
-{"title":"Sports","tag":"sports-bna","tagDescription":"Scores, live updates and great reads."}
+{"title":"Top Stories","tag":"breaking-news","tagDescription":"Breaking news, special reports and editors’ picks.","default":true,"iconImageURLString":"{icons}breaking-news.png"},
+{"title":"Business & Tech","tag":"business-bna","tagDescription":"Market-moving news and features.","iconImageURLString":"{icons}business-bna.png"},
+{"title":"Carrowby","tag":"carrowby-bna","tagDescription":"Stories from the city, state and region.","iconImageURLString":"{icons}carrowby-bna.png"},
+{"title":"Politics","tag":"politics-bna","tagDescription":"Races, personalities and results.","iconImageURLString":"{icons}politics-bna.png"},
+{"title":"Sports","tag":"sports-bna","tagDescription":"Scores, live updates and great reads.","iconImageURLString":"{icons}sports-bna.png"}
 ])";
 }
 
@@ -389,6 +473,10 @@ PushService::~PushService() { stop(); }
 void PushService::attach(AccountService& accounts)
 {
     Impl* impl = m_impl.get();
+    accounts.addService(std::string(iconPrefix),
+        [impl](httplib::Request const& req, httplib::Response& res, std::optional<std::int64_t>) {
+            impl->serveIcon(req, res);
+        });
     accounts.addService(std::string(tokenPath),
         [impl](httplib::Request const& req, httplib::Response& res, std::optional<std::int64_t>) {
             if (req.method != "POST")
@@ -408,9 +496,10 @@ void PushService::attach(AccountService& accounts)
                 answer(res, 500, statusOnly("UNKNOWN"));
             }
         });
+    // The icons are served beside the list, by the same server.
     accounts.addService(std::string(channelPrefix),
-        [impl](httplib::Request const& req, httplib::Response& res, std::optional<std::int64_t>) {
-            impl->serveChannels(req, res);
+        [impl, server = &accounts](httplib::Request const& req, httplib::Response& res, std::optional<std::int64_t>) {
+            impl->serveChannels(req, res, server->baseURL());
         });
 }
 

@@ -42,7 +42,10 @@ public:
         std::string timezone;
     };
 
-    // The channel list served until setChannelList replaces it.
+    // The channel list served until setChannelList replaces it. In a list,
+    // "{icons}" stands for the address of the channel icons this server
+    // draws ("/messaging/notifications/icons/<tag>.png", one of its own
+    // for each tag).
     static std::string defaultChannelList();
 
     explicit PushService(std::string dataFolder);
