@@ -72,7 +72,8 @@ hvq_library(hvq_platform_web platform/web DEPS hvq_platform_core hvq_platform_gf
   hvq_platform_system PkgConfig::dep_webkit)
 hvq_library(hvq_platform_system platform/system DEPS hvq_platform_core hvq_platform_net PkgConfig::dep_notify
   PkgConfig::dep_sqlite3 PkgConfig::dep_fmt PkgConfig::dep_gio)
-hvq_library(hvq_platform_sdk platform/sdk DEPS hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_net)
+hvq_library(hvq_platform_sdk platform/sdk DEPS hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_net
+  hvq_platform_security)
 
 # The app's subsystems, lowest first. Each names every library it includes
 # headers of (tools/check-dependencies.py checks it), not only the one that
