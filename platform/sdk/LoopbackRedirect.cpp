@@ -97,7 +97,15 @@ struct LoopbackRedirectListener::State {
                 ::close(fd);
     }
 
+    // Once the wait is over nobody may connect: a browser coming late is refused, not left hanging.
     void run()
+    {
+        loop();
+        ::close(listenFD);
+        listenFD = -1;
+    }
+
+    void loop()
     {
         while (!stopping.load()) {
             pollfd fds[2] = { { listenFD, POLLIN, 0 }, { wakeRead, POLLIN, 0 } };

@@ -174,6 +174,11 @@ void SocialSignIn::signIn(std::string const& applicationID, std::vector<std::str
         finish(attempt, failure(notConfiguredErrorCode, "The provider's sign-in is not set up."));
         return;
     }
+    if (applicationID.empty()) {
+        // The provider's page would refuse the request and never come back.
+        finish(attempt, failure(notConfiguredErrorCode, "The provider named no application id for the app."));
+        return;
+    }
     if (!verifier || !state) {
         finish(attempt, failure(listenerErrorCode, "No secure random numbers to sign in with."));
         return;

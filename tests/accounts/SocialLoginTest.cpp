@@ -226,6 +226,15 @@ TEST_F(SocialLoginTest, withoutTheProvidersAddressesOrABrowserTheSignInFailsAtOn
     EXPECT_EQ(unset.error->code(), HVQAuthErrorCodeSocialFailed);
     ASSERT_TRUE(unset.error->underlyingError());
     EXPECT_EQ(unset.error->underlyingError()->code(), SocialSignIn::notConfiguredErrorCode);
+    // Credentials without the provider's application id: no page that could only refuse.
+    SocialSignIn::setEndpoints(
+        SocialSignIn::Provider::Google, { identities.authorizationURL("google"), identities.tokenURL("google") });
+    service->setCannedAnswer("/svc/vimble/v1/oauth/credentials", { .body = R"({"data":{}})" });
+    auto nameless = logInWithoutPage(HVQSocialProviderTypeGoogle);
+    ASSERT_TRUE(nameless.error);
+    ASSERT_TRUE(nameless.error->underlyingError());
+    EXPECT_EQ(nameless.error->underlyingError()->code(), SocialSignIn::notConfiguredErrorCode);
+    EXPECT_TRUE(opened.empty());
 }
 
 // The identity's e-mail belongs to an account: the reader proves its
