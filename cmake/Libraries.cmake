@@ -105,7 +105,8 @@ set_target_properties(hvq_web_engine PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE
 add_dependencies(hvq_platform_web hvq_web_engine)
 hvq_library(hvq_platform_system platform/system DEPS hvq_platform_core hvq_platform_net PkgConfig::dep_notify
   PkgConfig::dep_sqlite3 PkgConfig::dep_fmt PkgConfig::dep_gio)
-hvq_library(hvq_platform_sdk platform/sdk DEPS hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_net)
+hvq_library(hvq_platform_sdk platform/sdk DEPS hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_net
+  hvq_platform_security)
 
 # The app's subsystems, lowest first. Each names every library it includes
 # headers of (tools/check-dependencies.py checks it), not only the one that

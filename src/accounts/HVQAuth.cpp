@@ -107,6 +107,8 @@ bool HVQAuth::isCurrentUserLoggedIn()
                .isUserLoggedIn(user);
 }
 
+std::string HVQAuth::accountType() { return currentUser() ? "reg" : "anon"; }
+
 bool HVQAuth::isUserLoggedIn() const
 {
     auto user = currentUser();

@@ -56,6 +56,9 @@ public:
     bool isUserLoggedIn() const;
     // The same answer without a facade (and its network client) at hand.
     static bool isCurrentUserLoggedIn();
+    // The reader's account type as the services name it: "reg" while there
+    // is a current user, "anon" otherwise (the audience data's user type).
+    static std::string accountType();
     std::optional<std::int64_t> userID() const;
     std::optional<std::string> userIDString() const;
     std::optional<std::string> email() const;

@@ -7,6 +7,7 @@
 #include "analytics/HVQAnalyticsHooks.h"
 #include "app/HVQAppServices.h"
 #include "app/HVQHockey.h"
+#include "config/HVQConfigHooks.h"
 #include "data/HVQDataHooks.h"
 #include "extensions/HVQAppExtensionDefaults.h"
 
@@ -78,5 +79,9 @@ void installAccountServices()
         hooks.authenticatedRequest = [](net::URLRequest const& request) {
             return HVQAuth::authController()->authenticatedRequestFromRequest(request);
         };
+    });
+    // Forced-update rules naming account types match the reader's.
+    HVQConfigHooks::install([](HVQConfigHooks& hooks) {
+        hooks.currentAccountType = [] { return std::optional<std::string>(HVQAuth::accountType()); };
     });
 }

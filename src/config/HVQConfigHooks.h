@@ -36,7 +36,7 @@ struct HVQConfigHooks {
     std::function<void(std::int64_t)> setAdFetcherEnvironment;
     // The version manager's comparison: is the first version higher?
     std::function<bool(std::string const&, std::string const&)> versionStringIsHigherThanVersionString;
-    // The account facade's current account type, none when unknown.
+    // The account facade's current account type ("reg" or "anon"), none when unknown.
     std::function<std::optional<std::string>()> currentAccountType;
     std::function<std::string()> currentOSVersion;
     std::function<HVQInterfaceIdiom()> interfaceIdiom;

@@ -3,6 +3,7 @@
 
 #include "LaunchTestSupport.h"
 
+#include "accounts/HVQAuth.h"
 #include "ads/HVQAdRequest.h"
 #include "analytics/HVQAnalyticsHooks.h"
 #include "app/HVQAppServices.h"
@@ -12,6 +13,7 @@
 #include "comments/HVQCommentsHooks.h"
 #include "config/HVQConfigHooks.h"
 #include "config/HVQDefaults.h"
+#include "config/HVQUpdateItem.h"
 #include "data/HVQBackgroundMediaHooks.h"
 #include "data/HVQDataHooks.h"
 #include "data/HVQDataManager.h"
@@ -30,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -95,9 +98,7 @@ struct Unbuilt {
     char const* slot;
     char const* missing;
 };
-constexpr Unbuilt unbuilt[] = {
-    { "HVQConfigHooks.currentAccountType", "the account facade's account type" },
-};
+constexpr std::array<Unbuilt, 0> unbuilt {};
 
 bool isUnbuilt(std::string const& slot)
 {
@@ -166,6 +167,31 @@ TEST(LaunchHooksTest, TheAppsLaunchFillsEverySlotItReliesOn)
     driver.reset();
     delegate.reset();
     launchtest::endLaunch(harness);
+}
+
+// The launch hands the forced-update rules the account type of whoever
+// reads: a rule for registered readers holds exactly while one is signed in.
+TEST(LaunchHooksTest, AnUpdateRuleForAnAccountTypeMatchesAReaderWithIt)
+{
+    ui::testing::Harness harness;
+    core::UserDefaults::resetForTesting();
+    installLaunchHooks();
+    auto rule = [](char const* type) {
+        core::Dictionary dictionary;
+        dictionary.set("accountTypes", core::Value::array({ core::Value(type) }));
+        return HVQUpdateItem::updateItemWithDictionary(dictionary);
+    };
+    EXPECT_FALSE(HVQAuth::currentUser());
+    EXPECT_TRUE(rule("anon")->matchesCurrentConfiguration());
+    EXPECT_FALSE(rule("reg")->matchesCurrentConfiguration());
+
+    HVQAuth::changeCurrentUser(HVQUser::make("reader@example.com", 4711));
+    EXPECT_TRUE(rule("reg")->matchesCurrentConfiguration());
+    EXPECT_FALSE(rule("anon")->matchesCurrentConfiguration());
+
+    HVQAuth::changeCurrentUser(nullptr);
+    EXPECT_FALSE(rule("reg")->matchesCurrentConfiguration());
+    core::UserDefaults::resetForTesting();
 }
 
 }

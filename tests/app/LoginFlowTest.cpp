@@ -5,18 +5,27 @@
 #include "accounts/HVQAuthViewController.h"
 #include "accounts/HVQNativeAuthTextField.h"
 #include "accounts/HVQNativeAuthViewController.h"
+#include "accounts/HVQRegistrationManager.h"
 #include "accounts/HVQSocialAuthViewController.h"
 #include "app/HVQAccountServices.h"
 #include "demo/AccountService.h"
+#include "demo/IdentityProvider.h"
 #include "extensions/HVQAppExtensionDefaults.h"
+#include "foundation/HVQBlockBasedActivityButton.h"
 #include "foundation/ViewControllerAdditions.h"
 #include "network/HVQNetworkClient.h"
+#include "settings/HVQSettingsTableViewController.h"
+#include "support/SignInBrowser.h"
 #include "support/TempContainer.h"
 
 #include "platform/core/Make.h"
+#include "platform/sdk/SocialSignIn.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/testing/Alerts.h"
 #include "platform/ui/testing/AppScriptEnvironment.h"
+
+#include <httplib.h>
 
 using linktest::LinkTest;
 
@@ -43,6 +52,7 @@ protected:
     }
     void TearDown() override
     {
+        sdk::SocialSignIn::resetForTesting();
         service->stop();
         HVQAuth::resetForTesting();
         HVQAccountSettings::resetForTesting();
@@ -146,4 +156,70 @@ TEST_F(LoginFlowTest, theWatchMaySaveExactlyWhileAReaderIsLoggedIn)
     HVQAppExtensionDefaults::setCanSave(false);
     HVQAppServices::current().createUserActionCoordinator();
     EXPECT_TRUE(HVQAppExtensionDefaults::canSave());
+}
+
+// "Log in with ..." in the running app, at the demo's identity providers: a
+// token the provider did not give is refused, the reader's own sign-in in
+// the browser logs the reader in, and the settings screen shows the account.
+TEST_F(LoginFlowTest, aSocialSignInThroughTheDemoProviderLogsTheReaderInAndAForgedTokenIsRefused)
+{
+    using sdk::SocialSignIn;
+    demo::IdentityProvider identities(*service, {});
+    ASSERT_TRUE(identities.start());
+    identities.addIdentity("social.reader@example.com", "social-pass");
+    service->addService("/forger/", [](httplib::Request const&, httplib::Response& res, std::optional<std::int64_t>) {
+        res.set_content(R"({"access_token":"forged","user_id":"g-1"})", "application/json");
+    });
+    SocialSignIn::setEndpoints(
+        SocialSignIn::Provider::Facebook, { identities.authorizationURL("facebook"), identities.tokenURL("facebook") });
+    SocialSignIn::setEndpoints(SocialSignIn::Provider::Google,
+        { identities.authorizationURL("google"), service->baseURL() + "/forger/token" });
+    std::vector<std::string> opened;
+    SocialSignIn::setBrowser([&](std::string const& url) {
+        opened.push_back(url);
+        return true;
+    });
+    hvq::testing::SignInBrowser browser(service->certificateAuthorityPath());
+    launch();
+    ASSERT_FALSE(HVQAuth::currentUser());
+
+    std::vector<long> statuses;
+    HVQRegistrationManager::sharedManager()->presentLoginWithDismissCompletion(
+        [&](long status) { statuses.push_back(status); });
+    ASSERT_TRUE(harness.runUntil([&] { return loginScreen() && !loginScreen()->viewControllers().empty(); }));
+    auto social = loginScreen()->socialAuthViewController();
+    settle();
+    auto signInWith = [&](HVQBlockBasedActivityButton& button) {
+        std::size_t before = opened.size();
+        // The app's own window holds the screen: the button is pressed as a tap ends on it.
+        button.sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        ASSERT_TRUE(harness.runUntil([&] { return opened.size() > before; }, 30));
+        auto visit = browser.signIn(opened.back(), "social.reader@example.com", "social-pass");
+        ASSERT_TRUE(visit.returned);
+        EXPECT_EQ(visit.returned->status, 200);
+    };
+
+    signInWith(*social->googleButton());
+    ASSERT_TRUE(harness.runUntil([] { return ui::testing::Alerts::top() != nullptr; }, 30));
+    EXPECT_EQ(ui::testing::Alerts::top()->alertTitle(), "We couldn’t log you in");
+    EXPECT_FALSE(HVQAuth::currentUser());
+    EXPECT_FALSE(service->account("social.reader@example.com"));
+    ASSERT_TRUE(ui::testing::Alerts::tap(0));
+    settle();
+
+    signInWith(*social->facebookButton());
+    ASSERT_TRUE(harness.runUntil([&] { return !statuses.empty(); }, 30));
+    EXPECT_EQ(statuses, (std::vector<long> { HVQAuthDismissStatusSucceeded }));
+    EXPECT_TRUE(HVQAuth::isCurrentUserLoggedIn());
+    ASSERT_TRUE(HVQAuth::currentUser());
+    EXPECT_EQ(HVQAuth::currentUser()->email(), "social.reader@example.com");
+    ASSERT_TRUE(service->account("social.reader@example.com"));
+    settle();
+    EXPECT_FALSE(loginScreen());
+
+    auto settings = core::make<HVQSettingsTableViewController>();
+    viewControllerForPresentingModalViewController()->presentViewController(
+        core::make<ui::NavigationController>(settings), false);
+    settle();
+    ASSERT_TRUE(harness.writePNG("social-signed-in-settings"));
 }

@@ -416,6 +416,7 @@ struct AccountService::Impl {
     std::unique_ptr<sql::Database> db;
     std::map<std::string, CannedAnswer> canned;
     std::vector<std::pair<std::string, ServiceHandler>> services;
+    SocialTokenVerifier socialTokenVerifier;
     std::vector<std::string> log;
     std::unique_ptr<httplib::SSLServer> server;
     std::thread thread;
@@ -772,11 +773,13 @@ struct AccountService::Impl {
         std::map<std::string, std::string>& form, std::string const& provider)
     {
         std::string token = form[provider == "facebook" ? "token" : "code"];
+        if (token.empty())
+            return std::nullopt;
         Statement s(*db, "SELECT email, provider_user FROM social_tokens WHERE value = ? AND provider = ?");
         s.bind(1, token).bind(2, provider);
-        if (token.empty() || !s.step())
-            return std::nullopt;
-        return std::make_pair(s.text(0), s.text(1));
+        if (s.step())
+            return std::make_pair(s.text(0), s.text(1));
+        return socialTokenVerifier ? socialTokenVerifier(provider, token) : std::nullopt;
     }
 
     Reply socialLogin(httplib::Request const& req)
@@ -1061,6 +1064,12 @@ void AccountService::addService(std::string pathPrefix, ServiceHandler handler)
 {
     std::lock_guard lock(m_impl->mutex);
     m_impl->services.emplace_back(std::move(pathPrefix), std::move(handler));
+}
+
+void AccountService::setSocialTokenVerifier(SocialTokenVerifier verifier)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->socialTokenVerifier = std::move(verifier);
 }
 
 void AccountService::setCannedAnswer(std::string const& path, CannedAnswer answer)

@@ -84,6 +84,14 @@ public:
     std::string issueSocialToken(
         std::string const& provider, std::string const& email, std::string const& providerUserID);
 
+    // How the social exchange learns whose a provider's token is (the
+    // identity providers' side): e-mail and the person's id at the
+    // provider, none for a token it did not issue. Called under the
+    // service's lock, so it must not call back into the service.
+    using SocialTokenVerifier = std::function<std::optional<std::pair<std::string, std::string>>(
+        std::string const& provider, std::string const& token)>;
+    void setSocialTokenVerifier(SocialTokenVerifier);
+
     void setCannedAnswer(std::string const& path, CannedAnswer);
     void clearCannedAnswers();
     // Every session issued so far goes stale: requests with it get 401, the

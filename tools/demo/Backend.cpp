@@ -234,6 +234,7 @@ struct Backend::Impl {
     std::unique_ptr<PushService> push; // served on the account server
     std::unique_ptr<MarketsService> markets; // served on the account server
     std::unique_ptr<WeatherService> weather; // served on the account server
+    std::unique_ptr<IdentityProvider> identities; // served on the account server
     std::unique_ptr<WatchFeed> watch;
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
@@ -1014,6 +1015,14 @@ core::Result<int> Backend::start(int port)
                     [weather = m_impl->weather.get()](httplib::Request const& req, httplib::Response& res,
                         std::optional<std::int64_t>) { weather->handle(req, res); });
         }
+        if (!m_impl->identities) {
+            auto identities = std::make_unique<IdentityProvider>(
+                *m_impl->accounts, IdentityProvider::Options { m_impl->options.identitiesFile });
+            if (auto started = identities->start(); !started)
+                core::log::error("demo backend: no identity providers: {}", started.error().localizedDescription());
+            else
+                m_impl->identities = std::move(identities);
+        }
         auto const& folder = *m_impl->options.accountDataFolder;
         if (!m_impl->push) {
             m_impl->push = serviceOrNone("push service", [&] { return std::make_unique<PushService>(folder); });
@@ -1172,6 +1181,7 @@ std::vector<RequestRecord> Backend::requests() const
 }
 
 AccountService* Backend::accountService() const { return m_impl->accounts.get(); }
+IdentityProvider* Backend::identityProvider() const { return m_impl->identities.get(); }
 ReadingListService* Backend::readingListService() const { return m_impl->readingList.get(); }
 EventCollector* Backend::eventCollector() const { return m_impl->eventCollector.get(); }
 AudienceService* Backend::audienceService() const { return m_impl->audience.get(); }

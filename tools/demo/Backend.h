@@ -2,6 +2,7 @@
 
 #include "demo/AccountService.h"
 #include "demo/ContentGenerator.h"
+#include "demo/IdentityProvider.h"
 #include "demo/ReadingListService.h"
 #include "network/HVQServiceProtocol.h"
 
@@ -134,6 +135,8 @@ public:
         std::optional<std::string> accountDataFolder;
         // Demo readers to make there (AccountService::Options::accountsFile).
         std::optional<std::string> accountsFile;
+        // Demo identities of the two identity providers (IdentityProvider::Options::identitiesFile).
+        std::optional<std::string> identitiesFile;
         // The query key the markets service (on the account server) asks for.
         std::string marketsAPIKey = "QrWxZkTmJv";
         // The query key the commercial weather service (on the account server) asks for.
@@ -181,6 +184,8 @@ public:
 
     // The account server; null without a data folder.
     AccountService* accountService() const;
+    // The two identity providers, on the account server; null without a data folder.
+    IdentityProvider* identityProvider() const;
     // The comments service: its metadata file on this server, its requests
     // on the account server (CommentsService.h); null before the first start.
     CommentsService* commentsService() const;

@@ -47,6 +47,7 @@
 #include "platform/sdk/AudienceData.h"
 #include "platform/sdk/InstallAttribution.h"
 #include "platform/sdk/Measurement.h"
+#include "platform/sdk/SocialSignIn.h"
 #include "platform/security/Digest.h"
 #include "platform/security/SecureRandom.h"
 #include "platform/system/PushChannel.h"
@@ -673,6 +674,13 @@ static std::optional<std::string> demoAccountsFile()
     return file && *file ? std::optional<std::string>(file) : std::nullopt;
 }
 
+// The demo identity providers' readers, "EMAIL PASSWORD" a line.
+static std::optional<std::string> demoIdentitiesFile()
+{
+    char const* file = std::getenv("HVQ_DEMO_IDENTITIES_FILE");
+    return file && *file ? std::optional<std::string>(file) : std::nullopt;
+}
+
 int main(int argc, char** argv)
 {
     auto start = SteadyClock::now();
@@ -733,7 +741,8 @@ int main(int argc, char** argv)
             .cdnCookieSecret = secret,
             .requireCDNCookie = true,
             .accountDataFolder = core::Container::home() + "/DemoServices/accounts",
-            .accountsFile = demoAccountsFile() });
+            .accountsFile = demoAccountsFile(),
+            .identitiesFile = demoIdentitiesFile() });
         // The demo's video clips are made before anything plays them, as a
         // real service's files are there: made on a player's first request, a
         // loaded machine could take longer than the player waits for bytes.
@@ -770,6 +779,13 @@ int main(int argc, char** argv)
             values.trustedCertificateAuthorityFile = accounts->certificateAuthorityPath();
             HVQAccountSettings::setValues(values);
             std::printf("demo account server on %s\n", accounts->baseURL().c_str());
+            // "Log in with ..." signs in at the demo's identity providers.
+            if (auto* identities = backend->identityProvider()) {
+                sdk::SocialSignIn::setEndpoints(sdk::SocialSignIn::Provider::Facebook,
+                    { identities->authorizationURL("facebook"), identities->tokenURL("facebook") });
+                sdk::SocialSignIn::setEndpoints(sdk::SocialSignIn::Provider::Google,
+                    { identities->authorizationURL("google"), identities->tokenURL("google") });
+            }
             // The comments service reads and writes on the account server, where
             // the session cookie may go; its metadata file is on the content server.
             HVQCommentsEnvironment::Hosts hosts;

@@ -28,7 +28,7 @@ int usage(char const* program)
     std::fprintf(stderr,
         "usage: %s [--port N] [--seed N] [--edition N] [--content FOLDER] [--export FOLDER [--with-images]]\n"
         "          [--public-key PEM] [--require-signature] [--cookie-secret-file FILE] [--require-cookie]\n"
-        "          [--data DIR [--accounts FILE]]\n"
+        "          [--data DIR [--accounts FILE] [--identities FILE]]\n"
         "       %s push --port N --device TOKEN PAYLOAD   send an alert to a running server's device\n"
         "       %s events --data DIR [--name EVENT | --provider P]  print what the measurement collectors\n"
         "                                                 stored in DIR, by provider (eventTracker,\n"
@@ -149,7 +149,8 @@ int main(int argc, char** argv)
             return std::string(argv[++i]);
         };
         if (arg == "--port" || arg == "--seed" || arg == "--edition" || arg == "--content" || arg == "--export"
-            || arg == "--public-key" || arg == "--cookie-secret-file" || arg == "--data" || arg == "--accounts") {
+            || arg == "--public-key" || arg == "--cookie-secret-file" || arg == "--data" || arg == "--accounts"
+            || arg == "--identities") {
             auto v = value();
             if (!v)
                 return usage(argv[0]);
@@ -172,6 +173,8 @@ int main(int argc, char** argv)
                 options.accountDataFolder = *v;
             } else if (arg == "--accounts") {
                 options.accountsFile = *v;
+            } else if (arg == "--identities") {
+                options.identitiesFile = *v;
             } else if (arg == "--content") {
                 options.contentFolder = *v;
             } else if (arg == "--export") {
@@ -231,6 +234,9 @@ int main(int argc, char** argv)
     if (auto* accounts = backend.accountService())
         std::printf("account server on %s/, trust %s\n", accounts->baseURL().c_str(),
             accounts->certificateAuthorityPath().c_str());
+    if (auto* identities = backend.identityProvider())
+        std::printf("identity providers: %s, %s\n", identities->authorizationURL("facebook").c_str(),
+            identities->authorizationURL("google").c_str());
     std::fflush(stdout);
 
     std::signal(SIGINT, onSignal);
