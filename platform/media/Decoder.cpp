@@ -2,6 +2,7 @@
 
 #include "platform/core/WorkTracker.h"
 #include "platform/gfx/Image.h"
+#include "platform/ui/MainThread.h"
 
 #include <cairo.h>
 
@@ -84,16 +85,34 @@ namespace {
         return image;
     }
 
+    struct FreeCodec {
+        void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+    };
+    struct CloseFormat {
+        void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
+    };
+    struct FreeIO {
+        void operator()(AVIOContext* io) const { freeIO(io); }
+    };
+    struct FreePacket {
+        void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    };
+    struct FreeFrame {
+        void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    };
+    struct FreeScaler {
+        void operator()(SwsContext* sws) const { sws_freeContext(sws); }
+    };
+    struct FreeResampler {
+        void operator()(SwrContext* swr) const { swr_free(&swr); }
+    };
+
     struct Codec {
-        AVCodecContext* context = nullptr;
+        std::unique_ptr<AVCodecContext, FreeCodec> context;
         int stream = -1;
-        Codec() = default;
-        Codec(Codec const&) = delete;
-        Codec& operator=(Codec const&) = delete;
-        ~Codec() { reset(); }
         void reset()
         {
-            avcodec_free_context(&context);
+            context.reset();
             stream = -1;
         }
     };
@@ -103,13 +122,20 @@ namespace {
         AVCodec const* decoder = avcodec_find_decoder(format->streams[index]->codecpar->codec_id);
         if (!decoder)
             return false;
-        codec.context = avcodec_alloc_context3(decoder);
-        avcodec_parameters_to_context(codec.context, format->streams[index]->codecpar);
+        codec.context.reset(avcodec_alloc_context3(decoder));
+        avcodec_parameters_to_context(codec.context.get(), format->streams[index]->codecpar);
         // A damaged stream fails instead of showing concealed garbage.
         codec.context->err_recognition = AV_EF_EXPLODE;
         codec.context->thread_count = 1;
         codec.stream = index;
-        return avcodec_open2(codec.context, decoder, nullptr) == 0;
+        return avcodec_open2(codec.context.get(), decoder, nullptr) == 0;
+    }
+
+    // An HLS variant's peak bit rate, as its playlist gives it.
+    std::optional<double> variantBitRate(AVProgram const* program)
+    {
+        auto* rate = program ? av_dict_get(program->metadata, "variant_bitrate", nullptr, 0) : nullptr;
+        return rate ? std::optional(std::atof(rate->value)) : std::nullopt;
     }
 
 }
@@ -152,6 +178,7 @@ std::optional<core::Error> Decoder::error() const
 
 std::optional<VideoFrame> Decoder::takeFrameDueBy(double seconds)
 {
+    UI_MAIN_THREAD();
     std::lock_guard lock(m_mutex);
     if (m_seekServed != m_seekRequested)
         return std::nullopt;
@@ -175,6 +202,7 @@ std::optional<double> Decoder::nextFrameSeconds() const
 
 std::vector<AudioChunk> Decoder::takeAudioDueBy(double seconds)
 {
+    UI_MAIN_THREAD();
     std::lock_guard lock(m_mutex);
     std::vector<AudioChunk> due;
     if (m_seekServed != m_seekRequested)
@@ -208,6 +236,7 @@ double Decoder::bufferedUntil() const
 
 std::uint64_t Decoder::seek(double seconds)
 {
+    UI_MAIN_THREAD();
     std::lock_guard lock(m_mutex);
     m_seekTarget = std::max(0.0, seconds);
     m_frames.clear();
@@ -238,146 +267,136 @@ void Decoder::wakeLocked()
     m_wake.notify_all();
 }
 
-void Decoder::run()
-{
-
-    NetByteStream root(m_url, m_options.stream, m_cancelled);
+// The worker's state for one run: the FFmpeg contexts and the stream the
+// media is read from, freed in the reverse of their making.
+class Decoder::Session {
+public:
+    explicit Session(Decoder& decoder)
+        : m_decoder(decoder)
+        , m_root(decoder.m_url, decoder.m_options.stream, decoder.m_cancelled)
+        , m_registration(decoder, m_root)
+        , m_io(makeIO(&m_root))
+        , m_format(avformat_alloc_context())
+        , m_packet(av_packet_alloc())
+        , m_frame(av_frame_alloc())
     {
-        std::lock_guard lock(m_mutex);
-        m_streams.push_back(&root);
     }
-    AVIOContext* io = makeIO(&root);
-    AVFormatContext* format = avformat_alloc_context();
-    format->pb = io;
-    format->opaque = this;
-    format->interrupt_callback
-        = { [](void* cancelled) { return int(static_cast<std::atomic<bool>*>(cancelled)->load()); },
-              m_cancelled.get() };
-    // HLS playlists and segments are read through net too.
-    format->io_open = [](AVFormatContext* s, AVIOContext** pb, char const* url, int, AVDictionary**) -> int {
-        auto* self = static_cast<Decoder*>(s->opaque);
-        auto* stream = new NetByteStream(url, self->m_options.stream, self->m_cancelled);
-        {
-            std::lock_guard lock(self->m_mutex);
-            self->m_streams.push_back(stream);
+
+    void run()
+    {
+        if (open())
+            prepareStreams();
+        if (m_decoder.m_changed)
+            m_decoder.m_changed();
+        while (!m_decoder.m_cancelled->load() && !m_decoder.error()) {
+            if (!awaitWork())
+                break;
+            if (servedSeek())
+                continue;
+            if (!readAndDecode())
+                break;
         }
-        *pb = makeIO(stream);
-        return 0;
-    };
-    format->io_close2 = [](AVFormatContext* s, AVIOContext* pb) -> int {
-        auto* self = static_cast<Decoder*>(s->opaque);
-        auto* stream = static_cast<NetByteStream*>(pb->opaque);
-        {
-            std::lock_guard lock(self->m_mutex);
-            std::erase(self->m_streams, stream);
-        }
-        delete stream;
-        freeIO(pb);
-        return 0;
-    };
-
-    Codec video, audio;
-    SwsContext* sws = nullptr;
-    SwrContext* swr = nullptr;
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    double origin = 0;
-    double dropBefore = 0;
-    std::uint64_t generation = 0;
-    bool sawFrame = false;
-
-    auto fail = [&](core::Error error) {
-        std::lock_guard lock(m_mutex);
-        if (!m_error)
-            m_error = root.error() && root.error()->code() != MediaErrorCancelled ? *root.error() : std::move(error);
-    };
-
-    // Frames decoded from a packet (or the flush) go to the queues.
-    auto receive = [&](Codec& codec) -> bool {
-        for (;;) {
-            int rc = avcodec_receive_frame(codec.context, frame);
-            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
-                return true;
-            if (rc < 0) {
-                fail(mediaError(MediaErrorDecode, "The media is damaged."));
-                return false;
-            }
-            AVStream* stream = format->streams[codec.stream];
-            std::int64_t ts = frame->best_effort_timestamp;
-            double seconds = ts == AV_NOPTS_VALUE ? 0 : double(ts) * av_q2d(stream->time_base) - origin;
-            if (&codec == &video) {
-                double frameSeconds = stream->avg_frame_rate.num ? 1 / av_q2d(stream->avg_frame_rate) : 0.04;
-                if (seconds + frameSeconds / 2 < dropBefore) {
-                    av_frame_unref(frame);
-                    continue;
-                }
-                auto image = imageOf(frame, sws);
-                av_frame_unref(frame);
-                if (!image) {
-                    fail(mediaError(MediaErrorDecode, "A frame could not be converted."));
-                    return false;
-                }
-                sawFrame = true;
-                std::lock_guard lock(m_mutex);
-                if (generation != m_seekRequested)
-                    return true; // a newer seek came; these frames are stale
-                bool wasEmpty = m_frames.empty();
-                m_frames.push_back({ seconds, std::move(image) });
-                m_bufferedUntil = std::max(m_bufferedUntil, seconds + frameSeconds);
-                if (wasEmpty && m_changed)
-                    m_changed();
-            } else {
-                if (!m_options.wantsAudio || seconds < dropBefore) {
-                    av_frame_unref(frame);
-                    continue;
-                }
-                if (!swr) {
-                    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-                    swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_S16, 44100, &codec.context->ch_layout,
-                        codec.context->sample_fmt, codec.context->sample_rate, 0, nullptr);
-                    if (!swr || swr_init(swr) < 0) {
-                        fail(mediaError(MediaErrorDecode, "The sound could not be converted."));
-                        return false;
-                    }
-                }
-                AudioChunk chunk { seconds, {} };
-                int room = swr_get_out_samples(swr, frame->nb_samples);
-                chunk.samples.resize(std::size_t(std::max(room, 0)) * 2);
-                std::uint8_t* out[1] = { reinterpret_cast<std::uint8_t*>(chunk.samples.data()) };
-                int made = swr_convert(
-                    swr, out, room, const_cast<std::uint8_t const**>(frame->extended_data), frame->nb_samples);
-                av_frame_unref(frame);
-                chunk.samples.resize(std::size_t(std::max(made, 0)) * 2);
-                std::lock_guard lock(m_mutex);
-                if (generation == m_seekRequested && m_audio.size() < maxAudioChunks)
-                    m_audio.push_back(std::move(chunk));
-            }
-        }
-    };
-
-    // The HLS reader would reuse its HTTP connections; ours are net's.
-    AVDictionary* formatOptions = nullptr;
-    av_dict_set(&formatOptions, "http_persistent", "0", 0);
-    av_dict_set(&formatOptions, "http_multiple", "0", 0);
-    bool opened = avformat_open_input(&format, m_url.c_str(), nullptr, &formatOptions) == 0;
-    av_dict_free(&formatOptions);
-    if (!opened) {
-        format = nullptr; // freed by the failed open
-        fail(mediaError(MediaErrorDecode, "The media could not be read."));
-    } else if (avformat_find_stream_info(format, nullptr) < 0) {
-        fail(mediaError(MediaErrorDecode, "The media's streams could not be read."));
-        opened = false;
+        if (m_decoder.m_changed && m_decoder.error())
+            m_decoder.m_changed();
     }
-    if (opened) {
-        // HLS: one variant, by the preferred peak bit rate.
+
+private:
+    // The root stream is in the decoder's list (so the main thread can cut
+    // it short) until everything reading from it is freed.
+    struct Registration {
+        Registration(Decoder& decoder, NetByteStream& root)
+            : decoder(decoder)
+            , root(root)
+        {
+            std::lock_guard lock(decoder.m_mutex);
+            decoder.m_streams.push_back(&root);
+        }
+        ~Registration()
+        {
+            std::lock_guard lock(decoder.m_mutex);
+            std::erase(decoder.m_streams, &root);
+            decoder.setInFlightLocked(false);
+        }
+        Registration(Registration const&) = delete;
+        Registration& operator=(Registration const&) = delete;
+        Decoder& decoder;
+        NetByteStream& root;
+    };
+
+    void fail(core::Error error)
+    {
+        std::lock_guard lock(m_decoder.m_mutex);
+        if (m_decoder.m_error)
+            return;
+        auto cut = m_root.error();
+        m_decoder.m_error = cut && cut->code() != MediaErrorCancelled ? *cut : std::move(error);
+    }
+
+    void installCallbacks()
+    {
+        AVFormatContext* format = m_format.get();
+        format->pb = m_io.get();
+        format->opaque = &m_decoder;
+        format->interrupt_callback
+            = { [](void* cancelled) { return int(static_cast<std::atomic<bool>*>(cancelled)->load()); },
+                  m_decoder.m_cancelled.get() };
+        // HLS playlists and segments are read through net too.
+        format->io_open = [](AVFormatContext* s, AVIOContext** pb, char const* url, int, AVDictionary**) -> int {
+            auto* self = static_cast<Decoder*>(s->opaque);
+            auto* stream = new NetByteStream(url, self->m_options.stream, self->m_cancelled);
+            {
+                std::lock_guard lock(self->m_mutex);
+                self->m_streams.push_back(stream);
+            }
+            *pb = makeIO(stream);
+            return 0;
+        };
+        format->io_close2 = [](AVFormatContext* s, AVIOContext* pb) -> int {
+            auto* self = static_cast<Decoder*>(s->opaque);
+            auto* stream = static_cast<NetByteStream*>(pb->opaque);
+            {
+                std::lock_guard lock(self->m_mutex);
+                std::erase(self->m_streams, stream);
+            }
+            delete stream;
+            freeIO(pb);
+            return 0;
+        };
+    }
+
+    bool open()
+    {
+        installCallbacks();
+        // The HLS reader would reuse its HTTP connections; ours are net's.
+        AVDictionary* formatOptions = nullptr;
+        av_dict_set(&formatOptions, "http_persistent", "0", 0);
+        av_dict_set(&formatOptions, "http_multiple", "0", 0);
+        // A failed open frees the context and leaves null.
+        AVFormatContext* format = m_format.release();
+        bool opened = avformat_open_input(&format, m_decoder.m_url.c_str(), nullptr, &formatOptions) == 0;
+        m_format.reset(format);
+        av_dict_free(&formatOptions);
+        if (!opened) {
+            fail(mediaError(MediaErrorDecode, "The media could not be read."));
+            return false;
+        }
+        if (avformat_find_stream_info(m_format.get(), nullptr) < 0) {
+            fail(mediaError(MediaErrorDecode, "The media's streams could not be read."));
+            return false;
+        }
+        return true;
+    }
+
+    // HLS: one variant, by the preferred peak bit rate; the others are not read.
+    AVProgram* chooseVariant()
+    {
+        AVFormatContext* format = m_format.get();
         AVProgram* chosen = nullptr;
+        double const peak = m_decoder.m_options.preferredPeakBitRate;
         for (unsigned i = 0; i < format->nb_programs; ++i) {
             AVProgram* program = format->programs[i];
-            auto* rate = av_dict_get(program->metadata, "variant_bitrate", nullptr, 0);
-            double bits = rate ? std::atof(rate->value) : 0;
-            auto* best = chosen ? av_dict_get(chosen->metadata, "variant_bitrate", nullptr, 0) : nullptr;
-            double bestBits = best ? std::atof(best->value) : -1;
-            double peak = m_options.preferredPeakBitRate;
+            double bits = variantBitRate(program).value_or(0);
+            double bestBits = variantBitRate(chosen).value_or(-1);
             bool fits = peak <= 0 || bits <= peak;
             bool bestFits = chosen && (peak <= 0 || bestBits <= peak);
             if (!chosen || (fits && (!bestFits || bits > bestBits)) || (!fits && !bestFits && bits < bestBits))
@@ -389,120 +408,121 @@ void Decoder::run()
             for (unsigned k = 0; k < chosen->nb_stream_indexes; ++k)
                 format->streams[chosen->stream_index[k]]->discard = AVDISCARD_DEFAULT;
         }
+        return chosen;
+    }
+
+    // The first picture and sound streams of the variant; no other is read.
+    void openCodecs()
+    {
+        AVFormatContext* format = m_format.get();
         for (unsigned s = 0; s < format->nb_streams; ++s) {
             AVStream* stream = format->streams[s];
             if (stream->discard == AVDISCARD_ALL)
                 continue;
-            if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && video.stream < 0
-                && !openCodec(format, int(s), video))
+            if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && m_video.stream < 0
+                && !openCodec(format, int(s), m_video))
                 fail(mediaError(MediaErrorDecode, "The picture's codec is not supported."));
-            if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && audio.stream < 0
-                && !openCodec(format, int(s), audio))
-                audio.reset(); // the picture plays without its sound
+            if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && m_audio.stream < 0
+                && !openCodec(format, int(s), m_audio))
+                m_audio.reset(); // the picture plays without its sound
         }
-        if (video.stream < 0 && !error())
+        if (m_video.stream < 0 && !m_decoder.error())
             fail(mediaError(MediaErrorNoStreams, "The media has no picture."));
         for (unsigned s = 0; s < format->nb_streams; ++s) {
-            if (int(s) != video.stream && int(s) != audio.stream)
+            if (int(s) != m_video.stream && int(s) != m_audio.stream)
                 format->streams[s]->discard = AVDISCARD_ALL;
         }
-        // Time 0 is the first picture (sound may start a little before it).
-        origin = format->start_time != AV_NOPTS_VALUE ? double(format->start_time) / AV_TIME_BASE : 0;
-        if (video.stream >= 0) {
-            AVStream* stream = format->streams[video.stream];
-            if (stream->start_time != AV_NOPTS_VALUE)
-                origin = double(stream->start_time) * av_q2d(stream->time_base);
-        }
-        if (!error()) {
-            MediaInfo info;
-            info.durationSeconds = format->duration != AV_NOPTS_VALUE && format->duration > 0
-                ? double(format->duration) / AV_TIME_BASE
-                : std::nan("");
-            info.width = video.context->width;
-            info.height = video.context->height;
-            info.hasAudio = audio.stream >= 0;
-            info.bitRate = double(format->bit_rate);
-            if (chosen) {
-                if (auto* rate = av_dict_get(chosen->metadata, "variant_bitrate", nullptr, 0))
-                    info.bitRate = std::atof(rate->value);
-            }
-            std::lock_guard lock(m_mutex);
-            m_info = info;
-        }
     }
-    if (m_changed)
-        m_changed();
 
-    while (!m_cancelled->load() && !error()) {
-        {
-            std::unique_lock lock(m_mutex);
-            auto mustWait = [&] {
-                return !m_cancelled->load() && generation == m_seekRequested && (m_end || m_frames.size() >= maxFrames);
-            };
-            while (mustWait()) {
-                setInFlightLocked(false);
-                m_wake.wait(lock);
-            }
-            setInFlightLocked(true);
-            if (m_cancelled->load())
-                break;
-            if (generation != m_seekRequested) {
-                generation = m_seekRequested;
-                double target = m_seekTarget;
-                m_frames.clear();
-                m_audio.clear();
-                m_end = false;
-                m_bufferedUntil = target;
-                lock.unlock();
-                avformat_seek_file(format, -1, INT64_MIN, std::int64_t((target + origin) * AV_TIME_BASE),
-                    std::int64_t((target + origin) * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
-                avcodec_flush_buffers(video.context);
-                if (audio.context)
-                    avcodec_flush_buffers(audio.context);
-                dropBefore = target;
-                lock.lock();
-                m_seekServed = generation;
-                continue;
-            }
+    void prepareStreams()
+    {
+        AVFormatContext* format = m_format.get();
+        AVProgram* chosen = chooseVariant();
+        openCodecs();
+        // Time 0 is the first picture (sound may start a little before it).
+        m_origin = format->start_time != AV_NOPTS_VALUE ? double(format->start_time) / AV_TIME_BASE : 0;
+        if (m_video.stream >= 0) {
+            AVStream* stream = format->streams[m_video.stream];
+            if (stream->start_time != AV_NOPTS_VALUE)
+                m_origin = double(stream->start_time) * av_q2d(stream->time_base);
         }
-        int rc = av_read_frame(format, packet);
-        if (rc == AVERROR_EOF || (rc < 0 && avio_feof(format->pb) && !root.error())) {
-            avcodec_send_packet(video.context, nullptr);
-            bool ok = receive(video);
-            if (ok && audio.context) {
-                avcodec_send_packet(audio.context, nullptr);
-                ok = receive(audio);
-            }
-            if (!ok)
-                break;
-            avcodec_flush_buffers(video.context);
-            if (audio.context)
-                avcodec_flush_buffers(audio.context);
-            // A cut or failed read also ends in EOF: tell it from a whole file.
-            if (auto failed = root.error(); failed && failed->code() != MediaErrorCancelled) {
-                fail(*failed);
-                break;
-            }
-            if (!sawFrame) {
-                fail(mediaError(MediaErrorDecode, "The media has no frames."));
-                break;
-            }
-            std::lock_guard lock(m_mutex);
-            m_end = true;
-            if (m_changed)
-                m_changed();
-            continue;
+        if (m_decoder.error())
+            return;
+        MediaInfo info;
+        info.durationSeconds = format->duration != AV_NOPTS_VALUE && format->duration > 0
+            ? double(format->duration) / AV_TIME_BASE
+            : std::nan("");
+        info.width = m_video.context->width;
+        info.height = m_video.context->height;
+        info.hasAudio = m_audio.stream >= 0;
+        info.bitRate = variantBitRate(chosen).value_or(double(format->bit_rate));
+        std::lock_guard lock(m_decoder.m_mutex);
+        m_decoder.m_info = info;
+    }
+
+    // Waits while the queues are full or the end is reached, unless a seek
+    // comes; false once cancelled.
+    bool awaitWork()
+    {
+        std::unique_lock lock(m_decoder.m_mutex);
+        auto mustWait = [&] {
+            return !m_decoder.m_cancelled->load() && m_generation == m_decoder.m_seekRequested
+                && (m_decoder.m_end || m_decoder.m_frames.size() >= maxFrames);
+        };
+        while (mustWait()) {
+            m_decoder.setInFlightLocked(false);
+            m_decoder.m_wake.wait(lock);
         }
+        m_decoder.setInFlightLocked(true);
+        return !m_decoder.m_cancelled->load();
+    }
+
+    // Moves to the newest seek's target, if one came.
+    bool servedSeek()
+    {
+        std::unique_lock lock(m_decoder.m_mutex);
+        if (m_generation == m_decoder.m_seekRequested)
+            return false;
+        m_generation = m_decoder.m_seekRequested;
+        double target = m_decoder.m_seekTarget;
+        m_decoder.m_frames.clear();
+        m_decoder.m_audio.clear();
+        m_decoder.m_end = false;
+        m_decoder.m_bufferedUntil = target;
+        lock.unlock();
+        auto const at = std::int64_t((target + m_origin) * AV_TIME_BASE);
+        avformat_seek_file(m_format.get(), -1, INT64_MIN, at, at, AVSEEK_FLAG_BACKWARD);
+        flushCodecs();
+        m_dropBefore = target;
+        lock.lock();
+        m_decoder.m_seekServed = m_generation;
+        return true;
+    }
+
+    void flushCodecs()
+    {
+        avcodec_flush_buffers(m_video.context.get());
+        if (m_audio.context)
+            avcodec_flush_buffers(m_audio.context.get());
+    }
+
+    // One packet read and decoded, or the end reached; false to stop.
+    bool readAndDecode()
+    {
+        int rc = av_read_frame(m_format.get(), m_packet.get());
+        if (rc == AVERROR_EOF || (rc < 0 && avio_feof(m_format->pb) && !m_root.error()))
+            return reachedEnd();
         if (rc < 0) {
             fail(mediaError(MediaErrorNetwork, "The media could not be read."));
-            break;
+            return false;
         }
         bool ok = true;
-        Codec* codec = packet->stream_index == video.stream ? &video
-            : packet->stream_index == audio.stream          ? &audio
-                                                            : nullptr;
+        AVPacket* packet = m_packet.get();
+        Codec* codec = packet->stream_index == m_video.stream ? &m_video
+            : packet->stream_index == m_audio.stream          ? &m_audio
+                                                              : nullptr;
         if (codec && codec->context) {
-            if (int sent = avcodec_send_packet(codec->context, packet); sent < 0 && sent != AVERROR(EAGAIN)) {
+            if (int sent = avcodec_send_packet(codec->context.get(), packet); sent < 0 && sent != AVERROR(EAGAIN)) {
                 fail(mediaError(MediaErrorDecode, "The media is damaged."));
                 ok = false;
             } else {
@@ -510,26 +530,137 @@ void Decoder::run()
             }
         }
         av_packet_unref(packet);
-        if (!ok)
-            break;
+        return ok;
     }
-    if (m_changed && error())
-        m_changed();
 
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    sws_freeContext(sws);
-    swr_free(&swr);
-    video.reset();
-    audio.reset();
-    if (format)
-        avformat_close_input(&format);
-    freeIO(io);
+    // Drains the codecs at the end of the input; false to stop.
+    bool reachedEnd()
     {
-        std::lock_guard lock(m_mutex);
-        std::erase(m_streams, &root);
-        setInFlightLocked(false);
+        avcodec_send_packet(m_video.context.get(), nullptr);
+        bool ok = receive(m_video);
+        if (ok && m_audio.context) {
+            avcodec_send_packet(m_audio.context.get(), nullptr);
+            ok = receive(m_audio);
+        }
+        if (!ok)
+            return false;
+        flushCodecs();
+        // A cut or failed read also ends in EOF: tell it from a whole file.
+        if (auto failed = m_root.error(); failed && failed->code() != MediaErrorCancelled) {
+            fail(*failed);
+            return false;
+        }
+        if (!m_sawFrame) {
+            fail(mediaError(MediaErrorDecode, "The media has no frames."));
+            return false;
+        }
+        std::lock_guard lock(m_decoder.m_mutex);
+        m_decoder.m_end = true;
+        if (m_decoder.m_changed)
+            m_decoder.m_changed();
+        return true;
     }
-}
+
+    // Frames decoded from a packet (or the flush) go to the queues.
+    bool receive(Codec& codec)
+    {
+        AVFrame* frame = m_frame.get();
+        for (;;) {
+            int rc = avcodec_receive_frame(codec.context.get(), frame);
+            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+                return true;
+            if (rc < 0) {
+                fail(mediaError(MediaErrorDecode, "The media is damaged."));
+                return false;
+            }
+            AVStream* stream = m_format->streams[codec.stream];
+            std::int64_t ts = frame->best_effort_timestamp;
+            double seconds = ts == AV_NOPTS_VALUE ? 0 : double(ts) * av_q2d(stream->time_base) - m_origin;
+            auto next = &codec == &m_video ? queuePicture(*stream, seconds) : queueSound(codec, seconds);
+            if (next != Next::More)
+                return next == Next::Done;
+        }
+    }
+
+    // After a frame: receive more, stop receiving (fine), or stop (failed).
+    enum class Next { More, Done, Failed };
+
+    Next queuePicture(AVStream const& stream, double seconds)
+    {
+        AVFrame* frame = m_frame.get();
+        double frameSeconds = stream.avg_frame_rate.num ? 1 / av_q2d(stream.avg_frame_rate) : 0.04;
+        if (seconds + frameSeconds / 2 < m_dropBefore) {
+            av_frame_unref(frame);
+            return Next::More;
+        }
+        SwsContext* sws = m_sws.release();
+        auto image = imageOf(frame, sws);
+        m_sws.reset(sws);
+        av_frame_unref(frame);
+        if (!image) {
+            fail(mediaError(MediaErrorDecode, "A frame could not be converted."));
+            return Next::Failed;
+        }
+        m_sawFrame = true;
+        std::lock_guard lock(m_decoder.m_mutex);
+        if (m_generation != m_decoder.m_seekRequested)
+            return Next::Done; // a newer seek came; the rest is stale
+        bool wasEmpty = m_decoder.m_frames.empty();
+        m_decoder.m_frames.push_back({ seconds, std::move(image) });
+        m_decoder.m_bufferedUntil = std::max(m_decoder.m_bufferedUntil, seconds + frameSeconds);
+        if (wasEmpty && m_decoder.m_changed)
+            m_decoder.m_changed();
+        return Next::More;
+    }
+
+    Next queueSound(Codec const& codec, double seconds)
+    {
+        AVFrame* frame = m_frame.get();
+        if (!m_decoder.m_options.wantsAudio || seconds < m_dropBefore) {
+            av_frame_unref(frame);
+            return Next::More;
+        }
+        if (!m_swr) {
+            AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+            SwrContext* swr = nullptr;
+            swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_S16, 44100, &codec.context->ch_layout,
+                codec.context->sample_fmt, codec.context->sample_rate, 0, nullptr);
+            m_swr.reset(swr);
+            if (!m_swr || swr_init(m_swr.get()) < 0) {
+                fail(mediaError(MediaErrorDecode, "The sound could not be converted."));
+                return Next::Failed;
+            }
+        }
+        AudioChunk chunk { seconds, {} };
+        int room = swr_get_out_samples(m_swr.get(), frame->nb_samples);
+        chunk.samples.resize(std::size_t(std::max(room, 0)) * 2);
+        std::uint8_t* out[1] = { reinterpret_cast<std::uint8_t*>(chunk.samples.data()) };
+        int made = swr_convert(
+            m_swr.get(), out, room, const_cast<std::uint8_t const**>(frame->extended_data), frame->nb_samples);
+        av_frame_unref(frame);
+        chunk.samples.resize(std::size_t(std::max(made, 0)) * 2);
+        std::lock_guard lock(m_decoder.m_mutex);
+        if (m_generation == m_decoder.m_seekRequested && m_decoder.m_audio.size() < maxAudioChunks)
+            m_decoder.m_audio.push_back(std::move(chunk));
+        return Next::More;
+    }
+
+    Decoder& m_decoder;
+    NetByteStream m_root;
+    Registration m_registration;
+    std::unique_ptr<AVIOContext, FreeIO> m_io;
+    std::unique_ptr<AVFormatContext, CloseFormat> m_format;
+    Codec m_video, m_audio;
+    std::unique_ptr<SwrContext, FreeResampler> m_swr;
+    std::unique_ptr<SwsContext, FreeScaler> m_sws;
+    std::unique_ptr<AVPacket, FreePacket> m_packet;
+    std::unique_ptr<AVFrame, FreeFrame> m_frame;
+    double m_origin = 0;
+    double m_dropBefore = 0;
+    std::uint64_t m_generation = 0;
+    bool m_sawFrame = false;
+};
+
+void Decoder::run() { Session(*this).run(); }
 
 }

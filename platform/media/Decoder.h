@@ -79,6 +79,7 @@ public:
     bool seekDone(std::uint64_t seek) const;
 
 private:
+    class Session;
     void run();
     // Work in flight (core::WorkTracker) while the worker has something to do.
     void setInFlightLocked(bool);
