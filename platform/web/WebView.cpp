@@ -9,6 +9,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/system/GLibContextPoll.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MainThread.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
 
@@ -715,6 +716,7 @@ void WebView::installUserContent()
 
 void WebView::loadURL(std::string const& url)
 {
+    UI_MAIN_THREAD();
     m_requestedURL = url;
     if (!isLoadableURL(url)) {
         refuseLoad(url);
@@ -732,6 +734,7 @@ void WebView::loadURL(std::string const& url)
 
 void WebView::loadURL(std::string const& url, std::vector<std::pair<std::string, std::string>> const& headerFields)
 {
+    UI_MAIN_THREAD();
     m_requestedURL = url;
     if (!isLoadableURL(url)) {
         refuseLoad(url);
@@ -755,6 +758,7 @@ void WebView::loadURL(std::string const& url, std::vector<std::pair<std::string,
 
 void WebView::loadHTMLString(std::string const& html, std::string const& baseURL)
 {
+    UI_MAIN_THREAD();
     m_requestedURL = baseURL;
     if (!m_page->view) {
         failWithoutEngine(baseURL);
@@ -795,6 +799,7 @@ void WebView::failWithoutEngine(std::string const& url)
 
 void WebView::allFramesShareOrigin(std::function<void(bool)> completion)
 {
+    UI_MAIN_THREAD();
     // A frame of another origin throws when its location is read; one that
     // has navigated away from its src attribute is caught so too.
     static constexpr char const* script = R"((function () {
@@ -818,6 +823,7 @@ void WebView::allFramesShareOrigin(std::function<void(bool)> completion)
 
 void WebView::goBack()
 {
+    UI_MAIN_THREAD();
     if (canGoBack()) {
         m_page->request();
         webkit_web_view_go_back(m_page->view);
@@ -826,6 +832,7 @@ void WebView::goBack()
 
 void WebView::goForward()
 {
+    UI_MAIN_THREAD();
     if (canGoForward()) {
         m_page->request();
         webkit_web_view_go_forward(m_page->view);
@@ -834,6 +841,7 @@ void WebView::goForward()
 
 void WebView::reload()
 {
+    UI_MAIN_THREAD();
     if (m_page->view) {
         installUserContent();
         m_page->request();
@@ -843,6 +851,7 @@ void WebView::reload()
 
 void WebView::stopLoading()
 {
+    UI_MAIN_THREAD();
     if (!m_page->view)
         return;
     webkit_web_view_stop_loading(m_page->view);
@@ -894,6 +903,7 @@ namespace {
 
 void WebView::evaluateJavaScript(std::string const& source, std::function<void(core::Result<core::Value>)> completion)
 {
+    UI_MAIN_THREAD();
     if (!m_page->view) {
         auto reason = Engine::shared().unavailable.value_or("The web engine is not running.");
         core::RunLoop::main().post([completion = std::move(completion), reason] {
@@ -937,6 +947,7 @@ void WebView::evaluateJavaScript(std::string const& source, std::function<void(c
 
 void WebView::scrollTo(gfx::Point position)
 {
+    UI_MAIN_THREAD();
     evaluateJavaScript(fmt::format("window.scrollTo({}, {})", position.x, position.y), {});
 }
 

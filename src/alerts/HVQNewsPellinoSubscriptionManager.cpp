@@ -18,6 +18,7 @@ namespace {
 
 std::mutex& sharedMutex()
 {
+    // Guards the shared manager.
     static std::mutex mutex;
     return mutex;
 }

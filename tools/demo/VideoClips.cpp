@@ -447,6 +447,7 @@ core::Result<std::string> encodeSphericalClip()
 
 std::shared_ptr<VideoClipSet const> sharedVideoClips()
 {
+    // Guards clips and tried.
     static std::mutex mutex;
     static std::shared_ptr<VideoClipSet const> clips;
     static bool tried = false;
@@ -464,6 +465,7 @@ std::shared_ptr<VideoClipSet const> sharedVideoClips()
 
 std::shared_ptr<std::string const> sharedAdClip(int seconds)
 {
+    // Guards clips.
     static std::mutex mutex;
     static std::map<int, std::shared_ptr<std::string const>> clips;
     std::lock_guard lock(mutex);
@@ -477,6 +479,7 @@ std::shared_ptr<std::string const> sharedAdClip(int seconds)
 
 std::shared_ptr<std::string const> sharedSphericalClip()
 {
+    // Guards sphere.
     static std::mutex mutex;
     static std::shared_ptr<std::string const> sphere;
     std::lock_guard lock(mutex);
