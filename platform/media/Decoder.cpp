@@ -4,6 +4,7 @@
 #include "platform/core/WorkTracker.h"
 #include "platform/gfx/Image.h"
 #include "platform/media/MediaEngine.h"
+#include "platform/ui/MainThread.h"
 
 #include <cairo.h>
 
@@ -87,6 +88,7 @@ std::optional<core::Error> Decoder::error() const
 
 std::optional<VideoFrame> Decoder::takeFrameDueBy(double seconds)
 {
+    UI_MAIN_THREAD();
     std::lock_guard lock(m_mutex);
     if (m_seekServed != m_seekRequested)
         return std::nullopt;
@@ -110,6 +112,7 @@ std::optional<double> Decoder::nextFrameSeconds() const
 
 std::vector<AudioChunk> Decoder::takeAudioDueBy(double seconds)
 {
+    UI_MAIN_THREAD();
     std::lock_guard lock(m_mutex);
     std::vector<AudioChunk> due;
     if (m_seekServed != m_seekRequested)
@@ -143,6 +146,7 @@ double Decoder::bufferedUntil() const
 
 std::uint64_t Decoder::seek(double seconds)
 {
+    UI_MAIN_THREAD();
     std::lock_guard lock(m_mutex);
     m_seekTarget = std::max(0.0, seconds);
     m_frames.clear();

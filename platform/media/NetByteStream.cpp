@@ -46,6 +46,7 @@ namespace {
 // made once, so any thread may find the lock without reading m_load, which
 // the reader replaces under that lock.
 struct NetByteStream::Shared {
+    // Guards the members below; changed signals them.
     std::mutex mutex;
     std::condition_variable changed;
     std::int64_t length = -1;

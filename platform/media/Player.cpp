@@ -7,6 +7,7 @@
 #include "platform/core/Value.h"
 #include "platform/gfx/Image.h"
 #include "platform/media/Decoder.h"
+#include "platform/ui/MainThread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,7 @@
 namespace media {
 
 namespace {
+    // Guards theAudioOutput.
     std::mutex audioMutex;
     std::shared_ptr<AudioOutput> theAudioOutput;
 
@@ -99,6 +101,7 @@ double PlayerItem::indicatedBitRate() const
 
 PlayerItem::ObserverId PlayerItem::addObserver(Observer observer)
 {
+    UI_MAIN_THREAD();
     auto id = m_nextObserver++;
     m_observers.emplace(id, std::move(observer));
     return id;
@@ -208,6 +211,7 @@ bool Player::canInsert(PlayerItem const& item, PlayerItem const* after) const
 
 void Player::insert(std::shared_ptr<PlayerItem> item, PlayerItem const* after)
 {
+    UI_MAIN_THREAD();
     if (!item || !canInsert(*item, after))
         return;
     item->m_player = weak_from_this();
@@ -222,6 +226,7 @@ void Player::insert(std::shared_ptr<PlayerItem> item, PlayerItem const* after)
 
 void Player::remove(PlayerItem const& item)
 {
+    UI_MAIN_THREAD();
     auto it = std::find_if(m_items.begin(), m_items.end(), [&](auto const& i) { return i.get() == &item; });
     if (it == m_items.end())
         return;
@@ -236,6 +241,7 @@ void Player::remove(PlayerItem const& item)
 
 void Player::removeAllItems()
 {
+    UI_MAIN_THREAD();
     if (m_items.empty())
         return;
     auto items = std::move(m_items);
@@ -249,12 +255,14 @@ void Player::removeAllItems()
 
 void Player::advanceToNextItem()
 {
+    UI_MAIN_THREAD();
     if (auto current = currentItem())
         remove(*current);
 }
 
 void Player::replaceCurrentItem(std::shared_ptr<PlayerItem> item)
 {
+    UI_MAIN_THREAD();
     removeAllItems();
     insert(std::move(item));
 }
@@ -297,6 +305,7 @@ ItemStatus Player::status() const
 
 void Player::setRate(float rate)
 {
+    UI_MAIN_THREAD();
     rate = std::max(0.0f, rate);
     if (rate == m_rate)
         return;
@@ -338,6 +347,7 @@ double Player::clockMediaTime() const
 
 void Player::seek(Time time, std::function<void(bool)> completion)
 {
+    UI_MAIN_THREAD();
     auto item = currentItem();
     if (!item || !item->m_decoder || !time.isNumeric()) {
         if (completion)
@@ -366,6 +376,7 @@ void Player::seek(Time time, std::function<void(bool)> completion)
 
 std::uint64_t Player::addFrameListener(FrameListener listener)
 {
+    UI_MAIN_THREAD();
     auto id = m_nextId++;
     m_frameListeners.emplace(id, std::move(listener));
     return id;
@@ -375,6 +386,7 @@ void Player::removeFrameListener(std::uint64_t id) { m_frameListeners.erase(id);
 
 Player::TimeObserverId Player::addPeriodicTimeObserver(double intervalSeconds, std::function<void(Time)> block)
 {
+    UI_MAIN_THREAD();
     auto id = m_nextId++;
     TimeObserver observer;
     observer.interval = intervalSeconds > 0 ? intervalSeconds : 0.5;
@@ -385,6 +397,7 @@ Player::TimeObserverId Player::addPeriodicTimeObserver(double intervalSeconds, s
 
 Player::TimeObserverId Player::addBoundaryTimeObserver(std::vector<Time> times, std::function<void()> block)
 {
+    UI_MAIN_THREAD();
     auto id = m_nextId++;
     TimeObserver observer;
     for (auto const& t : times) {
@@ -401,6 +414,7 @@ void Player::removeTimeObserver(TimeObserverId id) { m_timeObservers.erase(id); 
 
 std::uint64_t Player::addObserver(Observer observer)
 {
+    UI_MAIN_THREAD();
     auto id = m_nextId++;
     m_observers.emplace(id, std::move(observer));
     return id;

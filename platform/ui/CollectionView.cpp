@@ -12,9 +12,9 @@ namespace ui {
 
 namespace {
     constexpr double updateAnimationDuration = 0.3;
-    std::string poolKey(CollectionElementCategory category, std::string const& kind, std::string const& identifier)
+    std::string supplementaryKey(std::string const& kind, std::string const& identifier)
     {
-        return category == CollectionElementCategory::Cell ? identifier : kind + "\n" + identifier;
+        return kind + "\n" + identifier;
     }
 }
 
@@ -34,21 +34,13 @@ void CollectionViewCell::didInit()
 
 void CollectionViewCell::setBackgroundView(std::shared_ptr<View> view)
 {
-    if (m_backgroundView)
-        m_backgroundView->removeFromSuperview();
-    m_backgroundView = std::move(view);
-    if (m_backgroundView)
-        insertSubview(m_backgroundView, 0);
+    replaceSlotSubview(*this, m_backgroundView, std::move(view), 0);
     setNeedsLayout();
 }
 
 void CollectionViewCell::setSelectedBackgroundView(std::shared_ptr<View> view)
 {
-    if (m_selectedBackgroundView)
-        m_selectedBackgroundView->removeFromSuperview();
-    m_selectedBackgroundView = std::move(view);
-    if (m_selectedBackgroundView)
-        insertSubview(m_selectedBackgroundView, m_backgroundView ? 1 : 0);
+    replaceSlotSubview(*this, m_selectedBackgroundView, std::move(view), m_backgroundView ? 1 : 0);
     updateBackgrounds();
     setNeedsLayout();
 }
@@ -122,53 +114,29 @@ void CollectionView::setDelegate(std::weak_ptr<CollectionViewDelegate> delegate)
 
 void CollectionView::registerCell(CellFactory factory, std::string const& identifier)
 {
-    m_cellFactories[identifier] = std::move(factory);
+    m_cellPool.registerFactory(identifier, std::move(factory));
 }
 
 void CollectionView::registerSupplementaryView(
     ViewFactory factory, std::string const& kind, std::string const& identifier)
 {
-    m_viewFactories[{ kind, identifier }] = std::move(factory);
+    m_supplementaryPool.registerFactory(supplementaryKey(kind, identifier), std::move(factory));
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(std::string const& identifier, IndexPath)
 {
-    auto& pool = m_pool[identifier];
-    if (!pool.empty()) {
-        auto cell = std::static_pointer_cast<CollectionViewCell>(pool.back());
-        pool.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto it = m_cellFactories.find(identifier);
-    if (it == m_cellFactories.end() || !it->second) {
+    auto cell = m_cellPool.dequeue(identifier, identifier);
+    if (!cell)
         core::log::error("ui: no cell registered for the reuse identifier \"{}\"", identifier);
-        return nullptr;
-    }
-    auto cell = it->second();
-    if (cell)
-        cell->setReuseIdentifier(identifier);
     return cell;
 }
 
 std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryView(
     std::string const& kind, std::string const& identifier, IndexPath)
 {
-    auto& pool = m_pool[poolKey(CollectionElementCategory::SupplementaryView, kind, identifier)];
-    if (!pool.empty()) {
-        auto view = pool.back();
-        pool.pop_back();
-        view->prepareForReuse();
-        return view;
-    }
-    auto it = m_viewFactories.find({ kind, identifier });
-    if (it == m_viewFactories.end() || !it->second) {
+    auto view = m_supplementaryPool.dequeue(supplementaryKey(kind, identifier), identifier);
+    if (!view)
         core::log::error("ui: no {} view registered for the reuse identifier \"{}\"", kind, identifier);
-        return nullptr;
-    }
-    auto view = it->second();
-    if (view)
-        view->setReuseIdentifier(identifier);
     return view;
 }
 
@@ -183,31 +151,23 @@ void CollectionView::reloadData()
 
 void CollectionView::readCounts()
 {
-    m_counts.clear();
-    m_countsRead = true;
     auto ds = dataSource();
-    if (!ds)
-        return;
-    long sections = std::max(0L, ds->numberOfSectionsInCollectionView(*this));
-    m_counts.reserve(static_cast<std::size_t>(sections));
-    for (long s = 0; s < sections; ++s)
-        m_counts.push_back(std::max(0L, ds->numberOfItemsInSection(*this, s)));
+    m_counts.read([&] { return ds ? ds->numberOfSectionsInCollectionView(*this) : 0L; },
+        [&](long section) { return ds->numberOfItemsInSection(*this, section); });
 }
 
 long CollectionView::numberOfSections() const
 {
-    if (!m_countsRead)
+    if (!m_counts.isRead())
         const_cast<CollectionView*>(this)->readCounts();
-    return static_cast<long>(m_counts.size());
+    return m_counts.sections();
 }
 
 long CollectionView::numberOfItemsInSection(long section) const
 {
-    if (!m_countsRead)
+    if (!m_counts.isRead())
         const_cast<CollectionView*>(this)->readCounts();
-    if (section < 0 || section >= static_cast<long>(m_counts.size()))
-        return 0;
-    return m_counts[static_cast<std::size_t>(section)];
+    return m_counts.items(section);
 }
 
 void CollectionView::reloadNow()
@@ -229,7 +189,7 @@ void CollectionView::layoutSubviews()
     ScrollView::layoutSubviews();
     if (m_needsReload)
         reloadNow();
-    if (!m_countsRead)
+    if (!m_counts.isRead())
         readCounts();
     if (!m_layout->isValid()) {
         m_layout->prepareIfNeeded();
@@ -330,9 +290,8 @@ void CollectionView::addReusableSubview(std::shared_ptr<CollectionReusableView> 
     std::unordered_set<View const*> own;
     for (auto const& [key, v] : m_visible)
         own.insert(v.view.get());
-    for (auto const& [key, pool] : m_pool)
-        for (auto const& pooled : pool)
-            own.insert(pooled.get());
+    m_cellPool.forEachPooled([&](auto const& pooled) { own.insert(pooled.get()); });
+    m_supplementaryPool.forEachPooled([&](auto const& pooled) { own.insert(pooled.get()); });
     auto const& children = subviews();
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         if (own.contains(it->get())) {
@@ -396,10 +355,12 @@ void CollectionView::enqueue(std::shared_ptr<CollectionReusableView> const& view
 {
     // Pooled views stay in the tree, hidden, as the platform keeps them.
     view->setHidden(true);
-    auto category = dynamic_cast<CollectionViewCell*>(view.get()) ? CollectionElementCategory::Cell
-                                                                  : CollectionElementCategory::SupplementaryView;
+    if (auto cell = std::dynamic_pointer_cast<CollectionViewCell>(view)) {
+        m_cellPool.enqueue(cell->reuseIdentifier(), cell);
+        return;
+    }
     auto kind = view->layoutAttributes() ? view->layoutAttributes()->representedElementKind : std::string {};
-    m_pool[poolKey(category, kind, view->reuseIdentifier())].push_back(view);
+    m_supplementaryPool.enqueue(supplementaryKey(kind, view->reuseIdentifier()), view);
 }
 
 void CollectionView::refreshCellState(CollectionViewCell& cell, IndexPath indexPath)
@@ -479,7 +440,7 @@ std::vector<std::shared_ptr<CollectionReusableView>> CollectionView::visibleSupp
 
 std::shared_ptr<CollectionViewLayoutAttributes> CollectionView::layoutAttributesForItemAtIndexPath(IndexPath indexPath)
 {
-    if (!m_countsRead || m_needsReload)
+    if (!m_counts.isRead() || m_needsReload)
         layoutIfNeeded();
     m_layout->prepareIfNeeded();
     return m_layout->layoutAttributesForItemAtIndexPath(indexPath);
@@ -681,9 +642,9 @@ void CollectionView::performBatchUpdates(std::function<void()> const& updates, s
 {
     UI_MAIN_THREAD();
     // The old state must be the one on screen before the changes are read.
-    if (m_needsReload || !m_countsRead) {
+    if (m_needsReload || !m_counts.isRead()) {
         layoutIfNeeded();
-        if (!m_countsRead)
+        if (!m_counts.isRead())
             readCounts();
     }
     if (m_batch) {
@@ -705,85 +666,143 @@ void CollectionView::performBatchUpdates(std::function<void()> const& updates, s
     applyBatch(std::move(batch), std::move(completion));
 }
 
-void CollectionView::applyBatch(Batch batch, std::function<void(bool)> completion)
-{
-    auto self = shared_from_this();
-    std::vector<long> oldCounts = m_counts;
-    readCounts();
-    std::vector<long> const& newCounts = m_counts;
-    long oldSections = static_cast<long>(oldCounts.size());
-    long newSections = static_cast<long>(newCounts.size());
+namespace {
 
-    // Sections: old -> new.
-    std::set<long> deletedSections, insertedSections;
-    std::map<std::pair<long, bool>, std::set<long>> removed, added; // (section, old?) -> items
-    bool valid = true;
-    for (auto const& u : batch.items) {
-        auto const& from = u.indexPathBeforeUpdate;
-        auto const& to = u.indexPathAfterUpdate;
-        bool hasFrom = from.section >= 0;
-        bool hasTo = to.section >= 0;
-        if (hasFrom && from.item < 0)
-            deletedSections.insert(from.section);
-        else if (hasFrom)
-            removed[{ from.section, true }].insert(from.item);
-        if (hasTo && to.item < 0)
-            insertedSections.insert(to.section);
-        else if (hasTo)
-            added[{ to.section, false }].insert(to.item);
-        if (hasFrom
-            && (from.section >= oldSections
-                || (from.item >= 0 && from.item >= oldCounts[static_cast<std::size_t>(from.section)])))
-            valid = false;
-        if (hasTo
-            && (to.section >= newSections
-                || (to.item >= 0 && to.item >= newCounts[static_cast<std::size_t>(to.section)])))
-            valid = false;
+    // What a batch's changes say, before they are checked against the counts.
+    struct BatchChanges {
+        std::set<long> deletedSections, insertedSections;
+        std::map<long, std::set<long>> removed; // by old section
+        std::map<long, std::set<long>> added; // by new section
+        bool valid = true;
+    };
+
+    bool outOfRange(IndexPath path, std::vector<long> const& counts)
+    {
+        return path.section >= static_cast<long>(counts.size())
+            || (path.item >= 0 && path.item >= counts[static_cast<std::size_t>(path.section)]);
     }
-    std::map<long, long> sectionMap;
-    if (valid) {
+
+    BatchChanges collectChanges(std::vector<CollectionViewUpdateItem> const& items, std::vector<long> const& oldCounts,
+        std::vector<long> const& newCounts)
+    {
+        BatchChanges changes;
+        for (auto const& u : items) {
+            auto const& from = u.indexPathBeforeUpdate;
+            auto const& to = u.indexPathAfterUpdate;
+            bool hasFrom = from.section >= 0;
+            bool hasTo = to.section >= 0;
+            if (hasFrom && from.item < 0)
+                changes.deletedSections.insert(from.section);
+            else if (hasFrom)
+                changes.removed[from.section].insert(from.item);
+            if (hasTo && to.item < 0)
+                changes.insertedSections.insert(to.section);
+            else if (hasTo)
+                changes.added[to.section].insert(to.item);
+            if ((hasFrom && outOfRange(from, oldCounts)) || (hasTo && outOfRange(to, newCounts)))
+                changes.valid = false;
+        }
+        return changes;
+    }
+
+    // Old section -> new; null when the sections left and inserted do not
+    // make the new number.
+    std::optional<std::map<long, long>> mapSections(BatchChanges const& changes, long oldSections, long newSections)
+    {
+        std::map<long, long> sections;
         long next = 0;
         for (long s = 0; s < oldSections; ++s) {
-            if (deletedSections.contains(s))
+            if (changes.deletedSections.contains(s))
                 continue;
-            while (insertedSections.contains(next))
+            while (changes.insertedSections.contains(next))
                 ++next;
-            sectionMap[s] = next++;
+            sections[s] = next++;
         }
-        while (insertedSections.contains(next))
+        while (changes.insertedSections.contains(next))
             ++next;
         if (next != newSections)
-            valid = false;
+            return std::nullopt;
+        return sections;
     }
-    std::map<IndexPath, IndexPath> itemMap;
-    if (valid) {
-        for (auto [oldS, newS] : sectionMap) {
-            auto const& r = removed[{ oldS, true }];
-            auto const& a = added[{ newS, false }];
-            long survivors = oldCounts[static_cast<std::size_t>(oldS)] - static_cast<long>(r.size());
-            if (survivors != newCounts[static_cast<std::size_t>(newS)] - static_cast<long>(a.size())) {
-                valid = false;
-                break;
-            }
+
+    // Old item -> new in each kept section; null when a section's survivors
+    // do not make its new count.
+    std::optional<std::map<IndexPath, IndexPath>> mapItems(BatchChanges const& changes,
+        std::map<long, long> const& sections, std::vector<long> const& oldCounts, std::vector<long> const& newCounts)
+    {
+        static std::set<long> const none;
+        auto in = [](std::map<long, std::set<long>> const& by, long section) -> std::set<long> const& {
+            auto it = by.find(section);
+            return it == by.end() ? none : it->second;
+        };
+        std::map<IndexPath, IndexPath> items;
+        for (auto [oldS, newS] : sections) {
+            auto const& r = in(changes.removed, oldS);
+            auto const& a = in(changes.added, newS);
+            long const oldCount = oldCounts[static_cast<std::size_t>(oldS)];
+            long survivors = oldCount - static_cast<long>(r.size());
+            if (survivors != newCounts[static_cast<std::size_t>(newS)] - static_cast<long>(a.size()))
+                return std::nullopt;
             long j = 0;
-            for (long i = 0; i < oldCounts[static_cast<std::size_t>(oldS)]; ++i) {
+            for (long i = 0; i < oldCount; ++i) {
                 if (r.contains(i))
                     continue;
                 while (a.contains(j))
                     ++j;
-                itemMap[{ oldS, i }] = { newS, j++ };
+                items[{ oldS, i }] = { newS, j++ };
             }
         }
-        // Items that moved keep their views.
-        for (auto const& u : batch.items)
-            if (u.updateAction == CollectionUpdateAction::Move)
-                itemMap[u.indexPathBeforeUpdate] = u.indexPathAfterUpdate;
-        // Inserted sections must hold only new items.
-        for (auto s : insertedSections)
-            if (s < 0 || s >= newSections)
-                valid = false;
+        return items;
     }
-    if (!valid) {
+
+}
+
+struct CollectionView::BatchMapping {
+    std::map<long, long> sections;
+    std::map<IndexPath, IndexPath> items;
+
+    // Null for a batch that does not bear out the data source's new counts.
+    static std::optional<BatchMapping> of(std::vector<CollectionViewUpdateItem> const& updates,
+        std::vector<long> const& oldCounts, std::vector<long> const& newCounts)
+    {
+        auto changes = collectChanges(updates, oldCounts, newCounts);
+        if (!changes.valid)
+            return std::nullopt;
+        auto sections = mapSections(changes, static_cast<long>(oldCounts.size()), static_cast<long>(newCounts.size()));
+        if (!sections)
+            return std::nullopt;
+        auto items = mapItems(changes, *sections, oldCounts, newCounts);
+        if (!items)
+            return std::nullopt;
+        // Items that moved keep their views.
+        for (auto const& u : updates)
+            if (u.updateAction == CollectionUpdateAction::Move)
+                (*items)[u.indexPathBeforeUpdate] = u.indexPathAfterUpdate;
+        // Inserted sections must hold only new items.
+        for (auto s : changes.insertedSections)
+            if (s < 0 || s >= static_cast<long>(newCounts.size()))
+                return std::nullopt;
+        return BatchMapping { std::move(*sections), std::move(*items) };
+    }
+};
+
+// The views to animate to their new attributes, and those to pool after.
+struct CollectionView::BatchAnimation {
+    struct Change {
+        std::shared_ptr<CollectionReusableView> view;
+        std::shared_ptr<CollectionViewLayoutAttributes> to;
+    };
+    std::vector<Change> moves, appearing, disappearing;
+    std::vector<std::pair<ElementKey, std::shared_ptr<CollectionReusableView>>> retireKeys;
+};
+
+void CollectionView::applyBatch(Batch batch, std::function<void(bool)> completion)
+{
+    auto self = shared_from_this();
+    std::vector<long> oldCounts = m_counts.all();
+    readCounts();
+    auto mapping = BatchMapping::of(batch.items, oldCounts, m_counts.all());
+    if (!mapping) {
         core::log::error(
             "ui: the batch of {} changes does not match the data source's new counts; reloading", batch.items.size());
         m_selected.clear();
@@ -797,11 +816,17 @@ void CollectionView::applyBatch(Batch batch, std::function<void(bool)> completio
     cancelTouch();
     std::set<IndexPath> selected;
     for (auto const& p : m_selected)
-        if (auto it = itemMap.find(p); it != itemMap.end())
+        if (auto it = mapping->items.find(p); it != mapping->items.end())
             selected.insert(it->second);
     m_selected = std::move(selected);
 
-    m_layout->prepareForCollectionViewUpdates(batch.items);
+    relayoutForBatch(batch.items);
+    animateBatch(placeAfterBatch(*mapping), std::move(completion));
+}
+
+void CollectionView::relayoutForBatch(std::vector<CollectionViewUpdateItem> const& items)
+{
+    m_layout->prepareForCollectionViewUpdates(items);
     m_layout->invalidateLayout();
     m_layout->prepareIfNeeded();
     setContentSize(m_layout->collectionViewContentSize());
@@ -809,7 +834,10 @@ void CollectionView::applyBatch(Batch batch, std::function<void(bool)> completio
     auto min = minimumContentOffset();
     auto max = maximumContentOffset();
     setContentOffset({ std::clamp(offset.x, min.x, max.x), std::clamp(offset.y, min.y, max.y) });
+}
 
+CollectionView::BatchAnimation CollectionView::placeAfterBatch(BatchMapping const& mapping)
+{
     // Re-key what is on screen; what has no new place disappears.
     auto old = std::move(m_visible);
     m_visible.clear();
@@ -818,9 +846,9 @@ void CollectionView::applyBatch(Batch batch, std::function<void(bool)> completio
     for (auto& [key, v] : old) {
         std::optional<IndexPath> to;
         if (key.category == CollectionElementCategory::Cell) {
-            if (auto it = itemMap.find(key.indexPath); it != itemMap.end())
+            if (auto it = mapping.items.find(key.indexPath); it != mapping.items.end())
                 to = it->second;
-        } else if (auto it = sectionMap.find(key.indexPath.section); it != sectionMap.end()) {
+        } else if (auto it = mapping.sections.find(key.indexPath.section); it != mapping.sections.end()) {
             to = IndexPath { it->second, key.indexPath.item };
         }
         if (to)
@@ -828,20 +856,13 @@ void CollectionView::applyBatch(Batch batch, std::function<void(bool)> completio
         else
             leaving.push_back({ key, std::move(v) });
     }
-    auto visibleRect = bounds();
-    auto newList = m_layout->layoutAttributesForElementsInRect(visibleRect);
+    auto newList = m_layout->layoutAttributesForElementsInRect(bounds());
     std::map<ElementKey, std::shared_ptr<CollectionViewLayoutAttributes>> wanted;
     for (auto const& a : newList)
         if (a && a->category != CollectionElementCategory::DecorationView)
             wanted[{ a->category, a->representedElementKind, a->indexPath }] = a;
 
-    struct Change {
-        std::shared_ptr<CollectionReusableView> view;
-        std::shared_ptr<CollectionViewLayoutAttributes> to;
-    };
-    std::vector<Change> moves;
-    std::vector<std::shared_ptr<CollectionReusableView>> toRetire;
-    std::vector<std::pair<ElementKey, std::shared_ptr<CollectionReusableView>>> retireKeys;
+    BatchAnimation animation;
     for (auto& [key, v] : staying) {
         std::shared_ptr<CollectionViewLayoutAttributes> a;
         if (auto it = wanted.find(key); it != wanted.end())
@@ -854,18 +875,16 @@ void CollectionView::applyBatch(Batch batch, std::function<void(bool)> completio
             leaving.push_back({ key, std::move(v) });
             continue;
         }
+        animation.moves.push_back({ v.view, a });
         if (!wanted.contains(key)) {
             // Moves off screen: animate there, then pool it.
-            moves.push_back({ v.view, a });
-            retireKeys.push_back({ key, v.view });
+            animation.retireKeys.push_back({ key, v.view });
             continue;
         }
-        moves.push_back({ v.view, a });
         m_visible.emplace(key, Visible { v.view, a });
     }
     // Appearing elements start from their initial attributes.
     auto delegate = collectionDelegate();
-    std::vector<Change> appearing;
     for (auto const& [key, a] : wanted) {
         if (m_visible.contains(key))
             continue;
@@ -886,7 +905,7 @@ void CollectionView::applyBatch(Batch batch, std::function<void(bool)> completio
         if (auto* cell = dynamic_cast<CollectionViewCell*>(view.get()))
             refreshCellState(*cell, key.indexPath);
         m_visible.emplace(key, Visible { view, a });
-        appearing.push_back({ view, a });
+        animation.appearing.push_back({ view, a });
         if (delegate) {
             if (auto* cell = dynamic_cast<CollectionViewCell*>(view.get()))
                 delegate->willDisplayCell(*this, *cell, key.indexPath);
@@ -894,9 +913,8 @@ void CollectionView::applyBatch(Batch batch, std::function<void(bool)> completio
                 delegate->willDisplaySupplementaryView(*this, *view, key.kind, key.indexPath);
         }
     }
-    if (!appearing.empty())
+    if (!animation.appearing.empty())
         orderByZIndex();
-    std::vector<Change> disappearing;
     for (auto& [key, v] : leaving) {
         bool isCell = key.category == CollectionElementCategory::Cell;
         std::shared_ptr<CollectionViewLayoutAttributes> final;
@@ -909,23 +927,27 @@ void CollectionView::applyBatch(Batch batch, std::function<void(bool)> completio
             final->alpha = 0;
         }
         if (final)
-            disappearing.push_back({ v.view, final });
-        retireKeys.push_back({ key, v.view });
+            animation.disappearing.push_back({ v.view, final });
+        animation.retireKeys.push_back({ key, v.view });
     }
+    return animation;
+}
 
+void CollectionView::animateBatch(BatchAnimation animation, std::function<void(bool)> completion)
+{
     std::weak_ptr<View> weak = std::static_pointer_cast<View>(shared_from_this());
     auto layout = m_layout;
     View::animate(
         updateAnimationDuration, 0, AnimationOptionNone,
         [&] {
-            for (auto const& c : moves)
+            for (auto const& c : animation.moves)
                 apply(*c.view, c.to);
-            for (auto const& c : appearing)
+            for (auto const& c : animation.appearing)
                 apply(*c.view, c.to);
-            for (auto const& c : disappearing)
+            for (auto const& c : animation.disappearing)
                 apply(*c.view, c.to);
         },
-        [weak, layout, retireKeys, completion](bool finished) {
+        [weak, layout, retireKeys = std::move(animation.retireKeys), completion](bool finished) {
             auto self = std::static_pointer_cast<CollectionView>(weak.lock());
             if (self) {
                 for (auto const& [key, view] : retireKeys) {

@@ -3,6 +3,7 @@
 #include "platform/core/Make.h"
 #include "platform/ui/CollectionViewLayout.h"
 #include "platform/ui/ContentTouchHighlight.h"
+#include "platform/ui/ReusableViews.h"
 #include "platform/ui/ScrollView.h"
 
 #include <functional>
@@ -248,7 +249,13 @@ private:
     void retire(ElementKey const& key, Visible& visible);
     void enqueue(std::shared_ptr<CollectionReusableView> const& view);
     void record(CollectionViewUpdateItem item);
+    // Where each old section and item of a batch goes; defined with applyBatch.
+    struct BatchMapping;
+    struct BatchAnimation;
     void applyBatch(Batch batch, std::function<void(bool)> completion);
+    void relayoutForBatch(std::vector<CollectionViewUpdateItem> const& items);
+    BatchAnimation placeAfterBatch(BatchMapping const& mapping);
+    void animateBatch(BatchAnimation animation, std::function<void(bool)> completion);
     void refreshCellState(CollectionViewCell& cell, IndexPath indexPath);
     void cancelTouch() { m_touch.cancel(); }
     void showHighlight(IndexPath indexPath, bool highlighted);
@@ -258,13 +265,11 @@ private:
     std::weak_ptr<CollectionViewDataSource> m_dataSource;
     std::weak_ptr<CollectionViewDelegate> m_delegate;
 
-    std::unordered_map<std::string, CellFactory> m_cellFactories;
-    std::map<std::pair<std::string, std::string>, ViewFactory> m_viewFactories;
-    // By identifier (cells) or kind + "\n" + identifier (supplementary views).
-    std::unordered_map<std::string, std::vector<std::shared_ptr<CollectionReusableView>>> m_pool;
+    // Cells by identifier, supplementary views by kind + "\n" + identifier.
+    ReusePool<CollectionViewCell> m_cellPool;
+    ReusePool<CollectionReusableView> m_supplementaryPool;
     std::map<ElementKey, Visible> m_visible;
-    std::vector<long> m_counts;
-    bool m_countsRead = false;
+    SectionCounts m_counts;
     bool m_needsReload = true;
 
     std::set<IndexPath> m_selected;

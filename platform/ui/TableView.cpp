@@ -181,11 +181,7 @@ void TableView::setTableFooterView(std::shared_ptr<View> view)
 
 void TableView::setBackgroundView(std::shared_ptr<View> view)
 {
-    if (m_backgroundView)
-        m_backgroundView->removeFromSuperview();
-    m_backgroundView = std::move(view);
-    if (m_backgroundView)
-        insertSubview(m_backgroundView, 0);
+    replaceSlotSubview(*this, m_backgroundView, std::move(view), 0);
     setNeedsLayout();
 }
 
@@ -193,30 +189,17 @@ void TableView::setBackgroundView(std::shared_ptr<View> view)
 
 void TableView::registerCell(CellFactory factory, std::string const& identifier)
 {
-    m_cellFactories[identifier] = std::move(factory);
+    m_cellPool.registerFactory(identifier, std::move(factory));
 }
 
 void TableView::registerHeaderFooterView(HeaderFooterFactory factory, std::string const& identifier)
 {
-    m_headerFooterFactories[identifier] = std::move(factory);
+    m_headerFooterPool.registerFactory(identifier, std::move(factory));
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(std::string const& identifier)
 {
-    auto& pool = m_cellPool[identifier];
-    if (!pool.empty()) {
-        auto cell = pool.back();
-        pool.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    if (auto it = m_cellFactories.find(identifier); it != m_cellFactories.end() && it->second) {
-        auto cell = it->second();
-        if (cell)
-            cell->setReuseIdentifier(identifier);
-        return cell;
-    }
-    return nullptr;
+    return m_cellPool.dequeue(identifier, identifier);
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(std::string const& identifier, IndexPath)
@@ -229,20 +212,7 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(std::string const&
 
 std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFooterView(std::string const& identifier)
 {
-    auto& pool = m_headerFooterPool[identifier];
-    if (!pool.empty()) {
-        auto view = pool.back();
-        pool.pop_back();
-        view->prepareForReuse();
-        return view;
-    }
-    auto it = m_headerFooterFactories.find(identifier);
-    if (it == m_headerFooterFactories.end() || !it->second)
-        return nullptr;
-    auto view = it->second();
-    if (view)
-        view->setReuseIdentifier(identifier);
-    return view;
+    return m_headerFooterPool.dequeue(identifier, identifier);
 }
 
 // --- Data
@@ -256,30 +226,23 @@ void TableView::reloadData()
 
 void TableView::readCounts()
 {
-    m_counts.clear();
-    m_countsRead = true;
     auto ds = dataSource();
-    if (!ds)
-        return;
-    long sections = std::max(0L, ds->numberOfSectionsInTableView(*this));
-    for (long s = 0; s < sections; ++s)
-        m_counts.push_back(std::max(0L, ds->numberOfRowsInSection(*this, s)));
+    m_counts.read([&] { return ds ? ds->numberOfSectionsInTableView(*this) : 0L; },
+        [&](long section) { return ds->numberOfRowsInSection(*this, section); });
 }
 
 long TableView::numberOfSections() const
 {
-    if (!m_countsRead)
+    if (!m_counts.isRead())
         const_cast<TableView*>(this)->readCounts();
-    return static_cast<long>(m_counts.size());
+    return m_counts.sections();
 }
 
 long TableView::numberOfRowsInSection(long section) const
 {
-    if (!m_countsRead)
+    if (!m_counts.isRead())
         const_cast<TableView*>(this)->readCounts();
-    if (section < 0 || section >= static_cast<long>(m_counts.size()))
-        return 0;
-    return m_counts[static_cast<std::size_t>(section)];
+    return m_counts.items(section);
 }
 
 void TableView::reloadNow()
@@ -345,14 +308,14 @@ void TableView::computeGeometry()
     auto delegate = tableDelegate();
     double width = bounds().width();
     double y = m_tableHeaderView ? m_tableHeaderView->frame().height() : 0;
-    m_sections.assign(m_counts.size(), {});
-    for (long s = 0; s < static_cast<long>(m_counts.size()); ++s) {
+    m_sections.assign(static_cast<std::size_t>(m_counts.sections()), {});
+    for (long s = 0; s < m_counts.sections(); ++s) {
         auto& g = m_sections[static_cast<std::size_t>(s)];
         g.top = y;
         std::optional<double> header = delegate ? delegate->heightForHeaderInSection(*this, s) : std::nullopt;
         g.header = header && *header >= 0 ? *header : defaultHeaderHeight(s, headerTitle(s).has_value());
         y += g.header;
-        long rows = m_counts[static_cast<std::size_t>(s)];
+        long rows = m_counts.items(s);
         g.rowTops.reserve(static_cast<std::size_t>(rows));
         g.rowHeights.reserve(static_cast<std::size_t>(rows));
         for (long r = 0; r < rows; ++r) {
@@ -385,7 +348,7 @@ void TableView::ensureGeometry()
 {
     if (m_needsReload)
         reloadNow();
-    if (!m_countsRead)
+    if (!m_counts.isRead())
         readCounts();
     if (!m_geometryValid)
         computeGeometry();
@@ -542,7 +505,7 @@ void TableView::retireCell(IndexPath p, std::shared_ptr<TableViewCell> const& ce
     }
     // Pooled cells stay in the tree, hidden, as the platform keeps them.
     cell->setHidden(true);
-    m_cellPool[cell->reuseIdentifier()].push_back(cell);
+    m_cellPool.enqueue(cell->reuseIdentifier(), cell);
 }
 
 std::shared_ptr<View> TableView::makeSupplementary(Element element, long section)
@@ -589,8 +552,7 @@ void TableView::retireSupplementary(Element, long, std::shared_ptr<View> const& 
     auto* band = dynamic_cast<TableViewHeaderFooterView*>(view.get());
     if (band && !band->reuseIdentifier().empty()) {
         band->setHidden(true);
-        m_headerFooterPool[band->reuseIdentifier()].push_back(
-            std::static_pointer_cast<TableViewHeaderFooterView>(view));
+        m_headerFooterPool.enqueue(band->reuseIdentifier(), std::static_pointer_cast<TableViewHeaderFooterView>(view));
         return;
     }
     view->removeFromSuperview();
@@ -1015,7 +977,7 @@ void TableView::beginUpdates()
     UI_MAIN_THREAD();
     if (m_updateDepth++ == 0) {
         // The old state must be the one on screen before the changes are read.
-        if (m_needsReload || !m_countsRead)
+        if (m_needsReload || !m_counts.isRead())
             layoutIfNeeded();
         ensureGeometry();
     }
@@ -1136,9 +1098,9 @@ void TableView::applyUpdates(std::vector<Update> updates)
     if (updates.empty())
         return;
     using K = Update::Kind;
-    auto oldCounts = m_counts;
+    auto oldCounts = m_counts.all();
     readCounts();
-    auto const& newCounts = m_counts;
+    auto const& newCounts = m_counts.all();
     // Do the changes bear out the new counts?
     long deletedSections = 0, insertedSections = 0;
     std::set<long> freshSections;

@@ -4,6 +4,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/ContentTouchHighlight.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ReusableViews.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewController.h"
@@ -287,13 +288,11 @@ private:
     std::shared_ptr<View> m_tableFooterView;
     std::shared_ptr<View> m_backgroundView;
 
-    std::unordered_map<std::string, CellFactory> m_cellFactories;
-    std::unordered_map<std::string, HeaderFooterFactory> m_headerFooterFactories;
-    std::unordered_map<std::string, std::vector<std::shared_ptr<TableViewCell>>> m_cellPool;
-    std::unordered_map<std::string, std::vector<std::shared_ptr<TableViewHeaderFooterView>>> m_headerFooterPool;
+    // Both by reuse identifier.
+    ReusePool<TableViewCell> m_cellPool;
+    ReusePool<TableViewHeaderFooterView> m_headerFooterPool;
 
-    std::vector<long> m_counts;
-    bool m_countsRead = false;
+    SectionCounts m_counts;
     bool m_needsReload = true;
     bool m_geometryValid = false;
     std::vector<SectionGeometry> m_sections;

@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ReusableViews.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Touch.h"
 
@@ -299,19 +300,14 @@ void TableViewCell::updateAccessory()
 
 void TableViewCell::setBackgroundView(std::shared_ptr<View> view)
 {
-    if (m_backgroundView)
-        m_backgroundView->removeFromSuperview();
-    m_backgroundView = std::move(view);
-    if (m_backgroundView)
-        insertSubview(m_backgroundView, 0);
+    replaceSlotSubview(*this, m_backgroundView, std::move(view), 0);
     setNeedsLayout();
 }
 
 void TableViewCell::setSelectedBackgroundView(std::shared_ptr<View> view)
 {
-    if (m_selectedBackgroundView)
-        m_selectedBackgroundView->removeFromSuperview();
-    m_selectedBackgroundView = std::move(view);
+    // Shown by updateBackgrounds while selected or highlighted.
+    replaceSlotSubview(*this, m_selectedBackgroundView, std::move(view), std::nullopt);
     updateBackgrounds();
 }
 

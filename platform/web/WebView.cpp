@@ -10,6 +10,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/system/GLibContextPoll.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MainThread.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
 #include "platform/web/WebEngine.h"
@@ -696,6 +697,7 @@ void WebView::loadURL(std::string const& url) { loadURL(url, {}); }
 
 void WebView::loadURL(std::string const& url, std::vector<std::pair<std::string, std::string>> const& headerFields)
 {
+    UI_MAIN_THREAD();
     m_requestedURL = url;
     if (!isLoadableURL(url)) {
         refuseLoad(url);
@@ -713,6 +715,7 @@ void WebView::loadURL(std::string const& url, std::vector<std::pair<std::string,
 
 void WebView::loadHTMLString(std::string const& html, std::string const& baseURL)
 {
+    UI_MAIN_THREAD();
     m_requestedURL = baseURL;
     if (!m_page->view) {
         failWithoutEngine(baseURL);
@@ -753,6 +756,7 @@ void WebView::failWithoutEngine(std::string const& url)
 
 void WebView::allFramesShareOrigin(std::function<void(bool)> completion)
 {
+    UI_MAIN_THREAD();
     // A frame of another origin throws when its location is read; one that
     // has navigated away from its src attribute is caught so too.
     static constexpr char const* script = R"((function () {
@@ -776,6 +780,7 @@ void WebView::allFramesShareOrigin(std::function<void(bool)> completion)
 
 void WebView::goBack()
 {
+    UI_MAIN_THREAD();
     if (canGoBack()) {
         m_page->request();
         m_page->view->goBack();
@@ -784,6 +789,7 @@ void WebView::goBack()
 
 void WebView::goForward()
 {
+    UI_MAIN_THREAD();
     if (canGoForward()) {
         m_page->request();
         m_page->view->goForward();
@@ -792,6 +798,7 @@ void WebView::goForward()
 
 void WebView::reload()
 {
+    UI_MAIN_THREAD();
     if (m_page->view) {
         installUserContent();
         m_page->request();
@@ -801,6 +808,7 @@ void WebView::reload()
 
 void WebView::stopLoading()
 {
+    UI_MAIN_THREAD();
     if (!m_page->view)
         return;
     m_page->view->stop();
@@ -833,6 +841,7 @@ double WebView::estimatedProgress() const { return m_page->view ? m_page->view->
 
 void WebView::evaluateJavaScript(std::string const& source, std::function<void(core::Result<core::Value>)> completion)
 {
+    UI_MAIN_THREAD();
     if (!m_page->view) {
         auto reason = Engine::running().unavailable.value_or("The web engine is not running.");
         core::RunLoop::main().post([completion = std::move(completion), reason] {
@@ -862,6 +871,7 @@ void WebView::evaluateJavaScript(std::string const& source, std::function<void(c
 
 void WebView::scrollTo(gfx::Point position)
 {
+    UI_MAIN_THREAD();
     evaluateJavaScript(fmt::format("window.scrollTo({}, {})", position.x, position.y), {});
 }
 

@@ -14,6 +14,7 @@ namespace {
 
 std::mutex& settingsMutex()
 {
+    // Guards the settings values.
     static std::mutex mutex;
     return mutex;
 }

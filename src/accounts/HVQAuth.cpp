@@ -17,6 +17,7 @@ namespace {
 
 std::mutex& sharedMutex()
 {
+    // Guards the shared instance.
     static std::mutex mutex;
     return mutex;
 }

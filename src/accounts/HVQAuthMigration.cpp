@@ -310,6 +310,7 @@ namespace {
 
 std::mutex& coordinatorMutex()
 {
+    // Guards the shared coordinator.
     static std::mutex mutex;
     return mutex;
 }

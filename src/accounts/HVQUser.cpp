@@ -76,6 +76,7 @@ namespace {
 
 std::mutex& suiteMutex()
 {
+    // Guards the defaults suite's name.
     static std::mutex mutex;
     return mutex;
 }

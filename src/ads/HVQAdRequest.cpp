@@ -18,6 +18,7 @@
 
 namespace {
 
+// Guards lastKnownLocation.
 std::mutex locationMutex;
 std::optional<HVQAdLocation> lastKnownLocation;
 

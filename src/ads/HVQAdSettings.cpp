@@ -4,6 +4,7 @@
 
 namespace {
 
+// Guards current.
 std::mutex settingsMutex;
 HVQAdSettings::Values current; // guarded by settingsMutex
 

@@ -1,5 +1,20 @@
 #include "ads/HVQCollectionViewPaidPostCell.h"
 
+#include "ads/HVQAdRequest.h"
+#include "ads/HVQAdResponse.h"
+#include "ads/HVQPaidPostAd.h"
+
+double HVQCollectionViewPaidPostCell::heightForPaidPost(HVQPaidPostAd const& post, bool correctingOrphanRow)
+{
+    double height = 0;
+    if (correctingOrphanRow)
+        height = 230;
+    else if (auto response = post.sectionFrontAdResponse(); response && response->originalRequest())
+        height = response->originalRequest()->adSize().height;
+    auto insets = paidPostInsets();
+    return insets.top + height + insets.bottom;
+}
+
 void HVQCollectionViewPaidPostCell::layoutSubviews()
 {
     HVQChildViewControllerCollectionCell::layoutSubviews();

@@ -33,6 +33,7 @@ public:
 private:
     void removeObjectFromLoadingObjects(HVQDFPAdView const* view);
 
+    // Guards the two lists below.
     mutable std::mutex m_mutex;
     std::vector<std::shared_ptr<HVQDFPAdView>> m_loadingObjects; // replaced as a whole, under m_mutex
     std::vector<std::shared_ptr<HVQDFPInterstitial>> m_loadingInterstitials; // under m_mutex

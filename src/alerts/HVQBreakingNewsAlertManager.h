@@ -55,6 +55,7 @@ public:
 private:
     void keepAlert(std::shared_ptr<HVQBreakingNewsAlert> const& alert, bool active);
 
+    // Guards m_alerts and m_fetch.
     mutable std::mutex m_mutex;
     std::vector<std::shared_ptr<HVQBreakingNewsAlert>> m_alerts;
     Fetch m_fetch;

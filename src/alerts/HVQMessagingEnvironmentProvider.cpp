@@ -9,6 +9,7 @@ namespace {
 
 std::mutex& valuesMutex()
 {
+    // Guards the current base addresses.
     static std::mutex mutex;
     return mutex;
 }

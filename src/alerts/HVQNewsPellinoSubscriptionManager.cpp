@@ -23,6 +23,7 @@ namespace {
 
 std::mutex& sharedMutex()
 {
+    // Guards the shared manager.
     static std::mutex mutex;
     return mutex;
 }

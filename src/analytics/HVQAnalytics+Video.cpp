@@ -17,6 +17,7 @@ namespace {
 // process's static destructors run.
 core::DispatchQueue& sharedSerialQueue()
 {
+    // Serial: the one owner of inViewVideos().
     static auto* const queue
         = new std::shared_ptr<core::DispatchQueue>(core::DispatchQueue::make("com.hovaquin.video.analytics"));
     return **queue;

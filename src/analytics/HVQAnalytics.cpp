@@ -60,6 +60,7 @@ core::Dictionary dictionaryOf(core::Value const& value)
 // The facades alive: a queued call that runs after its facade is gone (at
 // the process's exit) does nothing.
 struct Alive {
+    // Guards facades.
     std::mutex mutex;
     std::vector<HVQAnalytics const*> facades;
 };
@@ -70,6 +71,7 @@ Alive& alive()
     return *registry;
 }
 
+// Guards deferredScreens.
 std::mutex deferredMutex;
 std::vector<std::string> deferredScreens; // guarded by deferredMutex
 

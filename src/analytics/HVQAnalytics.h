@@ -212,8 +212,10 @@ private:
     void dispatch(std::function<void(HVQAnalyticsProvider&)> call);
     template<typename Provider> std::shared_ptr<Provider> firstProvider() const;
 
+    // Runs the providers' calls in order, off the caller's thread; it guards
+    // no state: each call copies the provider list under m_mutex.
     std::shared_ptr<core::DispatchQueue> m_queue;
-    mutable std::mutex m_mutex;
+    mutable std::mutex m_mutex; // guards m_providers and m_setUp
     std::vector<std::shared_ptr<HVQAnalyticsProvider>> m_providers;
     bool m_setUp = false;
     std::vector<core::ObserverToken> m_observers;

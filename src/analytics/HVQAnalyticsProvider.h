@@ -110,6 +110,7 @@ public:
     virtual std::optional<HVQAnalyticsEventClass> eventClass() const { return std::nullopt; }
 
 private:
+    // Guards the members below.
     mutable std::mutex m_mutex;
     core::Value m_recurringProperties;
     core::Value m_userInfo;

@@ -7,6 +7,7 @@
 
 namespace {
 
+// Guards current.
 std::mutex settingsMutex;
 HVQAnalyticsSettings::Values current; // guarded by settingsMutex
 

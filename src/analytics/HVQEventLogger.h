@@ -50,6 +50,7 @@ public:
 private:
     void append(std::string line); // queue only
 
+    // Serial: the one owner of the members below.
     std::shared_ptr<core::DispatchQueue> m_queue;
     // Queue only.
     std::deque<std::string> m_events;

@@ -308,6 +308,7 @@ void ETSessionCounter::save() const
 // guards all of it. The event queue itself is touched only on the tracker's
 // queue.
 struct HVQEventTracker::State {
+    // Guards the members below.
     std::mutex mutex;
     std::string eventTrackerID;
     unsigned environment = 0;
@@ -333,6 +334,7 @@ struct HVQEventTracker::State {
 namespace {
 
 HVQEventTracker* sharedTrackerInstance = nullptr;
+// Guards sharedTrackerInstance.
 std::mutex sharedTrackerMutex;
 
 }

@@ -161,6 +161,7 @@ private:
     void persistEventQueue();
     HVQEvent::Context context() const;
 
+    // Serial: the one owner of m_state.
     std::shared_ptr<core::DispatchQueue> m_queue;
     std::shared_ptr<State> m_state;
 };

@@ -50,6 +50,7 @@ public:
 private:
     std::string m_containerID;
     std::shared_ptr<core::OperationQueue> m_dataLayerQueue;
+    // Guards m_container.
     mutable std::mutex m_mutex;
     std::optional<std::string> m_container;
 };

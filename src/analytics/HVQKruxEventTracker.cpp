@@ -40,6 +40,7 @@ struct HVQKruxEventTracker::State {
 
 HVQKruxEventTracker& HVQKruxEventTracker::sharedEventTracker()
 {
+    // Makes the shared tracker start once.
     static std::mutex starting;
     std::lock_guard lock(starting);
     bool made = HVQSharedInstance<HVQKruxEventTracker>::existing() != nullptr;

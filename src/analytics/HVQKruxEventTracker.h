@@ -69,6 +69,7 @@ public:
 
 private:
     struct State;
+    // Serial: the one owner of m_state.
     std::shared_ptr<core::DispatchQueue> m_queue;
     std::shared_ptr<State> m_state;
 };

@@ -11,6 +11,7 @@
 namespace {
 
 std::atomic<unsigned> articlesSwiped { 0 };
+// Guards sessionID.
 std::mutex idMutex;
 std::optional<std::string> sessionID; // guarded by idMutex
 

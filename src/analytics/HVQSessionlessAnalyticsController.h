@@ -58,6 +58,7 @@ public:
 private:
     void load() const;
 
+    // Guards the members below.
     mutable std::mutex m_mutex;
     // The file is read on first use, so a controller made before the
     // container is set reads the right one.

@@ -8,6 +8,7 @@ namespace {
 
 std::mutex& servicesMutex()
 {
+    // Guards the installed services table.
     static std::mutex mutex;
     return mutex;
 }

@@ -9,6 +9,7 @@
 namespace {
 
 struct TrackerState {
+    // Guards the members below.
     std::mutex mutex;
     std::optional<bool> firstLaunch;
     bool counted = false;

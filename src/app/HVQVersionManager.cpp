@@ -13,6 +13,7 @@ namespace {
 
 std::mutex& managerMutex()
 {
+    // Guards the manager's current version.
     static std::mutex mutex;
     return mutex;
 }

@@ -2,7 +2,7 @@
 
 #include "app/HVQAppDelegate.h"
 #include "articles/HVQArticleTransitions.h"
-#include "fronts/HVQFrontNeighbours.h"
+#include "fronts/HVQSectionsPanelPresenter.h"
 #include "fronts/HVQiPadSectionFrontViewController.h"
 #include "fronts/HVQiPadSectionListViewController.h"
 

@@ -87,6 +87,7 @@ std::map<std::string, Art, std::less<>> const& artworks()
     return list;
 }
 
+// Guards cache.
 std::mutex cacheMutex;
 std::map<std::string, std::shared_ptr<gfx::Image>, std::less<>> cache;
 

@@ -17,6 +17,7 @@ namespace {
 
 std::mutex& hostsMutex()
 {
+    // Guards the comment hosts.
     static std::mutex mutex;
     return mutex;
 }

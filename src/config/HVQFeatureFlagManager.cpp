@@ -10,6 +10,7 @@
 
 namespace {
 
+// Guards shared.
 std::mutex sharedMutex;
 std::shared_ptr<HVQFeatureFlagManager> shared;
 

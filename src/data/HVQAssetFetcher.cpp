@@ -35,6 +35,7 @@ std::shared_ptr<core::OperationQueue> callersQueue()
 // whichever finishes last of the items' batch completions and the end of
 // the chain of requests.
 struct BatchResult {
+    // Guards the members below.
     std::mutex mutex;
     HVQAssetFetcher::Assets assets;
     std::optional<core::Error> firstError;

@@ -21,6 +21,7 @@
 
 namespace {
 
+// Guards the shared cleaner in sharedSlot().
 std::mutex sharedMutex;
 std::shared_ptr<HVQAssetsCleaner>& sharedSlot()
 {

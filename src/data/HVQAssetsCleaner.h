@@ -88,6 +88,7 @@ private:
     void removeAssetsNotKept(core::Dictionary const& assetsToKeep) const;
     void writeExclusionLists() const;
 
+    // Guards the members below.
     mutable std::mutex m_mutex;
     ExclusionLists m_exclusionLists;
     std::shared_ptr<core::OperationQueue> m_exclusionOperationQueue;

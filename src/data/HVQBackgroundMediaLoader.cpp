@@ -17,6 +17,7 @@
 
 namespace {
 
+// Guards the shared loader in sharedSlot().
 std::mutex sharedMutex;
 std::shared_ptr<HVQBackgroundMediaLoader>& sharedSlot()
 {

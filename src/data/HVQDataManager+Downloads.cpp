@@ -103,6 +103,7 @@ void HVQDataManager::downloadSections(Sections const& sections,
     // counts up in order and the last report comes after every feed was
     // routed.
     struct Batch {
+        // Guards the members below.
         std::mutex mutex;
         std::int64_t reported = 0;
         std::size_t answers = 0;

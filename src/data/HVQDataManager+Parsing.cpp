@@ -121,6 +121,7 @@ void HVQDataManager::closeUpdate(int status, RunPtr const& run)
     // Items arrive on different threads: one mutex makes marking, checking
     // and finishing one step, and the finish happen once.
     struct Marks {
+        // Guards the flags below.
         std::mutex mutex;
         bool readingList = false;
         bool today = false;

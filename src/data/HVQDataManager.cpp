@@ -25,6 +25,7 @@ namespace {
 
 std::mutex& sharedInstanceMutex()
 {
+    // Guards the shared data manager.
     static std::mutex mutex;
     return mutex;
 }

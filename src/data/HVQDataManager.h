@@ -383,6 +383,7 @@ private:
     // Counts the run's stored or unstored section once the archive write ends.
     void saveSection(SectionPtr const& section, RunPtr const& run) const;
 
+    // Serial: the one owner of m_internalSections.
     std::shared_ptr<core::DispatchQueue> m_dataManagerSectionsQueue;
     // Owned by m_dataManagerSectionsQueue.
     std::optional<SectionDictionary> m_internalSections;
@@ -403,6 +404,7 @@ private:
     mutable std::mutex m_stateMutex;
     UpdateState m_state;
 
+    // Guards the delegate and clients below.
     mutable std::mutex m_propertiesMutex;
     std::weak_ptr<iDataConsumerDelegate> m_consumerDelegate;
     std::shared_ptr<HVQNetworkClient> m_networkClient;

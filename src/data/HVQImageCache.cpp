@@ -10,6 +10,7 @@ namespace {
 inline constexpr std::size_t PhoneCountLimit = 100;
 inline constexpr std::size_t TabletCountLimit = 60;
 
+// Guards the shared cache in sharedSlot().
 std::mutex sharedMutex;
 std::unique_ptr<HVQImageCache>& sharedSlot()
 {

@@ -18,6 +18,7 @@
 
 namespace {
 
+// Guards the shared loader in sharedSlot().
 std::mutex sharedMutex;
 std::shared_ptr<HVQMediaLoader>& sharedSlot()
 {

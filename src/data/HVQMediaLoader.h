@@ -81,6 +81,7 @@ private:
     static core::Result<void> saveImageData(std::string_view data, std::string_view URLString);
     static core::Result<void> writeAsset(std::string_view data, std::string_view fileName);
 
+    // Guards m_networkClient.
     mutable std::mutex m_mutex;
     std::shared_ptr<HVQNetworkClient> m_networkClient;
 };

@@ -92,6 +92,7 @@ private:
     std::shared_ptr<HVQNetworkClient> m_networkClient;
     bool m_supportsBackgroundDownloads;
     std::shared_ptr<core::OperationQueue> m_queue;
+    // Guards m_backgroundFeedRequests.
     mutable std::mutex m_mutex;
     RequestMap m_backgroundFeedRequests;
 };

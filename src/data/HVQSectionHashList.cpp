@@ -13,6 +13,7 @@ HVQSectionHashList::HVQSectionHashList(std::string path)
 
 std::shared_ptr<core::DispatchQueue> HVQSectionHashList::queue()
 {
+    // Serial: the one reader and writer of the hash list file.
     static auto queue = core::DispatchQueue::make("com.hovaquin.sectionHashListQueue");
     return queue;
 }

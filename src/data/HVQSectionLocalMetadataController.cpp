@@ -26,6 +26,7 @@ std::string HVQSectionLocalMetadataController::pathToLocalArchive()
 
 std::shared_ptr<core::DispatchQueue> HVQSectionLocalMetadataController::serialQueue()
 {
+    // Serial: the one owner of m_sectionLocalMetadataDictionary and its archive.
     static auto queue = core::DispatchQueue::make("com.hovaquin.localMetadataQueue");
     return queue;
 }

@@ -54,6 +54,7 @@ void HVQBetaSettingsBackgroundUpdatesLog::encodeWithCoder(core::KeyedArchiver& c
 
 std::shared_ptr<HVQBetaSettingsBackgroundUpdatesTracker> HVQBetaSettingsBackgroundUpdatesTracker::sharedTracker()
 {
+    // Guards the shared tracker and the path it was read from.
     static std::mutex mutex;
     static auto* tracker = new std::shared_ptr<HVQBetaSettingsBackgroundUpdatesTracker>();
     std::lock_guard lock(mutex);

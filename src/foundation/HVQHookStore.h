@@ -29,6 +29,7 @@ public:
 private:
     static std::mutex& mutex()
     {
+        // Guards installed().
         static std::mutex mutex;
         return mutex;
     }

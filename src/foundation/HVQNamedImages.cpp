@@ -382,6 +382,7 @@ std::vector<Artwork> const& artworks()
     return list;
 }
 
+// Guards cache.
 std::mutex cacheMutex;
 std::map<std::string, std::shared_ptr<gfx::Image>, std::less<>> cache;
 

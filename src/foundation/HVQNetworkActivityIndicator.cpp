@@ -5,6 +5,7 @@
 namespace {
 
 struct IndicatorState {
+    // Guards count.
     std::mutex mutex;
     int count = 0;
 };

@@ -33,6 +33,7 @@ public:
 private:
     static std::mutex& mutex()
     {
+        // Guards slot().
         static std::mutex mutex;
         return mutex;
     }

@@ -1,7 +1,7 @@
 #include "fronts/HVQDataDrivenCollectionViewCompositor.h"
 
+#include "ads/HVQPaidPostAd.h"
 #include "fronts/HVQFrontFonts.h"
-#include "fronts/HVQFrontNeighbours.h"
 #include "fronts/HVQiPadReusableBannerView.h"
 #include "fronts/HVQiPadSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontColumnLayout.h"
@@ -239,7 +239,7 @@ HVQFrontItems HVQDataDrivenCollectionViewCompositor::itemsForLayout() const
             items.insert(items.begin(), packageItems.begin() + static_cast<long>(n), packageItems.end());
     }
     if (shown) {
-        if (auto paidPost = hvqfronts::paidPostItem(*shown))
+        if (auto paidPost = std::dynamic_pointer_cast<HVQPaidPostAd>(shown->paidPostAd()))
             items.push_back(std::move(paidPost));
     }
     if (shown && shown->isTopNews() && appRatingPromo() && items.size() > 4) {

@@ -1,5 +1,7 @@
 // The text subsystem's style test, in a unit of its own: its style type and
 // the model's share a name and cannot meet in one unit.
+#include "fronts/HVQFrontSectionStyle.h"
+
 #include "text/HVQFontAdditions.h"
 
 namespace hvqfronts {

@@ -15,6 +15,7 @@ namespace {
 
 // The root dictionary is read once per process; tests may swap it.
 struct LayoutsStore {
+    // Guards loaded and root.
     std::mutex mutex;
     bool loaded = false;
     std::shared_ptr<core::Value const> root;

@@ -1,9 +1,17 @@
 #include "fronts/HVQSectionFrontViewCompositor.h"
 
 #include "fronts/HVQFrontConstants.h"
-#include "fronts/HVQFrontNeighbours.h"
+#include "fronts/HVQMultimediaSectionFrontItem.h"
 #include "fronts/HVQReusableImageView.h"
+#include "fronts/HVQReusableMediaView.h"
 #include "fronts/HVQiPadMultimediaSectionFrontCell.h"
+#include "fronts/HVQiPadSectionFrontCell.h"
+#include "fronts/HVQiPadSectionFrontFullMediaCell.h"
+#include "fronts/HVQiPadSectionFrontThumbnailCell.h"
+
+#include "ads/HVQAdRequest.h"
+#include "ads/HVQCollectionViewPaidPostCell.h"
+#include "ads/HVQPaidPostAd.h"
 
 #include "config/HVQConfiguration.h"
 #include "foundation/DeviceAdditions.h"
@@ -28,6 +36,41 @@ constexpr double interactiveMediaHeight = 535;
 constexpr double rankedInteractiveDefaultHeight = 260;
 
 bool isMultimediaSection(HVQSection const* section) { return section && section->isMultimediaSection(); }
+
+double multimediaCellHeight(HVQUserInfo const* userInfo)
+{
+    auto const* item = userInfo
+        ? userInfo->find<std::shared_ptr<HVQMultimediaSectionFrontItem>>(HVQiPadMultimediaSectionFrontItemKey)
+        : nullptr;
+    auto const* attributes = userInfo ? userInfo->find<HVQCustomAttributes>(HVQTextKitCustomAttributesKey) : nullptr;
+    if (!item || !*item)
+        return 0;
+    return HVQiPadMultimediaSectionFrontCell::cellHeightForSectionFrontItem(**item, attributes);
+}
+
+// The item record a multimedia cell shows (stored under HVQiPadMultimediaSectionFrontItemKey).
+std::shared_ptr<HVQMultimediaSectionFrontItem> multimediaFrontItem(
+    std::shared_ptr<HVQMultimedia> const& multimedia, HVQCustomAttributes const* attributes, double width)
+{
+    std::shared_ptr<HVQMultimediaSectionFrontItem> item;
+    if (auto video = std::dynamic_pointer_cast<HVQNewsVideo>(multimedia)) {
+        auto videoItem = std::make_shared<HVQMultimediaSectionFrontVideoItem>(video);
+        videoItem->setKicker(video->channel());
+        videoItem->setShowTitle(video->show());
+        item = videoItem;
+    } else {
+        item = std::make_shared<HVQMultimediaSectionFrontItem>(multimedia);
+        item->setKicker(multimedia->parentSectionName());
+    }
+    item->setHeadlineTitle(multimedia->headline());
+    if (attributes)
+        item->setSummary(multimedia->caption());
+    double inner = HVQiPadMultimediaSectionFrontCell::widthExcludingMarginForWidth(width);
+    bool lede = HVQSectionFrontViewCompositor::isLede(attributes);
+    item->setImageHeight(HVQiPadMultimediaSectionFrontCell::sizeForMultimedia(*multimedia, inner, lede).height);
+    item->setMaximumWidth(width);
+    return item;
+}
 
 }
 
@@ -302,7 +345,7 @@ std::shared_ptr<HVQCollectionViewAttributes> HVQSectionFrontViewCompositor::layo
     std::shared_ptr<HVQCollectionViewAttributes>& adRule)
 {
     auto ad = adAttributesWithType(HVQAdTypeHalfPage, ui::IndexPath { static_cast<long>(m_sectionIndex), 0 });
-    auto size = hvqfronts::adSize(HVQAdTypeHalfPage, interfaceOrientation());
+    auto size = HVQAdRequest::sizeForAdType(HVQAdTypeHalfPage, static_cast<long>(interfaceOrientation()));
     double const columns = static_cast<double>(m_columnCount);
     double const columnWidth = boundingRect.width() / columns;
     double const a = boundingRect.maxX() - columnWidth + 16;
@@ -339,7 +382,7 @@ std::shared_ptr<HVQCollectionViewAttributes> HVQSectionFrontViewCompositor::layo
     unsigned type = m_section && m_section->isTopNews() ? HVQAdTypeTopNewsBanner : HVQAdTypeBanner;
     auto ad = adAttributesWithType(type, ui::IndexPath { static_cast<long>(m_sectionIndex), 1 });
     // The top-news banner is sized as an ordinary one.
-    auto size = hvqfronts::adSize(HVQAdTypeBanner, interfaceOrientation());
+    auto size = HVQAdRequest::sizeForAdType(HVQAdTypeBanner, static_cast<long>(interfaceOrientation()));
     ad->frame = gfx::Rect { std::floor((boundingRect.width() - size.width) / 2),
         boundingRect.minY() + HVQSectionFrontDefaultInsets.top, size.width, size.height };
     return ad;
@@ -378,7 +421,7 @@ std::shared_ptr<HVQCollectionViewAttributes> HVQSectionFrontViewCompositor::attr
         identifier = HVQFrontCellType::Interactive;
     } else if (auto multimedia = std::dynamic_pointer_cast<HVQMultimedia>(object)) {
         info = cellAttributesUserInfoForMultimedia(multimedia, info.get(), width);
-    } else if (hvqfronts::isPaidPostAd(object.get())) {
+    } else if (dynamic_cast<HVQPaidPostAd const*>(object.get())) {
         identifier = HVQFrontCellType::PaidPost;
     }
     record->setIdentifier(identifier);
@@ -397,9 +440,10 @@ gfx::Size HVQSectionFrontViewCompositor::sizeForItem(std::shared_ptr<HVQModelObj
         if (!item)
             size = {};
         else if (identifier == HVQFrontCellType::Media)
-            size = media ? hvqfronts::reusableMediaViewSize(*media, insets, width) : gfx::Size {};
+            size = media ? HVQReusableMediaView::sizeWithMedia(*media, insets, width) : gfx::Size {};
         else if (identifier == HVQFrontCellType::FullBleedMedia)
-            size = media ? hvqfronts::fullBleedMediaViewSize(*media, insets, width) : gfx::Size {};
+            // Without insets, as the full-bleed view shows it.
+            size = media ? HVQReusableMediaView::sizeWithMedia(*media, {}, width) : gfx::Size {};
         else
             size = { width, interactiveMediaHeight };
     } else if (auto article = std::dynamic_pointer_cast<HVQArticle>(item)) {
@@ -408,9 +452,9 @@ gfx::Size HVQSectionFrontViewCompositor::sizeForItem(std::shared_ptr<HVQModelObj
         double height = interactive->size().height;
         size = { width, height > 0 ? height : rankedInteractiveDefaultHeight };
     } else if (std::dynamic_pointer_cast<HVQMultimedia>(item)) {
-        size = { width, hvqfronts::multimediaCellHeight(userInfo) };
-    } else if (hvqfronts::isPaidPostAd(item.get())) {
-        size = { width, hvqfronts::paidPostHeight(*item, m_shouldCorrectOrphanRow) };
+        size = { width, multimediaCellHeight(userInfo) };
+    } else if (auto const* post = dynamic_cast<HVQPaidPostAd const*>(item.get())) {
+        size = { width, HVQCollectionViewPaidPostCell::heightForPaidPost(*post, m_shouldCorrectOrphanRow) };
     } else if (std::dynamic_pointer_cast<HVQAppRatingPromo>(item)) {
         size = { width, HVQAppRatingPromoSectionFrontCell::minimumHeight() };
     } else {
@@ -425,7 +469,19 @@ gfx::Size HVQSectionFrontViewCompositor::articleCellSize(HVQArticle const& artic
     auto const* fields = userInfo ? userInfo->find<std::vector<std::string>>(HVQFieldsKey) : nullptr;
     auto const* attributes = userInfo ? userInfo->find<HVQCustomAttributes>(HVQTextKitCustomAttributesKey) : nullptr;
     int type = m_section && m_section->isNumberedSection() ? 1 : 0;
-    return hvqfronts::articleCellSize(identifier, article, m_section.get(), fields, attributes, insets, width, type);
+    if (identifier == HVQFrontCellType::FullMedia)
+        return HVQiPadSectionFrontFullMediaCell::sizeWithArticle(
+            article, m_section.get(), fields, attributes, insets, width, type);
+    if (identifier == HVQFrontCellType::FixedAspect)
+        return HVQiPadSectionFrontFixedAspectFullMediaCell::sizeWithArticle(
+            article, m_section.get(), fields, attributes, insets, width, type);
+    if (identifier == HVQFrontCellType::Thumb)
+        return HVQiPadSectionFrontThumbnailCell::sizeWithArticle(
+            article, m_section.get(), fields, attributes, insets, width, type);
+    if (identifier == HVQFrontCellType::Split)
+        return HVQiPadSplitImageCell::sizeWithArticle(
+            article, m_section.get(), fields, attributes, insets, width, type);
+    return HVQiPadSectionFrontCell::sizeWithArticle(article, m_section.get(), fields, attributes, insets, width, type);
 }
 
 std::optional<std::string_view> HVQSectionFrontViewCompositor::elementKindForIdentifier(std::string_view identifier)
@@ -444,7 +500,7 @@ std::shared_ptr<HVQUserInfo> HVQSectionFrontViewCompositor::cellAttributesUserIn
 {
     auto info = userInfo ? std::make_shared<HVQUserInfo>(*userInfo) : std::make_shared<HVQUserInfo>();
     auto const* attributes = info->find<HVQCustomAttributes>(HVQTextKitCustomAttributesKey);
-    info->set(HVQiPadMultimediaSectionFrontItemKey, hvqfronts::multimediaFrontItem(multimedia, attributes, width));
+    info->set(HVQiPadMultimediaSectionFrontItemKey, multimediaFrontItem(multimedia, attributes, width));
     return info;
 }
 

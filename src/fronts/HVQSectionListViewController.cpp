@@ -1,7 +1,5 @@
 #include "fronts/HVQSectionListViewController.h"
 
-#include "fronts/HVQFrontNeighbours.h"
-
 #include "accounts/HVQAuth.h"
 #include "analytics/HVQAnalytics.h"
 #include "config/HVQConfiguration.h"
@@ -50,7 +48,8 @@ bool sameSection(std::shared_ptr<HVQSection> const& held, HVQSection const& sect
 
 void logManagedSections(std::string const& method)
 {
-    hvqfronts::logEvent(HVQSectionListManagedSectionsEvent, { { "Method", method } });
+    HVQAnalytics::logEvent(std::string(HVQSectionListManagedSectionsEvent),
+        core::Value::dictionary({ { "Method", core::Value(method) } }));
 }
 
 }

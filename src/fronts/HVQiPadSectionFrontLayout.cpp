@@ -3,13 +3,15 @@
 #include "fronts/HVQDataDrivenCollectionViewCompositor.h"
 #include "fronts/HVQFrontConstants.h"
 #include "fronts/HVQFrontImagePreparation.h"
-#include "fronts/HVQFrontNeighbours.h"
+#include "fronts/HVQFrontSectionStyle.h"
 #include "fronts/HVQSectionFrontLayout.h"
 #include "fronts/HVQiPadSectionFrontViewController.h"
 
+#include "ads/HVQPaidPostAd.h"
 #include "config/HVQConfiguration.h"
 #include "foundation/ColorAdditions.h"
 #include "foundation/DeviceAdditions.h"
+#include "markets/HVQBusinessMarketsDataProvider.h"
 #include "model/HVQArticle.h"
 #include "model/HVQImage.h"
 #include "model/HVQLiveResultsInteractive.h"
@@ -17,6 +19,7 @@
 #include "model/HVQSection.h"
 #include "model/HVQSectionCollection.h"
 #include "model/HVQSlideshow.h"
+#include "network/HVQNetworkClient.h"
 #include "network/HVQNetworkReachability.h"
 
 #include <algorithm>
@@ -26,6 +29,29 @@
 namespace {
 
 constexpr auto collapsedItemCount = static_cast<std::size_t>(HVQRecentlyViewedSavedCollapsedItemCount);
+
+// The layout's own provider: it decides whether the strip shows and keeps
+// the shared answer fresh; each banner shows a provider of its own.
+HVQBusinessMarketsDataProvider& layoutMarketsProvider()
+{
+    static auto provider = std::make_shared<HVQBusinessMarketsDataProvider>(HVQNetworkClient::sharedClient());
+    return *provider;
+}
+
+// The banner record of the US business section, or null while it shows no markets.
+std::shared_ptr<HVQCollectionViewAttributes> marketsBannerAttributes(long section, gfx::Rect frame)
+{
+    auto& provider = layoutMarketsProvider();
+    if (!provider.shouldShowMarkets())
+        return nullptr;
+    if (HVQBusinessMarketsDataProvider::dataIsStale())
+        provider.fetchData(nullptr);
+    auto attributes = HVQCollectionViewAttributes::forSupplementaryView(
+        std::string(HVQCollectionElementKindMarketsBannerView), ui::IndexPath { section, 0 });
+    attributes->setIdentifier(std::string(HVQReusableMarketsBannerViewIdentifier));
+    attributes->frame = frame;
+    return attributes;
+}
 
 constexpr double largestFloat = std::numeric_limits<float>::max();
 constexpr double defaultLayoutWidth = 1024;
@@ -117,8 +143,7 @@ void HVQiPadSectionFrontLayout::prepareLayout()
         }
 
         if (section->isUSBusinessSection()) {
-            if (auto markets
-                = hvqfronts::marketsBannerAttributes(s, gfx::Rect { 0, y, width, HVQMarketsBannerHeight })) {
+            if (auto markets = marketsBannerAttributes(s, gfx::Rect { 0, y, width, HVQMarketsBannerHeight })) {
                 y = markets->frame.maxY() + gapBelowMarketsBanner;
                 all.push_back(markets);
             }
@@ -392,7 +417,7 @@ HVQFrontItems HVQiPadSectionFrontLayout::sectionLayoutArrayFromSection(std::shar
     appendDistinct(items, seen, section->interactiveSet());
     if (auto package = section->package())
         appendDistinct(items, seen, package->packageItems());
-    if (auto ad = hvqfronts::paidPostItem(*section))
+    if (auto ad = std::dynamic_pointer_cast<HVQPaidPostAd>(section->paidPostAd()))
         appendDistinct(items, seen, HVQFrontItems { ad });
     if (section->isTopNews() && m_appRatingPromo)
         appendDistinct(items, seen, HVQFrontItems { m_appRatingPromo });

@@ -21,6 +21,7 @@ class HVQiPadSectionFrontLayout;
 inline constexpr std::string_view HVQSectionBannerSupplementaryViewKind = "HVQSectionBannerSupplementaryViewKind";
 inline constexpr std::string_view HVQCollectionElementKindMarketsBannerView
     = "HVQCollectionElementKindMarketsBannerView";
+inline constexpr std::string_view HVQReusableMarketsBannerViewIdentifier = "HVQReusableMarketsBannerViewIdentifier";
 inline constexpr std::string_view HVQCollectionElementKindWhatYouMissedView
     = "HVQCollectionElementKindWhatYouMissedView";
 inline constexpr std::string_view HVQReusableWhatYouMissedViewIdentifier = "HVQReusableWhatYouMissedViewIdentifier";

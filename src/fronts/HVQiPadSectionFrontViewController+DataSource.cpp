@@ -2,7 +2,6 @@
 #include "fronts/HVQiPadSectionFrontViewController.h"
 
 #include "fronts/HVQDataDrivenCollectionViewCompositor.h"
-#include "fronts/HVQFrontNeighbours.h"
 #include "fronts/HVQFrontPlainViews.h"
 #include "fronts/HVQMultimediaSectionFrontItem.h"
 #include "fronts/HVQReusableImageView.h"
@@ -22,13 +21,17 @@
 #include "ads/HVQAdRequest.h"
 #include "ads/HVQAdResponse.h"
 #include "ads/HVQAdViewController.h"
+#include "ads/HVQCollectionViewPaidPostCell.h"
 #include "ads/HVQPaidPostAd.h"
 #include "ads/HVQReusableAdView.h"
+#include "analytics/HVQAnalytics.h"
 #include "config/HVQDefaults.h"
 #include "data/HVQDataManager.h"
 #include "data/HVQMediaLoader.h"
 #include "foundation/ColorAdditions.h"
 #include "foundation/ViewControllerAdditions.h"
+#include "markets/HVQMarketsReusableBannerView.h"
+#include "markets/HVQiPadMarketsViewController.h"
 #include "model/HVQArticle.h"
 #include "model/HVQImage.h"
 #include "model/HVQInteractive.h"
@@ -42,6 +45,7 @@
 #include "web/HVQReusableInteractiveView.h"
 
 #include "platform/core/Bundle.h"
+#include "platform/core/Make.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/Image.h"
@@ -95,6 +99,51 @@ void givePosterToPlayer(HVQNewsVideo const& video, std::shared_ptr<HVQVideoViewC
     });
 }
 
+// The cell of a paid post, or null for any other item.
+std::shared_ptr<ui::CollectionViewCell> paidPostCellForObject(ui::CollectionView& view,
+    std::shared_ptr<HVQModelObject> const& object, ui::IndexPath indexPath,
+    std::shared_ptr<HVQiPadSectionFrontViewController> const& front)
+{
+    auto const* post = dynamic_cast<HVQPaidPostAd const*>(object.get());
+    if (!post)
+        return nullptr;
+    auto cell = std::dynamic_pointer_cast<HVQCollectionViewPaidPostCell>(
+        view.dequeueReusableCell(str(HVQFrontCellType::PaidPost), indexPath));
+    if (!cell)
+        return nullptr;
+    auto const& response = post->sectionFrontAdResponse();
+    cell->setAdIdentifier(response && response->originalRequest() ? response->originalRequest()->uniqueKey() : "");
+    cell->setParentViewController(front);
+    // A paid post whose ad has not loaded keeps an empty cell.
+    auto controller = response ? HVQAdViewController::adViewControllerForAdResponse(*response) : nullptr;
+    if (controller)
+        controller->setDelegate(front->newsAdViewControllerDelegate());
+    cell->setChildViewController(controller);
+    return cell;
+}
+
+std::shared_ptr<ui::CollectionReusableView> marketsBannerView(ui::CollectionView& view, ui::IndexPath indexPath,
+    HVQiPadSectionFrontLayout& layout, std::shared_ptr<HVQiPadSectionFrontViewController> const& front)
+{
+    auto dequeued = view.dequeueReusableSupplementaryView(
+        str(HVQCollectionElementKindMarketsBannerView), str(HVQReusableMarketsBannerViewIdentifier), indexPath);
+    auto banner = std::dynamic_pointer_cast<HVQMarketsReusableBannerView>(dequeued);
+    if (!banner)
+        return dequeued;
+    banner->setDelegate(std::static_pointer_cast<HVQMarketsReusableBannerViewDelegate>(front));
+    auto insets = layout.edgeInsets();
+    banner->setRuleInsets({ 0, insets.left, 0, insets.right });
+    auto flow = std::make_shared<ui::CollectionViewFlowLayout>();
+    flow->setItemSize({ 300, 70 });
+    flow->setScrollDirection(ui::CollectionViewScrollDirection::Horizontal);
+    flow->setSectionInset({ 6, insets.left + 16, 0, 0 });
+    banner->setParentViewController(front);
+    banner->setChildViewController(core::make<HVQiPadMarketsViewController>(flow));
+    banner->setUserInteractionEnabled(true);
+    banner->setNeedsLayout();
+    return banner;
+}
+
 }
 
 void HVQiPadSectionFrontViewController::registerCollectionViewClasses()
@@ -109,7 +158,7 @@ void HVQiPadSectionFrontViewController::registerCollectionViewClasses()
     view.registerCellClass<HVQReusableInteractiveView>(str(HVQFrontCellType::Interactive));
     view.registerCellClass<HVQVideoSectionFrontCell>(str(HVQVideoSectionFrontCellIdentifier));
     view.registerCellClass<HVQAppRatingPromoSectionFrontCell>(str(HVQAppRatingPromoSectionFrontCellIdentifier));
-    hvqfronts::registerNeighbourCells(view);
+    view.registerCellClass<HVQCollectionViewPaidPostCell>(str(HVQFrontCellType::PaidPost));
 
     view.registerSupplementaryViewClass<HVQiPadSectionFrontFooterView>(
         ui::CollectionElementKindSectionFooter, str(HVQiPadSectionFrontFooterViewIdentifier));
@@ -134,7 +183,10 @@ void HVQiPadSectionFrontViewController::registerCollectionViewClasses()
         str(HVQiPadSectionFrontBackgroundDecorationViewReuseIdentifier));
     view.registerSupplementaryViewClass<HVQiPadWhatYouMissedSupplementaryView>(
         str(HVQCollectionElementKindWhatYouMissedView), str(HVQReusableWhatYouMissedViewIdentifier));
-    hvqfronts::registerNeighbourSupplementaryViews(view);
+    view.registerSupplementaryViewClass<HVQReusableAdView>(
+        str(HVQCollectionElementKindAdView), str(HVQReusableAdViewIdentifier));
+    view.registerSupplementaryViewClass<HVQMarketsReusableBannerView>(
+        str(HVQCollectionElementKindMarketsBannerView), str(HVQReusableMarketsBannerViewIdentifier));
 }
 
 // --- Cells
@@ -144,7 +196,7 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellF
 {
     auto object = m_layout->objectAtIndexPath(indexPath);
     std::shared_ptr<ui::CollectionViewCell> cell;
-    if (auto neighbour = hvqfronts::neighbourCellForObject(*m_collectionView, object, indexPath, *m_layout, self()))
+    if (auto neighbour = paidPostCellForObject(*m_collectionView, object, indexPath, self()))
         return neighbour;
     if (std::dynamic_pointer_cast<HVQAppRatingPromo>(object))
         return cellForAppRatingPromoAtIndexPath(indexPath);
@@ -177,12 +229,12 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellF
     auto cell = std::dynamic_pointer_cast<HVQAppRatingPromoSectionFrontCell>(dequeued);
     if (!cell)
         return dequeued;
-    hvqfronts::logEvent("App Rating Promo Viewed", {});
+    HVQAnalytics::logEvent("App Rating Promo Viewed", core::Value::dictionary({}));
     // The front owns the cell through its collection view: the blocks hold
     // it weakly, or front and cell would keep each other alive.
     std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
     cell->setDismissBlock([weak](bool) {
-        hvqfronts::logEvent("App Rating Promo Close Button", {});
+        HVQAnalytics::logEvent("App Rating Promo Close Button", core::Value::dictionary({}));
         auto front = weak.lock();
         if (!front)
             return;
@@ -192,7 +244,8 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellF
     });
     // Without a reload: the card stays on screen for its second step.
     cell->setUserChoiceBlock([weak](bool likesTheApp) {
-        hvqfronts::logEvent(likesTheApp ? "App Rating Promo Yes Button" : "App Rating Promo No Button", {});
+        HVQAnalytics::logEvent(
+            likesTheApp ? "App Rating Promo Yes Button" : "App Rating Promo No Button", core::Value::dictionary({}));
         auto front = weak.lock();
         if (!front)
             return;
@@ -202,10 +255,10 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellF
     cell->setTakeActionBlock([weak](bool rate) {
         auto front = weak.lock();
         if (rate) {
-            hvqfronts::logEvent("App Rating Promo App Store Tapped", {});
+            HVQAnalytics::logEvent("App Rating Promo App Store Tapped", core::Value::dictionary({}));
             rateApp();
         } else {
-            hvqfronts::logEvent("App Rating Promo Email Opened", {});
+            HVQAnalytics::logEvent("App Rating Promo Email Opened", core::Value::dictionary({}));
             if (front && !front->m_supportEmailController)
                 front->m_supportEmailController = std::make_shared<HVQSupportEmailController>();
             if (front)
@@ -432,7 +485,9 @@ std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::v
     }
     if (kind == HVQCollectionElementKindWhatYouMissedView)
         return supplementaryWhatYouMissedViewAtIndexPath(indexPath);
-    return hvqfronts::neighbourSupplementaryView(view, kind, indexPath, *m_layout, self());
+    if (kind == HVQCollectionElementKindMarketsBannerView)
+        return marketsBannerView(view, indexPath, *m_layout, self());
+    return nullptr;
 }
 
 std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::supplementaryInteractiveViewAtIndexPath(

@@ -4,7 +4,6 @@
 #include "fronts/HVQiPadSectionFrontViewController.h"
 
 #include "fronts/HVQFrontConstants.h"
-#include "fronts/HVQFrontNeighbours.h"
 #include "fronts/HVQiPadSectionFrontFooterView.h"
 
 #include "ads/HVQAdRequest.h"
@@ -230,7 +229,7 @@ void HVQiPadSectionFrontViewController::handleExpandedFooterTap(HVQiPadSectionFr
     ++m_expansionAnimations;
     toggleExpandedForSection(*section);
     if (auto title = section->analyticsTitle(); !title.empty())
-        hvqfronts::logEvent("Minus Tapped", { { "Section", title } });
+        HVQAnalytics::logEvent("Minus Tapped", core::Value::dictionary({ { "Section", core::Value(title) } }));
 
     auto cover = snapshotView(beginning, static_cast<ui::View const&>(*m_collectionView).frame());
     view()->addSubview(cover);

@@ -3,8 +3,8 @@
 // reader's place across rotations and the pager.
 #include "fronts/HVQiPadSectionFrontViewController.h"
 
-#include "fronts/HVQFrontNeighbours.h"
 #include "fronts/HVQFrontSavedArticles.h"
+#include "fronts/HVQSectionsPanelPresenter.h"
 #include "fronts/HVQiPadSectionFrontHeaderView.h"
 #include "fronts/HVQiPadSingleSectionFrontViewController.h"
 
@@ -104,8 +104,9 @@ HVQiPadSectionFrontViewController::sectionsByMovingHomepageToFrontOfSections(Sec
         topNews = HVQDataManager::sharedDataManager()->topNewsSectionForCurrentEdition();
     if (topNews)
         moved.insert(moved.begin(), topNews);
-    hvqfronts::logEvent(
-        "Top News Out Of Order", { { "Index", index }, { "hvq-rank", hvqRank }, { "user-rank", userRank } });
+    HVQAnalytics::logEvent("Top News Out Of Order",
+        core::Value::dictionary({ { "Index", core::Value(index) }, { "hvq-rank", core::Value(hvqRank) },
+            { "user-rank", core::Value(userRank) } }));
     return moved;
 }
 
@@ -352,7 +353,7 @@ void HVQiPadSectionFrontViewController::customizeBackButton()
 void HVQiPadSectionFrontViewController::toggleSectionsPanel()
 {
     dismissPopover(false);
-    hvqfronts::toggleSectionsPanel();
+    HVQSectionsPanelPresenter::toggle();
 }
 
 void HVQiPadSectionFrontViewController::setPopoverViewController(std::shared_ptr<ui::PopoverController> popover)

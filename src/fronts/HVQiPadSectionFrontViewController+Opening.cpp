@@ -2,33 +2,142 @@
 // slideshows and videos.
 #include "fronts/HVQiPadSectionFrontViewController.h"
 
-#include "fronts/HVQFrontNeighbours.h"
+#include "fronts/HVQArticlePagerPresentation.h"
 #include "fronts/HVQReusableMediaView.h"
+#include "fronts/HVQSectionsPanelPresenter.h"
 #include "fronts/HVQiPadSectionFrontCell.h"
 
+#include "alerts/HVQBreakingNewsAlert.h"
+#include "alerts/HVQBreakingNewsAlertManager.h"
 #include "analytics/HVQAnalytics.h"
+#include "analytics/HVQAnalyticsReferringData.h"
+#include "analytics/HVQKruxEventTracker.h"
 #include "data/HVQDataManager.h"
+#include "foundation/HVQAlertView.h"
+#include "foundation/HVQExternalLinks.h"
 #include "foundation/HVQTouchDownGestureRecognizer.h"
 #include "media/HVQMediaView.h"
+#include "media/HVQSlideshowImageViewController.h"
 #include "model/HVQArticle.h"
 #include "model/HVQInteractive.h"
 #include "model/HVQNewsVideo.h"
 #include "model/HVQSection.h"
 #include "model/HVQSlideshow.h"
+#include "model/HVQTapToLaunchInteractive.h"
 #include "network/HVQNetworkReachability.h"
+#include "video/HVQInlineVideoPlayback.h"
 #include "video/HVQVideoViewController.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/media/Player.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
+
+#include <algorithm>
 
 namespace {
 
 core::Value referringDataWithSource(std::string_view source)
 {
     return core::Value::dictionary({ { "referringSource", core::Value(std::string(source)) } });
+}
+
+std::shared_ptr<ui::ViewController> makeArticlePager(std::vector<std::shared_ptr<HVQArticle>> const& assets,
+    std::shared_ptr<HVQArticle> const& target, std::shared_ptr<HVQSection> const& section,
+    core::Value const& referringData, bool shouldPresentShareViewController,
+    std::shared_ptr<HVQiPadSectionFrontViewController> const& front)
+{
+    HVQArticlePagerRequest request;
+    request.assets = assets;
+    request.targetAsset = target;
+    request.section = section;
+    auto const* source = referringData["referringSource"].asString();
+    request.referringData = HVQAnalyticsReferringData::referringDataWithReferringSource(
+        source ? std::optional<std::string>(std::string(*source)) : std::nullopt);
+    request.shouldPresentShareViewController = shouldPresentShareViewController;
+    request.multipleArticlesDelegate = front;
+    return articlePagerWithRequest(request);
+}
+
+std::string alertSectionFeedNameForArticle(HVQArticle const& article)
+{
+    // The alert the article was opened from names the section it belongs to.
+    auto alert = HVQBreakingNewsAlertManager::sharedManager().activeAlertForArticle(article);
+    return alert ? alert->sectionUniqueFeedName() : std::string();
+}
+
+void postSwitchToSection(std::shared_ptr<HVQSection> const& section)
+{
+    if (!section)
+        return;
+    // The application delegate shows the section named by the notification.
+    core::Notification notification;
+    notification.name = std::string(HVQShouldSwitchToSectionNotification);
+    notification.setPayload<HVQSection>(section);
+    core::NotificationCenter::defaultCenter().post(notification);
+}
+
+// External-browser links open in the system browser; anything else full
+// screen over the front, logged as an interactive gone full screen.
+void openInteractiveArticle(std::shared_ptr<HVQArticle> const& article, HVQiPadSectionFrontViewController& front)
+{
+    if (!article || article->url().empty())
+        return;
+    auto url = core::URL::parse(article->url());
+    if (!url)
+        return;
+    std::string const link = url->absoluteString();
+    if (hasExternalSafariLinkURLPrefix(*url)) {
+        if (auto address = safariURL(*url))
+            ui::Application::shared().openURL(address->absoluteString());
+        return;
+    }
+    // A promotion is not an article the reader can save.
+    bool const promo = article->assetType() == "promo";
+    front.presentFullscreenInteractiveWithURL(link, article->tinyShareURLString(), promo ? nullptr : article);
+    auto section = front.currentlyDisplayedSection();
+    HVQAnalytics::logInteractiveWentFullscreenWithName(article->headline(),
+        std::string(HVQTapToLaunchInteractive().analyticsType()), article->url(),
+        section ? std::optional(section->analyticsTitle()) : std::nullopt);
+    HVQKruxEventTracker::sharedEventTracker().trackEvent(HVQKruxEventTracker::Interactive, article->kruxProperties());
+}
+
+// "video-complete" for a full-screen player the front played, once it stopped.
+void logStoppedVideoPlayer(
+    HVQVideoViewController const& player, HVQSection const* section, ui::InterfaceOrientation orientation)
+{
+    auto const& asset = player.currentVideoAsset();
+    auto const* video = dynamic_cast<HVQNewsVideo const*>(asset.get());
+    // Where the stopped player stands in its content; a finished one played it all.
+    double percentage = 100;
+    if (player.playerState() != HVQVideoPlayerStateCompleted) {
+        percentage = videoPercentagePlayed(asset->playedDuration(), asset->duration());
+        auto const& queue = player.queuePlayer();
+        if (auto item = queue && !player.isPlayingAd() ? queue->currentItem() : nullptr) {
+            auto const duration = item->duration();
+            auto const time = queue->currentTime();
+            if (duration.isNumeric() && time.isNumeric())
+                percentage = videoPercentagePlayed(time.toSeconds(), duration.toSeconds());
+        }
+    }
+    std::string url;
+    if (video)
+        url = video->bestBitrateURL().value_or(video->url());
+    HVQAnalytics::logVideoURLString(url, static_cast<unsigned>(std::clamp(percentage, 0.0, 100.0)),
+        section ? section->analyticsTitle() : std::string(), orientationForAnalytics(static_cast<long>(orientation)),
+        section && section->isVideoSection() ? "Video Section" : "Section Front");
+}
+
+void cleanupInlineVideoPlayer(ui::CollectionViewCell& cell, HVQiPadSectionFrontViewController& front)
+{
+    auto* host = dynamic_cast<HVQInlineVideoPlayerView*>(&cell);
+    auto player = host ? host->videoViewController() : nullptr;
+    // A player another cell took over meanwhile stays.
+    if (player && player->isViewLoaded() && player->view()->isDescendantOfView(&cell))
+        cleanupVideoViewControllerContainmentForInlineVideoPlayerView(front, *host);
 }
 
 }
@@ -72,13 +181,7 @@ void HVQiPadSectionFrontViewController::willDisplaySupplementaryView(
 void HVQiPadSectionFrontViewController::didEndDisplayingCell(
     ui::CollectionView&, ui::CollectionViewCell& cell, ui::IndexPath)
 {
-    hvqfronts::cleanupInlineVideoPlayer(cell, *this);
-}
-
-void HVQiPadSectionFrontViewController::didEndDisplayingSupplementaryView(
-    ui::CollectionView&, ui::CollectionReusableView& view, std::string const&, ui::IndexPath)
-{
-    hvqfronts::endDisplayingNeighbourView(view);
+    cleanupInlineVideoPlayer(cell, *this);
 }
 
 void HVQiPadSectionFrontViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
@@ -146,14 +249,14 @@ void HVQiPadSectionFrontViewController::presentArticle(std::shared_ptr<HVQArticl
         return;
     auto manager = HVQDataManager::sharedDataManager();
     if (!section && article->hasActiveBreakingNewsAlert())
-        section = manager->sectionByFeedName(hvqfronts::alertSectionFeedNameForArticle(*article));
+        section = manager->sectionByFeedName(alertSectionFeedNameForArticle(*article));
     if (!section)
         section = manager->topNewsSectionForCurrentEdition();
-    hvqfronts::closeLeftPanelIfOpen();
-    hvqfronts::stopAnyPlayingMovies();
+    HVQSectionsPanelPresenter::closeIfOpen();
+    HVQMediaView::stopAnyPlayingMovies();
     if (modal) {
-        auto pager = hvqfronts::makeArticlePager(
-            { article }, article, section, referringData, shouldPresentShareViewController, self());
+        auto pager
+            = makeArticlePager({ article }, article, section, referringData, shouldPresentShareViewController, self());
         auto navigation = core::make<ui::NavigationController>(pager);
         std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
         dismissPresentedViewControllerFromViewController(*this, true, [weak, navigation] {
@@ -182,8 +285,7 @@ void HVQiPadSectionFrontViewController::pushMultipleArticlesViewControllerWithAr
         assets = { article };
     else
         assets = section->articlesForSwiping();
-    auto pager = hvqfronts::makeArticlePager(
-        assets, article, section, referringData, shouldPresentShareViewController, self());
+    auto pager = makeArticlePager(assets, article, section, referringData, shouldPresentShareViewController, self());
     pushArticlePager(pager);
     if (completion)
         completion(pager);
@@ -218,12 +320,12 @@ void HVQiPadSectionFrontViewController::handleInteractiveArticleTapForArticle(
     auto manager = HVQDataManager::sharedDataManager();
     if (auto url = core::URL::parse(article->url())) {
         if (auto requested = manager->requestedSectionForInteractiveURL(*url)) {
-            hvqfronts::switchToSection(requested);
+            postSwitchToSection(requested);
             return;
         }
     }
     if (HVQNetworkReachability::isOnline()) {
-        hvqfronts::openInteractiveArticle(article, *this);
+        openInteractiveArticle(article, *this);
         return;
     }
     if (article->hasFullText()) {
@@ -231,23 +333,24 @@ void HVQiPadSectionFrontViewController::handleInteractiveArticleTapForArticle(
             article, section, referringDataWithSource(HVQInteractiveReferringSource), false);
         return;
     }
-    hvqfronts::showOfflineInternetRequiredAlert();
+    HVQAlertView::offlineInternetRequiredAlertView()->show();
 }
 
 void HVQiPadSectionFrontViewController::presentSlideshow(
     std::shared_ptr<HVQSlideshow> const& slideshow, std::shared_ptr<HVQSection> const& section)
 {
     if (!HVQNetworkReachability::isOnline() && !slideshow->allSlidesDownloaded()) {
-        hvqfronts::showOfflineSlideshowAlert();
+        HVQAlertView::offlineSlideShowAlertView()->show();
         return;
     }
-    if (auto controller = hvqfronts::slideshowController(slideshow, section))
+    if (auto controller
+        = HVQSlideshowImageViewController::modalNavigationControllerForMultimedia(slideshow, section, nullptr))
         presentViewController(controller, true);
 }
 
 void HVQiPadSectionFrontViewController::presentMoviePlayerForVideo(std::shared_ptr<HVQNewsVideo> const& video)
 {
-    if (!video || !hvqfronts::canPlayVideo(*this, *video))
+    if (!video || !::canPlayVideo(*this, *video))
         return;
     std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
     m_moviePlaybackObserver = core::NotificationCenter::defaultCenter().addObserver(
@@ -256,7 +359,8 @@ void HVQiPadSectionFrontViewController::presentMoviePlayerForVideo(std::shared_p
                 front->handleMoviePlaybackStateDidChangeNotification(n);
         });
     m_moviePlayerStarted = false;
-    m_moviePlayer = hvqfronts::playVideo(video, currentlyDisplayedSection(), *this);
+    m_moviePlayer = ::playVideo(
+        *this, video, currentlyDisplayedSection(), nullptr, 0, HVQVideoContextSectionFront, HVQVideoOriginUnknown);
     if (m_moviePlayer.expired())
         m_moviePlaybackObserver.reset();
 }
@@ -278,7 +382,7 @@ void HVQiPadSectionFrontViewController::handleMoviePlaybackStateDidChangeNotific
         return;
     m_moviePlaybackObserver.reset();
     m_moviePlayer.reset();
-    hvqfronts::logStoppedVideoPlayer(*player, currentlyDisplayedSection().get(), interfaceOrientation());
+    logStoppedVideoPlayer(*player, currentlyDisplayedSection().get(), interfaceOrientation());
     if (m_collectionView)
         m_collectionView->reloadData();
 }

@@ -4,7 +4,7 @@
 // missed-stories strip; the inline players.
 #include "fronts/HVQiPadSectionFrontViewController.h"
 
-#include "fronts/HVQFrontNeighbours.h"
+#include "fronts/HVQSectionsPanelPresenter.h"
 #include "fronts/HVQiPadMultimediaSectionFrontCell.h"
 
 #include "config/HVQConfiguration.h"
@@ -68,7 +68,7 @@ void HVQiPadSectionFrontViewController::marketsBannerViewShouldOpenURL(
     HVQMarketsReusableBannerView&, std::string const& url)
 {
     if (HVQNetworkReachability::isOffline()) {
-        hvqfronts::showOfflineInternetRequiredAlert();
+        HVQAlertView::offlineInternetRequiredAlertView()->show();
         return;
     }
     auto browser = HVQWebViewController::modalWebViewNavigationControllerWithURL(url);
@@ -82,7 +82,7 @@ void HVQiPadSectionFrontViewController::presentFullscreenInteractiveWithURL(
     std::string const& url, std::string const& shareURL, std::shared_ptr<HVQArticle> const& articleToSave)
 {
     if (HVQNetworkReachability::isOffline()) {
-        hvqfronts::showOfflineInternetRequiredAlert();
+        HVQAlertView::offlineInternetRequiredAlertView()->show();
         return;
     }
     if (url.empty())
@@ -293,5 +293,5 @@ void HVQiPadSectionFrontViewController::presentMultimediaShareOverlayForVideoCon
 void HVQiPadSectionFrontViewController::handleAddSectionsTap(ui::GestureRecognizer& recognizer)
 {
     if (recognizer.state() == ui::GestureRecognizerState::Ended)
-        hvqfronts::openSectionsPanel(true);
+        HVQSectionsPanelPresenter::open(true);
 }

@@ -6,13 +6,15 @@
 #include "platform/ui/NavigationItem.h"
 
 #include "fronts/HVQFrontImagePreparation.h"
-#include "fronts/HVQFrontNeighbours.h"
+#include "fronts/HVQSectionsPanelPresenter.h"
 #include "fronts/HVQiPadSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontHeaderView.h"
 
+#include "analytics/HVQAnalytics.h"
 #include "data/HVQDataManager.h"
 #include "foundation/ColorAdditions.h"
 #include "foundation/DeviceAdditions.h"
+#include "foundation/HVQAlertView.h"
 #include "foundation/ViewControllerAdditions.h"
 #include "model/HVQArticle.h"
 #include "model/HVQNewsVideo.h"
@@ -55,7 +57,7 @@ void HVQiPadSectionFrontViewController::resetInitializationForTesting() { frontI
 
 double HVQiPadSectionFrontViewController::sectionHeaderHeight()
 {
-    return statusBarHeight() + hvqfronts::leftPanelNavigationBarHeight() + 1;
+    return statusBarHeight() + HVQSectionsPanelPresenter::navigationBarHeight() + 1;
 }
 
 // --- The view's life
@@ -208,7 +210,7 @@ void HVQiPadSectionFrontViewController::logPlatterEventIfNecessaryForSection(HVQ
     auto title = section.analyticsTitle();
     if (title.empty() || title == m_lastLoggedAnalyticsSectionTitle)
         return;
-    hvqfronts::logEvent("Platter", { { "Platter Section", title } });
+    HVQAnalytics::logEvent("Platter", core::Value::dictionary({ { "Platter Section", core::Value(title) } }));
     m_lastLoggedAnalyticsSectionTitle = title;
 }
 
@@ -286,7 +288,7 @@ void HVQiPadSectionFrontViewController::handleRefresh()
         HVQDataManager::sharedDataManager()->updateAllSections();
         return;
     }
-    hvqfronts::showOfflineAlert();
+    HVQAlertView::offlineAlertView()->show();
     endRefreshing();
 }
 

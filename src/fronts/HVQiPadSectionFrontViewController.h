@@ -169,8 +169,6 @@ public:
     void willDisplaySupplementaryView(
         ui::CollectionView&, ui::CollectionReusableView&, std::string const& kind, ui::IndexPath) override;
     void didEndDisplayingCell(ui::CollectionView&, ui::CollectionViewCell&, ui::IndexPath) override;
-    void didEndDisplayingSupplementaryView(
-        ui::CollectionView&, ui::CollectionReusableView&, std::string const&, ui::IndexPath) override;
     void scrollViewDidScroll(ui::ScrollView&) override;
 
     // --- Opening items

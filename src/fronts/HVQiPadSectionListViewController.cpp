@@ -1,7 +1,6 @@
 #include "fronts/HVQiPadSectionListViewController.h"
 
 #include "fronts/HVQFrontConstants.h"
-#include "fronts/HVQFrontNeighbours.h"
 #include "fronts/HVQiPadSingleSectionFrontViewController.h"
 
 #include "analytics/HVQAnalytics.h"

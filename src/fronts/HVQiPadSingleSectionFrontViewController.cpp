@@ -1,8 +1,7 @@
 #include "fronts/HVQiPadSingleSectionFrontViewController.h"
 
-#include "fronts/HVQFrontNeighbours.h"
-
 #include "data/HVQDataManager.h"
+#include "foundation/HVQAlertView.h"
 #include "model/HVQSection.h"
 #include "network/HVQNetworkReachability.h"
 
@@ -75,7 +74,7 @@ void HVQiPadSingleSectionFrontViewController::handleRefresh()
         if (auto current = section())
             HVQDataManager::sharedDataManager()->updateSingleSection(current);
     } else {
-        hvqfronts::showOfflineAlert();
+        HVQAlertView::offlineAlertView()->show();
     }
     if (refreshControl() && refreshControl()->isRefreshing())
         refreshControl()->endRefreshing();

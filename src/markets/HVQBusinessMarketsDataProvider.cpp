@@ -15,6 +15,7 @@ namespace {
 
 constexpr double offlineShowInterval = 7200;
 
+// Guards serviceBase.
 std::mutex serviceBaseMutex;
 std::optional<std::string> serviceBase; // guarded by serviceBaseMutex
 

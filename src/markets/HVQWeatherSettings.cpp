@@ -9,6 +9,7 @@
 
 namespace {
 
+// Guards the two overrides below.
 std::mutex overrideMutex;
 std::optional<std::string> accuWeatherOverride; // guarded by overrideMutex
 std::optional<std::string> marluneOverride; // guarded by overrideMutex

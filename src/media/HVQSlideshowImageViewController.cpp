@@ -36,6 +36,7 @@ namespace {
 
 std::mutex& hooksMutex()
 {
+    // Guards the installed link hooks.
     static std::mutex mutex;
     return mutex;
 }

@@ -19,6 +19,7 @@
 
 namespace {
 
+// Guards sharedManager.
 std::mutex sharedMutex;
 std::shared_ptr<HVQAB> sharedManager; // guarded by sharedMutex
 

@@ -17,6 +17,7 @@ namespace {
 
 constexpr double reuseMarginSeconds = 30;
 
+// Guards the cached cookie and its expiry.
 std::mutex factoryMutex;
 std::optional<net::HTTPCookie> cachedCookie; // guarded by factoryMutex
 double cachedExpiry = 0; // guarded by factoryMutex

@@ -23,6 +23,7 @@ struct LoadedKey {
     std::optional<security::Key> key;
 };
 
+// Guards loadedKey.
 std::mutex keyMutex;
 std::optional<LoadedKey> loadedKey; // guarded by keyMutex
 

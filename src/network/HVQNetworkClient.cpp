@@ -276,6 +276,7 @@ void BackgroundSessionBridge::didFinishEventsForBackgroundURLSession(std::shared
 }
 
 namespace {
+// Guards sharedInstance.
 std::mutex sharedMutex;
 std::shared_ptr<HVQNetworkClient> sharedInstance; // guarded by sharedMutex
 

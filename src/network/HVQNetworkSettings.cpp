@@ -15,6 +15,7 @@ struct Settings {
     std::string keyStorePassword;
 };
 
+// Guards settings.
 std::mutex settingsMutex;
 Settings settings; // guarded by settingsMutex
 

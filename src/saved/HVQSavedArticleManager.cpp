@@ -38,6 +38,7 @@ namespace {
 
 std::mutex& sharedMutex()
 {
+    // Guards the shared manager in sharedSlot().
     static std::mutex mutex;
     return mutex;
 }

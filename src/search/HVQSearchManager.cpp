@@ -47,6 +47,7 @@ std::string_view replacementFor(std::string_view lowercasedWord)
 constexpr std::string_view addPath = "/services/add/v1/sitesearch.json";
 constexpr std::string_view csePath = "/services/cse/v2/sitesearch.json";
 
+// Guards the shared manager in sharedSlot().
 std::mutex sharedMutex;
 std::shared_ptr<HVQSearchManager>& sharedSlot()
 {

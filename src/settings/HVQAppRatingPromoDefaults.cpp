@@ -15,6 +15,7 @@ namespace {
 
 std::mutex& drawMutex()
 {
+    // Guards the random draw and its testing stand-in.
     static std::mutex mutex;
     return mutex;
 }

@@ -10,6 +10,7 @@
 #include <mutex>
 
 namespace {
+// Guards baseOverride.
 std::mutex baseMutex;
 std::optional<std::string> baseOverride;
 }

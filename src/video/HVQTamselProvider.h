@@ -109,6 +109,7 @@ public:
     void removeAllObjects();
 
 private:
+    // Guards m_entries.
     mutable std::mutex m_mutex;
     std::map<std::string, std::shared_ptr<HVQVideo const>> m_entries;
 };

@@ -8,7 +8,7 @@
 #include "config/HVQDefaults.h"
 #include "data/HVQDataHooks.h"
 #include "data/HVQDataManager.h"
-#include "fronts/HVQFrontNeighbours.h"
+#include "fronts/HVQSectionsPanelPresenter.h"
 #include "model/HVQArticle.h"
 #include "model/HVQSection.h"
 #include "settings/HVQInstructionalTapView.h"
@@ -140,7 +140,7 @@ TEST_F(TabletAppDelegateTest, OpeningForEditingNeverClosesThePanelAndPointsAtEdi
     ASSERT_EQ(panel().state(), sdk::SidePanelState::LeftVisible);
 
     // Already open: it stays open, and the tap shows after a second.
-    hvqfronts::openSectionsPanel(true);
+    HVQSectionsPanelPresenter::open(true);
     harness.advance(0.9);
     EXPECT_EQ(panel().state(), sdk::SidePanelState::LeftVisible);
     EXPECT_FALSE(tapAnimationShows()) << "not before the second is up";

@@ -6,8 +6,8 @@
 #include "FrontTestSupport.h"
 #include "frontlayout/FrontLayoutDemo.h"
 
+#include "ads/HVQPaidPostAd.h"
 #include "fronts/HVQFrontImagePreparation.h"
-#include "fronts/HVQFrontNeighbours.h"
 #include "fronts/HVQSectionFrontViewCompositor.h"
 #include "fronts/HVQiPadMultimediaSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontHeaderView.h"
@@ -277,8 +277,8 @@ TEST_F(FrontScreenTest, APaidPostIsPlacedAmongItsSectionsItemsAndShowsItsAd)
     front->reloadCollectionView();
     harness->runUntilIdle();
     auto const& after = front->layout()->layoutArray()[1];
-    EXPECT_TRUE(
-        std::none_of(after.begin(), after.end(), [](auto const& item) { return hvqfronts::isPaidPostAd(item.get()); }));
+    EXPECT_TRUE(std::none_of(after.begin(), after.end(),
+        [](auto const& item) { return dynamic_cast<HVQPaidPostAd const*>(item.get()) != nullptr; }));
 }
 
 // The session in which the rating card is due: the first front places it

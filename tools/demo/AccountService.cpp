@@ -198,6 +198,7 @@ namespace {
             std::erase_if(m_failures, [at](auto const& entry) { return entry.second.until + longestLoginWait < at; });
         }
         int const m_freeFailures;
+        // Guards m_failures.
         std::mutex m_mutex;
         std::map<std::string, Failures> m_failures;
     };
@@ -269,6 +270,7 @@ namespace {
             return done;
         }
         std::size_t const m_limit;
+        // Guards the members below; m_idle signals them.
         std::mutex m_mutex;
         std::condition_variable m_idle;
         std::deque<std::function<void()>> m_waiting;

@@ -246,6 +246,7 @@ struct ReadingListService::Impl {
         }
     }
 
+    // Guards the members below.
     mutable std::mutex mutex;
     sql::Database db;
     std::int64_t sequence = 0;

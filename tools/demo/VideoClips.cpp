@@ -126,6 +126,7 @@ core::Result<std::string> encodeSphericalClip()
 
 std::shared_ptr<VideoClipSet const> sharedVideoClips()
 {
+    // Guards clips and tried.
     static std::mutex mutex;
     static std::shared_ptr<VideoClipSet const> clips;
     static bool tried = false;
@@ -143,6 +144,7 @@ std::shared_ptr<VideoClipSet const> sharedVideoClips()
 
 std::shared_ptr<std::string const> sharedAdClip(int seconds)
 {
+    // Guards clips.
     static std::mutex mutex;
     static std::map<int, std::shared_ptr<std::string const>> clips;
     std::lock_guard lock(mutex);
@@ -156,6 +158,7 @@ std::shared_ptr<std::string const> sharedAdClip(int seconds)
 
 std::shared_ptr<std::string const> sharedSphericalClip()
 {
+    // Guards sphere.
     static std::mutex mutex;
     static std::shared_ptr<std::string const> sphere;
     std::lock_guard lock(mutex);
