@@ -26,6 +26,7 @@
 
 #include "platform/core/Make.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/core/WorkTracker.h"
 #include "platform/ui/testing/AppDriver.h"
 #include "platform/ui/testing/Harness.h"
 
@@ -191,6 +192,8 @@ TEST(LaunchHooksTest, AnUpdateRuleForAnAccountTypeMatchesAReaderWithIt)
 
     HVQAuth::changeCurrentUser(nullptr);
     EXPECT_FALSE(rule("reg")->matchesCurrentConfiguration());
+    // The user's saves end before the defaults go (and before exit).
+    EXPECT_TRUE(harness.runUntil([] { return core::WorkTracker::inFlight() == 0; }));
     core::UserDefaults::resetForTesting();
 }
 
