@@ -3,6 +3,7 @@
 #include "config/HVQConfiguration.h"
 #include "model/HVQModelHooks.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -39,6 +40,7 @@ HVQImageCache::HVQImageCache()
 {
     auto cache = std::make_shared<HVQCache>();
     cache->setCountLimit(HVQModelHooks::current().isPhoneUserInterface() ? PhoneCountLimit : TabletCountLimit);
+    cache->setTotalCostLimit(TotalCostLimit);
     m_imageCache.store(std::move(cache));
 }
 
@@ -53,6 +55,26 @@ void HVQImageCache::setEnabled(bool enabled)
     if (auto cache = imageCache())
         cache->removeAll();
     m_imageCache.store(nullptr);
+}
+
+std::size_t HVQImageCache::pixelBytes(gfx::Image const& image)
+{
+    auto frameBytes = [](gfx::Image const& frame) {
+        auto pixels = frame.pixelSize();
+        return static_cast<std::size_t>(std::max(pixels.width, 0))
+            * static_cast<std::size_t>(std::max(pixels.height, 0)) * 4;
+    };
+    std::size_t bytes = frameBytes(image);
+    for (auto const& frame : image.frames()) {
+        if (frame && frame.get() != &image)
+            bytes += frameBytes(*frame);
+    }
+    return bytes;
+}
+
+std::size_t HVQImageCache::pixelBytes(HVQAnimatedImage const& image)
+{
+    return image.image ? pixelBytes(*image.image) : 0;
 }
 
 void HVQImageCache::cacheImage(std::shared_ptr<gfx::Image> image, std::string_view filePath)

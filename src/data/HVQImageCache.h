@@ -50,14 +50,19 @@ public:
         return cache->objectForKey<T>(filePath);
     }
 
-    // The shared store step of both kinds of image.
+    // The shared store step of both kinds of image, each costing its pixels' bytes.
     template<typename T> void cacheImage(std::shared_ptr<T> image, std::string_view path)
     {
         auto cache = imageCache();
         if (!image || path.empty() || !cache)
             return;
-        cache->setObject(std::move(image), std::string(path));
+        std::size_t cost = pixelBytes(*image);
+        cache->setObject(std::move(image), std::string(path), cost);
     }
+
+    // The decoded pixels a store keeps at most, beside its count limit: a
+    // front of large pictures otherwise holds sixty of them at full size.
+    static constexpr std::size_t TotalCostLimit = 48 * 1024 * 1024;
 
     std::shared_ptr<HVQCache> imageCache() const;
     void setImageCache(std::shared_ptr<HVQCache> cache);
@@ -66,6 +71,9 @@ public:
     static void resetForTesting();
 
 private:
+    static std::size_t pixelBytes(gfx::Image const& image);
+    static std::size_t pixelBytes(HVQAnimatedImage const& image);
+
     // Swapped only at start and by setEnabled: in debug builds; the atomic
     // keeps a reader on another thread from seeing a half-written pointer.
     std::atomic<std::shared_ptr<HVQCache>> m_imageCache;

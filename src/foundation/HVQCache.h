@@ -19,6 +19,10 @@ public:
     {
         set(std::move(key), std::move(object));
     }
+    template<typename T> void setObject(std::shared_ptr<T> object, std::string key, std::size_t cost)
+    {
+        set(std::move(key), std::move(object), cost);
+    }
     template<typename T> std::shared_ptr<T> objectForKey(std::string_view key) const { return object<T>(key); }
 
 private:

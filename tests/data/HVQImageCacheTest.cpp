@@ -42,6 +42,27 @@ TEST_F(HVQImageCacheTest, CountLimitFollowsTheInterfaceAndEvictsBeyondIt)
     }
 }
 
+TEST_F(HVQImageCacheTest, DecodedPixelsAreBoundedBesideTheCount)
+{
+    HVQImageCache cache;
+    ASSERT_TRUE(cache.imageCache());
+    EXPECT_EQ(cache.imageCache()->totalCostLimit(), HVQImageCache::TotalCostLimit);
+    // 1024 x 1024 pixels cost 4 MiB: twelve fit in 48 MiB, well under the count limit.
+    std::size_t const bytes = 1024 * 1024 * 4;
+    std::size_t const fitting = HVQImageCache::TotalCostLimit / bytes;
+    for (std::size_t i = 0; i < fitting + 3; ++i)
+        cache.cacheImage(gfx::Image::filled({ 1024, 1024 }, gfx::Color::white(1)), "/assets/big" + std::to_string(i));
+    EXPECT_EQ(cache.imageCache()->count(), fitting);
+    EXPECT_LE(cache.imageCache()->totalCost(), HVQImageCache::TotalCostLimit);
+    // The oldest went; the newest stays.
+    EXPECT_FALSE(cache.cachedImageForFilePath("/assets/big0"));
+    EXPECT_TRUE(cache.cachedImageForFilePath("/assets/big" + std::to_string(fitting + 2)));
+    // An animation costs every frame's pixels.
+    auto animated = std::make_shared<HVQAnimatedImage>(HVQAnimatedImage { smallImage() });
+    cache.cacheAnimatedImage(animated, "/assets/anim.gif");
+    EXPECT_TRUE(cache.cachedAnimatedImageForFilePath("/assets/anim.gif"));
+}
+
 TEST_F(HVQImageCacheTest, StillAndAnimatedImagesShareOneKeySpaceButReadBackOnlyAsTheirKind)
 {
     auto& cache = HVQImageCache::sharedImageCache();
