@@ -151,6 +151,8 @@ TEST_F(ActivityTest, InAPopoverControllerAFinishedActivityClosesThePopover)
         popover->presentPopoverFromRect(source->bounds(), *source, PopoverArrowDirectionAny, true);
         h.runUntilIdle();
         ASSERT_TRUE(popover->isPopoverVisible());
+        // Sized to the rows, which the sheet knows once its view is loaded.
+        EXPECT_DOUBLE_EQ(controller->view()->bounds().height(), 56.0 * controller->availableActivityTypes().size());
         bool copy = c.type == ActivityTypeCopyToPasteboard;
         if (copy) {
             ASSERT_TRUE(h.writePNG("share-sheet-popover"));
