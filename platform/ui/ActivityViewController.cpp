@@ -7,6 +7,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/PopoverController.h"
 
 #include <algorithm>
 
@@ -161,10 +162,17 @@ void ActivityViewController::finish(std::optional<std::string> type, bool comple
         if (self->m_completion)
             self->m_completion(type, completed, items, std::nullopt);
     };
-    if (presentingViewController() && !isBeingDismissed())
+    if (presentingViewController() && !isBeingDismissed()) {
         dismissViewController(true, done);
-    else
-        done();
+        return;
+    }
+    // A popover controller's content has no presenter: the sheet closes
+    // its popover itself, or it would stay open over the finished share.
+    for (auto const& popover : PopoverController::visiblePopovers()) {
+        if (popover->contentViewController() == self)
+            popover->dismissPopover(true);
+    }
+    done();
 }
 
 void ActivityViewController::viewDidDisappear(bool)

@@ -272,6 +272,9 @@ void PopoverController::show(gfx::Rect anchor, Window& window, unsigned arrows, 
         return;
     if (isPopoverVisible())
         hide(false);
+    // The content may set its preferred size only when its view loads (the
+    // share sheet does); loaded first, the popover fits it.
+    auto const& view = m_content->view();
     auto placement = placePopover(popoverContentSize(), anchor, arrows, window.bounds());
     m_backdrop = core::make<PopoverBackdropView>(window.overlayView().bounds());
     m_backdrop->setPassthroughViews(m_passthrough);
@@ -289,7 +292,6 @@ void PopoverController::show(gfx::Rect anchor, Window& window, unsigned arrows, 
     m_popover->setArrowOffset(
         vertical ? anchor.midX() - placement.frame.midX() : anchor.midY() - placement.frame.midY());
     m_backdrop->addSubview(m_popover);
-    auto const& view = m_content->view();
     view->setFrame(m_popover->contentRect());
     view->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     view->layer().setCornerRadius(CornerRadius);

@@ -314,31 +314,46 @@ void HVQNotificationsTableViewController::notificationsTableViewCellDidChangeIsS
     auto channel = tagForIndexPath(*indexPath);
     if (!channel)
         return;
+    // Logged once the service answers: the log refreshes the profile's
+    // channel attributes from the subscription, which changes only then.
+    auto log
+        = [tag = channel->tag(), subscribed] { HVQAnalytics::logPushNotificationSubscriptionTag(tag, subscribed); };
     if (subscribed)
-        updateSubscriptionByAddingTag(channel->tag());
+        updateSubscriptionByAddingTag(channel->tag(), log);
     else
-        updateSubscriptionByRemovingTag(channel->tag());
-    HVQAnalytics::logPushNotificationSubscriptionTag(channel->tag(), subscribed);
+        updateSubscriptionByRemovingTag(channel->tag(), log);
 }
 
-void HVQNotificationsTableViewController::updateSubscriptionByAddingTag(std::string const& tag)
+void HVQNotificationsTableViewController::updateSubscriptionByAddingTag(
+    std::string const& tag, std::function<void()> const& applied)
 {
-    if (tag.empty() || !m_manager)
+    if (tag.empty() || !m_manager) {
+        if (applied)
+            applied();
         return;
-    m_manager->addTags({ tag }, [](auto const&, auto const& error) {
+    }
+    m_manager->addTags({ tag }, [applied](auto const&, auto const& error) {
         if (error)
             HVQHUD::showWithMessage(
                 localized("There was a problem changing your alert settings. Please try again later."), 2);
+        if (applied)
+            applied();
     });
 }
 
-void HVQNotificationsTableViewController::updateSubscriptionByRemovingTag(std::string const& tag)
+void HVQNotificationsTableViewController::updateSubscriptionByRemovingTag(
+    std::string const& tag, std::function<void()> const& applied)
 {
-    if (tag.empty() || !m_manager)
+    if (tag.empty() || !m_manager) {
+        if (applied)
+            applied();
         return;
-    m_manager->removeTags({ tag }, [](auto const&, auto const& error) {
+    }
+    m_manager->removeTags({ tag }, [applied](auto const&, auto const& error) {
         if (error)
             HVQHUD::showWithMessage(
                 localized("There was a problem changing your alert settings. Please try again later."), 2);
+        if (applied)
+            applied();
     });
 }

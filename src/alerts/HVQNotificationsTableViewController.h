@@ -5,6 +5,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/TableView.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,8 +43,10 @@ public:
     std::vector<std::shared_ptr<HVQMessagingTag>> const& channelsArray();
     std::shared_ptr<HVQMessagingTag> tagForIndexPath(ui::IndexPath indexPath);
     bool channelShouldShowSubscribedForTag(std::string const& tag) const;
-    void updateSubscriptionByAddingTag(std::string const& tag);
-    void updateSubscriptionByRemovingTag(std::string const& tag);
+    // `applied` runs once the manager has answered, whether or not the
+    // change went through (right away when there is nothing to change).
+    void updateSubscriptionByAddingTag(std::string const& tag, std::function<void()> const& applied = {});
+    void updateSubscriptionByRemovingTag(std::string const& tag, std::function<void()> const& applied = {});
     void updateDataSource();
     std::shared_ptr<HVQMediaLoader> const& mediaLoader() const { return m_mediaLoader; }
     // The channel's icon from the disk when it is there; else the

@@ -5,6 +5,9 @@
 #include "alerts/HVQMessagingTag.h"
 #include "alerts/HVQMessagingTagController.h"
 #include "alerts/HVQNotificationsTableViewController.h"
+#include "analytics/HVQAnalytics.h"
+#include "analytics/HVQAnalyticsHooks.h"
+#include "analytics/HVQEventLogger.h"
 #include "data/HVQMediaLoader.h"
 #include "foundation/HVQNamedImages.h"
 #include "model/HVQImage.h"
@@ -20,6 +23,8 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
+#include "support/AnalyticsRecorder.h"
+#include "support/CallLog.h"
 #include <algorithm>
 
 using pushtest::PushTest;
@@ -93,6 +98,62 @@ TEST_F(NotificationsScreenTest, ListsTheServicesChannelsAndASwitchChangesTheSubs
     ASSERT_TRUE(runUntil([&] { return storedDevice()->tags.size() == 1; }));
     EXPECT_EQ(storedDevice()->tags, (std::vector<std::string> { "sports-bna" }));
     EXPECT_TRUE(manager->subscription()->isSubscribedToTag("sports-bna"));
+}
+
+// The profile refresh that follows a switch reads the subscription as the
+// service left it, not as it was before the change went out.
+TEST_F(NotificationsScreenTest, TheProfileAfterASwitchShowsTheChannelsNewState)
+{
+    sdk::CallLog::shared().clear();
+    HVQAnalyticsHooks::install([this](HVQAnalyticsHooks& hooks) {
+        hooks.channelTags = [] { return std::vector<std::string> { "sports-bna" }; };
+        hooks.isSubscribedToTag = [this](std::string const& tag) {
+            return manager && manager->subscription() && manager->subscription()->isSubscribedToTag(tag);
+        };
+    });
+    hvq::testing::setupAnalyticsWithRecorder();
+    allowAlerts();
+    registerDevice();
+    auto screen = show();
+    ASSERT_TRUE(runUntil([&] { return screen->tableView().numberOfRowsInSection(0) == 5; }));
+    harness.runUntilIdle();
+    auto* sports = channelCell(*screen, "Sports");
+    ASSERT_TRUE(sports);
+    auto lastSportsAttribute = [] {
+        HVQAnalytics::sharedInstance().waitUntilIdleForTesting();
+        std::optional<std::string> value;
+        for (auto const& call : sdk::CallLog::shared().calls("analytics"))
+            if (call.call == "setProfileAttribute"
+                && call.args["attribute"].stringView() == "Push Channel Enabled: sports-bna")
+                value = std::string(call.args["value"].stringView());
+        return value;
+    };
+    auto enabledEvents = [] {
+        HVQAnalytics::sharedInstance().waitUntilIdleForTesting();
+        auto calls = sdk::CallLog::shared().calls("analytics");
+        return std::count_if(calls.begin(), calls.end(), [](auto const& call) {
+            return call.call == "logEvent" && call.args["name"].stringView() == "Push Channel Enabled: sports-bna";
+        });
+    };
+
+    struct Case {
+        bool on;
+        char const* attribute;
+    };
+    for (auto const& c : { Case { true, "YES" }, Case { false, "NO" } }) {
+        sdk::CallLog::shared().clear();
+        sports->activationSwitch().setOn(c.on);
+        sports->activationSwitch().sendActionsForControlEvents(ui::ControlEventValueChanged);
+        ASSERT_TRUE(runUntil([&] { return manager->subscription()->isSubscribedToTag("sports-bna") == c.on; }))
+            << c.attribute;
+        harness.runUntilIdle();
+        EXPECT_EQ(lastSportsAttribute(), std::optional<std::string>(c.attribute));
+        EXPECT_EQ(enabledEvents(), c.on ? 1 : 0);
+    }
+
+    HVQAnalytics::resetForTesting();
+    HVQEventLogger::resetForTesting();
+    HVQAnalyticsHooks::resetForTesting();
 }
 
 TEST_F(NotificationsScreenTest, WithoutPermissionTheChannelsAreGreyedOutBehindASettingsButton)

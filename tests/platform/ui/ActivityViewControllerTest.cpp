@@ -123,3 +123,49 @@ TEST_F(ActivityTest, AnAppActivityFinishesWhenItSaysSoAndATapOutsideCancels)
     EXPECT_FALSE(outcome.completed);
     EXPECT_FALSE(second->chooseActivity(ActivityTypeMail));
 }
+
+// Shown by a popover controller the sheet has no presenter: finishing an
+// activity closes the popover itself, then completes once.
+TEST_F(ActivityTest, InAPopoverControllerAFinishedActivityClosesThePopover)
+{
+    struct Case {
+        char const* name;
+        std::function<void(ActivityViewController&)> finish;
+        std::string type;
+    };
+    Case const cases[] = {
+        { "copy", [](ActivityViewController& c) { EXPECT_TRUE(c.chooseActivity(ActivityTypeCopyToPasteboard)); },
+            std::string(ActivityTypeCopyToPasteboard) },
+        { "app activity",
+            [this](ActivityViewController& c) {
+                EXPECT_TRUE(c.chooseActivity("com.hovaquin.activity.findInArticle"));
+                find->activityDidFinish(true);
+            },
+            "com.hovaquin.activity.findInArticle" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        outcome = {};
+        auto controller = sheet();
+        auto popover = std::make_shared<PopoverController>(controller);
+        popover->presentPopoverFromRect(source->bounds(), *source, PopoverArrowDirectionAny, true);
+        h.runUntilIdle();
+        ASSERT_TRUE(popover->isPopoverVisible());
+        // Sized to the rows, which the sheet knows once its view is loaded.
+        EXPECT_DOUBLE_EQ(controller->view()->bounds().height(), 56.0 * controller->availableActivityTypes().size());
+        bool copy = c.type == ActivityTypeCopyToPasteboard;
+        if (copy) {
+            ASSERT_TRUE(h.writePNG("share-sheet-popover"));
+        }
+        c.finish(*controller);
+        h.runUntilIdle();
+        EXPECT_FALSE(popover->isPopoverVisible());
+        EXPECT_TRUE(PopoverController::visiblePopovers().empty());
+        EXPECT_EQ(outcome.calls, 1);
+        EXPECT_EQ(outcome.type, c.type);
+        EXPECT_TRUE(outcome.completed);
+        if (copy) {
+            ASSERT_TRUE(h.writePNG("share-sheet-popover-after-copy"));
+        }
+    }
+}
