@@ -28,6 +28,20 @@ struct Artwork {
 
 constexpr gfx::Color ink = gfx::Color::rgba255(51, 51, 51);
 
+// The paper's name between two rules, centred, in the nameplate's serif.
+void drawNameplate(gfx::Canvas& c, gfx::Size size, double rule, double fontSize)
+{
+    c.fill(gfx::Rect { 0, 0, size.width, rule }, gfx::Color::black());
+    c.fill(gfx::Rect { 0, size.height - rule, size.width, rule }, gfx::Color::black());
+    text::AttributedString name("The Hovaquin",
+        { { std::string(text::attr::Font), text::AttributeValue(HVQNamedImages::loginMastheadFont(fontSize)) },
+            { std::string(text::attr::ForegroundColor), text::AttributeValue(ink) } });
+    auto drawn = text::StringDrawing::size(name);
+    text::StringDrawing::draw(name,
+        { (size.width - drawn.width) / 2, (size.height - drawn.height) / 2, drawn.width, drawn.height },
+        text::StringDrawing::UsesLineFragmentOrigin, c);
+}
+
 gfx::Path line(gfx::Point a, gfx::Point b)
 {
     gfx::Path p;
@@ -313,25 +327,14 @@ std::vector<Artwork> const& artworks()
                 c.stroke(polyline({ { 3, 22 }, { 12, 2 }, { 21, 22 } }), ink, 2.5);
                 c.stroke(line({ 6.5, 15 }, { 17.5, 15 }), ink, 2.5);
             } },
-        // The masthead in the legal pages' bar.
+        // The masthead in the legal pages' bar and the phone's log-in table.
         { "HVQ_Logo", { 150, 26 }, false,
             [](gfx::Canvas& c) {
-                c.fill(gfx::Rect { 0, 0, 150, 2 }, gfx::Color::black());
-                c.fill(gfx::Rect { 0, 24, 150, 2 }, gfx::Color::black());
-                for (int i = 0; i < 8; ++i)
-                    c.fill(gfx::Path::roundedRect({ 6.0 + i * 18, 7, 12, 12 }, 2), ink);
+                drawNameplate(c, { 150, 26 }, 2, 16);
             } },
         { "HVQLoginMasthead", { 240, 40 }, false,
             [](gfx::Canvas& c) {
-                c.fill(gfx::Rect { 0, 0, 240, 3 }, gfx::Color::black());
-                c.fill(gfx::Rect { 0, 37, 240, 3 }, gfx::Color::black());
-                text::AttributedString name("The Hovaquin",
-                    { { std::string(text::attr::Font), text::AttributeValue(HVQNamedImages::loginMastheadFont()) },
-                        { std::string(text::attr::ForegroundColor), text::AttributeValue(ink) } });
-                auto size = text::StringDrawing::size(name);
-                text::StringDrawing::draw(name,
-                    { (240 - size.width) / 2, (40 - size.height) / 2, size.width, size.height },
-                    text::StringDrawing::UsesLineFragmentOrigin, c);
+                drawNameplate(c, { 240, 40 }, 3, 24);
             } },
         // The publisher's other apps, as the About screen lists them.
         { "HVQAppIconCrosswords", { 29, 29 }, true,
@@ -394,10 +397,9 @@ std::shared_ptr<gfx::Image> HVQNamedImages::iPadSearchImage()
     return image ? image->withRenderingMode(gfx::RenderingMode::AlwaysTemplate) : nullptr;
 }
 
-std::shared_ptr<text::Font> HVQNamedImages::loginMastheadFont()
+std::shared_ptr<text::Font> HVQNamedImages::loginMastheadFont(double size)
 {
     // The nameplate's serif, from a face that holds its letters.
-    constexpr double size = 24;
     for (auto name : { "HVQQuelmont-Bold", "HVQQuelmontSH-Bold" })
         if (auto font = text::Font::named(name, size); font && font->face().hasGlyphsForAll(u"The Hovaquin"))
             return font;

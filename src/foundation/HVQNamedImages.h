@@ -21,7 +21,7 @@ public:
     static std::vector<std::string_view> drawnNames();
     static void resetCacheForTesting();
     // The face the log-in nameplate is set in.
-    static std::shared_ptr<text::Font> loginMastheadFont();
+    static std::shared_ptr<text::Font> loginMastheadFont(double size = 24);
 
     static std::shared_ptr<gfx::Image> burgerImage() { return imageNamed("iPadNavBurger"); }
     static std::shared_ptr<gfx::Image> burgerBadgedImage() { return imageNamed("iPadNavBurgerBadged"); }

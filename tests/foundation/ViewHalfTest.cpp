@@ -273,6 +273,30 @@ TEST(NamedImages, EveryNameIsDrawnAndShownOnASheet)
     ASSERT_TRUE(h.writePNG("named-artwork"));
 }
 
+// Both nameplates spell the paper's name: eleven letters leave at least ten
+// separate runs of ink across the band between the rules (a placeholder of
+// blocks or missing-glyph boxes leaves eight).
+TEST(NamedImages, TheNameplatesAreSetInLetters)
+{
+    Harness h;
+    for (auto name : { "HVQ_Logo", "HVQLoginMasthead" }) {
+        auto image = HVQNamedImages::imageNamed(name);
+        ASSERT_TRUE(image) << name;
+        auto pixels = image->pixelSize();
+        int rule = pixels.height / 8;
+        int runs = 0;
+        bool inked = false;
+        for (int x = 0; x < pixels.width; ++x) {
+            bool column = false;
+            for (int y = rule; y < pixels.height - rule && !column; ++y)
+                column = image->pixel(x, y).alpha > 128;
+            runs += column && !inked;
+            inked = column;
+        }
+        EXPECT_GE(runs, 10) << name;
+    }
+}
+
 TEST(DrawingHelper, FillsARoundedRectangleOnly)
 {
     gfx::RecordingCanvas canvas;
