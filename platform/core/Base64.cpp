@@ -72,4 +72,18 @@ std::optional<std::string> base64Decode(std::string_view text)
     return std::string(reinterpret_cast<char const*>(decoded.get()), length);
 }
 
+std::string base64URLEncode(std::string_view bytes)
+{
+    std::string text = base64Encode(bytes);
+    while (!text.empty() && text.back() == '=')
+        text.pop_back();
+    for (auto& c : text) {
+        if (c == '+')
+            c = '-';
+        else if (c == '/')
+            c = '_';
+    }
+    return text;
+}
+
 }

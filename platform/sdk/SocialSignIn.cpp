@@ -37,26 +37,12 @@ namespace {
         return provider == SocialSignIn::Provider::Facebook ? "facebook-login" : "google-signin";
     }
 
-    std::string base64URL(std::string_view bytes)
-    {
-        std::string text = core::base64Encode(bytes);
-        while (!text.empty() && text.back() == '=')
-            text.pop_back();
-        for (auto& c : text) {
-            if (c == '+')
-                c = '-';
-            else if (c == '/')
-                c = '_';
-        }
-        return text;
-    }
-
     std::optional<std::string> randomText(std::size_t bytes)
     {
         auto random = security::secureRandomBytes(bytes);
         if (!random)
             return std::nullopt;
-        return base64URL(*random);
+        return core::base64URLEncode(*random);
     }
 
     bool isHTTPS(std::string const& url)
@@ -250,7 +236,8 @@ void SocialSignIn::signIn(std::string const& applicationID, std::vector<std::str
                         joined += (joined.empty() ? "" : " ") + scope;
                     return joined;
                 }() },
-            { "state", attempt->state }, { "code_challenge", base64URL(security::Digest::sha256(attempt->verifier)) },
+            { "state", attempt->state },
+            { "code_challenge", core::base64URLEncode(security::Digest::sha256(attempt->verifier)) },
             { "code_challenge_method", "S256" } });
 
     Browser browser;

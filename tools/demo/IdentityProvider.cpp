@@ -8,6 +8,7 @@
 #include "platform/core/Base64.h"
 #include "platform/core/Json.h"
 #include "platform/core/PercentEncoding.h"
+#include "platform/core/Strings.h"
 #include "platform/core/URL.h"
 
 #include <fmt/format.h>
@@ -47,20 +48,6 @@ namespace {
         return out;
     }
 
-    std::string base64URL(std::string_view bytes)
-    {
-        std::string text = core::base64Encode(bytes);
-        while (!text.empty() && text.back() == '=')
-            text.pop_back();
-        for (auto& c : text) {
-            if (c == '+')
-                c = '-';
-            else if (c == '/')
-                c = '_';
-        }
-        return text;
-    }
-
     std::string sha256(std::string_view bytes)
     {
         unsigned char digest[EVP_MAX_MD_SIZE];
@@ -96,33 +83,6 @@ namespace {
             || url->path() != IdentityProvider::redirectPath || url->query() || uri.find('#') != std::string::npos)
             return false;
         return uri == fmt::format("http://127.0.0.1:{}{}", *url->port(), IdentityProvider::redirectPath);
-    }
-
-    std::string html(std::string_view text)
-    {
-        std::string out;
-        for (char c : text) {
-            switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-            }
-        }
-        return out;
     }
 
     std::map<std::string, std::string> fieldsOf(std::string_view text)
@@ -241,7 +201,7 @@ struct IdentityProvider::Impl {
     {
         std::string title = providerTitle(r.provider);
         auto hidden = [](char const* name, std::string const& value) {
-            return fmt::format("<input type=\"hidden\" name=\"{}\" value=\"{}\">", name, html(value));
+            return fmt::format("<input type=\"hidden\" name=\"{}\" value=\"{}\">", name, core::escapedForHTML(value));
         };
         return fmt::format(
             R"(<!DOCTYPE html>
@@ -275,17 +235,17 @@ button.primary {{ background: {1}; color: #fff; border-color: {1}; }}
 </main></body></html>
 )",
             title, r.provider == "facebook" ? "#3b5998" : "#4285f4",
-            message.empty() ? std::string() : "<p class=\"error\">" + html(message) + "</p>",
+            message.empty() ? std::string() : "<p class=\"error\">" + core::escapedForHTML(message) + "</p>",
             hidden("response_type", "code"), hidden("client_id", r.clientID), hidden("redirect_uri", r.redirectURI),
             hidden("state", r.state), hidden("code_challenge", r.challenge),
-            hidden("code_challenge_method", "S256") + hidden("scope", r.scope), html(email));
+            hidden("code_challenge_method", "S256") + hidden("scope", r.scope), core::escapedForHTML(email));
     }
 
     static std::string errorPage(std::string const& message)
     {
         return "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Sign-in error</title></head>"
                "<body><h1>This sign-in cannot go on</h1><p>"
-            + html(message) + "</p></body></html>";
+            + core::escapedForHTML(message) + "</p></body></html>";
     }
 
     void authorize(httplib::Request const& req, httplib::Response& res, std::string const& provider)
@@ -399,7 +359,7 @@ button.primary {{ background: {1}; color: #fff; border-color: {1}; }}
             return;
         }
         std::string const& verifier = form["code_verifier"];
-        if (!isPKCEText(verifier) || !equalInConstantTime(base64URL(sha256(verifier)), code.challenge)) {
+        if (!isPKCEText(verifier) || !equalInConstantTime(core::base64URLEncode(sha256(verifier)), code.challenge)) {
             setTokenError(res, "invalid_grant", "The code verifier does not match the challenge.");
             return;
         }

@@ -30,3 +30,14 @@ TEST(Base64, DecodeRejectsBadInputAndSkipsLineBreaks)
     for (char const* bad : { "Zm9v!", "Z", "Zg=", "Zg===", "Zg==Zg==", "Zh==", "Zm9=", "====" })
         EXPECT_EQ(core::base64Decode(bad), std::nullopt) << bad;
 }
+
+TEST(Base64, URLSafeAlphabetWithoutPadding)
+{
+    EXPECT_EQ(core::base64URLEncode(""), "");
+    EXPECT_EQ(core::base64URLEncode("f"), "Zg");
+    EXPECT_EQ(core::base64URLEncode("fo"), "Zm8");
+    EXPECT_EQ(core::base64URLEncode("foo"), "Zm9v");
+    // The two characters the standard alphabet has that a URL can't carry.
+    EXPECT_EQ(core::base64Encode("\xfb\xff"), "+/8=");
+    EXPECT_EQ(core::base64URLEncode("\xfb\xff"), "-_8");
+}
