@@ -13,6 +13,8 @@
 #include "platform/net/Reachability.h"
 #include "platform/ui/Device.h"
 
+#include <atomic>
+
 using pushtest::PushTest;
 
 namespace {
@@ -45,9 +47,10 @@ protected:
         core::UserDefaults::standard().set(HVQAB::deviceIdentifierKey, core::Value(device));
         auto ab = std::make_shared<HVQAB>(std::make_shared<HVQNetworkClient>(), backend->baseURL(),
             core::Container::applicationSupportPath() + "/" + device + ".arc");
-        bool done = false;
+        // The completion comes on the network client's threads.
+        std::atomic<bool> done { false };
         ab->setupABTestingWithCompletion([&] { done = true; });
-        EXPECT_TRUE(runUntil([&] { return done; }));
+        EXPECT_TRUE(runUntil([&] { return done.load(); }));
         EXPECT_TRUE(ab->sessionIdentifier()) << "checked out";
         return ab;
     }
