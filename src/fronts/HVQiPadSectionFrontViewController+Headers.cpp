@@ -112,7 +112,7 @@ void HVQiPadSectionFrontViewController::syncOnscreenHeadersAndFooters()
             }
         });
     updateTopOnScreenHeaderView();
-    syncExpandedFooters();
+    m_expander->syncExpandedFooters();
 }
 
 void HVQiPadSectionFrontViewController::updateTopOnScreenHeaderView()

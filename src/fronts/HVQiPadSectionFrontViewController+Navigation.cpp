@@ -8,7 +8,6 @@
 #include "fronts/HVQiPadSectionFrontHeaderView.h"
 #include "fronts/HVQiPadSingleSectionFrontViewController.h"
 
-#include "alerts/HVQNotificationsTableViewController.h"
 #include "analytics/HVQAnalytics.h"
 #include "data/HVQDataManager.h"
 #include "foundation/HVQAlertView.h"
@@ -26,7 +25,6 @@
 #include "platform/core/Make.h"
 #include "platform/gfx/ImageContext.h"
 #include "platform/sdk/SidePanelController.h"
-#include "platform/ui/ActivityViewController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
@@ -160,14 +158,14 @@ void HVQiPadSectionFrontViewController::switchToSection(std::shared_ptr<HVQSecti
         });
         return;
     }
-    if (!sectionIsExpanded(*section) && sectionShouldExpand(*section))
-        toggleExpandedForSection(*section);
+    if (!sectionIsExpanded(*section) && m_expander->sectionShouldExpand(*section))
+        m_expander->toggleExpandedForSection(*section);
     // The jump happens under a picture of the old place, which then fades.
     auto cover = snapshotOfView(*view());
     cover->setFrame(view()->bounds());
     view()->addSubview(cover);
     if (section->isVideoSection())
-        m_viewedVideo = nullptr;
+        m_navigator->forgetViewedVideo();
     scrollToSectionAtIndex(index, false);
     ui::View::animate(
         switchFadeDuration, 0, ui::AnimationOptionAllowUserInteraction, [cover] { cover->setAlpha(0); },
@@ -216,6 +214,11 @@ void HVQiPadSectionFrontViewController::didSelectArticleInSection(std::shared_pt
     long const index = indexOfSection(m_sections, *section);
     m_lastLoggedAnalyticsSectionTitle = section->analyticsTitle();
     scrollToSectionAtIndex(index, false);
+}
+
+void HVQiPadSectionFrontViewController::willReturnToSectionFrontFromArticle(std::shared_ptr<HVQArticle> const& article)
+{
+    m_dataSource->willReturnToSectionFrontFromArticle(article);
 }
 
 void HVQiPadSectionFrontViewController::didFinishInteractiveTransition(std::shared_ptr<HVQArticle> const& article)
@@ -290,29 +293,18 @@ void HVQiPadSectionFrontViewController::setupRightBarButtonItems()
 
 void HVQiPadSectionFrontViewController::searchButtonTapped()
 {
-    dismissPopover(false);
-    presentSearchControllerAnimated(true);
+    m_presenter->dismissPopover(false);
+    m_presenter->presentSearchControllerAnimated(true);
 }
 
 void HVQiPadSectionFrontViewController::hovaquinAlertBellTapped()
 {
-    if (m_popoverViewController && m_popoverViewController->isPopoverVisible()) {
-        m_popoverViewController->dismissPopover(true);
+    auto const& popover = m_presenter->popoverViewController();
+    if (popover && popover->isPopoverVisible()) {
+        popover->dismissPopover(true);
         return;
     }
-    displayPopoverNotificationsSettings();
-}
-
-void HVQiPadSectionFrontViewController::displayPopoverNotificationsSettings()
-{
-    if (!m_hovaquinAlertBarButtonItem)
-        return;
-    m_popoverViewController
-        = makePopover(HVQNotificationsTableViewController::presentableNavigationControllerForNotifications());
-    m_popoverViewController->presentPopoverFromBarButtonItem(
-        *m_hovaquinAlertBarButtonItem, ui::PopoverArrowDirectionUp, true);
-    autopauseActiveVideo();
-    HVQAnalytics::logAlertBellTappedForSection(currentlyDisplayedSection());
+    m_presenter->displayPopoverNotificationsSettings();
 }
 
 void HVQiPadSectionFrontViewController::setupLeftBarButtonItems()
@@ -352,26 +344,8 @@ void HVQiPadSectionFrontViewController::customizeBackButton()
 
 void HVQiPadSectionFrontViewController::toggleSectionsPanel()
 {
-    dismissPopover(false);
+    m_presenter->dismissPopover(false);
     HVQSectionsPanelPresenter::toggle();
-}
-
-void HVQiPadSectionFrontViewController::setPopoverViewController(std::shared_ptr<ui::PopoverController> popover)
-{
-    m_popoverViewController = std::move(popover);
-}
-
-void HVQiPadSectionFrontViewController::dismissPopover(bool animated)
-{
-    if (m_popoverViewController && m_popoverViewController->isPopoverVisible())
-        m_popoverViewController->dismissPopover(animated);
-}
-
-void HVQiPadSectionFrontViewController::closeSharePopover()
-{
-    if (m_popoverViewController && m_popoverViewController->isPopoverVisible()
-        && dynamic_cast<ui::ActivityViewController*>(m_popoverViewController->contentViewController().get()))
-        m_popoverViewController->dismissPopover(true);
 }
 
 // --- Appearance and rotation
@@ -454,7 +428,7 @@ void HVQiPadSectionFrontViewController::viewWillTransitionToSize(gfx::Size size,
                 return;
             front->removeAllHeaders();
             front->syncOnscreenHeadersAndFooters();
-            front->updateWhatYouMissedCollectionViewLayout();
+            front->m_dataSource->updateWhatYouMissedCollectionViewLayout();
             front->scrollToCurrentlyPlayingVideoController();
             front->m_preventAutopause = false;
         });
@@ -532,10 +506,4 @@ void HVQiPadSectionFrontViewController::adjustVolumeForCurrentlyActiveVideoViewC
     if (!player || m_preventAutopause || !player->isViewLoaded() || !player->view()->window())
         return;
     toggleAutopauseOrAdjustVolumeForVideoViewController(*this, *player);
-}
-
-void HVQiPadSectionFrontViewController::autopauseActiveVideo()
-{
-    if (m_currentlyActiveVideoViewController)
-        m_currentlyActiveVideoViewController->autopausePlayback();
 }

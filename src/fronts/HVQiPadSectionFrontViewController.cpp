@@ -6,6 +6,7 @@
 #include "platform/ui/NavigationItem.h"
 
 #include "fronts/HVQFrontImagePreparation.h"
+#include "fronts/HVQReusableMediaView.h"
 #include "fronts/HVQSectionsPanelPresenter.h"
 #include "fronts/HVQiPadSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontHeaderView.h"
@@ -23,6 +24,7 @@
 #include "network/HVQNetworkReachability.h"
 #include "settings/HVQAppRatingPromo.h"
 #include "settings/HVQAppRatingPromoDefaults.h"
+#include "video/HVQInlineVideoPlayback.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/OperationQueue.h"
@@ -39,6 +41,15 @@ namespace {
 
 std::atomic<bool> frontInitialized { false };
 
+void cleanupInlineVideoPlayer(ui::CollectionViewCell& cell, ui::ViewController& front)
+{
+    auto* host = dynamic_cast<HVQInlineVideoPlayerView*>(&cell);
+    auto player = host ? host->videoViewController() : nullptr;
+    // A player another cell took over meanwhile stays.
+    if (player && player->isViewLoaded() && player->view()->isDescendantOfView(&cell))
+        cleanupVideoViewControllerContainmentForInlineVideoPlayerView(front, *host);
+}
+
 }
 
 HVQiPadSectionFrontViewController::HVQiPadSectionFrontViewController()
@@ -47,6 +58,20 @@ HVQiPadSectionFrontViewController::HVQiPadSectionFrontViewController()
 }
 
 HVQiPadSectionFrontViewController::~HVQiPadSectionFrontViewController() = default;
+
+void HVQiPadSectionFrontViewController::didInit()
+{
+    auto front = self();
+    m_navigator = std::make_shared<HVQiPadSectionFrontNavigator>(
+        std::static_pointer_cast<HVQiPadSectionFrontNavigatorOwner>(front), m_layout);
+    m_presenter = std::make_shared<HVQiPadSectionFrontPresenter>(
+        std::static_pointer_cast<HVQiPadSectionFrontPresenterOwner>(front), m_layout, m_navigator);
+    m_expander = std::make_shared<HVQiPadSectionFrontExpander>(
+        std::static_pointer_cast<HVQiPadSectionFrontExpanderOwner>(front), m_layout);
+    m_dataSource = std::make_shared<HVQiPadSectionFrontDataSource>(
+        std::static_pointer_cast<HVQiPadSectionFrontDataSourceOwner>(front), m_layout, m_navigator, m_presenter,
+        m_expander);
+}
 
 std::shared_ptr<HVQiPadSectionFrontViewController> HVQiPadSectionFrontViewController::self()
 {
@@ -75,10 +100,10 @@ void HVQiPadSectionFrontViewController::viewDidLoad()
     m_collectionView->setContentOffset(gfx::Point { 0, -top });
     m_collectionView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     m_collectionView->setAlwaysBounceVertical(true);
-    m_collectionView->setDataSource(self());
+    m_collectionView->setDataSource(m_dataSource);
     m_collectionView->setDelegate(self());
     m_layout->setDelegate(self());
-    registerCollectionViewClasses();
+    m_dataSource->registerCollectionViewClasses(*m_collectionView);
     root->setBackgroundColor(gfx::Color::whiteColor());
     m_collectionView->setBackgroundColor(root->backgroundColor());
     root->addSubview(m_collectionView);
@@ -101,15 +126,15 @@ void HVQiPadSectionFrontViewController::viewDidAppear(bool animated)
 {
     ui::ViewController::viewDidAppear(animated);
     m_transitionWasInteractive = false;
-    if (m_searchViewController && m_presentSearchViewControllerOnAppear)
-        presentSearchControllerAnimated(true);
+    if (m_presenter->searchViewController() && m_presenter->presentSearchViewControllerOnAppear())
+        m_presenter->presentSearchControllerAnimated(true);
 }
 
 void HVQiPadSectionFrontViewController::viewWillDisappear(bool animated)
 {
     ui::ViewController::viewWillDisappear(animated);
     m_contentOffset = m_collectionView ? m_collectionView->contentOffset() : gfx::Point {};
-    dismissPopover(animated);
+    m_presenter->dismissPopover(animated);
 }
 
 void HVQiPadSectionFrontViewController::viewWillLayoutSubviews()
@@ -167,7 +192,7 @@ void HVQiPadSectionFrontViewController::setSections(Sections sections)
         if (!front)
             return;
         front->reloadCollectionView();
-        front->requestPaidPosts();
+        front->m_dataSource->requestPaidPosts();
         if (!front->m_sections.empty()) {
             front->destroyInitialLoadingIndicator();
             front->sectionFrontInitialization();
@@ -177,7 +202,7 @@ void HVQiPadSectionFrontViewController::setSections(Sections sections)
 
 void HVQiPadSectionFrontViewController::reloadCollectionView()
 {
-    ensureSavedSectionHasArticlesIfExpanded();
+    m_expander->ensureSavedSectionHasArticlesIfExpanded();
     removeAllHeaders();
     if (!m_collectionView)
         return;
@@ -187,7 +212,7 @@ void HVQiPadSectionFrontViewController::reloadCollectionView()
     m_collectionView->layoutIfNeeded();
     syncOnscreenHeadersAndFooters();
     preparePlatterTopMultimediaForDisplay();
-    closeSharePopover();
+    m_presenter->closeSharePopover();
 }
 
 void HVQiPadSectionFrontViewController::sectionFrontInitialization()
@@ -403,15 +428,6 @@ void HVQiPadSectionFrontViewController::handleApplicationDidEnterBackground(core
     m_shouldForceReload = true;
 }
 
-// --- Expansion
-
-void HVQiPadSectionFrontViewController::toggleExpandedForSection(HVQSection const& section)
-{
-    if (!m_expandedSections.erase(&section))
-        m_expandedSections.insert(&section);
-    reloadCollectionView();
-}
-
 // --- The layout's questions
 
 ui::InterfaceOrientation HVQiPadSectionFrontViewController::interfaceOrientation() const
@@ -421,7 +437,7 @@ ui::InterfaceOrientation HVQiPadSectionFrontViewController::interfaceOrientation
 
 bool HVQiPadSectionFrontViewController::sectionIsExpanded(HVQSection const& section) const
 {
-    return section.isTopNews() || m_expandedSections.contains(&section);
+    return section.isTopNews() || m_expander->expandedSections().contains(&section);
 }
 
 bool HVQiPadSectionFrontViewController::sectionIsPermanentlyExpanded(HVQSection const& section) const
@@ -441,34 +457,94 @@ bool HVQiPadSectionFrontViewController::shouldShowHalfPageAdForSection(HVQSectio
     return !section.isRecentlyViewedSection();
 }
 
-bool HVQiPadSectionFrontViewController::isArticleOpened() const
+bool HVQiPadSectionFrontViewController::isArticleOpened() const { return m_navigator->isArticleOpened(); }
+
+// --- Collection view delegate
+
+bool HVQiPadSectionFrontViewController::shouldHighlightItemAtIndexPath(ui::CollectionView&, ui::IndexPath indexPath)
 {
-    auto* navigation = navigationController();
-    if (!navigation)
-        return false;
-    auto const& stack = navigation->viewControllers();
-    return std::any_of(stack.begin(), stack.end(), [&](auto const& controller) {
-        return std::any_of(m_pushedPagers.begin(), m_pushedPagers.end(),
-            [&](auto const& pager) { return pager.lock() == controller; });
-    });
+    postHighlight(indexPath, true);
+    return true;
 }
 
-// --- Data source
-
-// The collection view reads its counts before it prepares the layout again,
-// so they come from the sections themselves, which is what the next pass
-// lays out, without measuring anything.
-long HVQiPadSectionFrontViewController::numberOfSectionsInCollectionView(ui::CollectionView&)
+void HVQiPadSectionFrontViewController::didUnhighlightItemAtIndexPath(ui::CollectionView&, ui::IndexPath indexPath)
 {
-    return static_cast<long>(m_sections.size());
+    postHighlight(indexPath, false);
 }
 
-long HVQiPadSectionFrontViewController::numberOfItemsInSection(ui::CollectionView&, long section)
+void HVQiPadSectionFrontViewController::postHighlight(ui::IndexPath indexPath, bool highlight)
 {
-    if (m_layout->hasLayout())
-        return m_layout->numberOfItemsInSection(section);
-    if (section < 0 || section >= static_cast<long>(m_sections.size()))
-        return 0;
-    return static_cast<long>(
-        m_layout->sectionLayoutArrayFromSection(m_sections[static_cast<std::size_t>(section)]).size());
+    core::NotificationCenter::defaultCenter().post(HVQReusableMediaViewHighlightedNotification, nullptr,
+        HVQReusableMediaView::highlightUserInfo(highlight, indexPath));
+}
+
+void HVQiPadSectionFrontViewController::willDisplaySupplementaryView(
+    ui::CollectionView& collectionView, ui::CollectionReusableView& view, std::string const& kind, ui::IndexPath)
+{
+    // The section's background lies under everything else of the section
+    // (its z-index is the smallest there is).
+    if (kind == HVQiPadSectionFrontBackgroundDecorationViewKind)
+        collectionView.insertSubview(std::static_pointer_cast<ui::View>(view.shared_from_this()), 0);
+}
+
+void HVQiPadSectionFrontViewController::didEndDisplayingCell(
+    ui::CollectionView&, ui::CollectionViewCell& cell, ui::IndexPath)
+{
+    cleanupInlineVideoPlayer(cell, *this);
+}
+
+void HVQiPadSectionFrontViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
+{
+    syncOnscreenHeadersAndFooters();
+    adjustVolumeForCurrentlyActiveVideoViewController();
+    // Once for each arrival at the end of a front taller than its screen.
+    double const height = scrollView.bounds().height();
+    double const contentHeight = scrollView.contentSize().height + scrollView.contentInset().bottom;
+    bool const atBottom = contentHeight > height && scrollView.contentOffset().y + height >= contentHeight - 1;
+    if (atBottom && !m_atBottomOfStream)
+        HVQAnalytics::logBottomOfSectionFrontEventWithSection(
+            currentlyDisplayedSection(), static_cast<long>(ui::Application::shared().statusBarOrientation()));
+    m_atBottomOfStream = atBottom;
+}
+
+// --- What the app shell and the front's navigation transition ask of the front
+
+void HVQiPadSectionFrontViewController::presentArticle(std::shared_ptr<HVQArticle> const& article,
+    std::shared_ptr<HVQSection> section, core::Value const& referringData, bool modal,
+    bool shouldPresentShareViewController, std::function<void(std::shared_ptr<ui::ViewController> const&)> completion)
+{
+    m_navigator->presentArticle(
+        article, std::move(section), referringData, modal, shouldPresentShareViewController, std::move(completion));
+}
+
+std::shared_ptr<ui::View> HVQiPadSectionFrontViewController::snapshotViewForCellWithArticle(
+    HVQArticle const& article) const
+{
+    return m_navigator->snapshotViewForCellWithArticle(article);
+}
+
+std::shared_ptr<ui::View> const& HVQiPadSectionFrontViewController::transitionSnapshotView() const
+{
+    return m_navigator->transitionSnapshotView();
+}
+
+// The pagers the front opens report to it.
+std::shared_ptr<HVQArticleSelectionDelegate> HVQiPadSectionFrontViewController::articleSelectionDelegate()
+{
+    return std::static_pointer_cast<HVQArticleSelectionDelegate>(self());
+}
+
+// --- The share menu through the responder chain
+
+bool HVQiPadSectionFrontViewController::canPerformAction(std::string_view action, void const* sender) const
+{
+    return action == HVQShareItemMenuAction || ui::ViewController::canPerformAction(action, sender);
+}
+
+void HVQiPadSectionFrontViewController::performAction(std::string_view action, void const* sender)
+{
+    if (action == HVQShareItemMenuAction)
+        m_presenter->shareItemMenuButtonWasPressed();
+    else
+        ui::ViewController::performAction(action, sender);
 }

@@ -156,7 +156,7 @@ TEST_F(FrontInteractiveTest, TheLiveResultsOfASectionRunTheirPageOnTheFrontAndTh
         return cell != nullptr;
     })) << "no view of the results on screen";
     auto const& shown = cell->interactiveView();
-    EXPECT_EQ(shown->delegate().lock(), front->interactiveViewDelegate());
+    EXPECT_EQ(shown->delegate().lock(), front->navigator().interactiveViewDelegate());
     auto const& page = shown->webView();
     ASSERT_TRUE(waitFor([&] { return !shown->isLoadingActivityIndicatorShown() && page->framesReceived() > 1; }))
         << "the results never loaded";
@@ -205,7 +205,7 @@ TEST_F(FrontInteractiveTest, ARankedInteractiveOfAnExpandedSectionRunsItsPageInI
     ASSERT_TRUE(us);
     ASSERT_FALSE(us->interactiveSet().empty()) << "the section ranks an interactive promo";
     // Ranked below the section's template, it shows once the section is expanded.
-    front->toggleExpandedForSection(*us);
+    front->expander().toggleExpandedForSection(*us);
     std::shared_ptr<HVQCollectionViewAttributes> slot;
     ASSERT_TRUE(harness->runUntil([&] {
         for (auto const& record : front->layout()->layoutAttributes()) {
@@ -223,7 +223,7 @@ TEST_F(FrontInteractiveTest, ARankedInteractiveOfAnExpandedSectionRunsItsPageInI
             [&](HVQReusableInteractiveView& view) { return view.interactive() == slot->object(); });
         return cell != nullptr;
     })) << "no cell for the interactive";
-    EXPECT_EQ(cell->interactiveView()->delegate().lock(), front->interactiveViewDelegate());
+    EXPECT_EQ(cell->interactiveView()->delegate().lock(), front->navigator().interactiveViewDelegate());
     auto const& shown = cell->interactiveView();
     auto const& page = shown->webView();
     ASSERT_TRUE(waitFor([&] { return !shown->isLoadingActivityIndicatorShown() && page->framesReceived() > 1; }))

@@ -251,7 +251,7 @@ TEST_F(FrontNavigationTest, ADragComesToRestOnAHeaderLessThan300PointsBelowItsTa
         EXPECT_EQ(target.y, c.moves ? second : second - c.below) << c.below;
     }
     // One band on screen (deep inside a long expanded section): the target stays even with a header 50 points below.
-    front->toggleExpandedForSection(*front->sections()[1]);
+    front->expander().toggleExpandedForSection(*front->sections()[1]);
     double const next = headerTop(2);
     view->setContentOffset(gfx::Point { 0, headerTop(1) + 20 });
     ASSERT_LT(headerTop(1) + 20 + view->bounds().height(), next) << "section 1 is taller than the screen";
@@ -321,13 +321,13 @@ TEST_F(FrontNavigationTest, TheMoreInFooterExpandsASectionAndTheMinusContractsIt
     harness->runUntilIdle();
     EXPECT_TRUE(front->sectionIsExpanded(*sections[1]));
     EXPECT_GT(heightOf(1), collapsed);
-    EXPECT_TRUE(front->isAnimatingExpansion()) << "pictures cover the reloaded front";
-    EXPECT_TRUE(front->expandedFooterViews().empty()) << "the minus waits for the animation";
+    EXPECT_TRUE(front->expander().isAnimatingExpansion()) << "pictures cover the reloaded front";
+    EXPECT_TRUE(front->expander().expandedFooterViews().empty()) << "the minus waits for the animation";
     settle();
-    EXPECT_FALSE(front->isAnimatingExpansion());
-    ASSERT_EQ(front->expandedFooterViews().count("us"), 0u);
-    auto minus = front->expandedFooterViews().find("world");
-    ASSERT_NE(minus, front->expandedFooterViews().end());
+    EXPECT_FALSE(front->expander().isAnimatingExpansion());
+    ASSERT_EQ(front->expander().expandedFooterViews().count("us"), 0u);
+    auto minus = front->expander().expandedFooterViews().find("world");
+    ASSERT_NE(minus, front->expander().expandedFooterViews().end());
     EXPECT_EQ(minus->second->superview(), front->view().get());
     EXPECT_EQ(minus->second->alpha(), 1);
     // The minus is a button of its own over the text it floats on: opaque
@@ -346,21 +346,21 @@ TEST_F(FrontNavigationTest, TheMoreInFooterExpandsASectionAndTheMinusContractsIt
     double const end = front->layout()->maxYForSection(1);
     view->setContentOffset(gfx::Point { 0, end - view->bounds().height() + 200 });
     harness->runUntilIdle();
-    ASSERT_EQ(front->expandedFooterViews().count("world"), 1u);
-    auto const& floating = front->expandedFooterViews().at("world");
-    EXPECT_LT(floating->frame().minY(), front->footerFrame().minY());
+    ASSERT_EQ(front->expander().expandedFooterViews().count("world"), 1u);
+    auto const& floating = front->expander().expandedFooterViews().at("world");
+    EXPECT_LT(floating->frame().minY(), front->expander().footerFrame().minY());
 
     // Contracting from far below: the section's new end comes to the middle of the screen.
     view->setContentOffset(gfx::Point { 0, end - view->bounds().height() + 50 });
     harness->runUntilIdle();
-    auto tapped = front->expandedFooterViews().at("world");
-    front->handleExpandedFooterTap(*tapped);
+    auto tapped = front->expander().expandedFooterViews().at("world");
+    front->expander().handleExpandedFooterTap(*tapped);
     settle();
     EXPECT_FALSE(front->sectionIsExpanded(*sections[1]));
     EXPECT_EQ(heightOf(1), collapsed);
     double const contractedEnd = front->layout()->maxYForSection(1);
     EXPECT_EQ(offsetY(), contractedEnd - view->bounds().height() / 2);
-    EXPECT_EQ(front->expandedFooterViews().count("world"), 0u);
+    EXPECT_EQ(front->expander().expandedFooterViews().count("world"), 0u);
     EXPECT_FALSE(tapped->superview());
     ASSERT_TRUE(harness->writePNG("contracted").ok());
 }
@@ -405,16 +405,16 @@ TEST_F(FrontNavigationTest, TopNewsStaysExpandedAndSmallSavedSectionsDoNotExpand
 {
     show(newspaper());
     auto const sections = front->sections();
-    front->toggleExpandedForSection(*sections[0]);
+    front->expander().toggleExpandedForSection(*sections[0]);
     EXPECT_TRUE(front->sectionIsExpanded(*sections[0]));
-    front->toggleExpandedForSection(*sections[0]);
+    front->expander().toggleExpandedForSection(*sections[0]);
     EXPECT_TRUE(front->sectionIsExpanded(*sections[0]));
 
     auto saved = fronttest::section(std::string(HVQSavedSectionFeedName), fronttest::articles(6, "saved"));
-    EXPECT_FALSE(front->sectionShouldExpand(*saved));
+    EXPECT_FALSE(front->expander().sectionShouldExpand(*saved));
     saved->setArticleSet(fronttest::articles(7, "saved"));
-    EXPECT_TRUE(front->sectionShouldExpand(*saved));
-    EXPECT_TRUE(front->sectionShouldExpand(*sections[2]));
+    EXPECT_TRUE(front->expander().sectionShouldExpand(*saved));
+    EXPECT_TRUE(front->expander().sectionShouldExpand(*sections[2]));
     EXPECT_FALSE(
         front->shouldShowHalfPageAdForSection(*fronttest::section(std::string(HVQRecentlyViewedSectionFeedName))));
 
@@ -423,8 +423,8 @@ TEST_F(FrontNavigationTest, TopNewsStaysExpandedAndSmallSavedSectionsDoNotExpand
     list.push_back(saved);
     front->setSections(list);
     harness->runUntilIdle();
-    ASSERT_EQ(front->savedSection(), saved);
-    front->toggleExpandedForSection(*saved);
+    ASSERT_EQ(front->expander().savedSection(), saved);
+    front->expander().toggleExpandedForSection(*saved);
     ASSERT_TRUE(front->sectionIsExpanded(*saved));
     saved->setArticleSet({});
     front->reloadCollectionView();
@@ -467,7 +467,7 @@ TEST_F(FrontNavigationTest, TheBrowserIsThePublishersOwnOnlyForItsDomainAndSubdo
              Case { "https://example.test/?u=hovaquin.example", false }, Case { "not a url", false } }) {
         auto browser = HVQWebViewController::modalWebViewNavigationControllerWithURL("https://example.test/");
         ASSERT_TRUE(browser);
-        HVQiPadSectionFrontViewController::setupStyleForWebViewController(*browser, c.url);
+        HVQiPadSectionFrontNavigator::setupStyleForWebViewController(*browser, c.url);
         auto const* page = dynamic_cast<HVQWebViewController*>(browser->topViewController().get());
         ASSERT_TRUE(page);
         if (c.own) {
@@ -496,9 +496,9 @@ TEST_F(FrontNavigationTest, SearchAndTheBellShareOnePopoverThatEachButtonOpensOr
     EXPECT_TRUE(front->hasNavigationItemButtons());
 
     front->searchButtonTapped();
-    auto first = front->popoverViewController();
+    auto first = front->presenter().popoverViewController();
     ASSERT_TRUE(first && first->isPopoverVisible());
-    auto search = front->searchViewController();
+    auto search = front->presenter().searchViewController();
     ASSERT_TRUE(search);
     EXPECT_EQ(first->contentViewController(), search);
     EXPECT_EQ(first->backgroundColor(), gfx::Color::whiteColor());
@@ -507,9 +507,9 @@ TEST_F(FrontNavigationTest, SearchAndTheBellShareOnePopoverThatEachButtonOpensOr
     // Search again: the open popover closes at once and a new one opens on the same screen.
     front->searchButtonTapped();
     EXPECT_FALSE(first->isPopoverVisible());
-    ASSERT_NE(front->popoverViewController(), first);
-    EXPECT_TRUE(front->popoverViewController()->isPopoverVisible());
-    EXPECT_EQ(front->searchViewController(), search);
+    ASSERT_NE(front->presenter().popoverViewController(), first);
+    EXPECT_TRUE(front->presenter().popoverViewController()->isPopoverVisible());
+    EXPECT_EQ(front->presenter().searchViewController(), search);
 
     // The bell closes whatever is open; the next tap opens the alerts, arrow up.
     front->hovaquinAlertBellTapped();
@@ -518,7 +518,7 @@ TEST_F(FrontNavigationTest, SearchAndTheBellShareOnePopoverThatEachButtonOpensOr
     HVQBreakingNewsAlertManager::sharedManager().addActiveAlert(
         std::make_shared<HVQBreakingNewsAlert>("Quake hits the coast", "http://127.0.0.1/quake.html"));
     front->hovaquinAlertBellTapped();
-    auto bell = front->popoverViewController();
+    auto bell = front->presenter().popoverViewController();
     ASSERT_TRUE(bell && bell->isPopoverVisible());
     auto list = std::dynamic_pointer_cast<ui::NavigationController>(bell->contentViewController());
     ASSERT_TRUE(list);
@@ -532,9 +532,9 @@ TEST_F(FrontNavigationTest, SearchAndTheBellShareOnePopoverThatEachButtonOpensOr
 
     // Closed by a tap outside, search starts afresh next time.
     front->searchButtonTapped();
-    front->popoverViewController()->tapOutside();
+    front->presenter().popoverViewController()->tapOutside();
     settle(0.5);
-    EXPECT_FALSE(front->searchViewController());
+    EXPECT_FALSE(front->presenter().searchViewController());
     HVQBreakingNewsAlertManager::resetForTesting();
 }
 
@@ -542,21 +542,22 @@ TEST_F(FrontNavigationTest, AnArticleFromSearchOpensOverTheFrontAndSearchOpensAg
 {
     show(newspaper());
     front->searchButtonTapped();
-    auto search = front->searchViewController();
+    auto search = front->presenter().searchViewController();
     ASSERT_TRUE(search);
     auto const story = front->sections()[2]->articleSet()[3];
-    front->presentArticleFromSearchController(story, front->sections()[2], *search);
+    front->presenter().presentArticleFromSearchController(story, front->sections()[2], *search);
     settle();
     ASSERT_EQ(navigation->viewControllers().size(), 2u) << "the pager pushed over the front";
     EXPECT_TRUE(front->isArticleOpened());
     EXPECT_TRUE(ui::PopoverController::visiblePopovers().empty()) << "the popover closes as the front goes";
-    EXPECT_TRUE(front->presentSearchViewControllerOnAppear());
+    EXPECT_TRUE(front->presenter().presentSearchViewControllerOnAppear());
 
     navigation->popViewController(false);
     settle();
-    ASSERT_TRUE(front->popoverViewController() && front->popoverViewController()->isPopoverVisible());
-    EXPECT_EQ(front->popoverViewController()->contentViewController(), search) << "the kept search screen";
-    EXPECT_FALSE(front->presentSearchViewControllerOnAppear());
+    ASSERT_TRUE(
+        front->presenter().popoverViewController() && front->presenter().popoverViewController()->isPopoverVisible());
+    EXPECT_EQ(front->presenter().popoverViewController()->contentViewController(), search) << "the kept search screen";
+    EXPECT_FALSE(front->presenter().presentSearchViewControllerOnAppear());
 
     navigation->pushViewController(core::make<ui::ViewController>(), false);
     settle();
@@ -594,16 +595,16 @@ TEST_F(FrontNavigationTest, TheStripOpensItsArticlesAndLeavesTheFrontWithItsLast
     ASSERT_TRUE(slot) << "the layout places the strip";
     front->collectionView()->setContentOffset(gfx::Point { 0, slot->frame.minY() - 200 });
     harness->runUntilIdle();
-    auto strip = front->whatYouMissedCollectionViewController();
+    auto strip = front->dataSource().whatYouMissedCollectionViewController();
     ASSERT_TRUE(strip) << "made with the strip's first view";
-    ASSERT_TRUE(front->whatYouMissedSupplementaryView());
+    ASSERT_TRUE(front->dataSource().whatYouMissedSupplementaryView());
     EXPECT_EQ(strip->whatYouMissedGroup(), group);
     EXPECT_EQ(strip->parentViewController(), front.get());
     settle(0.5);
     ASSERT_TRUE(harness->writePNG("front-with-strip").ok());
 
     // A card picked opens its article over the front, as from top news.
-    front->whatYouMissedControllerDidSelectArticle(*strip, missedOne);
+    front->dataSource().whatYouMissedControllerDidSelectArticle(*strip, missedOne);
     settle();
     ASSERT_EQ(navigation->viewControllers().size(), 2u);
     navigation->popViewController(false);
@@ -613,14 +614,14 @@ TEST_F(FrontNavigationTest, TheStripOpensItsArticlesAndLeavesTheFrontWithItsLast
     auto const subviews = front->view()->subviews().size();
     double const height = front->layout()->contentSize().height;
     group->dismissArticle(missedOne);
-    front->whatYouMissedControllerDidDismissArticle(*strip, missedOne);
-    EXPECT_EQ(front->whatYouMissedCollectionViewController(), strip);
+    front->dataSource().whatYouMissedControllerDidDismissArticle(*strip, missedOne);
+    EXPECT_EQ(front->dataSource().whatYouMissedCollectionViewController(), strip);
     EXPECT_EQ(front->layout()->contentSize().height, height);
     // The last one: the strip leaves and the front closes the gap.
     group->dismissArticle(missedTwo);
-    front->whatYouMissedControllerDidDismissArticle(*strip, missedTwo);
-    EXPECT_FALSE(front->whatYouMissedCollectionViewController());
-    EXPECT_FALSE(front->whatYouMissedSupplementaryView());
+    front->dataSource().whatYouMissedControllerDidDismissArticle(*strip, missedTwo);
+    EXPECT_FALSE(front->dataSource().whatYouMissedCollectionViewController());
+    EXPECT_FALSE(front->dataSource().whatYouMissedSupplementaryView());
     EXPECT_FALSE(strip->parentViewController());
     EXPECT_EQ(front->layout()->contentSize().height, height - HVQWhatYouMissedStripHeight);
     settle();
@@ -717,7 +718,7 @@ TEST_F(FrontNavigationTest, TheFrontTracksItsPlayingInlineVideoAndPausesItOutOfS
     HVQRouter::setCustomFeedURLWithType(408);
     core::UserDefaults::standard().set(HVQDefaultsFeedEditableBaseURLKey, core::Value(backend.baseURL()));
     std::shared_ptr<HVQVideoViewController> player;
-    for (auto const& [path, weak] : front->videoViewControllerAtIndexPath()) {
+    for (auto const& [path, weak] : front->dataSource().videoViewControllerAtIndexPath()) {
         if (auto shown = weak.lock(); shown && shown->currentVideoAsset().get() == clip.get())
             player = shown;
     }
@@ -730,13 +731,13 @@ TEST_F(FrontNavigationTest, TheFrontTracksItsPlayingInlineVideoAndPausesItOutOfS
         << stringForPlayerState(player->playerState());
     ASSERT_EQ(front->currentlyActiveVideoViewController(), player);
     // A cell asking again for the playing video gets its player; another video a new one.
-    EXPECT_EQ(front->videoViewControllerForVideo(clip, HVQVideoOriginRegular), player);
-    EXPECT_NE(front->videoViewControllerForVideo(video(78), HVQVideoOriginRegular), player);
+    EXPECT_EQ(front->dataSource().videoViewControllerForVideo(clip, HVQVideoOriginRegular), player);
+    EXPECT_NE(front->dataSource().videoViewControllerForVideo(video(78), HVQVideoOriginRegular), player);
 
     // A popover pauses it; closing the popover by a tap outside resumes it.
     front->searchButtonTapped();
     EXPECT_TRUE(player->isAutopaused());
-    front->popoverViewController()->tapOutside();
+    front->presenter().popoverViewController()->tapOutside();
     settle(0.5);
     EXPECT_TRUE(player->isPlaying());
 
@@ -799,7 +800,7 @@ TEST_F(FrontNavigationTest, ATappedInteractiveOpensInTheBrowserOnlineStyledByHos
         auto media = HVQMediaView::mediaViewWithMultimedia(interactive, gfx::Rect { 0, 0, 300, 200 }, 2);
         EXPECT_TRUE(media);
         if (media)
-            front->richMediaViewWasTapped(*media);
+            front->navigator().richMediaViewWasTapped(*media);
         settle(0.5);
         auto shown = std::dynamic_pointer_cast<ui::NavigationController>(front->presentedOverFront());
         if (!shown)

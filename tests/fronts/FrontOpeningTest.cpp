@@ -340,7 +340,7 @@ TEST_F(FrontOpeningTest, AVideoPlaysFullScreenOverTheFrontAndIsLoggedWhenItsPlay
         settle();
         takeEvents("");
         auto const pageViewsBefore = pageViews("video").size();
-        front->presentMoviePlayerForVideo(c.video);
+        front->navigator().presentMoviePlayerForVideo(c.video);
         auto player = std::dynamic_pointer_cast<HVQVideoViewController>(front->presentedOverFront());
         ASSERT_TRUE(player) << c.section << ": the player comes full screen over the front";
         EXPECT_EQ(player->style(), HVQVideoPlayerStyleFullScreen);
@@ -394,7 +394,7 @@ TEST_F(FrontOpeningTest, AVideoPlaysFullScreenOverTheFrontAndIsLoggedWhenItsPlay
     // Offline: the alert, and no player.
     net::Reachability::shared().setStatusForTesting(net::NetworkStatus::NotReachable);
     auto const alerts = ui::testing::Alerts::count();
-    front->presentMoviePlayerForVideo(lede);
+    front->navigator().presentMoviePlayerForVideo(lede);
     settle(0.5);
     EXPECT_FALSE(front->presentedOverFront());
     EXPECT_EQ(ui::testing::Alerts::count(), alerts + 1);

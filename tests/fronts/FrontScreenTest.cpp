@@ -178,14 +178,14 @@ TEST_F(FrontScreenTest, AFailedAdRequestLeavesTheSlotFreeToAskAgainAtItsNextDisp
     harness->window().commit();
     auto ads = front->collectionView()->visibleSupplementaryViewsOfKind(std::string(HVQCollectionElementKindAdView));
     ASSERT_FALSE(ads.empty()) << "the top-news banner ad is on screen";
-    EXPECT_TRUE(front->requestedAdKeys().empty()) << "the refused request is forgotten";
+    EXPECT_TRUE(front->dataSource().requestedAdKeys().empty()) << "the refused request is forgotten";
 
     // The next display of the slot asks again, and this time the request stands.
     HVQAdFetcher::sharedFetcher().setDisabled(false);
     front->reloadCollectionView();
     harness->window().commit();
-    ASSERT_EQ(front->requestedAdKeys().size(), 1u);
-    auto key = *front->requestedAdKeys().begin();
+    ASSERT_EQ(front->dataSource().requestedAdKeys().size(), 1u);
+    auto key = *front->dataSource().requestedAdKeys().begin();
     auto slot = std::dynamic_pointer_cast<HVQReusableAdView>(
         front->collectionView()->visibleSupplementaryViewsOfKind(std::string(HVQCollectionElementKindAdView)).front());
     ASSERT_TRUE(slot);
@@ -193,7 +193,7 @@ TEST_F(FrontScreenTest, AFailedAdRequestLeavesTheSlotFreeToAskAgainAtItsNextDisp
     // A second display with the same key does not ask a second time.
     front->reloadCollectionView();
     harness->window().commit();
-    EXPECT_EQ(front->requestedAdKeys().size(), 1u);
+    EXPECT_EQ(front->dataSource().requestedAdKeys().size(), 1u);
 
     // Answered, the ad stays with its slot through reloads (a rotation's),
     // whichever views show it and whichever views are reused meanwhile.
@@ -219,7 +219,7 @@ TEST_F(FrontScreenTest, AFailedAdRequestLeavesTheSlotFreeToAskAgainAtItsNextDisp
         EXPECT_EQ(ad->view()->superview(), &shown->contentView()) << reload;
         EXPECT_FALSE(shown->isHidden()) << reload;
     }
-    EXPECT_EQ(front->requestedAdKeys().size(), 1u);
+    EXPECT_EQ(front->dataSource().requestedAdKeys().size(), 1u);
 }
 
 TEST_F(FrontScreenTest, APaidPostIsPlacedAmongItsSectionsItemsAndShowsItsAd)
@@ -239,7 +239,7 @@ TEST_F(FrontScreenTest, APaidPostIsPlacedAmongItsSectionsItemsAndShowsItsAd)
     harness->runUntilIdle();
     // Template slots pass over a paid post: it joins the grid below the
     // template, which an expanded section shows.
-    front->toggleExpandedForSection(*world);
+    front->expander().toggleExpandedForSection(*world);
     harness->runUntilIdle();
 
     // Placed once, in its own section only, as a paid-post cell of its ad's height.
@@ -397,7 +397,7 @@ TEST_F(FrontScreenTest, TheFrontFetchesPaidPostsThatOpenTheirPageInTheBrowser)
     ASSERT_TRUE(harness->runUntil([&] { return world->paidPostAd() != nullptr; }));
     harness->runUntilIdle();
     EXPECT_FALSE(business->paidPostAd()) << "a section in the disabled list asks for none";
-    front->toggleExpandedForSection(*world);
+    front->expander().toggleExpandedForSection(*world);
     harness->runUntilIdle();
 
     auto post = std::dynamic_pointer_cast<HVQPaidPostAd>(world->paidPostAd());
@@ -628,16 +628,16 @@ TEST_F(FrontScreenTest, TwoTapsWithinHalfASecondOpenOneItemAndFurtherApartTwo)
         harness->runUntilIdle();
         harness->advance(1);
         int opened = 0;
-        auto before = front->previousCellSelectionDate();
-        front->tappableViewWasTapped(*tapped);
+        auto before = front->navigator().previousCellSelectionDate();
+        front->navigator().tappableViewWasTapped(*tapped);
         harness->runUntilIdle();
-        if (front->previousCellSelectionDate() != before)
+        if (front->navigator().previousCellSelectionDate() != before)
             ++opened;
-        before = front->previousCellSelectionDate();
+        before = front->navigator().previousCellSelectionDate();
         harness->advance(c.gap);
-        front->tappableViewWasTapped(*tapped);
+        front->navigator().tappableViewWasTapped(*tapped);
         harness->runUntilIdle();
-        if (front->previousCellSelectionDate() != before)
+        if (front->navigator().previousCellSelectionDate() != before)
             ++opened;
         EXPECT_EQ(opened, c.opened) << c.gap << " s apart";
         EXPECT_EQ(navigation->viewControllers().size(), 1u + static_cast<std::size_t>(c.opened))
@@ -834,7 +834,7 @@ TEST_F(FrontScreenTest, ALongPressOnAMediaCellOffersShareWhichOpensTheShareSheet
     // Only the press's beginning opens the menu; its changes and end do nothing.
     press->setState(ui::GestureRecognizerState::Began);
     harness->runUntilIdle();
-    EXPECT_EQ(front->pressedIndexPath(), front->collectionView()->indexPathForCell(*cell));
+    EXPECT_EQ(front->presenter().pressedIndexPath(), front->collectionView()->indexPathForCell(*cell));
     EXPECT_TRUE(menu.isMenuVisible());
     menu.setMenuVisible(false);
     press->setState(ui::GestureRecognizerState::Changed);
@@ -850,16 +850,16 @@ TEST_F(FrontScreenTest, ALongPressOnAMediaCellOffersShareWhichOpensTheShareSheet
     ASSERT_TRUE(harness->writePNG("share-menu").ok());
 
     ASSERT_TRUE(menu.tap("Share"));
-    auto popover = front->popoverViewController();
+    auto popover = front->presenter().popoverViewController();
     ASSERT_TRUE(popover && popover->isPopoverVisible());
     EXPECT_TRUE(std::dynamic_pointer_cast<ui::ActivityViewController>(popover->contentViewController()));
     harness->runUntil([&] { return false; }, 0.5);
     ASSERT_TRUE(harness->writePNG("share-popover").ok());
 
     // Asked again while a popover shows: that popover only closes.
-    front->shareItemMenuButtonWasPressed();
+    front->presenter().shareItemMenuButtonWasPressed();
     EXPECT_FALSE(popover->isPopoverVisible());
-    EXPECT_EQ(front->popoverViewController(), popover);
+    EXPECT_EQ(front->presenter().popoverViewController(), popover);
     ui::MenuController::resetForTesting();
 }
 

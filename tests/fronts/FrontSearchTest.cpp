@@ -79,7 +79,7 @@ protected:
     void openSearch()
     {
         front->searchButtonTapped();
-        search = front->searchViewController();
+        search = front->presenter().searchViewController();
         ASSERT_TRUE(search);
         harness->runUntil([&] { return search->searchBar() && search->searchBar()->window(); });
         harness->runUntilIdle();
@@ -170,7 +170,7 @@ TEST_F(FrontSearchTest, TheDesktopKeyboardCoversNothingAndTheSiteResultsScrollTo
 
     // Scrolled to the end, the last row sits inside the popover and a tap there reaches it.
     auto& list = table();
-    auto const popover = front->popoverViewController()->popoverFrame();
+    auto const popover = front->presenter().popoverViewController()->popoverFrame();
     // Rows measure themselves as they come into view: scroll until the end stays put.
     for (int round = 0; round < 8; ++round) {
         list.setContentOffset({ 0, std::max(0.0, list.contentSize().height - list.bounds().height()) });
@@ -223,8 +223,10 @@ TEST_F(FrontSearchTest, ReturnSearchesTheClearButtonEmptiesTheListAndANewQuerySt
     double const left = search->searchResultsScrollPosition();
     ASSERT_GT(left, 0);
     navigation->popViewController(false);
-    ASSERT_TRUE(harness->runUntil(
-        [&] { return front->popoverViewController() && front->popoverViewController()->isPopoverVisible(); }));
+    ASSERT_TRUE(harness->runUntil([&] {
+        return front->presenter().popoverViewController()
+            && front->presenter().popoverViewController()->isPopoverVisible();
+    }));
     harness->runUntilIdle();
     auto& list = table();
     EXPECT_EQ(list.contentOffset().y, left);

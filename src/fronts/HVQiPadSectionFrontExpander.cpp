@@ -1,10 +1,12 @@
 // Expanding a section from its more-in footer and contracting it from the
 // floating minus: the collection view reloads at once, and pictures of the
 // old and new front slide over it to show the change.
-#include "fronts/HVQiPadSectionFrontViewController.h"
+#include "fronts/HVQiPadSectionFrontExpander.h"
 
 #include "fronts/HVQFrontConstants.h"
+#include "fronts/HVQWhatYouMissedCollectionViewController.h"
 #include "fronts/HVQiPadSectionFrontFooterView.h"
+#include "fronts/HVQiPadSectionFrontLayout.h"
 
 #include "ads/HVQAdRequest.h"
 #include "analytics/HVQAnalytics.h"
@@ -82,48 +84,72 @@ void fitGradient(ui::View& shadeView)
 
 }
 
+HVQiPadSectionFrontExpander::HVQiPadSectionFrontExpander(
+    std::weak_ptr<HVQiPadSectionFrontExpanderOwner> owner, std::shared_ptr<HVQiPadSectionFrontLayout> layout)
+    : m_owner(std::move(owner))
+    , m_layout(std::move(layout))
+{
+}
+
+HVQiPadSectionFrontExpander::~HVQiPadSectionFrontExpander() = default;
+
+void HVQiPadSectionFrontExpander::toggleExpandedForSection(HVQSection const& section)
+{
+    if (!m_expandedSections.erase(&section))
+        m_expandedSections.insert(&section);
+    if (auto owner = m_owner.lock())
+        owner->reloadCollectionView();
+}
+
 // --- Rules
 
-bool HVQiPadSectionFrontViewController::sectionShouldExpand(HVQSection const& section) const
+bool HVQiPadSectionFrontExpander::sectionShouldExpand(HVQSection const& section) const
 {
     if (!section.isRecentlyViewedOrSavedSection())
         return true;
     return section.articleSet().size() > HVQRecentlyViewedSavedCollapsedItemCount;
 }
 
-std::shared_ptr<HVQSection> HVQiPadSectionFrontViewController::savedSection() const
+std::shared_ptr<HVQSection> HVQiPadSectionFrontExpander::savedSection() const
 {
-    for (auto const& section : m_sections) {
+    auto owner = m_owner.lock();
+    if (!owner)
+        return nullptr;
+    for (auto const& section : owner->sections()) {
         if (section->isSavedSection())
             return section;
     }
     return nullptr;
 }
 
-void HVQiPadSectionFrontViewController::ensureSavedSectionHasArticlesIfExpanded()
+void HVQiPadSectionFrontExpander::ensureSavedSectionHasArticlesIfExpanded()
 {
     auto saved = savedSection();
     if (saved && m_expandedSections.contains(saved.get()) && saved->articles().empty())
         m_expandedSections.erase(saved.get());
 }
 
-gfx::Rect HVQiPadSectionFrontViewController::footerFrame() const
+gfx::Rect HVQiPadSectionFrontExpander::footerFrame() const
 {
-    auto const bounds = const_cast<HVQiPadSectionFrontViewController*>(this)->view()->bounds();
+    auto owner = m_owner.lock();
+    auto const bounds = owner ? owner->hostViewController()->view()->bounds() : gfx::Rect {};
     return gfx::Rect { 0, bounds.height() - footerHeight, bounds.width(), footerHeight };
 }
 
 // --- Expanding
 
-void HVQiPadSectionFrontViewController::handleFooterTap(HVQiPadSectionFrontFooterView& footer)
+void HVQiPadSectionFrontExpander::handleFooterTap(HVQiPadSectionFrontFooterView& footer)
 {
-    if (!m_collectionView || !footer.superview() || !footer.indexPath())
+    auto owner = m_owner.lock();
+    auto const& collection = owner ? owner->collectionView() : nullptr;
+    if (!collection || !footer.superview() || !footer.indexPath())
         return;
+    auto const& view = owner->hostViewController()->view();
     auto section = m_layout->sectionAtIndex(footer.indexPath()->section);
     if (!section)
         return;
-    double const y = footer.superview()->convertRectToView(footer.frame(), view().get()).minY();
-    auto beginning = pictureOf(*m_collectionView);
+    double const y = footer.superview()->convertRectToView(footer.frame(), view.get()).minY();
+    auto beginning = pictureOf(*collection);
     // The minus footers wait for the animation's end.
     ++m_expansionAnimations;
     toggleExpandedForSection(*section);
@@ -132,27 +158,29 @@ void HVQiPadSectionFrontViewController::handleFooterTap(HVQiPadSectionFrontFoote
     HVQAnalytics::logSectionView(
         section, static_cast<long>(interfaceOrientationBasedOnTraitCollection()), referringData);
 
-    auto const bounds = view()->bounds();
+    auto const bounds = view->bounds();
     gfx::Rect const rect { 0, y, bounds.width(), bounds.height() - y };
-    auto cover = snapshotView(beginning, static_cast<ui::View const&>(*m_collectionView).frame());
-    view()->addSubview(cover);
+    auto cover = snapshotView(beginning, static_cast<ui::View const&>(*collection).frame());
+    view->addSubview(cover);
     if (auto it = m_expandedFooterViews.find(section->uniqueFeedName()); it != m_expandedFooterViews.end())
         it->second->setAlpha(0);
-    std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
+    std::weak_ptr<HVQiPadSectionFrontExpander> weak = weak_from_this();
     std::weak_ptr<HVQSection> weakSection = section;
     dispatchAfter(sliceDelay, [weak, weakSection, cover, beginning, rect] {
-        auto front = weak.lock();
-        if (!front || !front->m_collectionView) {
+        auto expander = weak.lock();
+        auto front = expander ? expander->m_owner.lock() : nullptr;
+        if (!front || !front->collectionView()) {
             cover->removeFromSuperview();
             return;
         }
-        auto fresh = pictureOf(*front->m_collectionView);
+        auto const& view = front->hostViewController()->view();
+        auto fresh = pictureOf(*front->collectionView());
         auto oldSlice = slice(beginning, rect, rect);
         auto newSlice = slice(fresh, rect, gfx::Rect { rect.minX(), rect.minY(), rect.width(), 1 });
         auto newShade = shade(gfx::Rect { 0, 0, rect.width(), 1 }, 0.645);
         newSlice->addSubview(newShade);
-        front->view()->addSubview(newSlice);
-        front->view()->addSubview(oldSlice);
+        view->addSubview(newSlice);
+        view->addSubview(oldSlice);
         ui::View::animate(
             slideDuration,
             [=] {
@@ -171,19 +199,19 @@ void HVQiPadSectionFrontViewController::handleFooterTap(HVQiPadSectionFrontFoote
                     revealDuration, [newSlice] { newSlice->setAlpha(0); },
                     [weak, weakSection, newSlice](bool) {
                         newSlice->removeFromSuperview();
-                        auto front = weak.lock();
-                        if (!front)
+                        auto expander = weak.lock();
+                        if (!expander)
                             return;
-                        --front->m_expansionAnimations;
-                        front->syncExpandedFooters();
+                        --expander->m_expansionAnimations;
+                        expander->syncExpandedFooters();
                         if (auto section = weakSection.lock())
-                            front->addFooterForSection(*section);
+                            expander->addFooterForSection(*section);
                     });
             });
     });
 }
 
-std::shared_ptr<HVQiPadSectionFrontExpandedFooter> HVQiPadSectionFrontViewController::expandedFooterForSection(
+std::shared_ptr<HVQiPadSectionFrontExpandedFooter> HVQiPadSectionFrontExpander::expandedFooterForSection(
     HVQSection const& section)
 {
     auto& footer = m_expandedFooterViews[section.uniqueFeedName()];
@@ -191,27 +219,31 @@ std::shared_ptr<HVQiPadSectionFrontExpandedFooter> HVQiPadSectionFrontViewContro
         footer = core::make<HVQiPadSectionFrontExpandedFooter>(footerFrame());
         footer->setReferenceObject(std::const_pointer_cast<HVQSection>(
             std::static_pointer_cast<HVQSection const>(section.shared_from_this())));
-        std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
+        std::weak_ptr<HVQiPadSectionFrontExpander> weak = weak_from_this();
         std::weak_ptr<HVQiPadSectionFrontExpandedFooter> weakFooter = footer;
         footer->addGestureRecognizer(
             std::make_shared<ui::TapGestureRecognizer>([weak, weakFooter](ui::GestureRecognizer&) {
-                auto front = weak.lock();
+                auto expander = weak.lock();
                 auto tapped = weakFooter.lock();
-                if (front && tapped)
-                    front->handleExpandedFooterTap(*tapped);
+                if (expander && tapped)
+                    expander->handleExpandedFooterTap(*tapped);
             }));
     }
     footer->setFrame(footerFrame());
     return footer;
 }
 
-void HVQiPadSectionFrontViewController::addFooterForSection(HVQSection const& section)
+void HVQiPadSectionFrontExpander::addFooterForSection(HVQSection const& section)
 {
+    auto owner = m_owner.lock();
+    if (!owner)
+        return;
+    auto const& view = owner->hostViewController()->view();
     auto footer = expandedFooterForSection(section);
     footer->setAlpha(0);
     footer->setTransform(gfx::AffineTransform::makeScale(footerStartScale, footerStartScale));
-    if (footer->superview() != view().get())
-        view()->addSubview(footer);
+    if (footer->superview() != view.get())
+        view->addSubview(footer);
     ui::View::animate(footerAppearDuration, [footer] {
         footer->setAlpha(1);
         footer->setTransform(gfx::AffineTransform::identity());
@@ -220,22 +252,25 @@ void HVQiPadSectionFrontViewController::addFooterForSection(HVQSection const& se
 
 // --- Contracting
 
-void HVQiPadSectionFrontViewController::handleExpandedFooterTap(HVQiPadSectionFrontExpandedFooter& footer)
+void HVQiPadSectionFrontExpander::handleExpandedFooterTap(HVQiPadSectionFrontExpandedFooter& footer)
 {
     auto section = std::static_pointer_cast<HVQSection>(footer.referenceObject());
-    if (!section || !m_collectionView)
+    auto owner = m_owner.lock();
+    auto const& collection = owner ? owner->collectionView() : nullptr;
+    if (!section || !collection)
         return;
-    auto beginning = pictureOf(*m_collectionView);
+    auto const& view = owner->hostViewController()->view();
+    auto beginning = pictureOf(*collection);
     ++m_expansionAnimations;
     toggleExpandedForSection(*section);
     if (auto title = section->analyticsTitle(); !title.empty())
         HVQAnalytics::logEvent("Minus Tapped", core::Value::dictionary({ { "Section", core::Value(title) } }));
 
-    auto cover = snapshotView(beginning, static_cast<ui::View const&>(*m_collectionView).frame());
-    view()->addSubview(cover);
+    auto cover = snapshotView(beginning, static_cast<ui::View const&>(*collection).frame());
+    view->addSubview(cover);
     auto shown = std::static_pointer_cast<HVQiPadSectionFrontExpandedFooter>(footer.shared_from_this());
     m_expandedFooterViews.erase(section->uniqueFeedName());
-    view()->addSubview(shown);
+    view->addSubview(shown);
     ui::View::animate(
         footerDisappearDuration,
         [shown] {
@@ -244,20 +279,22 @@ void HVQiPadSectionFrontViewController::handleExpandedFooterTap(HVQiPadSectionFr
         },
         [shown](bool) { shown->removeFromSuperview(); });
 
-    std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
+    std::weak_ptr<HVQiPadSectionFrontExpander> weak = weak_from_this();
     dispatchAfter(contractDelay, [weak, section, cover, beginning] {
-        auto front = weak.lock();
-        if (!front || !front->m_collectionView) {
+        auto expander = weak.lock();
+        auto front = expander ? expander->m_owner.lock() : nullptr;
+        if (!front || !front->collectionView()) {
             cover->removeFromSuperview();
             return;
         }
-        auto& collection = *front->m_collectionView;
+        auto& collection = *front->collectionView();
+        auto const& sections = front->sections();
         long index = -1;
-        for (std::size_t i = 0; i < front->m_sections.size(); ++i) {
-            if (front->m_sections[i] == section)
+        for (std::size_t i = 0; i < sections.size(); ++i) {
+            if (sections[i] == section)
                 index = static_cast<long>(i);
         }
-        double const maxY = front->m_layout->maxYForSection(index);
+        double const maxY = expander->m_layout->maxYForSection(index);
         auto const offset = collection.contentOffset();
         gfx::Rect const visible { 0, offset.y, collection.bounds().width(), collection.bounds().height() };
         bool fade = false;
@@ -267,23 +304,30 @@ void HVQiPadSectionFrontViewController::handleExpandedFooterTap(HVQiPadSectionFr
             collection.setContentOffset(gfx::Point { offset.x, maxY - collection.bounds().height() / 2 });
             fade = true;
         }
-        front->doContractAnimation(cover, beginning, maxY - collection.contentOffset().y, fade);
+        expander->doContractAnimation(cover, beginning, maxY - collection.contentOffset().y, fade);
     });
 }
 
-void HVQiPadSectionFrontViewController::doContractAnimation(
+void HVQiPadSectionFrontExpander::doContractAnimation(
     std::shared_ptr<ui::View> const& cover, std::shared_ptr<gfx::Image> const& beginning, double origin, bool fade)
 {
-    auto const bounds = view()->bounds();
+    auto owner = m_owner.lock();
+    if (!owner) {
+        cover->removeFromSuperview();
+        return;
+    }
+    auto const bounds = owner->hostViewController()->view()->bounds();
     gfx::Rect const rect { 0, origin, bounds.width(), bounds.height() - origin };
-    std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
+    std::weak_ptr<HVQiPadSectionFrontExpander> weak = weak_from_this();
     dispatchAfter(sliceDelay, [weak, cover, beginning, rect, fade] {
-        auto front = weak.lock();
-        if (!front || !front->m_collectionView) {
+        auto expander = weak.lock();
+        auto front = expander ? expander->m_owner.lock() : nullptr;
+        if (!front || !front->collectionView()) {
             cover->removeFromSuperview();
             return;
         }
-        auto end = pictureOf(*front->m_collectionView);
+        auto const& view = front->hostViewController()->view();
+        auto end = pictureOf(*front->collectionView());
         auto oldSlice = slice(beginning, rect, rect);
         double const width = rect.width();
         auto endTop = slice(end, gfx::Rect { 0, 0, width, rect.minY() }, gfx::Rect { 0, 0, width, rect.minY() });
@@ -291,11 +335,11 @@ void HVQiPadSectionFrontViewController::doContractAnimation(
         auto oldShade = shade(gfx::Rect { 0, 0, width, rect.height() }, 0.3);
         oldShade->setAlpha(0);
         oldSlice->addSubview(oldShade);
-        front->view()->addSubview(oldSlice);
-        front->view()->addSubview(endBottom);
+        view->addSubview(oldSlice);
+        view->addSubview(endBottom);
         if (fade) {
             endTop->setAlpha(0);
-            front->view()->addSubview(endTop);
+            view->addSubview(endTop);
         }
         ui::View::animate(
             slideDuration,
@@ -311,9 +355,9 @@ void HVQiPadSectionFrontViewController::doContractAnimation(
                 oldSlice->removeFromSuperview();
                 endBottom->removeFromSuperview();
                 endTop->removeFromSuperview();
-                if (auto front = weak.lock()) {
-                    --front->m_expansionAnimations;
-                    front->syncExpandedFooters();
+                if (auto expander = weak.lock()) {
+                    --expander->m_expansionAnimations;
+                    expander->syncExpandedFooters();
                 }
             });
     });
@@ -321,17 +365,20 @@ void HVQiPadSectionFrontViewController::doContractAnimation(
 
 // --- The floating minus while an expanded section is in view
 
-void HVQiPadSectionFrontViewController::syncExpandedFooters()
+void HVQiPadSectionFrontExpander::syncExpandedFooters()
 {
-    if (!m_collectionView || m_expansionAnimations > 0)
+    auto owner = m_owner.lock();
+    auto const& collection = owner ? owner->collectionView() : nullptr;
+    if (!collection || m_expansionAnimations > 0)
         return;
-    double const offsetY = m_collectionView->contentOffset().y;
-    iterateSectionRects([&](auto const& section, long index, auto const&, gfx::Rect rect, gfx::Rect visible) {
+    auto const& view = owner->hostViewController()->view();
+    double const offsetY = collection->contentOffset().y;
+    owner->iterateSectionRects([&](auto const& section, long index, auto const&, gfx::Rect rect, gfx::Rect visible) {
         auto const& name = section->uniqueFeedName();
         bool const small = section->isRecentlyViewedOrSavedSection()
             && section->articleSet().size() <= HVQRecentlyViewedSavedCollapsedItemCount;
-        if (!rect.intersects(visible) || sectionIsPermanentlyExpanded(*section) || small
-            || !sectionIsExpanded(*section)) {
+        if (!rect.intersects(visible) || owner->sectionIsPermanentlyExpanded(*section) || small
+            || !owner->sectionIsExpanded(*section)) {
             if (auto it = m_expandedFooterViews.find(name); it != m_expandedFooterViews.end()) {
                 it->second->removeFromSuperview();
                 m_expandedFooterViews.erase(it);
@@ -340,7 +387,7 @@ void HVQiPadSectionFrontViewController::syncExpandedFooters()
         }
         auto footer = expandedFooterForSection(*section);
         if (m_layout->sectionHasBannerAd(*section, index)) {
-            auto ad = HVQAdRequest::sizeForAdType(5, static_cast<long>(interfaceOrientation()));
+            auto ad = HVQAdRequest::sizeForAdType(5, static_cast<long>(owner->interfaceOrientation()));
             rect.size.height -= ad.height + bannerAdMargin;
         }
         auto frame = footerFrame();
@@ -349,58 +396,32 @@ void HVQiPadSectionFrontViewController::syncExpandedFooters()
         if (footer->frame() != frame)
             footer->setFrame(frame);
         if (!footer->superview())
-            view()->insertSubviewAbove(footer, m_collectionView.get());
+            view->insertSubviewAbove(footer, collection.get());
     });
 }
 
 // --- The missed-stories strip's last card
 
-void HVQiPadSectionFrontViewController::whatYouMissedControllerDidDismissArticle(
-    HVQWhatYouMissedCollectionViewController& controller, std::shared_ptr<HVQArticle> const& article)
+void HVQiPadSectionFrontExpander::contractWhatYouMissedStrip(
+    HVQWhatYouMissedCollectionViewController& controller, std::function<void()> const& leave)
 {
-    if (!article)
+    auto owner = m_owner.lock();
+    auto const& collection = owner ? owner->collectionView() : nullptr;
+    if (!collection)
         return;
-    auto manager = HVQDataManager::sharedDataManager();
-    auto topNews = manager->topNewsSectionForCurrentEdition();
-    auto own = article->section();
-    HVQAnalytics::logEvent("Dismiss",
-        core::Value::dictionary({ { "Referring Source", core::Value(std::string(HVQWhatYouMissedReferringSource)) } }),
-        article->url(), topNews ? std::optional(topNews->title()) : std::nullopt,
-        own ? std::optional(own->titleForCurrentEdition()) : std::nullopt, static_cast<long>(interfaceOrientation()));
-    // The strip removes the card itself while it has others.
-    if (shouldShowWhatYouMissedContent() || !m_collectionView)
-        return;
-
-    auto beginning = pictureOf(*m_collectionView);
-    auto cover = snapshotView(beginning, static_cast<ui::View const&>(*m_collectionView).frame());
-    view()->addSubview(cover);
+    auto const& view = owner->hostViewController()->view();
+    auto beginning = pictureOf(*collection);
+    auto cover = snapshotView(beginning, static_cast<ui::View const&>(*collection).frame());
+    view->addSubview(cover);
+    auto const& sections = owner->sections();
     long index = -1;
-    for (std::size_t i = 0; i < m_sections.size(); ++i) {
-        if (m_sections[i]->isTopNews())
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        if (sections[i]->isTopNews())
             index = static_cast<long>(i);
     }
     double const bottom = index >= 0 ? m_layout->maxYForSection(index) : 0;
     double const stripHeight = controller.isViewLoaded() ? controller.view()->frame().height() : 0;
-    double const offsetY = m_collectionView->contentOffset().y;
-
-    // The strip leaves the front; the front closes the gap it leaves.
-    auto keep = m_whatYouMissedCollectionViewController;
-    if (m_whatYouMissedSupplementaryView) {
-        m_whatYouMissedSupplementaryView->setParentViewController({});
-        m_whatYouMissedSupplementaryView->setChildViewController(nullptr);
-    }
-    removeAllHeaders();
-    m_layout->invalidateLayout();
-    m_collectionView->reloadData();
-    m_collectionView->layoutIfNeeded();
-    syncOnscreenHeadersAndFooters();
-    if (keep && keep->parentViewController()) {
-        keep->willMoveToParentViewController(nullptr);
-        if (keep->isViewLoaded())
-            keep->view()->removeFromSuperview();
-        keep->removeFromParentViewController();
-    }
-    m_whatYouMissedCollectionViewController = nullptr;
-    m_whatYouMissedSupplementaryView = nullptr;
+    double const offsetY = collection->contentOffset().y;
+    leave();
     doContractAnimation(cover, beginning, bottom - stripHeight - offsetY, false);
 }

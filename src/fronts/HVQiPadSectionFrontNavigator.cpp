@@ -1,11 +1,15 @@
 // Opening items from the front: taps, articles, interactive articles,
-// slideshows and videos.
-#include "fronts/HVQiPadSectionFrontViewController.h"
+// slideshows, videos and web pages.
+#include "fronts/HVQiPadSectionFrontNavigator.h"
 
 #include "fronts/HVQArticlePagerPresentation.h"
 #include "fronts/HVQReusableMediaView.h"
 #include "fronts/HVQSectionsPanelPresenter.h"
 #include "fronts/HVQiPadSectionFrontCell.h"
+#include "fronts/HVQiPadSectionFrontLayout.h"
+#include "fronts/HVQiPadSectionFrontViewController.h"
+#include "web/HVQReusableInteractiveView.h"
+#include "web/HVQWebViewController.h"
 
 #include "alerts/HVQBreakingNewsAlert.h"
 #include "alerts/HVQBreakingNewsAlertManager.h"
@@ -16,6 +20,7 @@
 #include "foundation/HVQAlertView.h"
 #include "foundation/HVQExternalLinks.h"
 #include "foundation/HVQTouchDownGestureRecognizer.h"
+#include "foundation/StringAdditions.h"
 #include "media/HVQMediaView.h"
 #include "media/HVQSlideshowImageViewController.h"
 #include "model/HVQArticle.h"
@@ -40,6 +45,27 @@
 
 namespace {
 
+// The publisher's own web domain, the one the deep-link router whitelists.
+constexpr std::string_view publisherWebDomain = "hovaquin.example";
+
+// The front's answer to its interactive views: a page they open full screen
+// shows like any interactive the front opens, without share link or article.
+class InteractiveViewDelegate : public HVQInteractiveViewDelegate {
+public:
+    explicit InteractiveViewDelegate(std::weak_ptr<HVQiPadSectionFrontNavigator> navigator)
+        : m_navigator(std::move(navigator))
+    {
+    }
+    void presentFullscreenInteractiveWithURL(std::string const& url, std::string const&) override
+    {
+        if (auto navigator = m_navigator.lock())
+            navigator->presentFullscreenInteractiveWithURL(url);
+    }
+
+private:
+    std::weak_ptr<HVQiPadSectionFrontNavigator> m_navigator;
+};
+
 core::Value referringDataWithSource(std::string_view source)
 {
     return core::Value::dictionary({ { "referringSource", core::Value(std::string(source)) } });
@@ -48,7 +74,7 @@ core::Value referringDataWithSource(std::string_view source)
 std::shared_ptr<ui::ViewController> makeArticlePager(std::vector<std::shared_ptr<HVQArticle>> const& assets,
     std::shared_ptr<HVQArticle> const& target, std::shared_ptr<HVQSection> const& section,
     core::Value const& referringData, bool shouldPresentShareViewController,
-    std::shared_ptr<HVQiPadSectionFrontViewController> const& front)
+    std::weak_ptr<HVQArticleSelectionDelegate> delegate)
 {
     HVQArticlePagerRequest request;
     request.assets = assets;
@@ -58,7 +84,7 @@ std::shared_ptr<ui::ViewController> makeArticlePager(std::vector<std::shared_ptr
     request.referringData = HVQAnalyticsReferringData::referringDataWithReferringSource(
         source ? std::optional<std::string>(std::string(*source)) : std::nullopt);
     request.shouldPresentShareViewController = shouldPresentShareViewController;
-    request.multipleArticlesDelegate = front;
+    request.multipleArticlesDelegate = std::move(delegate);
     return articlePagerWithRequest(request);
 }
 
@@ -78,31 +104,6 @@ void postSwitchToSection(std::shared_ptr<HVQSection> const& section)
     notification.name = std::string(HVQShouldSwitchToSectionNotification);
     notification.setPayload<HVQSection>(section);
     core::NotificationCenter::defaultCenter().post(notification);
-}
-
-// External-browser links open in the system browser; anything else full
-// screen over the front, logged as an interactive gone full screen.
-void openInteractiveArticle(std::shared_ptr<HVQArticle> const& article, HVQiPadSectionFrontViewController& front)
-{
-    if (!article || article->url().empty())
-        return;
-    auto url = core::URL::parse(article->url());
-    if (!url)
-        return;
-    std::string const link = url->absoluteString();
-    if (hasExternalSafariLinkURLPrefix(*url)) {
-        if (auto address = safariURL(*url))
-            ui::Application::shared().openURL(address->absoluteString());
-        return;
-    }
-    // A promotion is not an article the reader can save.
-    bool const promo = article->assetType() == "promo";
-    front.presentFullscreenInteractiveWithURL(link, article->tinyShareURLString(), promo ? nullptr : article);
-    auto section = front.currentlyDisplayedSection();
-    HVQAnalytics::logInteractiveWentFullscreenWithName(article->headline(),
-        std::string(HVQTapToLaunchInteractive().analyticsType()), article->url(),
-        section ? std::optional(section->analyticsTitle()) : std::nullopt);
-    HVQKruxEventTracker::sharedEventTracker().trackEvent(HVQKruxEventTracker::Interactive, article->kruxProperties());
 }
 
 // "video-complete" for a full-screen player the front played, once it stopped.
@@ -131,18 +132,18 @@ void logStoppedVideoPlayer(
         section && section->isVideoSection() ? "Video Section" : "Section Front");
 }
 
-void cleanupInlineVideoPlayer(ui::CollectionViewCell& cell, HVQiPadSectionFrontViewController& front)
+}
+
+HVQiPadSectionFrontNavigator::HVQiPadSectionFrontNavigator(
+    std::weak_ptr<HVQiPadSectionFrontNavigatorOwner> owner, std::shared_ptr<HVQiPadSectionFrontLayout> layout)
+    : m_owner(std::move(owner))
+    , m_layout(std::move(layout))
 {
-    auto* host = dynamic_cast<HVQInlineVideoPlayerView*>(&cell);
-    auto player = host ? host->videoViewController() : nullptr;
-    // A player another cell took over meanwhile stays.
-    if (player && player->isViewLoaded() && player->view()->isDescendantOfView(&cell))
-        cleanupVideoViewControllerContainmentForInlineVideoPlayerView(front, *host);
 }
 
-}
+HVQiPadSectionFrontNavigator::~HVQiPadSectionFrontNavigator() = default;
 
-bool HVQiPadSectionFrontViewController::gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer)
+bool HVQiPadSectionFrontNavigator::gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer)
 {
     // The inline player answers its own touches.
     if (!dynamic_cast<HVQTouchDownGestureRecognizer*>(&recognizer))
@@ -152,60 +153,16 @@ bool HVQiPadSectionFrontViewController::gestureRecognizerShouldBegin(ui::Gesture
     return !(video && HVQVideoViewController::isAvailable());
 }
 
-bool HVQiPadSectionFrontViewController::shouldHighlightItemAtIndexPath(ui::CollectionView&, ui::IndexPath indexPath)
-{
-    postHighlight(indexPath, true);
-    return true;
-}
-
-void HVQiPadSectionFrontViewController::didUnhighlightItemAtIndexPath(ui::CollectionView&, ui::IndexPath indexPath)
-{
-    postHighlight(indexPath, false);
-}
-
-void HVQiPadSectionFrontViewController::postHighlight(ui::IndexPath indexPath, bool highlight)
-{
-    core::NotificationCenter::defaultCenter().post(HVQReusableMediaViewHighlightedNotification, nullptr,
-        HVQReusableMediaView::highlightUserInfo(highlight, indexPath));
-}
-
-void HVQiPadSectionFrontViewController::willDisplaySupplementaryView(
-    ui::CollectionView& collectionView, ui::CollectionReusableView& view, std::string const& kind, ui::IndexPath)
-{
-    // The section's background lies under everything else of the section
-    // (its z-index is the smallest there is).
-    if (kind == HVQiPadSectionFrontBackgroundDecorationViewKind)
-        collectionView.insertSubview(std::static_pointer_cast<ui::View>(view.shared_from_this()), 0);
-}
-
-void HVQiPadSectionFrontViewController::didEndDisplayingCell(
-    ui::CollectionView&, ui::CollectionViewCell& cell, ui::IndexPath)
-{
-    cleanupInlineVideoPlayer(cell, *this);
-}
-
-void HVQiPadSectionFrontViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
-{
-    syncOnscreenHeadersAndFooters();
-    adjustVolumeForCurrentlyActiveVideoViewController();
-    // Once for each arrival at the end of a front taller than its screen.
-    double const height = scrollView.bounds().height();
-    double const contentHeight = scrollView.contentSize().height + scrollView.contentInset().bottom;
-    bool const atBottom = contentHeight > height && scrollView.contentOffset().y + height >= contentHeight - 1;
-    if (atBottom && !m_atBottomOfStream)
-        HVQAnalytics::logBottomOfSectionFrontEventWithSection(
-            currentlyDisplayedSection(), static_cast<long>(ui::Application::shared().statusBarOrientation()));
-    m_atBottomOfStream = atBottom;
-}
-
 // --- Taps
 
-void HVQiPadSectionFrontViewController::tappableViewDidModifyState(HVQTouchDownView& view, unsigned state)
+void HVQiPadSectionFrontNavigator::tappableViewDidModifyState(HVQTouchDownView& view, unsigned state)
 {
     auto* media = dynamic_cast<HVQReusableMediaView*>(&view);
-    if (!media || !media->multimedia() || !media->multimedia()->isRich() || !media->indexPath() || !m_collectionView)
+    auto owner = m_owner.lock();
+    auto const& collection = owner ? owner->collectionView() : nullptr;
+    if (!media || !media->multimedia() || !media->multimedia()->isRich() || !media->indexPath() || !collection)
         return;
-    auto cell = m_collectionView->cellForItemAtIndexPath(*media->indexPath());
+    auto cell = collection->cellForItemAtIndexPath(*media->indexPath());
     if (!cell)
         return;
     if (state == 1)
@@ -214,7 +171,7 @@ void HVQiPadSectionFrontViewController::tappableViewDidModifyState(HVQTouchDownV
         cell->setHighlighted(false);
 }
 
-void HVQiPadSectionFrontViewController::tappableViewWasTapped(HVQTouchDownView& view)
+void HVQiPadSectionFrontNavigator::tappableViewWasTapped(HVQTouchDownView& view)
 {
     auto now = core::Clock::now();
     if (m_previousCellSelectionDate && now.timeIntervalSince(*m_previousCellSelectionDate) < HVQSectionFrontTapGuard)
@@ -223,7 +180,7 @@ void HVQiPadSectionFrontViewController::tappableViewWasTapped(HVQTouchDownView& 
     presentDetailForObject(view.representedObject(), view.indexPath());
 }
 
-void HVQiPadSectionFrontViewController::presentDetailForObject(
+void HVQiPadSectionFrontNavigator::presentDetailForObject(
     std::shared_ptr<HVQModelObject> const& object, std::optional<ui::IndexPath> indexPath)
 {
     auto section = indexPath ? m_layout->sectionAtIndex(indexPath->section) : nullptr;
@@ -241,11 +198,15 @@ void HVQiPadSectionFrontViewController::presentDetailForObject(
 
 // --- Articles
 
-void HVQiPadSectionFrontViewController::presentArticle(std::shared_ptr<HVQArticle> const& article,
+void HVQiPadSectionFrontNavigator::presentArticle(std::shared_ptr<HVQArticle> const& article,
     std::shared_ptr<HVQSection> section, core::Value const& referringData, bool modal,
     bool shouldPresentShareViewController, std::function<void(std::shared_ptr<ui::ViewController> const&)> completion)
 {
     if (!article)
+        return;
+    auto owner = m_owner.lock();
+    auto host = owner ? owner->hostViewController() : nullptr;
+    if (!host)
         return;
     auto manager = HVQDataManager::sharedDataManager();
     if (!section && article->hasActiveBreakingNewsAlert())
@@ -255,11 +216,11 @@ void HVQiPadSectionFrontViewController::presentArticle(std::shared_ptr<HVQArticl
     HVQSectionsPanelPresenter::closeIfOpen();
     HVQMediaView::stopAnyPlayingMovies();
     if (modal) {
-        auto pager
-            = makeArticlePager({ article }, article, section, referringData, shouldPresentShareViewController, self());
+        auto pager = makeArticlePager({ article }, article, section, referringData, shouldPresentShareViewController,
+            owner->articleSelectionDelegate());
         auto navigation = core::make<ui::NavigationController>(pager);
-        std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
-        dismissPresentedViewControllerFromViewController(*this, true, [weak, navigation] {
+        std::weak_ptr<ui::ViewController> weak = host;
+        dismissPresentedViewControllerFromViewController(*host, true, [weak, navigation] {
             if (auto front = weak.lock())
                 front->presentViewController(navigation, true);
         });
@@ -275,7 +236,7 @@ void HVQiPadSectionFrontViewController::presentArticle(std::shared_ptr<HVQArticl
     handleInteractiveArticleTapForArticle(article, section);
 }
 
-void HVQiPadSectionFrontViewController::pushMultipleArticlesViewControllerWithArticle(
+void HVQiPadSectionFrontNavigator::pushMultipleArticlesViewControllerWithArticle(
     std::shared_ptr<HVQArticle> const& article, std::shared_ptr<HVQSection> const& section,
     core::Value const& referringData, bool shouldPresentShareViewController,
     std::function<void(std::shared_ptr<ui::ViewController> const&)> completion)
@@ -285,16 +246,20 @@ void HVQiPadSectionFrontViewController::pushMultipleArticlesViewControllerWithAr
         assets = { article };
     else
         assets = section->articlesForSwiping();
-    auto pager = makeArticlePager(assets, article, section, referringData, shouldPresentShareViewController, self());
+    auto owner = m_owner.lock();
+    auto pager = makeArticlePager(assets, article, section, referringData, shouldPresentShareViewController,
+        owner ? owner->articleSelectionDelegate() : nullptr);
     pushArticlePager(pager);
     if (completion)
         completion(pager);
     m_transitionSnapshotView = nullptr;
 }
 
-void HVQiPadSectionFrontViewController::pushArticlePager(std::shared_ptr<ui::ViewController> pager)
+void HVQiPadSectionFrontNavigator::pushArticlePager(std::shared_ptr<ui::ViewController> pager)
 {
-    auto* navigation = navigationController();
+    auto owner = m_owner.lock();
+    auto host = owner ? owner->hostViewController() : nullptr;
+    auto* navigation = host ? host->navigationController() : nullptr;
     if (!navigation || !pager)
         return;
     std::erase_if(m_pushedPagers, [](auto const& weak) { return weak.expired(); });
@@ -312,7 +277,7 @@ void HVQiPadSectionFrontViewController::pushArticlePager(std::shared_ptr<ui::Vie
         push();
 }
 
-void HVQiPadSectionFrontViewController::handleInteractiveArticleTapForArticle(
+void HVQiPadSectionFrontNavigator::handleInteractiveArticleTapForArticle(
     std::shared_ptr<HVQArticle> const& article, std::shared_ptr<HVQSection> const& section)
 {
     if (!article->isInteractive())
@@ -325,7 +290,7 @@ void HVQiPadSectionFrontViewController::handleInteractiveArticleTapForArticle(
         }
     }
     if (HVQNetworkReachability::isOnline()) {
-        openInteractiveArticle(article, *this);
+        openInteractiveArticle(article);
         return;
     }
     if (article->hasFullText()) {
@@ -336,37 +301,42 @@ void HVQiPadSectionFrontViewController::handleInteractiveArticleTapForArticle(
     HVQAlertView::offlineInternetRequiredAlertView()->show();
 }
 
-void HVQiPadSectionFrontViewController::presentSlideshow(
+void HVQiPadSectionFrontNavigator::presentSlideshow(
     std::shared_ptr<HVQSlideshow> const& slideshow, std::shared_ptr<HVQSection> const& section)
 {
     if (!HVQNetworkReachability::isOnline() && !slideshow->allSlidesDownloaded()) {
         HVQAlertView::offlineSlideShowAlertView()->show();
         return;
     }
+    auto owner = m_owner.lock();
+    auto host = owner ? owner->hostViewController() : nullptr;
+    if (!host)
+        return;
     if (auto controller
         = HVQSlideshowImageViewController::modalNavigationControllerForMultimedia(slideshow, section, nullptr))
-        presentViewController(controller, true);
+        host->presentViewController(controller, true);
 }
 
-void HVQiPadSectionFrontViewController::presentMoviePlayerForVideo(std::shared_ptr<HVQNewsVideo> const& video)
+void HVQiPadSectionFrontNavigator::presentMoviePlayerForVideo(std::shared_ptr<HVQNewsVideo> const& video)
 {
-    if (!video || !::canPlayVideo(*this, *video))
+    auto owner = m_owner.lock();
+    auto host = owner ? owner->hostViewController() : nullptr;
+    if (!video || !host || !::canPlayVideo(*host, *video))
         return;
-    std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
+    std::weak_ptr<HVQiPadSectionFrontNavigator> weak = weak_from_this();
     m_moviePlaybackObserver = core::NotificationCenter::defaultCenter().addObserver(
         HVQVideoViewControllerPlaybackStateDidChangeNotification, nullptr, [weak](core::Notification const& n) {
-            if (auto front = weak.lock())
-                front->handleMoviePlaybackStateDidChangeNotification(n);
+            if (auto navigator = weak.lock())
+                navigator->handleMoviePlaybackStateDidChangeNotification(n);
         });
     m_moviePlayerStarted = false;
-    m_moviePlayer = ::playVideo(
-        *this, video, currentlyDisplayedSection(), nullptr, 0, HVQVideoContextSectionFront, HVQVideoOriginUnknown);
+    m_moviePlayer = ::playVideo(*host, video, owner->currentlyDisplayedSection(), nullptr, 0,
+        HVQVideoContextSectionFront, HVQVideoOriginUnknown);
     if (m_moviePlayer.expired())
         m_moviePlaybackObserver.reset();
 }
 
-void HVQiPadSectionFrontViewController::handleMoviePlaybackStateDidChangeNotification(
-    core::Notification const& notification)
+void HVQiPadSectionFrontNavigator::handleMoviePlaybackStateDidChangeNotification(core::Notification const& notification)
 {
     auto player = m_moviePlayer.lock();
     if (!player || notification.object != player.get())
@@ -382,23 +352,27 @@ void HVQiPadSectionFrontViewController::handleMoviePlaybackStateDidChangeNotific
         return;
     m_moviePlaybackObserver.reset();
     m_moviePlayer.reset();
-    logStoppedVideoPlayer(*player, currentlyDisplayedSection().get(), interfaceOrientation());
-    if (m_collectionView)
-        m_collectionView->reloadData();
+    auto owner = m_owner.lock();
+    if (!owner)
+        return;
+    logStoppedVideoPlayer(*player, owner->currentlyDisplayedSection().get(), owner->interfaceOrientation());
+    if (auto const& collection = owner->collectionView())
+        collection->reloadData();
 }
 
-std::shared_ptr<ui::View> HVQiPadSectionFrontViewController::snapshotViewForCellWithArticle(
-    HVQArticle const& article) const
+std::shared_ptr<ui::View> HVQiPadSectionFrontNavigator::snapshotViewForCellWithArticle(HVQArticle const& article) const
 {
-    if (!m_collectionView)
+    auto owner = m_owner.lock();
+    auto const& collection = owner ? owner->collectionView() : nullptr;
+    if (!collection)
         return nullptr;
-    for (auto const& cell : m_collectionView->visibleCells()) {
+    for (auto const& cell : collection->visibleCells()) {
         auto front = std::dynamic_pointer_cast<HVQiPadSectionFrontCell>(cell);
         if (!front || front->article().get() != &article)
             continue;
         auto frame = front->frame();
-        frame.origin.x += static_cast<ui::View const&>(*m_collectionView).frame().minX();
-        frame.origin.y -= m_collectionView->contentOffset().y;
+        frame.origin.x += static_cast<ui::View const&>(*collection).frame().minX();
+        frame.origin.y -= collection->contentOffset().y;
         // The cell as it was last drawn, in a view of its own.
         auto snapshot = core::make<ui::ImageView>(frame);
         if (auto image = ui::Renderer::renderView(*front); image.ok())
@@ -408,7 +382,7 @@ std::shared_ptr<ui::View> HVQiPadSectionFrontViewController::snapshotViewForCell
     return nullptr;
 }
 
-void HVQiPadSectionFrontViewController::dismissPresentedViewControllerFromViewController(
+void HVQiPadSectionFrontNavigator::dismissPresentedViewControllerFromViewController(
     ui::ViewController& controller, bool animated, std::function<void()> completion)
 {
     auto const& presented = controller.presentedViewController();
@@ -420,7 +394,7 @@ void HVQiPadSectionFrontViewController::dismissPresentedViewControllerFromViewCo
         completion();
 }
 
-void HVQiPadSectionFrontViewController::richMediaViewWasTapped(HVQMediaView& mediaView)
+void HVQiPadSectionFrontNavigator::richMediaViewWasTapped(HVQMediaView& mediaView)
 {
     auto const& multimedia = mediaView.multimedia();
     if (auto slideshow = std::dynamic_pointer_cast<HVQSlideshow>(multimedia)) {
@@ -430,4 +404,130 @@ void HVQiPadSectionFrontViewController::richMediaViewWasTapped(HVQMediaView& med
     } else if (auto interactive = std::dynamic_pointer_cast<HVQInteractive>(multimedia)) {
         presentFullscreenInteractiveWithURL(interactive->url(), interactive->tinyShareURL());
     }
+}
+
+// External-browser links open in the system browser; anything else full
+// screen over the front, logged as an interactive gone full screen.
+void HVQiPadSectionFrontNavigator::openInteractiveArticle(std::shared_ptr<HVQArticle> const& article)
+{
+    if (!article || article->url().empty())
+        return;
+    auto url = core::URL::parse(article->url());
+    if (!url)
+        return;
+    std::string const link = url->absoluteString();
+    if (hasExternalSafariLinkURLPrefix(*url)) {
+        if (auto address = safariURL(*url))
+            ui::Application::shared().openURL(address->absoluteString());
+        return;
+    }
+    // A promotion is not an article the reader can save.
+    bool const promo = article->assetType() == "promo";
+    presentFullscreenInteractiveWithURL(link, article->tinyShareURLString(), promo ? nullptr : article);
+    auto owner = m_owner.lock();
+    auto section = owner ? owner->currentlyDisplayedSection() : nullptr;
+    HVQAnalytics::logInteractiveWentFullscreenWithName(article->headline(),
+        std::string(HVQTapToLaunchInteractive().analyticsType()), article->url(),
+        section ? std::optional(section->analyticsTitle()) : std::nullopt);
+    HVQKruxEventTracker::sharedEventTracker().trackEvent(HVQKruxEventTracker::Interactive, article->kruxProperties());
+}
+
+bool HVQiPadSectionFrontNavigator::isArticleOpened() const
+{
+    auto owner = m_owner.lock();
+    auto host = owner ? owner->hostViewController() : nullptr;
+    auto* navigation = host ? host->navigationController() : nullptr;
+    if (!navigation)
+        return false;
+    auto const& stack = navigation->viewControllers();
+    return std::any_of(stack.begin(), stack.end(), [&](auto const& controller) {
+        return std::any_of(m_pushedPagers.begin(), m_pushedPagers.end(),
+            [&](auto const& pager) { return pager.lock() == controller; });
+    });
+}
+
+// --- Web pages
+
+bool HVQiPadSectionFrontNavigator::isPublisherHost(std::string_view host)
+{
+    // A host that merely contains the domain ("hovaquin.example.other.test")
+    // is someone else's site.
+    if (isEqualToCaseInsensitiveString(host, publisherWebDomain))
+        return true;
+    std::string const subdomain = "." + std::string(publisherWebDomain);
+    return host.size() > subdomain.size()
+        && isEqualToCaseInsensitiveString(host.substr(host.size() - subdomain.size()), subdomain);
+}
+
+void HVQiPadSectionFrontNavigator::setupStyleForWebViewController(
+    ui::ViewController& controller, std::string const& url)
+{
+    auto parsed = core::URL::parse(url);
+    if (parsed && isPublisherHost(parsed->host())) {
+        controller.setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+        controller.setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
+        auto* browser = dynamic_cast<HVQWebViewController*>(&controller);
+        if (auto* navigation = dynamic_cast<ui::NavigationController*>(&controller))
+            browser = dynamic_cast<HVQWebViewController*>(navigation->topViewController().get());
+        if (browser)
+            browser->setOverriddenTitle("");
+        return;
+    }
+    controller.setModalPresentationStyle(ui::ModalPresentationStyle::PageSheet);
+}
+
+void HVQiPadSectionFrontNavigator::marketsBannerViewShouldOpenURL(HVQMarketsReusableBannerView&, std::string const& url)
+{
+    if (HVQNetworkReachability::isOffline()) {
+        HVQAlertView::offlineInternetRequiredAlertView()->show();
+        return;
+    }
+    auto owner = m_owner.lock();
+    auto host = owner ? owner->hostViewController() : nullptr;
+    auto browser = host ? HVQWebViewController::modalWebViewNavigationControllerWithURL(url) : nullptr;
+    if (!browser)
+        return;
+    browser->setModalPresentationStyle(ui::ModalPresentationStyle::PageSheet);
+    host->presentViewController(browser, true);
+}
+
+void HVQiPadSectionFrontNavigator::presentFullscreenInteractiveWithURL(
+    std::string const& url, std::string const& shareURL, std::shared_ptr<HVQArticle> const& articleToSave)
+{
+    if (HVQNetworkReachability::isOffline()) {
+        HVQAlertView::offlineInternetRequiredAlertView()->show();
+        return;
+    }
+    auto owner = m_owner.lock();
+    auto host = owner ? owner->hostViewController() : nullptr;
+    if (url.empty() || !host)
+        return;
+    std::shared_ptr<ui::NavigationController> browser;
+    if (!shareURL.empty()) {
+        browser = HVQWebViewController::modalWebViewNavigationControllerWithURL(url, shareURL, articleToSave);
+    } else {
+        browser = HVQWebViewController::modalWebViewNavigationControllerWithURL(url, {}, articleToSave);
+        if (browser)
+            setupStyleForWebViewController(*browser, url);
+    }
+    if (!browser)
+        return;
+    auto* navigation = host->navigationController();
+    auto top = navigation ? navigation->topViewController() : nullptr;
+    std::weak_ptr<ui::ViewController> weak = host;
+    auto present = [weak, browser] {
+        if (auto front = weak.lock())
+            front->presentViewController(browser, true);
+    };
+    if (top)
+        dismissPresentedViewControllerFromViewController(*top, true, present);
+    else
+        present();
+}
+
+std::shared_ptr<HVQInteractiveViewDelegate> HVQiPadSectionFrontNavigator::interactiveViewDelegate()
+{
+    if (!m_interactiveViewDelegate)
+        m_interactiveViewDelegate = std::make_shared<InteractiveViewDelegate>(weak_from_this());
+    return m_interactiveViewDelegate;
 }

@@ -1,5 +1,5 @@
 // Cells by item kind and the supplementary views of the front.
-#include "fronts/HVQiPadSectionFrontViewController.h"
+#include "fronts/HVQiPadSectionFrontDataSource.h"
 
 #include "fronts/HVQDataDrivenCollectionViewCompositor.h"
 #include "fronts/HVQFrontPlainViews.h"
@@ -7,12 +7,18 @@
 #include "fronts/HVQReusableImageView.h"
 #include "fronts/HVQReusableMediaView.h"
 #include "fronts/HVQSectionBannerSupplementaryView.h"
+#include "fronts/HVQSectionsPanelPresenter.h"
 #include "fronts/HVQWhatYouMissedCollectionViewController.h"
 #include "fronts/HVQiPadMultimediaSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontCell.h"
+#include "fronts/HVQiPadSectionFrontExpander.h"
 #include "fronts/HVQiPadSectionFrontFooterView.h"
 #include "fronts/HVQiPadSectionFrontFullMediaCell.h"
+#include "fronts/HVQiPadSectionFrontLayout.h"
+#include "fronts/HVQiPadSectionFrontNavigator.h"
+#include "fronts/HVQiPadSectionFrontPresenter.h"
 #include "fronts/HVQiPadSectionFrontThumbnailCell.h"
+#include "fronts/HVQiPadSectionFrontViewController.h"
 #include "fronts/HVQiPadSectionListViewController.h"
 
 #include "accounts/HVQSupportEmailController.h"
@@ -33,6 +39,7 @@
 #include "markets/HVQMarketsReusableBannerView.h"
 #include "markets/HVQiPadMarketsViewController.h"
 #include "model/HVQArticle.h"
+#include "model/HVQContentWhatYouMissedGroup.h"
 #include "model/HVQImage.h"
 #include "model/HVQInteractive.h"
 #include "model/HVQMultimedia.h"
@@ -42,6 +49,7 @@
 #include "settings/HVQAppRatingPromo.h"
 #include "settings/HVQAppRatingPromoDefaults.h"
 #include "video/HVQVideoSectionFrontCell.h"
+#include "video/HVQVideoViewController.h"
 #include "web/HVQReusableInteractiveView.h"
 
 #include "platform/core/Bundle.h"
@@ -57,24 +65,6 @@ namespace {
 std::string str(std::string_view text) { return std::string(text); }
 
 constexpr std::string_view HVQVideoSectionFrontCellIdentifier = "HVQVideoSectionFrontCellIdentifier";
-
-// The front's answer to its interactive views: a page they open full screen
-// shows like any interactive the front opens, without share link or article.
-class InteractiveViewDelegate : public HVQInteractiveViewDelegate {
-public:
-    explicit InteractiveViewDelegate(std::weak_ptr<HVQiPadSectionFrontViewController> front)
-        : m_front(std::move(front))
-    {
-    }
-    void presentFullscreenInteractiveWithURL(std::string const& url, std::string const&) override
-    {
-        if (auto front = m_front.lock())
-            front->presentFullscreenInteractiveWithURL(url);
-    }
-
-private:
-    std::weak_ptr<HVQiPadSectionFrontViewController> m_front;
-};
 
 // The still of a video's inline player, when the player has none yet.
 void givePosterToPlayer(HVQNewsVideo const& video, std::shared_ptr<HVQVideoViewController> const& player)
@@ -102,7 +92,7 @@ void givePosterToPlayer(HVQNewsVideo const& video, std::shared_ptr<HVQVideoViewC
 // The cell of a paid post, or null for any other item.
 std::shared_ptr<ui::CollectionViewCell> paidPostCellForObject(ui::CollectionView& view,
     std::shared_ptr<HVQModelObject> const& object, ui::IndexPath indexPath,
-    std::shared_ptr<HVQiPadSectionFrontViewController> const& front)
+    std::shared_ptr<ui::ViewController> const& front, HVQiPadSectionFrontDataSource& dataSource)
 {
     auto const* post = dynamic_cast<HVQPaidPostAd const*>(object.get());
     if (!post)
@@ -117,20 +107,21 @@ std::shared_ptr<ui::CollectionViewCell> paidPostCellForObject(ui::CollectionView
     // A paid post whose ad has not loaded keeps an empty cell.
     auto controller = response ? HVQAdViewController::adViewControllerForAdResponse(*response) : nullptr;
     if (controller)
-        controller->setDelegate(front->newsAdViewControllerDelegate());
+        controller->setDelegate(dataSource.newsAdViewControllerDelegate());
     cell->setChildViewController(controller);
     return cell;
 }
 
 std::shared_ptr<ui::CollectionReusableView> marketsBannerView(ui::CollectionView& view, ui::IndexPath indexPath,
-    HVQiPadSectionFrontLayout& layout, std::shared_ptr<HVQiPadSectionFrontViewController> const& front)
+    HVQiPadSectionFrontLayout& layout, std::shared_ptr<ui::ViewController> const& front,
+    std::weak_ptr<HVQMarketsReusableBannerViewDelegate> delegate)
 {
     auto dequeued = view.dequeueReusableSupplementaryView(
         str(HVQCollectionElementKindMarketsBannerView), str(HVQReusableMarketsBannerViewIdentifier), indexPath);
     auto banner = std::dynamic_pointer_cast<HVQMarketsReusableBannerView>(dequeued);
     if (!banner)
         return dequeued;
-    banner->setDelegate(std::static_pointer_cast<HVQMarketsReusableBannerViewDelegate>(front));
+    banner->setDelegate(std::move(delegate));
     auto insets = layout.edgeInsets();
     banner->setRuleInsets({ 0, insets.left, 0, insets.right });
     auto flow = std::make_shared<ui::CollectionViewFlowLayout>();
@@ -146,9 +137,21 @@ std::shared_ptr<ui::CollectionReusableView> marketsBannerView(ui::CollectionView
 
 }
 
-void HVQiPadSectionFrontViewController::registerCollectionViewClasses()
+HVQiPadSectionFrontDataSource::HVQiPadSectionFrontDataSource(std::weak_ptr<HVQiPadSectionFrontDataSourceOwner> owner,
+    std::shared_ptr<HVQiPadSectionFrontLayout> layout, std::weak_ptr<HVQiPadSectionFrontNavigator> navigator,
+    std::weak_ptr<HVQiPadSectionFrontPresenter> presenter, std::weak_ptr<HVQiPadSectionFrontExpander> expander)
+    : m_owner(std::move(owner))
+    , m_layout(std::move(layout))
+    , m_navigator(std::move(navigator))
+    , m_presenter(std::move(presenter))
+    , m_expander(std::move(expander))
 {
-    auto& view = *m_collectionView;
+}
+
+HVQiPadSectionFrontDataSource::~HVQiPadSectionFrontDataSource() = default;
+
+void HVQiPadSectionFrontDataSource::registerCollectionViewClasses(ui::CollectionView& view)
+{
     view.registerCellClass<HVQiPadSectionFrontCell>(str(HVQFrontCellType::Cell));
     view.registerCellClass<HVQiPadSectionFrontThumbnailCell>(str(HVQFrontCellType::Thumb));
     view.registerCellClass<HVQiPadSectionFrontFullMediaCell>(str(HVQFrontCellType::FullMedia));
@@ -191,12 +194,15 @@ void HVQiPadSectionFrontViewController::registerCollectionViewClasses()
 
 // --- Cells
 
-std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellForItemAtIndexPath(
-    ui::CollectionView&, ui::IndexPath indexPath)
+std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontDataSource::cellForItemAtIndexPath(
+    ui::CollectionView& collection, ui::IndexPath indexPath)
 {
+    auto owner = m_owner.lock();
+    if (!owner)
+        return nullptr;
     auto object = m_layout->objectAtIndexPath(indexPath);
     std::shared_ptr<ui::CollectionViewCell> cell;
-    if (auto neighbour = paidPostCellForObject(*m_collectionView, object, indexPath, self()))
+    if (auto neighbour = paidPostCellForObject(collection, object, indexPath, owner->hostViewController(), *this))
         return neighbour;
     if (std::dynamic_pointer_cast<HVQAppRatingPromo>(object))
         return cellForAppRatingPromoAtIndexPath(indexPath);
@@ -211,10 +217,10 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellF
         cell = cellForMultimedia(multimedia, indexPath);
     if (!cell) {
         // The layout yields only the kinds above; anything else gets an empty text cell.
-        return m_collectionView->dequeueReusableCell(str(HVQFrontCellType::Cell), indexPath);
+        return collection.dequeueReusableCell(str(HVQFrontCellType::Cell), indexPath);
     }
     if (auto* tappable = dynamic_cast<HVQTouchDownView*>(cell.get())) {
-        tappable->setDelegate(self());
+        tappable->setDelegate(m_navigator);
         tappable->setIndexPath(indexPath);
         tappable->setRepresentedObject(object);
     }
@@ -222,65 +228,69 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellF
     return cell;
 }
 
-std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellForAppRatingPromoAtIndexPath(
+std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontDataSource::cellForAppRatingPromoAtIndexPath(
     ui::IndexPath indexPath)
 {
-    auto dequeued = m_collectionView->dequeueReusableCell(str(HVQAppRatingPromoSectionFrontCellIdentifier), indexPath);
+    auto const& collection = m_owner.lock()->collectionView();
+    auto dequeued = collection->dequeueReusableCell(str(HVQAppRatingPromoSectionFrontCellIdentifier), indexPath);
     auto cell = std::dynamic_pointer_cast<HVQAppRatingPromoSectionFrontCell>(dequeued);
     if (!cell)
         return dequeued;
     HVQAnalytics::logEvent("App Rating Promo Viewed", core::Value::dictionary({}));
     // The front owns the cell through its collection view: the blocks hold
-    // it weakly, or front and cell would keep each other alive.
-    std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
+    // the data source weakly, or front and cell would keep each other alive.
+    std::weak_ptr<HVQiPadSectionFrontDataSource> weak = weak_from_this();
     cell->setDismissBlock([weak](bool) {
         HVQAnalytics::logEvent("App Rating Promo Close Button", core::Value::dictionary({}));
-        auto front = weak.lock();
-        if (!front)
+        auto dataSource = weak.lock();
+        if (!dataSource)
             return;
-        front->m_layout->setAppRatingPromo(nullptr);
+        dataSource->m_layout->setAppRatingPromo(nullptr);
         HVQAppRatingPromoDefaults::setAppRatingPromoDisplayThisSession(false);
-        front->reloadCollectionView();
+        if (auto owner = dataSource->m_owner.lock())
+            owner->reloadCollectionView();
     });
     // Without a reload: the card stays on screen for its second step.
     cell->setUserChoiceBlock([weak](bool likesTheApp) {
         HVQAnalytics::logEvent(
             likesTheApp ? "App Rating Promo Yes Button" : "App Rating Promo No Button", core::Value::dictionary({}));
-        auto front = weak.lock();
-        if (!front)
+        auto dataSource = weak.lock();
+        if (!dataSource)
             return;
-        front->m_layout->setAppRatingPromo(nullptr);
+        dataSource->m_layout->setAppRatingPromo(nullptr);
         HVQAppRatingPromoDefaults::setAppRatingPromoDisplayThisSession(false);
     });
     cell->setTakeActionBlock([weak](bool rate) {
-        auto front = weak.lock();
+        auto dataSource = weak.lock();
         if (rate) {
             HVQAnalytics::logEvent("App Rating Promo App Store Tapped", core::Value::dictionary({}));
             rateApp();
         } else {
             HVQAnalytics::logEvent("App Rating Promo Email Opened", core::Value::dictionary({}));
-            if (front && !front->m_supportEmailController)
-                front->m_supportEmailController = std::make_shared<HVQSupportEmailController>();
-            if (front)
-                front->m_supportEmailController->sendSupportEmailWithTitle(
+            if (dataSource && !dataSource->m_supportEmailController)
+                dataSource->m_supportEmailController = std::make_shared<HVQSupportEmailController>();
+            if (dataSource)
+                dataSource->m_supportEmailController->sendSupportEmailWithTitle(
                     core::Bundle::main().localizedString("Hovaquin App Feedback", ""));
         }
-        if (front)
-            front->reloadCollectionView();
+        auto owner = dataSource ? dataSource->m_owner.lock() : nullptr;
+        if (owner)
+            owner->reloadCollectionView();
     });
     return cell;
 }
 
-std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellForArticle(
+std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontDataSource::cellForArticle(
     std::shared_ptr<HVQArticle> const& article, ui::IndexPath indexPath)
 {
     auto attributes = m_layout->attributesWithCategory(ui::CollectionElementCategory::Cell, indexPath);
     std::string identifier
         = attributes && !attributes->identifier().empty() ? attributes->identifier() : str(HVQFrontCellType::Cell);
-    auto dequeued = m_collectionView->dequeueReusableCell(identifier, indexPath);
+    auto const& collection = m_owner.lock()->collectionView();
+    auto dequeued = collection->dequeueReusableCell(identifier, indexPath);
     // A cell type with no class of its own yet shows as the text cell.
     if (!dequeued)
-        dequeued = m_collectionView->dequeueReusableCell(str(HVQFrontCellType::Cell), indexPath);
+        dequeued = collection->dequeueReusableCell(str(HVQFrontCellType::Cell), indexPath);
     auto cell = std::dynamic_pointer_cast<HVQiPadSectionFrontCell>(dequeued);
     if (!cell)
         return dequeued;
@@ -298,7 +308,7 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellF
     cell->setNumberText(number);
     cell->setInsets(attributes ? attributes->insets() : gfx::EdgeInsets {});
     if (identifier == HVQFrontCellType::FullMedia)
-        cell->setRichMediaDelegate(self());
+        cell->setRichMediaDelegate(m_navigator);
     auto const* fields = attributes ? attributes->userInfoValue<HVQFieldList>(HVQFieldsKey) : nullptr;
     cell->setFields(fields ? std::optional(*fields) : std::nullopt);
     cell->setArticle(article);
@@ -311,26 +321,29 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellF
     player->setVideoSource(section ? section->uniqueFeedName() : std::string());
     containInlinePlayer(player, indexPath);
     full->setVideoViewController(player);
-    player->didMoveToParentViewController(this);
+    player->didMoveToParentViewController(m_owner.lock()->hostViewController().get());
     return cell;
 }
 
-std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellForInteractive(
+std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontDataSource::cellForInteractive(
     std::shared_ptr<HVQInteractive> const& interactive, ui::IndexPath indexPath)
 {
-    auto dequeued = m_collectionView->dequeueReusableCell(str(HVQFrontCellType::Interactive), indexPath);
+    auto dequeued
+        = m_owner.lock()->collectionView()->dequeueReusableCell(str(HVQFrontCellType::Interactive), indexPath);
     auto cell = std::dynamic_pointer_cast<HVQReusableInteractiveView>(dequeued);
-    if (!cell)
+    auto navigator = m_navigator.lock();
+    if (!cell || !navigator)
         return dequeued;
     cell->setInteractive(interactive);
-    cell->interactiveView()->setDelegate(interactiveViewDelegate());
+    cell->interactiveView()->setDelegate(navigator->interactiveViewDelegate());
     return cell;
 }
 
-std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::inlinePlayerCellForVideo(
+std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontDataSource::inlinePlayerCellForVideo(
     std::shared_ptr<HVQNewsVideo> const& video, ui::IndexPath indexPath)
 {
-    auto dequeued = m_collectionView->dequeueReusableCell(str(HVQVideoSectionFrontCellIdentifier), indexPath);
+    auto dequeued
+        = m_owner.lock()->collectionView()->dequeueReusableCell(str(HVQVideoSectionFrontCellIdentifier), indexPath);
     auto cell = std::dynamic_pointer_cast<HVQVideoSectionFrontCell>(dequeued);
     if (!cell)
         return dequeued;
@@ -349,26 +362,19 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::inlin
     givePosterToPlayer(*video, player);
     containInlinePlayer(player, indexPath);
     cell->setVideoViewController(player);
-    player->didMoveToParentViewController(this);
+    player->didMoveToParentViewController(m_owner.lock()->hostViewController().get());
     cell->setHeadlineLabelText(item ? item->headlineTitle() : video->headline());
     cell->setChannelLabelText(item ? item->channelTitle() : std::string());
     cell->setShowLabelText(item ? item->showTitle() : video->show());
     return cell;
 }
 
-std::shared_ptr<HVQInteractiveViewDelegate> HVQiPadSectionFrontViewController::interactiveViewDelegate()
-{
-    if (!m_interactiveViewDelegate)
-        m_interactiveViewDelegate = std::make_shared<InteractiveViewDelegate>(self());
-    return m_interactiveViewDelegate;
-}
-
-std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellForMultimedia(
+std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontDataSource::cellForMultimedia(
     std::shared_ptr<HVQMultimedia> const& multimedia, ui::IndexPath indexPath)
 {
     auto attributes = m_layout->attributesWithCategory(ui::CollectionElementCategory::Cell, indexPath);
-    auto dequeued
-        = m_collectionView->dequeueReusableCell(str(HVQiPadMultimediaSectionFrontCellReuseIdentifier), indexPath);
+    auto dequeued = m_owner.lock()->collectionView()->dequeueReusableCell(
+        str(HVQiPadMultimediaSectionFrontCellReuseIdentifier), indexPath);
     auto cell = std::dynamic_pointer_cast<HVQiPadMultimediaSectionFrontCell>(dequeued);
     if (!cell)
         return dequeued;
@@ -382,22 +388,23 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellF
     cell->setSectionFrontItem(item ? *item : nullptr);
     cell->setShareOverlayHidden(true);
     if (!cell->longPressGestureRecognizer()) {
-        std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
-        auto press = std::make_shared<ui::LongPressGestureRecognizer>([weak](ui::GestureRecognizer& recognizer) {
-            if (auto front = weak.lock())
-                front->longPressDidRecognize(recognizer);
-        });
+        auto press = std::make_shared<ui::LongPressGestureRecognizer>(
+            [presenter = m_presenter](ui::GestureRecognizer& recognizer) {
+                if (auto shown = presenter.lock())
+                    shown->longPressDidRecognize(recognizer);
+            });
         cell->addGestureRecognizer(press);
         cell->setLongPressGestureRecognizer(press);
     }
     if (auto video = std::dynamic_pointer_cast<HVQNewsVideo>(multimedia)) {
         cell->setShowText(video->show());
-        if (m_viewedVideo && m_viewedVideo->url() == video->url())
+        auto navigator = m_navigator.lock();
+        auto const& viewed = navigator ? navigator->viewedVideo() : nullptr;
+        if (viewed && viewed->url() == video->url())
             cell->setShareOverlayHidden(false);
-        std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
-        cell->setPlayButtonTappedBlock([weak, video] {
-            if (auto front = weak.lock())
-                front->presentMoviePlayerForVideo(video);
+        cell->setPlayButtonTappedBlock([weak = m_navigator, video] {
+            if (auto opener = weak.lock())
+                opener->presentMoviePlayerForVideo(video);
         });
     }
     return cell;
@@ -405,21 +412,21 @@ std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontViewController::cellF
 
 // The player of an inline video, kept by index path and contained by the
 // front (the active one may come back to a new cell while still contained).
-void HVQiPadSectionFrontViewController::containInlinePlayer(
+void HVQiPadSectionFrontDataSource::containInlinePlayer(
     std::shared_ptr<HVQVideoViewController> const& player, ui::IndexPath indexPath)
 {
     std::erase_if(m_videoViewControllerAtIndexPath, [](auto const& entry) { return entry.second.expired(); });
     m_videoViewControllerAtIndexPath[indexPath] = player;
-    if (player->parentViewController() != this)
-        addChildViewController(player);
+    auto host = m_owner.lock()->hostViewController();
+    if (player->parentViewController() != host.get())
+        host->addChildViewController(player);
 }
 
 // --- Supplementary views
 
-std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::viewForSupplementaryElementOfKind(
-    ui::CollectionView&, std::string const& kind, ui::IndexPath indexPath)
+std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontDataSource::viewForSupplementaryElementOfKind(
+    ui::CollectionView& view, std::string const& kind, ui::IndexPath indexPath)
 {
-    auto& view = *m_collectionView;
     if (kind == HVQCollectionElementKindRuleView) {
         auto rule = view.dequeueReusableSupplementaryView(kind, str(HVQReusableRuleViewIdentifier), indexPath);
         auto attributes = m_layout->attributesWithCategory(
@@ -429,30 +436,8 @@ std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::v
             rule->setBackgroundColor(color ? *color : hvqcolor::gray226Color());
         return rule;
     }
-    if (kind == ui::CollectionElementKindSectionFooter) {
-        auto dequeued
-            = view.dequeueReusableSupplementaryView(kind, str(HVQiPadSectionFrontFooterViewIdentifier), indexPath);
-        auto footer = std::dynamic_pointer_cast<HVQiPadSectionFrontFooterView>(dequeued);
-        if (!footer)
-            return dequeued;
-        footer->setIndexPath(indexPath);
-        auto section = m_layout->sectionAtIndex(indexPath.section);
-        footer->setSection(section.get());
-        footer->setBackgroundColor(gfx::Color::whiteColor());
-        if (!footer->tapRecognizer()) {
-            std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
-            auto tap = std::make_shared<ui::TapGestureRecognizer>(
-                [weak, footer = std::weak_ptr(footer)](ui::GestureRecognizer&) {
-                    auto front = weak.lock();
-                    auto shown = footer.lock();
-                    if (front && shown)
-                        front->handleFooterTap(*shown);
-                });
-            footer->setTapRecognizer(tap);
-        }
-        footer->setNeedsLayout();
-        return footer;
-    }
+    if (kind == ui::CollectionElementKindSectionFooter)
+        return footerViewAtIndexPath(view, kind, indexPath);
     if (kind == HVQCollectionElementKindMediaView)
         return supplementaryMediaViewAtIndexPath(indexPath, kind, HVQFrontCellType::Media);
     if (kind == HVQCollectionElementKindFullBleedMediaView)
@@ -486,11 +471,37 @@ std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::v
     if (kind == HVQCollectionElementKindWhatYouMissedView)
         return supplementaryWhatYouMissedViewAtIndexPath(indexPath);
     if (kind == HVQCollectionElementKindMarketsBannerView)
-        return marketsBannerView(view, indexPath, *m_layout, self());
+        return marketsBannerView(view, indexPath, *m_layout, m_owner.lock()->hostViewController(), m_navigator);
     return nullptr;
 }
 
-std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::supplementaryInteractiveViewAtIndexPath(
+std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontDataSource::footerViewAtIndexPath(
+    ui::CollectionView& view, std::string const& kind, ui::IndexPath indexPath)
+{
+    auto dequeued
+        = view.dequeueReusableSupplementaryView(kind, str(HVQiPadSectionFrontFooterViewIdentifier), indexPath);
+    auto footer = std::dynamic_pointer_cast<HVQiPadSectionFrontFooterView>(dequeued);
+    if (!footer)
+        return dequeued;
+    footer->setIndexPath(indexPath);
+    auto section = m_layout->sectionAtIndex(indexPath.section);
+    footer->setSection(section.get());
+    footer->setBackgroundColor(gfx::Color::whiteColor());
+    if (!footer->tapRecognizer()) {
+        auto tap = std::make_shared<ui::TapGestureRecognizer>(
+            [expander = m_expander, footer = std::weak_ptr(footer)](ui::GestureRecognizer&) {
+                auto shownExpander = expander.lock();
+                auto shown = footer.lock();
+                if (shownExpander && shown)
+                    shownExpander->handleFooterTap(*shown);
+            });
+        footer->setTapRecognizer(tap);
+    }
+    footer->setNeedsLayout();
+    return footer;
+}
+
+std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontDataSource::supplementaryInteractiveViewAtIndexPath(
     ui::IndexPath indexPath, std::string const& kind)
 {
     auto attributes = m_layout->attributesWithCategory(
@@ -498,36 +509,38 @@ std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::s
     auto interactive = attributes
         ? std::dynamic_pointer_cast<HVQInteractive>(std::static_pointer_cast<HVQModelObject>(attributes->object()))
         : nullptr;
-    auto dequeued
-        = m_collectionView->dequeueReusableSupplementaryView(kind, str(HVQFrontCellType::InteractiveMedia), indexPath);
+    auto dequeued = m_owner.lock()->collectionView()->dequeueReusableSupplementaryView(
+        kind, str(HVQFrontCellType::InteractiveMedia), indexPath);
     auto view = std::dynamic_pointer_cast<HVQReusableInteractiveView>(dequeued);
-    if (!view || !interactive)
+    auto navigator = m_navigator.lock();
+    if (!view || !interactive || !navigator)
         return dequeued;
     view->setInteractive(interactive);
-    view->interactiveView()->setDelegate(interactiveViewDelegate());
+    view->interactiveView()->setDelegate(navigator->interactiveViewDelegate());
     return view;
 }
 
-std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::supplementaryAddSectionsViewAtIndexPath(
+std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontDataSource::supplementaryAddSectionsViewAtIndexPath(
     ui::IndexPath indexPath)
 {
-    auto dequeued = m_collectionView->dequeueReusableSupplementaryView(
+    auto dequeued = m_owner.lock()->collectionView()->dequeueReusableSupplementaryView(
         str(HVQCollectionElementKindAddSections), str(HVQAddSectionsViewIdentifier), indexPath);
     auto view = std::dynamic_pointer_cast<HVQAddSectionsView>(dequeued);
     if (view && !view->tapRecognizer()) {
-        std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
+        std::weak_ptr<HVQiPadSectionFrontDataSource> weak = weak_from_this();
         view->setTapRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer& tap) {
-            if (auto front = weak.lock())
-                front->handleAddSectionsTap(tap);
+            if (auto dataSource = weak.lock())
+                dataSource->handleAddSectionsTap(tap);
         }));
     }
     return dequeued;
 }
 
-std::shared_ptr<ui::CollectionReusableView>
-HVQiPadSectionFrontViewController::supplementaryWhatYouMissedViewAtIndexPath(ui::IndexPath indexPath)
+std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontDataSource::supplementaryWhatYouMissedViewAtIndexPath(
+    ui::IndexPath indexPath)
 {
-    auto dequeued = m_collectionView->dequeueReusableSupplementaryView(
+    auto owner = m_owner.lock();
+    auto dequeued = owner->collectionView()->dequeueReusableSupplementaryView(
         str(HVQCollectionElementKindWhatYouMissedView), str(HVQReusableWhatYouMissedViewIdentifier), indexPath);
     auto strip = std::dynamic_pointer_cast<HVQiPadWhatYouMissedSupplementaryView>(dequeued);
     if (!strip)
@@ -537,18 +550,19 @@ HVQiPadSectionFrontViewController::supplementaryWhatYouMissedViewAtIndexPath(ui:
         auto layout
             = std::make_shared<HVQWhatYouMissedCollectionViewLayout>(interfaceOrientationBasedOnTraitCollection());
         m_whatYouMissedCollectionViewController = core::make<HVQWhatYouMissedCollectionViewController>(
-            layout, std::static_pointer_cast<HVQWhatYouMissedCollectionViewControllerDelegate>(self()));
+            layout, std::static_pointer_cast<HVQWhatYouMissedCollectionViewControllerDelegate>(shared_from_this()));
     }
     // The layout places the strip only in top news, which the front lists first.
-    if (!m_sections.empty() && m_sections.front()->isTopNews())
-        m_whatYouMissedCollectionViewController->updateDataSourceWithGroup(m_sections.front()->whatYouMissedGroup());
-    strip->setParentViewController(self());
+    auto const& sections = owner->sections();
+    if (!sections.empty() && sections.front()->isTopNews())
+        m_whatYouMissedCollectionViewController->updateDataSourceWithGroup(sections.front()->whatYouMissedGroup());
+    strip->setParentViewController(owner->hostViewController());
     strip->setChildViewController(m_whatYouMissedCollectionViewController);
     m_whatYouMissedSupplementaryView = strip;
     return strip;
 }
 
-std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::supplementaryMediaViewAtIndexPath(
+std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontDataSource::supplementaryMediaViewAtIndexPath(
     ui::IndexPath indexPath, std::string const& kind, std::string_view identifier)
 {
     auto attributes
@@ -556,14 +570,15 @@ std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::s
     auto multimedia = attributes
         ? std::dynamic_pointer_cast<HVQMultimedia>(std::static_pointer_cast<HVQModelObject>(attributes->object()))
         : nullptr;
-    auto dequeued = m_collectionView->dequeueReusableSupplementaryView(kind, str(identifier), indexPath);
+    auto dequeued
+        = m_owner.lock()->collectionView()->dequeueReusableSupplementaryView(kind, str(identifier), indexPath);
     auto media = std::dynamic_pointer_cast<HVQReusableMediaView>(dequeued);
     if (!media || !multimedia)
         return dequeued;
     media->setInsets(attributes->insets());
     media->setIndexPath(indexPath);
     if (auto const& touchDown = media->touchDownGestureRecognizer())
-        touchDown->setDelegate(self());
+        touchDown->setDelegate(m_navigator);
     auto video = std::dynamic_pointer_cast<HVQNewsVideo>(multimedia);
     if (video && HVQVideoViewController::isAvailable()) {
         auto player = videoViewControllerForVideo(video, HVQVideoOriginFullBleed);
@@ -574,22 +589,23 @@ std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::s
             player->setAdType(0);
         containInlinePlayer(player, indexPath);
         media->configureVideoMediaViewWithVideo(video, player);
-        player->didMoveToParentViewController(this);
+        player->didMoveToParentViewController(m_owner.lock()->hostViewController().get());
     } else {
         media->configureMediaViewWithMultimedia(multimedia);
     }
     media->setRepresentedObject(multimedia->isRich() ? std::static_pointer_cast<HVQModelObject>(multimedia)
                                                      : m_layout->objectAtIndexPath(indexPath));
-    media->setDelegate(self());
+    media->setDelegate(m_navigator);
     return media;
 }
 
 // --- Ad slots
 
-std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::reusableAdViewAtIndexPath(
+std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontDataSource::reusableAdViewAtIndexPath(
     ui::IndexPath indexPath)
 {
-    auto dequeued = m_collectionView->dequeueReusableSupplementaryView(
+    auto owner = m_owner.lock();
+    auto dequeued = owner->collectionView()->dequeueReusableSupplementaryView(
         str(HVQCollectionElementKindAdView), str(HVQReusableAdViewIdentifier), indexPath);
     auto view = std::dynamic_pointer_cast<HVQReusableAdView>(dequeued);
     auto attributes = m_layout->attributesWithCategory(
@@ -600,27 +616,31 @@ std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontViewController::r
     if (auto const* feedName = attributes->userInfoValue<std::string>(HVQAdSectionUniqueFeedNameKey)) {
         section = HVQDataManager::sharedDataManager()->sectionByFeedName(*feedName);
         if (!section) {
-            auto it = std::find_if(m_sections.begin(), m_sections.end(),
+            auto const& sections = owner->sections();
+            auto it = std::find_if(sections.begin(), sections.end(),
                 [&](auto const& candidate) { return candidate->uniqueFeedName() == *feedName; });
-            if (it != m_sections.end())
+            if (it != sections.end())
                 section = *it;
         }
     }
     auto const* adType = attributes->userInfoValue<unsigned>(HVQAdTypeKey);
     auto request = HVQAdRequest::requestWithAdType(
-        adType ? *adType : HVQAdTypeBanner, section, nullptr, static_cast<long>(interfaceOrientation()));
+        adType ? *adType : HVQAdTypeBanner, section, nullptr, static_cast<long>(owner->interfaceOrientation()));
     if (!request)
         return view;
-    request->setPresentingViewController(self());
+    request->setPresentingViewController(owner->hostViewController());
     view->setAdIdentifier(request->uniqueKey());
     fetchAdWithRequest(request, view);
     return view;
 }
 
-void HVQiPadSectionFrontViewController::requestPaidPosts()
+void HVQiPadSectionFrontDataSource::requestPaidPosts()
 {
-    std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
-    for (auto const& section : m_sections) {
+    auto owner = m_owner.lock();
+    if (!owner)
+        return;
+    std::weak_ptr<HVQiPadSectionFrontDataSource> weak = weak_from_this();
+    for (auto const& section : owner->sections()) {
         if (!section || section->paidPostAd() || !HVQPaidPostAd::paidPostsEnabledForSection(*section))
             continue;
         // One request per section; a failed one is forgotten so the next
@@ -628,22 +648,24 @@ void HVQiPadSectionFrontViewController::requestPaidPosts()
         std::string feedName = section->uniqueFeedName();
         if (!m_requestedPaidPostFeedNames.insert(feedName).second)
             continue;
-        HVQPaidPostAd::fetchPaidPostForSection(section, self(), static_cast<long>(interfaceOrientation()),
+        HVQPaidPostAd::fetchPaidPostForSection(section, owner->hostViewController(),
+            static_cast<long>(owner->interfaceOrientation()),
             [weak, section, feedName](std::shared_ptr<HVQPaidPostAd> post) {
-                auto front = weak.lock();
-                if (!front)
+                auto dataSource = weak.lock();
+                if (!dataSource)
                     return;
                 if (!post) {
-                    front->m_requestedPaidPostFeedNames.erase(feedName);
+                    dataSource->m_requestedPaidPostFeedNames.erase(feedName);
                     return;
                 }
                 section->setPaidPostAd(post);
-                front->reloadCollectionView();
+                if (auto front = dataSource->m_owner.lock())
+                    front->reloadCollectionView();
             });
     }
 }
 
-void HVQiPadSectionFrontViewController::fetchAdWithRequest(
+void HVQiPadSectionFrontDataSource::fetchAdWithRequest(
     std::shared_ptr<HVQAdRequest> const& request, std::shared_ptr<HVQReusableAdView> const& view)
 {
     auto key = request->uniqueKey();
@@ -655,43 +677,177 @@ void HVQiPadSectionFrontViewController::fetchAdWithRequest(
     if (!m_requestedAdKeys.insert(key).second) {
         // Answered already: the new view shows the slot's ad.
         if (auto answered = m_answeredAdControllers.find(key); answered != m_answeredAdControllers.end()) {
-            view->setParentViewController(self());
+            view->setParentViewController(m_owner.lock()->hostViewController());
             view->setChildViewController(answered->second);
         }
         return;
     }
-    std::weak_ptr<HVQiPadSectionFrontViewController> weak = self();
+    std::weak_ptr<HVQiPadSectionFrontDataSource> weak = weak_from_this();
     HVQAdFetcher::sharedFetcher().requestAdWithRequest(request, [weak, key](HVQAdResponse const& response) {
-        auto front = weak.lock();
+        auto dataSource = weak.lock();
+        auto front = dataSource ? dataSource->m_owner.lock() : nullptr;
         if (!front)
             return;
         if (response.error() || !response.adView()) {
-            front->m_requestedAdKeys.erase(key);
+            dataSource->m_requestedAdKeys.erase(key);
             return;
         }
         auto controller = HVQAdViewController::adViewControllerForAdResponse(response);
         if (!controller) {
-            front->m_requestedAdKeys.erase(key);
+            dataSource->m_requestedAdKeys.erase(key);
             return;
         }
-        controller->setDelegate(front->newsAdViewControllerDelegate());
+        controller->setDelegate(dataSource->newsAdViewControllerDelegate());
         // Kept even when no view shows the slot now: the next one will.
-        front->m_answeredAdControllers[key] = controller;
-        auto it = front->m_reusableAdViewDictionary.find(key);
-        auto shown = it == front->m_reusableAdViewDictionary.end() ? nullptr : it->second.lock();
+        dataSource->m_answeredAdControllers[key] = controller;
+        auto it = dataSource->m_reusableAdViewDictionary.find(key);
+        auto shown = it == dataSource->m_reusableAdViewDictionary.end() ? nullptr : it->second.lock();
         if (!shown || shown->adIdentifier() != key)
             return;
-        shown->setParentViewController(front);
+        shown->setParentViewController(front->hostViewController());
         shown->setChildViewController(controller);
     });
 }
 
-std::shared_ptr<HVQNewsAdViewControllerDelegate> const&
-HVQiPadSectionFrontViewController::newsAdViewControllerDelegate()
+std::shared_ptr<HVQNewsAdViewControllerDelegate> const& HVQiPadSectionFrontDataSource::newsAdViewControllerDelegate()
 {
     if (!m_newsAdViewControllerDelegate) {
         m_newsAdViewControllerDelegate = std::make_shared<HVQNewsAdViewControllerDelegate>();
-        m_newsAdViewControllerDelegate->setPresentingViewController(self());
+        m_newsAdViewControllerDelegate->setPresentingViewController(m_owner.lock()->hostViewController());
     }
     return m_newsAdViewControllerDelegate;
+}
+
+// --- Counts
+
+// The collection view reads its counts before it prepares the layout again,
+// so they come from the sections themselves, which is what the next pass
+// lays out, without measuring anything.
+long HVQiPadSectionFrontDataSource::numberOfSectionsInCollectionView(ui::CollectionView&)
+{
+    auto owner = m_owner.lock();
+    return owner ? static_cast<long>(owner->sections().size()) : 0;
+}
+
+long HVQiPadSectionFrontDataSource::numberOfItemsInSection(ui::CollectionView&, long section)
+{
+    if (m_layout->hasLayout())
+        return m_layout->numberOfItemsInSection(section);
+    auto owner = m_owner.lock();
+    if (!owner || section < 0 || section >= static_cast<long>(owner->sections().size()))
+        return 0;
+    return static_cast<long>(
+        m_layout->sectionLayoutArrayFromSection(owner->sections()[static_cast<std::size_t>(section)]).size());
+}
+
+// --- Inline players
+
+std::shared_ptr<HVQVideoViewController> HVQiPadSectionFrontDataSource::videoViewControllerForVideo(
+    std::shared_ptr<HVQNewsVideo> const& video, unsigned origin)
+{
+    if (!video)
+        return nullptr;
+    // Videos without an id are never taken for one another.
+    auto owner = m_owner.lock();
+    auto const& active = owner ? owner->currentlyActiveVideoViewController() : nullptr;
+    auto const id = video->videoID();
+    if (active && active->currentVideoAsset() && !id.empty() && active->currentVideoAsset()->videoID() == id)
+        return active;
+    auto player = HVQVideoViewController::videoViewControllerForVideoAsset(video, HVQVideoContextSectionFront, origin);
+    player->setDelegate(m_presenter);
+    return player;
+}
+
+// --- The missed-stories strip
+
+void HVQiPadSectionFrontDataSource::willReturnToSectionFrontFromArticle(std::shared_ptr<HVQArticle> const& article)
+{
+    if (!article || !m_whatYouMissedCollectionViewController)
+        return;
+    auto const& group = m_whatYouMissedCollectionViewController->whatYouMissedGroup();
+    if (!group)
+        return;
+    auto const& articles = group->articles();
+    if (std::find(articles.begin(), articles.end(), article) == articles.end())
+        return;
+    // The article just read drops out of the strip.
+    if (auto collection = m_whatYouMissedCollectionViewController->collectionView())
+        collection->reloadData();
+}
+
+void HVQiPadSectionFrontDataSource::whatYouMissedControllerDidSelectArticle(
+    HVQWhatYouMissedCollectionViewController&, std::shared_ptr<HVQArticle> const& article)
+{
+    auto navigator = m_navigator.lock();
+    if (!navigator)
+        return;
+    auto section = HVQDataManager::sharedDataManager()->sectionByFeedName(std::string(HVQTopNewsFeedName));
+    navigator->presentArticle(article, section,
+        core::Value::dictionary({ { "referringSource", core::Value(std::string(HVQWhatYouMissedReferringSource)) } }),
+        false);
+}
+
+void HVQiPadSectionFrontDataSource::whatYouMissedControllerDidDismissArticle(
+    HVQWhatYouMissedCollectionViewController& controller, std::shared_ptr<HVQArticle> const& article)
+{
+    auto owner = m_owner.lock();
+    if (!article || !owner)
+        return;
+    auto manager = HVQDataManager::sharedDataManager();
+    auto topNews = manager->topNewsSectionForCurrentEdition();
+    auto own = article->section();
+    HVQAnalytics::logEvent("Dismiss",
+        core::Value::dictionary({ { "Referring Source", core::Value(std::string(HVQWhatYouMissedReferringSource)) } }),
+        article->url(), topNews ? std::optional(topNews->title()) : std::nullopt,
+        own ? std::optional(own->titleForCurrentEdition()) : std::nullopt,
+        static_cast<long>(owner->interfaceOrientation()));
+    auto expander = m_expander.lock();
+    // The strip removes the card itself while it has others.
+    if (owner->shouldShowWhatYouMissedContent() || !owner->collectionView() || !expander)
+        return;
+    expander->contractWhatYouMissedStrip(controller, [this] {
+        // The strip leaves the front; the front closes the gap it leaves.
+        auto keep = m_whatYouMissedCollectionViewController;
+        if (m_whatYouMissedSupplementaryView) {
+            m_whatYouMissedSupplementaryView->setParentViewController({});
+            m_whatYouMissedSupplementaryView->setChildViewController(nullptr);
+        }
+        if (auto front = m_owner.lock()) {
+            auto const& collection = front->collectionView();
+            front->removeAllHeaders();
+            m_layout->invalidateLayout();
+            collection->reloadData();
+            collection->layoutIfNeeded();
+            front->syncOnscreenHeadersAndFooters();
+        }
+        if (keep && keep->parentViewController()) {
+            keep->willMoveToParentViewController(nullptr);
+            if (keep->isViewLoaded())
+                keep->view()->removeFromSuperview();
+            keep->removeFromParentViewController();
+        }
+        m_whatYouMissedCollectionViewController = nullptr;
+        m_whatYouMissedSupplementaryView = nullptr;
+    });
+}
+
+void HVQiPadSectionFrontDataSource::updateWhatYouMissedCollectionViewLayout()
+{
+    if (!m_whatYouMissedCollectionViewController)
+        return;
+    auto collection = m_whatYouMissedCollectionViewController->collectionView();
+    if (!collection)
+        return;
+    auto layout = std::make_shared<HVQWhatYouMissedCollectionViewLayout>(interfaceOrientationBasedOnTraitCollection());
+    collection->collectionViewLayout().invalidateLayout();
+    collection->setCollectionViewLayout(layout);
+    collection->setContentOffset(gfx::Point { -10, 0 });
+}
+
+// --- "+ Add More Sections"
+
+void HVQiPadSectionFrontDataSource::handleAddSectionsTap(ui::GestureRecognizer& recognizer)
+{
+    if (recognizer.state() == ui::GestureRecognizerState::Ended)
+        HVQSectionsPanelPresenter::open(true);
 }
