@@ -427,6 +427,9 @@ void HVQiPadSectionFrontDataSource::containInlinePlayer(
 std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontDataSource::viewForSupplementaryElementOfKind(
     ui::CollectionView& view, std::string const& kind, ui::IndexPath indexPath)
 {
+    // The views below ask the front for its collection view and its host.
+    if (m_owner.expired())
+        return nullptr;
     if (kind == HVQCollectionElementKindRuleView) {
         auto rule = view.dequeueReusableSupplementaryView(kind, str(HVQReusableRuleViewIdentifier), indexPath);
         auto attributes = m_layout->attributesWithCategory(
@@ -605,6 +608,8 @@ std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontDataSource::reusa
     ui::IndexPath indexPath)
 {
     auto owner = m_owner.lock();
+    if (!owner || !owner->collectionView())
+        return nullptr;
     auto dequeued = owner->collectionView()->dequeueReusableSupplementaryView(
         str(HVQCollectionElementKindAdView), str(HVQReusableAdViewIdentifier), indexPath);
     auto view = std::dynamic_pointer_cast<HVQReusableAdView>(dequeued);
@@ -668,8 +673,9 @@ void HVQiPadSectionFrontDataSource::requestPaidPosts()
 void HVQiPadSectionFrontDataSource::fetchAdWithRequest(
     std::shared_ptr<HVQAdRequest> const& request, std::shared_ptr<HVQReusableAdView> const& view)
 {
+    auto owner = m_owner.lock();
     auto key = request->uniqueKey();
-    if (key.empty())
+    if (key.empty() || !owner)
         return;
     m_reusableAdViewDictionary[key] = view;
     // One request per slot while it is pending or answered; a failed one is
@@ -677,7 +683,7 @@ void HVQiPadSectionFrontDataSource::fetchAdWithRequest(
     if (!m_requestedAdKeys.insert(key).second) {
         // Answered already: the new view shows the slot's ad.
         if (auto answered = m_answeredAdControllers.find(key); answered != m_answeredAdControllers.end()) {
-            view->setParentViewController(m_owner.lock()->hostViewController());
+            view->setParentViewController(owner->hostViewController());
             view->setChildViewController(answered->second);
         }
         return;
@@ -713,7 +719,9 @@ std::shared_ptr<HVQNewsAdViewControllerDelegate> const& HVQiPadSectionFrontDataS
 {
     if (!m_newsAdViewControllerDelegate) {
         m_newsAdViewControllerDelegate = std::make_shared<HVQNewsAdViewControllerDelegate>();
-        m_newsAdViewControllerDelegate->setPresentingViewController(m_owner.lock()->hostViewController());
+        auto owner = m_owner.lock();
+        m_newsAdViewControllerDelegate->setPresentingViewController(
+            owner ? owner->hostViewController() : std::shared_ptr<ui::ViewController>());
     }
     return m_newsAdViewControllerDelegate;
 }
