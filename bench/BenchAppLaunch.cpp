@@ -126,7 +126,9 @@ Run runProgram(std::string const& home, Spawn const& spawn)
     rusage usage {};
     ::wait4(pid, &status, 0, &usage);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    // The larger of the app's own peak and its helpers' (the demo's clip
+    // encoder, which stays well below it), in kibibytes; given in megabytes.
+    run.peakMegabytes = static_cast<double>(usage.ru_maxrss) * 1024.0 / 1e6;
     return run;
 }
 
@@ -230,7 +232,8 @@ void BM_WindowLaunchToFirstFrame40SectionsStored(benchmark::State& state)
 BENCHMARK(BM_WindowLaunchToFirstFrame40SectionsStored)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // One whole run on the demo newspaper: the built-in service, the launch's
-// update of every section, then the exit.
+// update of every section, then the exit. peak_MB is the highest peak
+// resident set of the runs, in megabytes of 10^6 bytes.
 void BM_PeakMemoryWithTheDemoNewspaper(benchmark::State& state)
 {
     auto root = benchsupport::makeTemporaryContainer();

@@ -84,4 +84,14 @@ void* moduleSymbol(LoadedModule const& module, char const* name, std::string* er
     return symbol;
 }
 
+std::string helperProgramPath(std::string_view fileName)
+{
+    for (auto const& place : placesOf(fileName)) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(place, error))
+            return place.string();
+    }
+    return {};
+}
+
 }

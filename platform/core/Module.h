@@ -18,4 +18,8 @@ LoadedModule loadModule(std::string_view fileName);
 // The module's function of that name, or null (with the reason in error).
 void* moduleSymbol(LoadedModule const& module, char const* name, std::string* error = nullptr);
 
+// A helper program of the app, found where its modules are; empty when
+// there is none.
+std::string helperProgramPath(std::string_view fileName);
+
 }

@@ -20,6 +20,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <map>
 #include <mutex>
 
 namespace sdk {
@@ -125,6 +126,42 @@ namespace {
                 BannerViewLoads::finish(*view, generation, adError(AdErrorNetwork, "The ad load was abandoned."), {});
         }
     };
+
+    // A creative's picture, drawn at the scale that fits its size in points,
+    // decoded once for every banner that shows it while one still does: the
+    // slots of a front often show the same creative. Null when it does not read.
+    std::shared_ptr<gfx::Image const> creativeImage(std::string const& url, std::string const& bytes, double width)
+    {
+        // Guards shown; entries whose picture went are dropped as others come.
+        static std::mutex mutex;
+        static auto* shown = new std::map<std::string, std::weak_ptr<gfx::Image const>, std::less<>>;
+        // The same address may come to serve other bytes.
+        auto key = fmt::format("{}#{:x}#{}", url, std::hash<std::string_view> {}(bytes), width);
+        {
+            std::lock_guard lock(mutex);
+            if (auto found = shown->find(key); found != shown->end()) {
+                if (auto image = found->second.lock())
+                    return image;
+            }
+        }
+        auto decoded = gfx::Image::decode(bytes);
+        if (!decoded || !decoded.value() || decoded.value()->size().width <= 0)
+            return nullptr;
+        std::shared_ptr<gfx::Image const> image = decoded.value();
+        double scale = image->size().width / width;
+        if (std::isfinite(scale) && scale > 0 && scale != 1) {
+            if (auto scaled = gfx::Image::decode(bytes, scale))
+                image = scaled.value();
+        }
+        std::lock_guard lock(mutex);
+        std::erase_if(*shown, [](auto const& entry) { return entry.second.expired(); });
+        auto& slot = (*shown)[key];
+        // Another load of the same creative may have decoded it meanwhile.
+        if (auto other = slot.lock())
+            return other;
+        slot = image;
+        return image;
+    }
 
     // Made in place: a temporary's destructor would end the load.
     void postLoadEnd(std::weak_ptr<BannerView> banner, std::uint64_t generation, std::function<void(BannerView&)> apply,
@@ -264,14 +301,9 @@ void BannerView::loadRequest(AdRequest request)
                     std::shared_ptr<net::HTTPURLResponse const> imageResponse, std::optional<core::Error> imageError) {
                     if (imageError || !imageResponse || imageResponse->statusCode() != 200 || !bytes)
                         return fail(adError(AdErrorNetwork, "The creative's image did not load."));
-                    auto decoded = gfx::Image::decode(*bytes);
-                    if (!decoded || !decoded.value() || decoded.value()->size().width <= 0)
+                    auto image = creativeImage(creative.image, *bytes, creative.size.width);
+                    if (!image)
                         return fail(adError(AdErrorInvalidResponse, "The creative's image does not read."));
-                    // Drawn at whatever scale fits the creative's size in points.
-                    auto image = decoded.value();
-                    double scale = image->size().width / creative.size.width;
-                    if (auto scaled = gfx::Image::decode(*bytes, scale > 0 ? scale : 1))
-                        image = scaled.value();
                     auto apply = [creative, image](BannerView& banner) {
                         banner.showCreative(creative.id, creative.size, creative.click, creative.events, image);
                     };

@@ -245,6 +245,32 @@ TEST_F(AdsTest, TheAdServerAnswersWithACreativeOfTheSlotSizeOrAnInvalidSize)
     EXPECT_NE(requests.front().query.find("sz=728x90"), std::string::npos);
 }
 
+TEST_F(AdsTest, BannersShowingOneCreativeShareItsPixelsWhileOneShowsIt)
+{
+    auto first = fetch(HVQAdRequest::requestWithAdType(5, section("world"), nullptr, 1));
+    auto second = fetch(HVQAdRequest::requestWithAdType(5, section("world"), nullptr, 1));
+    ASSERT_FALSE(first->error());
+    ASSERT_FALSE(second->error());
+    auto image = dfpView(*first)->creativeImageView()->image();
+    ASSERT_TRUE(image);
+    ASSERT_EQ(dfpView(*second)->creativeID(), dfpView(*first)->creativeID());
+    EXPECT_EQ(dfpView(*second)->creativeImageView()->image(), image) << "one decoded picture for both slots";
+    EXPECT_EQ(image->size(), (gfx::Size { 728, 90 }));
+    EXPECT_GT(image->scale(), 0);
+
+    // Once no banner shows it, the picture goes, and the next load decodes it again.
+    std::weak_ptr<gfx::Image const> gone = image;
+    image.reset();
+    first.reset();
+    second.reset();
+    harness.runUntilIdle();
+    EXPECT_TRUE(gone.expired());
+    auto third = fetch(HVQAdRequest::requestWithAdType(5, section("world"), nullptr, 1));
+    ASSERT_FALSE(third->error());
+    ASSERT_TRUE(dfpView(*third)->creativeImageView()->image());
+    EXPECT_EQ(dfpView(*third)->creativeImageView()->image()->size(), (gfx::Size { 728, 90 }));
+}
+
 TEST_F(AdsTest, RequestsCarryTheirTargetingAndSpecialSizesAreMarked)
 {
     auto article = std::make_shared<HVQArticle>();

@@ -1,8 +1,10 @@
 #include "demo/VideoService.h"
 #include "demo/Backend.h"
+#include "demo/ClipEncoder.h"
 #include "demo/VideoClips.h"
 
 #include "platform/core/Json.h"
+#include "platform/core/Module.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -13,7 +15,12 @@ extern "C" {
 }
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -266,4 +273,49 @@ TEST_F(VideoServiceTest, byteRangesAreAnsweredAsAskedAndADamagedClipDiffersInIts
     EXPECT_NE(broken.substr(n / 3, n / 3), whole.substr(n / 3, n / 3));
 }
 
+}
+
+// The encoder runs as a program of its own: what it is given comes from
+// this program alone, and anything else is refused with its reason.
+TEST(ClipEncoderProgram, refusesAnotherVersionAndRenditionsOutOfRange)
+{
+    auto program = core::helperProgramPath(demo::clips::programFileName);
+    ASSERT_FALSE(program.empty()) << "the build writes " << demo::clips::programFileName << " beside the modules";
+    auto dir = std::filesystem::temp_directory_path() / ("hvq-clip-encoder-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string reason;
+    };
+    auto good = demo::clips::argumentsFor({ dir.string(), "c", 64, 36, 100'000, 3, false, false });
+    auto with = [&](std::size_t index, std::string value) {
+        auto arguments = good;
+        arguments[index] = std::move(value);
+        return arguments;
+    };
+    for (auto const& c : {
+             Case { with(0, "1"), "does not match" },
+             Case { with(3, "0"), "argument 4 is out of range" },
+             Case { with(6, "-3"), "argument 7 is out of range" },
+             Case { with(7, "2"), "argument 8 is out of range" },
+             Case { with(4, "36px"), "argument 5 is out of range" },
+             Case { { "2", dir.string() }, "usage" },
+         }) {
+        std::string command = "'" + program + "'";
+        for (auto const& argument : c.arguments)
+            command += " '" + argument + "'";
+        SCOPED_TRACE(command);
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen((command + " 2>&1").c_str(), "r"), ::pclose);
+        ASSERT_TRUE(pipe);
+        std::string said;
+        char buffer[256];
+        while (auto n = std::fread(buffer, 1, sizeof buffer, pipe.get()))
+            said.append(buffer, n);
+        int status = ::pclose(pipe.release());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_FALSE(std::filesystem::exists(dir / "c.mp4"));
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }

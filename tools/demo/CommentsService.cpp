@@ -174,6 +174,9 @@ void CommentsService::seedArticles()
         }
     }
     transaction.commit();
+    // Seeding fills the page cache with every article's comments; a reader
+    // asks for a few at a time.
+    m_db->releaseMemory();
 }
 
 core::Value CommentsService::commentJSON(std::int64_t id, std::optional<std::int64_t> account, bool withReplies)
@@ -262,6 +265,8 @@ CommentsService::Answer CommentsService::metadataFile()
         core::Array assets;
         for (auto const& [url, id] : articles)
             assets.push_back(metadataJSON(url, id));
+        // The file counts every article's comments, a walk over all of them.
+        m_db->releaseMemory();
         return { 200,
             toJSON(
                 Value::dictionary({ { "results", Value::dictionary({ { "assets", Value(std::move(assets)) } }) } })) };

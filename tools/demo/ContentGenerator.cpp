@@ -1233,6 +1233,13 @@ ContentSet ContentGenerator::generate() const
     ContentSet set;
     Builder builder(m_options, set);
     builder.build();
+    // The texts are written by growing buffers and then kept for the
+    // server's life: a feed's spare capacity is up to its own size again.
+    for (auto* texts : { &set.feeds, &set.olderFeeds })
+        for (auto& [name, text] : *texts)
+            text.shrink_to_fit();
+    for (auto& [path, page] : set.pages)
+        page.body.shrink_to_fit();
     return set;
 }
 

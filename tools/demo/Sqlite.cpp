@@ -57,6 +57,8 @@ void Database::execute(char const* sql)
 int Database::changes() const { return sqlite3_changes(m_db); }
 std::int64_t Database::lastInsertRowID() const { return sqlite3_last_insert_rowid(m_db); }
 
+void Database::releaseMemory() { sqlite3_db_release_memory(m_db); }
+
 Statement::Statement(Database const& db, char const* sql)
 {
     if (sqlite3_prepare_v2(db.handle(), sql, -1, &m_statement, nullptr) != SQLITE_OK)

@@ -33,6 +33,8 @@ public:
     // Rows changed by the last statement, and the last row id inserted.
     int changes() const;
     std::int64_t lastInsertRowID() const;
+    // Gives back the page cache's unused pages (after a bulk write).
+    void releaseMemory();
 
 private:
     sqlite3* m_db = nullptr;

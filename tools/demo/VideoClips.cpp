@@ -5,14 +5,21 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <random>
+#include <spawn.h>
 #include <sstream>
+#include <sys/wait.h>
 #include <vector>
+
+extern char** environ;
 
 namespace demo {
 
@@ -28,25 +35,52 @@ namespace {
         return bytes.str();
     }
 
-    // One rendition through the encoder's module (see ClipEncoder.h).
+    // One rendition by the encoder's helper program (see ClipEncoder.h),
+    // which says why it failed on its standard error, kept in a file.
     core::Result<void> encodeRendition(fs::path const& dir, std::string const& name, int width, int height, int bitRate,
         int frames = clip::frameCount, bool withHLS = true, bool spherical = false)
     {
-        static std::once_flag once;
-        static clips::EncodeEntryPoint encode = nullptr;
-        static std::string unavailable;
-        std::call_once(once, [] {
-            auto module = core::loadModule(clips::moduleFileName);
-            encode = reinterpret_cast<clips::EncodeEntryPoint>(
-                core::moduleSymbol(module, clips::entryPointName, &unavailable));
-        });
-        if (!encode)
-            return core::Error("demo.VideoClips", 1, "the clip encoder could not be loaded: " + unavailable);
-        std::string error;
-        if (!encode(clips::interfaceVersion,
-                clips::Rendition { dir.string(), name, width, height, bitRate, frames, withHLS, spherical }, error))
-            return core::Error("demo.VideoClips", 1, error);
-        return {};
+        static std::string const program = core::helperProgramPath(clips::programFileName);
+        if (program.empty())
+            return core::Error("demo.VideoClips", 1,
+                fmt::format("the clip encoder could not be found: no {} beside the program or in its build",
+                    clips::programFileName));
+        auto arguments = clips::argumentsFor(
+            clips::Rendition { dir.string(), name, width, height, bitRate, frames, withHLS, spherical });
+        arguments.insert(arguments.begin(), program);
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        auto errors = dir / (name + ".errors");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = -1;
+        int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
+            return core::Error("demo.VideoClips", 1,
+                fmt::format("the clip encoder {} could not be started: {}", program, std::strerror(spawned)));
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0) {
+            if (errno != EINTR)
+                return core::Error(
+                    "demo.VideoClips", 1, "the clip encoder was lost: " + std::string(std::strerror(errno)));
+        }
+        auto reason = readFile(errors);
+        std::error_code ignored;
+        fs::remove(errors, ignored);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            return {};
+        while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r'))
+            reason.pop_back();
+        if (reason.empty())
+            reason = WIFSIGNALED(status) ? fmt::format("ended by signal {}", WTERMSIG(status))
+                                         : fmt::format("exit status {}", WEXITSTATUS(status));
+        return core::Error("demo.VideoClips", 1, "the clip encoder failed: " + reason);
     }
 
 }

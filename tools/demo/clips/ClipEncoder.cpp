@@ -1,7 +1,7 @@
 // The demo's clip encoder: frames drawn with Cairo, encoded with FFmpeg's
-// H.264 and AAC encoders and muxed into MP4 and HLS. A module of its own,
-// loaded when the demo backend first serves a clip, so that no program
-// that links the backend (the app among them) loads FFmpeg at start.
+// H.264 and AAC encoders and muxed into MP4 and HLS. A program of its own
+// (see ClipEncoder.h), so that no program that links the backend (the app
+// among them) maps FFmpeg.
 #include "demo/ClipEncoder.h"
 #include "demo/VideoClips.h"
 
@@ -17,9 +17,13 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -386,17 +390,49 @@ namespace {
 
 }
 
-extern "C" __attribute__((visibility("default"))) bool hvq_demo_encode_rendition(
-    int version, demo::clips::Rendition const& rendition, std::string& error)
+namespace {
+
+// A whole decimal int, or nothing.
+std::optional<int> integerArgument(char const* text)
 {
-    if (version != demo::clips::interfaceVersion) {
-        error = "the clip encoder module does not match this program";
-        return false;
+    int value = 0;
+    auto end = text + std::strlen(text);
+    auto [rest, failure] = std::from_chars(text, end, value);
+    if (failure != std::errc() || rest != end)
+        return std::nullopt;
+    return value;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    constexpr int argumentCount = 9;
+    if (argc != argumentCount + 1) {
+        std::fprintf(stderr, "usage: %s VERSION DIR NAME WIDTH HEIGHT BIT_RATE FRAMES HLS SPHERICAL\n", argv[0]);
+        return 2;
     }
+    if (integerArgument(argv[1]) != demo::clips::interfaceVersion) {
+        std::fprintf(stderr, "the clip encoder does not match this program\n");
+        return 2;
+    }
+    // WIDTH to SPHERICAL: counts, the last two 0 or 1.
+    int numbers[6] = {};
+    for (int i = 0; i < 6; ++i) {
+        auto number = integerArgument(argv[4 + i]);
+        bool flag = i >= 4;
+        if (!number || (flag ? *number != 0 && *number != 1 : *number <= 0)) {
+            std::fprintf(stderr, "the clip encoder's argument %d is out of range: %s\n", 4 + i, argv[4 + i]);
+            return 2;
+        }
+        numbers[i] = *number;
+    }
+    auto [width, height, bitRate, frames, hls, spherical] = numbers;
     av_log_set_level(AV_LOG_ERROR);
-    auto done = demo::encodeRendition(rendition.dir, rendition.name, rendition.width, rendition.height,
-        rendition.bitRate, rendition.frames, rendition.withHLS, rendition.spherical);
-    if (!done)
-        error = done.error().message;
-    return static_cast<bool>(done);
+    auto done = demo::encodeRendition(argv[2], argv[3], width, height, bitRate, frames, hls == 1, spherical == 1);
+    if (!done) {
+        std::fprintf(stderr, "%s\n", done.error().message.c_str());
+        return 1;
+    }
+    return 0;
 }
