@@ -1,11 +1,11 @@
 // The first web page opened the way the app opens an interactive or a link
 // from the front, once the app has started the engine ahead of need (after
-// its first frame): a new view takes over the web process started ahead
-// and loads a demo page, timed from the load to the first frame drawn after
-// the page finished. Once per process, as a reader meets it once per
-// launch (later pages start their own web process, like BenchWebPage's
-// first start). The ahead start itself is measured apart, as the wall time
-// it runs beside the app.
+// its first frame): a new view in the web process started ahead loads a
+// demo page, timed from the load to the first frame drawn after the page
+// finished. Once per process, as a reader meets it once per launch;
+// BenchTapToWebPage taps the front's interactive for it, and later pages
+// share that process. The ahead start itself is measured apart, as the wall
+// time it runs beside the app.
 #include "demo/Backend.h"
 #include "platform/core/Make.h"
 #include "platform/ui/Window.h"

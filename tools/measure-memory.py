@@ -7,9 +7,19 @@ Prints:
   - with a virtual X server (Xvfb) and xdotool, the app in a window on that
     container walked over the same screens three times (the front, a tap on
     the lede's headline into its article, back, a tap on the lead video's
-    play button until its pre-roll and clip have played), with the resident
-    set after each pass, the peak so far and each pass's growth over the
-    first.
+    play button until its pre-roll and clip have played), with each pass's
+    memory at its end, its peak and its growth over the first pass. The web
+    engine starts ahead of need after the first frame, so its processes are
+    in every figure. The same walk with the front's interactive full screen
+    as well runs in process: BenchTapToWebPage/BM_WindowMemoryOverThreePasses
+    (the interactive sits in another section's front, which clicks at fixed
+    places do not reach).
+
+The window's figure is the proportional set size (PSS) of the app and of
+every process below it (the web engine's): the engine's web process maps the
+same libraries as the app, so adding resident sets would count them twice,
+while PSS shares each page among the processes that map it. The app's own
+resident set (and its peak, VmHWM) is printed beside it.
 
     tools/measure-memory.py [--app build/default/hovaquin] [--passes 3] [--no-window]
 
@@ -37,6 +47,49 @@ def status(pid):
             if key in ("VmRSS", "VmHWM"):
                 values[key] = int(value.split()[0]) * 1024
     return values
+
+
+def pss(pid):
+    """The process's proportional set size in bytes, 0 once it is gone."""
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                if line.startswith("Pss:"):
+                    return int(line.split()[1]) * 1024
+    except OSError:
+        pass
+    return 0
+
+
+def descendants(pid):
+    """The processes below pid, however deep (the engine's sit below a launcher)."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                # The command may hold spaces and parentheses: the fields follow the last ")".
+                fields = f.read().rpartition(")")[2].split()
+            parents[int(entry)] = int(fields[1])
+        except (OSError, IndexError, ValueError):
+            continue
+    below = set()
+    for child in parents:
+        up = parents.get(child)
+        while up and up > 1:
+            if up == pid:
+                below.add(child)
+                break
+            up = parents.get(up)
+    return sorted(below)
+
+
+def footprint(pid):
+    """The app's PSS, its descendants' and their sum, in bytes."""
+    own = pss(pid)
+    others = sum(pss(child) for child in descendants(pid))
+    return own, others, own + others
 
 
 def headless_peak(app, home):
@@ -97,19 +150,29 @@ def window_walk(app, home, passes, settle):
         print(f"window front: {front['VmRSS'] / MIB:.1f} MiB now, {front['VmHWM'] / MIB:.1f} MiB peak")
         first = None
         for index in range(1, passes + 1):
+            peak = 0
+
+            def sample():
+                nonlocal peak
+                peak = max(peak, footprint(process.pid)[2])
+
             click(env, 300, 500)  # the lede's headline: its article
             time.sleep(settle)
+            sample()
             click(env, 30, 42)  # back to the front
             time.sleep(settle)
             click(env, 272, 235)  # the lead video's play button: the pre-roll, then the clip
             wait_for_log(log, "PlayerItemDidPlayToEndTimeNotification", 2 * index, process,
                          f"the videos' ends in pass {index}")
             time.sleep(settle)
+            sample()
+            own, others, total = footprint(process.pid)
             now = status(process.pid)
-            first = first or now["VmRSS"]
-            growth = 100 * (now["VmRSS"] - first) / first
-            print(f"window pass {index}: {now['VmRSS'] / MIB:.1f} MiB now, {now['VmHWM'] / MIB:.1f} MiB peak, "
-                  f"{growth:+.1f}% over the first pass", flush=True)
+            first = first or total
+            growth = 100 * (total - first) / first
+            print(f"window pass {index}: {total / MIB:.1f} MiB PSS now (app {own / MIB:.1f}, engine {others / MIB:.1f}), "
+                  f"{peak / MIB:.1f} MiB PSS peak of the pass, {growth:+.1f}% over the first pass; "
+                  f"app RSS {now['VmRSS'] / MIB:.1f} MiB, peak {now['VmHWM'] / MIB:.1f} MiB", flush=True)
     finally:
         if process and process.poll() is None:
             process.terminate()

@@ -117,11 +117,11 @@ public:
     virtual bool startStep() = 0;
     // Why no page can load (no display), or nullopt when the engine runs.
     virtual std::optional<std::string> unavailableReason() const = 0;
-    // Starts a web process ahead of the first page, on a blank page that
-    // the first page then takes over; once per process, nothing when the
-    // engine is unavailable.
+    // Starts the web process every page shares, on a blank page never shown,
+    // ahead of the first page (which otherwise starts it); once per process,
+    // nothing when the engine is unavailable.
     virtual void prewarm() = 0;
-    // Whether that web process is up (its blank page loaded), or was taken.
+    // Whether that web process is up (its blank page loaded).
     virtual bool isWarm() const = 0;
     // Null when the engine is unavailable.
     virtual std::unique_ptr<Page> createPage(PageClient& client, PageOptions const& options) = 0;

@@ -330,8 +330,6 @@ bool WebView::isLoadableURL(std::string const& url)
     return false;
 }
 
-// The engine's side of one view. The engine's calls reach the view through
-// `owner`, cleared before the objects go.
 namespace {
 
     // The page's frame inside the view's whole size, the inset left clear; the
@@ -352,12 +350,19 @@ namespace {
     }
 
     // The view stays alive through a delegate call that lets it go.
-    std::shared_ptr<ui::Responder> keepAlive(WebView* view) { return view ? view->shared_from_this() : nullptr; }
+    std::shared_ptr<ui::Responder> keepAlive(WebView& view) { return view.weak_from_this().lock(); }
 
 }
 
+// The engine's side of one view, which owns it and lets it go before any
+// other member (see WebView::m_page): `owner` outlives every engine call.
 struct WebView::Page final : engine::PageClient {
-    WebView* owner = nullptr;
+    explicit Page(WebView& owner)
+        : owner(owner)
+    {
+    }
+
+    WebView& owner;
     std::unique_ptr<engine::Page> view;
     // Work the run loop waits for in virtual time: a load in flight, a frame or a script.
     int loadsInFlight = 0;
@@ -423,7 +428,7 @@ struct WebView::Page final : engine::PageClient {
     void decideNavigation(engine::NavigationRequest const& request, std::function<void(bool)> decide) override
     {
         auto keep = keepAlive(owner);
-        auto delegate = owner ? owner->m_navigationDelegate.lock() : nullptr;
+        auto delegate = owner.m_navigationDelegate.lock();
         if (isLocalFileOutsideBundle(request.url)) {
             // A page or a redirect that goes to a local file: refused
             // here, before the engine ends the page's process for it.
@@ -449,7 +454,7 @@ struct WebView::Page final : engine::PageClient {
         auto decided = std::make_shared<bool>(false);
         std::weak_ptr<ui::Responder> weak = keep;
         delegate->decidePolicyForNavigationAction(
-            *owner, info, [decide = std::move(decide), decided, weak, this](NavigationActionPolicy policy) {
+            owner, info, [decide = std::move(decide), decided, weak, this](NavigationActionPolicy policy) {
                 if (policy == NavigationActionPolicy::Cancel && !weak.expired())
                     requestHandled();
                 if (*decided) {
@@ -463,17 +468,15 @@ struct WebView::Page final : engine::PageClient {
 
     void loadChanged(engine::LoadEvent event, std::string const& uri) override
     {
-        if (!owner)
-            return;
         auto keep = keepAlive(owner);
-        auto delegate = owner->m_navigationDelegate.lock();
+        auto delegate = owner.m_navigationDelegate.lock();
         switch (event) {
         case engine::LoadEvent::Started:
             committed = false;
             beginLoad();
             requestHandled();
             if (delegate)
-                delegate->didStartProvisionalNavigation(*owner);
+                delegate->didStartProvisionalNavigation(owner);
             break;
         case engine::LoadEvent::Redirected:
             break;
@@ -481,17 +484,17 @@ struct WebView::Page final : engine::PageClient {
             committed = true;
             lastCommittedURL = uri;
             if (delegate)
-                delegate->didCommitNavigation(*owner);
-            owner->setNeedsFrame();
+                delegate->didCommitNavigation(owner);
+            owner.setNeedsFrame();
             break;
         case engine::LoadEvent::Finished:
             crashesThisLoad = 0;
-            owner->setNeedsFrame();
+            owner.setNeedsFrame();
             // After a failure the engine finishes too; the failure already told the delegate.
             if (loadsInFlight > 0) {
                 endLoad();
                 if (delegate)
-                    delegate->didFinishNavigation(*owner);
+                    delegate->didFinishNavigation(owner);
             }
             break;
         }
@@ -499,33 +502,29 @@ struct WebView::Page final : engine::PageClient {
 
     void loadFailed(bool startedOnly, engine::LoadFailure const& failure) override
     {
-        if (!owner)
-            return;
         auto keep = keepAlive(owner);
-        auto delegate = owner->m_navigationDelegate.lock();
+        auto delegate = owner.m_navigationDelegate.lock();
         auto error = errorOf(failure, failure.uri);
         endLoad();
         requestHandled();
         if (delegate) {
             if (startedOnly || !committed)
-                delegate->didFailProvisionalNavigation(*owner, error);
+                delegate->didFailProvisionalNavigation(owner, error);
             else
-                delegate->didFailNavigation(*owner, error);
+                delegate->didFailNavigation(owner, error);
         }
     }
 
     void processTerminated(engine::Termination reason, std::string const& uri) override
     {
-        if (!owner)
-            return;
         auto keep = keepAlive(owner);
         core::log::warning("web: the web process of {} ended ({})", uri,
             reason == engine::Termination::Crashed                   ? "crashed"
                 : reason == engine::Termination::ExceededMemoryLimit ? "out of memory"
                                                                      : "ended");
-        auto delegate = owner->m_navigationDelegate.lock();
+        auto delegate = owner.m_navigationDelegate.lock();
         if (delegate)
-            delegate->webContentProcessDidTerminate(*owner);
+            delegate->webContentProcessDidTerminate(owner);
         bool wasLoading = loadsInFlight > 0;
         while (loadsInFlight > 0)
             endLoad();
@@ -534,10 +533,10 @@ struct WebView::Page final : engine::PageClient {
             // file ends it so, before any signal): that navigation failed,
             // and the page the reader had comes back in a new process.
             if (delegate)
-                delegate->didFailProvisionalNavigation(*owner,
+                delegate->didFailProvisionalNavigation(owner,
                     core::Error(std::string(WebKitErrorDomain), WebKitErrorWebContentProcessTerminated,
                         "The page could not be loaded: its web process ended."));
-            if (!lastCommittedURL.empty() && owner) {
+            if (!lastCommittedURL.empty()) {
                 request();
                 view->load(lastCommittedURL, {});
             }
@@ -553,50 +552,39 @@ struct WebView::Page final : engine::PageClient {
             core::Error failure(std::string(WebKitErrorDomain), WebKitErrorWebContentProcessTerminated,
                 "The page stopped because its web process ended.");
             if (wasLoading && !committed)
-                delegate->didFailProvisionalNavigation(*owner, failure);
+                delegate->didFailProvisionalNavigation(owner, failure);
             else
-                delegate->didFailNavigation(*owner, failure);
+                delegate->didFailNavigation(owner, failure);
         }
     }
 
-    void damaged() override
-    {
-        if (owner)
-            owner->pageDamaged();
-    }
+    void damaged() override { owner.pageDamaged(); }
 
-    void titleChanged() override
-    {
-        if (owner)
-            owner->setNeedsFrame();
-    }
+    void titleChanged() override { owner.setNeedsFrame(); }
 
     void scriptMessage(std::string const& handler, std::string const& json) override
     {
-        if (!owner)
-            return;
         auto keep = keepAlive(owner);
         if (handler == editingFocusHandler) {
             auto value = valueOf(json);
-            owner->editingFocusChanged(value.isBoolean() && value.boolValue());
+            owner.editingFocusChanged(value.isBoolean() && value.boolValue());
             return;
         }
         if (handler == scrollHandler) {
             auto values = valueOf(json);
             if (!values.isArray())
                 return;
-            owner->scrolled({ values[0].asDouble().value_or(0), values[1].asDouble().value_or(0) },
+            owner.scrolled({ values[0].asDouble().value_or(0), values[1].asDouble().value_or(0) },
                 values[2].asDouble().value_or(0));
             return;
         }
-        auto const& handlers = owner->m_configuration.userContentController->handlers();
+        auto const& handlers = owner.m_configuration.userContentController->handlers();
         auto found = handlers.find(handler);
         if (found == handlers.end())
             return;
         if (auto target = found->second.lock())
             target->didReceiveScriptMessage(ScriptMessage { handler, valueOf(json) });
-        if (owner)
-            owner->setNeedsFrame();
+        owner.setNeedsFrame();
     }
 };
 
@@ -641,7 +629,7 @@ void UserContentController::removeScriptMessageHandler(std::string const& name) 
 WebView::WebView(gfx::Rect frame, WebViewConfiguration configuration)
     : ui::View(frame)
     , m_configuration(std::move(configuration))
-    , m_page(std::make_unique<Page>())
+    , m_page(std::make_unique<Page>(*this))
 {
     setBackgroundColor(gfx::Color::whiteColor());
     setContentMode(ui::ContentMode::ScaleToFill);
@@ -649,7 +637,6 @@ WebView::WebView(gfx::Rect frame, WebViewConfiguration configuration)
     if (engine.unavailable)
         return;
     auto* page = m_page.get();
-    page->owner = this;
     page->scale = std::max(1.0, ui::Screen::main().scale());
     engine::PageOptions options;
     options.scale = page->scale;
@@ -657,10 +644,6 @@ WebView::WebView(gfx::Rect frame, WebViewConfiguration configuration)
     options.width = std::max(1, static_cast<int>(frame.size.width * page->scale));
     options.height = std::max(1, static_cast<int>(frame.size.height * page->scale));
     page->view = engine.impl->createPage(*page, options);
-    if (!page->view) {
-        page->owner = nullptr;
-        return;
-    }
     installUserContent();
 }
 
@@ -672,11 +655,7 @@ void WebView::scrolled(gfx::Point position, double contentHeight)
         delegate->webViewDidScroll(*this);
 }
 
-WebView::~WebView()
-{
-    if (m_page)
-        m_page->owner = nullptr;
-}
+WebView::~WebView() = default;
 
 void WebView::installUserContent()
 {
@@ -905,17 +884,16 @@ void WebView::requestFrame(bool counted)
         page->frameInFlight = false;
         if (page->frameCounted)
             workEnded();
-        std::shared_ptr<gfx::Image const> image;
-        if (surface && page->owner)
-            surface = placedInInset(surface, page->owner->m_contentInset, page->owner->bounds().size, page->scale);
+        auto& owner = page->owner;
         if (surface) {
-            image = gfx::Image::fromSurface(surface, page->scale, gfx::AlphaInfo::PremultipliedFirst);
+            surface = placedInInset(surface, owner.m_contentInset, owner.bounds().size, page->scale);
+            auto image = gfx::Image::fromSurface(surface, page->scale, gfx::AlphaInfo::PremultipliedFirst);
             cairo_surface_destroy(surface);
+            if (image)
+                owner.frameArrived(std::move(image), {});
         }
-        if (page->owner && image)
-            page->owner->frameArrived(std::move(image), {});
-        if (page->owner && page->frameWanted)
-            page->owner->requestFrame(page->wantedCounted);
+        if (page->frameWanted)
+            owner.requestFrame(page->wantedCounted);
     });
 }
 // The page drew something by itself (an animation, a caret, a timer's
@@ -937,8 +915,8 @@ void WebView::pageDamaged()
         +[](gpointer data) -> gboolean {
             auto* page = static_cast<Page*>(data);
             page->redrawSource = 0;
-            if (page->owner && page->owner->window() && !page->owner->isHidden())
-                page->owner->requestFrame(false);
+            if (page->owner.window() && !page->owner.isHidden())
+                page->owner.requestFrame(false);
             return G_SOURCE_REMOVE;
         },
         page);

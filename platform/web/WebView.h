@@ -146,12 +146,11 @@ public:
 
     // Why no page can load here (no display), or nullopt when the engine runs.
     static std::optional<std::string> engineUnavailableReason();
-    // Loads the engine on a thread of its own, then starts it and a web
-    // process on a blank page, which the first page takes over. Returns at
-    // once; nothing without a display. The engine otherwise starts with the
-    // first view.
+    // Loads the engine on a thread of its own, then starts it and the web
+    // process every page shares, on a blank page. Returns at once; nothing
+    // without a display. The engine otherwise starts with the first view.
     static void startEngineAheadOfNeed();
-    // Whether the engine started ahead and its web process is up (or was taken).
+    // Whether the engine started ahead and its shared web process is up.
     static bool engineStarted();
     // Whether the app may load url: web pages, blank and inline pages, and
     // files of the app's own bundle. Addresses reach the app from outside (a
@@ -252,7 +251,6 @@ private:
 
     WebViewConfiguration m_configuration;
     std::weak_ptr<NavigationDelegate> m_navigationDelegate;
-    std::unique_ptr<Page> m_page;
     gfx::Point m_scrollPosition;
     double m_contentHeight = 0;
     gfx::EdgeInsets m_contentInset;
@@ -266,6 +264,9 @@ private:
     std::string m_requestedURL;
     // Without the engine: why the page cannot show.
     std::shared_ptr<ui::Label> m_failureLabel;
+    // Last, so it goes first: its engine page, and with it every call the
+    // engine makes into this view, ends before any other member does.
+    std::unique_ptr<Page> m_page;
 };
 
 }

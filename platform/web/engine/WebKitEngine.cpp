@@ -74,34 +74,59 @@ namespace {
         std::string name;
     };
 
-    // A view of its own settings, held by the caller.
-    WebKitWebView* newView(WebKitWebContext* context, WebKitUserContentManager* content)
+    // A view of its own settings, held by the caller; related to a view of
+    // the process's pages, or the first of its own web process. The settings
+    // are whole before the view is made: the page picks how it draws and
+    // scrolls then, and one made accelerated (the default) and switched to
+    // software afterwards no longer scrolls under the reader's drag.
+    WebKitWebView* newView(WebKitWebContext* context, WebKitUserContentManager* content, WebKitWebView* related)
     {
         auto* settings = webkit_settings_new();
         webkit_settings_set_enable_developer_extras(settings, FALSE);
         webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
         webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-        auto* view = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-            "settings", settings, "user-content-manager", content, nullptr)));
+        auto* object = related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings", settings,
+                           "user-content-manager", content, nullptr)
+                               : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
+                                   "user-content-manager", content, nullptr);
         g_object_unref(settings);
-        return view;
+        return WEBKIT_WEB_VIEW(g_object_ref_sink(object));
+    }
+
+    LoadEvent loadEventOf(WebKitLoadEvent event)
+    {
+        switch (event) {
+        case WEBKIT_LOAD_STARTED:
+            return LoadEvent::Started;
+        case WEBKIT_LOAD_REDIRECTED:
+            return LoadEvent::Redirected;
+        case WEBKIT_LOAD_COMMITTED:
+            return LoadEvent::Committed;
+        default:
+            return LoadEvent::Finished;
+        }
+    }
+
+    Termination terminationOf(WebKitWebProcessTerminationReason reason)
+    {
+        switch (reason) {
+        case WEBKIT_WEB_PROCESS_CRASHED:
+            return Termination::Crashed;
+        case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+            return Termination::ExceededMemoryLimit;
+        default:
+            return Termination::Ended;
+        }
     }
 
     class WebKitPage final : public Page {
     public:
-        // adopted: a view made ahead of need (its web process up), with its
-        // own content manager, both taken over; else a new view.
-        WebKitPage(WebKitWebContext* context, WebKitWebView* adopted, WebKitUserContentManager* adoptedContent,
-            PageClient& client, PageOptions const& options)
+        // related: the view whose web process this page shares, or null for one of its own.
+        WebKitPage(WebKitWebContext* context, WebKitWebView* related, PageClient& client, PageOptions const& options)
             : m_client(client)
+            , m_content(webkit_user_content_manager_new())
+            , m_view(newView(context, m_content, related))
         {
-            if (adopted) {
-                m_view = adopted;
-                m_content = adoptedContent;
-            } else {
-                m_content = webkit_user_content_manager_new();
-                m_view = newView(context, m_content);
-            }
             // Only what differs between pages; the rest each view was made with.
             webkit_settings_set_media_playback_requires_user_gesture(
                 webkit_web_view_get_settings(m_view), options.mediaPlaybackRequiresUserAction);
@@ -113,42 +138,14 @@ namespace {
             g_object_unref(m_view);
             gtk_window_set_default_size(GTK_WINDOW(m_window), options.width, options.height);
             gtk_widget_show_all(m_window);
-
+            // Every handler takes this page as its data: the destructor
+            // disconnects them all by it before anything of the page goes.
             g_signal_connect(m_view, "decide-policy", G_CALLBACK(decidePolicy), this);
-            g_signal_connect(m_view, "load-changed",
-                G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, WebKitPage* page) {
-                    LoadEvent ours = event == WEBKIT_LOAD_STARTED ? LoadEvent::Started
-                        : event == WEBKIT_LOAD_REDIRECTED         ? LoadEvent::Redirected
-                        : event == WEBKIT_LOAD_COMMITTED          ? LoadEvent::Committed
-                                                                  : LoadEvent::Finished;
-                    page->m_client.loadChanged(ours, orEmpty(webkit_web_view_get_uri(view)));
-                }),
-                this);
-            g_signal_connect(m_view, "load-failed",
-                G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, char const* uri, GError* error,
-                                WebKitPage* page) -> gboolean {
-                    page->m_client.loadFailed(event == WEBKIT_LOAD_STARTED, failureOf(error, uri));
-                    // The app handles the failure; the engine's own error page never shows.
-                    return TRUE;
-                }),
-                this);
-            g_signal_connect(m_view, "web-process-terminated",
-                G_CALLBACK(+[](WebKitWebView* view, WebKitWebProcessTerminationReason reason, WebKitPage* page) {
-                    page->m_client.processTerminated(reason == WEBKIT_WEB_PROCESS_CRASHED ? Termination::Crashed
-                            : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? Termination::ExceededMemoryLimit
-                                                                                 : Termination::Ended,
-                        orEmpty(webkit_web_view_get_uri(view)));
-                }),
-                this);
-            g_signal_connect(m_window, "damage-event",
-                G_CALLBACK(+[](GtkWidget*, GdkEvent*, WebKitPage* page) -> gboolean {
-                    page->m_client.damaged();
-                    return FALSE;
-                }),
-                this);
-            g_signal_connect(m_view, "notify::title",
-                G_CALLBACK(+[](WebKitWebView*, GParamSpec*, WebKitPage* page) { page->m_client.titleChanged(); }),
-                this);
+            g_signal_connect(m_view, "load-changed", G_CALLBACK(loadChanged), this);
+            g_signal_connect(m_view, "load-failed", G_CALLBACK(loadFailed), this);
+            g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(processTerminated), this);
+            g_signal_connect(m_view, "notify::title", G_CALLBACK(titleChanged), this);
+            g_signal_connect(m_window, "damage-event", G_CALLBACK(damaged), this);
         }
 
         ~WebKitPage() override
@@ -156,7 +153,7 @@ namespace {
             g_cancellable_cancel(m_cancellable);
             g_object_unref(m_cancellable);
             g_signal_handlers_disconnect_matched(m_view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
-            g_signal_handlers_disconnect_matched(m_content, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+            g_signal_handlers_disconnect_matched(m_window, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
             for (auto id : m_handlerConnections)
                 g_signal_handler_disconnect(m_content, id);
             gtk_widget_destroy(m_window);
@@ -372,6 +369,32 @@ namespace {
         void terminateProcess() override { webkit_web_view_terminate_web_process(m_view); }
 
     private:
+        static void loadChanged(WebKitWebView* view, WebKitLoadEvent event, WebKitPage* page)
+        {
+            page->m_client.loadChanged(loadEventOf(event), orEmpty(webkit_web_view_get_uri(view)));
+        }
+
+        static gboolean loadFailed(
+            WebKitWebView*, WebKitLoadEvent event, char const* uri, GError* error, WebKitPage* page)
+        {
+            page->m_client.loadFailed(event == WEBKIT_LOAD_STARTED, failureOf(error, uri));
+            // The app handles the failure; the engine's own error page never shows.
+            return TRUE;
+        }
+
+        static void processTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, WebKitPage* page)
+        {
+            page->m_client.processTerminated(terminationOf(reason), orEmpty(webkit_web_view_get_uri(view)));
+        }
+
+        static void titleChanged(WebKitWebView*, GParamSpec*, WebKitPage* page) { page->m_client.titleChanged(); }
+
+        static gboolean damaged(GtkWidget*, GdkEvent*, WebKitPage* page)
+        {
+            page->m_client.damaged();
+            return FALSE;
+        }
+
         static gboolean decidePolicy(
             WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, WebKitPage* page)
         {
@@ -420,9 +443,9 @@ namespace {
         }
 
         PageClient& m_client;
-        GtkWidget* m_window = nullptr;
-        WebKitWebView* m_view = nullptr;
         WebKitUserContentManager* m_content = nullptr;
+        WebKitWebView* m_view = nullptr;
+        GtkWidget* m_window = nullptr;
         GCancellable* m_cancellable = g_cancellable_new();
         std::vector<std::string> m_registered; // the app's handlers, in the page's world
         std::vector<gulong> m_handlerConnections;
@@ -458,27 +481,27 @@ namespace {
 
         std::optional<std::string> unavailableReason() const override { return m_unavailable; }
 
-        bool isWarm() const override { return m_warmTaken && (!m_warm || warmLoaded()); }
+        bool isWarm() const override { return m_anchorLoaded; }
 
         std::unique_ptr<Page> createPage(PageClient& client, PageOptions const& options) override
         {
             if (m_unavailable || !m_context)
                 return nullptr;
-            // The first page takes the view started ahead, when its blank page is in.
-            WebKitWebView* adopted = m_warm && warmLoaded() ? std::exchange(m_warm, nullptr) : nullptr;
-            auto* content = adopted ? std::exchange(m_warmContent, nullptr) : nullptr;
-            return std::make_unique<WebKitPage>(m_context, adopted, content, client, options);
+            prewarm();
+            return std::make_unique<WebKitPage>(m_context, m_anchor, client, options);
         }
 
         void prewarm() override
         {
-            if (m_unavailable || m_warm || m_warmTaken || !m_context)
+            if (m_unavailable || m_anchor || !m_context)
                 return;
-            m_warmTaken = true;
-            // A blank page that starts a web process, for the first page to take over.
-            m_warmContent = webkit_user_content_manager_new();
-            m_warm = newView(m_context, m_warmContent);
-            webkit_web_view_load_uri(m_warm, "about:blank");
+            // A blank page, never shown, that every page is related to: they
+            // share its web process, which it keeps up between pages.
+            m_anchorContent = webkit_user_content_manager_new();
+            m_anchor = newView(m_context, m_anchorContent, nullptr);
+            g_signal_connect(m_anchor, "load-changed", G_CALLBACK(anchorLoadChanged), this);
+            g_signal_connect(m_anchor, "web-process-terminated", G_CALLBACK(anchorProcessTerminated), nullptr);
+            webkit_web_view_load_uri(m_anchor, "about:blank");
         }
 
         unsigned keyvalForCharacter(char32_t character) const override
@@ -490,12 +513,23 @@ namespace {
         unsigned backSpaceKeyval() const override { return GDK_KEY_BackSpace; }
 
     private:
-        bool warmLoaded() const { return !webkit_web_view_is_loading(m_warm) && webkit_web_view_get_uri(m_warm); }
+        static void anchorLoadChanged(WebKitWebView*, WebKitLoadEvent event, WebKitEngine* engine)
+        {
+            if (event == WEBKIT_LOAD_FINISHED)
+                engine->m_anchorLoaded = true;
+        }
+
+        // The shared process ended (a crash, a test): the blank page starts
+        // the next one, for the pages to come.
+        static void anchorProcessTerminated(WebKitWebView* anchor, WebKitWebProcessTerminationReason, gpointer)
+        {
+            webkit_web_view_reload(anchor);
+        }
 
         WebKitWebContext* m_context = nullptr;
-        WebKitWebView* m_warm = nullptr;
-        WebKitUserContentManager* m_warmContent = nullptr;
-        bool m_warmTaken = false; // one start ahead per process
+        WebKitWebView* m_anchor = nullptr;
+        bool m_anchorLoaded = false;
+        WebKitUserContentManager* m_anchorContent = nullptr;
         int m_step = 0;
         std::optional<std::string> m_unavailable;
     };

@@ -217,8 +217,8 @@ int webProcessesBelowUs()
 
 // The app starts the engine once its first frame is up: the module loads on
 // a thread, then the engine starts with a web process on a blank page, and
-// the first page takes that process over instead of starting one.
-TEST(WebViewStartedAhead, LoadsTheEngineAndTheFirstPageTakesTheWebProcessStarted)
+// every page shares that process instead of starting one.
+TEST(WebViewStartedAhead, LoadsTheEngineAndEveryPageSharesTheWebProcessStarted)
 {
     if (auto failure = hvq::testing::startVirtualDisplay()) {
         if (hvq::testing::virtualDisplayRequired())
@@ -257,10 +257,28 @@ TEST(WebViewStartedAhead, LoadsTheEngineAndTheFirstPageTakesTheWebProcessStarted
             (std::vector<std::string> {
                 "decide " + backend.baseURL() + "/web/page.html", "provisional", "commit", "finish" }))
             << "page " << i;
-        EXPECT_EQ(webProcessesBelowUs(), i + 1) << "page " << i;
+        EXPECT_EQ(webProcessesBelowUs(), 1) << "page " << i << " shares the blank page's process";
         views.push_back(view);
         delegates.push_back(delegate);
     }
+
+    // Each page of that process takes the reader's drag, not only the first.
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        SCOPED_TRACE("page " + std::to_string(i));
+        auto const& view = views[i];
+        for (auto const& other : views)
+            other->setHidden(other != view);
+        int before = delegates[i]->finished;
+        view->loadHTMLString(
+            "<html><body style='margin:0'><div style='height:3000px;background:#eee'>tall</div></body></html>",
+            backend.baseURL() + "/");
+        ASSERT_TRUE(WebView::runUntilForTesting([&] { return delegates[i]->finished > before; }));
+        ASSERT_TRUE(harness.touches().drag({ 300, 350 }, { 300, 50 }, 0.3, 10));
+        harness.finishTouches();
+        EXPECT_TRUE(WebView::runUntilForTesting([&] { return view->scrollPosition().y > 0; }))
+            << "the page did not scroll";
+    }
+    EXPECT_EQ(webProcessesBelowUs(), 1);
     backend.stop();
 }
 
