@@ -55,6 +55,11 @@ public:
     // Drops registrations, caches and the loaded map, and sets the content
     // size category back to Large, so each test starts fresh.
     static void resetForTesting();
+    // Closes the faces the registry found and opened itself and drops the
+    // fonts made of them, so the next use of each face opens and reads it
+    // afresh; registered faces, the font map and fontconfig's catalogue stay,
+    // as a process reads them once.
+    static void closeFacesForTesting();
 
     // Registers every face of the file for this process and returns their
     // PostScript names. A file whose faces are all known already fails with
