@@ -52,7 +52,6 @@ namespace {
         std::span<std::shared_ptr<Font const> const> fonts;
         std::span<Slot const> slots;
         std::span<GlyphRec const> glyphs;
-        Font const* soleFont = nullptr; // when known without reading fonts: a word of one font
     };
     WordView viewOf(Word const& word) { return { word.fonts, word.slots, word.glyphs }; }
 
@@ -241,11 +240,11 @@ namespace {
 
     // Shapes of words, per thread, so text that repeats its words (every
     // article) is shaped once per word and font: with it emptied at each
-    // paragraph instead, the GPL-3 text laid out cold takes 2.06 times the
-    // instructions (100.1 M against 48.6 M by callgrind) and 1.5 times the
-    // time. Flat: the words' texts, slots, glyphs and fonts each in one
-    // buffer, found through an open table of indexes, so a look-up touches a
-    // few cache lines and a word costs no allocation of its own.
+    // paragraph instead, the GPL-3 text laid out cold (BenchTextLayout) takes
+    // 2.27 times the instructions (92.7 M against 40.8 M by callgrind). Flat:
+    // the words' texts, slots, glyphs and fonts each in one buffer, found
+    // through an open table of indexes, so a look-up touches a few cache
+    // lines and a word costs no allocation of its own.
     class WordCache {
     public:
         static constexpr std::uint32_t none = ~std::uint32_t(0);
@@ -298,7 +297,6 @@ namespace {
             e.fontCount = std::uint16_t(word.fonts.size());
             if (word.fonts.size() == 1 && word.fonts.front() == font) {
                 e.font0 = std::uint32_t(m_fonts.size() - 1);
-                e.keyFontOnly = true;
             } else {
                 e.font0 = std::uint32_t(m_fonts.size());
                 m_fonts.insert(m_fonts.end(), word.fonts.begin(), word.fonts.end());
@@ -331,7 +329,6 @@ namespace {
             e.glyph = std::uint32_t(m_glyphs.size());
             e.font0 = std::uint32_t(m_fonts.size());
             e.fontCount = 1;
-            e.keyFontOnly = true;
             m_fonts.push_back(font);
             m_texts.insert(m_texts.end(), text.begin(), text.end());
             // A slot at a time: resize with a value costs several times as much for a few.
@@ -366,7 +363,7 @@ namespace {
         {
             Entry const& e = m_entries[index];
             return { std::span(m_fonts).subspan(e.font0, e.fontCount), std::span(m_slots).subspan(e.text, e.length),
-                std::span(m_glyphs).subspan(e.glyph, e.glyphCount), e.keyFontOnly ? e.font : nullptr };
+                std::span(m_glyphs).subspan(e.glyph, e.glyphCount) };
         }
 
         // Changes whenever the cache empties, which invalidates every index it gave.
@@ -402,7 +399,6 @@ namespace {
             std::uint32_t glyph = 0, glyphCount = 0;
             std::uint32_t font0 = 0;
             std::uint16_t fontCount = 0;
-            bool keyFontOnly = false; // the word's one font is the key's (most words)
         };
 
         void place(std::uint32_t index)
@@ -494,7 +490,7 @@ namespace {
     // face whose rules never take in a space (the only faces shaped by words)
     // each word comes out as it does alone, and one call costs less than one
     // per word: shaped one by one, the GPL-3 text laid out cold takes 8% more
-    // instructions (52.5 M against 48.6 M by callgrind).
+    // instructions (44.1 M against 40.8 M by callgrind).
     void shapeWordsIntoCache(WordCache& cache, std::shared_ptr<Font const> const& font,
         std::span<std::u16string_view const> words, std::span<std::uint64_t const> hashes, WordShaping shaping,
         std::span<std::uint32_t> added)
@@ -589,41 +585,26 @@ namespace {
         }
     }
 
-    // The paragraph's index of a font, added when new; the last one asked is remembered.
-    struct FontIndexer {
-        Font const* lastFont = nullptr;
-        std::uint16_t lastIndex = 0;
-        std::uint16_t operator()(Shape& p, std::shared_ptr<Font const> const& f)
-        {
-            if (f.get() == lastFont)
-                return lastIndex;
-            std::size_t k = 0;
-            for (; k < p.fonts.size(); ++k)
-                if (p.fonts[k].get() == f.get())
-                    break;
-            if (k == p.fonts.size()) {
-                p.fonts.push_back(f);
-                p.metrics.push_back({ f->ascender(), -f->descender(), f->leading() });
-            }
-            lastFont = f.get();
-            lastIndex = std::uint16_t(k);
-            return lastIndex;
+    // The paragraph's index of a font, added when new.
+    std::uint16_t fontIndex(Shape& p, std::shared_ptr<Font const> const& f)
+    {
+        std::size_t k = 0;
+        for (; k < p.fonts.size(); ++k)
+            if (p.fonts[k].get() == f.get())
+                break;
+        if (k == p.fonts.size()) {
+            p.fonts.push_back(f);
+            p.metrics.push_back({ f->ascender(), -f->descender(), f->leading() });
         }
-        // The index of a word's first font, its list read only when the font is not the last one.
-        std::uint16_t firstOf(Shape& p, WordView const& word)
-        {
-            if (word.soleFont && word.soleFont == lastFont)
-                return lastIndex;
-            return (*this)(p, word.fonts.front());
-        }
-    };
+        return std::uint16_t(k);
+    }
 
     // Appends a shaped word to the paragraph, mapping its fonts.
-    void appendWord(Shape& p, WordView const& word, std::size_t at, double kern, FontIndexer& indexer)
+    void appendWord(Shape& p, WordView const& word, std::size_t at, double kern)
     {
         if (word.slots.size() == 1 && word.glyphs.size() == 1 && word.fonts.size() == 1) {
             // A space or a lone letter: one slot, one glyph, one font.
-            std::uint16_t font = indexer.firstOf(p, word);
+            std::uint16_t font = fontIndex(p, word.fonts.front());
             GlyphRec glyph = word.glyphs.front();
             glyph.font = font;
             Slot s = word.slots.front();
@@ -638,7 +619,7 @@ namespace {
         std::uint16_t map[16];
         std::size_t mapped = std::min<std::size_t>(word.fonts.size(), 16);
         for (std::size_t i = 0; i < mapped; ++i)
-            map[i] = i == 0 ? indexer.firstOf(p, word) : indexer(p, word.fonts[i]);
+            map[i] = fontIndex(p, word.fonts[i]);
         bool sameFonts = word.fonts.size() <= 16;
         for (std::size_t i = 0; i < mapped; ++i)
             sameFonts = sameFonts && map[i] == i;
@@ -677,17 +658,16 @@ namespace {
     // (kerning and contextual forms across its spaces), the paragraph as
     // context, and fills the slots of those units.
     void appendRun(Shape& p, std::u16string_view para, std::size_t from, std::size_t to,
-        std::shared_ptr<Font const> const& font, WordShaping shaping, double kern, bool rightToLeft,
-        FontIndexer& indexer)
+        std::shared_ptr<Font const> const& font, WordShaping shaping, double kern, bool rightToLeft)
     {
         ShapingOptions options = shaping.options();
         options.rightToLeft = rightToLeft;
         for (std::size_t u = from; u < to; ++u)
             p.slots[u] = Slot { .flags = SlotNull };
         for (auto const& run : font->shapeWithFallback(para, from, to - from, options)) {
-            std::uint16_t fontIndex = indexer(p, run.font);
+            std::uint16_t runFont = fontIndex(p, run.font);
             for (std::size_t u = run.location; u < run.location + run.length; ++u)
-                p.slots[u].font = fontIndex;
+                p.slots[u].font = runFont;
             // A cluster's glyphs come together (left to right, in either
             // direction), so its slot points at the first of them.
             for (auto const& g : run.glyphs) {
@@ -698,8 +678,8 @@ namespace {
                 slot.flags &= std::uint8_t(~SlotNull);
                 slot.glyphCount++;
                 slot.advance += float(g.xAdvance);
-                slot.font = fontIndex;
-                p.glyphs.push_back({ g.glyph, fontIndex, float(g.xAdvance), float(g.xOffset), float(-g.yOffset) });
+                slot.font = runFont;
+                p.glyphs.push_back({ g.glyph, runFont, float(g.xAdvance), float(g.xOffset), float(-g.yOffset) });
             }
         }
         for (std::size_t u = from; u < to; ++u) {
@@ -788,7 +768,11 @@ namespace {
     // its shape does not depend on the width. Fonts must be the same objects
     // (equal fonts of a registry reset in between may be other files), and
     // paragraphs with attachments are shaped each time: an attachment
-    // changes without the attributes changing.
+    // changes without the attributes changing. By callgrind on
+    // BenchTextLayout: a headline measured again takes 7.9 K instructions
+    // against 18.5 K without it, the 10,000-word article paginated again
+    // 6.6 M against 18.0 M; where no paragraph repeats (the GPL-3 text cold)
+    // it costs 1.2%.
     struct CachedParagraph {
         Keys keys = Keys::TextKit;
         std::u16string text;
@@ -1525,7 +1509,9 @@ namespace {
         struct RunState {
             std::uint32_t space = WordCache::none;
             // The run's space as its first one came out, when one slot of one
-            // glyph: the others copy it.
+            // glyph: the others copy it. Taken from the cache each instead, the
+            // GPL-3 text laid out cold takes 2% more instructions (41.7 M
+            // against 40.8 M by callgrind).
             std::optional<std::pair<Slot, GlyphRec>> spaceShape;
         };
 
@@ -1570,19 +1556,18 @@ namespace {
                         && !(m_text[w] == TextAttachment::Character && run.attachment)
                         && levelAt(w - m_start) == levelAt(rel))
                         ++w;
-                    appendRun(
-                        p, m_para, rel, w - m_start, run.font, shaping, run.kern, levelAt(rel) % 2 == 1, m_indexer);
+                    appendRun(p, m_para, rel, w - m_start, run.font, shaping, run.kern, levelAt(rel) % 2 == 1);
                     k = w;
                     continue;
                 }
                 if (!isSpace(c) && planStands()) {
                     auto [index, end] = m_scratch.planned[m_nextPlanned++];
                     if (index != WordCache::none)
-                        appendWord(p, m_cache.word(index), rel, run.kern, m_indexer);
+                        appendWord(p, m_cache.word(index), rel, run.kern);
                     else
                         appendWord(p,
                             viewOf(shapeWord(run.font, { m_text.data() + k, end - k }, shapingOfWord(shaping, k, end))),
-                            rel, run.kern, m_indexer);
+                            rel, run.kern);
                     k = end;
                     continue;
                 }
@@ -1621,7 +1606,7 @@ namespace {
                 state.space = WordCache::none;
                 found = m_cache.add(hash, *other, shaping, piece, shapeWord(*other, piece, shaping));
             }
-            appendWord(p, m_cache.word(found), rel, run.kern, m_indexer);
+            appendWord(p, m_cache.word(found), rel, run.kern);
             p.slots[rel].flags |= SlotSpace;
             return true;
         }
@@ -1635,7 +1620,7 @@ namespace {
             if (c == u'\u2028' || isParagraphSeparator(c))
                 s.flags |= SlotLineBreak;
             // Metrics of the run's font, so an empty line is that font's height.
-            s.font = m_indexer(*m_p, run.font);
+            s.font = fontIndex(*m_p, run.font);
         }
 
         void appendAttachment(TextAttachment const& attachment, std::size_t rel)
@@ -1685,13 +1670,13 @@ namespace {
                 if (state.space == WordCache::none)
                     state.space = cachedWord();
                 auto word = m_cache.word(state.space);
-                appendWord(p, word, rel, run.kern, m_indexer);
+                appendWord(p, word, rel, run.kern);
                 if (word.slots.size() == 1 && word.glyphs.size() == 1 && p.slots[rel].glyphCount == 1)
                     state.spaceShape.emplace(p.slots[rel], p.glyphs.back());
             } else if (piece.size() <= maxCachedWordLength) {
-                appendWord(p, m_cache.word(cachedWord()), rel, run.kern, m_indexer);
+                appendWord(p, m_cache.word(cachedWord()), rel, run.kern);
             } else {
-                appendWord(p, viewOf(shapeWord(font, piece, wordShaping)), rel, run.kern, m_indexer);
+                appendWord(p, viewOf(shapeWord(font, piece, wordShaping)), rel, run.kern);
             }
             if (spaceLike)
                 p.slots[rel].flags |= SlotSpace;
@@ -1723,7 +1708,6 @@ namespace {
         std::u16string_view m_para;
         WordCache& m_cache;
         ParagraphScratch& m_scratch;
-        FontIndexer m_indexer;
         bool m_belowHebrew = false;
         HanLanguage m_han = HanLanguage::FromText;
         bool m_european = false;
