@@ -334,8 +334,9 @@ void BM_PangoMixedScripts(benchmark::State& state)
 BENCHMARK(BM_PangoMixedScripts)->Unit(benchmark::kMillisecond);
 
 // The GPL-3 text (Debian's copy), laid out whole at the page's width, cold:
-// both caches emptied and the faces found and opened afresh each time, so
-// the figure includes the engine's first use of each face.
+// both caches emptied and the faces opened afresh each time, so the figure
+// includes the engine's first use of each face. Fontconfig's catalogue is
+// read once, as a process reads it once.
 std::string const& licenceText()
 {
     static std::string const text = [] {
@@ -357,7 +358,7 @@ void BM_EngineLicenceCold(benchmark::State& state)
     for (auto _ : state) {
         text::LayoutManager::clearWordCacheForTesting();
         text::LayoutManager::clearParagraphCacheForTesting();
-        text::FontRegistry::resetForTesting();
+        text::FontRegistry::closeFacesForTesting();
         text::AttributedString string(std::string_view(utf8),
             { { std::string(text::attr::Font), text::AttributeValue(text::Font::named(faceName, pointSize)) } });
         auto storage = std::make_shared<text::TextStorage>(string);

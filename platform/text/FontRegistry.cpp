@@ -116,6 +116,17 @@ void FontRegistry::resetForTesting()
     setPreferredContentSizeCategory(ContentSizeCategory::Large);
 }
 
+void FontRegistry::closeFacesForTesting()
+{
+    auto& registry = shared();
+    std::lock_guard lock(registry.m_mutex);
+    registry.m_resolved.clear();
+    registry.m_loadedFiles.clear();
+    registry.m_fallbacks.clear();
+    registry.m_runFaces.clear();
+    registry.m_fonts.clear();
+}
+
 std::string FontRegistry::fontsResourcePath() const
 {
     return (fs::path(core::Bundle::main().resourcePath()) / "fonts").string();

@@ -39,8 +39,11 @@ enum class SystemFontStyle { Regular, Bold, Italic };
 //      answered by an installed free face of the same role;
 //   4. any installed face of that PostScript name (fontconfig's catalogue).
 // Fallback faces for characters a face lacks come from the map's fallback list,
-// then from fontconfig, and are cached per code point. All members are safe
-// to call from any thread; one lock guards the tables.
+// then from fontconfig, and are kept per code point (and run faces per
+// language): fontconfig sorts its whole catalogue for each, and asked every
+// time it makes BenchTextLayout's 100 KB of mixed scripts take 11.1 G
+// instructions to lay out the first time against 0.29 G (callgrind). All
+// members are safe to call from any thread; one lock guards the tables.
 class FontRegistry {
 public:
     // One way of finding an installed face in the font map: every field given must match.
@@ -55,6 +58,11 @@ public:
     // Drops registrations, caches and the loaded map, and sets the content
     // size category back to Large, so each test starts fresh.
     static void resetForTesting();
+    // Closes the faces the registry found and opened itself and drops the
+    // fonts made of them, so the next use of each face opens and reads it
+    // afresh; registered faces, the font map and fontconfig's catalogue stay,
+    // as a process reads them once.
+    static void closeFacesForTesting();
 
     // Registers every face of the file for this process and returns their
     // PostScript names. A file whose faces are all known already fails with
@@ -81,7 +89,8 @@ public:
     // answer every time.
     std::shared_ptr<FontFace const> runFace(std::string_view language, bool color);
 
-    // Fonts by (name, size), so repeated lookups are a hash hit.
+    // Fonts by (name, size), the same object each time: the typesetter's
+    // caches know a font by its address.
     std::shared_ptr<Font> font(std::string_view postScriptName, double pointSize);
     std::shared_ptr<Font> systemFont(SystemFontStyle, double pointSize);
     // A face under its own names at a size (fallback fonts), cached like the rest.

@@ -47,6 +47,31 @@ namespace detail {
         std::vector<std::pair<std::uint32_t, float>> tabs;
     };
 
+    struct LineMetrics {
+        double ascent = 0;
+        double descent = 0;
+        double leading = 0;
+        double height(bool withLeading) const { return ascent + descent + (withLeading ? leading : 0); }
+    };
+
+    // A line while it is placed: its paragraph and container, where it
+    // stands and what it takes.
+    struct LineBox {
+        ShapedParagraph const* paragraph = nullptr;
+        TextContainer* container = nullptr;
+        std::size_t rel = 0; // where the line starts in its paragraph
+        std::size_t end = 0; // and where it ends
+        bool coreText = false;
+        bool leading = false; // the fonts' leading counts in the line's height
+        bool oneLine = false;
+        bool charWrap = false;
+        double pad = 0;
+        double y = 0; // its top, below any exclusion that left no room higher
+        double before = 0; // the paragraph's spacing above it
+        double lineHeight = 0;
+        LineMetrics metrics;
+    };
+
 }
 
 namespace {
@@ -729,31 +754,11 @@ void LayoutManager::finishLayout()
         m_delegate->didCompleteLayoutForTextContainer(*this, m_containers[m_state.container].get(), true);
 }
 
-bool LayoutManager::layOutNextLine()
-{
-    std::size_t total = numberOfGlyphs();
-    if (m_state.next >= total) {
-        finishLayout();
-        return false;
-    }
-    if (m_state.container >= m_containers.size()) {
-        m_state.done = true;
-        return false;
-    }
-    ShapedParagraph const& p = *paragraphAt(m_state.next);
-    TextContainer& c = *m_containers[m_state.container];
-    ParagraphStyle const& ps = p.shape->style;
-    bool ct = m_mode == Mode::CoreText;
-    bool leading = ct || m_usesFontLeading;
-    double pad = ct ? 0 : c.lineFragmentPadding();
-    std::size_t rel = m_state.next - p.start;
-    bool first = rel == 0;
-    bool oneLine = singleLineMode(ps.lineBreakMode());
-    bool charWrap = ps.lineBreakMode() == LineBreakMode::CharWrapping;
-    double width = c.size().width;
-    double height = c.size().height;
+namespace {
 
-    auto heightOf = [&](double natural) {
+    // A line's height from its fonts' as the paragraph style bounds it.
+    double styledLineHeight(ParagraphStyle const& ps, double natural)
+    {
         double n = natural;
         if (ps.lineHeightMultiple() > 0)
             n *= ps.lineHeightMultiple();
@@ -762,180 +767,227 @@ bool LayoutManager::layOutNextLine()
         if (ps.maximumLineHeight() > 0)
             n = std::min(n, ps.maximumLineHeight());
         return n;
-    };
-    // Metrics of [from, to): the tallest face, raised or lowered runs included.
-    auto metricsOf = [&](std::size_t from, std::size_t to, double& ascent, double& descent, double& lead) {
-        ascent = descent = lead = 0;
-        if (p.shape->uniformMetrics) {
-            auto const& m = p.shape->metrics.front();
-            bool any = from < p.shape->slots.size();
-            ascent = any ? std::max(0.0, m.ascent) : m.ascent;
-            descent = any ? std::max(0.0, m.descent) : m.descent;
-            lead = any ? std::max(0.0, m.leading) : m.leading;
-            return;
+    }
+
+    // Metrics of [from, to) of the paragraph: the tallest face, raised or lowered runs included.
+    detail::LineMetrics metricsOf(detail::Shape const& shape, std::size_t from, std::size_t to)
+    {
+        detail::LineMetrics out;
+        if (shape.uniformMetrics) {
+            auto const& m = shape.metrics.front();
+            bool any = from < shape.slots.size();
+            out.ascent = any ? std::max(0.0, m.ascent) : m.ascent;
+            out.descent = any ? std::max(0.0, m.descent) : m.descent;
+            out.leading = any ? std::max(0.0, m.leading) : m.leading;
+            return out;
         }
         bool any = false;
         // A line's slots come in runs of one font and style: each run is measured once.
         std::uint32_t measured = ~std::uint32_t(0);
-        for (std::size_t i = from; i < std::max(to, from + 1) && i < p.shape->slots.size(); ++i) {
-            Slot const& s = p.shape->slots[i];
+        for (std::size_t i = from; i < std::max(to, from + 1) && i < shape.slots.size(); ++i) {
+            Slot const& s = shape.slots[i];
             if ((s.flags & detail::SlotNull) && i != from)
                 continue;
             std::uint32_t fontAndStyle = std::uint32_t(s.font) << 16 | s.style;
             if (fontAndStyle == measured)
                 continue;
             measured = fontAndStyle;
-            auto const& m = p.shape->metrics[s.font];
-            double shift = p.shape->styles.empty() ? 0 : p.shape->styles[s.style].baselineOffset;
-            ascent = std::max(ascent, m.ascent + shift);
-            descent = std::max(descent, m.descent - shift);
-            lead = std::max(lead, m.leading);
+            auto const& m = shape.metrics[s.font];
+            double shift = shape.styles.empty() ? 0 : shape.styles[s.style].baselineOffset;
+            out.ascent = std::max(out.ascent, m.ascent + shift);
+            out.descent = std::max(out.descent, m.descent - shift);
+            out.leading = std::max(out.leading, m.leading);
             any = true;
         }
         if (!any) {
-            auto const& m = p.shape->metrics.front();
-            ascent = m.ascent;
-            descent = m.descent;
-            lead = m.leading;
+            auto const& m = shape.metrics.front();
+            out = { m.ascent, m.descent, m.leading };
         }
-    };
+        return out;
+    }
 
-    double ascent = 0, descent = 0, lead = 0;
-    metricsOf(rel, rel + 1, ascent, descent, lead);
-    double natural = ascent + descent + (leading ? lead : 0);
+}
 
-    // Kept between lines, as the segments are, so a line allocates nothing for them.
-    auto& placed = m_placed;
-    placed.clear();
-    auto& segments = m_segments;
-    if (segments.capacity() == 0)
-        segments.reserve(4); // an exclusion or two cut a line in a few
-    std::vector<std::pair<std::uint32_t, float>> tabs;
-    double y = m_state.y;
-    double before = 0;
-    double lineHeight = 0;
-    bool full = false;
-    std::size_t end = rel;
+bool LayoutManager::layOutNextLine()
+{
+    if (m_state.next >= numberOfGlyphs()) {
+        finishLayout();
+        return false;
+    }
+    if (m_state.container >= m_containers.size()) {
+        m_state.done = true;
+        return false;
+    }
+    detail::LineBox line;
+    line.paragraph = paragraphAt(m_state.next);
+    line.container = m_containers[m_state.container].get();
+    line.coreText = m_mode == Mode::CoreText;
+    line.leading = line.coreText || m_usesFontLeading;
+    line.pad = line.coreText ? 0 : line.container->lineFragmentPadding();
+    line.rel = m_state.next - line.paragraph->start;
+    auto mode = line.paragraph->shape->style.lineBreakMode();
+    line.oneLine = singleLineMode(mode);
+    line.charWrap = mode == LineBreakMode::CharWrapping;
+    if (!placeLine(line))
+        return containerFilled(*line.container);
+    appendFragments(line);
+    return true;
+}
 
+bool LayoutManager::placeLine(detail::LineBox& line)
+{
+    ShapedParagraph const& p = *line.paragraph;
+    ParagraphStyle const& ps = p.shape->style;
+    double width = line.container->size().width;
+    bool first = line.rel == 0;
+    line.metrics = metricsOf(*p.shape, line.rel, line.rel + 1);
+    double natural = line.metrics.height(line.leading);
+    // A second try when what the line took is taller than its first character.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        lineHeight = heightOf(natural);
-        before = 0;
+        line.lineHeight = styledLineHeight(ps, natural);
+        line.before = 0;
         if (first && p.start > 0) {
             std::optional<double> answer;
             if (m_delegate)
                 answer = m_delegate->paragraphSpacingBeforeGlyphAtIndex(
-                    *this, p.start, gfx::Rect(0, m_state.y, width, lineHeight));
-            before = std::max(0.0, answer.value_or(ps.paragraphSpacingBefore()));
+                    *this, p.start, gfx::Rect(0, m_state.y, width, line.lineHeight));
+            line.before = std::max(0.0, answer.value_or(ps.paragraphSpacingBefore()));
         }
-        y = m_state.y;
+        line.y = m_state.y;
         double left = first ? ps.firstLineHeadIndent() : ps.headIndent();
         double right = ps.tailIndent() > 0 ? ps.tailIndent() : width + ps.tailIndent();
-        full = false;
-        while (true) {
-            if (c.maximumNumberOfLines() > 0 && m_state.linesInContainer >= c.maximumNumberOfLines()) {
-                full = true;
-                break;
-            }
-            if (y + before + lineHeight > height + epsilon || !(ct ? width > 0 : width >= 0)) {
-                full = true;
-                break;
-            }
-            double blockingBottom = height;
-            c.freeSegments(y, y + before + lineHeight, left, right, segments, &blockingBottom);
-            if (!segments.empty())
-                break;
-            // A container narrower than its padding and one point still takes
-            // a cluster a line, as the platform places them.
-            double lo = std::max(0.0, left), hi = std::min(width, right);
-            if (!ct && hi - lo < 2 * pad + 1) {
-                segments.push_back({ lo, std::max(0.0, hi - lo) });
-                break;
-            }
-            if (blockingBottom > y + epsilon && blockingBottom < height) {
-                y = blockingBottom;
-                continue;
-            }
-            full = true;
-            break;
-        }
-        if (full)
-            break;
-        placed.clear();
-        std::size_t pos = rel;
-        std::u16string_view paragraphText(m_storage->string().data() + p.start, p.shape->length);
-        for (std::size_t si = 0; si < segments.size(); ++si) {
-            auto const& seg = segments[si];
-            double available = seg.width - 2 * pad;
-            bool mustPlace = si + 1 == segments.size() && placed.empty();
-            Fill f = fill(p, paragraphText, pos, available, mustPlace, charWrap, oneLine, seg.x + pad, tabs);
-            if (f.end == pos && !(f.endsLine && pos >= p.shape->contentLength))
-                continue;
-            pos = f.end;
-            bool endsLine = f.endsLine;
-            // In place: the fill moved, the tabs' buffer handed over (fill clears tabs first).
-            auto& added = placed.emplace_back();
-            added.segment = seg;
-            added.fill = std::move(f);
-            added.tabs.swap(tabs);
-            if (endsLine || oneLine)
-                break;
-        }
-        if (placed.empty()) {
-            // The paragraph's end alone (an empty paragraph).
-            Fill f;
-            f.end = p.shape->length;
-            f.endsLine = f.endsParagraph = true;
-            placed.push_back({ segments.front(), f, {} });
-            pos = p.shape->length;
-        }
-        if (oneLine && pos < p.shape->contentLength) {
-            // One line per paragraph: the rest of it stays on this line, hidden.
-            placed.back().fill.end = p.shape->length;
-            placed.back().fill.endsParagraph = true;
-            pos = p.shape->length;
-        }
-        end = pos;
-        double a2 = 0, d2 = 0, l2 = 0;
-        metricsOf(rel, end, a2, d2, l2);
-        double natural2 = a2 + d2 + (leading ? l2 : 0);
-        ascent = std::max(ascent, a2);
-        descent = std::max(descent, d2);
-        lead = std::max(lead, l2);
-        if (natural2 > natural + epsilon && attempt == 0) {
-            natural = natural2;
+        if (!findSegments(line, left, right))
+            return false;
+        line.end = fillSegments(line);
+        auto taken = metricsOf(*p.shape, line.rel, line.end);
+        line.metrics.ascent = std::max(line.metrics.ascent, taken.ascent);
+        line.metrics.descent = std::max(line.metrics.descent, taken.descent);
+        line.metrics.leading = std::max(line.metrics.leading, taken.leading);
+        double takenNatural = taken.height(line.leading);
+        if (takenNatural > natural + epsilon && attempt == 0) {
+            natural = takenNatural;
             continue;
         }
         break;
     }
+    return true;
+}
 
-    if (full) {
-        bool last = m_state.container + 1 >= m_containers.size();
-        if (m_delegate)
-            m_delegate->didCompleteLayoutForTextContainer(*this, &c, false);
-        if (!last) {
-            ++m_state.container;
-            m_state.y = 0;
-            m_state.linesInContainer = 0;
+bool LayoutManager::findSegments(detail::LineBox& line, double left, double right)
+{
+    TextContainer& c = *line.container;
+    double width = c.size().width;
+    double height = c.size().height;
+    auto& segments = m_segments;
+    if (segments.capacity() == 0)
+        segments.reserve(4); // an exclusion or two cut a line in a few
+    while (true) {
+        if (c.maximumNumberOfLines() > 0 && m_state.linesInContainer >= c.maximumNumberOfLines())
+            return false;
+        if (line.y + line.before + line.lineHeight > height + epsilon || !(line.coreText ? width > 0 : width >= 0))
+            return false;
+        double blockingBottom = height;
+        c.freeSegments(line.y, line.y + line.before + line.lineHeight, left, right, segments, &blockingBottom);
+        if (!segments.empty())
+            return true;
+        // A container narrower than its padding and one point still takes
+        // a cluster a line, as the platform places them.
+        double lo = std::max(0.0, left), hi = std::min(width, right);
+        if (!line.coreText && hi - lo < 2 * line.pad + 1) {
+            segments.push_back({ lo, std::max(0.0, hi - lo) });
             return true;
         }
-        // Text remains that no container takes: the last line may end in an ellipsis.
-        if (!ct && !m_fragments.empty()) {
-            auto& lastFragment = m_fragments.back();
-            if (lastFragment.container == m_state.container) {
-                auto const* lp = paragraphAt(lastFragment.start);
-                TextContainer& lc = *m_containers[lastFragment.container];
-                LineBreakMode mode
-                    = truncating(lc.lineBreakMode()) ? lc.lineBreakMode() : lp->shape->style.lineBreakMode();
-                if (truncating(mode) && !lastFragment.ellipsis)
-                    truncate(lastFragment, *lp, lastFragment.rect.width() - 2 * lc.lineFragmentPadding(), mode);
-            }
+        if (blockingBottom > line.y + epsilon && blockingBottom < height) {
+            line.y = blockingBottom;
+            continue;
         }
-        m_state.done = true;
         return false;
     }
+}
 
-    bool endsParagraph = end >= p.shape->length || placed.back().fill.endsParagraph;
-    std::size_t lastGlyph = p.start + (end > 0 ? end - 1 : 0);
+std::size_t LayoutManager::fillSegments(detail::LineBox const& line)
+{
+    ShapedParagraph const& p = *line.paragraph;
+    // Kept between lines, as the segments are, so a line allocates nothing for them.
+    auto& placed = m_placed;
+    placed.clear();
+    std::vector<std::pair<std::uint32_t, float>> tabs;
+    std::size_t pos = line.rel;
+    std::u16string_view paragraphText(m_storage->string().data() + p.start, p.shape->length);
+    for (std::size_t si = 0; si < m_segments.size(); ++si) {
+        auto const& seg = m_segments[si];
+        double available = seg.width - 2 * line.pad;
+        bool mustPlace = si + 1 == m_segments.size() && placed.empty();
+        Fill f = fill(p, paragraphText, pos, available, mustPlace, line.charWrap, line.oneLine, seg.x + line.pad, tabs);
+        if (f.end == pos && !(f.endsLine && pos >= p.shape->contentLength))
+            continue;
+        pos = f.end;
+        bool endsLine = f.endsLine;
+        // In place: the fill moved, the tabs' buffer handed over (fill clears tabs first).
+        auto& added = placed.emplace_back();
+        added.segment = seg;
+        added.fill = std::move(f);
+        added.tabs.swap(tabs);
+        if (endsLine || line.oneLine)
+            break;
+    }
+    if (placed.empty()) {
+        // The paragraph's end alone (an empty paragraph).
+        Fill f;
+        f.end = p.shape->length;
+        f.endsLine = f.endsParagraph = true;
+        placed.push_back({ m_segments.front(), f, {} });
+        pos = p.shape->length;
+    }
+    if (line.oneLine && pos < p.shape->contentLength) {
+        // One line per paragraph: the rest of it stays on this line, hidden.
+        placed.back().fill.end = p.shape->length;
+        placed.back().fill.endsParagraph = true;
+        pos = p.shape->length;
+    }
+    return pos;
+}
+
+bool LayoutManager::containerFilled(TextContainer& c)
+{
+    bool last = m_state.container + 1 >= m_containers.size();
+    if (m_delegate)
+        m_delegate->didCompleteLayoutForTextContainer(*this, &c, false);
+    if (!last) {
+        ++m_state.container;
+        m_state.y = 0;
+        m_state.linesInContainer = 0;
+        return true;
+    }
+    // Text remains that no container takes: the last line may end in an ellipsis.
+    if (m_mode != Mode::CoreText && !m_fragments.empty()) {
+        auto& lastFragment = m_fragments.back();
+        if (lastFragment.container == m_state.container) {
+            auto const* lp = paragraphAt(lastFragment.start);
+            TextContainer& lc = *m_containers[lastFragment.container];
+            LineBreakMode mode = truncating(lc.lineBreakMode()) ? lc.lineBreakMode() : lp->shape->style.lineBreakMode();
+            if (truncating(mode) && !lastFragment.ellipsis)
+                truncate(lastFragment, *lp, lastFragment.rect.width() - 2 * lc.lineFragmentPadding(), mode);
+        }
+    }
+    m_state.done = true;
+    return false;
+}
+
+void LayoutManager::appendFragments(detail::LineBox const& line)
+{
+    ShapedParagraph const& p = *line.paragraph;
+    ParagraphStyle const& ps = p.shape->style;
+    auto& placed = m_placed;
+    double y = line.y;
+    double before = line.before;
+    double lineHeight = line.lineHeight;
+    double pad = line.pad;
+    double ascent = line.metrics.ascent;
+
+    // The spacing below the line, then where it and its baseline stand.
+    bool endsParagraph = line.end >= p.shape->length || placed.back().fill.endsParagraph;
+    std::size_t lastGlyph = p.start + (line.end > 0 ? line.end - 1 : 0);
     double spacing = ps.lineSpacing();
     if (m_delegate)
         if (auto answer = m_delegate->lineSpacingAfterGlyphAtIndex(*this, lastGlyph,
@@ -951,13 +1003,13 @@ bool LayoutManager::layOutNextLine()
                 gfx::Rect(placed.front().segment.x, y, placed.front().segment.width, before + lineHeight + spacing));
         after = std::max(0.0, answer.value_or(ps.paragraphSpacing()));
     }
-    double naturalHeight = ascent + descent + (leading ? lead : 0);
+    double naturalHeight = line.metrics.height(line.leading);
     double lineBottom = y + before + lineHeight + spacing + after;
     double baseline = y + before + std::max(0.0, lineHeight - naturalHeight) + ascent + std::min(0.0, spacing);
     if (lineHeight < naturalHeight)
         baseline = y + before + ascent * (lineHeight / std::max(naturalHeight, epsilon)) + std::min(0.0, spacing);
 
-    std::size_t pos = rel;
+    std::size_t pos = line.rel;
     if (m_fragments.capacity() == 0)
         m_fragments.reserve(8); // most texts laid out are a few lines
     for (auto& pl : placed) {
@@ -996,8 +1048,8 @@ bool LayoutManager::layOutNextLine()
         f.usedRect = { f.glyphX - pad, y + before, f.usedWidth + 2 * pad, std::max(0.0, lineHeight + spacing) };
         f.baseline = baseline;
         f.ascent = ascent;
-        f.descent = descent;
-        f.leading = lead;
+        f.descent = line.metrics.descent;
+        f.leading = line.metrics.leading;
         f.line = m_state.lineCount;
         f.lineInContainer = m_state.linesInContainer;
         f.lineBottom = lineBottom;
@@ -1007,15 +1059,14 @@ bool LayoutManager::layOutNextLine()
             f.hyphenFont = std::move(pl.fill.hyphen->font);
             f.hyphenGlyph = pl.fill.hyphen->glyph;
         }
-        if (oneLine && truncating(ps.lineBreakMode()) && pl.fill.used > available + epsilon)
+        if (line.oneLine && truncating(ps.lineBreakMode()) && pl.fill.used > available + epsilon)
             truncate(m_fragments.back(), p, available, ps.lineBreakMode());
     }
-    m_state.next = p.start + end;
+    m_state.next = p.start + line.end;
     m_state.y = lineBottom;
     ++m_state.linesInContainer;
     ++m_state.lineCount;
     ++m_linesLaidOut;
-    return true;
 }
 
 void LayoutManager::truncate(Fragment& f, ShapedParagraph const& p, double available, LineBreakMode mode)

@@ -24,6 +24,7 @@ class TextStorage;
 namespace detail {
     struct ShapedParagraph;
     struct PlacedSegment;
+    struct LineBox;
 }
 
 // Every answer is optional: nullopt means "not answered" and the paragraph
@@ -190,6 +191,15 @@ private:
     // Lays out lines until pred answers true or everything is laid out.
     void layOutUntil(std::function<bool()> const& pred);
     bool layOutNextLine();
+    // The steps of a line: the room it fits in (false when the container has
+    // none left), what each free segment takes, and its fragments.
+    bool placeLine(detail::LineBox& line);
+    bool findSegments(detail::LineBox& line, double left, double right);
+    std::size_t fillSegments(detail::LineBox const& line); // the line's end in its paragraph
+    void appendFragments(detail::LineBox const& line);
+    // Moves on to the next container, or ends the layout after the last; answers
+    // whether layout goes on.
+    bool containerFilled(TextContainer& c);
     void finishLayout();
     detail::ShapedParagraph const* paragraphAt(std::size_t characterIndex);
     std::size_t fragmentIndexForGlyph(std::size_t glyph) const; // NotFound when none

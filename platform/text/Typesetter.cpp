@@ -52,7 +52,6 @@ namespace {
         std::span<std::shared_ptr<Font const> const> fonts;
         std::span<Slot const> slots;
         std::span<GlyphRec const> glyphs;
-        Font const* soleFont = nullptr; // when known without reading fonts: a word of one font
     };
     WordView viewOf(Word const& word) { return { word.fonts, word.slots, word.glyphs }; }
 
@@ -241,11 +240,11 @@ namespace {
 
     // Shapes of words, per thread, so text that repeats its words (every
     // article) is shaped once per word and font: with it emptied at each
-    // paragraph instead, the GPL-3 text laid out cold takes 2.06 times the
-    // instructions (100.1 M against 48.6 M by callgrind) and 1.5 times the
-    // time. Flat: the words' texts, slots, glyphs and fonts each in one
-    // buffer, found through an open table of indexes, so a look-up touches a
-    // few cache lines and a word costs no allocation of its own.
+    // paragraph instead, the GPL-3 text laid out cold (BenchTextLayout) takes
+    // 2.27 times the instructions (92.7 M against 40.8 M by callgrind). Flat:
+    // the words' texts, slots, glyphs and fonts each in one buffer, found
+    // through an open table of indexes, so a look-up touches a few cache
+    // lines and a word costs no allocation of its own.
     class WordCache {
     public:
         static constexpr std::uint32_t none = ~std::uint32_t(0);
@@ -298,7 +297,6 @@ namespace {
             e.fontCount = std::uint16_t(word.fonts.size());
             if (word.fonts.size() == 1 && word.fonts.front() == font) {
                 e.font0 = std::uint32_t(m_fonts.size() - 1);
-                e.keyFontOnly = true;
             } else {
                 e.font0 = std::uint32_t(m_fonts.size());
                 m_fonts.insert(m_fonts.end(), word.fonts.begin(), word.fonts.end());
@@ -331,7 +329,6 @@ namespace {
             e.glyph = std::uint32_t(m_glyphs.size());
             e.font0 = std::uint32_t(m_fonts.size());
             e.fontCount = 1;
-            e.keyFontOnly = true;
             m_fonts.push_back(font);
             m_texts.insert(m_texts.end(), text.begin(), text.end());
             // A slot at a time: resize with a value costs several times as much for a few.
@@ -366,7 +363,7 @@ namespace {
         {
             Entry const& e = m_entries[index];
             return { std::span(m_fonts).subspan(e.font0, e.fontCount), std::span(m_slots).subspan(e.text, e.length),
-                std::span(m_glyphs).subspan(e.glyph, e.glyphCount), e.keyFontOnly ? e.font : nullptr };
+                std::span(m_glyphs).subspan(e.glyph, e.glyphCount) };
         }
 
         // Changes whenever the cache empties, which invalidates every index it gave.
@@ -402,7 +399,6 @@ namespace {
             std::uint32_t glyph = 0, glyphCount = 0;
             std::uint32_t font0 = 0;
             std::uint16_t fontCount = 0;
-            bool keyFontOnly = false; // the word's one font is the key's (most words)
         };
 
         void place(std::uint32_t index)
@@ -494,7 +490,7 @@ namespace {
     // face whose rules never take in a space (the only faces shaped by words)
     // each word comes out as it does alone, and one call costs less than one
     // per word: shaped one by one, the GPL-3 text laid out cold takes 8% more
-    // instructions (52.5 M against 48.6 M by callgrind).
+    // instructions (44.1 M against 40.8 M by callgrind).
     void shapeWordsIntoCache(WordCache& cache, std::shared_ptr<Font const> const& font,
         std::span<std::u16string_view const> words, std::span<std::uint64_t const> hashes, WordShaping shaping,
         std::span<std::uint32_t> added)
@@ -589,41 +585,26 @@ namespace {
         }
     }
 
-    // The paragraph's index of a font, added when new; the last one asked is remembered.
-    struct FontIndexer {
-        Font const* lastFont = nullptr;
-        std::uint16_t lastIndex = 0;
-        std::uint16_t operator()(Shape& p, std::shared_ptr<Font const> const& f)
-        {
-            if (f.get() == lastFont)
-                return lastIndex;
-            std::size_t k = 0;
-            for (; k < p.fonts.size(); ++k)
-                if (p.fonts[k].get() == f.get())
-                    break;
-            if (k == p.fonts.size()) {
-                p.fonts.push_back(f);
-                p.metrics.push_back({ f->ascender(), -f->descender(), f->leading() });
-            }
-            lastFont = f.get();
-            lastIndex = std::uint16_t(k);
-            return lastIndex;
+    // The paragraph's index of a font, added when new.
+    std::uint16_t fontIndex(Shape& p, std::shared_ptr<Font const> const& f)
+    {
+        std::size_t k = 0;
+        for (; k < p.fonts.size(); ++k)
+            if (p.fonts[k].get() == f.get())
+                break;
+        if (k == p.fonts.size()) {
+            p.fonts.push_back(f);
+            p.metrics.push_back({ f->ascender(), -f->descender(), f->leading() });
         }
-        // The index of a word's first font, its list read only when the font is not the last one.
-        std::uint16_t firstOf(Shape& p, WordView const& word)
-        {
-            if (word.soleFont && word.soleFont == lastFont)
-                return lastIndex;
-            return (*this)(p, word.fonts.front());
-        }
-    };
+        return std::uint16_t(k);
+    }
 
     // Appends a shaped word to the paragraph, mapping its fonts.
-    void appendWord(Shape& p, WordView const& word, std::size_t at, double kern, FontIndexer& indexer)
+    void appendWord(Shape& p, WordView const& word, std::size_t at, double kern)
     {
         if (word.slots.size() == 1 && word.glyphs.size() == 1 && word.fonts.size() == 1) {
             // A space or a lone letter: one slot, one glyph, one font.
-            std::uint16_t font = indexer.firstOf(p, word);
+            std::uint16_t font = fontIndex(p, word.fonts.front());
             GlyphRec glyph = word.glyphs.front();
             glyph.font = font;
             Slot s = word.slots.front();
@@ -638,7 +619,7 @@ namespace {
         std::uint16_t map[16];
         std::size_t mapped = std::min<std::size_t>(word.fonts.size(), 16);
         for (std::size_t i = 0; i < mapped; ++i)
-            map[i] = i == 0 ? indexer.firstOf(p, word) : indexer(p, word.fonts[i]);
+            map[i] = fontIndex(p, word.fonts[i]);
         bool sameFonts = word.fonts.size() <= 16;
         for (std::size_t i = 0; i < mapped; ++i)
             sameFonts = sameFonts && map[i] == i;
@@ -677,17 +658,16 @@ namespace {
     // (kerning and contextual forms across its spaces), the paragraph as
     // context, and fills the slots of those units.
     void appendRun(Shape& p, std::u16string_view para, std::size_t from, std::size_t to,
-        std::shared_ptr<Font const> const& font, WordShaping shaping, double kern, bool rightToLeft,
-        FontIndexer& indexer)
+        std::shared_ptr<Font const> const& font, WordShaping shaping, double kern, bool rightToLeft)
     {
         ShapingOptions options = shaping.options();
         options.rightToLeft = rightToLeft;
         for (std::size_t u = from; u < to; ++u)
             p.slots[u] = Slot { .flags = SlotNull };
         for (auto const& run : font->shapeWithFallback(para, from, to - from, options)) {
-            std::uint16_t fontIndex = indexer(p, run.font);
+            std::uint16_t runFont = fontIndex(p, run.font);
             for (std::size_t u = run.location; u < run.location + run.length; ++u)
-                p.slots[u].font = fontIndex;
+                p.slots[u].font = runFont;
             // A cluster's glyphs come together (left to right, in either
             // direction), so its slot points at the first of them.
             for (auto const& g : run.glyphs) {
@@ -698,8 +678,8 @@ namespace {
                 slot.flags &= std::uint8_t(~SlotNull);
                 slot.glyphCount++;
                 slot.advance += float(g.xAdvance);
-                slot.font = fontIndex;
-                p.glyphs.push_back({ g.glyph, fontIndex, float(g.xAdvance), float(g.xOffset), float(-g.yOffset) });
+                slot.font = runFont;
+                p.glyphs.push_back({ g.glyph, runFont, float(g.xAdvance), float(g.xOffset), float(-g.yOffset) });
             }
         }
         for (std::size_t u = from; u < to; ++u) {
@@ -788,7 +768,11 @@ namespace {
     // its shape does not depend on the width. Fonts must be the same objects
     // (equal fonts of a registry reset in between may be other files), and
     // paragraphs with attachments are shaped each time: an attachment
-    // changes without the attributes changing.
+    // changes without the attributes changing. By callgrind on
+    // BenchTextLayout: a headline measured again takes 7.9 K instructions
+    // against 18.5 K without it, the 10,000-word article paginated again
+    // 6.6 M against 18.0 M; where no paragraph repeats (the GPL-3 text cold)
+    // it costs 1.2%.
     struct CachedParagraph {
         Keys keys = Keys::TextKit;
         std::u16string text;
@@ -1245,357 +1229,498 @@ ShapedParagraph shapeParagraph(
     return { start, std::move(shaped) };
 }
 
-static std::shared_ptr<Shape const> shapeParagraphUncached(
-    TextStorage const& storage, std::size_t start, std::size_t end, std::size_t contentEnd, Keys keys)
-{
-    auto p = std::make_shared<Shape>();
-    auto const& text = storage.string();
-    p->length = end - start;
-    p->contentLength = contentEnd - start;
-    p->slots.assign(p->length, Slot {});
-    std::u16string_view para(text.data() + start, p->length);
-    p->style = paragraphStyleAt(storage, start, p->length);
-    readRuns(storage, start, end, keys, p->styles, p->layoutRuns);
+namespace {
 
-    p->glyphs.reserve(p->length);
-    FontIndexer indexer;
-    auto& cache = wordCache();
-
-    // Levels of the bidirectional algorithm, when the paragraph may need them.
-    thread_local std::vector<UBiDiLevel> levels;
-    levels.clear();
-    auto direction = p->style.baseWritingDirection();
-    std::u16string_view content = para.substr(0, p->contentLength);
-    // Below U+0590: no right-to-left script, no bidirectional control, no kana or hangul.
-    bool belowHebrew = allUnitsBelow(content, u'\u0590');
-    if (direction == WritingDirection::RightToLeft || (!belowHebrew && mayHaveRightToLeft(content))) {
-        UErrorCode status = U_ZERO_ERROR;
-        UBiDi* bidi = ubidi_open();
-        UBiDiLevel base = direction == WritingDirection::RightToLeft ? 1
-            : direction == WritingDirection::LeftToRight             ? 0
-                                                                     : UBIDI_DEFAULT_LTR;
-        ubidi_setPara(
-            bidi, reinterpret_cast<UChar const*>(content.data()), std::int32_t(content.size()), base, nullptr, &status);
-        if (U_SUCCESS(status)) {
-            p->baseLevel = ubidi_getParaLevel(bidi);
-            if (ubidi_getDirection(bidi) != UBIDI_LTR || p->baseLevel != 0) {
-                UBiDiLevel const* got = content.empty() ? nullptr : ubidi_getLevels(bidi, &status);
-                if (U_SUCCESS(status) && got)
-                    levels.assign(got, got + content.size());
-                p->bidi = true;
-            }
-        }
-        ubidi_close(bidi);
-    }
-    auto levelAt = [&](std::size_t rel) -> UBiDiLevel { return rel < levels.size() ? levels[rel] : p->baseLevel; };
-    // One language for the paragraph's Han characters, from its text, so a
-    // word shaped alone comes out as it does in its paragraph.
-    HanLanguage han = belowHebrew ? HanLanguage::Chinese : hanLanguageOf(content);
-    // Latin, Greek or Cyrillic side by side: each word is itemised by script,
-    // and the quotes and brackets at its ends take their scripts from the
-    // paragraph's runs, as Pango's itemising gives them.
-    thread_local std::vector<std::int16_t> runScripts;
-    bool european = !allUnitsBelow(content, u'\u0370') && mixesEuropeanScripts(content);
-    if (european)
-        pangoRunScripts(content, runScripts);
-    auto shapingOfWord = [&](WordShaping shaping, std::size_t k, std::size_t w) {
-        if (!european || k - start >= runScripts.size())
-            return shaping;
-        shaping.itemisesByScript = true;
-        w = std::min(w, start + runScripts.size());
-        setScriptsOfEnds(shaping, { text.data() + k, w - k }, std::span(runScripts).subspan(k - start, w - k));
-        return shaping;
+    // What shaping a paragraph keeps from one paragraph to the next, per
+    // thread, so a paragraph allocates none of it.
+    struct ParagraphScratch {
+        std::vector<UBiDiLevel> levels;
+        std::vector<std::int16_t> runScripts;
+        std::vector<char> runByWords;
+        // Per word of the runs shaped by words, in order, the cache's index
+        // of its shape (none for a word too long to cache) and where it ends.
+        struct Planned {
+            std::uint32_t index;
+            std::size_t end;
+        };
+        std::vector<Planned> planned;
+        struct Missing {
+            std::u16string_view text;
+            std::uint64_t hash;
+            LayoutRun const* run; // its font
+            WordShaping shaping;
+            std::uint32_t added; // its index in the cache once shaped
+            std::size_t bucket; // in missingTable
+        };
+        std::vector<Missing> missing;
+        // The missing words by hash, an open table of indexes into missing, so a
+        // word missing twice in the paragraph is found without a walk of them all.
+        // Left empty after each paragraph, so a paragraph clears only the buckets
+        // it used; it uses the first as many as it needs of a table once longer.
+        std::vector<std::uint32_t> missingTable;
+        std::vector<std::u16string_view> batch;
+        std::vector<std::uint64_t> hashes;
+        std::vector<std::uint32_t> added;
+        std::vector<std::uint32_t> ofBatch;
     };
-
-    // Words come from the cache where shaping them alone gives the run's
-    // glyphs: left to right, in a face whose rules never take in a space.
-    thread_local std::vector<char> runByWords;
-    runByWords.assign(p->layoutRuns.size(), 0);
-    for (std::size_t r = 0; r < p->layoutRuns.size(); ++r) {
-        auto const& run = p->layoutRuns[r];
-        bool rightToLeftInRun = false;
-        for (std::size_t u = run.start; u < std::min(run.end, levels.size()) && !rightToLeftInRun; ++u)
-            rightToLeftInRun = levels[u] != 0;
-        runByWords[r] = !rightToLeftInRun && run.font->face().shapesSpaceAlone();
-    }
-    // A run's words: where the one starting at k ends, and its hash.
-    auto wordEnd = [&](LayoutRun const& run, std::size_t k, std::uint64_t& units) {
-        auto plain = [](char16_t d) { return d > u' ' && d < 0x7F; };
-        std::size_t runEnd = start + run.end;
-        std::size_t w = k;
-        while (w < runEnd
-            && (plain(text[w])
-                || (!isSpace(text[w]) && !isControl(text[w])
-                    && !(text[w] == TextAttachment::Character && run.attachment))))
-            ++w;
-        units = WordCache::unitsHashOf({ text.data() + k, w - k });
-        return w;
-    };
-
-    // Per word of the runs shaped by words, in order, the cache's index of
-    // its shape (none for a word too long to cache) and where it ends. The words the cache lacks are shaped before any
-    // run is put together, all those of one font in one call: a call to the shaper costs as much as a few words.
-    struct Planned {
-        std::uint32_t index;
-        std::size_t end;
-    };
-    thread_local std::vector<Planned> planned;
-    constexpr std::uint32_t pendingWord = 1u << 31; // a word shaped below, by its place among the missing
-    struct Missing {
-        std::u16string_view text;
-        std::uint64_t hash;
-        LayoutRun const* run; // its font
-        WordShaping shaping;
-        std::uint32_t added; // its index in the cache once shaped
-        std::size_t bucket; // in missingTable
-    };
-    thread_local std::vector<Missing> missing;
-    // The missing words by hash, an open table of indexes into missing, so a
-    // word missing twice in the paragraph is found without a walk of them all.
-    // Left empty after each paragraph, so a paragraph clears only the buckets
-    // it used; it uses the first as many as it needs of a table once longer.
-    thread_local std::vector<std::uint32_t> missingTable;
-    std::size_t missingMask = std::bit_ceil(std::max<std::size_t>(16, 2 * p->length)) - 1;
-    if (missingTable.size() <= missingMask)
-        missingTable.assign(missingMask + 1, WordCache::none);
-    planned.clear();
-    missing.clear();
-    std::uint64_t plannedGeneration = cache.generation();
-    for (std::size_t r = 0; r < p->layoutRuns.size(); ++r) {
-        if (!runByWords[r])
-            continue;
-        auto const& run = p->layoutRuns[r];
-        for (std::size_t k = start + run.start; k < start + run.end;) {
-            char16_t c = text[k];
-            if (isSpace(c) || isControl(c) || (c == TextAttachment::Character && run.attachment)) {
-                ++k;
-                continue;
-            }
-            std::uint64_t units = 0;
-            std::size_t w = wordEnd(run, k, units);
-            std::u16string_view piece(text.data() + k, w - k);
-            k = w;
-            if (piece.size() > maxCachedWordLength) {
-                planned.push_back({ WordCache::none, w });
-                continue;
-            }
-            WordShaping shaping = shapingOfWord({ run.ligatures, han }, piece.data() - text.data(), w);
-            auto hash = WordCache::hashOf(run.font.get(), shaping, units);
-            std::uint32_t found = cache.find(hash, run.font.get(), shaping, piece);
-            if (found == WordCache::none) {
-                // A word is a unit at least: the table stays at most half full.
-                std::size_t i = std::size_t(hash) & missingMask;
-                for (; missingTable[i] != WordCache::none; i = (i + 1) & missingMask) {
-                    Missing const& m = missing[missingTable[i]];
-                    if (m.hash == hash && m.run->font == run.font && m.shaping == shaping && sameUnits(m.text, piece)) {
-                        found = pendingWord | missingTable[i];
-                        break;
-                    }
-                }
-                if (found == WordCache::none) {
-                    missingTable[i] = std::uint32_t(missing.size());
-                    found = pendingWord | std::uint32_t(missing.size());
-                    missing.push_back({ piece, hash, &run, shaping, WordCache::none, i });
-                }
-            }
-            planned.push_back({ found, w });
-        }
-    }
-    for (auto const& word : missing)
-        missingTable[word.bucket] = WordCache::none;
+    ParagraphScratch& paragraphScratch()
     {
-        thread_local std::vector<std::u16string_view> batch;
-        thread_local std::vector<std::uint64_t> hashes;
-        thread_local std::vector<std::uint32_t> added;
-        thread_local std::vector<std::uint32_t> ofBatch;
-        for (std::size_t first = 0; first < missing.size(); ++first) {
-            if (missing[first].added != WordCache::none)
-                continue;
-            LayoutRun const& run = *missing[first].run;
-            WordShaping shaping = missing[first].shaping;
-            if (shaping.fromParagraph()) {
-                // Its ends' scripts hold for its own text alone: shaped by itself.
-                auto& word = missing[first];
-                word.added
-                    = cache.add(word.hash, run.font, shaping, word.text, shapeWord(run.font, word.text, shaping));
-                continue;
-            }
-            batch.clear();
-            hashes.clear();
-            ofBatch.clear();
-            for (std::size_t m = first; m < missing.size(); ++m)
-                if (missing[m].run->font == run.font && missing[m].shaping == shaping) {
-                    batch.push_back(missing[m].text);
-                    hashes.push_back(missing[m].hash);
-                    ofBatch.push_back(std::uint32_t(m));
-                }
-            added.resize(batch.size());
-            shapeWordsIntoCache(cache, run.font, batch, hashes, shaping, added);
-            for (std::size_t b = 0; b < batch.size(); ++b)
-                missing[ofBatch[b]].added = added[b];
-        }
-        for (auto& word : planned)
-            if (word.index != WordCache::none && (word.index & pendingWord))
-                word.index = missing[word.index & ~pendingWord].added;
+        thread_local ParagraphScratch scratch;
+        return scratch;
     }
-    // The planned words stand while the cache has not emptied since.
-    std::size_t nextPlanned = 0;
-    auto planStands = [&] { return cache.generation() == plannedGeneration && nextPlanned < planned.size(); };
 
-    for (std::size_t r = 0; r < p->layoutRuns.size(); ++r) {
-        auto const& run = p->layoutRuns[r];
-        std::size_t runEnd = start + run.end;
-        auto const& font = run.font;
-        auto const& attachment = run.attachment;
-        bool byWords = runByWords[r];
-        WordShaping shaping { run.ligatures, han };
-        std::uint32_t space = WordCache::none;
-        // The run's space as its first one came out, when one slot of one
-        // glyph: the others copy it.
-        std::optional<std::pair<Slot, GlyphRec>> spaceShape;
-        // Split the run into words at spaces and controls.
-        for (std::size_t k = start + run.start; k < runEnd;) {
-            char16_t c = text[k];
-            std::size_t rel = k - start;
-            if (byWords && isSpace(c) && !isControl(c) && rel > run.start) {
-                // A space takes the font of the character before it, as HarfBuzz
-                // and Pango itemise it: after a word of a fallback script, that
-                // script's face.
-                Slot const& before = p->slots[rel - 1];
-                char32_t last = text[k - 1];
-                if (last >= 0xDC00 && last <= 0xDFFF && rel > run.start + 1)
-                    last = 0x10000 + ((char32_t(text[k - 2]) - 0xD800) << 10) + (last - 0xDC00);
-                // After an emoji a new run starts: the space is the text's own.
-                // Asked only after a word of another font (few spaces).
-                auto emoji = [last] {
-                    return last == 0xFE0F || last == 0x20E3 || last == 0x200D || (last >= 0xE0020 && last <= 0xE007F)
-                        || u_hasBinaryProperty(UChar32(last), UCHAR_EXTENDED_PICTOGRAPHIC)
-                        || u_hasBinaryProperty(UChar32(last), UCHAR_EMOJI_MODIFIER)
-                        || u_hasBinaryProperty(UChar32(last), UCHAR_REGIONAL_INDICATOR);
-                };
-                auto const* other = (before.flags & (SlotControl | SlotAttachment)) ? nullptr : &p->fonts[before.font];
-                if (other && *other && other->get() != font.get() && !emoji()
-                    && keepsFontBefore(text, k, runEnd, last, font->face(), run.attachment != nullptr)) {
-                    std::u16string_view piece(text.data() + k, 1);
-                    auto hash = WordCache::hashOf(other->get(), shaping, WordCache::unitsHashOf(piece));
-                    auto found = cache.find(hash, other->get(), shaping, piece);
-                    if (found == WordCache::none) {
-                        space = WordCache::none;
-                        found = cache.add(hash, *other, shaping, piece, shapeWord(*other, piece, shaping));
+    // Shapes one paragraph: its bidirectional levels and scripts, then the
+    // words its runs lack from the cache, then its slots run by run.
+    class ParagraphShaper {
+    public:
+        ParagraphShaper(
+            TextStorage const& storage, std::size_t start, std::size_t end, std::size_t contentEnd, Keys keys)
+            : m_storage(storage)
+            , m_text(storage.string())
+            , m_start(start)
+            , m_p(std::make_shared<Shape>())
+            , m_cache(wordCache())
+            , m_scratch(paragraphScratch())
+        {
+            m_p->length = end - start;
+            m_p->contentLength = contentEnd - start;
+            m_p->slots.assign(m_p->length, Slot {});
+            m_para = std::u16string_view(m_text.data() + start, m_p->length);
+            m_p->style = paragraphStyleAt(storage, start, m_p->length);
+            readRuns(storage, start, end, keys, m_p->styles, m_p->layoutRuns);
+            m_p->glyphs.reserve(m_p->length);
+        }
+
+        std::shared_ptr<Shape> shape()
+        {
+            readLevels();
+            readScripts();
+            chooseRunsByWords();
+            planWords();
+            shapeMissingWords();
+            for (auto const& run : m_p->layoutRuns)
+                appendRunSlots(run, m_scratch.runByWords[std::size_t(&run - m_p->layoutRuns.data())]);
+            finish();
+            return m_p;
+        }
+
+    private:
+        using Planned = ParagraphScratch::Planned;
+        using Missing = ParagraphScratch::Missing;
+        static constexpr std::uint32_t pendingWord = 1u << 31; // a word shaped below, by its place among the missing
+
+        // Levels of the bidirectional algorithm, when the paragraph may need them.
+        void readLevels()
+        {
+            auto& levels = m_scratch.levels;
+            levels.clear();
+            auto direction = m_p->style.baseWritingDirection();
+            std::u16string_view content = m_para.substr(0, m_p->contentLength);
+            // Below U+0590: no right-to-left script, no bidirectional control, no kana or hangul.
+            m_belowHebrew = allUnitsBelow(content, u'\u0590');
+            if (direction != WritingDirection::RightToLeft && (m_belowHebrew || !mayHaveRightToLeft(content)))
+                return;
+            UErrorCode status = U_ZERO_ERROR;
+            UBiDi* bidi = ubidi_open();
+            UBiDiLevel base = direction == WritingDirection::RightToLeft ? 1
+                : direction == WritingDirection::LeftToRight             ? 0
+                                                                         : UBIDI_DEFAULT_LTR;
+            ubidi_setPara(bidi, reinterpret_cast<UChar const*>(content.data()), std::int32_t(content.size()), base,
+                nullptr, &status);
+            if (U_SUCCESS(status)) {
+                m_p->baseLevel = ubidi_getParaLevel(bidi);
+                if (ubidi_getDirection(bidi) != UBIDI_LTR || m_p->baseLevel != 0) {
+                    UBiDiLevel const* got = content.empty() ? nullptr : ubidi_getLevels(bidi, &status);
+                    if (U_SUCCESS(status) && got)
+                        levels.assign(got, got + content.size());
+                    m_p->bidi = true;
+                }
+            }
+            ubidi_close(bidi);
+        }
+        UBiDiLevel levelAt(std::size_t rel) const
+        {
+            return rel < m_scratch.levels.size() ? m_scratch.levels[rel] : m_p->baseLevel;
+        }
+
+        void readScripts()
+        {
+            std::u16string_view content = m_para.substr(0, m_p->contentLength);
+            // One language for the paragraph's Han characters, from its text, so a
+            // word shaped alone comes out as it does in its paragraph.
+            m_han = m_belowHebrew ? HanLanguage::Chinese : hanLanguageOf(content);
+            // Latin, Greek or Cyrillic side by side: each word is itemised by script,
+            // and the quotes and brackets at its ends take their scripts from the
+            // paragraph's runs, as Pango's itemising gives them.
+            m_european = !allUnitsBelow(content, u'\u0370') && mixesEuropeanScripts(content);
+            if (m_european)
+                pangoRunScripts(content, m_scratch.runScripts);
+        }
+        // How the word text[k, w) is shaped in its run.
+        WordShaping shapingOfWord(WordShaping shaping, std::size_t k, std::size_t w) const
+        {
+            auto const& runScripts = m_scratch.runScripts;
+            if (!m_european || k - m_start >= runScripts.size())
+                return shaping;
+            shaping.itemisesByScript = true;
+            w = std::min(w, m_start + runScripts.size());
+            setScriptsOfEnds(shaping, { m_text.data() + k, w - k }, std::span(runScripts).subspan(k - m_start, w - k));
+            return shaping;
+        }
+
+        // Words come from the cache where shaping them alone gives the run's
+        // glyphs: left to right, in a face whose rules never take in a space.
+        void chooseRunsByWords()
+        {
+            auto& runByWords = m_scratch.runByWords;
+            auto const& levels = m_scratch.levels;
+            runByWords.assign(m_p->layoutRuns.size(), 0);
+            for (std::size_t r = 0; r < m_p->layoutRuns.size(); ++r) {
+                auto const& run = m_p->layoutRuns[r];
+                bool rightToLeftInRun = false;
+                for (std::size_t u = run.start; u < std::min(run.end, levels.size()) && !rightToLeftInRun; ++u)
+                    rightToLeftInRun = levels[u] != 0;
+                runByWords[r] = !rightToLeftInRun && run.font->face().shapesSpaceAlone();
+            }
+        }
+
+        // A run's words: where the one starting at k ends, and its hash.
+        std::size_t wordEnd(LayoutRun const& run, std::size_t k, std::uint64_t& units) const
+        {
+            auto plain = [](char16_t d) { return d > u' ' && d < 0x7F; };
+            std::size_t runEnd = m_start + run.end;
+            std::size_t w = k;
+            while (w < runEnd
+                && (plain(m_text[w])
+                    || (!isSpace(m_text[w]) && !isControl(m_text[w])
+                        && !(m_text[w] == TextAttachment::Character && run.attachment))))
+                ++w;
+            units = WordCache::unitsHashOf({ m_text.data() + k, w - k });
+            return w;
+        }
+
+        // Finds each word of the runs shaped by words in the cache, or notes
+        // it among the missing, once however often the paragraph has it.
+        void planWords()
+        {
+            auto& planned = m_scratch.planned;
+            auto& missing = m_scratch.missing;
+            auto& missingTable = m_scratch.missingTable;
+            std::size_t missingMask = std::bit_ceil(std::max<std::size_t>(16, 2 * m_p->length)) - 1;
+            if (missingTable.size() <= missingMask)
+                missingTable.assign(missingMask + 1, WordCache::none);
+            planned.clear();
+            missing.clear();
+            m_plannedGeneration = m_cache.generation();
+            for (std::size_t r = 0; r < m_p->layoutRuns.size(); ++r) {
+                if (!m_scratch.runByWords[r])
+                    continue;
+                auto const& run = m_p->layoutRuns[r];
+                for (std::size_t k = m_start + run.start; k < m_start + run.end;) {
+                    char16_t c = m_text[k];
+                    if (isSpace(c) || isControl(c) || (c == TextAttachment::Character && run.attachment)) {
+                        ++k;
+                        continue;
                     }
-                    appendWord(*p, cache.word(found), rel, run.kern, indexer);
-                    p->slots[rel].flags |= SlotSpace;
+                    std::uint64_t units = 0;
+                    std::size_t w = wordEnd(run, k, units);
+                    std::u16string_view piece(m_text.data() + k, w - k);
+                    k = w;
+                    if (piece.size() > maxCachedWordLength) {
+                        planned.push_back({ WordCache::none, w });
+                        continue;
+                    }
+                    WordShaping shaping = shapingOfWord({ run.ligatures, m_han }, piece.data() - m_text.data(), w);
+                    auto hash = WordCache::hashOf(run.font.get(), shaping, units);
+                    std::uint32_t found = m_cache.find(hash, run.font.get(), shaping, piece);
+                    if (found == WordCache::none)
+                        found = pendingWord | missingIndex(piece, hash, run, shaping, missingMask);
+                    planned.push_back({ found, w });
+                }
+            }
+            for (auto const& word : missing)
+                missingTable[word.bucket] = WordCache::none;
+        }
+        // The word's place among the missing, added when new.
+        std::uint32_t missingIndex(
+            std::u16string_view piece, std::uint64_t hash, LayoutRun const& run, WordShaping shaping, std::size_t mask)
+        {
+            auto& missing = m_scratch.missing;
+            auto& missingTable = m_scratch.missingTable;
+            // A word is a unit at least: the table stays at most half full.
+            std::size_t i = std::size_t(hash) & mask;
+            for (; missingTable[i] != WordCache::none; i = (i + 1) & mask) {
+                Missing const& m = missing[missingTable[i]];
+                if (m.hash == hash && m.run->font == run.font && m.shaping == shaping && sameUnits(m.text, piece))
+                    return missingTable[i];
+            }
+            missingTable[i] = std::uint32_t(missing.size());
+            missing.push_back({ piece, hash, &run, shaping, WordCache::none, i });
+            return missingTable[i];
+        }
+
+        // Shapes the words the cache lacks before any run is put together, all
+        // those of one font in one call: a call to the shaper costs as much as
+        // a few words.
+        void shapeMissingWords()
+        {
+            auto& missing = m_scratch.missing;
+            auto& batch = m_scratch.batch;
+            auto& hashes = m_scratch.hashes;
+            auto& added = m_scratch.added;
+            auto& ofBatch = m_scratch.ofBatch;
+            for (std::size_t first = 0; first < missing.size(); ++first) {
+                if (missing[first].added != WordCache::none)
+                    continue;
+                LayoutRun const& run = *missing[first].run;
+                WordShaping shaping = missing[first].shaping;
+                if (shaping.fromParagraph()) {
+                    // Its ends' scripts hold for its own text alone: shaped by itself.
+                    auto& word = missing[first];
+                    word.added
+                        = m_cache.add(word.hash, run.font, shaping, word.text, shapeWord(run.font, word.text, shaping));
+                    continue;
+                }
+                batch.clear();
+                hashes.clear();
+                ofBatch.clear();
+                for (std::size_t m = first; m < missing.size(); ++m)
+                    if (missing[m].run->font == run.font && missing[m].shaping == shaping) {
+                        batch.push_back(missing[m].text);
+                        hashes.push_back(missing[m].hash);
+                        ofBatch.push_back(std::uint32_t(m));
+                    }
+                added.resize(batch.size());
+                shapeWordsIntoCache(m_cache, run.font, batch, hashes, shaping, added);
+                for (std::size_t b = 0; b < batch.size(); ++b)
+                    missing[ofBatch[b]].added = added[b];
+            }
+            for (auto& word : m_scratch.planned)
+                if (word.index != WordCache::none && (word.index & pendingWord))
+                    word.index = missing[word.index & ~pendingWord].added;
+        }
+        // The planned words stand while the cache has not emptied since.
+        bool planStands() const
+        {
+            return m_cache.generation() == m_plannedGeneration && m_nextPlanned < m_scratch.planned.size();
+        }
+
+        // What a run keeps while its slots are filled.
+        struct RunState {
+            std::uint32_t space = WordCache::none;
+            // The run's space as its first one came out, when one slot of one
+            // glyph: the others copy it. Taken from the cache each instead, the
+            // GPL-3 text laid out cold takes 2% more instructions (41.7 M
+            // against 40.8 M by callgrind).
+            std::optional<std::pair<Slot, GlyphRec>> spaceShape;
+        };
+
+        // Fills the run's slots, split into words at spaces and controls.
+        void appendRunSlots(LayoutRun const& run, bool byWords)
+        {
+            Shape& p = *m_p;
+            std::size_t runEnd = m_start + run.end;
+            WordShaping shaping { run.ligatures, m_han };
+            RunState state;
+            for (std::size_t k = m_start + run.start; k < runEnd;) {
+                char16_t c = m_text[k];
+                std::size_t rel = k - m_start;
+                if (byWords && isSpace(c) && !isControl(c) && rel > run.start
+                    && appendSpaceInFontBefore(run, k, shaping, state)) {
                     ++k;
                     continue;
                 }
+                if (c == u' ' && state.spaceShape) {
+                    Slot slot = state.spaceShape->first;
+                    slot.glyph = std::uint32_t(p.glyphs.size());
+                    slot.flags |= SlotSpace;
+                    p.glyphs.push_back(state.spaceShape->second);
+                    p.slots[rel] = slot;
+                    ++k;
+                    continue;
+                }
+                if (isControl(c)) {
+                    appendControl(run, rel, c);
+                    ++k;
+                    continue;
+                }
+                if (c == TextAttachment::Character && run.attachment) {
+                    appendAttachment(*run.attachment, rel);
+                    ++k;
+                    continue;
+                }
+                if (!byWords) {
+                    // Up to the next control or attachment, at one level.
+                    std::size_t w = k + 1;
+                    while (w < runEnd && !isControl(m_text[w])
+                        && !(m_text[w] == TextAttachment::Character && run.attachment)
+                        && levelAt(w - m_start) == levelAt(rel))
+                        ++w;
+                    appendRun(p, m_para, rel, w - m_start, run.font, shaping, run.kern, levelAt(rel) % 2 == 1);
+                    k = w;
+                    continue;
+                }
+                if (!isSpace(c) && planStands()) {
+                    auto [index, end] = m_scratch.planned[m_nextPlanned++];
+                    if (index != WordCache::none)
+                        appendWord(p, m_cache.word(index), rel, run.kern);
+                    else
+                        appendWord(p,
+                            viewOf(shapeWord(run.font, { m_text.data() + k, end - k }, shapingOfWord(shaping, k, end))),
+                            rel, run.kern);
+                    k = end;
+                    continue;
+                }
+                k = appendUnplanned(run, k, shaping, state);
             }
-            if (c == u' ' && spaceShape) {
-                Slot slot = spaceShape->first;
-                slot.glyph = std::uint32_t(p->glyphs.size());
-                slot.flags |= SlotSpace;
-                p->glyphs.push_back(spaceShape->second);
-                p->slots[rel] = slot;
-                ++k;
-                continue;
+        }
+
+        // A space takes the font of the character before it, as HarfBuzz and
+        // Pango itemise it: after a word of a fallback script, that script's
+        // face. Answers whether it did.
+        bool appendSpaceInFontBefore(LayoutRun const& run, std::size_t k, WordShaping shaping, RunState& state)
+        {
+            Shape& p = *m_p;
+            std::size_t rel = k - m_start;
+            std::size_t runEnd = m_start + run.end;
+            Slot const& before = p.slots[rel - 1];
+            char32_t last = m_text[k - 1];
+            if (last >= 0xDC00 && last <= 0xDFFF && rel > run.start + 1)
+                last = 0x10000 + ((char32_t(m_text[k - 2]) - 0xD800) << 10) + (last - 0xDC00);
+            // After an emoji a new run starts: the space is the text's own.
+            // Asked only after a word of another font (few spaces).
+            auto emoji = [last] {
+                return last == 0xFE0F || last == 0x20E3 || last == 0x200D || (last >= 0xE0020 && last <= 0xE007F)
+                    || u_hasBinaryProperty(UChar32(last), UCHAR_EXTENDED_PICTOGRAPHIC)
+                    || u_hasBinaryProperty(UChar32(last), UCHAR_EMOJI_MODIFIER)
+                    || u_hasBinaryProperty(UChar32(last), UCHAR_REGIONAL_INDICATOR);
+            };
+            auto const* other = (before.flags & (SlotControl | SlotAttachment)) ? nullptr : &p.fonts[before.font];
+            if (!other || !*other || other->get() == run.font.get() || emoji()
+                || !keepsFontBefore(m_text, k, runEnd, last, run.font->face(), run.attachment != nullptr))
+                return false;
+            std::u16string_view piece(m_text.data() + k, 1);
+            auto hash = WordCache::hashOf(other->get(), shaping, WordCache::unitsHashOf(piece));
+            auto found = m_cache.find(hash, other->get(), shaping, piece);
+            if (found == WordCache::none) {
+                state.space = WordCache::none;
+                found = m_cache.add(hash, *other, shaping, piece, shapeWord(*other, piece, shaping));
             }
-            if (isControl(c)) {
-                Slot& s = p->slots[rel];
-                s.flags = SlotControl | SlotSpace;
-                if (c == u'\t')
-                    s.flags |= SlotTab;
-                if (c == u'\u2028' || isParagraphSeparator(c))
-                    s.flags |= SlotLineBreak;
-                // Metrics of the run's font, so an empty line is that font's height.
-                s.font = indexer(*p, font);
-                ++k;
-                continue;
-            }
-            if (c == TextAttachment::Character && attachment) {
-                TextAttachment::Bounds b = attachment->bounds();
-                if (b.isEmpty() && attachment->image())
-                    b = { 0, 0, attachment->image()->size().width, attachment->image()->size().height };
-                Slot& s = p->slots[rel];
-                s.flags = SlotAttachment;
-                s.advance = float(std::max(0.0, b.width));
-                s.font = std::uint16_t(p->fonts.size());
-                p->fonts.push_back(nullptr);
-                p->metrics.push_back({ std::max(0.0, b.y + b.height), std::max(0.0, -b.y), 0 });
-                ++k;
-                continue;
-            }
-            if (!byWords) {
-                // Up to the next control or attachment, at one level.
-                std::size_t w = k + 1;
-                while (w < runEnd && !isControl(text[w]) && !(text[w] == TextAttachment::Character && attachment)
-                    && levelAt(w - start) == levelAt(rel))
-                    ++w;
-                appendRun(*p, para, rel, w - start, font, shaping, run.kern, levelAt(rel) % 2 == 1, indexer);
-                k = w;
-                continue;
-            }
+            appendWord(p, m_cache.word(found), rel, run.kern);
+            p.slots[rel].flags |= SlotSpace;
+            return true;
+        }
+
+        void appendControl(LayoutRun const& run, std::size_t rel, char16_t c)
+        {
+            Slot& s = m_p->slots[rel];
+            s.flags = SlotControl | SlotSpace;
+            if (c == u'\t')
+                s.flags |= SlotTab;
+            if (c == u'\u2028' || isParagraphSeparator(c))
+                s.flags |= SlotLineBreak;
+            // Metrics of the run's font, so an empty line is that font's height.
+            s.font = fontIndex(*m_p, run.font);
+        }
+
+        void appendAttachment(TextAttachment const& attachment, std::size_t rel)
+        {
+            TextAttachment::Bounds b = attachment.bounds();
+            if (b.isEmpty() && attachment.image())
+                b = { 0, 0, attachment.image()->size().width, attachment.image()->size().height };
+            Slot& s = m_p->slots[rel];
+            s.flags = SlotAttachment;
+            s.advance = float(std::max(0.0, b.width));
+            s.font = std::uint16_t(m_p->fonts.size());
+            m_p->fonts.push_back(nullptr);
+            m_p->metrics.push_back({ std::max(0.0, b.y + b.height), std::max(0.0, -b.y), 0 });
+        }
+
+        // A space, or a word the plan does not hold (the cache emptied since),
+        // from the cache or shaped here; answers where it ends.
+        std::size_t appendUnplanned(LayoutRun const& run, std::size_t k, WordShaping shaping, RunState& state)
+        {
+            Shape& p = *m_p;
+            auto const& font = run.font;
+            char16_t c = m_text[k];
+            std::size_t rel = k - m_start;
             bool spaceLike = isSpace(c);
-            if (!spaceLike && planStands()) {
-                auto [index, end] = planned[nextPlanned++];
-                if (index != WordCache::none)
-                    appendWord(*p, cache.word(index), rel, run.kern, indexer);
-                else
-                    appendWord(*p,
-                        viewOf(shapeWord(font, { text.data() + k, end - k }, shapingOfWord(shaping, k, end))), rel,
-                        run.kern, indexer);
-                k = end;
-                continue;
-            }
             std::size_t w = k;
             std::uint64_t units = 0;
             if (spaceLike) {
-                units = WordCache::unitsHashOf({ text.data() + k, 1 });
+                units = WordCache::unitsHashOf({ m_text.data() + k, 1 });
                 w = k + 1;
             } else {
                 w = wordEnd(run, k, units);
             }
-            std::u16string_view piece(text.data() + k, w - k);
+            std::u16string_view piece(m_text.data() + k, w - k);
             WordShaping wordShaping = spaceLike ? shaping : shapingOfWord(shaping, k, w);
             auto cachedWord = [&] {
                 auto hash = WordCache::hashOf(font.get(), wordShaping, units);
-                auto found = cache.find(hash, font.get(), wordShaping, piece);
+                auto found = m_cache.find(hash, font.get(), wordShaping, piece);
                 if (found == WordCache::none) {
                     // Adding may empty the cache: the run's space is looked up again.
-                    space = WordCache::none;
-                    found = cache.add(hash, font, wordShaping, piece, shapeWord(font, piece, wordShaping));
+                    state.space = WordCache::none;
+                    found = m_cache.add(hash, font, wordShaping, piece, shapeWord(font, piece, wordShaping));
                 }
                 return found;
             };
             if (c == u' ') {
                 // The run's spaces are all one word.
-                if (space == WordCache::none)
-                    space = cachedWord();
-                auto word = cache.word(space);
-                appendWord(*p, word, rel, run.kern, indexer);
-                if (word.slots.size() == 1 && word.glyphs.size() == 1 && p->slots[rel].glyphCount == 1)
-                    spaceShape.emplace(p->slots[rel], p->glyphs.back());
+                if (state.space == WordCache::none)
+                    state.space = cachedWord();
+                auto word = m_cache.word(state.space);
+                appendWord(p, word, rel, run.kern);
+                if (word.slots.size() == 1 && word.glyphs.size() == 1 && p.slots[rel].glyphCount == 1)
+                    state.spaceShape.emplace(p.slots[rel], p.glyphs.back());
             } else if (piece.size() <= maxCachedWordLength) {
-                appendWord(*p, cache.word(cachedWord()), rel, run.kern, indexer);
+                appendWord(p, m_cache.word(cachedWord()), rel, run.kern);
             } else {
-                appendWord(*p, viewOf(shapeWord(font, piece, wordShaping)), rel, run.kern, indexer);
+                appendWord(p, viewOf(shapeWord(font, piece, wordShaping)), rel, run.kern);
             }
             if (spaceLike)
-                p->slots[rel].flags |= SlotSpace;
-            k = w;
+                p.slots[rel].flags |= SlotSpace;
+            return w;
         }
-    }
-    assignStyles(*p, true);
-    if (p->bidi)
-        for (std::size_t u = 0; u < p->length; ++u)
-            p->slots[u].level = levelAt(u);
-    if (p->fonts.empty()) {
-        auto f = fontAt(storage, start > 0 ? start - 1 : start);
-        p->fonts.push_back(f);
-        p->metrics.push_back({ f->ascender(), -f->descender(), f->leading() });
-    }
-    markBreaks(*p, para.substr(0, p->contentLength));
-    p->uniformMetrics = p->metrics.size() == 1
-        && std::all_of(p->styles.begin(), p->styles.end(), [](Style const& s) { return s.baselineOffset == 0; });
-    return p;
+
+        // Styles, levels, a font for an empty paragraph, line breaks.
+        void finish()
+        {
+            Shape& p = *m_p;
+            assignStyles(p, true);
+            if (p.bidi)
+                for (std::size_t u = 0; u < p.length; ++u)
+                    p.slots[u].level = levelAt(u);
+            if (p.fonts.empty()) {
+                auto f = fontAt(m_storage, m_start > 0 ? m_start - 1 : m_start);
+                p.fonts.push_back(f);
+                p.metrics.push_back({ f->ascender(), -f->descender(), f->leading() });
+            }
+            markBreaks(p, m_para.substr(0, p.contentLength));
+            p.uniformMetrics = p.metrics.size() == 1
+                && std::all_of(p.styles.begin(), p.styles.end(), [](Style const& s) { return s.baselineOffset == 0; });
+        }
+
+        TextStorage const& m_storage;
+        std::u16string const& m_text;
+        std::size_t m_start; // of the paragraph in the text
+        std::shared_ptr<Shape> m_p;
+        std::u16string_view m_para;
+        WordCache& m_cache;
+        ParagraphScratch& m_scratch;
+        bool m_belowHebrew = false;
+        HanLanguage m_han = HanLanguage::FromText;
+        bool m_european = false;
+        std::uint64_t m_plannedGeneration = 0;
+        std::size_t m_nextPlanned = 0;
+    };
+
+}
+
+static std::shared_ptr<Shape const> shapeParagraphUncached(
+    TextStorage const& storage, std::size_t start, std::size_t end, std::size_t contentEnd, Keys keys)
+{
+    return ParagraphShaper(storage, start, end, contentEnd, keys).shape();
 }
 
 }

@@ -347,6 +347,26 @@ TEST_F(FontTest, ResourceFileReplacesTheStandIn)
     std::filesystem::remove_all(dir);
 }
 
+// Closing the faces opens each afresh on its next use and keeps registrations.
+TEST_F(FontTest, ClosingFacesOpensThemAfreshAndKeepsRegistrations)
+{
+    auto box = boxFont(12);
+    ASSERT_NE(box, nullptr);
+    auto serif = Font::named("NotoSerif-Regular", 12);
+    ASSERT_NE(serif, nullptr);
+    FontRegistry::closeFacesForTesting();
+    // The old font keeps its face alive, so a new face cannot reuse its address.
+    auto again = Font::named("NotoSerif-Regular", 12);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, serif);
+    EXPECT_NE(&again->face(), &serif->face());
+    EXPECT_EQ(again->face().postScriptName(), "NotoSerif-Regular");
+    EXPECT_TRUE(FontRegistry::shared().isRegistered("HVQTestBox-Regular"));
+    auto boxAgain = Font::named("HVQTestBox-Regular", 12);
+    ASSERT_NE(boxAgain, nullptr);
+    EXPECT_EQ(&boxAgain->face(), &box->face());
+}
+
 TEST_F(FontTest, SystemFonts)
 {
     auto regular = Font::systemFont(15);
