@@ -142,7 +142,7 @@ struct IdentityProvider::Impl {
         Identity identity;
         double expires = 0;
     };
-    mutable std::mutex mutex;
+    mutable std::mutex mutex; // guards people, codes, tokens and tokenOfUsedCode
     std::map<std::string, Person> people; // by e-mail
     std::map<std::string, Code> codes;
     std::map<std::string, Token> tokens;
