@@ -2,23 +2,11 @@
 // sections loaded at launch to the first frame of the front (the layout pass
 // of every section, the cells on screen, the display pass of the window),
 // and one scroll step of the whole front (offset, layout, reuse, display).
-#include "app/HVQApplicationHooks.h"
-#include "config/HVQConfiguration.h"
-#include "config/HVQDefaults.h"
-#include "config/HVQRouter.h"
-#include "data/HVQDataManager.h"
-#include "data/HVQQueueManager.h"
-#include "demo/Backend.h"
-#include "fronts/HVQiPadSectionFrontViewController.h"
-#include "network/HVQNetworkSettings.h"
+#include "BenchSupport.h"
 
-#include "platform/core/Clock.h"
-#include "platform/core/NotificationCenter.h"
+#include "fronts/HVQiPadSectionFrontViewController.h"
+
 #include "platform/core/RunLoop.h"
-#include "platform/core/UserDefaults.h"
-#include "platform/net/Reachability.h"
-#include "platform/sdk/SidePanelController.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
@@ -27,7 +15,6 @@
 
 #include <chrono>
 #include <cstddef>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -37,68 +24,21 @@ namespace {
 // The demo newspaper downloaded once into a fresh container.
 class DemoNewspaper {
 public:
+    // The demo's dates lie around this time.
     DemoNewspaper()
+        : m_paper({ .harnessName = "BenchSectionFront", .fixedNow = 1.8e9 })
     {
-        ui::testing::HarnessOptions options;
-        options.name = "BenchSectionFront";
-        m_harness = std::make_unique<ui::testing::Harness>(options);
-        installApplicationHooks();
-        // The demo's dates lie around this time.
-        core::Clock::setNowForTesting(core::Date::fromTimeIntervalSince1970(1.8e9));
-        // The development feed is honoured outside store builds only.
-        HVQConfiguration::setFlavourForTesting(HVQConfiguration::Flavour::Debug);
-        net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
-        HVQDefaults::setCurrentEdition(HVQDefaults::EditionUS);
-        demo::Backend::Options backendOptions;
-        backendOptions.requestLogger = [](demo::RequestRecord const&) {};
-        m_backend = std::make_unique<demo::Backend>(std::move(backendOptions));
-        if (!m_backend->start(0).ok())
-            std::abort();
-        HVQRouter::setCustomFeedURLWithType(408);
-        core::UserDefaults::standard().set(HVQDefaultsFeedEditableBaseURLKey, core::Value(m_backend->baseURL()));
-        bool finished = false;
-        auto token = core::NotificationCenter::defaultCenter().addObserver(
-            HVQSectionsDidFinishLoadingNotification, nullptr, [&](core::Notification const&) { finished = true; });
-        // The launch's load: an empty container starts an update of all sections.
-        HVQDataManager::sharedDataManager()->loadSections();
-        if (!core::RunLoop::main().runUntil([&] { return finished; }, 600, 120))
-            std::abort();
-        HVQQueueManager::feedsWriteQueue()->sync([] {});
-        core::RunLoop::main().runUntilIdle();
-        auto shown = HVQDataManager::sharedDataManager()->maskedSectionsFromSections(
-            HVQDataManager::sharedDataManager()->sectionsSortedByRankAscending(true), HVQSectionFrontSectionMask);
-        if (shown.empty()) {
-            std::fprintf(stderr, "the demo newspaper left no sections for the front (%zu in the store)\n",
-                HVQDataManager::sharedDataManager()->sections().value_or(HVQDataManager::Sections {}).size());
-            std::abort();
-        }
     }
 
-    ui::testing::Harness& harness() { return *m_harness; }
-
-    // A new front in the window, as the launch makes it: in the side
-    // panel's centre, a list on the left.
-    std::shared_ptr<HVQiPadSectionFrontViewController> makeFront()
-    {
-        auto front = core::make<HVQiPadSectionFrontViewController>();
-        auto navigation = core::make<ui::NavigationController>(front);
-        navigation->setNavigationBarHidden(true);
-        auto panel = core::make<sdk::SidePanelController>();
-        panel->setLeftFixedWidth(320);
-        panel->setLeftPanel(core::make<ui::NavigationController>(core::make<ui::ViewController>()));
-        panel->setCenterPanel(navigation);
-        m_harness->window().setRootViewController(panel);
-        m_harness->window().commit();
-        return front;
-    }
+    std::shared_ptr<HVQiPadSectionFrontViewController> makeFront() { return m_paper.putFrontInWindow(); }
 
     // What the window host does for a frame: the commit, then the drawing
     // of what changed in the window's kept pixels at the screen's scale.
     void frame()
     {
-        m_harness->window().commit();
+        m_paper.harness().window().commit();
         auto start = std::chrono::steady_clock::now();
-        auto drawn = m_frames.draw(m_harness->window());
+        auto drawn = m_frames.draw(m_paper.harness().window());
         if (!drawn)
             std::abort();
         benchmark::DoNotOptimize(drawn.value());
@@ -109,8 +49,7 @@ public:
     double takeDrawingTime() { return std::exchange(m_drawing, 0); }
 
 private:
-    std::unique_ptr<ui::testing::Harness> m_harness;
-    std::unique_ptr<demo::Backend> m_backend;
+    benchsupport::DemoPaper m_paper;
     ui::FrameRenderer m_frames;
     double m_drawing = 0;
 };

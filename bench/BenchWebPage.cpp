@@ -2,13 +2,13 @@
 // frame of the next page drawn into the view tree (the target: 300 ms on
 // loopback once the engine runs), the engine's first start apart, and the
 // memory of the app and the engine's processes with one page open.
-#include "demo/Backend.h"
+#include "BenchSupport.h"
+
 #include "platform/core/Make.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 #include "platform/web/WebView.h"
-#include "support/VirtualDisplay.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,11 +20,6 @@
 #include <sstream>
 
 namespace {
-
-struct Finished : web::NavigationDelegate {
-    int finished = 0;
-    void didFinishNavigation(web::WebView&) override { ++finished; }
-};
 
 // Proportional set size in kB of one process, from the kernel's summary.
 long pssOf(pid_t pid)
@@ -64,27 +59,16 @@ long childrenPss()
     return total;
 }
 
-struct Scene {
-    std::unique_ptr<demo::Backend> backend;
-    std::unique_ptr<ui::testing::Harness> harness;
-    std::shared_ptr<Finished> delegate = std::make_shared<Finished>();
+struct Scene : benchsupport::WebPageScene {
+    std::shared_ptr<benchsupport::FinishedNavigations> delegate = std::make_shared<benchsupport::FinishedNavigations>();
     std::shared_ptr<web::WebView> view;
     double firstStartMilliseconds = 0;
-    std::optional<std::string> failure;
 
     Scene()
+        : WebPageScene("BenchWebPage")
     {
-        failure = hvq::testing::startVirtualDisplay();
         if (failure)
             return;
-        demo::Backend::Options options;
-        options.requestLogger = [](demo::RequestRecord const&) {};
-        backend = std::make_unique<demo::Backend>(options);
-        if (!backend->start()) {
-            failure = "the demo backend did not start";
-            return;
-        }
-        harness = std::make_unique<ui::testing::Harness>(ui::testing::HarnessOptions { .name = "BenchWebPage" });
         auto started = std::chrono::steady_clock::now();
         view = core::make<web::WebView>(gfx::Rect { 0, 0, 1024, 768 });
         if (auto reason = web::WebView::engineUnavailableReason()) {

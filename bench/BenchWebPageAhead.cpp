@@ -6,12 +6,12 @@
 // BenchTapToWebPage taps the front's interactive for it, and later pages
 // share that process. The ahead start itself is measured apart, as the wall
 // time it runs beside the app.
-#include "demo/Backend.h"
+#include "BenchSupport.h"
+
 #include "platform/core/Make.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 #include "platform/web/WebView.h"
-#include "support/VirtualDisplay.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,30 +19,14 @@
 
 namespace {
 
-struct Finished : web::NavigationDelegate {
-    int finished = 0;
-    void didFinishNavigation(web::WebView&) override { ++finished; }
-};
-
-struct Scene {
-    std::unique_ptr<demo::Backend> backend;
-    std::unique_ptr<ui::testing::Harness> harness;
+struct Scene : benchsupport::WebPageScene {
     double aheadMilliseconds = 0;
-    std::optional<std::string> failure;
 
     Scene()
+        : WebPageScene("BenchWebPageAhead")
     {
-        failure = hvq::testing::startVirtualDisplay();
         if (failure)
             return;
-        demo::Backend::Options options;
-        options.requestLogger = [](demo::RequestRecord const&) {};
-        backend = std::make_unique<demo::Backend>(options);
-        if (!backend->start()) {
-            failure = "the demo backend did not start";
-            return;
-        }
-        harness = std::make_unique<ui::testing::Harness>(ui::testing::HarnessOptions { .name = "BenchWebPageAhead" });
         auto started = std::chrono::steady_clock::now();
         web::WebView::startEngineAheadOfNeed();
         if (!web::WebView::runUntilForTesting([] { return web::WebView::engineStarted(); })) {
@@ -68,7 +52,7 @@ void BM_NewPageToFirstPaintedFrameWithTheEngineStartedAhead(benchmark::State& st
         return;
     }
     for (auto _ : state) {
-        auto delegate = std::make_shared<Finished>();
+        auto delegate = std::make_shared<benchsupport::FinishedNavigations>();
         auto started = std::chrono::steady_clock::now();
         auto view = core::make<web::WebView>(gfx::Rect { 0, 0, 1024, 768 });
         view->setNavigationDelegate(delegate);

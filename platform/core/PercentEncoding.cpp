@@ -3,6 +3,7 @@
 
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace core {
@@ -16,6 +17,42 @@ namespace {
         out.push_back('%');
         out.push_back(hexDigits[byte >> 4]);
         out.push_back(hexDigits[byte & 0xF]);
+    }
+
+    std::optional<std::string> formDecoded(std::string_view text)
+    {
+        // A "+" escaped as %2B is decoded after this, so it stays a "+".
+        std::string spaced(text);
+        std::replace(spaced.begin(), spaced.end(), '+', ' ');
+        return removingPercentEncoding(spaced);
+    }
+
+    struct FormPair {
+        std::optional<std::pair<std::string, std::string>> field;
+        bool hadEquals = false;
+    };
+
+    // Calls each(FormPair) for every "&"-separated pair of a non-empty text.
+    template<typename Each> void forEachFormPair(std::string_view text, Each&& each)
+    {
+        if (text.empty())
+            return;
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            auto end = std::min(text.find('&', start), text.size());
+            auto pair = text.substr(start, end - start);
+            auto equals = pair.find('=');
+            FormPair read;
+            read.hadEquals = equals != std::string_view::npos;
+            auto name = formDecoded(pair.substr(0, equals));
+            auto value
+                = read.hadEquals ? formDecoded(pair.substr(equals + 1)) : std::optional<std::string>(std::string());
+            if (name && value && !name->empty())
+                read.field.emplace(std::move(*name), std::move(*value));
+            if (!each(std::move(read)))
+                return;
+            start = end + 1;
+        }
     }
 
 }
@@ -61,6 +98,40 @@ std::optional<std::string> removingPercentEncoding(std::string_view text)
     if (!isValidUtf8(out))
         return std::nullopt;
     return out;
+}
+
+FormFields formFields(std::string_view text)
+{
+    FormFields fields;
+    forEachFormPair(text, [&](FormPair read) {
+        if (read.field)
+            fields.push_back(std::move(*read.field));
+        return true;
+    });
+    return fields;
+}
+
+std::map<std::string, std::string> firstFormValues(std::string_view text)
+{
+    std::map<std::string, std::string> values;
+    for (auto& [name, value] : formFields(text))
+        values.emplace(std::move(name), std::move(value));
+    return values;
+}
+
+std::optional<FormFields> strictFormFields(std::string_view text)
+{
+    FormFields fields;
+    bool wellFormed = true;
+    forEachFormPair(text, [&](FormPair read) {
+        wellFormed = read.field && read.hadEquals;
+        if (wellFormed)
+            fields.push_back(std::move(*read.field));
+        return wellFormed;
+    });
+    if (!wellFormed)
+        return std::nullopt;
+    return fields;
 }
 
 CharacterSet legacyAllowed()

@@ -119,8 +119,6 @@ private:
     void finish(std::shared_ptr<Transfer> const&, HopOutcome);
     void checkIdleTimeouts();
     long pollTimeoutMilliseconds();
-    // True when a socket, a command or the engine's end needs the loop within the spin time.
-    bool spinForActivity();
 
     // Shared with the threads, which may outlive the engine at exit.
     std::shared_ptr<Control> m_control;

@@ -139,7 +139,7 @@ struct LoopbackRedirectListener::State {
             answer(client, 404, "<!DOCTYPE html><p>Not found.</p>");
             return false;
         }
-        auto query = parseQuery(
+        auto query = core::firstFormValues(
             question == std::string::npos ? std::string_view() : std::string_view(target).substr(question + 1));
         Answer result = handler(query);
         answer(client, result.status, result.html);
@@ -203,26 +203,6 @@ void LoopbackRedirectListener::stop()
         else
             state->thread.join();
     }
-}
-
-std::map<std::string, std::string> LoopbackRedirectListener::parseQuery(std::string_view query)
-{
-    std::map<std::string, std::string> fields;
-    while (!query.empty()) {
-        auto amp = query.find('&');
-        std::string_view pair = query.substr(0, amp);
-        query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
-        auto eq = pair.find('=');
-        std::string key(pair.substr(0, eq));
-        std::string value(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
-        std::replace(key.begin(), key.end(), '+', ' ');
-        std::replace(value.begin(), value.end(), '+', ' ');
-        auto k = core::removingPercentEncoding(key);
-        auto v = core::removingPercentEncoding(value);
-        if (k && v && !k->empty())
-            fields.emplace(std::move(*k), std::move(*v));
-    }
-    return fields;
 }
 
 }

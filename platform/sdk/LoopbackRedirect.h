@@ -34,9 +34,6 @@ public:
     std::string redirectURI() const;
     void stop();
 
-    // A query's fields, "+" read as a space; a field that does not decode is left out.
-    static std::map<std::string, std::string> parseQuery(std::string_view query);
-
     struct State;
 
 private:

@@ -98,6 +98,7 @@ public:
     static core::Error archiveError();
     static core::Error accountNameEncodingError();
     static core::Error unarchivingErrorWrappingError(core::Error const* error);
+    // Serial: every read and write of the persister's keychain items runs on it alone.
     static std::shared_ptr<core::OperationQueue> readWriteQueue();
 
 private:

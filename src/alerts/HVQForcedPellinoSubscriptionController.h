@@ -26,6 +26,7 @@ public:
         std::shared_ptr<HVQPellinoSubscriptionManager> subscriptionManager);
     explicit HVQForcedPellinoSubscriptionController(std::shared_ptr<HVQPellinoSubscriptionManager> subscriptionManager);
 
+    // Serial: the forced tags are read from and written to the defaults on it alone.
     static std::shared_ptr<core::OperationQueue> const& operationQueue();
 
     void forceSubscribeToTagIfNecessary(std::vector<std::string> const& tags);

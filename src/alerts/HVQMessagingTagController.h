@@ -66,7 +66,9 @@ private:
     std::shared_ptr<HVQNetworkClient> m_networkClient;
     std::string m_deviceType;
     std::int64_t m_environment;
+    // Where completions go: the queue that made the controller.
     std::shared_ptr<core::OperationQueue> m_currentQueue;
+    // Serial: the tag list's archive is read and written on it alone.
     std::shared_ptr<core::OperationQueue> m_readAndWriteQueue;
     mutable std::mutex m_mutex; // guards m_tags: set on the work queues, read on the main thread
     std::optional<HVQMessagingTagList> m_tags;

@@ -49,6 +49,7 @@ public:
 
 private:
     std::string m_containerID;
+    // Serial, suspended until the container opens: pushes reach the data layer one at a time, in order.
     std::shared_ptr<core::OperationQueue> m_dataLayerQueue;
     // Guards m_container.
     mutable std::mutex m_mutex;

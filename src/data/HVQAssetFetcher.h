@@ -157,6 +157,7 @@ private:
         std::shared_ptr<AskedPages> asked);
 
     std::shared_ptr<HVQNetworkClient> const m_networkClient;
+    // Serial: builds the request batches and reads the answers, one at a time off the main thread.
     std::shared_ptr<core::OperationQueue> const m_responseParsingQueue;
     // The collaborators made on first use; guarded by m_mutex.
     std::mutex m_mutex;

@@ -91,6 +91,7 @@ private:
     // Guards the members below.
     mutable std::mutex m_mutex;
     ExclusionLists m_exclusionLists;
+    // Serial: the cleaner's jobs (exclusions, their file, the cleaning) run one at a time, in order.
     std::shared_ptr<core::OperationQueue> m_exclusionOperationQueue;
     std::function<void()> m_cleaningRequestHandler;
     bool m_sectionsLoaded { false };

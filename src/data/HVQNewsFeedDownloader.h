@@ -91,6 +91,7 @@ private:
 
     std::shared_ptr<HVQNetworkClient> m_networkClient;
     bool m_supportsBackgroundDownloads;
+    // Serial: the background feed requests are sent one at a time, in order.
     std::shared_ptr<core::OperationQueue> m_queue;
     // Guards m_backgroundFeedRequests.
     mutable std::mutex m_mutex;

@@ -45,7 +45,7 @@ public:
 
 private:
     std::string m_uniqueFeedName;
-    // Set on the caller's thread while the controller's queue may read it.
+    // Guards m_lastUpdatedDate: set on the caller's thread while the controller's queue may read it.
     mutable std::mutex m_dateMutex;
     std::optional<core::Date> m_lastUpdatedDate;
 };

@@ -120,6 +120,7 @@ public:
 
 private:
     HVQTodaySectionsWriter();
+    // Serial: writes the shared file one update at a time, and presents it to coordinators.
     std::shared_ptr<core::OperationQueue> m_writeQueue;
 };
 

@@ -72,5 +72,6 @@ public:
 
 private:
     std::shared_ptr<HVQNetworkClient> m_networkClient;
+    // Serial: the pictures' reports and the count of those still out run on it alone.
     std::shared_ptr<core::OperationQueue> m_completionQueue;
 };

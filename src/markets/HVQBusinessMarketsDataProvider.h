@@ -63,7 +63,7 @@ public:
     static std::vector<std::shared_ptr<HVQBusinessMarket>> marketsWithDictionaries(core::Array const& dictionaries);
 
 private:
-    // Read from any thread, replaced on the main queue.
+    // Guards m_markets: read from any thread, replaced on the main queue.
     mutable std::mutex m_mutex;
     std::vector<std::shared_ptr<HVQBusinessMarket>> m_markets;
 };

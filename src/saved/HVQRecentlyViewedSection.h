@@ -73,7 +73,8 @@ private:
     std::vector<std::shared_ptr<HVQArticle>> articlesLocked() const;
     std::vector<std::shared_ptr<HVQMultimedia>> multimediaLocked() const;
 
-    // Recursive: the section's own coding reads the lists through articles().
+    // Guards the three lists below; recursive: the section's own coding reads
+    // them through articles().
     mutable std::recursive_mutex m_mutex;
     Records m_read;
     Records m_dismissed;

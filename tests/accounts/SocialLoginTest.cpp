@@ -7,8 +7,8 @@
 #include "demo/IdentityProvider.h"
 #include "foundation/HVQBlockBasedActivityButton.h"
 #include "platform/core/Make.h"
+#include "platform/core/PercentEncoding.h"
 #include "platform/core/URL.h"
-#include "platform/sdk/LoopbackRedirect.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Alerts.h"
@@ -80,7 +80,7 @@ protected:
     static std::map<std::string, std::string> queryOf(std::string const& url)
     {
         auto parsed = core::URL::parse(url);
-        return parsed && parsed->query() ? sdk::LoopbackRedirectListener::parseQuery(*parsed->query())
+        return parsed && parsed->query() ? core::firstFormValues(*parsed->query())
                                          : std::map<std::string, std::string> {};
     }
 

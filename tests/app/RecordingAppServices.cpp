@@ -30,9 +30,34 @@ template<typename F, typename R> void fill(F& hook, R recorder)
         hook = std::move(recorder);
 }
 
-void fillDefaults(HVQAppServices& s)
+// The reader's account: the log-in screens are recorded, the rest asks the account store.
+void fillAccountDefaults(HVQAppServices& s)
 {
     fill(s.createUserActionCoordinator, [] { record("accounts", "defaultCoordinator"); });
+    fill(s.isUserLoggedIn, [] { return HVQAuth::isCurrentUserLoggedIn(); });
+    fill(s.userIDString, [] {
+        auto user = HVQAuth::currentUser();
+        return user && user->registrationID() ? std::to_string(*user->registrationID()) : std::string();
+    });
+    fill(s.userEmail, [] {
+        auto user = HVQAuth::currentUser();
+        return user ? user->email().value_or(std::string()) : std::string();
+    });
+    fill(s.presentLogin, [] { record("accounts", "presentLogin"); });
+    fill(s.presentLoginWithDismissCompletion, [](std::function<void(int)> completion) {
+        record("accounts", "presentLoginWithDismissCompletion");
+        if (completion)
+            completion(0);
+    });
+    fill(s.handleGoogleSignInURL, [](std::string const& url, std::string const&) {
+        record("accounts", "googleHandleURL", core::Value(url));
+        return false;
+    });
+}
+
+// Alerts and the push service's subscription.
+void fillPushDefaults(HVQAppServices& s)
+{
     fill(s.setupServerSideTags, [] { record("push", "setupServerSideTags"); });
     fill(s.shouldPreventPushRegistration, [] {
         record("push", "shouldPreventPushRegistration");
@@ -41,60 +66,6 @@ void fillDefaults(HVQAppServices& s)
     fill(s.registerDeviceWithApple, [] { record("push", "registerDeviceWithApple"); });
     fill(s.setBreakingNewsNetworkClient, [] { record("push", "setNetworkClient"); });
     fill(s.fetchLatestBreakingNewsArticles, [] { record("push", "fetchLatestBreakingNewsArticles"); });
-    fill(s.setupAnalytics, [] { record("analytics", "setupAnalytics"); });
-    fill(s.activateAnalytics, [] { record("analytics", "activate"); });
-    fill(s.handlePushNotificationUserInfo,
-        [](core::Value const& payload) { record("analytics", "handlePushNotificationUserInfo", payload); });
-    fill(s.logError, [](std::string const& error, std::string const& message, bool causedCrash) {
-        record("analytics", "logError",
-            core::Value::dictionary({ { "error", core::Value(error) }, { "message", core::Value(message) },
-                { "causedCrash", core::Value(causedCrash) } }));
-    });
-    fill(s.beginAffiliateTracking, [] { record("analytics", "beginTracking"); });
-    fill(s.resumeAffiliateTracking, [] { record("analytics", "resumeTracking"); });
-    fill(s.logSectionView, [](std::shared_ptr<HVQSection> const&, int orientation, core::Value const&) {
-        record("analytics", "logSectionView", core::Value(static_cast<std::int64_t>(orientation)));
-    });
-    fill(s.configureAdFetcher, [](std::int64_t environment, bool disabled) {
-        record("ads", "configure",
-            core::Value::dictionary(
-                { { "environment", core::Value(environment) }, { "disabled", core::Value(disabled) } }));
-    });
-    // The Newsstand helper's; each call is also written to the call log,
-    // where the launch's order of calls can be seen.
-    fill(s.newsstandDownloadCausedLaunch, [](core::Value const& options) {
-        record("extensions", "newsstandDownloadCausedLaunch");
-        return HVQNewsstandHelper::newsstandDownloadCausedLaunch(options);
-    });
-    fill(s.resumeAllNewsstandDownloads, [] {
-        record("extensions", "resumeAllDownloads");
-        HVQNewsstandHelper::sharedHelper().resumeAllDownloads();
-    });
-    fill(s.isUpdatingFromPush, [] { return HVQNewsstandHelper::sharedHelper().isUpdatingFromPush(); });
-    fill(s.purgeAllIssues, [] {
-        record("extensions", "purgeAllIssues");
-        HVQNewsstandHelper::sharedHelper().purgeAllIssues();
-    });
-    fill(s.persistSavedInformation, [] { record("saved", "persistSavedInformation"); });
-    fill(s.savedArticlesHaveChanges, [] { return false; });
-    fill(s.persistSavedSection, [] { record("saved", "persistSavedSection"); });
-    fill(s.setupAndFetchComments,
-        [](std::int64_t environment) { record("comments", "setupAndFetchComments", core::Value(environment)); });
-    fill(s.fetchCommentsData, [] { record("comments", "fetchCommentsData"); });
-    fill(s.updateAppRatingPromoDefaultsForNewSession, [] { record("settings", "updateAppRatingPromoDefaults"); });
-    fill(s.writeDebugInteractionsToFile, [] { record("debug", "writeToFileIfDebugBuild"); });
-    fill(s.shouldLogBackgroundUpdates, [] { return false; });
-    fill(s.persistBackgroundUpdateItem, [](HVQBackgroundUpdateItem const& item) {
-        core::Array sections;
-        for (auto const& name : item.updatedSections)
-            sections.push_back(core::Value(name));
-        record("debug", "persistBackgroundUpdateItem",
-            core::Value::dictionary({ { "type", core::Value(static_cast<std::int64_t>(item.type)) },
-                { "status",
-                    item.updateStatus ? core::Value(static_cast<std::int64_t>(*item.updateStatus)) : core::Value() },
-                { "updatedSections", core::Value(std::move(sections)) } }));
-    });
-    fill(s.pauseAnyPlayingMovies, [] { record("media", "pauseAnyPlayingMovies"); });
     fill(s.registerDeviceIDWithTokenData, [](std::vector<std::uint8_t> const& token) {
         record("push", "registerDeviceIDWithTokenData", core::Value(static_cast<std::int64_t>(token.size())));
     });
@@ -119,6 +90,25 @@ void fillDefaults(HVQAppServices& s)
         fetchBreakingNewsArticleThroughRouter(alert, std::move(completion));
     });
     fill(s.presentNotificationsList, [] { record("push", "presentNotificationsList"); });
+}
+
+// Analytics and the affiliate tracker.
+void fillAnalyticsDefaults(HVQAppServices& s)
+{
+    fill(s.setupAnalytics, [] { record("analytics", "setupAnalytics"); });
+    fill(s.activateAnalytics, [] { record("analytics", "activate"); });
+    fill(s.handlePushNotificationUserInfo,
+        [](core::Value const& payload) { record("analytics", "handlePushNotificationUserInfo", payload); });
+    fill(s.logError, [](std::string const& error, std::string const& message, bool causedCrash) {
+        record("analytics", "logError",
+            core::Value::dictionary({ { "error", core::Value(error) }, { "message", core::Value(message) },
+                { "causedCrash", core::Value(causedCrash) } }));
+    });
+    fill(s.beginAffiliateTracking, [] { record("analytics", "beginTracking"); });
+    fill(s.resumeAffiliateTracking, [] { record("analytics", "resumeTracking"); });
+    fill(s.logSectionView, [](std::shared_ptr<HVQSection> const&, int orientation, core::Value const&) {
+        record("analytics", "logSectionView", core::Value(static_cast<std::int64_t>(orientation)));
+    });
     fill(s.logEvent, [](std::string const& event, core::Value const& parameters) {
         record("analytics", "logEvent",
             core::Value::dictionary({ { "event", core::Value(event) }, { "parameters", parameters } }));
@@ -147,25 +137,57 @@ void fillDefaults(HVQAppServices& s)
         record("analytics", "handleTestModeURL", core::Value(url));
         return false;
     });
-    fill(s.isUserLoggedIn, [] { return HVQAuth::isCurrentUserLoggedIn(); });
-    fill(s.userIDString, [] {
-        auto user = HVQAuth::currentUser();
-        return user && user->registrationID() ? std::to_string(*user->registrationID()) : std::string();
+    fill(s.logOpenedExternalURL, [](core::URL const& url, std::shared_ptr<HVQSection> const& section) {
+        record("analytics", "logOpenedExternalURL",
+            core::Value::dictionary({ { "url", core::Value(url.absoluteString()) },
+                { "section", core::Value(section ? section->uniqueFeedName() : std::string()) } }));
     });
-    fill(s.userEmail, [] {
-        auto user = HVQAuth::currentUser();
-        return user ? user->email().value_or(std::string()) : std::string();
+}
+
+// The extensions' helpers, which answer themselves.
+void fillExtensionDefaults(HVQAppServices& s)
+{
+    // The Newsstand helper's; each call is also written to the call log,
+    // where the launch's order of calls can be seen.
+    fill(s.newsstandDownloadCausedLaunch, [](core::Value const& options) {
+        record("extensions", "newsstandDownloadCausedLaunch");
+        return HVQNewsstandHelper::newsstandDownloadCausedLaunch(options);
     });
-    fill(s.presentLogin, [] { record("accounts", "presentLogin"); });
-    fill(s.presentLoginWithDismissCompletion, [](std::function<void(int)> completion) {
-        record("accounts", "presentLoginWithDismissCompletion");
-        if (completion)
-            completion(0);
+    fill(s.resumeAllNewsstandDownloads, [] {
+        record("extensions", "resumeAllDownloads");
+        HVQNewsstandHelper::sharedHelper().resumeAllDownloads();
     });
-    fill(s.handleGoogleSignInURL, [](std::string const& url, std::string const&) {
-        record("accounts", "googleHandleURL", core::Value(url));
-        return false;
+    fill(s.isUpdatingFromPush, [] { return HVQNewsstandHelper::sharedHelper().isUpdatingFromPush(); });
+    fill(s.purgeAllIssues, [] {
+        record("extensions", "purgeAllIssues");
+        HVQNewsstandHelper::sharedHelper().purgeAllIssues();
     });
+    fill(s.handleSharedArticleViaAirdrop, [](std::string const& url, auto completion) {
+        return HVQAirdropHelper::handleSharedArticleViaAirdrop(url, completion);
+    });
+    fill(s.showNewsstandDisabledAlertIfNecessary, [] {
+        record("extensions", "showNewsstandDisabledAlertIfNecessary");
+        HVQNewsstandHelper::sharedHelper().showNewsstandDisabledAlertIfNecessary();
+    });
+    fill(s.APSPayloadForSimulatedPush, [] { return HVQAppExtensionDefaults::APSPayloadForSimulatedPush(); });
+    fill(s.updateWatchArticlesFromFeed, [] { HVQDataManager::sharedDataManager()->updateWatchArticlesFromFeed(); });
+}
+
+// Saving, comments, the rating promo and the ads.
+void fillReadingDefaults(HVQAppServices& s)
+{
+    fill(s.configureAdFetcher, [](std::int64_t environment, bool disabled) {
+        record("ads", "configure",
+            core::Value::dictionary(
+                { { "environment", core::Value(environment) }, { "disabled", core::Value(disabled) } }));
+    });
+    fill(s.persistSavedInformation, [] { record("saved", "persistSavedInformation"); });
+    fill(s.savedArticlesHaveChanges, [] { return false; });
+    fill(s.persistSavedSection, [] { record("saved", "persistSavedSection"); });
+    fill(s.setupAndFetchComments,
+        [](std::int64_t environment) { record("comments", "setupAndFetchComments", core::Value(environment)); });
+    fill(s.fetchCommentsData, [] { record("comments", "fetchCommentsData"); });
+    fill(s.updateAppRatingPromoDefaultsForNewSession, [] { record("settings", "updateAppRatingPromoDefaults"); });
     fill(s.saveArticle, [](std::shared_ptr<HVQArticle> const& article, bool confirmation, std::function<void()> done) {
         record("saved", "saveArticle",
             core::Value::dictionary({ { "url", core::Value(article ? article->url() : std::string()) },
@@ -180,15 +202,24 @@ void fillDefaults(HVQAppServices& s)
     fill(s.setAdDebugKeyword, [](std::optional<std::string> const& keyword) {
         record("ads", "setDebugKeyword", keyword ? core::Value(*keyword) : core::Value());
     });
-    fill(s.handleSharedArticleViaAirdrop, [](std::string const& url, auto completion) {
-        return HVQAirdropHelper::handleSharedArticleViaAirdrop(url, completion);
+}
+
+// The screens, the HUDs and the debug tools the shell makes.
+void fillScreenDefaults(HVQAppServices& s)
+{
+    fill(s.writeDebugInteractionsToFile, [] { record("debug", "writeToFileIfDebugBuild"); });
+    fill(s.shouldLogBackgroundUpdates, [] { return false; });
+    fill(s.persistBackgroundUpdateItem, [](HVQBackgroundUpdateItem const& item) {
+        core::Array sections;
+        for (auto const& name : item.updatedSections)
+            sections.push_back(core::Value(name));
+        record("debug", "persistBackgroundUpdateItem",
+            core::Value::dictionary({ { "type", core::Value(static_cast<std::int64_t>(item.type)) },
+                { "status",
+                    item.updateStatus ? core::Value(static_cast<std::int64_t>(*item.updateStatus)) : core::Value() },
+                { "updatedSections", core::Value(std::move(sections)) } }));
     });
-    fill(s.showNewsstandDisabledAlertIfNecessary, [] {
-        record("extensions", "showNewsstandDisabledAlertIfNecessary");
-        HVQNewsstandHelper::sharedHelper().showNewsstandDisabledAlertIfNecessary();
-    });
-    fill(s.APSPayloadForSimulatedPush, [] { return HVQAppExtensionDefaults::APSPayloadForSimulatedPush(); });
-    fill(s.updateWatchArticlesFromFeed, [] { HVQDataManager::sharedDataManager()->updateWatchArticlesFromFeed(); });
+    fill(s.pauseAnyPlayingMovies, [] { record("media", "pauseAnyPlayingMovies"); });
     fill(s.displayActivityHUD, [](std::optional<std::string> const& label) {
         record("foundation", "displayActivityHUD", label ? core::Value(*label) : core::Value());
     });
@@ -196,11 +227,6 @@ void fillDefaults(HVQAppServices& s)
     fill(s.displayDeeplinkLoadingHUD,
         [](std::string const& message) { record("foundation", "displayDeeplinkLoadingHUD", core::Value(message)); });
     fill(s.hideDeepLinkLoadingHUD, [] { record("foundation", "hideDeepLinkLoadingHUD"); });
-    fill(s.logOpenedExternalURL, [](core::URL const& url, std::shared_ptr<HVQSection> const& section) {
-        record("analytics", "logOpenedExternalURL",
-            core::Value::dictionary({ { "url", core::Value(url.absoluteString()) },
-                { "section", core::Value(section ? section->uniqueFeedName() : std::string()) } }));
-    });
     fill(s.displayCompletedWithMessage,
         [](std::string const& message) { record("foundation", "displayCompletedWithMessage", core::Value(message)); });
     fill(s.presentArticleInSection,
@@ -236,6 +262,16 @@ void fillDefaults(HVQAppServices& s)
     });
     fill(s.enableMemoryTracking,
         [](ui::View&, bool enabled) { record("debug", "enableTracking", core::Value(enabled)); });
+}
+
+void fillDefaults(HVQAppServices& s)
+{
+    fillAccountDefaults(s);
+    fillPushDefaults(s);
+    fillAnalyticsDefaults(s);
+    fillExtensionDefaults(s);
+    fillReadingDefaults(s);
+    fillScreenDefaults(s);
 }
 
 // Set before any test runs, for every test of the binary.

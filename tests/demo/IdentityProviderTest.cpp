@@ -9,7 +9,6 @@
 #include "platform/core/Json.h"
 #include "platform/core/PercentEncoding.h"
 #include "platform/core/URL.h"
-#include "platform/sdk/LoopbackRedirect.h"
 #include "platform/security/Digest.h"
 #include "support/SignInBrowser.h"
 #include "support/TempContainer.h"
@@ -80,8 +79,7 @@ protected:
         if (page.status != 302)
             return {};
         auto url = core::URL::parse(page.location);
-        return url && url->query() ? sdk::LoopbackRedirectListener::parseQuery(*url->query())
-                                   : std::map<std::string, std::string> {};
+        return url && url->query() ? core::firstFormValues(*url->query()) : std::map<std::string, std::string> {};
     }
 
     std::string codeFor(std::string const& provider)

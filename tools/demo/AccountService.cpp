@@ -69,27 +69,6 @@ namespace {
         return out;
     }
 
-    // application/x-www-form-urlencoded, or a query: "+" is a space, escapes are decoded.
-    std::map<std::string, std::string> parseForm(std::string_view text)
-    {
-        std::map<std::string, std::string> fields;
-        while (!text.empty()) {
-            auto amp = text.find('&');
-            std::string_view pair = text.substr(0, amp);
-            text = amp == std::string_view::npos ? std::string_view() : text.substr(amp + 1);
-            auto eq = pair.find('=');
-            std::string key(pair.substr(0, eq));
-            std::string value(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
-            for (auto* part : { &key, &value }) {
-                std::replace(part->begin(), part->end(), '+', ' ');
-                *part = core::removingPercentEncoding(*part).value_or(std::string());
-            }
-            if (!key.empty() && !fields.count(key))
-                fields.emplace(std::move(key), std::move(value));
-        }
-        return fields;
-    }
-
     std::string cookieValue(httplib::Request const& req, std::string_view name)
     {
         std::string header = req.get_header_value("Cookie");
@@ -604,7 +583,7 @@ struct AccountService::Impl {
             return { 200,
                 Value::dictionary(
                     { { "status", Value(5) }, { "result", Value::dictionary({ { "message", "Invalid token." } }) } }) };
-        auto form = parseForm(req.body);
+        auto form = core::firstFormValues(req.body);
         std::string const accountKey = lowercasedASCII(form["username"]);
         std::string const addressKey = req.remote_addr;
         double const at = now();
@@ -644,7 +623,7 @@ struct AccountService::Impl {
 
     Reply signUp(httplib::Request const& req, std::unique_lock<std::mutex>& lock)
     {
-        auto form = parseForm(req.body);
+        auto form = core::firstFormValues(req.body);
         std::string const& email = form["email"];
         std::string const& password = form["password"];
         if (!isAcceptableEmail(email))
@@ -701,7 +680,7 @@ struct AccountService::Impl {
     // new password and ends the account's sessions.
     Reply completeReset(httplib::Request const& req, std::unique_lock<std::mutex>& lock)
     {
-        auto form = parseForm(req.body);
+        auto form = core::firstFormValues(req.body);
         std::string const& password = form["password"];
         if (password.size() < 6)
             return registrationError("The password must be at least 6 characters long.");
@@ -755,7 +734,7 @@ struct AccountService::Impl {
     {
         if (!knownClient(req))
             return { 403, errorList("Unknown client.", 403) };
-        auto form = parseForm(req.body);
+        auto form = core::firstFormValues(req.body);
         std::string provider = form["provider"];
         if (provider != "facebook" && provider != "google")
             return { 200, errorList("Unknown provider.", 400) };
@@ -788,7 +767,7 @@ struct AccountService::Impl {
     {
         if (!knownClient(req))
             return { 403, errorList("Unknown client.", 403) };
-        auto form = parseForm(req.body);
+        auto form = core::firstFormValues(req.body);
         std::string provider = form["provider"];
         auto identity = socialIdentity(form, provider);
         if (!identity)
@@ -831,7 +810,7 @@ struct AccountService::Impl {
     {
         if (!knownClient(req))
             return { 403, errorList("Unknown client.", 403) };
-        auto form = parseForm(req.body);
+        auto form = core::firstFormValues(req.body);
         std::string provider = form["provider"];
         auto identity = socialIdentity(form, provider);
         if (!identity)

@@ -1,8 +1,7 @@
 #include "demo/AdServer.h"
 
-#include "demo/Forms.h"
-
 #include "platform/core/Json.h"
+#include "platform/core/PercentEncoding.h"
 #include "platform/core/Value.h"
 
 #include <cairo.h>
@@ -87,7 +86,7 @@ namespace {
     std::map<std::string, std::string> keyValues(std::string_view form)
     {
         std::map<std::string, std::string> values;
-        for (auto& [key, value] : formFields(form).value_or(std::vector<std::pair<std::string, std::string>>()))
+        for (auto& [key, value] : core::strictFormFields(form).value_or(core::FormFields()))
             values[key] = std::move(value);
         return values;
     }

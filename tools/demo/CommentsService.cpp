@@ -1,6 +1,5 @@
 #include "demo/CommentsService.h"
 
-#include "demo/Forms.h"
 #include "demo/JsonText.h"
 #include "demo/Random.h"
 #include "demo/Sqlite.h"
@@ -9,6 +8,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/PercentEncoding.h"
 #include "platform/core/Strings.h"
 #include "platform/core/Value.h"
 
@@ -45,7 +45,7 @@ namespace {
     // The form field "postdata" of a urlencoded body.
     std::optional<std::string> postData(std::string_view body)
     {
-        for (auto& [key, value] : formFields(body).value_or(std::vector<std::pair<std::string, std::string>>()))
+        for (auto& [key, value] : core::strictFormFields(body).value_or(core::FormFields()))
             if (key == "postdata")
                 return std::move(value);
         return std::nullopt;

@@ -2,11 +2,11 @@
 
 #include "demo/AccountService.h"
 #include "demo/FailureSwitch.h"
-#include "demo/Forms.h"
 #include "demo/Sqlite.h"
 
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/PercentEncoding.h"
 #include "platform/core/Value.h"
 
 #include <fmt/format.h>
@@ -318,7 +318,7 @@ void EventCollector::releaseHeldPosts()
 
 std::optional<std::vector<std::pair<std::string, std::string>>> EventCollector::decodeForm(std::string_view body)
 {
-    return formFields(body);
+    return core::strictFormFields(body);
 }
 
 std::string EventCollector::describe(std::vector<Event> const& events)

@@ -1,7 +1,6 @@
 #include "demo/IdentityProvider.h"
 
 #include "demo/AccountService.h"
-#include "demo/Forms.h"
 #include "demo/JsonText.h"
 #include "demo/Secrets.h"
 
@@ -85,16 +84,6 @@ namespace {
         return uri == fmt::format("http://127.0.0.1:{}{}", *url->port(), IdentityProvider::redirectPath);
     }
 
-    std::map<std::string, std::string> fieldsOf(std::string_view text)
-    {
-        std::map<std::string, std::string> fields;
-        if (auto list = formFields(text)) {
-            for (auto& [key, value] : *list)
-                fields.emplace(key, value);
-        }
-        return fields;
-    }
-
     std::string withQuery(std::string const& uri, std::vector<std::pair<std::string, std::string>> const& items)
     {
         std::string out = uri;
@@ -153,7 +142,7 @@ struct IdentityProvider::Impl {
         Identity identity;
         double expires = 0;
     };
-    mutable std::mutex mutex;
+    mutable std::mutex mutex; // guards people, codes, tokens and tokenOfUsedCode
     std::map<std::string, Person> people; // by e-mail
     std::map<std::string, Code> codes;
     std::map<std::string, Token> tokens;
@@ -255,7 +244,7 @@ button.primary {{ background: {1}; color: #fff; border-color: {1}; }}
             for (auto const& [key, value] : req.params)
                 params.emplace(key, value);
         } else {
-            params = fieldsOf(req.body);
+            params = core::firstFormValues(req.body);
         }
         Request r { provider, params["client_id"], params["redirect_uri"], params["state"], params["code_challenge"],
             params["scope"] };
@@ -325,7 +314,7 @@ button.primary {{ background: {1}; color: #fff; border-color: {1}; }}
 
     void token(httplib::Request const& req, httplib::Response& res, std::string const& provider)
     {
-        auto form = fieldsOf(req.body);
+        auto form = core::firstFormValues(req.body);
         if (form["grant_type"] != "authorization_code") {
             setTokenError(res, "unsupported_grant_type", "Only authorization codes are exchanged.");
             return;

@@ -280,6 +280,43 @@ TEST(PercentEncodingTest, DecodingFailsOnBadEscapes)
         EXPECT_EQ(removingPercentEncoding(input), expected) << input;
 }
 
+TEST(PercentEncodingTest, FormsReadFieldByFieldAndLeaveOutWhatDoesNotDecode)
+{
+    struct Case {
+        std::string_view text;
+        FormFields fields;
+        std::optional<FormFields> strict;
+    };
+    Case const cases[] = {
+        { "", {}, FormFields {} },
+        { "a=1", { { "a", "1" } }, FormFields { { "a", "1" } } },
+        { "b=x+y&c=%E2%82%AC&p=%2B", { { "b", "x y" }, { "c", "\u20AC" }, { "p", "+" } },
+            FormFields { { "b", "x y" }, { "c", "\u20AC" }, { "p", "+" } } },
+        { "a%20b=c%26d%3De", { { "a b", "c&d=e" } }, FormFields { { "a b", "c&d=e" } } },
+        { "a=1&a=2", { { "a", "1" }, { "a", "2" } }, FormFields { { "a", "1" }, { "a", "2" } } },
+        { "e=", { { "e", "" } }, FormFields { { "e", "" } } },
+        { "x=a=b", { { "x", "a=b" } }, FormFields { { "x", "a=b" } } },
+        // A bare name has an empty value; a strict sender always writes "=".
+        { "d&a=1", { { "d", "" }, { "a", "1" } }, std::nullopt },
+        // Bad escapes, non-UTF-8 and nameless fields are left out, never read as empty.
+        { "bad=%ZZ&a=1", { { "a", "1" } }, std::nullopt },
+        { "a=1&bad=%2", { { "a", "1" } }, std::nullopt },
+        { "%ZZ=1&a=1", { { "a", "1" } }, std::nullopt },
+        { "a=1&bad=%FF", { { "a", "1" } }, std::nullopt },
+        { "=nameless&a=1", { { "a", "1" } }, std::nullopt },
+        { "a=1&&b=2", { { "a", "1" }, { "b", "2" } }, std::nullopt },
+        { "a=1&", { { "a", "1" } }, std::nullopt },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(formFields(c.text), c.fields);
+        EXPECT_EQ(strictFormFields(c.text), c.strict);
+    }
+    auto first = firstFormValues("a=1&b=x+y&bad=%ZZ&=nameless&d&a=2");
+    EXPECT_EQ(first, (std::map<std::string, std::string> { { "a", "1" }, { "b", "x y" }, { "d", "" } }))
+        << "the first of a name counts";
+}
+
 TEST(URLComponentsTest, ReadsAndEditsParts)
 {
     auto components

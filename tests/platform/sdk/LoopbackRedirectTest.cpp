@@ -101,14 +101,3 @@ TEST(LoopbackRedirectTest, StoppingWhileNobodyCameEndsTheListener)
     EXPECT_EQ(rawExchange(port, "GET /callback HTTP/1.1\r\n\r\n"), "refused");
     EXPECT_EQ(calls.load(), 0);
 }
-
-TEST(LoopbackRedirectTest, AQueryReadsAsAFormWouldAndBadEscapesAreLeftOut)
-{
-    auto fields = LoopbackRedirectListener::parseQuery("a=1&b=x+y&c=%E2%82%AC&bad=%ZZ&=nameless&d&a=2");
-    EXPECT_EQ(fields.at("a"), "1") << "the first of a name counts";
-    EXPECT_EQ(fields.at("b"), "x y");
-    EXPECT_EQ(fields.at("c"), "\xe2\x82\xac");
-    EXPECT_EQ(fields.at("d"), "");
-    EXPECT_FALSE(fields.count("bad"));
-    EXPECT_FALSE(fields.count(""));
-}
