@@ -3,6 +3,7 @@
 #include "platform/core/Container.h"
 #include "platform/core/Date.h"
 #include "platform/core/DateFormatter.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"
@@ -13,6 +14,14 @@
 #include <iterator>
 
 namespace {
+
+// Orders the writes and removals of the archive file, from every controller.
+core::DispatchQueue& archiveQueue()
+{
+    static std::shared_ptr<core::DispatchQueue> const queue
+        = core::DispatchQueue::make("com.hovaquin.sessionlessAnalyticsArchiveQueue");
+    return *queue;
+}
 
 void registerArchiveClass()
 {
@@ -51,6 +60,7 @@ std::string HVQSessionlessAnalyticsController::sessionlessAnalyticsArchiveURL()
 std::vector<HVQSessionlessAnalyticsController::Event>
 HVQSessionlessAnalyticsController::sessionlessAnalyticsReadFromArchive()
 {
+    waitForArchiveWrites();
     registerArchiveClass();
     std::ifstream in(sessionlessAnalyticsArchiveURL(), std::ios::binary);
     if (!in)
@@ -70,14 +80,19 @@ HVQSessionlessAnalyticsController::sessionlessAnalyticsReadFromArchive()
     return events;
 }
 
+void HVQSessionlessAnalyticsController::waitForArchiveWrites()
+{
+    archiveQueue().sync([] {});
+}
+
 HVQSessionlessAnalyticsController::HVQSessionlessAnalyticsController() = default;
 
-void HVQSessionlessAnalyticsController::load() const
+void HVQSessionlessAnalyticsController::loadLocked() const
 {
-    if (m_loaded)
+    if (m_state->loaded)
         return;
-    m_loaded = true;
-    m_events = sessionlessAnalyticsReadFromArchive();
+    m_state->loaded = true;
+    m_state->events = sessionlessAnalyticsReadFromArchive();
 }
 
 std::string HVQSessionlessAnalyticsController::timestamp()
@@ -97,20 +112,36 @@ void HVQSessionlessAnalyticsController::storeEvent(std::string name, core::Value
     if (auto const* given = parameters.asDictionary())
         stamped = *given;
     stamped.set("Original Timestamp", core::Value(timestamp()));
-    std::lock_guard lock(m_mutex);
-    load();
-    m_events.push_back({ std::move(name), core::Value(std::move(stamped)) });
+    std::lock_guard lock(m_state->mutex);
+    loadLocked();
+    m_state->events.push_back({ std::move(name), core::Value(std::move(stamped)) });
+    if (std::exchange(m_state->writeQueued, true))
+        return; // the queued write takes this event too
+    archiveQueue().async([state = m_state] { writeArchive(state); });
+}
+
+void HVQSessionlessAnalyticsController::writeArchive(std::shared_ptr<State> const& state)
+{
     std::vector<std::shared_ptr<HVQSessionlessAnalytic>> records;
-    for (auto const& event : m_events)
-        records.push_back(std::make_shared<HVQSessionlessAnalytic>(event.name, event.parameters));
+    {
+        std::lock_guard lock(state->mutex);
+        state->writeQueued = false;
+        for (auto const& event : state->events)
+            records.push_back(std::make_shared<HVQSessionlessAnalytic>(event.name, event.parameters));
+    }
     std::error_code ignored;
+    if (records.empty()) {
+        // Taken since this write was asked for.
+        std::filesystem::remove(sessionlessAnalyticsArchiveURL(), ignored);
+        return;
+    }
     std::filesystem::create_directories(core::Container::documentsPath(), ignored);
     auto data = core::KeyedArchiver::archivedDataWithRootObjects(records);
     if (!data) {
         core::log::warning("the sessionless analytics could not be archived: {}", data.error().localizedDescription());
         return;
     }
-    // The event stays in memory when the write fails, until it is logged.
+    // The events stay in memory when the write fails, until they are logged.
     if (auto written = core::writeFileAtomically(sessionlessAnalyticsArchiveURL(), *data); !written)
         core::log::warning(
             "the sessionless analytics archive could not be written: {}", written.error().localizedDescription());
@@ -118,17 +149,21 @@ void HVQSessionlessAnalyticsController::storeEvent(std::string name, core::Value
 
 std::vector<HVQSessionlessAnalyticsController::Event> HVQSessionlessAnalyticsController::takeEvents()
 {
-    std::lock_guard lock(m_mutex);
-    load();
-    auto events = std::exchange(m_events, {});
-    std::error_code ignored;
-    std::filesystem::remove(sessionlessAnalyticsArchiveURL(), ignored);
+    std::vector<Event> events;
+    {
+        std::lock_guard lock(m_state->mutex);
+        loadLocked();
+        events = std::exchange(m_state->events, {});
+    }
+    // After any write still running with the events just taken, so none
+    // comes back at the next launch; one stored meanwhile stays in the file.
+    archiveQueue().sync([state = m_state] { writeArchive(state); });
     return events;
 }
 
 std::size_t HVQSessionlessAnalyticsController::count() const
 {
-    std::lock_guard lock(m_mutex);
-    load();
-    return m_events.size();
+    std::lock_guard lock(m_state->mutex);
+    loadLocked();
+    return m_state->events.size();
 }

@@ -31,7 +31,10 @@ private:
 // with "Original Timestamp", in an archive in Documents
 // ("HVQSessionlessAnalyticsWriterArchiveName.arc", written atomically), so
 // they survive relaunches; the analytics set-up takes them once the app is
-// active. Thread-safe: the list and the file are guarded by one mutex.
+// active. The archive is written on a serial queue of its own, after the
+// event is kept in memory: a caller (an article page's appearance) never
+// waits for the disk, and events raised together share one write.
+// Thread-safe.
 class HVQSessionlessAnalyticsController {
 public:
     struct Event {
@@ -42,7 +45,10 @@ public:
     static constexpr std::string_view archiveFileName = "HVQSessionlessAnalyticsWriterArchiveName.arc";
     static std::string sessionlessAnalyticsArchiveURL();
     // What the archive holds; empty when it is missing, damaged or no array.
+    // Reads after the writes already asked for.
     static std::vector<Event> sessionlessAnalyticsReadFromArchive();
+    // Returns once the writes asked for so far have reached the file.
+    static void waitForArchiveWrites();
 
     HVQSessionlessAnalyticsController();
 
@@ -56,12 +62,23 @@ public:
     static std::string timestamp();
 
 private:
-    void load() const;
+    struct State {
+        // Guards the members below.
+        std::mutex mutex;
+        // The file is read on first use, so a controller made before the
+        // container is set reads the right one.
+        bool loaded = false;
+        std::vector<Event> events;
+        // A write is queued and has not yet taken its copy of the events.
+        bool writeQueued = false;
+    };
 
-    // Guards the members below.
-    mutable std::mutex m_mutex;
-    // The file is read on first use, so a controller made before the
-    // container is set reads the right one.
-    mutable bool m_loaded = false;
-    mutable std::vector<Event> m_events;
+    // Under the state's mutex.
+    void loadLocked() const;
+    // On the archive's queue: writes the events as they are then, or
+    // removes the file when none is left.
+    static void writeArchive(std::shared_ptr<State> const& state);
+
+    // Shared with the queued writes, which may outlive the controller.
+    std::shared_ptr<State> m_state = std::make_shared<State>();
 };

@@ -2,6 +2,7 @@
 
 #include "data/HVQMediaLoader.h"
 #include "foundation/ViewAdditions.h"
+#include "fronts/HVQFrontImages.h"
 #include "model/HVQArticle.h"
 #include "model/HVQImage.h"
 #include "network/HVQNetworkReachability.h"
@@ -101,14 +102,23 @@ void HVQiPadSectionFrontThumbnailCell::reloadThumbnailStrings()
 
 void HVQiPadSectionFrontThumbnailCell::showThumbnailImage(int animationStyle)
 {
-    auto data = m_thumbnail ? m_thumbnail->imageData() : std::nullopt;
-    if (!data)
+    if (!m_thumbnail)
         return;
-    // A GIF decodes with its frames; its first frame is the poster.
-    auto image = gfx::Image::decode(std::span<std::uint8_t const>(data->data(), data->size()), 2);
-    if (!image)
+    if (m_thumbnail->isAnimatedGIF()) {
+        // A GIF decodes with its frames; its first frame is the poster. The
+        // cache keeps a GIF's path for its animation, so it is not asked.
+        auto data = m_thumbnail->imageData();
+        if (!data)
+            return;
+        auto image = gfx::Image::decode(std::span<std::uint8_t const>(data->data(), data->size()), 2);
+        if (image)
+            setImage(imageView(), *image, animationStyle);
         return;
-    setImage(imageView(), *image, animationStyle);
+    }
+    // The picture the layout decoded ahead, or decoded now and kept for
+    // the next cell that shows it.
+    if (auto image = imageForItem(*m_thumbnail, 2))
+        setImage(imageView(), image, animationStyle);
 }
 
 void HVQiPadSectionFrontThumbnailCell::setThumbnail(std::shared_ptr<HVQImage> thumbnail)

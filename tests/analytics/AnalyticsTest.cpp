@@ -22,6 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 namespace {
 
 class AnalyticsTest : public ::testing::Test {
@@ -75,6 +79,35 @@ TEST_F(AnalyticsTest, EventsBeforeSetUpWaitAndArriveInOrderAfterIt)
     // The activity log keeps the names, in its file too.
     HVQEventLogger::sharedLogger().waitUntilIdleForTesting();
     EXPECT_NE(HVQEventLogger::contentsOfLogFile().find("Later"), std::string::npos);
+}
+
+TEST_F(AnalyticsTest, SessionlessEventsReachTheFileBehindTheCallerAndATakeLeavesNoneBehind)
+{
+    // The file's writes run behind the caller; a controller made next (a
+    // relaunch) reads what the ones before it kept, in order.
+    auto relaunched = [] { return HVQSessionlessAnalyticsController().takeEvents(); };
+    auto names = [](std::vector<HVQSessionlessAnalyticsController::Event> const& events) {
+        std::vector<std::string> found;
+        for (auto const& event : events)
+            found.push_back(event.name);
+        return found;
+    };
+    HVQSessionlessAnalyticsController first;
+    for (auto const* name : { "One", "Two", "Three" })
+        first.storeEvent(name, core::Value());
+    HVQSessionlessAnalyticsController second;
+    EXPECT_EQ(second.count(), 3u);
+
+    // A take removes the file after every write asked before it, so no
+    // event comes back; one stored after the take is kept.
+    first.storeEvent("Four", core::Value());
+    auto taken = first.takeEvents();
+    EXPECT_EQ(names(taken), (std::vector<std::string> { "One", "Two", "Three", "Four" }));
+    EXPECT_FALSE(taken[0].parameters["Original Timestamp"].stringView().empty());
+    EXPECT_TRUE(relaunched().empty());
+    EXPECT_FALSE(std::filesystem::exists(HVQSessionlessAnalyticsController::sessionlessAnalyticsArchiveURL()));
+    first.storeEvent("Five", core::Value());
+    EXPECT_EQ(names(relaunched()), std::vector<std::string> { "Five" });
 }
 
 TEST_F(AnalyticsTest, NewsEventsCarryTheirParameters)

@@ -1,16 +1,25 @@
 #include "fronts/HVQiPadSectionFrontThumbnailCell.h"
 
+#include "data/HVQDataModelHooks.h"
+#include "data/HVQImageCache.h"
+#include "data/HVQMediaLoader.h"
+
 #include "model/HVQArticle.h"
 #include "model/HVQImage.h"
 #include "model/HVQModelHooks.h"
 #include "model/HVQSection.h"
 
+#include "platform/core/FileManager.h"
 #include "platform/core/Make.h"
+#include "platform/gfx/Image.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string_view>
 
 namespace {
 
@@ -92,4 +101,34 @@ TEST(ThumbnailCell, OfflineWithoutTheFileTheSquareIsLeftOutOfTheMeasureToo)
     auto png = harness.writePNG("thumbnail-cell");
     ASSERT_TRUE(png) << png.error().localizedDescription();
     net::Reachability::resetForTesting();
+}
+
+TEST(ThumbnailCell, CellsShowingOneStoredThumbnailShareItsDecodedPicture)
+{
+    // A front made again (or a reused cell) draws the picture decoded
+    // before, and with it the scaled copy the window keeps of it, rather
+    // than decoding the file on the main thread for every cell.
+    ui::testing::Harness harness;
+    installDataModelHooks();
+    HVQImageCache::resetForTesting();
+    auto article = thumbnailArticle();
+    auto const& thumb = article->promotionalMediaSquareThumbnail();
+    auto path = HVQMediaLoader::sharedLoader()->pathForImageWithURLString(thumb->url());
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    auto png = gfx::Image::filled({ 168, 168 }, gfx::Color(0.8, 0.1, 0.1, 1), 2)->encodePNG();
+    ASSERT_TRUE(png);
+    ASSERT_TRUE(
+        core::writeFileAtomically(path, std::string_view(reinterpret_cast<char const*>(png->data()), png->size())));
+    ASSERT_TRUE(thumb->isDownloaded());
+
+    auto first = core::make<HVQiPadSectionFrontThumbnailCell>(gfx::Rect { 0, 0, 240, 200 });
+    first->setArticle(article);
+    auto second = core::make<HVQiPadSectionFrontThumbnailCell>(gfx::Rect { 0, 0, 240, 200 });
+    second->setArticle(article);
+    ASSERT_TRUE(first->imageView()->image());
+    EXPECT_EQ(first->imageView()->image()->pixelSize().width, 168);
+    EXPECT_EQ(first->imageView()->image()->scale(), 2);
+    EXPECT_EQ(first->imageView()->image(), second->imageView()->image());
+    HVQImageCache::resetForTesting();
+    HVQModelHooks::resetForTesting();
 }
