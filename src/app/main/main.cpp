@@ -719,6 +719,8 @@ int main(int argc, char** argv)
     // The first frame draws text; the fonts are found on a worker while the
     // launch waits on the disk for its settings.
     core::DispatchQueue::global().async([] { text::FontRegistry::shared().preload(); });
+    // So is the network library, which the launch's first request needs.
+    net::detail::TransferEngine::loadLibraryAhead();
     // Whether this install ever stored anything, before this run stores its settings.
     HVQLaunchTracker::isFirstLaunch();
     // With the container ours alone, temporary files left by killed writes are stale.
