@@ -1,6 +1,7 @@
 #include "platform/ui/WindowHost.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Animator.h"
@@ -24,8 +25,6 @@
 #include <dlfcn.h>
 #include <fmt/format.h>
 #include <limits>
-#include <optional>
-#include <utility>
 #include <vector>
 
 namespace ui {
@@ -350,158 +349,52 @@ WindowHost::WindowHost()
 
 WindowHost::~WindowHost() = default;
 
-// What the worker hands over: the window, or why there is none.
-struct WindowOpening::Opened {
-    SDL_Window* window = nullptr;
-    std::optional<core::Error> error;
-    ~Opened();
-};
-
 namespace {
-    std::optional<core::Error> displayMissing()
+    bool hasDisplay()
     {
         char const* display = std::getenv("DISPLAY");
         char const* wayland = std::getenv("WAYLAND_DISPLAY");
-        if ((!display || !*display) && (!wayland || !*wayland))
-            return hostError(WindowHostErrorNoDisplay, "There is no display to open a window on (DISPLAY is not set).");
-        return std::nullopt;
+        return (display && *display) || (wayland && *wayland);
     }
+}
 
-    double scaleFor(WindowHostOptions const& options)
-    {
-        return options.scale > 0 && std::isfinite(options.scale) ? std::min(options.scale, 4.0)
-                                                                 : Screen::main().scale();
-    }
-
-    // The opening up to a window that can be drawn into; it touches nothing
-    // of the app, so it may run on a worker.
-    std::unique_ptr<WindowOpening::Opened> openWindow(std::string const& title, int x, int y, int width, int height)
-    {
-        auto opened = std::make_unique<WindowOpening::Opened>();
+void WindowHost::loadAhead()
+{
+    if (!hasDisplay())
+        return;
+    core::DispatchQueue::global().async([] {
         [[maybe_unused]] LeakCheckPause pause;
-        if (!sdl().loaded) {
-            opened->error
-                = hostError(WindowHostErrorSDL, fmt::format("The window system could not be loaded: {}", sdl().error));
-            return opened;
-        }
-        // The window's surface is a plain X11 image that the kept pixels are
-        // copied into. Left to itself SDL backs it with a GL texture, which on a
-        // machine without a GPU loads Mesa's software renderer: some 95 MiB and
-        // 15 threads for a copy. (The environment variable still overrides.)
-        sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            opened->error
-                = hostError(WindowHostErrorSDL, fmt::format("The window system could not start: {}", sdl().GetError()));
-            return opened;
-        }
-        opened->window = sdl().CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_SHOWN);
-        if (!opened->window) {
-            opened->error
-                = hostError(WindowHostErrorSDL, fmt::format("The window could not be made: {}", sdl().GetError()));
-            return opened;
-        }
-        if (!sdl().GetWindowSurface(opened->window))
-            opened->error
-                = hostError(WindowHostErrorSDL, fmt::format("The window cannot be drawn into: {}", sdl().GetError()));
-        return opened;
-    }
-
-    locale_t cLocale()
-    {
-        static locale_t const locale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-        return locale;
-    }
-}
-
-WindowOpening::WindowOpening(WindowHostOptions options, double scale, std::future<std::unique_ptr<Opened>> opened)
-    : m_options(std::move(options))
-    , m_scale(scale)
-    , m_opened(std::move(opened))
-{
-    // While the window system opens its input method it switches the
-    // process's locale to the environment's; the main thread's parsing and
-    // formatting keep the C locale meanwhile.
-    if (auto locale = cLocale())
-        m_mainThreadLocale = ::uselocale(locale);
-}
-
-WindowOpening::WindowOpening(WindowOpening&& other) noexcept
-    : m_options(std::move(other.m_options))
-    , m_scale(other.m_scale)
-    , m_opened(std::move(other.m_opened))
-    , m_mainThreadLocale(std::exchange(other.m_mainThreadLocale, nullptr))
-{
-}
-
-WindowOpening::~WindowOpening() { (void)finish(); }
-
-std::unique_ptr<WindowOpening::Opened> WindowOpening::finish()
-{
-    std::unique_ptr<Opened> opened;
-    if (m_opened.valid())
-        opened = m_opened.get();
-    if (m_mainThreadLocale)
-        ::uselocale(std::exchange(m_mainThreadLocale, nullptr));
-    return opened;
-}
-
-WindowOpening::Opened::~Opened()
-{
-    if (window)
-        sdl().DestroyWindow(window);
+        (void)sdl();
+    });
 }
 
 core::Result<std::unique_ptr<WindowHost>> WindowHost::open(WindowHostOptions options)
 {
-    if (auto missing = displayMissing())
-        return *missing;
-    double scale = scaleFor(options);
-    auto bounds = Screen::main().bounds();
-    auto opened = openWindow(options.title, options.x, options.y, int(std::lround(bounds.width() * scale)),
-        int(std::lround(bounds.height() * scale)));
-    return adopt(options, scale, std::move(opened));
-}
-
-WindowOpening WindowHost::openAhead(WindowHostOptions options)
-{
-    double scale = scaleFor(options);
-    std::future<std::unique_ptr<WindowOpening::Opened>> opened;
-    if (auto missing = displayMissing()) {
-        std::promise<std::unique_ptr<WindowOpening::Opened>> failed;
-        auto failure = std::make_unique<WindowOpening::Opened>();
-        failure->error = std::move(missing);
-        failed.set_value(std::move(failure));
-        opened = failed.get_future();
-    } else {
-        auto bounds = Screen::main().bounds();
-        // The window system's start is mostly its input method reading the
-        // locale's compose table (some 50 million instructions with a UTF-8
-        // locale), all independent of the app's launch.
-        opened = std::async(std::launch::async,
-            [title = options.title, x = options.x, y = options.y, width = int(std::lround(bounds.width() * scale)),
-                height = int(std::lround(bounds.height() * scale))] { return openWindow(title, x, y, width, height); });
-    }
-    return WindowOpening(std::move(options), scale, std::move(opened));
-}
-
-core::Result<std::unique_ptr<WindowHost>> WindowHost::open(WindowOpening opening)
-{
-    auto opened = opening.finish();
-    if (!opened)
-        return hostError(WindowHostErrorSDL, "The window was taken over already.");
-    return adopt(opening.m_options, opening.m_scale, std::move(opened));
-}
-
-core::Result<std::unique_ptr<WindowHost>> WindowHost::adopt(
-    WindowHostOptions const& options, double scale, std::unique_ptr<WindowOpening::Opened> opened)
-{
-    if (opened->error)
-        return *opened->error;
+    if (!hasDisplay())
+        return hostError(WindowHostErrorNoDisplay, "There is no display to open a window on (DISPLAY is not set).");
+    [[maybe_unused]] LeakCheckPause pause;
+    if (!sdl().loaded)
+        return hostError(WindowHostErrorSDL, fmt::format("The window system could not be loaded: {}", sdl().error));
+    // The window's surface is a plain X11 image that the kept pixels are
+    // copied into. Left to itself SDL backs it with a GL texture, which on a
+    // machine without a GPU loads Mesa's software renderer: some 95 MiB and
+    // 15 threads for a copy. (The environment variable still overrides.)
+    sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return hostError(WindowHostErrorSDL, fmt::format("The window system could not start: {}", sdl().GetError()));
     std::unique_ptr<WindowHost> host(new WindowHost());
     auto& impl = *host->m_impl;
     impl.options = options;
-    impl.scale = scale;
-    impl.window = std::exchange(opened->window, nullptr);
+    impl.scale
+        = options.scale > 0 && std::isfinite(options.scale) ? std::min(options.scale, 4.0) : Screen::main().scale();
+    auto bounds = Screen::main().bounds();
+    impl.window
+        = sdl().CreateWindow(options.title.c_str(), options.x, options.y, int(std::lround(bounds.width() * impl.scale)),
+            int(std::lround(bounds.height() * impl.scale)), SDL_WINDOW_SHOWN);
+    if (!impl.window)
+        return hostError(WindowHostErrorSDL, fmt::format("The window could not be made: {}", sdl().GetError()));
+    if (!sdl().GetWindowSurface(impl.window))
+        return hostError(WindowHostErrorSDL, fmt::format("The window cannot be drawn into: {}", sdl().GetError()));
     sdl().StartTextInput();
     impl.open = true;
     return host;

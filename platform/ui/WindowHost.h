@@ -5,8 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <future>
-#include <locale.h>
 #include <memory>
 #include <string>
 
@@ -34,31 +32,6 @@ struct WindowHostOptions {
     int y = 0;
 };
 
-// A window being opened on a worker thread (WindowHost::openAhead): the
-// window system loads, reads its input method's tables, connects to the
-// display and maps the window while the main thread launches the app, and
-// WindowHost::open takes the window over. Dropped without that, it waits for
-// the worker and closes the window. Main thread only.
-class WindowOpening {
-public:
-    WindowOpening(WindowOpening&&) noexcept;
-    WindowOpening& operator=(WindowOpening&&) = delete;
-    ~WindowOpening();
-
-    struct Opened;
-
-private:
-    friend class WindowHost;
-    WindowOpening(WindowHostOptions options, double scale, std::future<std::unique_ptr<Opened>> opened);
-    // Waits for the worker and gives the main thread its locale back.
-    std::unique_ptr<Opened> finish();
-
-    WindowHostOptions m_options;
-    double m_scale = 1;
-    std::future<std::unique_ptr<Opened>> m_opened;
-    locale_t m_mainThreadLocale = nullptr;
-};
-
 // Shows the key window in a real desktop window (SDL2) and feeds it the
 // desktop's input: the left mouse button is one finger, the wheel scrolls
 // what is under the pointer, Ctrl+wheel pinches, typing goes to the
@@ -70,12 +43,11 @@ class WindowHost {
 public:
     // An error when there is no display to open a window on.
     static core::Result<std::unique_ptr<WindowHost>> open(WindowHostOptions options = {});
-    // Starts opening the window on a worker thread, as large as the main
-    // screen is now.
-    static WindowOpening openAhead(WindowHostOptions options = {});
-    // Waits for the window opened ahead and takes it over, or says why there
-    // is none.
-    static core::Result<std::unique_ptr<WindowHost>> open(WindowOpening opening);
+    // Loads the window system's libraries on a worker when there is a
+    // display, so that open() finds them loaded. (Only the loading: the
+    // window system's start sets the process's locale for a moment, which no
+    // other thread may meet, so it stays with open().)
+    static void loadAhead();
     ~WindowHost();
     WindowHost(WindowHost const&) = delete;
     WindowHost& operator=(WindowHost const&) = delete;
@@ -98,8 +70,6 @@ public:
 
 private:
     WindowHost();
-    static core::Result<std::unique_ptr<WindowHost>> adopt(
-        WindowHostOptions const& options, double scale, std::unique_ptr<WindowOpening::Opened> opened);
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -358,15 +358,8 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
 
     std::unique_ptr<ui::WindowHost> host;
     bool soundPlays = false;
-    // The window opens on a worker while the app launches, and is taken over
-    // once the launch is done.
-    std::optional<ui::WindowOpening> opening;
-    if (!options.headless && !script)
-        opening.emplace(ui::WindowHost::openAhead());
-    auto takeWindow = [&] {
-        if (!opening)
-            return;
-        if (auto opened = ui::WindowHost::open(std::move(*opening))) {
+    if (!options.headless && !script) {
+        if (auto opened = ui::WindowHost::open()) {
             host = std::move(opened).value();
             std::printf("window open\n");
             // On the desktop, links that leave the app go to its browser and mail program.
@@ -374,50 +367,49 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
         } else {
             std::printf("no window (%s); running headless\n", opened.error().localizedDescription().c_str());
         }
-        opening.reset();
-        if (host) {
-            // R, M, B and F: the app rotates, hears a memory warning, leaves the
-            // screen and comes back, as the tablet would make it.
-            host->setDeviceKeyHandler([&driver](ui::DeviceKey key) {
-                core::Result<void> done;
-                char const* what = "";
-                switch (key) {
-                case ui::DeviceKey::Rotate: {
-                    bool landscape = ui::isLandscape(ui::Screen::main().interfaceOrientation());
-                    what = landscape ? "R: portrait" : "R: landscape";
-                    done = driver.rotate(
-                        landscape ? ui::InterfaceOrientation::Portrait : ui::InterfaceOrientation::LandscapeLeft);
-                    break;
-                }
-                case ui::DeviceKey::MemoryWarning:
-                    what = "M: memory warning";
-                    done = driver.perform("memory-warning", {});
-                    break;
-                case ui::DeviceKey::Background:
-                    what = "B: background";
-                    done = driver.perform("background", {});
-                    break;
-                case ui::DeviceKey::Foreground:
-                    what = "F: foreground";
-                    done = driver.perform("foreground", {});
-                    break;
-                }
-                std::printf("key %s%s\n", what, done ? "" : (": " + done.error().localizedDescription()).c_str());
-                std::fflush(stdout);
-            });
-        }
-    };
+    }
 
     // Videos sound in the window once its first frame is up; until then, and
     // headless or without a sound device, they still decode their sound and drop it.
     media::setAudioOutput(media::makeDroppingAudioOutput());
+
+    if (host) {
+        // R, M, B and F: the app rotates, hears a memory warning, leaves the
+        // screen and comes back, as the tablet would make it.
+        host->setDeviceKeyHandler([&driver](ui::DeviceKey key) {
+            core::Result<void> done;
+            char const* what = "";
+            switch (key) {
+            case ui::DeviceKey::Rotate: {
+                bool landscape = ui::isLandscape(ui::Screen::main().interfaceOrientation());
+                what = landscape ? "R: portrait" : "R: landscape";
+                done = driver.rotate(
+                    landscape ? ui::InterfaceOrientation::Portrait : ui::InterfaceOrientation::LandscapeLeft);
+                break;
+            }
+            case ui::DeviceKey::MemoryWarning:
+                what = "M: memory warning";
+                done = driver.perform("memory-warning", {});
+                break;
+            case ui::DeviceKey::Background:
+                what = "B: background";
+                done = driver.perform("background", {});
+                break;
+            case ui::DeviceKey::Foreground:
+                what = "F: foreground";
+                done = driver.perform("foreground", {});
+                break;
+            }
+            std::printf("key %s%s\n", what, done ? "" : (": " + done.error().localizedDescription()).c_str());
+            std::fflush(stdout);
+        });
+    }
 
     if (!scriptLaunches) {
         if (auto launched = driver.launch(); !launched) {
             std::fprintf(stderr, "hovaquin: %s\n", launched.error().localizedDescription().c_str());
             return 1;
         }
-        takeWindow();
         // The delegate's hook sees the status every update ends with; the run reports it too.
         auto delegateHook = HVQDataHooks::current().runBackgroundFetchCompletionHandlerIfReady;
         HVQDataHooks::install([&finalStatus, delegateHook](HVQDataHooks& hooks) {
@@ -719,8 +711,11 @@ int main(int argc, char** argv)
     // The first frame draws text; the fonts are found on a worker while the
     // launch waits on the disk for its settings.
     core::DispatchQueue::global().async([] { text::FontRegistry::shared().preload(); });
-    // So is the network library, which the launch's first request needs.
+    // So are the network library, which the launch's first request needs,
+    // and the window system's.
     net::detail::TransferEngine::loadLibraryAhead();
+    if (!options->headless && !options->scriptPath)
+        ui::WindowHost::loadAhead();
     // Whether this install ever stored anything, before this run stores its settings.
     HVQLaunchTracker::isFirstLaunch();
     // With the container ours alone, temporary files left by killed writes are stale.

@@ -18,7 +18,6 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <locale.h>
 #include <mutex>
 #include <optional>
 #include <poll.h>
@@ -209,10 +208,6 @@ TEST(WindowHost, NeedsADisplayAndSaysSo)
     auto host = WindowHost::open();
     ASSERT_FALSE(host);
     EXPECT_TRUE(host.error().is(WindowHostErrorDomain, WindowHostErrorNoDisplay));
-    auto ahead = WindowHost::open(WindowHost::openAhead());
-    ASSERT_FALSE(ahead);
-    EXPECT_TRUE(ahead.error().is(WindowHostErrorDomain, WindowHostErrorNoDisplay));
-    EXPECT_EQ(::uselocale(static_cast<locale_t>(nullptr)), LC_GLOBAL_LOCALE);
     if (!saved.empty())
         ::setenv("DISPLAY", saved.c_str(), 1);
 }
@@ -311,10 +306,10 @@ TEST(WindowHost, TheRealWheelScrollsAndRealKeysTypeIntoTheFocusedField)
     EXPECT_TRUE(run({ xdotool, "key", "BackSpace" }, [&] { return field->text() == "new"; })) << field->text();
 }
 
-// The window opened on a worker while the main thread goes on: the main
-// thread keeps the C locale meanwhile, the first frame goes out before the
-// work queued ahead of the loop, and real keys type into the focused field.
-TEST(WindowHost, AWindowOpenedAheadShowsTheFirstFrameBeforeQueuedWorkAndTakesTyping)
+// The window system loaded ahead on a worker opens the window; its first
+// frame goes out before the work queued ahead of the loop, and real keys
+// type into the focused field.
+TEST(WindowHost, LoadedAheadItShowsTheFirstFrameBeforeQueuedWorkAndTakesTyping)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         GTEST_SKIP() << "the window system already runs in this process on another display";
@@ -325,16 +320,13 @@ TEST(WindowHost, AWindowOpenedAheadShowsTheFirstFrameBeforeQueuedWorkAndTakesTyp
     ::setenv("DISPLAY", display.display.c_str(), 1);
 
     ui::testing::Harness h;
-    auto opening = WindowHost::openAhead({ .scale = 1 });
-    EXPECT_NE(::uselocale(static_cast<locale_t>(nullptr)), LC_GLOBAL_LOCALE);
+    WindowHost::loadAhead();
     auto field = core::make<TextField>(gfx::Rect { 100, 100, 300, 34 });
     h.window().addSubview(field);
     h.runUntilIdle();
-    auto host = WindowHost::open(std::move(opening));
+    auto host = WindowHost::open({ .scale = 1 });
     ASSERT_TRUE(host) << host.error().localizedDescription();
-    EXPECT_EQ(::uselocale(static_cast<locale_t>(nullptr)), LC_GLOBAL_LOCALE);
     auto& window = *host.value();
-    EXPECT_FALSE(WindowHost::open(std::move(opening))) << "a window is taken over once";
 
     std::optional<std::uint64_t> framesWhenTheQueuedWorkRan;
     core::RunLoop::main().post([&] { framesWhenTheQueuedWorkRan = window.framesPresented(); });
@@ -347,32 +339,6 @@ TEST(WindowHost, AWindowOpenedAheadShowsTheFirstFrameBeforeQueuedWorkAndTakesTyp
         << field->text();
     EXPECT_TRUE(driveUntil(window, { xdotool, "key", "BackSpace" }, [&] { return field->text() == "new"; }))
         << field->text();
-}
-
-// An opening nobody takes over waits for its worker and closes the window.
-TEST(WindowHost, AnOpeningDroppedUntakenClosesItsWindow)
-{
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        GTEST_SKIP() << "the window system already runs in this process on another display";
-    auto xvfb = findProgram("Xvfb");
-    ASSERT_FALSE(xvfb.empty()) << "Xvfb is needed: run tools/setup.sh";
-    VirtualDisplay display;
-    ASSERT_TRUE(display.start(xvfb)) << "the virtual X server did not start";
-    ::setenv("DISPLAY", display.display.c_str(), 1);
-
-    ui::testing::Harness h;
-    {
-        auto opening = WindowHost::openAhead({ .scale = 1 });
-    }
-    EXPECT_EQ(::uselocale(static_cast<locale_t>(nullptr)), LC_GLOBAL_LOCALE);
-    EXPECT_TRUE(SDL_WasInit(SDL_INIT_VIDEO));
-    for (Uint32 id = 0; id < 4; ++id)
-        EXPECT_EQ(SDL_GetWindowFromID(id), nullptr) << "window " << id << " still open";
-    // The window system that stays up opens the next window as before.
-    auto host = WindowHost::open({ .scale = 1 });
-    ASSERT_TRUE(host) << host.error().localizedDescription();
-    waitForFirstFrame(*host.value());
-    EXPECT_EQ(host.value()->framesPresented(), 1u);
 }
 
 TEST(WindowHost, RunSleepsUntilAPostOrATimerFromAnotherThreadWakesIt)
