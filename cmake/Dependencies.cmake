@@ -15,6 +15,11 @@ hvq_pkg(dep_xml libxml-2.0)
 # Base64 in the platform core.
 hvq_pkg(dep_glib glib-2.0)
 hvq_pkg(dep_curl libcurl)
+# Its headers only for the network client: the transfer engine loads the
+# library with its first engine, not with the program.
+add_library(dep_curl_headers INTERFACE)
+target_include_directories(dep_curl_headers INTERFACE ${dep_curl_INCLUDE_DIRS})
+target_compile_options(dep_curl_headers INTERFACE ${dep_curl_CFLAGS_OTHER})
 # Desktop notifications of alerts while the app is in the background.
 hvq_pkg(dep_notify libnotify)
 # The Bluetooth LE peripheral: BlueZ over the system bus.

@@ -64,7 +64,7 @@ if(HVQ_USES_MIMALLOC)
   target_link_libraries(hvq_platform_core PUBLIC mimalloc)
 endif()
 hvq_library(hvq_platform_security platform/security DEPS hvq_platform_core PkgConfig::dep_openssl)
-hvq_library(hvq_platform_net platform/net DEPS hvq_platform_core hvq_platform_security PkgConfig::dep_curl PkgConfig::dep_psl
+hvq_library(hvq_platform_net platform/net DEPS hvq_platform_core hvq_platform_security dep_curl_headers PkgConfig::dep_psl
   PkgConfig::dep_openssl)
 hvq_library(hvq_platform_gfx platform/gfx DEPS
   hvq_platform_core PkgConfig::dep_cairo PkgConfig::dep_png PkgConfig::dep_jpeg PkgConfig::dep_gif)

@@ -1,5 +1,6 @@
 #include "platform/net/TransferEngine.h"
 
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/OperationQueue.h"
 #include "platform/net/TLSTrust.h"
@@ -12,7 +13,10 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <thread>
 
 namespace net::detail {
@@ -42,6 +46,72 @@ public:
 };
 
 namespace {
+
+    // libcurl and the twenty-odd libraries it brings (TLS, Kerberos, LDAP,
+    // SSH, RTMP) load with the first engine rather than with the program:
+    // linked, they cost every start some 14 million instructions of symbol
+    // lookups before main(), headless runs and every test included.
+    struct Curl {
+        decltype(&::curl_easy_cleanup) easyCleanup = nullptr;
+        decltype(&::curl_easy_init) easyInit = nullptr;
+        decltype(&::curl_easy_reset) easyReset = nullptr;
+        decltype(&::curl_easy_setopt) easySetopt = nullptr;
+        decltype(&::curl_easy_strerror) easyStrerror = nullptr;
+        decltype(&::curl_global_init) globalInit = nullptr;
+        decltype(&::curl_multi_add_handle) multiAddHandle = nullptr;
+        decltype(&::curl_multi_cleanup) multiCleanup = nullptr;
+        decltype(&::curl_multi_info_read) multiInfoRead = nullptr;
+        decltype(&::curl_multi_init) multiInit = nullptr;
+        decltype(&::curl_multi_perform) multiPerform = nullptr;
+        decltype(&::curl_multi_poll) multiPoll = nullptr;
+        decltype(&::curl_multi_remove_handle) multiRemoveHandle = nullptr;
+        decltype(&::curl_multi_timeout) multiTimeout = nullptr;
+        decltype(&::curl_multi_wakeup) multiWakeup = nullptr;
+        decltype(&::curl_slist_append) slistAppend = nullptr;
+        decltype(&::curl_slist_free_all) slistFreeAll = nullptr;
+
+        template<typename F> static bool resolve(void* library, char const* name, F& function)
+        {
+            function = reinterpret_cast<F>(::dlsym(library, name));
+            return function != nullptr;
+        }
+    };
+
+    Curl const& curl()
+    {
+        static Curl const functions = [] {
+            Curl made;
+            // Kept for the life of the process, as the engine is.
+            void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+            bool loaded = library && Curl::resolve(library, "curl_easy_cleanup", made.easyCleanup)
+                && Curl::resolve(library, "curl_easy_init", made.easyInit)
+                && Curl::resolve(library, "curl_easy_reset", made.easyReset)
+                && Curl::resolve(library, "curl_easy_setopt", made.easySetopt)
+                && Curl::resolve(library, "curl_easy_strerror", made.easyStrerror)
+                && Curl::resolve(library, "curl_global_init", made.globalInit)
+                && Curl::resolve(library, "curl_multi_add_handle", made.multiAddHandle)
+                && Curl::resolve(library, "curl_multi_cleanup", made.multiCleanup)
+                && Curl::resolve(library, "curl_multi_info_read", made.multiInfoRead)
+                && Curl::resolve(library, "curl_multi_init", made.multiInit)
+                && Curl::resolve(library, "curl_multi_perform", made.multiPerform)
+                && Curl::resolve(library, "curl_multi_poll", made.multiPoll)
+                && Curl::resolve(library, "curl_multi_remove_handle", made.multiRemoveHandle)
+                && Curl::resolve(library, "curl_multi_timeout", made.multiTimeout)
+                && Curl::resolve(library, "curl_multi_wakeup", made.multiWakeup)
+                && Curl::resolve(library, "curl_slist_append", made.slistAppend)
+                && Curl::resolve(library, "curl_slist_free_all", made.slistFreeAll);
+            if (!loaded) {
+                // As when a linked library is missing: the program cannot go on.
+                char const* why = library ? "a function of the library is missing" : ::dlerror();
+                std::fprintf(stderr, "net: the network library libcurl.so.4 could not be loaded: %s\n", why);
+                std::_Exit(127);
+            }
+            // Once, before any engine: safe on any thread in this libcurl.
+            made.globalInit(CURL_GLOBAL_DEFAULT);
+            return made;
+        }();
+        return functions;
+    }
 
     constexpr std::size_t maximumIdleHandles = 16;
 
@@ -161,13 +231,17 @@ TransferEngine& TransferEngine::shared()
     return engine;
 }
 
+void TransferEngine::loadLibraryAhead()
+{
+    core::DispatchQueue::global().async([] { (void)curl(); });
+}
+
 TransferEngine* TransferEngine::current() { return currentEngine; }
 
 TransferEngine::TransferEngine()
     : m_control(std::make_shared<Control>())
 {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    m_multi = curl_multi_init();
+    m_multi = curl().multiInit();
     m_control->alive = engineThreads;
     for (int i = 0; i < engineThreads; ++i)
         std::thread(serve, this, m_control).detach();
@@ -181,7 +255,7 @@ TransferEngine::~TransferEngine()
         m_stopping = true;
     }
     m_control->roleFree.notify_all();
-    curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+    curl().multiWakeup(static_cast<CURLM*>(m_multi));
     {
         // The role's state is ours once no thread holds it. A thread running
         // a delivery leaves on its own when the delivery returns.
@@ -190,15 +264,15 @@ TransferEngine::~TransferEngine()
             lock, [&] { return !m_control->roleHeld && m_control->alive == m_control->delivering; });
     }
     for (auto& [easy, transfer] : m_running) {
-        curl_multi_remove_handle(static_cast<CURLM*>(m_multi), transfer->easy);
-        curl_easy_cleanup(transfer->easy);
-        curl_slist_free_all(transfer->headerList);
+        curl().multiRemoveHandle(static_cast<CURLM*>(m_multi), transfer->easy);
+        curl().easyCleanup(transfer->easy);
+        curl().slistFreeAll(transfer->headerList);
     }
     m_running.clear();
     for (void* easy : m_idleHandles)
-        curl_easy_cleanup(static_cast<CURL*>(easy));
+        curl().easyCleanup(static_cast<CURL*>(easy));
     m_idleHandles.clear();
-    curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+    curl().multiCleanup(static_cast<CURLM*>(m_multi));
 }
 
 bool TransferEngine::isEngineThread() const { return currentEngine == this; }
@@ -260,7 +334,7 @@ std::shared_ptr<Transfer> TransferEngine::start(HopRequest request, std::shared_
         // sees this command, or this sees the role vacant.
         m_commandsWaiting.store(true);
     }
-    curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+    curl().multiWakeup(static_cast<CURLM*>(m_multi));
     callStandbyIfVacant();
     return transfer;
 }
@@ -274,7 +348,7 @@ void TransferEngine::cancel(std::shared_ptr<Transfer> const& transfer)
         m_cancelCommands.push_back(transfer);
         m_commandsWaiting.store(true);
     }
-    curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+    curl().multiWakeup(static_cast<CURLM*>(m_multi));
     callStandbyIfVacant();
 }
 
@@ -285,7 +359,7 @@ void TransferEngine::cancelAll()
         m_cancellingAll = true;
         m_commandsWaiting.store(true);
     }
-    curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+    curl().multiWakeup(static_cast<CURLM*>(m_multi));
     callStandbyIfVacant();
 }
 
@@ -395,61 +469,61 @@ void TransferEngine::begin(std::shared_ptr<Transfer> const& transfer)
         easy = static_cast<CURL*>(m_idleHandles.back());
         m_idleHandles.pop_back();
     } else {
-        easy = curl_easy_init();
+        easy = curl().easyInit();
     }
     transfer->easy = easy;
     transfer->started = true;
     transfer->lastActivity = SteadyClock::now();
 
-    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl().easySetopt(easy, CURLOPT_URL, request.url.c_str());
+    curl().easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
     // Redirects are the task's, one hop at a time, so every hop's cookies
     // are seen and the hop count is ours.
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl().easySetopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     // TLS is always verified; there is deliberately no way to switch it off.
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl().easySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl().easySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     transfer->trustedCertificatesFile = additionalTrustedCertificatesFile();
     if (transfer->trustedCertificatesFile) {
-        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, addTrustedCertificates);
-        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &*transfer->trustedCertificatesFile);
+        curl().easySetopt(easy, CURLOPT_SSL_CTX_FUNCTION, addTrustedCertificates);
+        curl().easySetopt(easy, CURLOPT_SSL_CTX_DATA, &*transfer->trustedCertificatesFile);
         // The extra authorities go into this connection's own store, never
         // into the store curl shares between handles.
-        curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+        curl().easySetopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
     } else {
-        curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 86400L);
-        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, nullptr);
-        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, nullptr);
+        curl().easySetopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 86400L);
+        curl().easySetopt(easy, CURLOPT_SSL_CTX_FUNCTION, nullptr);
+        curl().easySetopt(easy, CURLOPT_SSL_CTX_DATA, nullptr);
     }
     auto idleMilliseconds = static_cast<long>(std::max(1.0, request.idleTimeout * 1000.0));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, idleMilliseconds);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, headerCallback);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeCallback);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, progressCallback);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
+    curl().easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, idleMilliseconds);
+    curl().easySetopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+    curl().easySetopt(easy, CURLOPT_PRIVATE, transfer.get());
+    curl().easySetopt(easy, CURLOPT_HEADERFUNCTION, headerCallback);
+    curl().easySetopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    curl().easySetopt(easy, CURLOPT_WRITEFUNCTION, writeCallback);
+    curl().easySetopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl().easySetopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl().easySetopt(easy, CURLOPT_XFERINFOFUNCTION, progressCallback);
+    curl().easySetopt(easy, CURLOPT_XFERINFODATA, transfer.get());
 
     // Compressed answers are always accepted and decoded; a request naming
     // its own encodings gets exactly those.
     std::string acceptEncoding = request.headers.value("Accept-Encoding").value_or("");
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, acceptEncoding.c_str());
+    curl().easySetopt(easy, CURLOPT_ACCEPT_ENCODING, acceptEncoding.c_str());
 
     std::string const& method = request.method;
     if (method == "GET") {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl().easySetopt(easy, CURLOPT_HTTPGET, 1L);
     } else if (method == "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        curl().easySetopt(easy, CURLOPT_NOBODY, 1L);
     } else {
         if (method != "POST")
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+            curl().easySetopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
         if (method == "POST" || !request.body.empty()) {
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+            curl().easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            curl().easySetopt(easy, CURLOPT_POSTFIELDS, request.body.data());
         }
     }
 
@@ -466,20 +540,20 @@ void TransferEngine::begin(std::shared_ptr<Transfer> const& transfer)
         }
         // "Name;" is curl's way of sending a field with an empty value.
         std::string line = value.empty() ? name + ";" : name + ": " + value;
-        list = curl_slist_append(list, line.c_str());
+        list = curl().slistAppend(list, line.c_str());
     }
     if (!request.headers.contains("Expect"))
-        list = curl_slist_append(list, "Expect:");
+        list = curl().slistAppend(list, "Expect:");
     if (method == "POST" && !request.headers.contains("Content-Type") && request.body.empty())
-        list = curl_slist_append(list, "Content-Type:");
+        list = curl().slistAppend(list, "Content-Type:");
     // A PUT or PATCH says its body is empty, as servers require of these methods.
     if ((method == "PUT" || method == "PATCH") && request.body.empty() && !request.headers.contains("Content-Length"))
-        list = curl_slist_append(list, "Content-Length: 0");
+        list = curl().slistAppend(list, "Content-Length: 0");
     transfer->headerList = list;
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+    curl().easySetopt(easy, CURLOPT_HTTPHEADER, list);
 
     m_running[easy] = transfer;
-    curl_multi_add_handle(static_cast<CURLM*>(m_multi), easy);
+    curl().multiAddHandle(static_cast<CURLM*>(m_multi), easy);
 }
 
 void TransferEngine::finish(std::shared_ptr<Transfer> const& transfer, HopOutcome outcome)
@@ -489,15 +563,15 @@ void TransferEngine::finish(std::shared_ptr<Transfer> const& transfer, HopOutcom
     transfer->finished = true;
     if (transfer->started) {
         m_running.erase(transfer->easy);
-        curl_multi_remove_handle(static_cast<CURLM*>(m_multi), transfer->easy);
+        curl().multiRemoveHandle(static_cast<CURLM*>(m_multi), transfer->easy);
         if (m_idleHandles.size() < maximumIdleHandles) {
             // Reset drops every option and pointer into this transfer.
-            curl_easy_reset(transfer->easy);
+            curl().easyReset(transfer->easy);
             m_idleHandles.push_back(transfer->easy);
         } else {
-            curl_easy_cleanup(transfer->easy);
+            curl().easyCleanup(transfer->easy);
         }
-        curl_slist_free_all(transfer->headerList);
+        curl().slistFreeAll(transfer->headerList);
         transfer->easy = nullptr;
         transfer->headerList = nullptr;
         auto key = std::make_pair(transfer->request.limitGroup, transfer->request.hostKey);
@@ -531,7 +605,7 @@ long TransferEngine::pollTimeoutMilliseconds()
 {
     long timeout = 1000;
     long curlTimeout = -1;
-    curl_multi_timeout(static_cast<CURLM*>(m_multi), &curlTimeout);
+    curl().multiTimeout(static_cast<CURLM*>(m_multi), &curlTimeout);
     if (curlTimeout >= 0)
         timeout = std::min(timeout, curlTimeout);
     auto now = SteadyClock::now();
@@ -573,9 +647,9 @@ bool TransferEngine::holdRole()
         admitPending();
 
         int running = 0;
-        curl_multi_perform(multi, &running);
+        curl().multiPerform(multi, &running);
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        while (CURLMsg* message = curl().multiInfoRead(multi, &queued)) {
             if (message->msg != CURLMSG_DONE)
                 continue;
             auto found = m_running.find(message->easy_handle);
@@ -598,7 +672,7 @@ bool TransferEngine::holdRole()
             } else {
                 outcome.end = HopEnd::TransportFailed;
             }
-            outcome.detail = transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(code);
+            outcome.detail = transfer->errorBuffer[0] ? transfer->errorBuffer : curl().easyStrerror(code);
             finish(transfer, std::move(outcome));
         }
         checkIdleTimeouts();
@@ -614,7 +688,7 @@ bool TransferEngine::holdRole()
         // Blocks: polling without blocking first cost a core that loopback's
         // peer then lacked (BenchNetworkClient pinned to two cores: 3.1-4.2x
         // bare libcurl one at a time with a 100 us spin, 1.6-2.0x without).
-        curl_multi_poll(multi, nullptr, 0, static_cast<int>(pollTimeoutMilliseconds()), nullptr);
+        curl().multiPoll(multi, nullptr, 0, static_cast<int>(pollTimeoutMilliseconds()), nullptr);
     }
     deliverTurn();
     currentEngine = nullptr;

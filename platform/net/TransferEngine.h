@@ -75,6 +75,9 @@ class Transfer;
 class TransferEngine {
 public:
     static TransferEngine& shared();
+    // Loads the transfer library on a worker thread, so that the first
+    // engine, made during the launch, finds it loaded.
+    static void loadLibraryAhead();
     // The engine whose role this thread holds now, if any.
     static TransferEngine* current();
 

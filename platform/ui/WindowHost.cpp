@@ -1,6 +1,7 @@
 #include "platform/ui/WindowHost.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Animator.h"
@@ -348,11 +349,28 @@ WindowHost::WindowHost()
 
 WindowHost::~WindowHost() = default;
 
+namespace {
+    bool hasDisplay()
+    {
+        char const* display = std::getenv("DISPLAY");
+        char const* wayland = std::getenv("WAYLAND_DISPLAY");
+        return (display && *display) || (wayland && *wayland);
+    }
+}
+
+void WindowHost::loadAhead()
+{
+    if (!hasDisplay())
+        return;
+    core::DispatchQueue::global().async([] {
+        [[maybe_unused]] LeakCheckPause pause;
+        (void)sdl();
+    });
+}
+
 core::Result<std::unique_ptr<WindowHost>> WindowHost::open(WindowHostOptions options)
 {
-    char const* display = std::getenv("DISPLAY");
-    char const* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!display || !*display) && (!wayland || !*wayland))
+    if (!hasDisplay())
         return hostError(WindowHostErrorNoDisplay, "There is no display to open a window on (DISPLAY is not set).");
     [[maybe_unused]] LeakCheckPause pause;
     if (!sdl().loaded)
@@ -408,6 +426,9 @@ void WindowHost::run(std::function<bool()> const& shouldStop)
             sdl().PushEvent(&wake);
         }
     });
+    // The first frame goes out before the work the launch queued runs, as
+    // the headless run draws it.
+    pump(0);
     while (impl.open && !(shouldStop && shouldStop())) {
         // Cleared first: whatever comes from now on pushes a wake again.
         impl.wakePushed.store(false);

@@ -43,6 +43,12 @@ class WindowHost {
 public:
     // An error when there is no display to open a window on.
     static core::Result<std::unique_ptr<WindowHost>> open(WindowHostOptions options = {});
+    // Loads the window system's libraries on a worker when there is a
+    // display, so that open() finds them loaded (some 21 million
+    // instructions of the loader off the main thread). (Only the loading: the
+    // window system's start sets the process's locale for a moment, which no
+    // other thread may meet, so it stays with open().)
+    static void loadAhead();
     ~WindowHost();
     WindowHost(WindowHost const&) = delete;
     WindowHost& operator=(WindowHost const&) = delete;

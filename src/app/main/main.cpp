@@ -362,9 +362,6 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
         if (auto opened = ui::WindowHost::open()) {
             host = std::move(opened).value();
             std::printf("window open\n");
-            // Videos sound in the window; headless runs drop their sound.
-            media::setAudioOutput(media::openSdlAudioOutput());
-            soundPlays = media::audioOutput() != nullptr;
             // On the desktop, links that leave the app go to its browser and mail program.
             ui::Application::shared().setURLOpener(ui::openURLWithSystem);
         } else {
@@ -372,9 +369,9 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
         }
     }
 
-    // Without a sound device videos still decode their sound, and drop it.
-    if (!soundPlays)
-        media::setAudioOutput(media::makeDroppingAudioOutput());
+    // Videos sound in the window once its first frame is up; until then, and
+    // headless or without a sound device, they still decode their sound and drop it.
+    media::setAudioOutput(media::makeDroppingAudioOutput());
 
     if (host) {
         // R, M, B and F: the app rotates, hears a memory warning, leaves the
@@ -531,6 +528,10 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
                 // The first web page then finds the engine loaded and its
                 // web process up; nothing of it runs before this frame.
                 web::WebView::startEngineAheadOfNeed();
+                if (auto sound = media::openSdlAudioOutput()) {
+                    media::setAudioOutput(std::move(sound));
+                    soundPlays = true;
+                }
             }
             reportLoad();
             return stopRequested();
@@ -710,6 +711,11 @@ int main(int argc, char** argv)
     // The first frame draws text; the fonts are found on a worker while the
     // launch waits on the disk for its settings.
     core::DispatchQueue::global().async([] { text::FontRegistry::shared().preload(); });
+    // So are the network library, which the launch's first request needs,
+    // and the window system's.
+    net::detail::TransferEngine::loadLibraryAhead();
+    if (!options->headless && !options->scriptPath)
+        ui::WindowHost::loadAhead();
     // Whether this install ever stored anything, before this run stores its settings.
     HVQLaunchTracker::isFirstLaunch();
     // With the container ours alone, temporary files left by killed writes are stale.

@@ -19,6 +19,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -303,6 +304,41 @@ TEST(WindowHost, TheRealWheelScrollsAndRealKeysTypeIntoTheFocusedField)
     ASSERT_TRUE(field->becomeFirstResponder());
     EXPECT_TRUE(run({ xdotool, "type", "news" }, [&] { return field->text() == "news"; })) << field->text();
     EXPECT_TRUE(run({ xdotool, "key", "BackSpace" }, [&] { return field->text() == "new"; })) << field->text();
+}
+
+// The window system loaded ahead on a worker opens the window; its first
+// frame goes out before the work queued ahead of the loop, and real keys
+// type into the focused field.
+TEST(WindowHost, LoadedAheadItShowsTheFirstFrameBeforeQueuedWorkAndTakesTyping)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        GTEST_SKIP() << "the window system already runs in this process on another display";
+    auto xvfb = findProgram("Xvfb"), xdotool = findProgram("xdotool");
+    ASSERT_FALSE(xvfb.empty() || xdotool.empty()) << "Xvfb and xdotool are needed: run tools/setup.sh";
+    VirtualDisplay display;
+    ASSERT_TRUE(display.start(xvfb)) << "the virtual X server did not start";
+    ::setenv("DISPLAY", display.display.c_str(), 1);
+
+    ui::testing::Harness h;
+    WindowHost::loadAhead();
+    auto field = core::make<TextField>(gfx::Rect { 100, 100, 300, 34 });
+    h.window().addSubview(field);
+    h.runUntilIdle();
+    auto host = WindowHost::open({ .scale = 1 });
+    ASSERT_TRUE(host) << host.error().localizedDescription();
+    auto& window = *host.value();
+
+    std::optional<std::uint64_t> framesWhenTheQueuedWorkRan;
+    core::RunLoop::main().post([&] { framesWhenTheQueuedWorkRan = window.framesPresented(); });
+    window.run([&] { return framesWhenTheQueuedWorkRan.has_value(); });
+    ASSERT_TRUE(framesWhenTheQueuedWorkRan);
+    EXPECT_EQ(*framesWhenTheQueuedWorkRan, 1u);
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(driveUntil(window, { xdotool, "type", "news" }, [&] { return field->text() == "news"; }))
+        << field->text();
+    EXPECT_TRUE(driveUntil(window, { xdotool, "key", "BackSpace" }, [&] { return field->text() == "new"; }))
+        << field->text();
 }
 
 TEST(WindowHost, RunSleepsUntilAPostOrATimerFromAnotherThreadWakesIt)
