@@ -464,6 +464,10 @@ namespace {
                     m_unavailable = "No display to run the web engine on (DISPLAY is not set).";
                     return true;
                 }
+                // The toolkit would otherwise switch the whole process to the
+                // environment's locale, and every strtod and printf of a
+                // number would follow it ("1,5" under a German one).
+                gtk_disable_setlocale();
                 if (!gtk_init_check(nullptr, nullptr)) {
                     m_unavailable
                         = std::string("The web engine cannot open the display ") + orEmpty(g_getenv("DISPLAY")) + ".";

@@ -16,6 +16,8 @@
 
 #include <strings.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -218,6 +220,26 @@ int webProcessesBelowUs()
 // The app starts the engine once its first frame is up: the module loads on
 // a thread, then the engine starts with a web process on a blank page, and
 // every page shares that process instead of starting one.
+TEST(WebViewStartedAhead, TheEngineLeavesTheProcessInItsOwnLocale)
+{
+    if (auto failure = hvq::testing::startVirtualDisplay()) {
+        if (hvq::testing::virtualDisplayRequired())
+            FAIL() << "no display for the web engine: " << *failure;
+        GTEST_SKIP() << "no display for the web engine: " << *failure;
+    }
+    // A reader's environment names a locale; C.UTF-8 is on every machine.
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    ui::testing::Harness harness;
+    WebView::startEngineAheadOfNeed();
+    if (!WebView::runUntilForTesting([] { return WebView::engineStarted(); }, 60)) {
+        if (auto reason = WebView::engineUnavailableReason())
+            GTEST_SKIP() << *reason;
+        FAIL() << "the engine did not start";
+    }
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+    EXPECT_EQ(std::strtod("1.5", nullptr), 1.5);
+}
+
 TEST(WebViewStartedAhead, LoadsTheEngineAndEveryPageSharesTheWebProcessStarted)
 {
     if (auto failure = hvq::testing::startVirtualDisplay()) {
