@@ -34,12 +34,15 @@
 #include "network/HVQNetworkSettings.h"
 #include "settings/HVQTeamProvider.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/Container.h"
+#include "platform/core/Date.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/core/WorkTracker.h"
 #include "platform/media/Player.h"
 #include "platform/media/SdlAudioOutput.h"
 #include "platform/net/TransferEngine.h"
@@ -243,21 +246,48 @@ std::vector<core::ObserverToken> observeUpdate(SteadyClock::time_point start);
 
 // The headless app as a script's environment: the key window, touches on
 // it, the main loop, and the system's events through the application driver.
+// A script plays on the virtual clock, as the tests do: the clock moves only
+// once the background work in flight (loads from the demo services, parses,
+// decoders) has ended, so a loaded machine makes a run longer but never
+// changes what it sees.
 class AppScriptEnvironment : public ui::testing::ScriptEnvironment {
 public:
+    // Background work that neither posts nor ends for this long of real time
+    // is taken for hung, and the wait gives up on it.
+    static constexpr double stallSeconds = 120;
+
     explicit AppScriptEnvironment(ui::testing::AppDriver& driver)
         : m_driver(driver)
     {
     }
+    // Before the launch: everything the app starts follows the frozen clock.
+    static void freezeClock() { core::Clock::setMode(core::Clock::Mode::Virtual); }
+
     ui::Window* scriptWindow() override { return ui::Window::keyWindow(); }
     ui::testing::TouchScript& scriptTouches() override { return m_touches; }
     bool scriptRunUntil(std::function<bool()> const& predicate, double timeoutSeconds) override
     {
-        return core::RunLoop::main().runUntil(predicate, timeoutSeconds, timeoutSeconds);
+        return core::RunLoop::main().runUntil(predicate, timeoutSeconds, stallSeconds);
     }
+    // "wait N": the clock moves N seconds on, from due date to due date, each
+    // step once the work in flight has ended; then what came due runs out.
     void scriptAdvance(double seconds) override
     {
-        core::RunLoop::main().runUntil([] { return false; }, seconds, seconds);
+        if (!(seconds >= 0))
+            return;
+        double end = core::Clock::nowSeconds() + seconds;
+        core::RunLoop::main().runUntil([] { return false; }, seconds, stallSeconds);
+        if (end > core::Clock::nowSeconds())
+            core::Clock::advanceTo(core::Date::fromTimeIntervalSince1970(end));
+        settle();
+    }
+    // Runs what is due and waits for the work in flight to end, without moving the clock.
+    void settle()
+    {
+        core::RunLoop::main().runUntil([] { return false; }, 0, stallSeconds);
+        if (core::WorkTracker::inFlight() > 0)
+            std::fprintf(stderr, "hovaquin: work on other threads stalled for %.0f s; the script goes on\n",
+                stallSeconds);
     }
     core::Result<void> launch() override { return m_driver.launch(); }
     core::Result<void> openURL(std::string const& url) override { return m_driver.perform("open-url", { url }); }
@@ -351,6 +381,7 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
             return 2;
         }
         script = std::move(loaded).value();
+        AppScriptEnvironment::freezeClock();
     }
     bool scriptLaunches = script
         && std::any_of(script->commands().begin(), script->commands().end(),
@@ -492,7 +523,7 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
         for (auto const& command : script->commands()) {
             auto done = script->runCommand(command, environment, outputDirectory);
             ++step;
-            loop.runUntilIdle();
+            environment.settle();
             reportLoad();
             if (!done) {
                 std::fprintf(stderr, "hovaquin: script line %d: %s\n", command.line,
