@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace sys {
@@ -95,6 +96,9 @@ namespace {
 // wakes the loop at once, and no other GLib loop is touched.
 struct DesktopNotifications::Impl {
     std::optional<bool> available;
+    // The session bus last asked: a "no" holds for that bus only, so a bus
+    // named since (a session that came up after the app) is asked again.
+    std::string askedBus;
     GMainContext* context = nullptr;
     GLibContextPoll poll;
 
@@ -139,22 +143,25 @@ DesktopNotifications::DesktopNotifications()
 
 bool DesktopNotifications::isAvailable()
 {
-    if (!m_impl->available) {
-        m_impl->available = serviceAnswers();
-        if (*m_impl->available) {
-            m_impl->context = g_main_context_new();
-            m_impl->poll.setContext(m_impl->context);
-            g_main_context_push_thread_default(m_impl->context);
-            m_impl->available = notify_init("Hovaquin");
-            g_main_context_pop_thread_default(m_impl->context);
-            // The shared instance lives as long as the process, as poll sources do.
-            Impl* impl = m_impl.get();
-            core::RunLoop::main().addPollSource({
-                .prepare = [impl](std::vector<pollfd>& out) { return impl->poll.prepare(out); },
-                .dispatch = [impl](std::vector<pollfd> const& in) { impl->poll.dispatch(in); },
-                .run = [impl] { return impl->run(); },
-            });
-        }
+    char const* named = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    std::string bus = named ? named : "";
+    if (m_impl->available && (*m_impl->available || m_impl->context || bus == m_impl->askedBus))
+        return *m_impl->available;
+    m_impl->askedBus = bus;
+    m_impl->available = serviceAnswers();
+    if (*m_impl->available) {
+        m_impl->context = g_main_context_new();
+        m_impl->poll.setContext(m_impl->context);
+        g_main_context_push_thread_default(m_impl->context);
+        m_impl->available = notify_init("Hovaquin");
+        g_main_context_pop_thread_default(m_impl->context);
+        // The shared instance lives as long as the process, as poll sources do.
+        Impl* impl = m_impl.get();
+        core::RunLoop::main().addPollSource({
+            .prepare = [impl](std::vector<pollfd>& out) { return impl->poll.prepare(out); },
+            .dispatch = [impl](std::vector<pollfd> const& in) { impl->poll.dispatch(in); },
+            .run = [impl] { return impl->run(); },
+        });
     }
     return *m_impl->available;
 }

@@ -22,7 +22,8 @@ public:
 
     static DesktopNotifications& shared();
 
-    // Asked of the bus once, then remembered.
+    // Asked of the bus once, then remembered; a "no" is asked again once
+    // another session bus is named.
     bool isAvailable();
     // False when no service answers or the service refused it.
     bool show(std::string const& title, std::string const& body, std::vector<Action> const& actions, Handler handler);

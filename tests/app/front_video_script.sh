@@ -27,7 +27,8 @@ ends=$(printf '%s\n' "$out" | grep -c 'PlayerItemDidPlayToEndTimeNotification' |
 tally=$(printf '%s\n' "$out" | sed -n 's/^videos: \([0-9]*\) frames shown, \([0-9.]*\) s of sound decoded and dropped (peak level \([0-9.]*\))$/\1 \2 \3/p')
 [ -n "$tally" ] || { echo "no tally of the videos played"; exit 1; }
 set -- $tally
-# A loaded machine may drop pictures but never the sound: the pictures
-# changed, and the 20-second pre-roll's sound was decoded whole.
+# The script plays on the virtual clock, so what it counts is the same at
+# any load: the pictures changed, and the 20-second pre-roll's sound was
+# decoded whole.
 [ "$1" -ge 2 ] || { echo "only $1 frames shown"; exit 1; }
 awk "BEGIN { exit !($2 >= 20 && $3 > 0.1) }" || { echo "too little sound: $2 s at peak $3"; exit 1; }

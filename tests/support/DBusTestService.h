@@ -39,8 +39,20 @@ protected:
     }
     void stop()
     {
-        if (m_loop)
-            g_main_loop_quit(m_loop);
+        // Quit from inside the loop: a quit before the service's thread has
+        // entered g_main_loop_run would be lost, and the join would hang.
+        if (m_loop) {
+            GSource* quit = g_idle_source_new();
+            g_source_set_callback(
+                quit,
+                [](gpointer loop) -> gboolean {
+                    g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                    return G_SOURCE_REMOVE;
+                },
+                m_loop, nullptr);
+            g_source_attach(quit, m_context);
+            g_source_unref(quit);
+        }
         if (m_thread.joinable())
             m_thread.join();
     }

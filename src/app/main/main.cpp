@@ -34,12 +34,15 @@
 #include "network/HVQNetworkSettings.h"
 #include "settings/HVQTeamProvider.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/Container.h"
+#include "platform/core/Date.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/core/WorkTracker.h"
 #include "platform/media/Player.h"
 #include "platform/media/SdlAudioOutput.h"
 #include "platform/net/TransferEngine.h"
@@ -243,21 +246,48 @@ std::vector<core::ObserverToken> observeUpdate(SteadyClock::time_point start);
 
 // The headless app as a script's environment: the key window, touches on
 // it, the main loop, and the system's events through the application driver.
+// A script plays on the virtual clock, as the tests do: the clock moves only
+// once the background work in flight (loads from the demo services, parses,
+// decoders) has ended, so a loaded machine makes a run longer but never
+// changes what it sees.
 class AppScriptEnvironment : public ui::testing::ScriptEnvironment {
 public:
+    // Background work that neither posts nor ends for this long of real time
+    // is taken for hung, and the wait gives up on it.
+    static constexpr double stallSeconds = 120;
+
     explicit AppScriptEnvironment(ui::testing::AppDriver& driver)
         : m_driver(driver)
     {
     }
+    // Before the launch: everything the app starts follows the frozen clock.
+    static void freezeClock() { core::Clock::setMode(core::Clock::Mode::Virtual); }
+
     ui::Window* scriptWindow() override { return ui::Window::keyWindow(); }
     ui::testing::TouchScript& scriptTouches() override { return m_touches; }
     bool scriptRunUntil(std::function<bool()> const& predicate, double timeoutSeconds) override
     {
-        return core::RunLoop::main().runUntil(predicate, timeoutSeconds, timeoutSeconds);
+        return core::RunLoop::main().runUntil(predicate, timeoutSeconds, stallSeconds);
     }
+    // "wait N": the clock moves N seconds on, from due date to due date, each
+    // step once the work in flight has ended; then what came due runs out.
     void scriptAdvance(double seconds) override
     {
-        core::RunLoop::main().runUntil([] { return false; }, seconds, seconds);
+        if (!(seconds >= 0))
+            return;
+        double end = core::Clock::nowSeconds() + seconds;
+        core::RunLoop::main().runUntil([] { return false; }, seconds, stallSeconds);
+        if (end > core::Clock::nowSeconds())
+            core::Clock::advanceTo(core::Date::fromTimeIntervalSince1970(end));
+        settle();
+    }
+    // Runs what is due and waits for the work in flight to end, without moving the clock.
+    void settle()
+    {
+        core::RunLoop::main().runUntil([] { return false; }, 0, stallSeconds);
+        if (core::WorkTracker::inFlight() > 0)
+            std::fprintf(
+                stderr, "hovaquin: work on other threads stalled for %.0f s; the script goes on\n", stallSeconds);
     }
     core::Result<void> launch() override { return m_driver.launch(); }
     core::Result<void> openURL(std::string const& url) override { return m_driver.perform("open-url", { url }); }
@@ -321,46 +351,113 @@ bool writeScreenshot(std::string const& directory, std::string const& name)
     return true;
 }
 
-// The launch and what follows it: the application delegate, then the
-// window (or the script), until the run is asked to stop.
-int runApplication(Options const& options, SteadyClock::time_point processStart)
-{
-    ui::Device::current().setUserInterfaceIdiom(ui::UserInterfaceIdiom::Pad);
-    auto& loop = core::RunLoop::main();
-    std::optional<int> finalStatus;
+// One run of the app: the launch and what follows it (the window, the script
+// or the main loop) until the run is asked to stop, then the end of the run.
+class ApplicationRun {
+public:
+    ApplicationRun(Options const& options, SteadyClock::time_point processStart)
+        : m_options(options)
+        , m_processStart(processStart)
+    {
+    }
+    ApplicationRun(ApplicationRun const&) = delete;
+    ApplicationRun& operator=(ApplicationRun const&) = delete;
+
+    int run();
+
+private:
+    bool loadScript();
+    void openWindow();
+    void handleDeviceKeys();
+    bool launchFromCommandLine();
+    void reportLoad();
+    void printLoad();
+    int playScript();
+    bool runUntilStopped();
+    int end(bool ended, int failures);
+
+    Options const& m_options;
+    SteadyClock::time_point const m_processStart;
+    core::RunLoop& m_loop = core::RunLoop::main();
+    std::optional<int> m_finalStatus;
     // Every update ends through the delegate's fetch hook; the run reports it.
-    auto delegate = std::make_shared<HVQiPadAppDelegate>();
-    ui::testing::AppDriver driver(delegate);
-    auto tokens = observeUpdate(processStart);
+    std::shared_ptr<HVQiPadAppDelegate> m_delegate = std::make_shared<HVQiPadAppDelegate>();
+    ui::testing::AppDriver m_driver { m_delegate };
+    std::vector<core::ObserverToken> m_tokens = observeUpdate(m_processStart);
+    std::optional<MainQueueMeter> m_meter;
+    std::optional<ui::testing::Script> m_script;
+    std::unique_ptr<ui::WindowHost> m_host;
+    bool m_soundPlays = false;
+    std::shared_ptr<HVQDataManager> m_manager;
+    // The launch fills the sections on the serial read queue after making the
+    // collection, so the count is told once a marker queued behind that work
+    // has run: a slow launch must not report an empty container.
+    bool m_reportedLoad = false;
+    bool m_markerQueued = false;
+    std::shared_ptr<std::atomic<bool>> m_readsDone = std::make_shared<std::atomic<bool>>(false);
+};
+
+int ApplicationRun::run()
+{
     // An update can fail during the launch, before the hook below is in
     // place (nothing stored, the content service unreachable): its failure
     // notice carries the status instead.
-    tokens.push_back(core::NotificationCenter::defaultCenter().addObserver(
-        HVQSectionUpdateDidFailNotification, nullptr, [&finalStatus](core::Notification const& notification) {
+    m_tokens.push_back(core::NotificationCenter::defaultCenter().addObserver(
+        HVQSectionUpdateDidFailNotification, nullptr, [this](core::Notification const& notification) {
             auto const* status = numberForKey(notification.userInfo, HVQDataManagerUpdateStatusKey);
-            if (status && !finalStatus)
-                finalStatus = static_cast<int>(status->integerValue());
+            if (status && !m_finalStatus)
+                m_finalStatus = static_cast<int>(status->integerValue());
         }));
-    MainQueueMeter meter;
+    m_meter.emplace();
 
-    std::optional<ui::testing::Script> script;
-    if (options.scriptPath) {
-        auto loaded = ui::testing::Script::load(*options.scriptPath);
-        if (!loaded) {
-            std::fprintf(stderr, "hovaquin: %s\n", loaded.error().localizedDescription().c_str());
-            return 2;
-        }
-        script = std::move(loaded).value();
-    }
-    bool scriptLaunches = script
-        && std::any_of(script->commands().begin(), script->commands().end(),
+    if (!loadScript())
+        return 2;
+    bool scriptLaunches = m_script
+        && std::any_of(m_script->commands().begin(), m_script->commands().end(),
             [](auto const& command) { return command.name == "launch"; });
+    openWindow();
+    if (!scriptLaunches && !launchFromCommandLine())
+        return 1;
+#if HVQ_USES_MIMALLOC
+    // From here the update frees each feed's document and each picture's
+    // pixels on worker threads while others are decoded: pages given back at
+    // once, rather than after the allocator's delay, keep the peak to what
+    // is live. That costs a system call per freed run of pages, which the
+    // launch before its first frame does not pay.
+    mi_option_set(mi_option_decommit_delay, 0);
+#endif
+    m_manager = HVQDataManager::sharedDataManager();
 
-    std::unique_ptr<ui::WindowHost> host;
-    bool soundPlays = false;
-    if (!options.headless && !script) {
+    if (auto const& shots = m_options.screenshotsDirectory) {
+        // The folder named on the command line is made; the pictures go only
+        // to new or regular files in it.
+        std::error_code ignored;
+        std::filesystem::create_directories(*shots, ignored);
+    }
+    int failures = playScript();
+    bool ended = runUntilStopped();
+    return end(ended, failures);
+}
+
+bool ApplicationRun::loadScript()
+{
+    if (!m_options.scriptPath)
+        return true;
+    auto loaded = ui::testing::Script::load(*m_options.scriptPath);
+    if (!loaded) {
+        std::fprintf(stderr, "hovaquin: %s\n", loaded.error().localizedDescription().c_str());
+        return false;
+    }
+    m_script = std::move(loaded).value();
+    AppScriptEnvironment::freezeClock();
+    return true;
+}
+
+void ApplicationRun::openWindow()
+{
+    if (!m_options.headless && !m_script) {
         if (auto opened = ui::WindowHost::open()) {
-            host = std::move(opened).value();
+            m_host = std::move(opened).value();
             std::printf("window open\n");
             // On the desktop, links that leave the app go to its browser and mail program.
             ui::Application::shared().setURLOpener(ui::openURLWithSystem);
@@ -372,137 +469,136 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
     // Videos sound in the window once its first frame is up; until then, and
     // headless or without a sound device, they still decode their sound and drop it.
     media::setAudioOutput(media::makeDroppingAudioOutput());
+    if (m_host)
+        handleDeviceKeys();
+}
 
-    if (host) {
-        // R, M, B and F: the app rotates, hears a memory warning, leaves the
-        // screen and comes back, as the tablet would make it.
-        host->setDeviceKeyHandler([&driver](ui::DeviceKey key) {
-            core::Result<void> done;
-            char const* what = "";
-            switch (key) {
-            case ui::DeviceKey::Rotate: {
-                bool landscape = ui::isLandscape(ui::Screen::main().interfaceOrientation());
-                what = landscape ? "R: portrait" : "R: landscape";
-                done = driver.rotate(
-                    landscape ? ui::InterfaceOrientation::Portrait : ui::InterfaceOrientation::LandscapeLeft);
-                break;
-            }
-            case ui::DeviceKey::MemoryWarning:
-                what = "M: memory warning";
-                done = driver.perform("memory-warning", {});
-                break;
-            case ui::DeviceKey::Background:
-                what = "B: background";
-                done = driver.perform("background", {});
-                break;
-            case ui::DeviceKey::Foreground:
-                what = "F: foreground";
-                done = driver.perform("foreground", {});
-                break;
-            }
-            std::printf("key %s%s\n", what, done ? "" : (": " + done.error().localizedDescription()).c_str());
-            std::fflush(stdout);
-        });
+void ApplicationRun::handleDeviceKeys()
+{
+    // R, M, B and F: the app rotates, hears a memory warning, leaves the
+    // screen and comes back, as the tablet would make it.
+    m_host->setDeviceKeyHandler([&driver = m_driver](ui::DeviceKey key) {
+        core::Result<void> done;
+        char const* what = "";
+        switch (key) {
+        case ui::DeviceKey::Rotate: {
+            bool landscape = ui::isLandscape(ui::Screen::main().interfaceOrientation());
+            what = landscape ? "R: portrait" : "R: landscape";
+            done = driver.rotate(
+                landscape ? ui::InterfaceOrientation::Portrait : ui::InterfaceOrientation::LandscapeLeft);
+            break;
+        }
+        case ui::DeviceKey::MemoryWarning:
+            what = "M: memory warning";
+            done = driver.perform("memory-warning", {});
+            break;
+        case ui::DeviceKey::Background:
+            what = "B: background";
+            done = driver.perform("background", {});
+            break;
+        case ui::DeviceKey::Foreground:
+            what = "F: foreground";
+            done = driver.perform("foreground", {});
+            break;
+        }
+        std::printf("key %s%s\n", what, done ? "" : (": " + done.error().localizedDescription()).c_str());
+        std::fflush(stdout);
+    });
+}
+
+// The launch the command line asks for, with the links and pushes it
+// names; false when the app could not launch.
+bool ApplicationRun::launchFromCommandLine()
+{
+    if (auto launched = m_driver.launch(); !launched) {
+        std::fprintf(stderr, "hovaquin: %s\n", launched.error().localizedDescription().c_str());
+        return false;
     }
+    // The delegate's hook sees the status every update ends with; the run reports it too.
+    auto delegateHook = HVQDataHooks::current().runBackgroundFetchCompletionHandlerIfReady;
+    HVQDataHooks::install([this, delegateHook](HVQDataHooks& hooks) {
+        hooks.runBackgroundFetchCompletionHandlerIfReady = [this, delegateHook](int status) {
+            delegateHook(status);
+            core::RunLoop::main().post([this, status] { m_finalStatus = status; });
+        };
+    });
+    for (auto const& url : m_options.openURLs) {
+        auto opened = m_driver.openURL(url);
+        std::printf("%7.3f  open-url %s: %s\n", secondsSince(m_processStart), url.c_str(),
+            !opened              ? opened.error().localizedDescription().c_str()
+                : opened.value() ? "handled"
+                                 : "refused");
+    }
+    for (auto const& payload : m_options.pushes) {
+        auto pushed = m_driver.perform("push", { payload });
+        std::printf("%7.3f  push: %s\n", secondsSince(m_processStart),
+            pushed ? "delivered" : pushed.error().localizedDescription().c_str());
+    }
+    // The first frame comes before anything the launch queued runs; in a
+    // window the host draws it, headless it is drawn here.
+    if (auto* window = ui::Window::keyWindow(); window && !m_host) {
+        if (auto frame = ui::Renderer::render(*window)) {
+            std::printf("%7.3f  first frame: the side panel and the front\n", secondsSince(m_processStart));
+            // Whoever reads the output (a pipe is fully buffered) sees the frame when it is drawn.
+            std::fflush(stdout);
+        }
+    }
+    return true;
+}
 
-    if (!scriptLaunches) {
-        if (auto launched = driver.launch(); !launched) {
-            std::fprintf(stderr, "hovaquin: %s\n", launched.error().localizedDescription().c_str());
+void ApplicationRun::printLoad()
+{
+    auto sections = m_manager->sections().value_or(HVQDataManager::Sections {});
+    std::printf("%7.3f  %zu sections loaded from the container\n", secondsSince(m_processStart), sections.size());
+    std::fflush(stdout);
+}
+
+void ApplicationRun::reportLoad()
+{
+    if (m_reportedLoad || !m_manager->sections())
+        return;
+    if (!m_markerQueued) {
+        m_markerQueued = true;
+        HVQQueueManager::feedsReadQueue()->async([readsDone = m_readsDone] { readsDone->store(true); });
+        return;
+    }
+    if (!m_readsDone->load())
+        return;
+    m_reportedLoad = true;
+    printLoad();
+}
+
+// The script's commands in order, a picture after each when asked; answers
+// how many failed (the first failure ends the script).
+int ApplicationRun::playScript()
+{
+    if (!m_script)
+        return 0;
+    AppScriptEnvironment environment(m_driver);
+    auto outputDirectory = m_options.screenshotsDirectory.value_or(".");
+    int step = 0;
+    for (auto const& command : m_script->commands()) {
+        auto done = m_script->runCommand(command, environment, outputDirectory);
+        ++step;
+        environment.settle();
+        reportLoad();
+        if (!done) {
+            std::fprintf(
+                stderr, "hovaquin: script line %d: %s\n", command.line, done.error().localizedDescription().c_str());
             return 1;
         }
-        // The delegate's hook sees the status every update ends with; the run reports it too.
-        auto delegateHook = HVQDataHooks::current().runBackgroundFetchCompletionHandlerIfReady;
-        HVQDataHooks::install([&finalStatus, delegateHook](HVQDataHooks& hooks) {
-            hooks.runBackgroundFetchCompletionHandlerIfReady = [&finalStatus, delegateHook](int status) {
-                delegateHook(status);
-                core::RunLoop::main().post([&finalStatus, status] { finalStatus = status; });
-            };
-        });
-        for (auto const& url : options.openURLs) {
-            auto opened = driver.openURL(url);
-            std::printf("%7.3f  open-url %s: %s\n", secondsSince(processStart), url.c_str(),
-                !opened              ? opened.error().localizedDescription().c_str()
-                    : opened.value() ? "handled"
-                                     : "refused");
-        }
-        for (auto const& payload : options.pushes) {
-            auto pushed = driver.perform("push", { payload });
-            std::printf("%7.3f  push: %s\n", secondsSince(processStart),
-                pushed ? "delivered" : pushed.error().localizedDescription().c_str());
-        }
-        // The first frame comes before anything the launch queued runs; in a
-        // window the host draws it, headless it is drawn here.
-        if (auto* window = ui::Window::keyWindow(); window && !host) {
-            if (auto frame = ui::Renderer::render(*window)) {
-                std::printf("%7.3f  first frame: the side panel and the front\n", secondsSince(processStart));
-                // Whoever reads the output (a pipe is fully buffered) sees the frame when it is drawn.
-                std::fflush(stdout);
-            }
-        }
+        std::printf("%7.3f  step %d: %s\n", secondsSince(m_processStart), step, command.name.c_str());
+        if (m_options.screenshotsDirectory)
+            writeScreenshot(*m_options.screenshotsDirectory, fmt::format("step-{:02}.png", step));
     }
-#if HVQ_USES_MIMALLOC
-    // From here the update frees each feed's document and each picture's
-    // pixels on worker threads while others are decoded: pages given back at
-    // once, rather than after the allocator's delay, keep the peak to what
-    // is live. That costs a system call per freed run of pages, which the
-    // launch before its first frame does not pay.
-    mi_option_set(mi_option_decommit_delay, 0);
-#endif
-    auto manager = HVQDataManager::sharedDataManager();
-    auto report = [&] {
-        auto sections = manager->sections().value_or(HVQDataManager::Sections {});
-        std::printf("%7.3f  %zu sections loaded from the container\n", secondsSince(processStart), sections.size());
-        std::fflush(stdout);
-    };
-    // The launch fills the sections on the serial read queue after making the
-    // collection, so the count is told once a marker queued behind that work
-    // has run: a slow launch must not report an empty container.
-    bool reportedLoad = false;
-    bool markerQueued = false;
-    auto readsDone = std::make_shared<std::atomic<bool>>(false);
-    auto reportLoad = [&] {
-        if (reportedLoad || !manager->sections())
-            return;
-        if (!markerQueued) {
-            markerQueued = true;
-            HVQQueueManager::feedsReadQueue()->async([readsDone] { readsDone->store(true); });
-            return;
-        }
-        if (!readsDone->load())
-            return;
-        reportedLoad = true;
-        report();
-    };
+    return 0;
+}
 
-    auto const& shots = options.screenshotsDirectory;
-    if (shots) {
-        // The folder named on the command line is made; the pictures go only
-        // to new or regular files in it.
-        std::error_code ignored;
-        std::filesystem::create_directories(*shots, ignored);
-    }
-    int failures = 0;
-    if (script) {
-        AppScriptEnvironment environment(driver);
-        auto outputDirectory = shots.value_or(".");
-        int step = 0;
-        for (auto const& command : script->commands()) {
-            auto done = script->runCommand(command, environment, outputDirectory);
-            ++step;
-            loop.runUntilIdle();
-            reportLoad();
-            if (!done) {
-                std::fprintf(stderr, "hovaquin: script line %d: %s\n", command.line,
-                    done.error().localizedDescription().c_str());
-                ++failures;
-                break;
-            }
-            std::printf("%7.3f  step %d: %s\n", secondsSince(processStart), step, command.name.c_str());
-            if (shots)
-                writeScreenshot(*shots, fmt::format("step-{:02}.png", step));
-        }
-    }
-
+// The window's loop, the counted turns, the time asked for or the launch's
+// update, as the command line says; false when the update did not end in time.
+bool ApplicationRun::runUntilStopped()
+{
+    auto& options = m_options;
     auto stopRequested = [&, start = SteadyClock::now(), turns = 0L]() mutable {
         if (options.turns)
             return turns++ >= *options.turns;
@@ -511,26 +607,26 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
         return false;
     };
     auto updateOver = [&] {
-        return finalStatus.has_value() && !manager->isUpdatingAllSections()
-            && !manager->allSectionsCurrentlyBeingParsed();
+        return m_finalStatus.has_value() && !m_manager->isUpdatingAllSections()
+            && !m_manager->allSectionsCurrentlyBeingParsed();
     };
     bool ended = true;
-    if (host) {
+    if (m_host) {
         // The window's loop sleeps between events: a timer wakes it to stop.
         if (options.exitAfterSeconds)
-            loop.postAfter(*options.exitAfterSeconds, [] {});
+            m_loop.postAfter(*options.exitAfterSeconds, [] {});
         bool firstFrameShown = false;
-        host->run([&] {
-            if (!firstFrameShown && host->framesPresented() > 0) {
+        m_host->run([&] {
+            if (!firstFrameShown && m_host->framesPresented() > 0) {
                 firstFrameShown = true;
-                std::printf("%7.3f  first frame: the side panel and the front\n", secondsSince(processStart));
+                std::printf("%7.3f  first frame: the side panel and the front\n", secondsSince(m_processStart));
                 std::fflush(stdout);
                 // The first web page then finds the engine loaded and its
                 // web process up; nothing of it runs before this frame.
                 web::WebView::startEngineAheadOfNeed();
                 if (auto sound = media::openSdlAudioOutput()) {
                     media::setAudioOutput(std::move(sound));
-                    soundPlays = true;
+                    m_soundPlays = true;
                 }
             }
             reportLoad();
@@ -539,73 +635,90 @@ int runApplication(Options const& options, SteadyClock::time_point processStart)
     } else if (options.turns) {
         // Counted turns: one that finds nothing to do waits at most 10 ms.
         while (!stopRequested()) {
-            if (!loop.runOnce())
-                loop.runUntil([] { return false; }, 0.01, 0.01);
+            if (!m_loop.runOnce())
+                m_loop.runUntil([] { return false; }, 0.01, 0.01);
             reportLoad();
         }
     } else if (options.exitAfterSeconds) {
-        loop.runUntil(
+        m_loop.runUntil(
             [&] {
                 reportLoad();
                 return stopRequested();
             },
             *options.exitAfterSeconds, *options.exitAfterSeconds);
-    } else if (!script) {
-        ended = loop.runUntil(
+    } else if (!m_script) {
+        ended = m_loop.runUntil(
             [&] {
                 reportLoad();
                 return updateOver();
             },
             options.timeoutSeconds, options.timeoutSeconds);
     }
-    if (!reportedLoad && manager->sections()) {
+    return ended;
+}
+
+// The tally of the run, then its end as the tablet closes an app; answers
+// the process's status.
+int ApplicationRun::end(bool ended, int failures)
+{
+    if (!m_reportedLoad && m_manager->sections()) {
         HVQQueueManager::feedsReadQueue()->sync([] {});
-        reportedLoad = true;
-        report();
+        m_reportedLoad = true;
+        printLoad();
     }
-    if (host)
-        std::printf("%llu frames shown in the window\n", static_cast<unsigned long long>(host->framesPresented()));
+    if (m_host)
+        std::printf("%llu frames shown in the window\n", static_cast<unsigned long long>(m_host->framesPresented()));
     if (auto const& played = media::playbackCounts(); played.framesShown > 0 || played.soundFrames > 0)
         std::printf("videos: %llu frames shown, %.2f s of sound %s (peak level %.2f)\n",
             static_cast<unsigned long long>(played.framesShown), double(played.soundFrames) / 44100,
-            soundPlays ? "played" : "decoded and dropped", played.peakLevel);
-    double wallSeconds = secondsSince(processStart);
+            m_soundPlays ? "played" : "decoded and dropped", played.peakLevel);
+    double wallSeconds = secondsSince(m_processStart);
     // Archives are written behind the parsing; let them reach the disk.
     HVQQueueManager::feedsWriteQueue()->sync([] {});
-    if (shots) {
+    if (auto const& shots = m_options.screenshotsDirectory) {
         // The last picture shows what the pictures still loading bring.
-        loop.runUntilIdle();
+        m_loop.runUntilIdle();
         writeScreenshot(*shots, "final.png");
     }
-    while (loop.runOnce()) { }
+    while (m_loop.runOnce()) { }
     // The run ends as the tablet closes an app: it leaves the screen, which
     // stores what the reader saved, then terminates. What is still loading
     // is cancelled rather than waited for, and the rest runs out.
-    if (driver.application().applicationState() != ui::ApplicationState::Background)
-        (void)driver.background();
-    driver.application().terminate();
+    if (m_driver.application().applicationState() != ui::ApplicationState::Background)
+        (void)m_driver.background();
+    m_driver.application().terminate();
     net::detail::TransferEngine::shared().cancelAll();
     HVQQueueManager::feedsWriteQueue()->sync([] {});
-    loop.runUntilIdle();
+    m_loop.runUntilIdle();
 
     if (!ended) {
-        std::printf("the update did not end within %.0f s\n", options.timeoutSeconds);
-    } else if (finalStatus) {
+        std::printf("the update did not end within %.0f s\n", m_options.timeoutSeconds);
+    } else if (m_finalStatus) {
         std::printf("update ended with status %d (%s) after %.3f s; the main queue was busy %.1f ms in all, "
                     "%.1f ms at most at once\n",
-            *finalStatus, statusMeaning(*finalStatus), wallSeconds, meter.totalMilliseconds(),
-            meter.longestMilliseconds());
-        auto sections = manager->sections().value_or(HVQDataManager::Sections {});
+            *m_finalStatus, statusMeaning(*m_finalStatus), wallSeconds, m_meter->totalMilliseconds(),
+            m_meter->longestMilliseconds());
+        auto sections = m_manager->sections().value_or(HVQDataManager::Sections {});
         std::printf("%zu sections in the store\n", sections.size());
     }
-    tokens.clear();
+    m_tokens.clear();
     if (failures > 0)
         return 1;
-    if (script || options.turns || options.exitAfterSeconds || host)
+    if (m_script || m_options.turns || m_options.exitAfterSeconds || m_host)
         return 0;
-    bool good = ended && finalStatus
-        && (*finalStatus == HVQUpdateStatusCompleted || *finalStatus == HVQUpdateStatusNothingToUpdate);
+    bool good = ended && m_finalStatus
+        && (*m_finalStatus == HVQUpdateStatusCompleted || *m_finalStatus == HVQUpdateStatusNothingToUpdate);
     return good ? 0 : 1;
+}
+
+// The launch and what follows it: the application delegate, then the
+// window (or the script), until the run is asked to stop.
+int runApplication(Options const& options, SteadyClock::time_point processStart)
+{
+    // Before the delegate is made: the app is the tablet's.
+    ui::Device::current().setUserInterfaceIdiom(ui::UserInterfaceIdiom::Pad);
+    ApplicationRun run(options, processStart);
+    return run.run();
 }
 
 // Prints each notification of an update as the main queue receives it.

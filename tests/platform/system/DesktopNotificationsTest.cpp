@@ -12,7 +12,7 @@
 
 #include <cstdlib>
 
-TEST(DesktopNotifications, WithoutANotificationServiceNothingIsShown)
+TEST(DesktopNotifications, WithoutANotificationServiceNothingIsShownUntilASessionComesUp)
 {
     // A bus address that leads nowhere, as on a machine without a session.
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/hovaquin-test-bus", 1);
@@ -21,6 +21,14 @@ TEST(DesktopNotifications, WithoutANotificationServiceNothingIsShown)
     bool handled = false;
     EXPECT_FALSE(notifications.show("Title", "Body", { { "Share", "Share" } }, [&](auto const&) { handled = true; }));
     EXPECT_FALSE(handled);
+
+    // A session whose bus is named after that "no" (one that came up after
+    // the app) is asked again.
+    hvq::testing::NotificationServer server;
+    ASSERT_TRUE(server.isRunning()) << "dbus-daemon did not start or the service name was not had";
+    EXPECT_TRUE(notifications.isAvailable());
+    EXPECT_TRUE(notifications.show("Title", "Body", {}, [](auto const&) {}));
+    EXPECT_EQ(server.shown().size(), 1u);
 }
 
 // On a session bus of the test's own, with a notification service of its
