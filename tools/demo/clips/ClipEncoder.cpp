@@ -405,6 +405,18 @@ std::optional<int> integerArgument(char const* text)
 
 }
 
+#if defined(__has_feature)
+#    if __has_feature(address_sanitizer)
+#        define HVQ_ADDRESS_SANITIZER 1
+#    endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(HVQ_ADDRESS_SANITIZER)
+// The frames' labels are drawn with cairo's text, which reads fontconfig's
+// configuration; fontconfig drops a few blocks of it at exit. Charged to the
+// encoder, the leak report would fail every clip it makes.
+extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libcairo.so\n"; }
+#endif
+
 int main(int argc, char** argv)
 {
     constexpr int argumentCount = 9;
