@@ -9,9 +9,12 @@
 #include "platform/core/KeyedUnarchiver.h"
 #include "platform/core/Log.h"
 
+#include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 namespace {
 
@@ -21,6 +24,19 @@ core::DispatchQueue& archiveQueue()
     static std::shared_ptr<core::DispatchQueue> const queue
         = core::DispatchQueue::make("com.hovaquin.sessionlessAnalyticsArchiveQueue");
     return *queue;
+}
+
+// Writes queued or running, which the process's exit waits for.
+struct PendingWrites {
+    std::mutex mutex; // guards count
+    std::condition_variable none;
+    int count = 0;
+};
+
+PendingWrites& pendingWrites()
+{
+    static PendingWrites writes;
+    return writes;
 }
 
 void registerArchiveClass()
@@ -114,10 +130,31 @@ void HVQSessionlessAnalyticsController::storeEvent(std::string name, core::Value
     stamped.set("Original Timestamp", core::Value(timestamp()));
     std::lock_guard lock(m_state->mutex);
     loadLocked();
+    // Every static a write uses exists once the archive was read (its queue,
+    // the container, the archive's classes), so a wait registered now runs
+    // before they go: an event stored just before the process ends still
+    // reaches the file, and no write outlives what it uses. (The queue's own
+    // sync can't serve: the main thread's thread-locals are gone by then.)
+    static bool const waitsAtExit = (pendingWrites(), std::atexit([] {
+        auto& pending = pendingWrites();
+        std::unique_lock wait(pending.mutex);
+        pending.none.wait(wait, [&] { return pending.count == 0; });
+    }) == 0);
+    (void)waitsAtExit;
     m_state->events.push_back({ std::move(name), core::Value(std::move(stamped)) });
     if (std::exchange(m_state->writeQueued, true))
         return; // the queued write takes this event too
-    archiveQueue().async([state = m_state] { writeArchive(state); });
+    {
+        std::lock_guard counting(pendingWrites().mutex);
+        ++pendingWrites().count;
+    }
+    archiveQueue().async([state = m_state] {
+        writeArchive(state);
+        auto& pending = pendingWrites();
+        std::lock_guard counting(pending.mutex);
+        if (--pending.count == 0)
+            pending.none.notify_all();
+    });
 }
 
 void HVQSessionlessAnalyticsController::writeArchive(std::shared_ptr<State> const& state)
