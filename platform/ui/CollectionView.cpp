@@ -355,11 +355,16 @@ void CollectionView::enqueue(std::shared_ptr<CollectionReusableView> const& view
 {
     // Pooled views stay in the tree, hidden, as the platform keeps them.
     view->setHidden(true);
-    if (auto cell = std::dynamic_pointer_cast<CollectionViewCell>(view)) {
+    // The place it was shown in picks the pool: a cell class may serve as a
+    // supplementary view too, and must come back to the dequeue that asks for it.
+    auto const& attributes = view->layoutAttributes();
+    auto cell = std::dynamic_pointer_cast<CollectionViewCell>(view);
+    bool shownAsCell = attributes ? attributes->category == CollectionElementCategory::Cell : cell != nullptr;
+    if (cell && shownAsCell) {
         m_cellPool.enqueue(cell->reuseIdentifier(), cell);
         return;
     }
-    auto kind = view->layoutAttributes() ? view->layoutAttributes()->representedElementKind : std::string {};
+    auto kind = attributes ? attributes->representedElementKind : std::string {};
     m_supplementaryPool.enqueue(supplementaryKey(kind, view->reuseIdentifier()), view);
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace ui;
 
 namespace {
@@ -117,6 +119,7 @@ struct Source : CollectionViewDataSource, CollectionViewDelegateFlowLayout {
     std::vector<std::string> calls;
     std::function<std::optional<gfx::Size>(IndexPath)> size;
     bool headers = true;
+    std::string headerIdentifier = "head";
 
     long numberOfSectionsInCollectionView(CollectionView&) override { return static_cast<long>(counts.size()); }
     long numberOfItemsInSection(CollectionView&, long s) override { return counts[static_cast<std::size_t>(s)]; }
@@ -138,7 +141,7 @@ struct Source : CollectionViewDataSource, CollectionViewDelegateFlowLayout {
     std::shared_ptr<CollectionReusableView> viewForSupplementaryElementOfKind(
         CollectionView& cv, std::string const& kind, IndexPath p) override
     {
-        auto v = cv.dequeueReusableSupplementaryView(kind, "head", p);
+        auto v = cv.dequeueReusableSupplementaryView(kind, headerIdentifier, p);
         v->setBackgroundColor(gfx::Color::white(0.85));
         return v;
     }
@@ -250,6 +253,43 @@ TEST(CollectionView, ACustomLayoutDrivesCellsAndHeadersWithReuse)
     f.cv->setContentOffset({});
     f.h.runUntilIdle();
     EXPECT_EQ(f.visibleItems(), (std::vector<long> { 0, 1, 2 }));
+}
+
+// A cell class registered as a supplementary view (the front's interactive
+// views are both) goes back to the pool it came from: scrolling to the end and
+// back again reuses the headers instead of making new ones and keeping the
+// old ones hidden in the tree for good.
+TEST(CollectionView, ACellClassShownAsASupplementaryViewComesBackForReuse)
+{
+    auto layout = std::make_shared<ColumnLayout>();
+    Fixture f(layout);
+    f.cv->registerSupplementaryViewClass<Cell>("header", "cellHead");
+    f.source->headerIdentifier = "cellHead";
+    f.source->counts = { 6, 6, 6 };
+    f.cv->reloadData();
+    f.h.runUntilIdle();
+    std::set<View const*> headers;
+    auto pass = [&] {
+        for (double y = 0; y <= layout->height - 400; y += 40) {
+            f.cv->setContentOffset({ 0, y });
+            f.cv->layoutIfNeeded();
+            for (long s = 0; s < 3; ++s)
+                if (auto v = f.cv->supplementaryViewForElementKind("header", IndexPath::forItem(0, s))) {
+                    EXPECT_NE(dynamic_cast<Cell*>(v.get()), nullptr);
+                    headers.insert(v.get());
+                }
+        }
+        f.cv->setContentOffset({});
+        f.cv->layoutIfNeeded();
+        return f.cv->subviews().size();
+    };
+    auto afterFirst = pass();
+    auto afterThird = (pass(), pass());
+    EXPECT_EQ(afterThird, afterFirst);
+    // At most two headers show at once in 400 points of 630-point sections.
+    EXPECT_LE(headers.size(), 2u);
+    EXPECT_GT(f.source->made, 0);
+    EXPECT_LE(f.source->made, 6);
 }
 
 // Views the collection shows keep z-index order among themselves, and a view
