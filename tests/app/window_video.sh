@@ -19,10 +19,9 @@ log="$home/window.log"
 # machine's speed, when the test closes it.
 "$app" >"$log" 2>&1 &
 apid=$!
-# The front is ready once the update has ended (nothing changed since the first run).
-wait_for_log 'HVQSectionsDidFinishLatestFeedUpdate' 1 "the update never ended"
-# The front reloads on that notification; a click in the same moment may land on the old cells.
-sleep 1
+# The front is ready once the update has ended (nothing changed since the
+# first run) and the main queue has run the front's reload that it queued.
+wait_for_log "the main queue ran what the update's end posted" 1 "the update never ended"
 # The window sits at the screen's origin, one pixel a point: the lead video's play button.
 "$xdotool" mousemove 272 235 click 1
 # The pre-roll, then the story's clip, each played to its end.

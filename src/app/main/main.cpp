@@ -736,6 +736,13 @@ std::vector<core::ObserverToken> observeUpdate(SteadyClock::time_point start)
     plain(HVQSectionsStartedUpdateNotification);
     plain(HVQSectionDownloadStartedNotification);
     plain(HVQSectionsDidFinishLatestFeedUpdateNotification);
+    // The front reloads on the update's end in a block it posts then; a block
+    // posted here runs after it, so the window tests click the reloaded cells.
+    tokens.push_back(center.addObserver(
+        HVQSectionsDidFinishLatestFeedUpdateNotification, nullptr, [stamp](core::Notification const&) {
+            core::RunLoop::main().post(
+                [stamp] { std::printf("%7.3f  the main queue ran what the update's end posted\n", stamp()); });
+        }));
     plain(HVQDataManagerSectionsDidFinishDownloadingNotification);
     plain(HVQSectionsDidFinishLoadingNotification);
     // What the window tests wait for, instead of for a time of playing.
