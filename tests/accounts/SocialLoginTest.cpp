@@ -15,7 +15,7 @@
 #include "platform/ui/testing/Harness.h"
 #include "platform/web/WebView.h"
 #include "support/SignInBrowser.h"
-#include "support/VirtualDisplay.h"
+#include "support/WebEngine.h"
 
 #include <httplib.h>
 
@@ -325,10 +325,9 @@ protected:
     // The provider's page as the reader's browser shows it.
     void pictureOfPage(std::string const& url, std::string const& picture)
     {
-        auto why = hvq::testing::startVirtualDisplay();
-        if (why || web::WebView::engineUnavailableReason()) {
+        if (auto why = hvq::testing::webEngineUnavailable()) {
             if (hvq::testing::virtualDisplayRequired())
-                FAIL() << "no web engine: " << why.value_or(web::WebView::engineUnavailableReason().value_or(""));
+                FAIL() << *why;
             return;
         }
         auto page = browser.get(url);

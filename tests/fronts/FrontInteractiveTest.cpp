@@ -20,7 +20,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/testing/Harness.h"
 #include "platform/web/WebView.h"
-#include "support/VirtualDisplay.h"
+#include "support/WebEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +33,7 @@ protected:
     void SetUp() override
     {
         UpdateTestBase::SetUp();
-        if (auto failure = startVirtualDisplay()) {
-            if (virtualDisplayRequired())
-                FAIL() << "no display for the web engine: " << *failure;
-            GTEST_SKIP() << "no display for the web engine: " << *failure;
-        }
-        if (auto reason = web::WebView::engineUnavailableReason())
-            GTEST_SKIP() << *reason;
+        HVQ_REQUIRE_WEB_ENGINE();
         net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
         HVQiPadSectionFrontViewController::resetInitializationForTesting();
         HVQInteractiveView::setDeviceTokenProvider([] { return std::optional<std::string>("device-7"); });

@@ -27,7 +27,7 @@
 #include "demo/AudienceService.h"
 #include "demo/Backend.h"
 #include "support/TempContainer.h"
-#include "support/VirtualDisplay.h"
+#include "support/WebEngine.h"
 
 #include "platform/core/Bundle.h"
 #include "platform/core/Json.h"
@@ -212,8 +212,12 @@ TEST_F(FrontOpeningTest, ABreakingNewsArticleOpenedWithoutASectionOpensInItsAler
 
 TEST_F(FrontOpeningTest, AnInteractiveArticleOpensFullScreenAndIsLoggedAsAnInteractiveGoneFullScreen)
 {
-    // The page itself shows only with the web engine on a display.
-    bool const engine = !hvq::testing::startVirtualDisplay() && !web::WebView::engineUnavailableReason();
+    // The page itself shows only with the web engine on a display; where the
+    // engine must run, its absence fails the test.
+    auto const noEngine = hvq::testing::webEngineUnavailable();
+    if (noEngine && hvq::testing::virtualDisplayRequired())
+        FAIL() << *noEngine;
+    bool const engine = !noEngine;
     show();
     auto const story = firstInteractiveArticle();
     ASSERT_TRUE(story) << "the demo newspaper has interactives";

@@ -7,7 +7,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
 #include "platform/web/WebView.h"
-#include "support/VirtualDisplay.h"
+#include "support/WebEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +24,7 @@ class WebScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (auto failure = hvq::testing::startVirtualDisplay()) {
-            if (hvq::testing::virtualDisplayRequired())
-                FAIL() << "no display for the web engine: " << *failure;
-            GTEST_SKIP() << "no display for the web engine: " << *failure;
-        }
-        if (auto reason = web::WebView::engineUnavailableReason())
-            GTEST_SKIP() << *reason;
+        HVQ_REQUIRE_WEB_ENGINE();
         demo::Backend::Options options;
         options.requestLogger = [](demo::RequestRecord const&) {};
         backend = std::make_unique<demo::Backend>(options);

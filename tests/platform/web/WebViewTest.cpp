@@ -9,7 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/Harness.h"
-#include "support/VirtualDisplay.h"
+#include "support/WebEngine.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -232,9 +232,10 @@ TEST(WebViewStartedAhead, TheEngineLeavesTheProcessInItsOwnLocale)
     ui::testing::Harness harness;
     WebView::startEngineAheadOfNeed();
     if (!WebView::runUntilForTesting([] { return WebView::engineStarted(); }, 60)) {
-        if (auto reason = WebView::engineUnavailableReason())
+        auto reason = WebView::engineUnavailableReason();
+        if (reason && !hvq::testing::virtualDisplayRequired())
             GTEST_SKIP() << *reason;
-        FAIL() << "the engine did not start";
+        FAIL() << "the engine did not start: " << reason.value_or("no reason given");
     }
     EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
     EXPECT_EQ(std::strtod("1.5", nullptr), 1.5);
@@ -256,9 +257,10 @@ TEST(WebViewStartedAhead, LoadsTheEngineAndEveryPageSharesTheWebProcessStarted)
     // Asked again (a second window, a second frame): one start.
     WebView::startEngineAheadOfNeed();
     if (!WebView::runUntilForTesting([] { return WebView::engineStarted(); }, 60)) {
-        if (auto reason = WebView::engineUnavailableReason())
+        auto reason = WebView::engineUnavailableReason();
+        if (reason && !hvq::testing::virtualDisplayRequired())
             GTEST_SKIP() << *reason;
-        FAIL() << "the engine did not start";
+        FAIL() << "the engine did not start: " << reason.value_or("no reason given");
     }
     EXPECT_FALSE(WebView::engineUnavailableReason());
     EXPECT_EQ(webProcessesBelowUs(), 1) << "the blank page's process";
@@ -308,13 +310,7 @@ class WebViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (auto failure = hvq::testing::startVirtualDisplay()) {
-            if (hvq::testing::virtualDisplayRequired())
-                FAIL() << "no display for the web engine: " << *failure;
-            GTEST_SKIP() << "no display for the web engine: " << *failure;
-        }
-        if (auto reason = WebView::engineUnavailableReason())
-            GTEST_SKIP() << *reason;
+        HVQ_REQUIRE_WEB_ENGINE();
         demo::Backend::Options options;
         options.requestLogger = [](demo::RequestRecord const&) {};
         backend = std::make_unique<demo::Backend>(options);
