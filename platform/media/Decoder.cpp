@@ -8,7 +8,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
 
 namespace media {
@@ -31,6 +33,17 @@ namespace {
         std::int64_t position() override { return stream.position(); }
         bool seek(std::int64_t to) override { return stream.seek(to); }
         NetByteStream& stream;
+    };
+
+    // A file the engine opened besides the root, kept with its source until
+    // the engine closes it.
+    struct OpenedSource {
+        OpenedSource(std::string const& url, StreamOptions const& options, std::shared_ptr<std::atomic<bool>> cancelled)
+            : stream(url, options, std::move(cancelled))
+        {
+        }
+        NetByteStream stream;
+        StreamSource source { stream };
     };
 
     // The engine's module, loaded with the first video of the process.
@@ -177,6 +190,181 @@ void Decoder::wakeLocked()
     m_wake.notify_all();
 }
 
+// The engine's calls, on the decoder's worker, onto the queues the main
+// thread reads. It owns the files the engine opens besides the root.
+class Decoder::Host final : public engine::DecodeHost {
+public:
+    Host(Decoder& decoder, NetByteStream& root)
+        : m_decoder(decoder)
+        , m_rootStream(root)
+    {
+    }
+    ~Host() override
+    {
+        std::lock_guard lock(m_decoder.m_mutex);
+        for (auto const& opened : m_opened)
+            std::erase(m_decoder.m_streams, &opened->stream);
+    }
+    Host(Host const&) = delete;
+    Host& operator=(Host const&) = delete;
+
+    // Until the media ends, fails or the decoder is cancelled.
+    void decode()
+    {
+        std::string unavailable;
+        if (auto decode = decodeEntryPoint(unavailable)) {
+            decode(engine::interfaceVersion, *this);
+        } else {
+            fail(engine::Failure::Decode, "The video engine could not be loaded: " + unavailable);
+            changed();
+        }
+    }
+
+    std::string const& url() override { return m_decoder.m_url; }
+    bool wantsAudio() override { return m_decoder.m_options.wantsAudio; }
+    double preferredPeakBitRate() override { return m_decoder.m_options.preferredPeakBitRate; }
+    engine::Source& root() override { return m_rootSource; }
+
+    engine::Source* open(std::string const& url) override
+    {
+        auto& opened = *m_opened.emplace_back(
+            std::make_unique<OpenedSource>(url, m_decoder.m_options.stream, m_decoder.m_cancelled));
+        {
+            std::lock_guard lock(m_decoder.m_mutex);
+            m_decoder.m_streams.push_back(&opened.stream);
+        }
+        return &opened.source;
+    }
+
+    void close(engine::Source* source) override
+    {
+        auto found = std::find_if(
+            m_opened.begin(), m_opened.end(), [source](auto const& opened) { return &opened->source == source; });
+        if (found == m_opened.end())
+            return;
+        {
+            std::lock_guard lock(m_decoder.m_mutex);
+            std::erase(m_decoder.m_streams, &(*found)->stream);
+        }
+        m_opened.erase(found);
+    }
+
+    bool cancelled() override { return m_decoder.m_cancelled->load(); }
+
+    void fail(engine::Failure failure, std::string const& text) override
+    {
+        auto code = failure == engine::Failure::NoStreams ? MediaErrorNoStreams
+            : failure == engine::Failure::Network         ? MediaErrorNetwork
+                                                          : MediaErrorDecode;
+        auto rootError = m_rootStream.error();
+        std::lock_guard lock(m_decoder.m_mutex);
+        if (!m_decoder.m_error)
+            m_decoder.m_error
+                = rootError && rootError->code() != MediaErrorCancelled ? *rootError : mediaError(code, text);
+    }
+
+    bool failed() override
+    {
+        std::lock_guard lock(m_decoder.m_mutex);
+        return m_decoder.m_error.has_value();
+    }
+
+    bool rootFailed() override { return m_rootStream.error().has_value(); }
+
+    bool failWithRootFailure() override
+    {
+        auto rootError = m_rootStream.error();
+        if (!rootError || rootError->code() == MediaErrorCancelled)
+            return false;
+        std::lock_guard lock(m_decoder.m_mutex);
+        if (!m_decoder.m_error)
+            m_decoder.m_error = *rootError;
+        return true;
+    }
+
+    void setInfo(engine::Info const& info) override
+    {
+        std::lock_guard lock(m_decoder.m_mutex);
+        m_decoder.m_info = MediaInfo { info.durationSeconds, info.width, info.height, info.hasAudio, info.bitRate };
+    }
+
+    void changed() override
+    {
+        if (m_decoder.m_changed)
+            m_decoder.m_changed();
+    }
+
+    engine::Next waitForWork(std::uint64_t& generation, double& seekTarget) override
+    {
+        std::unique_lock lock(m_decoder.m_mutex);
+        auto mustWait = [&] {
+            return !m_decoder.m_cancelled->load() && generation == m_decoder.m_seekRequested
+                && (m_decoder.m_end || m_decoder.m_frames.size() >= maxFrames);
+        };
+        while (mustWait()) {
+            m_decoder.setInFlightLocked(false);
+            m_decoder.m_wake.wait(lock);
+        }
+        m_decoder.setInFlightLocked(true);
+        if (m_decoder.m_cancelled->load())
+            return engine::Next::Stop;
+        if (generation == m_decoder.m_seekRequested)
+            return engine::Next::Read;
+        generation = m_decoder.m_seekRequested;
+        seekTarget = m_decoder.m_seekTarget;
+        m_decoder.m_frames.clear();
+        m_decoder.m_audio.clear();
+        m_decoder.m_end = false;
+        m_decoder.m_bufferedUntil = seekTarget;
+        return engine::Next::Seek;
+    }
+
+    void seekServed(std::uint64_t generation) override
+    {
+        std::lock_guard lock(m_decoder.m_mutex);
+        m_decoder.m_seekServed = generation;
+    }
+
+    engine::Taken frame(
+        std::uint64_t generation, double seconds, double frameSeconds, cairo_surface_t* surface) override
+    {
+        std::shared_ptr<gfx::Image> image = gfx::Image::fromSurface(surface, 1, gfx::AlphaInfo::NoneSkipFirst);
+        cairo_surface_destroy(surface);
+        if (!image)
+            return engine::Taken::Failed;
+        std::lock_guard lock(m_decoder.m_mutex);
+        if (generation != m_decoder.m_seekRequested)
+            return engine::Taken::Stale;
+        bool wasEmpty = m_decoder.m_frames.empty();
+        m_decoder.m_frames.push_back({ seconds, std::move(image) });
+        m_decoder.m_bufferedUntil = std::max(m_decoder.m_bufferedUntil, seconds + frameSeconds);
+        if (wasEmpty && m_decoder.m_changed)
+            m_decoder.m_changed();
+        return engine::Taken::Queued;
+    }
+
+    void audio(std::uint64_t generation, double seconds, std::vector<std::int16_t> samples) override
+    {
+        std::lock_guard lock(m_decoder.m_mutex);
+        if (generation == m_decoder.m_seekRequested && m_decoder.m_audio.size() < maxAudioChunks)
+            m_decoder.m_audio.push_back({ seconds, std::move(samples) });
+    }
+
+    void ended() override
+    {
+        std::lock_guard lock(m_decoder.m_mutex);
+        m_decoder.m_end = true;
+        if (m_decoder.m_changed)
+            m_decoder.m_changed();
+    }
+
+private:
+    Decoder& m_decoder;
+    NetByteStream& m_rootStream;
+    StreamSource m_rootSource { m_rootStream };
+    std::vector<std::unique_ptr<OpenedSource>> m_opened;
+};
+
 void Decoder::run()
 {
     NetByteStream root(m_url, m_options.stream, m_cancelled);
@@ -184,163 +372,8 @@ void Decoder::run()
         std::lock_guard lock(m_mutex);
         m_streams.push_back(&root);
     }
-
-    // The engine's calls, on this worker, onto the queues the main thread reads.
-    struct Host final : engine::DecodeHost {
-        Decoder& decoder;
-        NetByteStream& rootStream;
-        StreamSource rootSource { rootStream };
-
-        Host(Decoder& decoder, NetByteStream& root)
-            : decoder(decoder)
-            , rootStream(root)
-        {
-        }
-
-        std::string const& url() override { return decoder.m_url; }
-        bool wantsAudio() override { return decoder.m_options.wantsAudio; }
-        double preferredPeakBitRate() override { return decoder.m_options.preferredPeakBitRate; }
-        engine::Source& root() override { return rootSource; }
-
-        engine::Source* open(std::string const& url) override
-        {
-            auto* stream = new NetByteStream(url, decoder.m_options.stream, decoder.m_cancelled);
-            {
-                std::lock_guard lock(decoder.m_mutex);
-                decoder.m_streams.push_back(stream);
-            }
-            return new StreamSource(*stream);
-        }
-
-        void close(engine::Source* source) override
-        {
-            auto* ours = static_cast<StreamSource*>(source);
-            auto* stream = &ours->stream;
-            {
-                std::lock_guard lock(decoder.m_mutex);
-                std::erase(decoder.m_streams, stream);
-            }
-            delete stream;
-            delete ours;
-        }
-
-        bool cancelled() override { return decoder.m_cancelled->load(); }
-
-        void fail(engine::Failure failure, std::string const& text) override
-        {
-            auto code = failure == engine::Failure::NoStreams ? MediaErrorNoStreams
-                : failure == engine::Failure::Network         ? MediaErrorNetwork
-                                                              : MediaErrorDecode;
-            auto rootError = rootStream.error();
-            std::lock_guard lock(decoder.m_mutex);
-            if (!decoder.m_error)
-                decoder.m_error
-                    = rootError && rootError->code() != MediaErrorCancelled ? *rootError : mediaError(code, text);
-        }
-
-        bool failed() override
-        {
-            std::lock_guard lock(decoder.m_mutex);
-            return decoder.m_error.has_value();
-        }
-
-        bool rootFailed() override { return rootStream.error().has_value(); }
-
-        bool failWithRootFailure() override
-        {
-            auto rootError = rootStream.error();
-            if (!rootError || rootError->code() == MediaErrorCancelled)
-                return false;
-            std::lock_guard lock(decoder.m_mutex);
-            if (!decoder.m_error)
-                decoder.m_error = *rootError;
-            return true;
-        }
-
-        void setInfo(engine::Info const& info) override
-        {
-            std::lock_guard lock(decoder.m_mutex);
-            decoder.m_info = MediaInfo { info.durationSeconds, info.width, info.height, info.hasAudio, info.bitRate };
-        }
-
-        void changed() override
-        {
-            if (decoder.m_changed)
-                decoder.m_changed();
-        }
-
-        engine::Next waitForWork(std::uint64_t& generation, double& seekTarget) override
-        {
-            std::unique_lock lock(decoder.m_mutex);
-            auto mustWait = [&] {
-                return !decoder.m_cancelled->load() && generation == decoder.m_seekRequested
-                    && (decoder.m_end || decoder.m_frames.size() >= maxFrames);
-            };
-            while (mustWait()) {
-                decoder.setInFlightLocked(false);
-                decoder.m_wake.wait(lock);
-            }
-            decoder.setInFlightLocked(true);
-            if (decoder.m_cancelled->load())
-                return engine::Next::Stop;
-            if (generation == decoder.m_seekRequested)
-                return engine::Next::Read;
-            generation = decoder.m_seekRequested;
-            seekTarget = decoder.m_seekTarget;
-            decoder.m_frames.clear();
-            decoder.m_audio.clear();
-            decoder.m_end = false;
-            decoder.m_bufferedUntil = seekTarget;
-            return engine::Next::Seek;
-        }
-
-        void seekServed(std::uint64_t generation) override
-        {
-            std::lock_guard lock(decoder.m_mutex);
-            decoder.m_seekServed = generation;
-        }
-
-        engine::Taken frame(
-            std::uint64_t generation, double seconds, double frameSeconds, cairo_surface_t* surface) override
-        {
-            std::shared_ptr<gfx::Image> image = gfx::Image::fromSurface(surface, 1, gfx::AlphaInfo::NoneSkipFirst);
-            cairo_surface_destroy(surface);
-            if (!image)
-                return engine::Taken::Failed;
-            std::lock_guard lock(decoder.m_mutex);
-            if (generation != decoder.m_seekRequested)
-                return engine::Taken::Stale;
-            bool wasEmpty = decoder.m_frames.empty();
-            decoder.m_frames.push_back({ seconds, std::move(image) });
-            decoder.m_bufferedUntil = std::max(decoder.m_bufferedUntil, seconds + frameSeconds);
-            if (wasEmpty && decoder.m_changed)
-                decoder.m_changed();
-            return engine::Taken::Queued;
-        }
-
-        void audio(std::uint64_t generation, double seconds, std::vector<std::int16_t> samples) override
-        {
-            std::lock_guard lock(decoder.m_mutex);
-            if (generation == decoder.m_seekRequested && decoder.m_audio.size() < maxAudioChunks)
-                decoder.m_audio.push_back({ seconds, std::move(samples) });
-        }
-
-        void ended() override
-        {
-            std::lock_guard lock(decoder.m_mutex);
-            decoder.m_end = true;
-            if (decoder.m_changed)
-                decoder.m_changed();
-        }
-    } host(*this, root);
-
-    std::string unavailable;
-    if (auto decode = decodeEntryPoint(unavailable)) {
-        decode(engine::interfaceVersion, host);
-    } else {
-        host.fail(engine::Failure::Decode, "The video engine could not be loaded: " + unavailable);
-        host.changed();
-    }
+    Host host(*this, root);
+    host.decode();
     {
         std::lock_guard lock(m_mutex);
         std::erase(m_streams, &root);

@@ -79,6 +79,8 @@ public:
     bool seekDone(std::uint64_t seek) const;
 
 private:
+    class Host;
+
     void run();
     // Work in flight (core::WorkTracker) while the worker has something to do.
     void setInFlightLocked(bool);

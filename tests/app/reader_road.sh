@@ -5,6 +5,10 @@
 # $2: the script; $3: the demo server tool; $4: the container to use.
 . "$(dirname "$0")/script_support.sh"
 server="$3"
+# The script's taps are placed where the brand faces lay the screens out (the
+# channels' rows grow with the stand-in faces, so the Sports tap would miss).
+faces="$(dirname "$0")/../../resources/fonts/generated/Licences.txt"
+[ -f "$faces" ] || { echo "the brand faces are not built: run tools/setup.sh"; exit 1; }
 fresh_home "$4" shots
 run_script_after_first_run "$2"
 shots="$home/shots"

@@ -802,6 +802,257 @@ static std::optional<std::string> demoIdentitiesFile()
     return file && *file ? std::optional<std::string>(file) : std::nullopt;
 }
 
+namespace {
+
+// The content service this run reads and, when it is the demo's, what of the
+// demo this process started. The backend comes first so it is destroyed
+// last, after the push channel that reads from it.
+struct ContentService {
+    std::unique_ptr<demo::Backend> backend;
+    std::shared_ptr<sys::PushChannel> pushChannel;
+    std::string baseURL;
+};
+
+// Takes the container for this process alone; the exit status when this copy
+// must not run.
+std::optional<int> takeContainer()
+{
+    std::printf("container: %s\n", core::Container::home().c_str());
+    // Two copies on one container would merge each other's settings and
+    // hash lists: the first one keeps it.
+    auto locked = core::Container::lockHomeExclusively();
+    if (locked)
+        return std::nullopt;
+    auto const& error = locked.error();
+    if (error.is(core::Container::errorDomain, core::ContainerErrorHeldByAnotherProcess)) {
+        std::fprintf(stderr, "hovaquin: %s; this copy exits\n", error.localizedDescription().c_str());
+        return exitContainerInUse;
+    }
+    // Nothing could be stored: the run would lose every update it made.
+    std::fprintf(
+        stderr, "hovaquin: %s; the app needs a container it can write\n", error.localizedDescription().c_str());
+    return exitContainerNotWritable;
+}
+
+void loadAhead(Options const& options)
+{
+    // The first frame draws text; the fonts are found on a worker while the
+    // launch waits on the disk for its settings.
+    core::DispatchQueue::global().async([] { text::FontRegistry::shared().preload(); });
+    // So are the network library, which the launch's first request needs,
+    // and the window system's.
+    net::detail::TransferEngine::loadLibraryAhead();
+    if (!options.headless && !options.scriptPath)
+        ui::WindowHost::loadAhead();
+}
+
+void tidyContainer()
+{
+    // Whether this install ever stored anything, before this run stores its settings.
+    HVQLaunchTracker::isFirstLaunch();
+    // With the container ours alone, temporary files left by killed writes are stale.
+    auto leftovers = core::removeAtomicWriteTemporaries(core::Container::home())
+        + core::removeAtomicWriteTemporaries(core::Container::applicationGroupsFolder());
+    if (leftovers > 0)
+        std::fprintf(stderr, "hovaquin: removed %zu temporary files left by interrupted writes\n", leftovers);
+}
+
+void installAppHooks()
+{
+    registerModelArchiveClasses();
+    installLaunchHooks();
+    HVQImageResponseDeserializer::setScreenScale(screenScale);
+}
+
+// The demo service checks the CDN access cookie like the real one, with a
+// secret made for this run and given to both sides.
+std::optional<std::string> makeAccessCookieSecret()
+{
+    auto secretBytes = security::secureRandomBytes(16);
+    if (!secretBytes) {
+        std::fprintf(stderr, "hovaquin: no random bytes for the access cookie secret\n");
+        return std::nullopt;
+    }
+    std::string secret = security::Digest::hex(secretBytes.value());
+    HVQNetworkSettings::setCDNCookieSecret(secret);
+    return secret;
+}
+
+// The demo's video clips are made before anything plays them, as a real
+// service's files are there: made on a player's first request, a loaded
+// machine could take longer than the player waits for bytes.
+void makeDemoClips()
+{
+    (void)demo::sharedVideoClips();
+    (void)demo::sharedAdClip(int(demo::videoAds::adSeconds));
+    (void)demo::sharedAdClip(int(demo::videoAds::shortAdSeconds));
+}
+
+// On the port of the last run when it is free (see demoServicePortKey).
+bool startDemoBackend(demo::Backend& backend)
+{
+    auto& defaults = core::UserDefaults::standard();
+    auto lastPort = defaults.integerForKey(demoServicePortKey);
+    auto port = lastPort > 0 && lastPort < 65536 ? backend.start(static_cast<int>(lastPort)) : backend.start(0);
+    if (!port && lastPort > 0)
+        port = backend.start(0);
+    if (port)
+        defaults.set(demoServicePortKey, core::Value(static_cast<std::int64_t>(*port)));
+    if (!port) {
+        std::fprintf(stderr, "hovaquin: the demo content service did not start: %s\n",
+            port.error().localizedDescription().c_str());
+        return false;
+    }
+    return true;
+}
+
+void useDemoContentServer(std::string const& base, Options const& options)
+{
+    // The ad server is the demo's too, on the content server.
+    sdk::AdServer::setBaseURL(base);
+    // The team list of the About screen comes from the demo's static folder.
+    HVQTeamProvider::setStaticBaseURLString(base + std::string(demo::staticAppFolderPath));
+    std::printf("demo content service (seed %llu, edition %d) on %s\n", static_cast<unsigned long long>(options.seed),
+        options.edition, base.c_str());
+}
+
+// Every account environment, the web site's log-in refresh and the social
+// service are the demo's, trusted through its own authority.
+void useDemoAccounts(demo::AccountService& accounts, demo::IdentityProvider* identities)
+{
+    HVQAccountSettings::Values values;
+    for (auto& environment : values.environmentBaseURLs)
+        environment = accounts.baseURL();
+    values.siteBaseURL = accounts.baseURL();
+    values.cookieDomain = accounts.cookieDomain();
+    values.trustedCertificateAuthorityFile = accounts.certificateAuthorityPath();
+    HVQAccountSettings::setValues(values);
+    std::printf("demo account server on %s\n", accounts.baseURL().c_str());
+    // "Log in with ..." signs in at the demo's identity providers.
+    if (identities) {
+        sdk::SocialSignIn::setEndpoints(sdk::SocialSignIn::Provider::Facebook,
+            { identities->authorizationURL("facebook"), identities->tokenURL("facebook") });
+        sdk::SocialSignIn::setEndpoints(sdk::SocialSignIn::Provider::Google,
+            { identities->authorizationURL("google"), identities->tokenURL("google") });
+    }
+}
+
+// The services behind the account server: comments, markets, weather,
+// messaging, and the trackers' collectors.
+void useDemoAccountServerServices(std::string const& accountsBase, std::string const& base)
+{
+    // The comments service reads and writes on the account server, where
+    // the session cookie may go; its metadata file is on the content server.
+    HVQCommentsEnvironment::Hosts hosts;
+    hosts.requests[0] = hosts.requests[1] = accountsBase;
+    hosts.metadata[0] = hosts.metadata[1] = base;
+    HVQCommentsEnvironment::setHosts(hosts);
+    // The markets feed and its charts come from the account server too, over HTTPS.
+    HVQBusinessMarketsDataProvider::setServiceBaseURL(accountsBase);
+    // So do both weather services, the commercial one's host label as the first path segment.
+    HVQWeatherSettings::setServiceBaseURLs(
+        accountsBase + std::string(demo::WeatherService::accuWeatherPrefix) + "{subdomain}", accountsBase);
+    // The push service and the channel list are the demo's too, and
+    // the push channel's stream carries its alerts.
+    HVQMessagingEnvironmentProvider::Values messagingHosts;
+    for (auto& host : messagingHosts.messagingAPIBaseURLs)
+        host = accountsBase;
+    for (auto& host : messagingHosts.tagBaseURLs)
+        host = accountsBase;
+    HVQMessagingEnvironmentProvider::setValues(messagingHosts);
+    // The event tracker's collector, where the posts' cookies may go.
+    HVQAnalyticsSettings::Values analyticsValues = HVQAnalyticsSettings::values();
+    for (auto& host : analyticsValues.eventTrackerBaseURLs)
+        host = accountsBase + std::string(demo::EventCollector::pathPrefix);
+    HVQAnalyticsSettings::setValues(analyticsValues);
+    // The audience-data and install-attribution services, where the
+    // reader's ids and the conversion key may go.
+    sdk::AudienceTracker::setServiceBaseURL(accountsBase + std::string(demo::AudienceService::pathPrefix));
+    // The vendor measurement services, each with a collector of its own.
+    sdk::MeasurementUplink::setServiceBaseURL(accountsBase + std::string(demo::EventCollector::vendorPathPrefix));
+    sdk::InstallAttribution::setServiceBaseURL(accountsBase + std::string(demo::AttributionService::pathPrefix));
+}
+
+std::shared_ptr<sys::PushChannel> connectDemoPushChannel(std::string const& accountsBase)
+{
+    sys::PushChannel::Options push;
+    push.tokenURL = accountsBase + "/services/pushmobile/v1/token";
+    push.streamBaseURL = accountsBase + "/services/pushmobile/v1/stream/";
+    push.tokenPath = core::Container::libraryPath() + "/PushDeviceToken";
+    auto pushChannel = sys::PushChannel::make(push);
+    connectPushChannel(pushChannel);
+    return pushChannel;
+}
+
+// The built-in demo backend on 127.0.0.1, with every service the app reaches
+// pointed at it.
+std::optional<ContentService> startDemoServices(Options const& options)
+{
+    auto secret = makeAccessCookieSecret();
+    if (!secret)
+        return std::nullopt;
+    ContentService service;
+    service.backend = std::make_unique<demo::Backend>(demo::Backend::Options { .seed = options.seed,
+        .edition = options.edition,
+        .cdnCookieSecret = *secret,
+        .requireCDNCookie = true,
+        .accountDataFolder = core::Container::home() + "/DemoServices/accounts",
+        .accountsFile = demoAccountsFile(),
+        .identitiesFile = demoIdentitiesFile() });
+    makeDemoClips();
+    if (!startDemoBackend(*service.backend))
+        return std::nullopt;
+    service.baseURL = service.backend->baseURL();
+    useDemoContentServer(service.baseURL, options);
+    if (auto* accounts = service.backend->accountService()) {
+        useDemoAccounts(*accounts, service.backend->identityProvider());
+        useDemoAccountServerServices(accounts->baseURL(), service.baseURL);
+        service.pushChannel = connectDemoPushChannel(accounts->baseURL());
+    }
+    return service;
+}
+
+// The one given on the command line, or the demo's.
+std::optional<ContentService> startContentService(Options const& options)
+{
+    if (!options.feedBaseURL)
+        return startDemoServices(options);
+    ContentService given;
+    given.baseURL = *options.feedBaseURL;
+    return given;
+}
+
+void printStoredAccount()
+{
+    if (auto user = HVQAuth::currentUser()) {
+        std::printf("account: %s is %s\n", user->email().value_or("a reader").c_str(),
+            HVQAuth::isCurrentUserLoggedIn() ? "logged in" : "not logged in");
+    }
+}
+
+void useFeedBaseURL(std::string const& base)
+{
+    HVQRouter::setCustomFeedURLWithType(devFeedType);
+    core::UserDefaults::standard().set(HVQDefaultsFeedEditableBaseURLKey, core::Value(base));
+}
+
+// The orderly end: exit destroys the statics that work on other threads
+// uses, so none may still run. The push stream is closed, the work in
+// flight runs out and the worker threads end, then the in-process services
+// stop and join theirs.
+void endProcess(ContentService& service)
+{
+    if (service.pushChannel)
+        service.pushChannel->stop();
+    if (!core::endBackgroundWork(endOfRunSeconds))
+        std::fprintf(
+            stderr, "hovaquin: work on other threads still ran %.0f s after the end of the run\n", endOfRunSeconds);
+    if (service.backend)
+        service.backend->stop();
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     auto start = SteadyClock::now();
@@ -813,165 +1064,18 @@ int main(int argc, char** argv)
         printUsage();
         return 2;
     }
-
-    std::printf("container: %s\n", core::Container::home().c_str());
-    // Two copies on one container would merge each other's settings and
-    // hash lists: the first one keeps it.
-    if (auto locked = core::Container::lockHomeExclusively(); !locked) {
-        auto const& error = locked.error();
-        if (error.is(core::Container::errorDomain, core::ContainerErrorHeldByAnotherProcess)) {
-            std::fprintf(stderr, "hovaquin: %s; this copy exits\n", error.localizedDescription().c_str());
-            return exitContainerInUse;
-        }
-        // Nothing could be stored: the run would lose every update it made.
-        std::fprintf(
-            stderr, "hovaquin: %s; the app needs a container it can write\n", error.localizedDescription().c_str());
-        return exitContainerNotWritable;
-    }
-    // The first frame draws text; the fonts are found on a worker while the
-    // launch waits on the disk for its settings.
-    core::DispatchQueue::global().async([] { text::FontRegistry::shared().preload(); });
-    // So are the network library, which the launch's first request needs,
-    // and the window system's.
-    net::detail::TransferEngine::loadLibraryAhead();
-    if (!options->headless && !options->scriptPath)
-        ui::WindowHost::loadAhead();
-    // Whether this install ever stored anything, before this run stores its settings.
-    HVQLaunchTracker::isFirstLaunch();
-    // With the container ours alone, temporary files left by killed writes are stale.
-    auto leftovers = core::removeAtomicWriteTemporaries(core::Container::home())
-        + core::removeAtomicWriteTemporaries(core::Container::applicationGroupsFolder());
-    if (leftovers > 0)
-        std::fprintf(stderr, "hovaquin: removed %zu temporary files left by interrupted writes\n", leftovers);
-    registerModelArchiveClasses();
-    installLaunchHooks();
-    HVQImageResponseDeserializer::setScreenScale(screenScale);
-
-    std::unique_ptr<demo::Backend> backend;
-    std::shared_ptr<sys::PushChannel> pushChannel;
-    std::string base;
-    if (options->feedBaseURL) {
-        base = *options->feedBaseURL;
-    } else {
-        // The demo service checks the CDN access cookie like the real one,
-        // with a secret made for this run and given to both sides.
-        auto secretBytes = security::secureRandomBytes(16);
-        if (!secretBytes) {
-            std::fprintf(stderr, "hovaquin: no random bytes for the access cookie secret\n");
-            return 1;
-        }
-        std::string secret = security::Digest::hex(secretBytes.value());
-        HVQNetworkSettings::setCDNCookieSecret(secret);
-        backend = std::make_unique<demo::Backend>(demo::Backend::Options { .seed = options->seed,
-            .edition = options->edition,
-            .cdnCookieSecret = secret,
-            .requireCDNCookie = true,
-            .accountDataFolder = core::Container::home() + "/DemoServices/accounts",
-            .accountsFile = demoAccountsFile(),
-            .identitiesFile = demoIdentitiesFile() });
-        // The demo's video clips are made before anything plays them, as a
-        // real service's files are there: made on a player's first request, a
-        // loaded machine could take longer than the player waits for bytes.
-        (void)demo::sharedVideoClips();
-        (void)demo::sharedAdClip(int(demo::videoAds::adSeconds));
-        (void)demo::sharedAdClip(int(demo::videoAds::shortAdSeconds));
-        auto& defaults = core::UserDefaults::standard();
-        auto lastPort = defaults.integerForKey(demoServicePortKey);
-        auto port = lastPort > 0 && lastPort < 65536 ? backend->start(static_cast<int>(lastPort)) : backend->start(0);
-        if (!port && lastPort > 0)
-            port = backend->start(0);
-        if (port)
-            defaults.set(demoServicePortKey, core::Value(static_cast<std::int64_t>(*port)));
-        if (!port) {
-            std::fprintf(stderr, "hovaquin: the demo content service did not start: %s\n",
-                port.error().localizedDescription().c_str());
-            return 1;
-        }
-        base = backend->baseURL();
-        // The ad server is the demo's too, on the content server.
-        sdk::AdServer::setBaseURL(base);
-        // The team list of the About screen comes from the demo's static folder.
-        HVQTeamProvider::setStaticBaseURLString(base + std::string(demo::staticAppFolderPath));
-        std::printf("demo content service (seed %llu, edition %d) on %s\n",
-            static_cast<unsigned long long>(options->seed), options->edition, base.c_str());
-        // Every account environment, the web site's log-in refresh and the
-        // social service are the demo's, trusted through its own authority.
-        if (auto* accounts = backend->accountService()) {
-            HVQAccountSettings::Values values;
-            for (auto& environment : values.environmentBaseURLs)
-                environment = accounts->baseURL();
-            values.siteBaseURL = accounts->baseURL();
-            values.cookieDomain = accounts->cookieDomain();
-            values.trustedCertificateAuthorityFile = accounts->certificateAuthorityPath();
-            HVQAccountSettings::setValues(values);
-            std::printf("demo account server on %s\n", accounts->baseURL().c_str());
-            // "Log in with ..." signs in at the demo's identity providers.
-            if (auto* identities = backend->identityProvider()) {
-                sdk::SocialSignIn::setEndpoints(sdk::SocialSignIn::Provider::Facebook,
-                    { identities->authorizationURL("facebook"), identities->tokenURL("facebook") });
-                sdk::SocialSignIn::setEndpoints(sdk::SocialSignIn::Provider::Google,
-                    { identities->authorizationURL("google"), identities->tokenURL("google") });
-            }
-            // The comments service reads and writes on the account server, where
-            // the session cookie may go; its metadata file is on the content server.
-            HVQCommentsEnvironment::Hosts hosts;
-            hosts.requests[0] = hosts.requests[1] = accounts->baseURL();
-            hosts.metadata[0] = hosts.metadata[1] = base;
-            HVQCommentsEnvironment::setHosts(hosts);
-            // The markets feed and its charts come from the account server too, over HTTPS.
-            HVQBusinessMarketsDataProvider::setServiceBaseURL(accounts->baseURL());
-            // So do both weather services, the commercial one's host label as the first path segment.
-            HVQWeatherSettings::setServiceBaseURLs(
-                accounts->baseURL() + std::string(demo::WeatherService::accuWeatherPrefix) + "{subdomain}",
-                accounts->baseURL());
-            // The push service and the channel list are the demo's too, and
-            // the push channel's stream carries its alerts.
-            HVQMessagingEnvironmentProvider::Values messagingHosts;
-            for (auto& host : messagingHosts.messagingAPIBaseURLs)
-                host = accounts->baseURL();
-            for (auto& host : messagingHosts.tagBaseURLs)
-                host = accounts->baseURL();
-            HVQMessagingEnvironmentProvider::setValues(messagingHosts);
-            // The event tracker's collector, where the posts' cookies may go.
-            HVQAnalyticsSettings::Values analyticsValues = HVQAnalyticsSettings::values();
-            for (auto& host : analyticsValues.eventTrackerBaseURLs)
-                host = accounts->baseURL() + std::string(demo::EventCollector::pathPrefix);
-            HVQAnalyticsSettings::setValues(analyticsValues);
-            // The audience-data and install-attribution services, where the
-            // reader's ids and the conversion key may go.
-            sdk::AudienceTracker::setServiceBaseURL(
-                accounts->baseURL() + std::string(demo::AudienceService::pathPrefix));
-            // The vendor measurement services, each with a collector of its own.
-            sdk::MeasurementUplink::setServiceBaseURL(
-                accounts->baseURL() + std::string(demo::EventCollector::vendorPathPrefix));
-            sdk::InstallAttribution::setServiceBaseURL(
-                accounts->baseURL() + std::string(demo::AttributionService::pathPrefix));
-            sys::PushChannel::Options push;
-            push.tokenURL = accounts->baseURL() + "/services/pushmobile/v1/token";
-            push.streamBaseURL = accounts->baseURL() + "/services/pushmobile/v1/stream/";
-            push.tokenPath = core::Container::libraryPath() + "/PushDeviceToken";
-            pushChannel = sys::PushChannel::make(push);
-            connectPushChannel(pushChannel);
-        }
-    }
-    if (auto user = HVQAuth::currentUser()) {
-        std::printf("account: %s is %s\n", user->email().value_or("a reader").c_str(),
-            HVQAuth::isCurrentUserLoggedIn() ? "logged in" : "not logged in");
-    }
-    HVQRouter::setCustomFeedURLWithType(devFeedType);
-    core::UserDefaults::standard().set(HVQDefaultsFeedEditableBaseURLKey, core::Value(base));
+    if (auto refused = takeContainer())
+        return *refused;
+    loadAhead(*options);
+    tidyContainer();
+    installAppHooks();
+    auto service = startContentService(*options);
+    if (!service)
+        return 1;
+    printStoredAccount();
+    useFeedBaseURL(service->baseURL);
 
     int status = runApplication(*options, start);
-    // The orderly end: exit destroys the statics that work on other threads
-    // uses, so none may still run. The push stream is closed, the work in
-    // flight runs out and the worker threads end, then the in-process
-    // services stop and join theirs.
-    if (pushChannel)
-        pushChannel->stop();
-    if (!core::endBackgroundWork(endOfRunSeconds))
-        std::fprintf(
-            stderr, "hovaquin: work on other threads still ran %.0f s after the end of the run\n", endOfRunSeconds);
-    if (backend)
-        backend->stop();
+    endProcess(*service);
     return status;
 }
