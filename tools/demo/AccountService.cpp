@@ -2,6 +2,7 @@
 
 #include "demo/JsonText.h"
 #include "demo/Secrets.h"
+#include "demo/ServiceSupport.h"
 #include "demo/Sqlite.h"
 
 #include "platform/core/Json.h"
@@ -16,7 +17,6 @@
 #include <openssl/rand.h>
 #include <openssl/x509v3.h>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -914,13 +914,7 @@ struct AccountService::Impl {
             for (auto const& [name, value] : answer.headers)
                 res.set_header(name, value);
             if (answer.cutShort) {
-                auto body = std::make_shared<std::string>(answer.body);
-                res.set_content_provider(
-                    body->size() * 2 + 64, answer.contentType, [body](size_t offset, size_t, httplib::DataSink& sink) {
-                        if (offset < body->size())
-                            sink.write(body->data() + offset, body->size() - offset);
-                        return offset < body->size();
-                    });
+                setCutShortContent(res, std::move(answer.body), answer.contentType);
             } else {
                 res.set_content(answer.body, answer.contentType);
             }
@@ -980,17 +974,12 @@ core::Result<int> AccountService::start(int port)
         = std::make_unique<httplib::SSLServer>((folder + "/server.pem").c_str(), (folder + "/server-key.pem").c_str());
     if (!server->is_valid())
         return core::Error("demo.AccountService", 6, "the TLS server could not be made from " + folder);
-    server->set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
     server->set_keep_alive_timeout(1);
     server->set_payload_max_length(maximumRequestBytes);
     // A client that sends nothing (no handshake, no request) is let go soon.
     server->set_read_timeout(5);
     server->new_task_queue = [] { return new ConnectionThreads(maximumConnections); };
-    int bound
-        = port == 0 ? server->bind_to_any_port("127.0.0.1") : (server->bind_to_port("127.0.0.1", port) ? port : -1);
+    int bound = bindToLoopback(*server, port);
     if (bound <= 0)
         return core::Error("demo.AccountService", 1, fmt::format("could not bind 127.0.0.1:{}", port));
     m_impl->port = bound;
@@ -1001,13 +990,7 @@ core::Result<int> AccountService::start(int port)
     server->Put(".*", handler);
     server->Delete(".*", handler);
     m_impl->server = std::move(server);
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    m_impl->thread = std::thread([impl, finished] {
-        impl->server->listen_after_bind();
-        finished->store(true);
-    });
-    while (!m_impl->server->is_running() && !finished->load())
-        std::this_thread::yield();
+    m_impl->thread = startAcceptLoop(*m_impl->server);
     return bound;
 }
 

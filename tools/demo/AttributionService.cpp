@@ -3,16 +3,14 @@
 #include "demo/AccountService.h"
 #include "demo/EventCollector.h"
 #include "demo/FailureSwitch.h"
+#include "demo/ServiceSupport.h"
 #include "demo/Sqlite.h"
-
-#include "platform/core/Log.h"
 
 #include <fmt/format.h>
 #include <httplib.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <mutex>
 
 namespace demo {
@@ -141,10 +139,8 @@ struct AttributionService::Impl {
 };
 
 AttributionService::AttributionService(std::string dataFolder)
+    : m_impl(std::make_unique<Impl>(databaseFileIn(dataFolder, "attribution.sqlite")))
 {
-    std::error_code ignored;
-    std::filesystem::create_directories(dataFolder, ignored);
-    m_impl = std::make_unique<Impl>(dataFolder + "/attribution.sqlite");
 }
 
 AttributionService::~AttributionService() = default;
@@ -154,13 +150,8 @@ void AttributionService::attach(AccountService& accounts)
     Impl* impl = m_impl.get();
     accounts.addService(std::string(pathPrefix),
         [impl](httplib::Request const& req, httplib::Response& res, std::optional<std::int64_t>) {
-            try {
-                impl->serve(req, res);
-            } catch (std::exception const& e) {
-                core::log::error("demo attribution service: {}", e.what());
-                res.status = 500;
-                res.set_content("{\"status\":\"UNKNOWN\"}", "application/json");
-            }
+            serveOrAnswer500(
+                res, "demo attribution service", R"({"status":"UNKNOWN"})", [&] { impl->serve(req, res); });
         });
 }
 

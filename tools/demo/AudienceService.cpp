@@ -2,10 +2,10 @@
 
 #include "demo/AccountService.h"
 #include "demo/FailureSwitch.h"
+#include "demo/ServiceSupport.h"
 #include "demo/Sqlite.h"
 
 #include "platform/core/Json.h"
-#include "platform/core/Log.h"
 #include "platform/core/Value.h"
 
 #include <fmt/format.h>
@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -201,10 +200,8 @@ struct AudienceService::Impl {
 };
 
 AudienceService::AudienceService(std::string dataFolder)
+    : m_impl(std::make_unique<Impl>(databaseFileIn(dataFolder, "audience.sqlite")))
 {
-    std::error_code ignored;
-    std::filesystem::create_directories(dataFolder, ignored);
-    m_impl = std::make_unique<Impl>(dataFolder + "/audience.sqlite");
 }
 
 AudienceService::~AudienceService() = default;
@@ -214,13 +211,8 @@ void AudienceService::attach(AccountService& accounts)
     Impl* impl = m_impl.get();
     accounts.addService(std::string(pathPrefix),
         [impl](httplib::Request const& req, httplib::Response& res, std::optional<std::int64_t>) {
-            try {
-                impl->serve(req, res);
-            } catch (std::exception const& e) {
-                core::log::error("demo audience service: {}", e.what());
-                res.status = 500;
-                res.set_content("{\"error\":\"Internal Server Error\"}", "application/json");
-            }
+            serveOrAnswer500(
+                res, "demo audience service", R"({"error":"Internal Server Error"})", [&] { impl->serve(req, res); });
         });
 }
 

@@ -11,6 +11,7 @@
 #include "demo/Gzip.h"
 #include "demo/JsonText.h"
 #include "demo/MarketsService.h"
+#include "demo/ServiceSupport.h"
 #include "demo/SiteSearch.h"
 #include "demo/VideoAds.h"
 #include "demo/VideoService.h"
@@ -45,7 +46,6 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -909,12 +909,6 @@ core::Result<int> Backend::start(int port)
     if (isRunning())
         return m_impl->port.load();
     auto server = std::make_unique<httplib::Server>();
-    // Address reuse for quick restarts, but not port sharing: a second
-    // server on a taken port must fail, not split the requests.
-    server->set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
     // stop() waits for every worker, and a worker holds its connection until
     // the next request or the keep-alive time-out: answering one request per
     // connection leaves no idle connection to wait for. The time-out is also
@@ -927,8 +921,7 @@ core::Result<int> Backend::start(int port)
     // What the port takes in (A/B check-ins, test pushes, article batches) is
     // small; a body past this is refused before it is read, not kept.
     server->set_payload_max_length(maximumRequestBytes);
-    int bound
-        = port == 0 ? server->bind_to_any_port("127.0.0.1") : (server->bind_to_port("127.0.0.1", port) ? port : -1);
+    int bound = bindToLoopback(*server, port);
     if (bound <= 0)
         return core::Error("demo.Backend", 1, fmt::format("could not bind 127.0.0.1:{}", port));
     m_impl->port = bound;
@@ -942,11 +935,8 @@ core::Result<int> Backend::start(int port)
     }
     if (!m_impl->comments) {
         std::string database;
-        if (m_impl->options.accountDataFolder) {
-            std::error_code ignored;
-            std::filesystem::create_directories(*m_impl->options.accountDataFolder, ignored);
-            database = *m_impl->options.accountDataFolder + "/comments.sqlite";
-        }
+        if (m_impl->options.accountDataFolder)
+            database = databaseFileIn(*m_impl->options.accountDataFolder, "comments.sqlite");
         Impl* owner = m_impl.get();
         m_impl->comments = serviceOrNone("comments service", [&] {
             return std::make_unique<CommentsService>(
@@ -966,14 +956,7 @@ core::Result<int> Backend::start(int port)
     server->Get(".*", [impl](httplib::Request const& req, httplib::Response& res) { impl->route(req, res); });
     server->Post(".*", [impl](httplib::Request const& req, httplib::Response& res) { impl->routePost(req, res); });
     m_impl->server = std::move(server);
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    m_impl->thread = std::thread([impl, finished] {
-        impl->server->listen_after_bind();
-        finished->store(true);
-    });
-    // The socket already listens; wait the moment it takes the accept loop to begin.
-    while (!m_impl->server->is_running() && !finished->load())
-        std::this_thread::yield();
+    m_impl->thread = startAcceptLoop(*m_impl->server);
     if (!content) {
         // Only a running server closes its socket on stop.
         stop();
@@ -994,13 +977,7 @@ core::Result<int> Backend::start(int port)
                         auto answer = comments->handle(req.method, query, req.body, account);
                         res.status = answer.status;
                         if (answer.cutShort) {
-                            auto body = std::make_shared<std::string>(std::move(answer.body));
-                            res.set_content_provider(body->size() * 2 + 64, "application/json",
-                                [body](size_t offset, size_t, httplib::DataSink& sink) {
-                                    if (offset < body->size())
-                                        sink.write(body->data() + offset, body->size() - offset);
-                                    return offset < body->size();
-                                });
+                            setCutShortContent(res, std::move(answer.body), "application/json");
                         } else {
                             res.set_content(answer.body, "application/json");
                         }

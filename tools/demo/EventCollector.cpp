@@ -2,10 +2,10 @@
 
 #include "demo/AccountService.h"
 #include "demo/FailureSwitch.h"
+#include "demo/ServiceSupport.h"
 #include "demo/Sqlite.h"
 
 #include "platform/core/Json.h"
-#include "platform/core/Log.h"
 #include "platform/core/PercentEncoding.h"
 #include "platform/core/Value.h"
 
@@ -16,7 +16,6 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
-#include <filesystem>
 #include <mutex>
 
 namespace demo {
@@ -245,10 +244,8 @@ struct EventCollector::Impl {
 };
 
 EventCollector::EventCollector(std::string dataFolder)
+    : m_impl(std::make_unique<Impl>(databaseFileIn(dataFolder, "events.sqlite")))
 {
-    std::error_code ignored;
-    std::filesystem::create_directories(dataFolder, ignored);
-    m_impl = std::make_unique<Impl>(dataFolder + "/events.sqlite");
 }
 
 EventCollector::~EventCollector() = default;
@@ -258,23 +255,13 @@ void EventCollector::attach(AccountService& accounts)
     Impl* impl = m_impl.get();
     accounts.addService(std::string(pathPrefix),
         [impl](httplib::Request const& req, httplib::Response& res, std::optional<std::int64_t> account) {
-            try {
-                impl->serve(req, res, account);
-            } catch (std::exception const& e) {
-                core::log::error("demo event collector: {}", e.what());
-                res.status = 500;
-                res.set_content("{\"status\":\"UNKNOWN\"}", "application/json");
-            }
+            serveOrAnswer500(
+                res, "demo event collector", R"({"status":"UNKNOWN"})", [&] { impl->serve(req, res, account); });
         });
     accounts.addService(std::string(vendorPathPrefix),
         [impl](httplib::Request const& req, httplib::Response& res, std::optional<std::int64_t>) {
-            try {
-                impl->serveVendor(req, res);
-            } catch (std::exception const& e) {
-                core::log::error("demo measurement collector: {}", e.what());
-                res.status = 500;
-                res.set_content("{\"status\":\"UNKNOWN\"}", "application/json");
-            }
+            serveOrAnswer500(
+                res, "demo measurement collector", R"({"status":"UNKNOWN"})", [&] { impl->serveVendor(req, res); });
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include "demo/AccountService.h"
 #include "demo/Secrets.h"
+#include "demo/ServiceSupport.h"
 #include "demo/Sqlite.h"
 
 #include "platform/core/Json.h"
@@ -19,7 +20,6 @@
 #include <condition_variable>
 #include <ctime>
 #include <deque>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
@@ -192,9 +192,7 @@ struct PushService::Impl {
 
     void openDatabase()
     {
-        std::error_code ec;
-        std::filesystem::create_directories(dataFolder, ec);
-        std::string path = dataFolder + "/push.sqlite";
+        std::string path = databaseFileIn(dataFolder, "push.sqlite");
         db = std::make_unique<sql::Database>(path);
         ::chmod(path.c_str(), 0600);
         db->execute("PRAGMA journal_mode=WAL;"

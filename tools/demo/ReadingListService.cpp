@@ -2,6 +2,7 @@
 
 #include "demo/AccountService.h"
 #include "demo/JsonText.h"
+#include "demo/ServiceSupport.h"
 #include "demo/Sqlite.h"
 
 #include "platform/core/Clock.h"
@@ -234,13 +235,7 @@ struct ReadingListService::Impl {
             res.set_chunked_content_provider(answer.contentType,
                 [chunk](size_t, httplib::DataSink& sink) { return sink.write(chunk->data(), chunk->size()); });
         } else if (answer.cutShort) {
-            auto body = std::make_shared<std::string>(answer.body);
-            res.set_content_provider(
-                body->size() * 2 + 64, answer.contentType, [body](size_t offset, size_t, httplib::DataSink& sink) {
-                    if (offset < body->size())
-                        sink.write(body->data() + offset, body->size() - offset);
-                    return offset < body->size();
-                });
+            setCutShortContent(res, answer.body, answer.contentType);
         } else {
             res.set_content(answer.body, answer.contentType);
         }
