@@ -36,12 +36,6 @@ function(hvq_library target folder)
     target_compile_options(${target} PRIVATE ${HVQ_WARNINGS})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-    # Some subsystems use each other (accounts, web and saved: the log-in
-    # page, the browser's save button, the reading list's session): a
-    # program takes a symbol from such a cycle on the linker's last pass
-    # through it, where what that object needs from earlier in the cycle is
-    # found only on a further pass.
-    set_target_properties(${target} PROPERTIES LINK_INTERFACE_MULTIPLICITY 3)
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
@@ -138,13 +132,13 @@ hvq_library(hvq_accounts src/accounts DEPS hvq_config hvq_network hvq_foundation
   hvq_web hvq_text hvq_analytics hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_web PkgConfig::dep_fmt)
 hvq_library(hvq_ads src/ads DEPS hvq_config hvq_network hvq_model hvq_foundation hvq_analytics hvq_web hvq_text
   hvq_platform_core hvq_platform_gfx hvq_platform_ui hvq_platform_sdk hvq_platform_system PkgConfig::dep_icu)
-hvq_library(hvq_saved src/saved DEPS hvq_data hvq_accounts hvq_analytics hvq_network hvq_config hvq_model hvq_foundation
+hvq_library(hvq_saved src/saved DEPS hvq_data hvq_accounts hvq_web hvq_analytics hvq_network hvq_config hvq_model hvq_foundation
   hvq_platform_core hvq_platform_gfx hvq_platform_net hvq_platform_ui PkgConfig::dep_fmt)
 hvq_library(hvq_media src/media DEPS hvq_data hvq_text hvq_model hvq_network hvq_config hvq_foundation hvq_analytics
   hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk hvq_platform_media)
 hvq_library(hvq_video src/video DEPS hvq_data hvq_ads hvq_media hvq_text hvq_analytics hvq_model hvq_network hvq_foundation hvq_config
   hvq_platform_net hvq_platform_core hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk hvq_platform_media hvq_platform_web PkgConfig::dep_xml)
-hvq_library(hvq_web src/web DEPS hvq_data hvq_saved hvq_config hvq_network hvq_text hvq_model hvq_foundation hvq_analytics hvq_platform_net
+hvq_library(hvq_web src/web DEPS hvq_data hvq_config hvq_network hvq_text hvq_model hvq_foundation hvq_analytics hvq_platform_net
   hvq_platform_core hvq_platform_text hvq_platform_ui hvq_platform_sdk hvq_platform_web)
 hvq_library(hvq_comments src/comments DEPS hvq_data hvq_accounts hvq_web hvq_analytics hvq_config hvq_text hvq_network hvq_model hvq_foundation
   hvq_platform_core hvq_platform_net hvq_platform_gfx hvq_platform_text hvq_platform_ui hvq_platform_sdk)

@@ -50,6 +50,7 @@
 #include "saved/HVQReadingList.h"
 #include "saved/HVQRecentlyViewedSection.h"
 #include "saved/HVQSavedArticleManager.h"
+#include "saved/HVQSavedWebHooks.h"
 #include "search/HVQSearchManager.h"
 #include "settings/HVQAppRatingPromoDefaults.h"
 #include "settings/HVQEditionPickerViewController.h"
@@ -127,6 +128,8 @@ void installApplicationHooks()
 {
     installDataModelHooks();
     installTextModelHooks();
+    // The in-app browser's save button saves to the saved list.
+    installSavedWebHooks();
     // Read, dismissed and viewed marks live in the recently viewed section,
     // which the store makes and archives as that class.
     HVQRecentlyViewedSection::registerArchiveClass();

@@ -2,8 +2,8 @@
 
 // Installs, at launch, every hook of the lower subsystems whose answer a
 // subsystem of the app gives: the content model's questions to the data
-// core, the text subsystem, configuration, the network monitor and the user
-// defaults. Hooks nothing in the app answers keep their neutral answers.
+// core, the text subsystem, configuration, the network monitor, the user
+// defaults and the in-app browser's save button. Hooks nothing in the app answers keep their neutral answers.
 void installApplicationHooks();
 
 // Installs into the app shell's service table the real calls of the

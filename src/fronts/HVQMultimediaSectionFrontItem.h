@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fronts/HVQSectionFrontItem.h"
+#include "lists/HVQSectionFrontItem.h"
 
 #include <memory>
 #include <mutex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fronts/HVQTextKitLabelHostView.h"
+#include "lists/HVQTextKitLabelHostView.h"
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

@@ -2,7 +2,7 @@
 
 #include "fronts/HVQCollectionViewCell.h"
 #include "fronts/HVQFrontText.h"
-#include "fronts/HVQTextKitLabelHostView.h"
+#include "lists/HVQTextKitLabelHostView.h"
 
 #include "platform/ui/Label.h"
 

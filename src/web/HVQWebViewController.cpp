@@ -13,8 +13,7 @@
 #include "foundation/StringAdditions.h"
 #include "foundation/ViewControllerAdditions.h"
 #include "model/HVQArticle.h"
-#include "saved/HVQSavedArticleManager.h"
-#include "saved/HVQSavedForLaterBarButtonItem.h"
+#include "web/HVQWebHooks.h"
 
 #include "platform/core/Bundle.h"
 #include "platform/core/Log.h"
@@ -208,10 +207,10 @@ void HVQWebViewController::setupBarButtonItems()
     }
     m_savedForLaterButton = nullptr;
     if (m_saveable) {
-        m_savedForLaterButton = core::make<HVQSavedForLaterBarButtonItem>(
-            HVQSavedArticleManager::sharedManager().articleIsSaved(*m_articleToSave),
-            withBrowser([](HVQWebViewController& browser) { browser.savedForLaterButtonTapped(); }));
-        m_savedForLaterButton->setAccessibilityLabel(localized("Save"));
+        m_savedForLaterButton = HVQWebHooks::current().savedForLaterButton(
+            *m_articleToSave, withBrowser([](HVQWebViewController& browser) { browser.savedForLaterButtonTapped(); }));
+        if (m_savedForLaterButton)
+            m_savedForLaterButton->setAccessibilityLabel(localized("Save"));
     }
     ui::NavigationItem::Items right;
     if (m_shareButton)
@@ -336,11 +335,10 @@ void HVQWebViewController::savedForLaterButtonTapped()
     if (!m_articleToSave)
         return;
     std::weak_ptr<HVQWebViewController> weak = selfBrowser();
-    HVQSavedArticleManager::sharedManager().toggleSavedArticle(
-        m_articleToSave, nullptr, isiPadUserInterface(), [weak](bool) {
-            if (auto browser = weak.lock(); browser && browser->m_savedForLaterButton)
-                browser->m_savedForLaterButton->toggleButtonState();
-        });
+    HVQWebHooks::current().toggleSavedArticle(m_articleToSave, isiPadUserInterface(), [weak](bool) {
+        if (auto browser = weak.lock(); browser && browser->m_savedForLaterButton)
+            HVQWebHooks::current().toggleButtonState(*browser->m_savedForLaterButton);
+    });
 }
 
 // --- Analytics

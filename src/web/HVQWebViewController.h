@@ -11,7 +11,6 @@
 #include <string>
 
 class HVQArticle;
-class HVQSavedForLaterBarButtonItem;
 
 namespace ui {
 class BarButtonItem;
@@ -74,7 +73,8 @@ public:
     std::shared_ptr<ui::BarButtonItem> const& refreshButton() const { return m_refreshButton; }
     std::shared_ptr<ui::BarButtonItem> const& closeButton() const { return m_closeButton; }
     std::shared_ptr<ui::BarButtonItem> const& shareButton() const { return m_shareButton; }
-    std::shared_ptr<HVQSavedForLaterBarButtonItem> const& savedForLaterButton() const { return m_savedForLaterButton; }
+    // The saved articles' item (HVQWebHooks), where saving is offered.
+    std::shared_ptr<ui::BarButtonItem> const& savedForLaterButton() const { return m_savedForLaterButton; }
     std::shared_ptr<ui::PopoverController> const& sharePopoverController() const { return m_sharePopover; }
 
     void shareButtonTapped();
@@ -136,7 +136,7 @@ private:
     double m_previousContentOffsetY = 0;
     std::optional<gfx::Color> m_priorNavBarColor;
     std::shared_ptr<ui::BarButtonItem> m_backButton, m_forwardButton, m_closeButton, m_refreshButton, m_shareButton;
-    std::shared_ptr<HVQSavedForLaterBarButtonItem> m_savedForLaterButton;
+    std::shared_ptr<ui::BarButtonItem> m_savedForLaterButton;
     std::shared_ptr<ui::PopoverController> m_sharePopover;
     std::shared_ptr<ui::AlertView> m_prompt;
     // Set once the reader declines to leave: the page's own later asks are

@@ -23,6 +23,7 @@
 #include "model/HVQModelHooks.h"
 #include "parsing/HVQParsingHooks.h"
 #include "saved/HVQSavedArticleManager.h"
+#include "web/HVQWebHooks.h"
 
 #include "platform/core/Make.h"
 #include "platform/core/UserDefaults.h"
@@ -89,6 +90,7 @@ std::vector<std::string> unfilledSlots()
     addUnfilled("HVQSlideshowLinkHooks", HVQSlideshowLinkHooks::installedForTesting(), unfilled);
     addUnfilled("HVQArticlePagerHooks", HVQArticlePagerHooks::installedForTesting(), unfilled);
     addUnfilled("HVQSavedArticleHooks", HVQSavedArticleHooks::installedForTesting(), unfilled);
+    addUnfilled("HVQWebHooks", HVQWebHooks::installedForTesting(), unfilled);
     addUnfilled("HVQAdRequestHooks", HVQAdRequestHooks::installedForTesting(), unfilled);
     return unfilled;
 }
@@ -129,6 +131,7 @@ TEST(LaunchHooksTest, EveryTableListsEachOfItsSlots)
     EXPECT_EQ(listedSize<HVQSlideshowLinkHooks>(), sizeof(HVQSlideshowLinkHooks));
     EXPECT_EQ(listedSize<HVQArticlePagerHooks>(), sizeof(HVQArticlePagerHooks));
     EXPECT_EQ(listedSize<HVQSavedArticleHooks>(), sizeof(HVQSavedArticleHooks));
+    EXPECT_EQ(listedSize<HVQWebHooks>(), sizeof(HVQWebHooks));
     EXPECT_EQ(listedSize<HVQAdRequestHooks>(), sizeof(HVQAdRequestHooks));
 }
 

@@ -12,6 +12,8 @@
 #include "model/HVQModelArchive.h"
 #include "saved/HVQSavedArticleManager.h"
 #include "saved/HVQSavedForLaterBarButtonItem.h"
+#include "saved/HVQSavedWebHooks.h"
+#include "web/HVQWebHooks.h"
 
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/BarButtonItem.h"
@@ -58,10 +60,12 @@ protected:
         HVQQueueManager::feedsWriteQueue()->sync([] {});
         // Saving on the device alone, without an account.
         HVQDefaults::setFeedToggleForKey(HVQSavedSectionNetworkingDisabledKey, core::Value(true));
+        installSavedWebHooks();
     }
     void TearDown() override
     {
         WebScreenTest::TearDown();
+        HVQWebHooks::resetForTesting();
         HVQSavedArticleManager::resetForTesting();
         HVQDataManager::resetForTesting();
         HVQFeatureFlagManager::resetForTesting();
@@ -121,11 +125,14 @@ TEST_F(BrowserControlsTest, SaveIsOfferedOnlyWithAnArticleAndTheFlagAndSharesAnd
     auto browser = show(core::make<HVQWebViewController>(page("/web/page.html"), "", article, std::nullopt, false));
     ASSERT_TRUE(loaded(*browser));
     auto& manager = HVQSavedArticleManager::sharedManager();
-    EXPECT_FALSE(browser->savedForLaterButton()->isSaved());
-    browser->savedForLaterButton()->trigger();
+    // The saved articles' own item, made through the browser's hooks.
+    auto save = std::static_pointer_cast<HVQSavedForLaterBarButtonItem>(browser->savedForLaterButton());
+    ASSERT_TRUE(save);
+    EXPECT_FALSE(save->isSaved());
+    save->trigger();
     harness->runUntilIdle();
     EXPECT_TRUE(manager.articleIsSaved(*article));
-    EXPECT_TRUE(browser->savedForLaterButton()->isSaved());
+    EXPECT_TRUE(save->isSaved());
 
     // Share with no share URL offers the page on screen, then its title; a
     // second tap closes the popover.
@@ -146,10 +153,10 @@ TEST_F(BrowserControlsTest, SaveIsOfferedOnlyWithAnArticleAndTheFlagAndSharesAnd
     harness->runUntilIdle();
     EXPECT_FALSE(popover->isPopoverVisible());
     // Unsaving from the bar.
-    browser->savedForLaterButton()->trigger();
+    save->trigger();
     harness->runUntilIdle();
     EXPECT_FALSE(manager.articleIsSaved(*article));
-    EXPECT_FALSE(browser->savedForLaterButton()->isSaved());
+    EXPECT_FALSE(save->isSaved());
 }
 
 TEST_F(BrowserControlsTest, ASharedLinkIsTheShareURLThenThePageThenTheFirstURL)

@@ -1,4 +1,0 @@
-#pragma once
-
-// Lives with the table rows, which the search screens share.
-#include "lists/HVQSectionFrontItem.h"
