@@ -306,7 +306,7 @@ void HVQSearchManager::searchForKeyword(std::string const& keyword, HVQSearchTyp
 {
     cancelCurrentSearches();
     if (core::u16Length(keyword) < 2) {
-        if (auto delegate = m_delegate.lock())
+        if (auto delegate = this->delegate())
             delegate->searchFailedWithError(searchError(HVQSearchErrorNoResults), type);
         return;
     }
@@ -337,10 +337,10 @@ void HVQSearchManager::resultsFound(std::vector<HVQArticleSearchResult> results,
 void HVQSearchManager::deliver(
     std::vector<HVQArticleSearchResult> results, HVQSearchType type, std::function<bool()> stillCurrent)
 {
-    std::weak_ptr<HVQSearchDelegate> weakDelegate = m_delegate;
+    auto told = weakDelegate();
     core::DispatchQueue::main().async(
-        [weakDelegate, results = std::move(results), type, stillCurrent = std::move(stillCurrent)] {
-            auto delegate = weakDelegate.lock();
+        [told, results = std::move(results), type, stillCurrent = std::move(stillCurrent)] {
+            auto delegate = told.lock();
             if (!delegate || (stillCurrent && !stillCurrent()))
                 return;
             if (results.empty()) {
@@ -361,9 +361,9 @@ void HVQSearchManager::deliver(
 
 void HVQSearchManager::failOnMain(std::int64_t code, HVQSearchType type)
 {
-    std::weak_ptr<HVQSearchDelegate> weakDelegate = m_delegate;
-    core::DispatchQueue::main().async([weakDelegate, code, type] {
-        if (auto delegate = weakDelegate.lock())
+    auto told = weakDelegate();
+    core::DispatchQueue::main().async([told, code, type] {
+        if (auto delegate = told.lock())
             delegate->searchFailedWithError(searchError(code), type);
     });
 }
@@ -590,7 +590,7 @@ void HVQSearchManager::followUpSearchFromServer()
         startServerSearch();
         return;
     }
-    if (auto delegate = m_delegate.lock())
+    if (auto delegate = this->delegate())
         delegate->searchFailedWithError(searchError(HVQSearchErrorNoResults), HVQSearchTypeWebFollowUp);
 }
 
