@@ -21,6 +21,7 @@
 #include "platform/core/Locale.h"
 #include "platform/core/OperationQueue.h"
 #include "platform/core/PercentEncoding.h"
+#include "platform/core/QueueCheck.h"
 #include "platform/core/Strings.h"
 #include "platform/core/TextBoundaries.h"
 #include "platform/core/TimeZone.h"
@@ -304,6 +305,7 @@ std::int64_t HVQSearchManager::searchProvider() { return HVQDefaults::searchProv
 
 void HVQSearchManager::searchForKeyword(std::string const& keyword, HVQSearchType type)
 {
+    CORE_MAIN_THREAD();
     cancelCurrentSearches();
     if (core::u16Length(keyword) < 2) {
         if (auto delegate = this->delegate())
@@ -323,6 +325,7 @@ void HVQSearchManager::searchForKeyword(std::string const& keyword, HVQSearchTyp
 
 void HVQSearchManager::cancelCurrentSearches()
 {
+    CORE_MAIN_THREAD();
     m_webSearchQueue->cancelAllOperations();
     m_localSearchQueue->cancelAllOperations();
     // An operation already past its last check delivers nothing either.
@@ -481,6 +484,7 @@ std::optional<std::vector<HVQArticleSearchResult>> HVQSearchManager::rankedResul
 
 void HVQSearchManager::searchLocally(std::string const& keyword)
 {
+    CORE_MAIN_THREAD();
     m_localSearchQueue->cancelAllOperations();
     std::uint64_t const generation = ++m_localGeneration;
     std::weak_ptr<HVQSearchManager> weak = weak_from_this();
@@ -563,6 +567,7 @@ std::string HVQSearchManager::webSearchURLString(
 
 void HVQSearchManager::startNewSearchFromServer(std::string const& query)
 {
+    CORE_MAIN_THREAD();
     {
         std::lock_guard lock(m_webMutex);
         ++m_webGeneration;
@@ -576,6 +581,7 @@ void HVQSearchManager::startNewSearchFromServer(std::string const& query)
 
 void HVQSearchManager::followUpSearchFromServer()
 {
+    CORE_MAIN_THREAD();
     bool tooShort = false;
     {
         std::lock_guard lock(m_webMutex);
@@ -753,6 +759,7 @@ void HVQSearchManager::postArticleFetchErrorWithArticle(std::shared_ptr<HVQArtic
 
 void HVQSearchManager::downloadContentForArticle(std::shared_ptr<HVQArticle> const& article)
 {
+    CORE_MAIN_THREAD();
     if (!article)
         return;
     auto url = core::URL::parse(article->url());
