@@ -1,5 +1,6 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
+#include "platform/core/QueueCheck.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/WorkTracker.h"
 #include "platform/core/WorkerPool.h"
@@ -109,6 +110,29 @@ bool DispatchQueue::isCurrent() const
     if (m_kind == Kind::Main)
         return RunLoop::isMainThread();
     return currentQueue == this;
+}
+
+bool holdsQueue(DispatchQueue const& queue)
+{
+    if (queue.kind() == DispatchQueue::Kind::Main)
+        return RunLoop::isMainThread();
+    return holds(heldQueues, &queue);
+}
+
+void checkOnQueue(DispatchQueue const& queue, char const* where)
+{
+    if (holdsQueue(queue))
+        return;
+    log::error("{} called off queue \"{}\"", where, queue.label());
+    std::abort();
+}
+
+void checkMainThread(char const* where)
+{
+    if (RunLoop::isMainThread())
+        return;
+    log::error("{} called off the main thread", where);
+    std::abort();
 }
 
 std::size_t DispatchQueue::waitingCountForTesting()

@@ -8,6 +8,7 @@
 #include "platform/core/DateFormatter.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/QueueCheck.h"
 
 #include <fmt/format.h>
 
@@ -126,6 +127,7 @@ void HVQEventLogger::logSystemEvent(std::string const& line)
 
 void HVQEventLogger::append(std::string line)
 {
+    CORE_ON_QUEUE(*m_queue);
     m_events.push_back(std::move(line));
     if (m_events.size() > maxEventsToLog())
         m_events.pop_front();

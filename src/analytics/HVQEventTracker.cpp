@@ -15,6 +15,7 @@
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"
 #include "platform/core/Log.h"
+#include "platform/core/QueueCheck.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/system/AdvertisingIdentifier.h"
 #include "platform/ui/Device.h"
@@ -581,6 +582,7 @@ void HVQEventTracker::post(std::shared_ptr<HVQEvent> const& event, PostResult re
 
 void HVQEventTracker::enqueueEvent(std::shared_ptr<HVQEvent> const& event)
 {
+    CORE_ON_QUEUE(*m_queue);
     m_state->eventQueue.push_back({ event, false });
     while (m_state->eventQueue.size() > maximumQueuedEvents)
         m_state->eventQueue.pop_front();
@@ -589,6 +591,7 @@ void HVQEventTracker::enqueueEvent(std::shared_ptr<HVQEvent> const& event)
 
 void HVQEventTracker::logQueuedEventsIfPossible()
 {
+    CORE_ON_QUEUE(*m_queue);
     // A queued event stays in the queue, and so in the file, while its post
     // is under way: it leaves only when the post succeeded.
     for (auto& entry : m_state->eventQueue) {
@@ -615,6 +618,7 @@ void HVQEventTracker::logQueuedEventsIfPossible()
 
 void HVQEventTracker::persistEventQueue()
 {
+    CORE_ON_QUEUE(*m_queue);
     std::vector<std::shared_ptr<HVQEvent>> events;
     for (auto const& entry : m_state->eventQueue)
         events.push_back(entry.event);

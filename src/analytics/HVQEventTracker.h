@@ -156,6 +156,7 @@ private:
     struct State;
     using PostResult = std::function<void(core::Value const* answer, core::Error const* error)>;
     void post(std::shared_ptr<HVQEvent> const& event, PostResult result);
+    // On m_queue.
     void enqueueEvent(std::shared_ptr<HVQEvent> const& event);
     void logQueuedEventsIfPossible();
     void persistEventQueue();

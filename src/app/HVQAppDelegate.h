@@ -214,6 +214,8 @@ private:
     bool m_wasRegisteredForRemoteNotificationsAtLaunch = false;
     std::shared_ptr<HVQiOSNewsApp> m_hvqApp;
     std::shared_ptr<core::UserDefaults> m_todayWidgetDefaults;
+    // Concurrent, suspended until the screens exist: each operation only
+    // passes its block on to the main queue; touches no member.
     std::shared_ptr<core::OperationQueue> m_uiQueue;
     std::vector<core::ObserverToken> m_observers;
     std::optional<core::ObserverToken> m_switchSectionsObserver;

@@ -92,5 +92,7 @@ private:
     // Lookups start on any queue: the mutex guards the two lazy members.
     std::mutex m_mutex;
     std::shared_ptr<HVQArticleProvider> m_articleProvider;
+    // Concurrent, made on first use: checks each link and asks the article
+    // provider (got under m_mutex); completions go to the caller's queue.
     std::shared_ptr<core::OperationQueue> m_deepLinkQueue;
 };

@@ -147,6 +147,8 @@ private:
     void submit(std::optional<net::URLRequest> request, std::string_view domain, Judge judge, Completion completion);
 
     std::shared_ptr<HVQNetworkClient> m_networkClient;
+    // Concurrent: judges the answers; touches no member (the work holds only
+    // the queue): each response goes to the caller's queue.
     std::shared_ptr<core::OperationQueue> m_parsingQueue;
     std::shared_ptr<HVQAuth> m_authController;
 };

@@ -12,7 +12,6 @@ HVQCommentsDraftController::HVQCommentsDraftController()
 
 std::shared_ptr<core::DispatchQueue> const& HVQCommentsDraftController::serialQueue()
 {
-    // Serial: the one owner of the drafts dictionary.
     static auto const queue = core::DispatchQueue::make("com.hovaquin.commentDraftQueue");
     return queue;
 }

@@ -27,6 +27,7 @@ public:
         std::string const& articleURLString, std::optional<std::int64_t> parentCommentID) const;
     static std::string commentDraftKeyForArticleURLString(
         std::string const& articleURLString, std::optional<std::int64_t> parentCommentID);
+    // Serial: the one owner of the drafts dictionary.
     static std::shared_ptr<core::DispatchQueue> const& serialQueue();
 
 private:

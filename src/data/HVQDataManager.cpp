@@ -11,6 +11,7 @@
 #include "network/HVQURLParameterHandling.h"
 
 #include "platform/core/OperationQueue.h"
+#include "platform/core/QueueCheck.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Strings.h"
 #include "platform/core/UserDefaults.h"
@@ -360,6 +361,7 @@ void HVQDataManager::postSectionOnMainQueue(std::string_view name, SectionPtr co
 
 void HVQDataManager::notifyConsumer(void (iDataConsumerDelegate::*callback)()) const
 {
+    CORE_MAIN_THREAD();
     if (auto consumer = consumerDelegate())
         ((*consumer).*callback)();
 }

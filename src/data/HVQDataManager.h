@@ -346,6 +346,7 @@ private:
     core::Value withoutStoredHash(core::Value const& info) const;
     static void runOnMain(std::function<void()> block);
     static void postSectionOnMainQueue(std::string_view name, SectionPtr const& section);
+    // On the main thread, where consumers are told.
     void notifyConsumer(void (iDataConsumerDelegate::*callback)()) const;
     static HVQSectionHashList hashList() { return HVQSectionHashList(sectionHashListPath()); }
 

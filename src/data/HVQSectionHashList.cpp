@@ -5,6 +5,7 @@
 #include "platform/core/FileManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/PropertyList.h"
+#include "platform/core/QueueCheck.h"
 
 HVQSectionHashList::HVQSectionHashList(std::string path)
     : m_path(std::move(path))
@@ -75,6 +76,7 @@ bool HVQSectionHashList::remove() const
 
 core::Result<std::optional<core::Dictionary>> HVQSectionHashList::readOnQueue() const
 {
+    CORE_ON_QUEUE(*queue());
     auto& files = core::FileManager::defaultManager();
     if (!files.fileExists(m_path))
         return std::optional<core::Dictionary>();
@@ -120,6 +122,7 @@ core::Dictionary HVQSectionHashList::mergedInto(core::Dictionary list, std::vect
 core::Result<core::Dictionary> HVQSectionHashList::mergedOnQueue(
     std::vector<core::Value> const& updatedEntries, std::vector<std::string> const& excludedNames) const
 {
+    CORE_ON_QUEUE(*queue());
     auto stored = readOnQueue();
     if (!stored)
         return stored.error();
@@ -128,6 +131,7 @@ core::Result<core::Dictionary> HVQSectionHashList::mergedOnQueue(
 
 core::Result<void> HVQSectionHashList::writeOnQueue(core::Dictionary const& list) const
 {
+    CORE_ON_QUEUE(*queue());
     auto bytes = core::PropertyList::write(core::Value(list), core::PropertyListFormat::Xml);
     if (!bytes)
         return bytes.error();

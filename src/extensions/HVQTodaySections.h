@@ -94,8 +94,13 @@ public:
 
 private:
     HVQTodaySectionsReader();
+    // Concurrent: the coordinator's calls before and after a write, which
+    // only queue a read; touches no member.
     std::shared_ptr<core::OperationQueue> m_presentedItemQueue;
+    // Concurrent: reads and decodes the shared file; touches no member: the
+    // sections go to the main queue, where m_delegate is read.
     std::shared_ptr<core::OperationQueue> m_readerQueue;
+    // Set and read on the main thread.
     std::weak_ptr<HVQTodaySectionReaderDelegate> m_delegate;
 };
 

@@ -48,7 +48,11 @@ public:
 
 private:
     HVQWatchArticlesReader();
+    // Concurrent: the coordinator asks here before a write and is let go at
+    // once; touches no member.
     std::shared_ptr<core::OperationQueue> m_presentedItemQueue;
+    // Concurrent: reads the shared file under coordination and runs the
+    // completion; touches no member.
     std::shared_ptr<core::OperationQueue> m_readerQueue;
 };
 

@@ -54,6 +54,7 @@
 
 #include "platform/core/Bundle.h"
 #include "platform/core/Make.h"
+#include "platform/core/QueueCheck.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/Image.h"
@@ -197,6 +198,7 @@ void HVQiPadSectionFrontDataSource::registerCollectionViewClasses(ui::Collection
 std::shared_ptr<ui::CollectionViewCell> HVQiPadSectionFrontDataSource::cellForItemAtIndexPath(
     ui::CollectionView& collection, ui::IndexPath indexPath)
 {
+    CORE_MAIN_THREAD();
     auto owner = m_owner.lock();
     if (!owner)
         return nullptr;
@@ -427,6 +429,7 @@ void HVQiPadSectionFrontDataSource::containInlinePlayer(
 std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontDataSource::viewForSupplementaryElementOfKind(
     ui::CollectionView& view, std::string const& kind, ui::IndexPath indexPath)
 {
+    CORE_MAIN_THREAD();
     // The views below ask the front for its collection view and its host.
     if (m_owner.expired())
         return nullptr;
@@ -641,6 +644,7 @@ std::shared_ptr<ui::CollectionReusableView> HVQiPadSectionFrontDataSource::reusa
 
 void HVQiPadSectionFrontDataSource::requestPaidPosts()
 {
+    CORE_MAIN_THREAD();
     auto owner = m_owner.lock();
     if (!owner)
         return;
@@ -739,6 +743,7 @@ long HVQiPadSectionFrontDataSource::numberOfSectionsInCollectionView(ui::Collect
 
 long HVQiPadSectionFrontDataSource::numberOfItemsInSection(ui::CollectionView&, long section)
 {
+    CORE_MAIN_THREAD();
     if (m_layout->hasLayout())
         return m_layout->numberOfItemsInSection(section);
     auto owner = m_owner.lock();

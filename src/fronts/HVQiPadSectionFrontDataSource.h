@@ -52,6 +52,7 @@ public:
 
 // The front's cells and supplementary views by item kind, its ad slots and
 // paid posts, its inline players, and the "In Case You Missed It" strip.
+// Main thread only, like the collection view that asks it.
 class HVQiPadSectionFrontDataSource : public ui::CollectionViewDataSource,
                                       public HVQWhatYouMissedCollectionViewControllerDelegate,
                                       public std::enable_shared_from_this<HVQiPadSectionFrontDataSource> {

@@ -60,6 +60,8 @@ public:
     // The service's error answer carries a "Code".
     static bool responseObjectIsError(core::Value const& answer);
     static void fail(Failure const& failure, core::Error const& error);
+    // Concurrent, one for every client: reads the answers and runs the
+    // callbacks; touches no member (the callbacks hold only what was given).
     static std::shared_ptr<core::OperationQueue> const& requestQueue();
 
 private:

@@ -67,6 +67,8 @@ public:
     static void runWeatherConditonsAndForecastSuccessBlock(ForecastSuccess const& success,
         std::shared_ptr<HVQWeatherConditions> const& conditions, Forecast const& forecast);
     static void runFailureBlock(Failure const& failure, core::Error const& error);
+    // Concurrent, one for every client: reads the answers and runs the
+    // callbacks; touches no member (the callbacks hold only what was given).
     static std::shared_ptr<core::OperationQueue> const& requestQueue();
 
 private:

@@ -105,5 +105,7 @@ private:
     HVQDownloaderConfiguration m_configuration;
     std::shared_ptr<net::URLSession> m_session;
     bool m_ownsSession { false };
+    // Four at a time: the downloads, then each list's completion; touches no
+    // member: a list's responses are its own, under its mutex.
     std::shared_ptr<core::OperationQueue> m_queue;
 };

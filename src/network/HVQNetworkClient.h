@@ -99,6 +99,8 @@ private:
         HVQNetworkResponseDeserializing const* deserializer, std::optional<std::string> const& data,
         std::shared_ptr<net::HTTPURLResponse const> const& URLResponse, std::optional<core::Error> const& error);
 
+    // Four at a time: the loads; they touch only m_core, under its mutex, and
+    // hand each answer to the caller's queue when one was given.
     std::shared_ptr<core::OperationQueue> m_operationQueue;
     std::shared_ptr<Core> m_core;
 };

@@ -47,6 +47,8 @@ private:
 
     std::shared_ptr<HVQNetworkClient> m_networkClient;
     std::shared_ptr<HVQAuth> m_auth;
+    // Concurrent: builds the responses with the response builder (thread-safe);
+    // touches no other member: each response goes to the caller's queue.
     std::shared_ptr<core::OperationQueue> m_parsingQueue;
     std::shared_ptr<HVQReadingListResponseBuilder> m_responseBuilder;
 };

@@ -14,6 +14,7 @@
 
 #include "platform/core/Bundle.h"
 #include "platform/core/Clock.h"
+#include "platform/core/QueueCheck.h"
 #include "platform/core/Strings.h"
 #include "platform/core/Timer.h"
 #include "platform/core/URL.h"
@@ -112,6 +113,7 @@ void HVQSearchHelper::updateSearchResultsForSearchController(ui::SearchControlle
 
 void HVQSearchHelper::startLocalSearchForKeyword(std::string const& keyword)
 {
+    CORE_MAIN_THREAD();
     m_webSearchSection = nullptr;
     m_searchStatus = HVQSearchStatusLocalSearch;
     if (auto manager = m_searchManager.lock())
@@ -163,6 +165,7 @@ void HVQSearchHelper::searchWithoutTypingPause()
 
 void HVQSearchHelper::startWebSearchForKeyword()
 {
+    CORE_MAIN_THREAD();
     std::string text = searchText();
     m_searchStatus = HVQSearchStatusWebSearch;
     if (auto manager = m_searchManager.lock())
@@ -178,6 +181,7 @@ void HVQSearchHelper::notify(HVQSearchType type)
 
 void HVQSearchHelper::searchCompleted(std::vector<std::shared_ptr<HVQArticle>> const& articles, HVQSearchType type)
 {
+    CORE_MAIN_THREAD();
     auto found = articles;
     switch (type) {
     case HVQSearchTypeLocal:
@@ -205,6 +209,7 @@ void HVQSearchHelper::searchCompleted(std::vector<std::shared_ptr<HVQArticle>> c
 
 void HVQSearchHelper::searchFailedWithError(core::Error const& error, HVQSearchType type)
 {
+    CORE_MAIN_THREAD();
     if (type == HVQSearchTypeLocal) {
         if (error.code() == HVQSearchErrorNoResults)
             m_localSearchSection = nullptr;

@@ -21,6 +21,7 @@
 #include "platform/core/Locale.h"
 #include "platform/core/OperationQueue.h"
 #include "platform/core/PercentEncoding.h"
+#include "platform/core/QueueCheck.h"
 #include "platform/core/Strings.h"
 #include "platform/core/TextBoundaries.h"
 #include "platform/core/TimeZone.h"
@@ -304,9 +305,10 @@ std::int64_t HVQSearchManager::searchProvider() { return HVQDefaults::searchProv
 
 void HVQSearchManager::searchForKeyword(std::string const& keyword, HVQSearchType type)
 {
+    CORE_MAIN_THREAD();
     cancelCurrentSearches();
     if (core::u16Length(keyword) < 2) {
-        if (auto delegate = m_delegate.lock())
+        if (auto delegate = this->delegate())
             delegate->searchFailedWithError(searchError(HVQSearchErrorNoResults), type);
         return;
     }
@@ -323,6 +325,7 @@ void HVQSearchManager::searchForKeyword(std::string const& keyword, HVQSearchTyp
 
 void HVQSearchManager::cancelCurrentSearches()
 {
+    CORE_MAIN_THREAD();
     m_webSearchQueue->cancelAllOperations();
     m_localSearchQueue->cancelAllOperations();
     // An operation already past its last check delivers nothing either.
@@ -337,10 +340,10 @@ void HVQSearchManager::resultsFound(std::vector<HVQArticleSearchResult> results,
 void HVQSearchManager::deliver(
     std::vector<HVQArticleSearchResult> results, HVQSearchType type, std::function<bool()> stillCurrent)
 {
-    std::weak_ptr<HVQSearchDelegate> weakDelegate = m_delegate;
+    auto told = weakDelegate();
     core::DispatchQueue::main().async(
-        [weakDelegate, results = std::move(results), type, stillCurrent = std::move(stillCurrent)] {
-            auto delegate = weakDelegate.lock();
+        [told, results = std::move(results), type, stillCurrent = std::move(stillCurrent)] {
+            auto delegate = told.lock();
             if (!delegate || (stillCurrent && !stillCurrent()))
                 return;
             if (results.empty()) {
@@ -361,9 +364,9 @@ void HVQSearchManager::deliver(
 
 void HVQSearchManager::failOnMain(std::int64_t code, HVQSearchType type)
 {
-    std::weak_ptr<HVQSearchDelegate> weakDelegate = m_delegate;
-    core::DispatchQueue::main().async([weakDelegate, code, type] {
-        if (auto delegate = weakDelegate.lock())
+    auto told = weakDelegate();
+    core::DispatchQueue::main().async([told, code, type] {
+        if (auto delegate = told.lock())
             delegate->searchFailedWithError(searchError(code), type);
     });
 }
@@ -481,6 +484,7 @@ std::optional<std::vector<HVQArticleSearchResult>> HVQSearchManager::rankedResul
 
 void HVQSearchManager::searchLocally(std::string const& keyword)
 {
+    CORE_MAIN_THREAD();
     m_localSearchQueue->cancelAllOperations();
     std::uint64_t const generation = ++m_localGeneration;
     std::weak_ptr<HVQSearchManager> weak = weak_from_this();
@@ -563,6 +567,7 @@ std::string HVQSearchManager::webSearchURLString(
 
 void HVQSearchManager::startNewSearchFromServer(std::string const& query)
 {
+    CORE_MAIN_THREAD();
     {
         std::lock_guard lock(m_webMutex);
         ++m_webGeneration;
@@ -576,6 +581,7 @@ void HVQSearchManager::startNewSearchFromServer(std::string const& query)
 
 void HVQSearchManager::followUpSearchFromServer()
 {
+    CORE_MAIN_THREAD();
     bool tooShort = false;
     {
         std::lock_guard lock(m_webMutex);
@@ -590,7 +596,7 @@ void HVQSearchManager::followUpSearchFromServer()
         startServerSearch();
         return;
     }
-    if (auto delegate = m_delegate.lock())
+    if (auto delegate = this->delegate())
         delegate->searchFailedWithError(searchError(HVQSearchErrorNoResults), HVQSearchTypeWebFollowUp);
 }
 
@@ -753,6 +759,7 @@ void HVQSearchManager::postArticleFetchErrorWithArticle(std::shared_ptr<HVQArtic
 
 void HVQSearchManager::downloadContentForArticle(std::shared_ptr<HVQArticle> const& article)
 {
+    CORE_MAIN_THREAD();
     if (!article)
         return;
     auto url = core::URL::parse(article->url());

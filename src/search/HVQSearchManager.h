@@ -76,8 +76,12 @@ public:
     HVQSearchManager(HVQSearchManager const&) = delete;
     HVQSearchManager& operator=(HVQSearchManager const&) = delete;
 
-    std::shared_ptr<HVQSearchDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(std::weak_ptr<HVQSearchDelegate> delegate) { m_delegate = std::move(delegate); }
+    std::shared_ptr<HVQSearchDelegate> delegate() const { return weakDelegate().lock(); }
+    void setDelegate(std::weak_ptr<HVQSearchDelegate> delegate)
+    {
+        std::lock_guard lock(m_delegateMutex);
+        m_delegate = std::move(delegate);
+    }
     std::shared_ptr<HVQArticleProvider> const& articleProvider() const { return m_articleProvider; }
     void setArticleProvider(std::shared_ptr<HVQArticleProvider> provider) { m_articleProvider = std::move(provider); }
 
@@ -140,12 +144,23 @@ private:
     // On the main queue, unless stillCurrent says a newer search took over.
     void deliver(std::vector<HVQArticleSearchResult> results, HVQSearchType type, std::function<bool()> stillCurrent);
     void failOnMain(std::int64_t code, HVQSearchType type);
+    std::weak_ptr<HVQSearchDelegate> weakDelegate() const
+    {
+        std::lock_guard lock(m_delegateMutex);
+        return m_delegate;
+    }
 
+    // Set on the main thread, read by the search queues as they deliver.
+    mutable std::mutex m_delegateMutex; // guards m_delegate
     std::weak_ptr<HVQSearchDelegate> m_delegate;
     std::shared_ptr<HVQNetworkClient> m_networkClient;
     std::shared_ptr<HVQArticleProvider> m_articleProvider;
-    std::shared_ptr<core::OperationQueue> m_localSearchQueue; // serial
-    std::shared_ptr<core::OperationQueue> m_webSearchQueue; // serial
+    // Serial: one ranking of the local sections at a time, each new search
+    // cancelling the one before; the results go to the main queue.
+    std::shared_ptr<core::OperationQueue> m_localSearchQueue;
+    // Serial: reads the web answers one at a time, in the order they came,
+    // so the ranks follow the pages (the state it touches is under m_webMutex).
+    std::shared_ptr<core::OperationQueue> m_webSearchQueue;
     core::ObserverToken m_sectionObserver;
 
     mutable std::mutex m_cacheMutex; // guards m_localSearchResultCache

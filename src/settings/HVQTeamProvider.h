@@ -38,8 +38,10 @@ private:
     std::shared_ptr<HVQNetworkClient> m_networkClient;
     HVQTeamParser m_teamParser;
     HVQTeamMemberParser m_memberParser;
-    // Written on the parsing queue before the completion is queued; read on
-    // the main thread only after it ran.
+    // Set and read on the queue that fetched (the main thread's), just
+    // before its completion runs.
     std::optional<std::vector<std::shared_ptr<HVQTeam>>> m_teams;
+    // Concurrent: parses the document with the parsers (const, no state);
+    // touches no other member: the teams go to the caller's queue.
     std::shared_ptr<core::OperationQueue> m_parsingQueue;
 };

@@ -32,7 +32,6 @@ core::Calendar HVQRelativeTimestampFormatter::calendar() const
 
 core::DispatchQueue& HVQRelativeTimestampFormatter::dateFormatterAccessQueue()
 {
-    // Serial: the one owner of the date formatter cache.
     static std::shared_ptr<core::DispatchQueue> const queue
         = core::DispatchQueue::make("com.hovaquin.relativeTimestampFormatterAccessQueue");
     return *queue;

@@ -31,6 +31,7 @@ public:
     // and shared; only the access queue touches the cache.
     static std::shared_ptr<core::DateFormatter> dateFormatterWithFormatTemplateString(
         std::string_view formatTemplate, core::Locale const& locale, core::TimeZone const& zone);
+    // Serial: the one owner of the date formatter cache.
     static core::DispatchQueue& dateFormatterAccessQueue();
 
     core::Calendar calendar() const;

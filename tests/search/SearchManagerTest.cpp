@@ -482,3 +482,23 @@ TEST_F(SearchManagerTest, TheLateAnswerOfAnOlderQueryIsDropped)
     EXPECT_FALSE(delegate->events[0].articles.empty());
     EXPECT_EQ(delegate->events[0].ranks.front(), 10000) << "the older answer took no ranks";
 }
+
+TEST_F(SearchManagerTest, DelegateChangedWhileSearchesDeliverHearsOnlyTheNewest)
+{
+    std::string word = storedHeadlineWord();
+    ASSERT_FALSE(word.empty());
+    // The queues read the delegate as they deliver, while the main thread
+    // sets it (the thread sanitizer reports an unguarded one).
+    auto other = std::make_shared<RecordingDelegate>();
+    for (int i = 0; i < 20; ++i) {
+        manager->searchForKeyword(word, HVQSearchTypeLocal);
+        if (i % 2 == 0)
+            manager->setDelegate(other);
+        else
+            manager->setDelegate(delegate);
+    }
+    auto told = [&] { return delegate->events.size() + other->events.size(); };
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return told() >= 1; }, 30, 30));
+    core::RunLoop::main().runUntil([] { return false; }, 0.2, 30);
+    EXPECT_EQ(told(), 1u);
+}
