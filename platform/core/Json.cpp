@@ -20,19 +20,24 @@ namespace {
 
     // MARK: Reader: simdjson's On-Demand API straight into Value in an arena
 
+    // Documents simdjson's DOM refuses (see readTape) are read this way, so
+    // that a fault is located and numbers beyond its range are read.
+
     // simdjson reads a little past the end of its input, and its parser keeps
     // buffers sized to the largest document it saw. Documents up to this size
-    // are read with one parser and one padded copy per thread, which spares a
-    // large allocation and free per document; larger ones get their own,
-    // released at once, so no thread keeps hundreds of megabytes.
+    // are read with one parser of each kind and one padded copy per thread,
+    // which spares a large allocation and free per document; larger ones get
+    // their own, released at once, so no thread keeps hundreds of megabytes.
     constexpr std::size_t reuseUpTo = 4u << 20;
 
     // simdjson finds a document's structure with the best kernel of the
     // processor, chosen at run time: the active implementation when a parser
     // reserves its buffers, which the parser keeps.
     struct ThreadBuffers {
+        simdjson::dom::parser tapeParser;
         simdjson::ondemand::parser parser;
         simdjson::implementation const* kernel = nullptr;
+        simdjson::implementation const* tapeKernel = nullptr;
         std::unique_ptr<char[]> padded;
         std::size_t capacity = 0;
 
@@ -59,6 +64,18 @@ namespace {
                     core::log::warning("JSON parser could not reserve its buffers");
             }
             return parser;
+        }
+
+        simdjson::dom::parser& tapeParserForActiveKernel()
+        {
+            simdjson::implementation const* active = simdjson::get_active_implementation();
+            if (tapeKernel != active) {
+                tapeParser = simdjson::dom::parser();
+                tapeKernel = active;
+                if (tapeParser.allocate(64 * 1024, Json::maxDepth) != simdjson::SUCCESS)
+                    core::log::warning("JSON parser could not reserve its buffers");
+            }
+            return tapeParser;
         }
     };
 
@@ -381,6 +398,85 @@ namespace {
         Fault m_fault;
         bool m_scalarRoot { false };
     };
+
+    // MARK: Reader of well-formed documents: simdjson's DOM into Value
+
+    // simdjson's DOM parse checks and reads a whole document with the
+    // processor's best kernel, where the On-Demand walk above runs the
+    // generic one built from its header: a well-formed feed of 1 MB is read
+    // in three quarters of the time (3.5 times simdjson's DOM parse alone,
+    // now 2.7). A document it refuses is read again by the walk, which says
+    // where it goes wrong, or reads what the DOM refuses and JSON allows
+    // (integers beyond 64 bits, numbers beyond a double's range, which the
+    // walk reads or refuses itself). What it reads of the rest is what the
+    // walk reads: integers of 64 bits exact, every real rounded to the
+    // nearest double as from_chars rounds it, underflow to a signed zero.
+    // The walk's depth is bounded by Json::maxDepth, so the recursion is too.
+    class TapeConverter {
+    public:
+        explicit TapeConverter(detail::DocumentBuilder& builder)
+            : m_builder(builder)
+        {
+        }
+
+        detail::ArenaValue convert(simdjson::dom::element element)
+        {
+            using Type = simdjson::dom::element_type;
+            switch (element.type()) {
+            case Type::ARRAY: {
+                // Items wait on a stack shared by every level, so each array
+                // takes exactly its size from the arena.
+                std::size_t const mark = m_items.size();
+                simdjson::dom::array const items = element.get_array().value_unsafe();
+                for (simdjson::dom::element item : items)
+                    m_items.push_back(convert(item));
+                auto made = m_builder.array(std::span(m_items).subspan(mark));
+                m_items.resize(mark);
+                return made;
+            }
+            case Type::OBJECT: {
+                std::size_t const mark = m_fields.size();
+                // The keys stay in the parser's buffer until the object is built.
+                simdjson::dom::object const fields = element.get_object().value_unsafe();
+                for (auto field : fields)
+                    m_fields.push_back({ field.key, convert(field.value) });
+                auto made = m_builder.dictionary(std::span(m_fields).subspan(mark));
+                m_fields.resize(mark);
+                return made;
+            }
+            case Type::STRING:
+                return m_builder.string(element.get_string().value_unsafe());
+            case Type::INT64:
+                return detail::ArenaValue(Value(static_cast<long long>(element.get_int64().value_unsafe())));
+            case Type::UINT64:
+                return detail::ArenaValue(Value(static_cast<unsigned long long>(element.get_uint64().value_unsafe())));
+            case Type::DOUBLE:
+                return detail::ArenaValue(Value(element.get_double().value_unsafe()));
+            case Type::BOOL:
+                return detail::ArenaValue(Value(element.get_bool().value_unsafe()));
+            case Type::NULL_VALUE:
+                break;
+            }
+            return detail::ArenaValue();
+        }
+
+    private:
+        detail::DocumentBuilder& m_builder;
+        std::vector<detail::ArenaValue> m_items;
+        std::vector<detail::ArenaField> m_fields;
+    };
+
+    // The document, or nothing when simdjson's DOM refuses it.
+    std::optional<Value> readTape(simdjson::dom::parser& parser, std::string_view text)
+    {
+        simdjson::dom::element root;
+        if (parser.parse(text.data(), text.size(), false).get(root))
+            return std::nullopt;
+        // Decoded documents take about three times their text.
+        detail::DocumentBuilder builder(text.size() * 3 + 256);
+        TapeConverter converter(builder);
+        return builder.finish(converter.convert(root));
+    }
 
     // MARK: Where a document goes wrong
 
@@ -917,10 +1013,19 @@ Result<Value> Json::parse(std::string_view bytes)
     if (bytes.size() <= reuseUpTo) {
         thread_local ThreadBuffers buffers;
         char const* padded = buffers.paddedCopy(bytes);
+        if (auto value = readTape(buffers.tapeParserForActiveKernel(), { padded, bytes.size() }))
+            return std::move(*value);
         return readPadded(buffers.parserForActiveKernel(), { padded, bytes.size() }, capacity, skipped);
     }
-    simdjson::ondemand::parser parser;
     simdjson::padded_string padded(bytes);
+    {
+        simdjson::dom::parser tapeParser;
+        if (tapeParser.allocate(bytes.size(), maxDepth) != simdjson::SUCCESS)
+            return readFailure({ 0, "Not enough memory for the document." }, skipped);
+        if (auto value = readTape(tapeParser, padded))
+            return std::move(*value);
+    }
+    simdjson::ondemand::parser parser;
     if (parser.allocate(bytes.size(), maxDepth) != simdjson::SUCCESS)
         return readFailure({ 0, "Not enough memory for the document." }, skipped);
     return readPadded(parser, padded, capacity, skipped);
