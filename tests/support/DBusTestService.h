@@ -55,6 +55,10 @@ protected:
         }
         if (m_thread.joinable())
             m_thread.join();
+        // The thread freed both as it ended: the second stop, the base's
+        // destructor's, must not attach to a freed context.
+        m_loop = nullptr;
+        m_context = nullptr;
     }
 
     // On the service's thread, before the name is asked for.
