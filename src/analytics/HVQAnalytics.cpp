@@ -458,16 +458,23 @@ bool HVQAnalytics::isEventTrackerDisabled()
     return HVQDefaults::feedConfigurableBooleanForKey("disableEventTracker", false);
 }
 
+// Both on the analytics queue, after the calls asked before: set at once,
+// they were overwritten by the set-up's older properties still queued, and
+// the events logged next went out with those.
 void HVQAnalytics::updateEventTrackerRecurringProperties()
 {
     if (auto provider = eventTrackerProvider())
-        provider->setRecurringProperties(baseEventParameters());
+        m_queue->async([provider, properties = baseEventParameters().detached()] {
+            provider->setRecurringProperties(properties);
+        });
 }
 
 void HVQAnalytics::updateLocalyticsRecurringProperties()
 {
     if (auto provider = localyticsProvider())
-        provider->setRecurringProperties(baseEventParameters());
+        m_queue->async([provider, properties = baseEventParameters().detached()] {
+            provider->setRecurringProperties(properties);
+        });
 }
 
 void HVQAnalytics::updateAnalyticsBaseEventParametersForReachabilityChange()
