@@ -539,14 +539,17 @@ TEST_F(WebViewTest, MalformedScriptMessagesNeverReachTheAppBrokenAndThePageGoesO
     configuration.userContentController->addScriptMessageHandler(handler, "callbackHandler");
     makeView(configuration);
     ASSERT_TRUE(loadAndWait(backend->baseURL() + "/web/page.html"));
-    // What the page cannot send throws in the page; a deep or large value arrives whole.
+    // What the page cannot send throws in the page; a deep or large value arrives whole. Large is
+    // a quarter megabyte, far past what the engine passes inline: it copies a message between its
+    // own threads, and under the race checker every word of that copy is a report to sift, so a
+    // few megabytes took minutes there.
     evaluate(R"(
 var post = function(v) { try { window.webkit.messageHandlers.callbackHandler.postMessage(v); } catch (e) {} };
 var cyclic = {}; cyclic.self = cyclic; post(cyclic);
 post(function() {});
 post(Symbol('x'));
 var deep = []; for (var i = 0, d = deep; i < 200; ++i) { d.push([]); d = d[0]; } post({ deep: deep });
-post({ big: 'x'.repeat(5 * 1024 * 1024) });
+post({ big: 'x'.repeat(256 * 1024) });
 post('done');
 1)");
     ASSERT_TRUE(waitFor([&] {
@@ -558,7 +561,7 @@ post('done');
     ASSERT_GE(handler->messages.size(), 3u);
     auto const& big = handler->messages[handler->messages.size() - 2].body["big"];
     ASSERT_TRUE(big.asString());
-    EXPECT_EQ(big.asString()->size(), 5u * 1024 * 1024);
+    EXPECT_EQ(big.asString()->size(), 256u * 1024);
     EXPECT_EQ(evaluate("document.title").asString() ? *evaluate("document.title").asString() : "", "Demo page");
 }
 
