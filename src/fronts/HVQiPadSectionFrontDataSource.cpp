@@ -766,9 +766,26 @@ std::shared_ptr<HVQVideoViewController> HVQiPadSectionFrontDataSource::videoView
     auto const id = video->videoID();
     if (active && active->currentVideoAsset() && !id.empty() && active->currentVideoAsset()->videoID() == id)
         return active;
+    if (auto starting = m_startingPlayer; starting && !id.empty() && starting->currentVideoAsset()
+        && starting->currentVideoAsset()->videoID() == id) {
+        m_startingPlayer = nullptr;
+        return starting;
+    }
     auto player = HVQVideoViewController::videoViewControllerForVideoAsset(video, HVQVideoContextSectionFront, origin);
     player->setDelegate(m_presenter);
     return player;
+}
+
+void HVQiPadSectionFrontDataSource::keepStartingPlayerThroughLayout(std::shared_ptr<HVQVideoViewController> player)
+{
+    CORE_MAIN_THREAD();
+    m_startingPlayer = std::move(player);
+    // Not taken up by the end of the pass, it goes as any player out of sight does.
+    core::RunLoop::main().post([weak = weak_from_this(), kept = std::weak_ptr(m_startingPlayer)] {
+        auto self = weak.lock();
+        if (self && self->m_startingPlayer && self->m_startingPlayer == kept.lock())
+            self->m_startingPlayer = nullptr;
+    });
 }
 
 // --- The missed-stories strip

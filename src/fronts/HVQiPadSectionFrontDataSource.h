@@ -90,6 +90,10 @@ public:
     }
     std::shared_ptr<HVQVideoViewController> videoViewControllerForVideo(
         std::shared_ptr<HVQNewsVideo> const& video, unsigned origin);
+    // A player the reader started, on its way to its first picture, whose
+    // cell the front lets go of: kept for the rest of the layout pass, so a
+    // reload that shows the same video again gives it back to the new cell.
+    void keepStartingPlayerThroughLayout(std::shared_ptr<HVQVideoViewController> player);
 
     // --- The "In Case You Missed It" strip
     std::shared_ptr<HVQWhatYouMissedCollectionViewController> const& whatYouMissedCollectionViewController() const
@@ -146,6 +150,7 @@ private:
     std::map<std::string, std::shared_ptr<ui::ViewController>> m_answeredAdControllers;
     std::shared_ptr<HVQNewsAdViewControllerDelegate> m_newsAdViewControllerDelegate;
     std::map<ui::IndexPath, std::weak_ptr<HVQVideoViewController>> m_videoViewControllerAtIndexPath;
+    std::shared_ptr<HVQVideoViewController> m_startingPlayer;
     std::shared_ptr<HVQWhatYouMissedCollectionViewController> m_whatYouMissedCollectionViewController;
     std::shared_ptr<HVQiPadWhatYouMissedSupplementaryView> m_whatYouMissedSupplementaryView;
 };

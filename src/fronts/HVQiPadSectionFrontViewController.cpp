@@ -490,6 +490,12 @@ void HVQiPadSectionFrontViewController::willDisplaySupplementaryView(
 void HVQiPadSectionFrontViewController::didEndDisplayingCell(
     ui::CollectionView&, ui::CollectionViewCell& cell, ui::IndexPath)
 {
+    // A reload retires every cell before it shows them again: the video a
+    // reader just tapped would otherwise start over in a new player, the tap lost.
+    auto* host = dynamic_cast<HVQInlineVideoPlayerView*>(&cell);
+    if (auto player = host ? host->videoViewController() : nullptr; player
+        && (player->state() == HVQVideoPlayerStateLoading || player->state() == HVQVideoPlayerStateReady))
+        m_dataSource->keepStartingPlayerThroughLayout(player);
     cleanupInlineVideoPlayer(cell, *this);
 }
 

@@ -110,7 +110,10 @@ void HVQVideoSectionFrontCell::setVideoViewController(std::shared_ptr<HVQVideoVi
 {
     if (auto* view = videoView(); view && !controller)
         view->removeFromSuperview();
-    if (m_videoViewController && m_videoViewController != controller && m_videoViewController->isViewLoaded())
+    // The player may have gone on to another cell meanwhile (the one playing
+    // comes back to whichever cell shows its video): its view is left there.
+    if (m_videoViewController && m_videoViewController != controller && m_videoViewController->isViewLoaded()
+        && m_videoViewController->view()->superview() == &contentView())
         m_videoViewController->view()->removeFromSuperview();
     m_videoViewController = std::move(controller);
     if (m_videoViewController) {

@@ -22,10 +22,6 @@ apid=$!
 # The front is ready once the update has ended (nothing changed since the
 # first run) and the main queue has run the front's reload that it queued.
 wait_for_log "the main queue ran what the update's end posted" 1 "the update never ended"
-# At load the main thread stays busy for up to a second after the reload,
-# and a click then can be lost: three of six missed at load 45 without this
-# wait. It goes once the app says when the front can take a tap.
-sleep 1
 # The window sits at the screen's origin, one pixel a point: the lead video's play button.
 "$xdotool" mousemove 272 235 click 1
 # The pre-roll, then the story's clip, each played to its end.

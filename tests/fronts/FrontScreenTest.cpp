@@ -734,9 +734,18 @@ TEST_F(FrontScreenTest, AVideoOfTheVideoSectionPlaysInItsOwnCellOnTheFront)
     harness->window().commit();
     ASSERT_TRUE(harness->writePNG("front-video-cell").ok());
 
-    // A tap on the player plays the video where it stands, not full screen.
+    // A tap on the player plays the video where it stands, not full screen; the front reloaded while
+    // the video is on its way (an update ending) keeps the player the reader started.
     ASSERT_TRUE(harness->touches().tap(ui::testing::Harness::centerOf(*cell->videoView())));
     harness->finishTouches();
+    ASSERT_EQ(player->state(), HVQVideoPlayerStateLoading);
+    front->collectionView()->reloadData();
+    harness->window().commit();
+    cell = harness->find<HVQVideoSectionFrontCell>([&](auto& shown) {
+        return shown.videoViewController() && shown.videoViewController()->currentVideoAsset() == video;
+    });
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->videoViewController(), player);
     ASSERT_TRUE(harness->runUntil([&] { return player->isPlaying() && playerPicture(*cell) != nullptr; }, 120))
         << stringForPlayerState(player->playerState());
     EXPECT_EQ(front->currentlyActiveVideoViewController(), player);
