@@ -108,7 +108,11 @@ void HVQReusableMediaView::configureVideoMediaViewWithVideo(
 
 void HVQReusableMediaView::setAssociatedViewController(std::shared_ptr<ui::ViewController> controller)
 {
-    if (auto old = m_associatedViewController; old && old != controller) {
+    // A player another view took over meanwhile (the one playing comes back
+    // to whichever view shows its video) stays where it is now.
+    if (auto old = m_associatedViewController;
+        old && old != controller
+        && !(old->isViewLoaded() && old->view()->superview() && !old->view()->isDescendantOfView(this))) {
         old->willMoveToParentViewController(nullptr);
         if (old->isViewLoaded())
             old->view()->removeFromSuperview();

@@ -490,13 +490,25 @@ void HVQiPadSectionFrontViewController::willDisplaySupplementaryView(
 void HVQiPadSectionFrontViewController::didEndDisplayingCell(
     ui::CollectionView&, ui::CollectionViewCell& cell, ui::IndexPath)
 {
-    // A reload retires every cell before it shows them again: the video a
-    // reader just tapped would otherwise start over in a new player, the tap lost.
     auto* host = dynamic_cast<HVQInlineVideoPlayerView*>(&cell);
-    if (auto player = host ? host->videoViewController() : nullptr; player
-        && (player->state() == HVQVideoPlayerStateLoading || player->state() == HVQVideoPlayerStateReady))
-        m_dataSource->keepStartingPlayerThroughLayout(player);
+    keepPlayerIfStarting(host ? host->videoViewController() : nullptr);
     cleanupInlineVideoPlayer(cell, *this);
+}
+
+void HVQiPadSectionFrontViewController::didEndDisplayingSupplementaryView(
+    ui::CollectionView&, ui::CollectionReusableView& view, std::string const&, ui::IndexPath)
+{
+    // A full-bleed video's player goes with the media view's reuse.
+    if (auto* media = dynamic_cast<HVQReusableMediaView*>(&view))
+        keepPlayerIfStarting(std::dynamic_pointer_cast<HVQVideoViewController>(media->associatedViewController()));
+}
+
+// A reload retires every view before it shows them again: the video a reader
+// just tapped would otherwise start over in a new player, the tap lost.
+void HVQiPadSectionFrontViewController::keepPlayerIfStarting(std::shared_ptr<HVQVideoViewController> const& player)
+{
+    if (player && (player->state() == HVQVideoPlayerStateLoading || player->state() == HVQVideoPlayerStateReady))
+        m_dataSource->keepStartingPlayerThroughLayout(player);
 }
 
 void HVQiPadSectionFrontViewController::scrollViewDidScroll(ui::ScrollView& scrollView)

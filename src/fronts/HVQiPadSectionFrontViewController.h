@@ -144,6 +144,8 @@ public:
     void willDisplaySupplementaryView(
         ui::CollectionView&, ui::CollectionReusableView&, std::string const& kind, ui::IndexPath) override;
     void didEndDisplayingCell(ui::CollectionView&, ui::CollectionViewCell&, ui::IndexPath) override;
+    void didEndDisplayingSupplementaryView(
+        ui::CollectionView&, ui::CollectionReusableView&, std::string const&, ui::IndexPath) override;
     void scrollViewDidScroll(ui::ScrollView&) override;
 
     // --- What the app shell and the front's navigation transition ask of the front
@@ -248,6 +250,7 @@ public:
     std::shared_ptr<HVQArticleSelectionDelegate> articleSelectionDelegate() override;
 
 private:
+    void keepPlayerIfStarting(std::shared_ptr<HVQVideoViewController> const& player);
     std::shared_ptr<HVQiPadSectionFrontViewController> self();
     void postHighlight(ui::IndexPath indexPath, bool highlight);
 

@@ -296,4 +296,15 @@ TEST_F(FrontMediaCellsTest, ReusableMediaViewSizesAndDimsWithItsCell)
     view->prepareForReuse();
     EXPECT_EQ(view->associatedViewController(), nullptr);
     EXPECT_EQ(player->parentViewController(), nullptr);
+    // One another view took over meanwhile (a reload shows the playing video in another view) stays there.
+    auto taken = std::make_shared<ui::ViewController>();
+    parent->addChildViewController(taken);
+    view->setAssociatedViewController(taken);
+    view->addSubview(taken->view());
+    auto other = core::make<HVQReusableMediaView>();
+    other->addSubview(taken->view());
+    other->setAssociatedViewController(taken);
+    view->prepareForReuse();
+    EXPECT_EQ(taken->parentViewController(), parent.get());
+    EXPECT_EQ(taken->view()->superview(), other.get());
 }
