@@ -110,8 +110,7 @@ void HVQReusableMediaView::setAssociatedViewController(std::shared_ptr<ui::ViewC
 {
     // A player another view took over meanwhile (the one playing comes back
     // to whichever view shows its video) stays where it is now.
-    if (auto old = m_associatedViewController;
-        old && old != controller
+    if (auto old = m_associatedViewController; old && old != controller
         && !(old->isViewLoaded() && old->view()->superview() && !old->view()->isDescendantOfView(this))) {
         old->willMoveToParentViewController(nullptr);
         if (old->isViewLoaded())

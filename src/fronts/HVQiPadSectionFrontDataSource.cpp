@@ -766,8 +766,8 @@ std::shared_ptr<HVQVideoViewController> HVQiPadSectionFrontDataSource::videoView
     auto const id = video->videoID();
     if (active && active->currentVideoAsset() && !id.empty() && active->currentVideoAsset()->videoID() == id)
         return active;
-    if (auto starting = m_startingPlayer; starting && !id.empty() && starting->currentVideoAsset()
-        && starting->currentVideoAsset()->videoID() == id) {
+    if (auto starting = m_startingPlayer;
+        starting && !id.empty() && starting->currentVideoAsset() && starting->currentVideoAsset()->videoID() == id) {
         m_startingPlayer = nullptr;
         return starting;
     }
