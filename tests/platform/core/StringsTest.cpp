@@ -241,6 +241,16 @@ TEST(StringsTest, CaseMappingIsLocaleIndependentAndFull)
     EXPECT_EQ(lowercased("HeLLo \u00C9T\u00C9"), "hello \u00E9t\u00E9");
     EXPECT_EQ(uppercased(""), "");
     EXPECT_EQ(uppercased(u"\U00010428"), u"\U00010400");
+    // UTF-8 text is folded as its UTF-16 form is, context rules (the final sigma) and
+    // growing letters included; ill-formed text as its replacement characters.
+    for (std::string const& text :
+        std::initializer_list<std::string> { "\u039F\u0394\u039F\u03A3 \u03A3\u039F\u03A6\u0399\u0391\u03A3.",
+            "\u201CQuoted\u201D \u2019Tis", "\u0130stanbul \u1E9E \U00010428x",
+            std::string("AB\xC3(CD\xFF\xE2\x82", 9), std::string("\xED\xA0\x80Z", 4) }) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(lowercased(text), fromU16(lowercased(std::u16string_view(toU16(text)))));
+    }
+    EXPECT_EQ(lowercased("\u039F\u0394\u039F\u03A3"), "\u03BF\u03B4\u03BF\u03C2");
 }
 
 TEST(StringsTest, ReplacingAndSplitting)
