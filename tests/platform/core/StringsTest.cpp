@@ -245,8 +245,8 @@ TEST(StringsTest, CaseMappingIsLocaleIndependentAndFull)
     // growing letters included; ill-formed text as its replacement characters.
     for (std::string const& text :
         std::initializer_list<std::string> { "\u039F\u0394\u039F\u03A3 \u03A3\u039F\u03A6\u0399\u0391\u03A3.",
-            "\u201CQuoted\u201D \u2019Tis", "\u0130stanbul \u1E9E \U00010428x",
-            std::string("AB\xC3(CD\xFF\xE2\x82", 9), std::string("\xED\xA0\x80Z", 4) }) {
+            "\u201CQuoted\u201D \u2019Tis", "\u0130stanbul \u1E9E \U00010428x", std::string("AB\xC3(CD\xFF\xE2\x82", 9),
+            std::string("\xED\xA0\x80Z", 4) }) {
         SCOPED_TRACE(text);
         EXPECT_EQ(lowercased(text), fromU16(lowercased(std::u16string_view(toU16(text)))));
     }
