@@ -1,8 +1,8 @@
 #include "platform/core/Strings.h"
 
+#include "platform/core/ByteScanning.h"
 #include "platform/core/RegularExpression.h"
 
-#include <algorithm>
 #include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
@@ -445,23 +445,6 @@ std::u16string uppercased(std::u16string_view text) { return mapCase(text, u_str
 
 namespace {
 
-    bool wellFormedUTF8(std::string_view text)
-    {
-        auto const* bytes = reinterpret_cast<uint8_t const*>(text.data());
-        int32_t const length = static_cast<int32_t>(text.size());
-        for (int32_t i = 0; i < length;) {
-            if (bytes[i] < 0x80) {
-                ++i;
-                continue;
-            }
-            UChar32 c;
-            U8_NEXT(bytes, i, length, c);
-            if (c < 0)
-                return false;
-        }
-        return true;
-    }
-
     // The root locale's case map; ICU's mapping functions only read it, from any thread.
     UCaseMap const* rootCaseMap()
     {
@@ -482,7 +465,7 @@ namespace {
 std::string lowercased(std::string_view utf8)
 {
     auto const* map = rootCaseMap();
-    if (map && utf8.size() <= static_cast<std::size_t>(INT32_MAX / 3) && wellFormedUTF8(utf8)) {
+    if (map && utf8.size() <= static_cast<std::size_t>(INT32_MAX / 3) && isValidUtf8(utf8)) {
         std::string out(utf8.size() + 8, '\0');
         for (int attempt = 0; attempt < 2; ++attempt) {
             UErrorCode status = U_ZERO_ERROR;
