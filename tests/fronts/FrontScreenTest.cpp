@@ -8,6 +8,7 @@
 
 #include "ads/HVQPaidPostAd.h"
 #include "fronts/HVQFrontImagePreparation.h"
+#include "fronts/HVQReusableMediaView.h"
 #include "fronts/HVQSectionFrontViewCompositor.h"
 #include "fronts/HVQiPadMultimediaSectionFrontCell.h"
 #include "fronts/HVQiPadSectionFrontHeaderView.h"
@@ -753,6 +754,46 @@ TEST_F(FrontScreenTest, AVideoOfTheVideoSectionPlaysInItsOwnCellOnTheFront)
     EXPECT_TRUE(player->view()->isDescendantOfView(cell.get()));
     harness->window().commit();
     ASSERT_TRUE(harness->writePNG("front-video-cell-playing").ok());
+    player->pause();
+}
+
+TEST_F(FrontScreenTest, TheHomepagesLeadVideoTappedKeepsItsPlayerThroughAReload)
+{
+    ASSERT_TRUE(demo::sharedVideoClips());
+    ASSERT_TRUE(demo::sharedAdClip(20));
+    startBackend();
+    emptyStore();
+    ASSERT_EQ(updateAndWait(), HVQUpdateStatusCompleted);
+    show();
+    ASSERT_TRUE(waitForSections());
+    HVQRouter::setCustomFeedURLWithType(408);
+    core::UserDefaults::standard().set(HVQDefaultsFeedEditableBaseURLKey, core::Value(adServer.baseURL()));
+    auto playerOf = [](HVQReusableMediaView& media) {
+        return std::dynamic_pointer_cast<HVQVideoViewController>(media.associatedViewController());
+    };
+    std::shared_ptr<HVQReusableMediaView> media;
+    ASSERT_TRUE(harness->runUntil([&] {
+        harness->window().commit();
+        media = harness->find<HVQReusableMediaView>([&](auto& shown) { return playerOf(shown) != nullptr; });
+        return media != nullptr;
+    })) << "no full-bleed video on the homepage";
+    auto player = playerOf(*media);
+    auto video = player->currentVideoAsset();
+    ASSERT_TRUE(harness->runUntil([&] { return player->posterImage() != nullptr; })) << "no still on the player";
+
+    // The tap starts the player; the front reloads (an update ending) before its first picture.
+    ASSERT_TRUE(harness->touches().tap(ui::testing::Harness::centerOf(*player->view())));
+    harness->finishTouches();
+    ASSERT_EQ(player->state(), HVQVideoPlayerStateLoading);
+    front->collectionView()->reloadData();
+    harness->window().commit();
+    media = harness->find<HVQReusableMediaView>(
+        [&](auto& shown) { return playerOf(shown) && playerOf(shown)->currentVideoAsset() == video; });
+    ASSERT_TRUE(media);
+    EXPECT_EQ(playerOf(*media), player);
+    EXPECT_EQ(player->parentViewController(), front.get());
+    ASSERT_TRUE(harness->runUntil([&] { return player->isPlaying() && playerPicture(*media) != nullptr; }, 120))
+        << stringForPlayerState(player->playerState());
     player->pause();
 }
 
