@@ -14,6 +14,7 @@
 #include "model/HVQArticle.h"
 #include "web/HVQWebViewController.h"
 
+#include "platform/core/Allocator.h"
 #include "platform/web/WebView.h"
 #include "support/VirtualDisplay.h"
 
@@ -47,6 +48,8 @@ struct Scene {
         if (failure)
             return;
         demo = std::make_unique<DemoFront>("BenchTapToWebPage");
+        // As the app's launch does once its first frame is up.
+        core::returnFreedPagesAtOnce();
         auto started = std::chrono::steady_clock::now();
         web::WebView::startEngineAheadOfNeed();
         if (!web::WebView::runUntilForTesting([] { return web::WebView::engineStarted(); }, 60)) {

@@ -56,6 +56,8 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/platform/core/Module.cpp APPEND PROPERTY
   HVQ_MODULE_BUILD_DIR="${CMAKE_BINARY_DIR}")
 if(HVQ_USES_MIMALLOC)
   target_link_libraries(hvq_platform_core PUBLIC mimalloc)
+  set_property(SOURCE ${CMAKE_SOURCE_DIR}/platform/core/Allocator.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+    HVQ_USES_MIMALLOC=1)
 endif()
 hvq_library(hvq_platform_security platform/security DEPS hvq_platform_core PkgConfig::dep_openssl)
 hvq_library(hvq_platform_net platform/net DEPS hvq_platform_core hvq_platform_security dep_curl_headers PkgConfig::dep_psl

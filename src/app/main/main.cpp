@@ -34,6 +34,7 @@
 #include "network/HVQNetworkSettings.h"
 #include "settings/HVQTeamProvider.h"
 
+#include "platform/core/Allocator.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Container.h"
 #include "platform/core/Date.h"
@@ -77,10 +78,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#if HVQ_USES_MIMALLOC
-#    include <mimalloc.h>
-#endif
 
 namespace {
 
@@ -418,14 +415,10 @@ int ApplicationRun::run()
     openWindow();
     if (!scriptLaunches && !launchFromCommandLine())
         return 1;
-#if HVQ_USES_MIMALLOC
     // From here the update frees each feed's document and each picture's
     // pixels on worker threads while others are decoded: pages given back at
-    // once, rather than after the allocator's delay, keep the peak to what
-    // is live. That costs a system call per freed run of pages, which the
-    // launch before its first frame does not pay.
-    mi_option_set(mi_option_decommit_delay, 0);
-#endif
+    // once keep the peak to what is live.
+    core::returnFreedPagesAtOnce();
     m_manager = HVQDataManager::sharedDataManager();
 
     if (auto const& shots = m_options.screenshotsDirectory) {
