@@ -346,6 +346,62 @@ void AttributedString::addAttribute(std::string_view name, AttributeValue value,
         range, "addAttribute", [&](Attributes& attributes) { attributes.insert_or_assign(std::string(name), value); });
 }
 
+void AttributedString::addAttribute(
+    std::string_view name, std::vector<std::pair<core::Range, AttributeValue>> const& spans)
+{
+    bool ordered = true;
+    for (std::size_t i = 0, end = 0; i < spans.size() && ordered; end = spans[i].first.end(), ++i)
+        ordered = spans[i].first.location >= end && spans[i].first.end() <= m_text.size();
+    if (!ordered) {
+        for (auto const& [range, value] : spans)
+            addAttribute(name, value, range);
+        return;
+    }
+    // Runs that shared a style share its lit style too: one set per style and
+    // value, for the few values a text is lit with.
+    struct Made {
+        Attributes const* from;
+        AttributeValue const* value;
+        std::shared_ptr<Attributes const> lit;
+    };
+    std::vector<Made> made;
+    auto litFrom = [&](std::shared_ptr<Attributes const> const& from, AttributeValue const& value) {
+        for (auto const& entry : made) {
+            if (entry.from == from.get() && (entry.value == &value || *entry.value == value))
+                return entry.lit;
+        }
+        Attributes next = *from;
+        next.insert_or_assign(std::string(name), value);
+        auto lit = std::make_shared<Attributes const>(std::move(next));
+        if (made.size() < 64)
+            made.push_back({ from.get(), &value, lit });
+        return lit;
+    };
+    std::vector<Run> runs;
+    runs.reserve(m_runs.size() + 2 * spans.size());
+    std::size_t run = 0;
+    // The runs' pieces up to end, lit with value when there is one.
+    auto copyUpTo = [&](std::size_t end, AttributeValue const* value) {
+        std::size_t at = runs.empty() ? 0 : runs.back().start + runs.back().length;
+        while (at < end) {
+            Run const& source = m_runs[run];
+            std::size_t const sourceEnd = source.start + source.length;
+            std::size_t const pieceEnd = std::min(end, sourceEnd);
+            runs.push_back({ at, pieceEnd - at, value ? litFrom(source.attributes, *value) : source.attributes });
+            at = pieceEnd;
+            if (at == sourceEnd)
+                ++run;
+        }
+    };
+    for (auto const& [range, value] : spans) {
+        copyUpTo(range.location, nullptr);
+        copyUpTo(range.end(), &value);
+    }
+    copyUpTo(m_text.size(), nullptr);
+    m_runs = std::move(runs);
+    coalesce();
+}
+
 void AttributedString::addAttributes(Attributes const& added, core::Range range)
 {
     changeAttributes(range, "addAttributes", [&](Attributes& attributes) {

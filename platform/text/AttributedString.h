@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace text {
@@ -68,6 +69,10 @@ public:
 
     void setAttributes(Attributes attributes, core::Range range);
     void addAttribute(std::string_view name, AttributeValue value, core::Range range);
+    // The attribute with each range's value over that range, as addAttribute
+    // over each in turn would leave it, in one pass over the runs when the
+    // ranges come in order and apart: a long text lit at many places.
+    void addAttribute(std::string_view name, std::vector<std::pair<core::Range, AttributeValue>> const& spans);
     void addAttributes(Attributes const& attributes, core::Range range);
     void removeAttribute(std::string_view name, core::Range range);
 

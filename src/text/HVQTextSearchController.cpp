@@ -140,43 +140,13 @@ text::AttributedString HVQTextSearchController::highlightedAttributedStringFromA
 {
     auto current = hvqcolor::currentHighlightedMatchBackgroundColor();
     auto other = hvqcolor::otherHighlightedMatchesBackgroundColor();
-    auto colorAt = [&](std::size_t i) { return i == currentHighlightedIndex ? current : other; };
-    bool ordered = true;
-    for (std::size_t i = 0, end = 0; i < ranges.size() && ordered; end = ranges[i].end(), ++i)
-        ordered = ranges[i].location >= end && ranges[i].end() <= string.length();
-    if (!ordered) {
-        auto highlighted = string;
-        for (std::size_t i = 0; i < ranges.size(); ++i)
-            highlighted.addAttribute(text::attr::BackgroundColor, colorAt(i), ranges[i]);
-        return highlighted;
-    }
-    // Each change to a long text copies all its runs, so the matches are
-    // coloured as pieces that are then joined pairwise: n log n, not n².
-    std::vector<text::AttributedString> pieces;
-    pieces.reserve(2 * ranges.size() + 1);
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < ranges.size(); ++i) {
-        if (ranges[i].location > at)
-            pieces.push_back(string.attributedSubstring({ at, ranges[i].location - at }));
-        auto match = string.attributedSubstring(ranges[i]);
-        match.addAttribute(text::attr::BackgroundColor, colorAt(i), { 0, match.length() });
-        pieces.push_back(std::move(match));
-        at = ranges[i].end();
-    }
-    if (at < string.length() || pieces.empty())
-        pieces.push_back(string.attributedSubstring({ at, string.length() - at }));
-    while (pieces.size() > 1) {
-        std::size_t out = 0;
-        for (std::size_t i = 0; i < pieces.size(); i += 2) {
-            if (i + 1 < pieces.size())
-                pieces[i].append(pieces[i + 1]);
-            if (out != i)
-                pieces[out] = std::move(pieces[i]);
-            ++out;
-        }
-        pieces.resize(out);
-    }
-    return std::move(pieces.front());
+    std::vector<std::pair<core::Range, text::AttributeValue>> spans;
+    spans.reserve(ranges.size());
+    for (std::size_t i = 0; i < ranges.size(); ++i)
+        spans.emplace_back(ranges[i], i == currentHighlightedIndex ? current : other);
+    auto highlighted = string;
+    highlighted.addAttribute(text::attr::BackgroundColor, spans);
+    return highlighted;
 }
 
 unsigned HVQTextSearchController::indexOfRange(core::Range range) const

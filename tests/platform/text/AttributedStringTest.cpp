@@ -101,6 +101,53 @@ TEST(AttributedString, AttributeChangesSplitAndMergeRuns)
     }
 }
 
+// Many ranges lit at once end as adding each in turn would leave them.
+TEST(AttributedString, AttributeOverManyRangesMatchesOneAtATime)
+{
+    using Spans = std::vector<std::pair<Range, AttributeValue>>;
+    struct Case {
+        char const* what;
+        Spans spans;
+        char const* expected;
+    };
+    std::vector<Case> const cases = {
+        { "none", {}, "[0,3){tag=a}[3,6){bold=1 tag=a}[6,10){tag=b}" },
+        { "inside one run and across two",
+            { { Range { 1, 1 }, AttributeValue("x") }, { Range { 4, 4 }, AttributeValue("y") } },
+            "[0,1){tag=a}[1,2){hi=x tag=a}[2,3){tag=a}[3,4){bold=1 tag=a}[4,6){bold=1 hi=y tag=a}[6,8){hi=y "
+            "tag=b}[8,10){tag=b}" },
+        { "touching with one value joins, the whole text",
+            { { Range { 0, 3 }, AttributeValue("x") }, { Range { 3, 7 }, AttributeValue("x") } },
+            "[0,3){hi=x tag=a}[3,6){bold=1 hi=x tag=a}[6,10){hi=x tag=b}" },
+        { "empty ranges and one at the end",
+            { { Range { 0, 0 }, AttributeValue("x") }, { Range { 2, 0 }, AttributeValue("x") },
+                { Range { 9, 1 }, AttributeValue("z") } },
+            "[0,3){tag=a}[3,6){bold=1 tag=a}[6,9){tag=b}[9,10){hi=z tag=b}" },
+        { "overlapping: the later wins",
+            { { Range { 2, 4 }, AttributeValue("x") }, { Range { 1, 2 }, AttributeValue("y") } },
+            "[0,1){tag=a}[1,3){hi=y tag=a}[3,6){bold=1 hi=x tag=a}[6,10){tag=b}" },
+        { "past the end: cut there", { { Range { 8, 5 }, AttributeValue("x") } },
+            "[0,3){tag=a}[3,6){bold=1 tag=a}[6,8){tag=b}[8,10){hi=x tag=b}" },
+    };
+    AttributedString base(std::string_view("0123456789"), tag("a"));
+    base.addAttribute("bold", 1, Range { 3, 3 });
+    base.addAttribute("tag", "b", Range { 6, 4 });
+    for (auto const& c : cases) {
+        auto together = base;
+        together.addAttribute("hi", c.spans);
+        auto inTurn = base;
+        for (auto const& [range, value] : c.spans)
+            inTurn.addAttribute("hi", value, range);
+        EXPECT_EQ(runs(together), c.expected) << c.what;
+        EXPECT_EQ(runs(together), runs(inTurn)) << c.what;
+        EXPECT_TRUE(together == inTurn) << c.what;
+    }
+    // Runs of one style lit with one value share the lit style.
+    AttributedString many(std::string_view("a b c d"), tag("a"));
+    many.addAttribute("hi", Spans { { Range { 0, 1 }, AttributeValue("x") }, { Range { 4, 1 }, AttributeValue("x") } });
+    EXPECT_EQ(&many.attributes(0), &many.attributes(4));
+}
+
 TEST(AttributedString, EffectiveRangesAreMaximal)
 {
     AttributedString s(std::string_view("0123456789"), tag("a"));
