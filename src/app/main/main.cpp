@@ -384,7 +384,8 @@ private:
     std::optional<MainQueueMeter> m_meter;
     std::optional<ui::testing::Script> m_script;
     std::unique_ptr<ui::WindowHost> m_host;
-    bool m_soundPlays = false;
+    // The window's sound, once its first frame is up.
+    std::shared_ptr<media::DeviceAudioOutput> m_sound;
     std::shared_ptr<HVQDataManager> m_manager;
     // The launch fills the sections on the serial read queue after making the
     // collection, so the count is told once a marker queued behind that work
@@ -617,10 +618,8 @@ bool ApplicationRun::runUntilStopped()
                 // The first web page then finds the engine loaded and its
                 // web process up; nothing of it runs before this frame.
                 web::WebView::startEngineAheadOfNeed();
-                if (auto sound = media::openSdlAudioOutput()) {
-                    media::setAudioOutput(std::move(sound));
-                    m_soundPlays = true;
-                }
+                m_sound = media::makeSdlAudioOutput();
+                media::setAudioOutput(m_sound);
             }
             reportLoad();
             return stopRequested();
@@ -664,7 +663,7 @@ int ApplicationRun::end(bool ended, int failures)
     if (auto const& played = media::playbackCounts(); played.framesShown > 0 || played.soundFrames > 0)
         std::printf("videos: %llu frames shown, %.2f s of sound %s (peak level %.2f)\n",
             static_cast<unsigned long long>(played.framesShown), double(played.soundFrames) / 44100,
-            m_soundPlays ? "played" : "decoded and dropped", played.peakLevel);
+            m_sound && m_sound->hasPlayed() ? "played" : "decoded and dropped", played.peakLevel);
     double wallSeconds = secondsSince(m_processStart);
     // Archives are written behind the parsing; let them reach the disk.
     HVQQueueManager::feedsWriteQueue()->sync([] {});
