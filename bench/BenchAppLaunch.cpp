@@ -25,6 +25,9 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -55,6 +58,10 @@ struct Run {
     double storedLaunchSeconds = -1;
     double peakMegabytes = 0;
     int status = -1;
+    // Over the idle spell: the share of a core the process took, and how
+    // often its threads were put on a core, a second.
+    double idleCoreShare = -1;
+    double idleWakesPerSecond = -1;
 };
 
 struct Spawn {
@@ -65,6 +72,55 @@ struct Spawn {
     // Ended once these lines were seen (a window stays until it is closed).
     bool endAtFirstFrame = false;
     bool endAtStoredLaunch = false;
+    bool endAtLaunchSettled = false;
+    // Once the end lines were seen: seconds left alone, then seconds measured, before the end.
+    double settleSeconds = 0;
+    double idleSeconds = 0;
+};
+
+// CPU time and times put on a core of a process's threads since the first
+// sample, from each thread's counts: a thread that ends between two samples
+// takes only its last part with it, and one that starts brings all of its own.
+class Scheduled {
+public:
+    explicit Scheduled(pid_t pid)
+        : m_pid(pid)
+    {
+        sample(false);
+    }
+
+    void sample(bool counting = true)
+    {
+        std::map<pid_t, std::pair<double, double>> now;
+        std::error_code ignored;
+        for (auto const& task :
+            std::filesystem::directory_iterator("/proc/" + std::to_string(m_pid) + "/task", ignored)) {
+            std::FILE* file = std::fopen((task.path() / "schedstat").c_str(), "r");
+            if (!file)
+                continue;
+            double run = 0, wait = 0, count = 0;
+            if (std::fscanf(file, "%lf %lf %lf", &run, &wait, &count) == 3)
+                now[static_cast<pid_t>(std::atoi(task.path().filename().c_str()))] = { run, count };
+            std::fclose(file);
+        }
+        for (auto const& [tid, counts] : now) {
+            auto before = m_last.find(tid);
+            auto from = counting && before != m_last.end() ? before->second : std::pair<double, double> {};
+            if (counting) {
+                m_nanoseconds += counts.first - from.first;
+                m_slices += counts.second - from.second;
+            }
+        }
+        m_last = std::move(now);
+    }
+
+    double seconds() const { return m_nanoseconds / 1e9; }
+    double slices() const { return m_slices; }
+
+private:
+    pid_t m_pid;
+    std::map<pid_t, std::pair<double, double>> m_last;
+    double m_nanoseconds = 0, m_slices = 0;
 };
 
 // Spawns the program on the container and reads its output until it exits.
@@ -104,7 +160,32 @@ Run runProgram(std::string const& home, Spawn const& spawn)
     std::string pending;
     char buffer[4096];
     bool ended = false;
+    // The idle spell, once the end lines were seen: when it starts and ends, and its counts.
+    std::optional<Clock::time_point> idleStart, idleEnd;
+    std::optional<Scheduled> scheduled;
     for (;;) {
+        if (idleEnd && !ended) {
+            auto now = Clock::now();
+            if (scheduled)
+                scheduled->sample();
+            else if (now >= *idleStart)
+                scheduled.emplace(pid);
+            if (now >= *idleEnd) {
+                double const seconds = std::chrono::duration<double>(now - *idleStart).count();
+                run.idleCoreShare = scheduled->seconds() / seconds;
+                run.idleWakesPerSecond = scheduled->slices() / seconds;
+                ended = true;
+                ::kill(pid, SIGTERM);
+            } else {
+                // The app's output is still read, so that a full pipe never holds it; the
+                // threads are sampled often, so that one ending takes little with it.
+                auto until = std::min(scheduled ? *idleEnd : *idleStart, now + std::chrono::milliseconds(100));
+                auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
+                pollfd readable { out[0], POLLIN, 0 };
+                if (::poll(&readable, 1, static_cast<int>(wait.count())) == 0)
+                    continue;
+            }
+        }
         auto n = ::read(out[0], buffer, sizeof buffer);
         if (n <= 0)
             break;
@@ -115,8 +196,17 @@ Run runProgram(std::string const& home, Spawn const& spawn)
         if (run.storedLaunchSeconds < 0 && pending.find("sections loaded from the container") != std::string::npos)
             run.storedLaunchSeconds = now;
         bool done = (spawn.endAtFirstFrame && run.firstFrameSeconds >= 0)
-            || (spawn.endAtStoredLaunch && run.storedLaunchSeconds >= 0 && run.firstFrameSeconds >= 0);
-        if (done && !ended) {
+            || (spawn.endAtStoredLaunch && run.storedLaunchSeconds >= 0 && run.firstFrameSeconds >= 0)
+            || (spawn.endAtLaunchSettled
+                && pending.find("the main queue ran what the update's end posted") != std::string::npos);
+        if (done && !ended && spawn.idleSeconds > 0) {
+            if (!idleEnd) {
+                idleStart = Clock::now()
+                    + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(spawn.settleSeconds));
+                idleEnd = *idleStart
+                    + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(spawn.idleSeconds));
+            }
+        } else if (done && !ended) {
             ended = true;
             ::kill(pid, SIGTERM);
         }
@@ -230,6 +320,40 @@ void BM_WindowLaunchToFirstFrame40SectionsStored(benchmark::State& state)
     std::filesystem::remove_all(root, ignored);
 }
 BENCHMARK(BM_WindowLaunchToFirstFrame40SectionsStored)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The window left alone once the launch has settled (its update over, the
+// web engine started ahead): the share of a core the app's process takes and
+// how often its threads are put on a core, over five seconds of wall time.
+// The engine's own processes are not counted.
+void BM_IdleWindowAfterTheLaunch(benchmark::State& state)
+{
+    if (auto failure = hvq::testing::startVirtualDisplay()) {
+        state.SkipWithError(failure->c_str());
+        return;
+    }
+    auto root = makeStoredContainer();
+    Spawn app { .arguments = { "--feed-url", "http://127.0.0.1:9" },
+        .window = true,
+        .endAtLaunchSettled = true,
+        .settleSeconds = 2,
+        .idleSeconds = 5 };
+    std::vector<double> shares, wakes;
+    for (auto _ : state) {
+        auto run = runProgram(root + "/hovaquin", app);
+        if (run.idleCoreShare < 0) {
+            state.SkipWithError("the app never settled after its launch");
+            return;
+        }
+        state.SetIterationTime(5);
+        shares.push_back(run.idleCoreShare * 100);
+        wakes.push_back(run.idleWakesPerSecond);
+    }
+    state.counters["core_pct"] = median(shares);
+    state.counters["wakes_per_s"] = median(wakes);
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+}
+BENCHMARK(BM_IdleWindowAfterTheLaunch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One whole run on the demo newspaper: the built-in service, the launch's
 // update of every section, then the exit. peak_MB is the highest peak
