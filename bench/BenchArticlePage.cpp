@@ -7,6 +7,7 @@
 
 #include "articles/DemoArticles.h"
 
+#include "app/HVQApplicationHooks.h"
 #include "articles/HVQiPadArticleViewController.h"
 #include "config/HVQConfiguration.h"
 #include "config/HVQDefaults.h"
@@ -42,6 +43,8 @@ public:
 void openLongestArticle(benchmark::State& state, ui::InterfaceOrientation orientation)
 {
     ui::testing::Harness harness({ .orientation = orientation, .name = "BenchArticlePage" });
+    // The page asks the app's hooks (its dates, fonts, captions) as the app installs them at launch.
+    installApplicationHooks();
     core::Bundle::setResourcePathForTesting(HVQ_RESOURCES_DIR);
     text::FontRegistry::resetForTesting();
     HVQDefaults::loadDefaults();

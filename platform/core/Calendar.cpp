@@ -6,7 +6,9 @@
 #include <unicode/gregocal.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace core {
 
@@ -132,9 +134,21 @@ std::optional<Date> Calendar::adding(DateComponents const& amounts, Date date) c
 
 bool Calendar::isDate(Date a, Date sameDayAs) const
 {
-    auto x = components(a);
-    auto y = components(sameDayAs);
-    return x.year && x.year == y.year && x.month == y.month && x.day == y.day;
+    // Days start at local midnight: two instants share a day when their
+    // local times fall in the same span of 24 hours from the epoch. The zone's
+    // offset answers that without a calendar made for each.
+    auto localDay = [this](Date date) -> std::optional<double> {
+        if (!std::isfinite(date.timeIntervalSince1970()))
+            return std::nullopt;
+        UErrorCode status = U_ZERO_ERROR;
+        std::int32_t raw = 0, daylight = 0;
+        m_zone.impl().zone->getOffset(millis(date), false, raw, daylight, status);
+        if (U_FAILURE(status))
+            return std::nullopt;
+        return std::floor((millis(date) + raw + daylight) / 86400000.0);
+    };
+    auto x = localDay(a);
+    return x && x == localDay(sameDayAs);
 }
 
 bool Calendar::isDateInToday(Date date) const { return isDate(date, Clock::now()); }

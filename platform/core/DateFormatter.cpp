@@ -103,6 +103,9 @@ DateFormatter::~DateFormatter() = default;
 void DateFormatter::setDateFormat(std::string pattern)
 {
     std::lock_guard lock(m_mutex);
+    // The made formatter is kept while nothing that chose it changes: making one costs far more than a format.
+    if (m_impl->pattern == pattern)
+        return;
     m_impl->pattern = std::move(pattern);
     m_impl->format.reset();
 }
@@ -169,6 +172,8 @@ TimeZone DateFormatter::timeZone() const
 void DateFormatter::setTimeZone(TimeZone zone)
 {
     std::lock_guard lock(m_mutex);
+    if (m_impl->zone == zone)
+        return;
     m_impl->zone = std::move(zone);
     m_impl->format.reset();
 }

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 using namespace core;
 
 namespace {
@@ -202,6 +205,36 @@ TEST_F(DateTest, TodayAndYesterdayFollowTheClock)
     Clock::advanceForTesting(24 * 3600);
     EXPECT_TRUE(calendar.isDateInYesterday(winter));
     EXPECT_TRUE(calendar.isDateInTomorrow(Clock::now().addingTimeInterval(24 * 3600)));
+
+    // The same day as the calendar's own days have it, across both clock
+    // changes, the turn of a year, the epoch and far from it.
+    struct Pair {
+        DateComponents a, b;
+        bool sameDay;
+    };
+    std::vector<Pair> const pairs = {
+        { { .year = 2015, .month = 3, .day = 8, .hour = 0, .minute = 30 },
+            { .year = 2015, .month = 3, .day = 8, .hour = 23, .minute = 59 }, true },
+        { { .year = 2015, .month = 3, .day = 7, .hour = 23, .minute = 59 },
+            { .year = 2015, .month = 3, .day = 8, .hour = 0, .minute = 1 }, false },
+        { { .year = 2015, .month = 11, .day = 1, .hour = 0, .minute = 10 },
+            { .year = 2015, .month = 11, .day = 1, .hour = 23, .minute = 50 }, true },
+        { { .year = 2015, .month = 10, .day = 31, .hour = 23, .minute = 59 },
+            { .year = 2015, .month = 11, .day = 1, .hour = 0 }, false },
+        { { .year = 2014, .month = 12, .day = 31, .hour = 23, .minute = 59 }, { .year = 2015, .month = 1, .day = 1 },
+            false },
+        { { .year = 1969, .month = 12, .day = 31, .hour = 20 }, { .year = 1969, .month = 12, .day = 31, .hour = 1 },
+            true },
+        { { .year = 1850, .month = 6, .day = 1, .hour = 1 }, { .year = 1850, .month = 6, .day = 1, .hour = 22 }, true },
+    };
+    for (auto const& pair : pairs) {
+        auto a = calendar.date(pair.a), b = calendar.date(pair.b);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(calendar.isDate(*a, *b), pair.sameDay)
+            << pair.a.year.value_or(0) << "-" << pair.a.month.value_or(0) << "-" << pair.a.day.value_or(0);
+        EXPECT_EQ(calendar.isDate(*b, *a), pair.sameDay);
+    }
+    EXPECT_FALSE(calendar.isDate(Date::fromTimeIntervalSince1970(NAN), winter));
 }
 
 TEST_F(DateTest, NumberFormatting)
