@@ -78,7 +78,7 @@ TEST_F(SdlAudioOutputTest, theDeviceIsOpenOnlyWhileThereIsSoundToPlay)
     wait(2.1);
     EXPECT_FALSE(audioRuns());
 
-    // Silence on a muted output and an empty chunk never open it.
+    // An empty chunk never opens it.
     output->play({}, 1);
     EXPECT_FALSE(audioRuns());
     output.reset();
