@@ -25,34 +25,52 @@ namespace {
         return iterator.get();
     }
 
+    // Each word in turn, until body answers false.
+    template<typename Body> void visitWords(std::u16string_view text, Body const& body)
+    {
+        if (text.empty() || text.size() > static_cast<std::size_t>(INT32_MAX))
+            return;
+        icu::BreakIterator* iterator = wordIterator();
+        if (!iterator)
+            return;
+        UErrorCode status = U_ZERO_ERROR;
+        UText* utext = utext_openUChars(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+        if (U_FAILURE(status))
+            return;
+        iterator->setText(utext, status);
+        if (U_SUCCESS(status)) {
+            int32_t start = iterator->first();
+            for (int32_t end = iterator->next(); end != icu::BreakIterator::DONE; start = end, end = iterator->next()) {
+                if (iterator->getRuleStatus() >= UBRK_WORD_NONE_LIMIT
+                    && !body(Range { static_cast<std::size_t>(start), static_cast<std::size_t>(end - start) }))
+                    break;
+            }
+        }
+        // Leave the iterator pointing at nothing of ours before the text goes.
+        UErrorCode resetStatus = U_ZERO_ERROR;
+        static char16_t const empty[1] = { 0 };
+        UText* none = utext_openUChars(nullptr, empty, 0, &resetStatus);
+        iterator->setText(none, resetStatus);
+        utext_close(none);
+        utext_close(utext);
+    }
+
 }
 
 void forEachWord(std::u16string_view text, std::function<void(Range)> const& body)
 {
-    if (text.empty() || text.size() > static_cast<std::size_t>(INT32_MAX))
-        return;
-    icu::BreakIterator* iterator = wordIterator();
-    if (!iterator)
-        return;
-    UErrorCode status = U_ZERO_ERROR;
-    UText* utext = utext_openUChars(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
-    if (U_FAILURE(status))
-        return;
-    iterator->setText(utext, status);
-    if (U_SUCCESS(status)) {
-        int32_t start = iterator->first();
-        for (int32_t end = iterator->next(); end != icu::BreakIterator::DONE; start = end, end = iterator->next()) {
-            if (iterator->getRuleStatus() >= UBRK_WORD_NONE_LIMIT)
-                body(Range { static_cast<std::size_t>(start), static_cast<std::size_t>(end - start) });
-        }
-    }
-    // Leave the iterator pointing at nothing of ours before the text goes.
-    UErrorCode resetStatus = U_ZERO_ERROR;
-    static char16_t const empty[1] = { 0 };
-    UText* none = utext_openUChars(nullptr, empty, 0, &resetStatus);
-    iterator->setText(none, resetStatus);
-    utext_close(none);
-    utext_close(utext);
+    visitWords(text, [&](Range range) {
+        body(range);
+        return true;
+    });
+}
+
+std::size_t countWords(std::u16string_view text, std::size_t atMost)
+{
+    std::size_t count = 0;
+    if (atMost > 0)
+        visitWords(text, [&](Range) { return ++count < atMost; });
+    return count;
 }
 
 std::vector<Range> wordRanges(std::u16string_view text)

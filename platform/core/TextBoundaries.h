@@ -12,6 +12,8 @@ namespace core {
 // ideographs; the spaces and punctuation between them are no words.
 std::vector<Range> wordRanges(std::u16string_view text);
 void forEachWord(std::u16string_view text, std::function<void(Range)> const& body);
+// The words of text, counted up to atMost: the break rules stop there.
+std::size_t countWords(std::u16string_view text, std::size_t atMost);
 
 // Paragraphs end at "\n", "\r", "\r\n", U+0085 or U+2029; the ranges leave
 // the terminators out. An empty paragraph between two terminators counts,

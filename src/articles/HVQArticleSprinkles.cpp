@@ -24,11 +24,11 @@ std::vector<int> const& sprinklePattern()
     return pattern;
 }
 
-std::size_t wordCount(std::string_view body)
+std::size_t wordCount(std::string_view body, std::size_t atMost)
 {
     if (body.empty())
         return 0;
-    return core::wordRanges(core::toU16(body)).size();
+    return core::countWords(core::toU16(body), atMost);
 }
 
 std::size_t adCount(std::size_t words, std::int64_t maxAdsPerArticle)

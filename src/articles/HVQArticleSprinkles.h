@@ -24,8 +24,8 @@ inline constexpr std::size_t wordsPerAd = 150;
 // 30 times 1, 2, 2; built once, shared by every page.
 std::vector<int> const& sprinklePattern();
 
-// The words of a body (0 for none).
-std::size_t wordCount(std::string_view body);
+// The words of a body (0 for none), counted up to atMost.
+std::size_t wordCount(std::string_view body, std::size_t atMost = SIZE_MAX);
 // min(words / 150, maxAdsPerArticle).
 std::size_t adCount(std::size_t wordCount, std::int64_t maxAdsPerArticle);
 

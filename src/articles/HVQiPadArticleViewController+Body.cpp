@@ -100,15 +100,16 @@ void HVQiPadArticleViewController::configureBlockquoteRuleViews(std::vector<core
 
 std::size_t HVQiPadArticleViewController::articleWordCount()
 {
-    if (m_articleWordCount == 0 && m_article)
-        m_articleWordCount = HVQArticleSprinkles::wordCount(m_article->body());
-    return m_articleWordCount;
+    return m_article ? HVQArticleSprinkles::wordCount(m_article->body()) : 0;
 }
 
 std::size_t HVQiPadArticleViewController::adCount()
 {
+    auto const maximum = HVQDefaults::feedConfigurableIntegerForKey("HVQDefaultsKeyMaxAdsPerArticle", 1);
+    // Words past the last ad's share change nothing: a long body is not read to its end.
+    auto const enough = maximum > 0 ? HVQArticleSprinkles::wordsPerAd * static_cast<std::size_t>(maximum) : 0;
     return HVQArticleSprinkles::adCount(
-        articleWordCount(), HVQDefaults::feedConfigurableIntegerForKey("HVQDefaultsKeyMaxAdsPerArticle", 1));
+        m_article ? HVQArticleSprinkles::wordCount(m_article->body(), enough) : 0, maximum);
 }
 
 void HVQiPadArticleViewController::configureSprinkleViews()

@@ -160,12 +160,7 @@ std::shared_ptr<HVQiPadArticleViewController> HVQiPadArticleViewController::self
     return std::static_pointer_cast<HVQiPadArticleViewController>(shared_from_this());
 }
 
-void HVQiPadArticleViewController::setArticle(std::shared_ptr<HVQArticle> article)
-{
-    if (article != m_article)
-        m_articleWordCount = 0; // counted again for the new body
-    m_article = std::move(article);
-}
+void HVQiPadArticleViewController::setArticle(std::shared_ptr<HVQArticle> article) { m_article = std::move(article); }
 
 HVQSectionStyle HVQiPadArticleViewController::sectionStyle() const
 {

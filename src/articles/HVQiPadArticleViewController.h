@@ -346,7 +346,6 @@ private:
     std::shared_ptr<ui::PopoverController> m_popoverViewController;
     std::shared_ptr<HVQMediaView> m_topMediaView;
     std::shared_ptr<HVQAuthorImageView> m_authorImageView;
-    std::size_t m_articleWordCount = 0;
     std::size_t m_topOfScreenGlyphIndex = 0;
     bool m_userHasInteractedWithArticle = false;
     std::shared_ptr<ui::PageControl> m_pageControl;

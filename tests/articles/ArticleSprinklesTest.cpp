@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 namespace {
@@ -70,6 +72,11 @@ TEST(ArticleSprinklesTest, AdsFollowTheWordCountUpToTheFeedLimit)
         auto const counted = HVQArticleSprinkles::wordCount(words(c.words));
         EXPECT_EQ(counted, c.words);
         EXPECT_EQ(HVQArticleSprinkles::adCount(counted, c.limit), c.ads) << c.words << " " << c.limit;
+        // Counting stops where more words could add no ad.
+        auto const enough = c.limit > 0 ? HVQArticleSprinkles::wordsPerAd * std::size_t(c.limit) : 0;
+        auto const upTo = HVQArticleSprinkles::wordCount(words(c.words), enough);
+        EXPECT_EQ(upTo, std::min(c.words, enough));
+        EXPECT_EQ(HVQArticleSprinkles::adCount(upTo, c.limit), c.ads) << c.words << " " << c.limit;
     }
 }
 
