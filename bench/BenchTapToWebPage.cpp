@@ -48,7 +48,7 @@ struct Scene {
         if (failure)
             return;
         demo = std::make_unique<DemoFront>("BenchTapToWebPage");
-        // As the app's launch does once its first frame is up.
+        // As the app does once its window is open and its launch under way.
         core::returnFreedPagesAtOnce();
         auto started = std::chrono::steady_clock::now();
         web::WebView::startEngineAheadOfNeed();
