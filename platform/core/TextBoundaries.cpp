@@ -25,18 +25,16 @@ namespace {
         return iterator.get();
     }
 
-    // Each word in turn, until body answers false.
-    template<typename Body> void visitWords(std::u16string_view text, Body const& body)
+    // Each word of the text utext reads in turn, until body answers false;
+    // the ranges are in utext's units. Closes utext.
+    template<typename Body> void visitWords(UText* utext, Body const& body)
     {
-        if (text.empty() || text.size() > static_cast<std::size_t>(INT32_MAX))
-            return;
         icu::BreakIterator* iterator = wordIterator();
-        if (!iterator)
+        if (!iterator) {
+            utext_close(utext);
             return;
+        }
         UErrorCode status = U_ZERO_ERROR;
-        UText* utext = utext_openUChars(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
-        if (U_FAILURE(status))
-            return;
         iterator->setText(utext, status);
         if (U_SUCCESS(status)) {
             int32_t start = iterator->first();
@@ -55,6 +53,16 @@ namespace {
         utext_close(utext);
     }
 
+    template<typename Body> void visitWords(std::u16string_view text, Body const& body)
+    {
+        if (text.empty() || text.size() > static_cast<std::size_t>(INT32_MAX))
+            return;
+        UErrorCode status = U_ZERO_ERROR;
+        UText* utext = utext_openUChars(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+        if (U_SUCCESS(status))
+            visitWords(utext, body);
+    }
+
 }
 
 void forEachWord(std::u16string_view text, std::function<void(Range)> const& body)
@@ -70,6 +78,19 @@ std::size_t countWords(std::u16string_view text, std::size_t atMost)
     std::size_t count = 0;
     if (atMost > 0)
         visitWords(text, [&](Range) { return ++count < atMost; });
+    return count;
+}
+
+std::size_t countWords(std::string_view utf8, std::size_t atMost)
+{
+    std::size_t count = 0;
+    if (atMost == 0 || utf8.empty() || utf8.size() > static_cast<std::size_t>(INT32_MAX))
+        return count;
+    // Read in place: the rules stop at atMost, often long before the end.
+    UErrorCode status = U_ZERO_ERROR;
+    UText* utext = utext_openUTF8(nullptr, utf8.data(), static_cast<int64_t>(utf8.size()), &status);
+    if (U_SUCCESS(status))
+        visitWords(utext, [&](Range) { return ++count < atMost; });
     return count;
 }
 

@@ -35,6 +35,7 @@ void Label::setAttributedText(text::AttributedString string)
 {
     UI_MAIN_THREAD();
     m_plain = false;
+    m_stale = false;
     m_attributed = std::move(string);
     m_text = m_attributed.utf8();
     setNeedsDisplay();
@@ -111,7 +112,17 @@ void Label::setEnabled(bool enabled)
 
 void Label::rebuild()
 {
-    if (m_plain) {
+    if (m_plain)
+        m_stale = true;
+    setNeedsDisplay();
+    if (superview())
+        superview()->setNeedsLayout();
+}
+
+text::AttributedString const& Label::attributedText() const
+{
+    if (m_stale) {
+        m_stale = false;
         text::Attributes attributes;
         attributes[std::string(text::attr::Font)] = text::AttributeValue(font());
         attributes[std::string(text::attr::ForegroundColor)] = text::AttributeValue(m_textColor);
@@ -122,14 +133,12 @@ void Label::rebuild()
         }
         m_attributed = text::AttributedString(std::string_view(m_text), std::move(attributes));
     }
-    setNeedsDisplay();
-    if (superview())
-        superview()->setNeedsLayout();
+    return m_attributed;
 }
 
 text::AttributedString Label::drawnString() const
 {
-    auto string = m_attributed;
+    auto string = attributedText();
     if (string.length() == 0)
         return string;
     std::optional<gfx::Color> override;
@@ -146,7 +155,7 @@ gfx::Size Label::sizeThatFits(gfx::Size size) const
 {
     TextDrawingOptions options { m_numberOfLines, m_lineBreakMode, m_alignment };
     gfx::Size constraint { size.width > 0 ? size.width : 0, 0 };
-    auto measured = measureText(m_attributed, constraint, options);
+    auto measured = measureText(attributedText(), constraint, options);
     return { std::ceil(measured.width), std::ceil(measured.height) };
 }
 
@@ -158,7 +167,7 @@ gfx::Size Label::intrinsicContentSize() const
 gfx::Rect Label::textRectForBounds(gfx::Rect bounds, int numberOfLines) const
 {
     TextDrawingOptions options { numberOfLines, m_lineBreakMode, m_alignment };
-    auto size = measureText(m_attributed, bounds.size, options);
+    auto size = measureText(attributedText(), bounds.size, options);
     double height = std::min(size.height, bounds.height());
     return { bounds.minX(), bounds.minY() + (bounds.height() - height) / 2, bounds.width(), height };
 }

@@ -24,7 +24,7 @@ public:
 
     std::string text() const;
     void setText(std::string text);
-    text::AttributedString const& attributedText() const { return m_attributed; }
+    text::AttributedString const& attributedText() const;
     void setAttributedText(text::AttributedString string);
     std::shared_ptr<text::Font const> font() const;
     void setFont(std::shared_ptr<text::Font const> font);
@@ -64,7 +64,11 @@ private:
     text::AttributedString drawnString() const;
 
     std::string m_text;
-    text::AttributedString m_attributed;
+    // Built from the plain properties when first read after they change: a
+    // label is often given its text, font and colours one after another, and
+    // a page of them would build each string several times.
+    mutable text::AttributedString m_attributed;
+    mutable bool m_stale = false;
     bool m_plain = true; // the attributed text comes from the plain properties
     std::shared_ptr<text::Font const> m_font;
     gfx::Color m_textColor = gfx::Color::black();

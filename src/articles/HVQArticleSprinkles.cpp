@@ -4,7 +4,6 @@
 #include "model/HVQImage.h"
 #include "model/HVQMultimedia.h"
 
-#include "platform/core/Strings.h"
 #include "platform/core/TextBoundaries.h"
 
 #include <algorithm>
@@ -24,12 +23,7 @@ std::vector<int> const& sprinklePattern()
     return pattern;
 }
 
-std::size_t wordCount(std::string_view body, std::size_t atMost)
-{
-    if (body.empty())
-        return 0;
-    return core::countWords(core::toU16(body), atMost);
-}
+std::size_t wordCount(std::string_view body, std::size_t atMost) { return core::countWords(body, atMost); }
 
 std::size_t adCount(std::size_t words, std::int64_t maxAdsPerArticle)
 {

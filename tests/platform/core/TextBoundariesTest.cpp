@@ -35,6 +35,25 @@ TEST(TextBoundariesTest, WordsLeaveOutSpacesAndPunctuation)
     EXPECT_EQ(wordRanges(u"\U0001F600 ab"), (std::vector<Range> { { 3, 2 } }));
 }
 
+// Counted in UTF-8 where it lies, a text has as many words as in UTF-16, up
+// to the limit; ill-formed bytes read as U+FFFD, as the conversion gives them.
+TEST(TextBoundariesTest, WordsCountTheSameInUtf8AsInUtf16UpToTheLimit)
+{
+    std::string_view const texts[] = {
+        "Hello, world!",
+        "\u201CIt\u2019s 3.5 miles,\u201D she said. \U0001F600 caf\u00E9 e\u0301t\u00E9 \u65E5\u672C\u8A9E",
+        "one \xFF two \xE2\x80 three \xC0\xAF four",
+        "  ",
+        "",
+    };
+    for (auto text : texts)
+        for (std::size_t atMost : { std::size_t(0), std::size_t(1), std::size_t(3), std::size_t(1000) })
+            EXPECT_EQ(countWords(text, atMost), countWords(std::u16string_view(toU16(text)), atMost))
+                << text << " up to " << atMost;
+    EXPECT_EQ(countWords(std::string_view("a b c d"), 3), 3u);
+    EXPECT_EQ(countWords(std::string_view("a b c d"), 9), 4u);
+}
+
 TEST(TextBoundariesTest, ParagraphsExcludeTheirTerminators)
 {
     std::pair<std::u16string_view, std::vector<Range>> const cases[] = {
