@@ -347,6 +347,10 @@ void View::attach(std::shared_ptr<View> view, std::size_t index)
     view->willMoveToSuperview(this);
     if (windowChanges)
         view->notifyWillMoveToWindow(newWindow);
+    // The subtree hears of its tint only when the one it inherits changes:
+    // telling it at every attach walks each new subtree again for every level
+    // a page is put together by.
+    gfx::Color const tintBefore = view->tintColor();
     if (auto old = view->m_superview.lock()) {
         old->willRemoveSubview(view.get());
         std::erase(old->m_subviews, view);
@@ -363,7 +367,7 @@ void View::attach(std::shared_ptr<View> view, std::size_t index)
     }
     view->setNeedsLayout();
     setNeedsLayout();
-    if (!view->m_tintColor)
+    if (!view->m_tintColor && view->tintColor() != tintBefore)
         view->tintChanged();
     view->didMoveToSuperview();
     if (windowChanges)

@@ -132,6 +132,63 @@ TEST(ViewHierarchy, HooksComeInThePlatformOrder)
     EXPECT_EQ(child->window(), nullptr);
 }
 
+namespace {
+
+struct TintRecorder : View {
+    using View::View;
+    int notices = 0;
+    void tintColorDidChange() override { ++notices; }
+};
+
+}
+
+// A subtree moved to a new superview hears of its tint only when the tint it
+// inherits there differs from the one it had, and then all of it does.
+TEST(ViewHierarchy, ASubtreeHearsOfItsTintOnlyWhenTheTintItInheritsChanges)
+{
+    ui::testing::Harness h;
+    gfx::Color const red(1, 0, 0), blue(0, 0, 1);
+    auto plain = core::make<TintRecorder>(gfx::Rect { 0, 0, 100, 100 });
+    auto redParent = core::make<TintRecorder>(gfx::Rect { 0, 0, 100, 100 });
+    auto otherRed = core::make<TintRecorder>(gfx::Rect { 0, 0, 100, 100 });
+    auto blueParent = core::make<TintRecorder>(gfx::Rect { 0, 0, 100, 100 });
+    redParent->setTintColor(red);
+    otherRed->setTintColor(red);
+    blueParent->setTintColor(blue);
+    for (auto const& v : { plain, redParent, otherRed, blueParent })
+        h.window().addSubview(v);
+    gfx::Color const system = plain->tintColor();
+    auto child = core::make<TintRecorder>(gfx::Rect { 0, 0, 10, 10 });
+    auto grandchild = core::make<TintRecorder>(gfx::Rect { 0, 0, 5, 5 });
+    child->addSubview(grandchild);
+
+    struct Move {
+        std::shared_ptr<TintRecorder> to;
+        int notices;
+        gfx::Color tint;
+    };
+    Move const moves[] = {
+        { plain, 0, system },
+        { redParent, 1, red },
+        { otherRed, 0, red },
+        { blueParent, 1, blue },
+        { plain, 1, system },
+    };
+    for (auto const& move : moves) {
+        child->notices = grandchild->notices = 0;
+        move.to->addSubview(child);
+        EXPECT_EQ(child->notices, move.notices) << move.to.get();
+        EXPECT_EQ(grandchild->notices, move.notices) << move.to.get();
+        EXPECT_EQ(grandchild->tintColor(), move.tint);
+    }
+    // A view with a tint of its own hears nothing of its superview's.
+    child->setTintColor(red);
+    child->notices = grandchild->notices = 0;
+    blueParent->addSubview(child);
+    EXPECT_EQ(child->notices, 0);
+    EXPECT_EQ(grandchild->notices, 0);
+}
+
 TEST(ViewHierarchy, RefusesCyclesAndTreesTooDeep)
 {
     auto a = core::make<View>();
