@@ -81,12 +81,40 @@ std::size_t countWords(std::u16string_view text, std::size_t atMost)
     return count;
 }
 
+namespace {
+
+    // Whether the text has at least atMost words, by a cheap count that never
+    // exceeds the break rules' one: each stretch between ASCII white space
+    // that holds an ASCII letter or digit holds at least one word, and white
+    // space always ends a word, so no two stretches share one.
+    bool hasAtLeastWords(std::string_view utf8, std::size_t atMost)
+    {
+        std::size_t count = 0;
+        bool counted = false; // the current stretch already counted
+        for (char c : utf8) {
+            if (c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+                counted = false;
+            } else if (!counted && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
+                counted = true;
+                if (++count >= atMost)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+}
+
 std::size_t countWords(std::string_view utf8, std::size_t atMost)
 {
     std::size_t count = 0;
     if (atMost == 0 || utf8.empty() || utf8.size() > static_cast<std::size_t>(INT32_MAX))
         return count;
-    // Read in place: the rules stop at atMost, often long before the end.
+    // A long text reaches the limit long before its end, where the break
+    // rules would give the same answer at many times the cost.
+    if (hasAtLeastWords(utf8, atMost))
+        return atMost;
+    // Read where it lies, with no copy.
     UErrorCode status = U_ZERO_ERROR;
     UText* utext = utext_openUTF8(nullptr, utf8.data(), static_cast<int64_t>(utf8.size()), &status);
     if (U_SUCCESS(status))

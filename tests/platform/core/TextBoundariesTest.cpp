@@ -43,11 +43,13 @@ TEST(TextBoundariesTest, WordsCountTheSameInUtf8AsInUtf16UpToTheLimit)
         "Hello, world!",
         "\u201CIt\u2019s 3.5 miles,\u201D she said. \U0001F600 caf\u00E9 e\u0301t\u00E9 \u65E5\u672C\u8A9E",
         "one \xFF two \xE2\x80 three \xC0\xAF four",
+        "<p class=\"x\">3.5 well-known a_b \u2014 \u2014a\u2014 co-op's\t\n\r\nx\u00A0y \u65E5\u672C 42</p>",
+        "-- ... \u201C\u201D !! a",
         "  ",
         "",
     };
     for (auto text : texts)
-        for (std::size_t atMost : { std::size_t(0), std::size_t(1), std::size_t(3), std::size_t(1000) })
+        for (std::size_t atMost = 0; atMost <= 16; ++atMost)
             EXPECT_EQ(countWords(text, atMost), countWords(std::u16string_view(toU16(text)), atMost))
                 << text << " up to " << atMost;
     EXPECT_EQ(countWords(std::string_view("a b c d"), 3), 3u);
