@@ -20,7 +20,9 @@
 #include <fmt/format.h>
 #include <functional>
 #include <map>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 
 namespace ui {
 
@@ -642,8 +644,8 @@ namespace {
         return false;
     }
 
-    // The surface of a size in points at a scale, its pixels not yet written.
-    core::Result<cairo_surface_t*> makeSurface(gfx::Size size, double scale)
+    // The pixels of a size in points at a scale, when they are within the limits.
+    core::Result<std::pair<int, int>> pixelSizeOf(gfx::Size size, double scale)
     {
         double w = std::ceil(size.width * scale - 1e-9), h = std::ceil(size.height * scale - 1e-9);
         if (!std::isfinite(w) || !std::isfinite(h) || w < 1 || h < 1)
@@ -653,21 +655,35 @@ namespace {
             return core::Error(std::string(RendererErrorDomain), RendererErrorTooLarge,
                 fmt::format("A {}x{} pixel image is too large to render (at most {} pixels a side, {} in all).", w, h,
                     gfx::MaximumImageSide, gfx::MaximumImagePixels));
+        return std::pair { int(w), int(h) };
+    }
+
+    core::Error allocationError()
+    {
+        return core::Error(
+            std::string(RendererErrorDomain), RendererErrorTooLarge, "The image surface could not be allocated.");
+    }
+
+    // The surface of a size in points at a scale, its pixels not yet written.
+    core::Result<cairo_surface_t*> makeSurface(gfx::Size size, double scale)
+    {
+        auto pixelSize = pixelSizeOf(size, scale);
+        if (!pixelSize)
+            return pixelSize.error();
+        auto [w, h] = pixelSize.value();
         // The pixels are written once, by the clear or the covering
         // background, rather than zeroed by Cairo and then painted over.
-        int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, int(w));
+        int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
         auto* pixels = static_cast<unsigned char*>(std::malloc(std::size_t(stride) * std::size_t(h)));
-        cairo_surface_t* surface = pixels
-            ? cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, int(w), int(h), stride)
-            : nullptr;
+        cairo_surface_t* surface
+            = pixels ? cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, w, h, stride) : nullptr;
         static cairo_user_data_key_t pixelsKey;
         if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS
             || cairo_surface_set_user_data(surface, &pixelsKey, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
             if (surface)
                 cairo_surface_destroy(surface);
             std::free(pixels);
-            return core::Error(
-                std::string(RendererErrorDomain), RendererErrorTooLarge, "The image surface could not be allocated.");
+            return allocationError();
         }
         return surface;
     }
@@ -1423,6 +1439,15 @@ core::Result<std::shared_ptr<gfx::Image>> Renderer::render(Window& window, Rende
 struct FrameRenderer::Impl {
     double scale = 0;
     double drawnScale = 1;
+    // The surface's rows lie in a buffer taller by half a surface (6 MB in
+    // a tablet's window), so that a scroll of the whole surface moves where
+    // the surface starts in it rather than its pixels: most steps of the
+    // front then move none (moving its 12 MB took a third of a step), and
+    // one in about ten steps of 40 points moves them all, back to the
+    // buffer's other end.
+    std::unique_ptr<unsigned char, decltype(&std::free)> buffer { nullptr, std::free };
+    int spareRows = 0;
+    int firstRow = 0; // the surface's first row in the buffer
     cairo_surface_t* surface = nullptr;
     PaintRecords records;
     std::vector<gfx::Rect> drawn;
@@ -1433,6 +1458,65 @@ struct FrameRenderer::Impl {
     {
         if (surface)
             cairo_surface_destroy(surface);
+    }
+
+    core::Result<void> allocate(int width, int height)
+    {
+        if (surface)
+            cairo_surface_destroy(surface);
+        surface = nullptr;
+        int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+        spareRows = height / 2;
+        firstRow = 0;
+        // Zeroed pages that stay untouched until a scroll reaches them.
+        buffer.reset(
+            static_cast<unsigned char*>(std::calloc(std::size_t(stride) * std::size_t(height + spareRows), 1)));
+        if (!buffer)
+            return allocationError();
+        return placeSurface(width, height);
+    }
+
+    // The surface over the buffer from firstRow.
+    core::Result<void> placeSurface(int width, int height)
+    {
+        if (surface)
+            cairo_surface_destroy(surface);
+        int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+        surface = cairo_image_surface_create_for_data(
+            buffer.get() + std::size_t(firstRow) * std::size_t(stride), CAIRO_FORMAT_ARGB32, width, height, stride);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            surface = nullptr;
+            return allocationError();
+        }
+        return {};
+    }
+
+    // Moves the pixels of blit.clip by its offset, those moved in from
+    // outside left as they were; a vertical scroll of the whole surface
+    // moves the surface in the buffer instead, while the buffer has rows
+    // to spare that way, the rows it has no pixels for left unwritten.
+    core::Result<void> move(Blit const& blit)
+    {
+        int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+        if (blit.dx != 0 || blit.clip != surfaceRect()) {
+            applyBlit(surface, blit);
+            return {};
+        }
+        cairo_surface_flush(surface);
+        int dy = int(blit.dy);
+        int from = firstRow;
+        firstRow = from - dy;
+        if (firstRow < 0 || firstRow > spareRows) {
+            // Back to the end the scroll moves away from.
+            firstRow = dy < 0 ? 0 : spareRows;
+            auto stride = std::size_t(cairo_image_surface_get_stride(surface));
+            int y = std::max(0, dy), rows = height - std::abs(dy);
+            if (rows > 0)
+                std::memmove(buffer.get() + std::size_t(firstRow + y) * stride,
+                    buffer.get() + std::size_t(from + y - dy) * stride, std::size_t(rows) * stride);
+        }
+        return placeSurface(width, height);
     }
 
     gfx::Rect surfaceRect() const
@@ -1462,12 +1546,11 @@ core::Result<std::vector<gfx::Rect>> FrameRenderer::draw(Window& window, RenderO
     int width = int(std::ceil(size.width * scale - 1e-9)), height = int(std::ceil(size.height * scale - 1e-9));
     if (!impl.surface || width != cairo_image_surface_get_width(impl.surface)
         || height != cairo_image_surface_get_height(impl.surface)) {
-        auto made = makeSurface(size, scale);
-        if (!made)
+        auto pixelSize = pixelSizeOf(size, scale);
+        if (!pixelSize)
+            return pixelSize.error();
+        if (auto made = impl.allocate(width, height); !made)
             return made.error();
-        if (impl.surface)
-            cairo_surface_destroy(impl.surface);
-        impl.surface = made.value();
         impl.whole = true;
     }
     if (scale != impl.drawnScale) {
@@ -1490,7 +1573,8 @@ core::Result<std::vector<gfx::Rect>> FrameRenderer::draw(Window& window, RenderO
         rects = damageBetween(impl.records, records, blit, surface);
         // A frame that redraws everything has no use for the move.
         if (blit && !(rects.size() == 1 && rects.front() == surface)) {
-            applyBlit(impl.surface, *blit);
+            if (auto moved = impl.move(*blit); !moved)
+                return moved.error();
             changed = rects;
             changed.push_back(blit->clip);
             changed = mergeRects(std::move(changed), surface);

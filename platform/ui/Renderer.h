@@ -80,7 +80,8 @@ public:
     void invalidate();
 
     // The kept pixels: premultiplied ARGB, 32 bits a pixel, rows of stride
-    // bytes; null before the first frame.
+    // bytes; null before the first frame. A scroll may move where they
+    // start, so they are read anew after each frame.
     unsigned char const* pixels() const;
     int stride() const;
     int pixelWidth() const;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 using namespace ui;
 using hvq::testing::area;
@@ -214,6 +215,37 @@ TEST(FrameRenderer, ScrollingFramesStayEqualToWholeRedrawsAndArePictured)
     }
     auto written = Renderer::writePNG(*frames.image(), h.artifactsDirectory() + "/scrolled-frame.png");
     EXPECT_TRUE(written) << written.error().localizedDescription();
+}
+
+// A list as large as the window scrolled step by step far down and back:
+// the steps move where the kept pixels start rather than the pixels, now
+// and then all of them to the other end of what holds them, and every
+// frame stays equal to a whole redraw.
+TEST(FrameRenderer, StepsOfAListAsLargeAsTheWindowStayEqualToWholeRedraws)
+{
+    ui::testing::Harness h;
+    auto& w = h.window();
+    Scene scene(w);
+    scene.list->setFrame({ 0, 0, 1024, 768 });
+    FrameRenderer frames(1);
+    ASSERT_TRUE(frames.draw(w));
+    std::vector<double> offsets;
+    for (double y = 40; y <= 1400; y += 40)
+        offsets.push_back(y);
+    offsets.push_back(1483);
+    for (double y = 1440; y >= 0; y -= 40)
+        offsets.push_back(y);
+    for (double y : offsets) {
+        SCOPED_TRACE(y);
+        scene.list->setContentOffset({ 0, y });
+        ASSERT_TRUE(frames.draw(w));
+        // The strip shown and what lies over the list are drawn; a quarter
+        // of the window at least is moved.
+        EXPECT_LT(area(frames.drawnRects()), 1024.0 * 768 * 0.75);
+        auto whole = Renderer::render(w, { .scale = 1 });
+        ASSERT_TRUE(whole);
+        ASSERT_EQ(firstDifference(*frames.image(), *whole.value()), "");
+    }
 }
 
 TEST(FrameRenderer, ANewSizeOrInvalidateDrawsTheWholeSurface)
