@@ -44,6 +44,15 @@ namespace {
 
     bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029; }
 
+    // Latin, Greek and Cyrillic alone (most text) have no script runs to
+    // find: a face per character, compared by address.
+    bool isPlainEuropean(std::u16string_view text, ShapingOptions const& options)
+    {
+        return !options.itemisesByScript && std::all_of(text.begin(), text.end(), [](char16_t c) {
+            return c < 0x0300 || (c >= 0x0370 && c < 0x0530);
+        });
+    }
+
 }
 
 namespace {
@@ -164,9 +173,14 @@ ShapedRun Font::shape(std::u16string_view text, std::size_t location, std::size_
     run.font = self();
     run.location = location;
     run.length = length;
-    if (length == 0)
-        return run;
+    if (length > 0)
+        shapeInto(text, location, length, options, run.glyphs);
+    return run;
+}
 
+void Font::shapeInto(std::u16string_view text, std::size_t location, std::size_t length, ShapingOptions options,
+    std::vector<ShapedGlyph>& glyphs) const
+{
     // One buffer per thread, emptied for each run: text is shaped word by word.
     struct Buffer {
         hb_buffer_t* buffer = hb_buffer_create();
@@ -202,26 +216,32 @@ ShapedRun Font::shape(std::u16string_view text, std::size_t location, std::size_
     unsigned count = 0;
     hb_glyph_info_t const* infos = hb_buffer_get_glyph_infos(buffer, &count);
     hb_glyph_position_t const* positions = hb_buffer_get_glyph_positions(buffer, &count);
-    run.glyphs.reserve(count);
+    glyphs.resize(count);
     for (unsigned i = 0; i < count; ++i) {
-        ShapedGlyph g;
+        ShapedGlyph& g = glyphs[i];
         g.glyph = infos[i].codepoint;
         g.cluster = infos[i].cluster;
         // Line and paragraph ends, tabs and other controls take no width here;
         // the typesetter gives tabs theirs.
         if (g.cluster < text.size() && isControl(text[g.cluster])) {
-            g.glyph = 0;
-            run.glyphs.push_back(g);
+            g = { 0, g.cluster };
             continue;
         }
         g.xAdvance = unitsToPoints(positions[i].x_advance);
         g.yAdvance = unitsToPoints(positions[i].y_advance);
         g.xOffset = unitsToPoints(positions[i].x_offset);
         g.yOffset = unitsToPoints(positions[i].y_offset);
-        run.glyphs.push_back(g);
     }
     hb_buffer_clear_contents(buffer);
-    return run;
+}
+
+bool Font::shapeInOwnFace(std::u16string_view text, ShapingOptions options, std::vector<ShapedGlyph>& glyphs) const
+{
+    // As shapeWithFallback decides its one run in this face.
+    if (text.empty() || !isPlainEuropean(text, options) || !m_face->hasGlyphsForAll(text))
+        return false;
+    shapeInto(text, 0, text.size(), options, glyphs);
+    return true;
 }
 
 std::shared_ptr<Font const> Font::fontForCharacter(char32_t codePoint) const
@@ -473,11 +493,7 @@ std::vector<ShapedRun> Font::shapeWithFallback(
     };
     std::vector<Item> items;
     auto& registry = FontRegistry::shared();
-    // Latin, Greek and Cyrillic alone (most text) have no script runs to
-    // find: a face per character, compared by address.
-    bool plain = !options.itemisesByScript
-        && std::all_of(text.begin() + long(location), text.begin() + long(end),
-            [](char16_t c) { return c < 0x0300 || (c >= 0x0370 && c < 0x0530); });
+    bool plain = isPlainEuropean(text.substr(location, length), options);
     if (plain && length > 0 && m_face->hasGlyphsForAll(text.substr(location, length))) {
         // This face for all of it (every word of most text).
         items.push_back({ location, m_face, USCRIPT_COMMON });

@@ -135,6 +135,10 @@ public:
     {
         return shapeWithFallback(text, 0, text.size(), options);
     }
+    // The glyphs shapeWithFallback gives the whole text when it needs neither
+    // another face nor runs by script (its one run), into glyphs, which keeps
+    // its room from call to call; answers false, shaping nothing, otherwise.
+    bool shapeInOwnFace(std::u16string_view text, ShapingOptions options, std::vector<ShapedGlyph>& glyphs) const;
     // This font when it has the character, else the fallback at this size.
     std::shared_ptr<Font const> fontForCharacter(char32_t codePoint) const;
 
@@ -147,6 +151,8 @@ public:
     }
 
 private:
+    void shapeInto(std::u16string_view text, std::size_t location, std::size_t length, ShapingOptions options,
+        std::vector<ShapedGlyph>& glyphs) const;
     // This font as a shared pointer, or a copy when it was not made in one.
     std::shared_ptr<Font const> self() const;
 

@@ -249,8 +249,17 @@ namespace {
     public:
         static constexpr std::uint32_t none = ~std::uint32_t(0);
 
-        // The hash of a word's units, then with its font and shaping.
-        static std::uint64_t unitsHashOf(std::u16string_view units) { return std::hash<std::u16string_view> {}(units); }
+        // The hash of a word's units (FNV-1a, a unit at a time, so a word is
+        // hashed as it is scanned), then with its font and shaping.
+        static constexpr std::uint64_t unitsHashStart = 0xcbf29ce484222325;
+        static std::uint64_t unitsHashStep(std::uint64_t hash, char16_t unit) { return (hash ^ unit) * 0x100000001b3; }
+        static std::uint64_t unitsHashOf(std::u16string_view units)
+        {
+            std::uint64_t hash = unitsHashStart;
+            for (char16_t unit : units)
+                hash = unitsHashStep(hash, unit);
+            return hash;
+        }
         static std::uint64_t hashOf(Font const* font, WordShaping shaping, std::uint64_t units)
         {
             return units ^ (std::uint64_t(reinterpret_cast<std::uintptr_t>(font)) * 31)
@@ -507,13 +516,9 @@ namespace {
         }
         ShapingOptions options = shaping.options();
         options.spaceSeparatesWords = true;
-        auto runs = font->shapeWithFallback(batch, 0, batch.size(), options);
-        auto byCluster = [](ShapedGlyph const& a, ShapedGlyph const& b) { return a.cluster < b.cluster; };
-        if (runs.size() == 1 && runs.front().font.get() == font.get()
-            && std::is_sorted(runs.front().glyphs.begin(), runs.front().glyphs.end(), byCluster)) {
-            // All of it in the font itself (most text): each word's glyphs
-            // straight into the cache, in order, those of the spaces left out.
-            auto const& glyphs = runs.front().glyphs;
+        // All of it in the font itself (most text): each word's glyphs
+        // straight into the cache, in order, those of the spaces left out.
+        auto intoCache = [&](std::span<ShapedGlyph const> glyphs) {
             std::size_t g = 0;
             for (std::size_t k = 0; k < words.size(); ++k) {
                 added[k] = cache.beginWord(hashes[k], font, shaping, words[k]);
@@ -527,6 +532,19 @@ namespace {
                 }
                 cache.finishWord();
             }
+        };
+        auto byCluster = [](ShapedGlyph const& a, ShapedGlyph const& b) { return a.cluster < b.cluster; };
+        // Shaped without the runs of fallback shaping where it needs none:
+        // they cost more than the few words of a paragraph.
+        thread_local std::vector<ShapedGlyph> glyphs;
+        if (font->shapeInOwnFace(batch, options, glyphs) && std::is_sorted(glyphs.begin(), glyphs.end(), byCluster)) {
+            intoCache(glyphs);
+            return;
+        }
+        auto runs = font->shapeWithFallback(batch, 0, batch.size(), options);
+        if (runs.size() == 1 && runs.front().font.get() == font.get()
+            && std::is_sorted(runs.front().glyphs.begin(), runs.front().glyphs.end(), byCluster)) {
+            intoCache(runs.front().glyphs);
             return;
         }
 
@@ -586,7 +604,7 @@ namespace {
     }
 
     // The paragraph's index of a font, added when new.
-    std::uint16_t fontIndex(Shape& p, std::shared_ptr<Font const> const& f)
+    std::uint16_t addedFontIndex(Shape& p, std::shared_ptr<Font const> const& f)
     {
         std::size_t k = 0;
         for (; k < p.fonts.size(); ++k)
@@ -597,6 +615,13 @@ namespace {
             p.metrics.push_back({ f->ascender(), -f->descender(), f->leading() });
         }
         return std::uint16_t(k);
+    }
+    // Inline for the paragraph's first font, nearly every word's.
+    std::uint16_t fontIndex(Shape& p, std::shared_ptr<Font const> const& f)
+    {
+        if (!p.fonts.empty() && p.fonts.front().get() == f.get())
+            return 0;
+        return addedFontIndex(p, f);
     }
 
     // Appends a shaped word to the paragraph, mapping its fonts.
@@ -1390,12 +1415,14 @@ namespace {
             auto plain = [](char16_t d) { return d > u' ' && d < 0x7F; };
             std::size_t runEnd = m_start + run.end;
             std::size_t w = k;
-            while (w < runEnd
-                && (plain(m_text[w])
-                    || (!isSpace(m_text[w]) && !isControl(m_text[w])
-                        && !(m_text[w] == TextAttachment::Character && run.attachment))))
-                ++w;
-            units = WordCache::unitsHashOf({ m_text.data() + k, w - k });
+            std::uint64_t hash = WordCache::unitsHashStart;
+            for (; w < runEnd; ++w) {
+                char16_t c = m_text[w];
+                if (!plain(c) && (isSpace(c) || isControl(c) || (c == TextAttachment::Character && run.attachment)))
+                    break;
+                hash = WordCache::unitsHashStep(hash, c);
+            }
+            units = hash;
             return w;
         }
 
