@@ -1309,7 +1309,9 @@ namespace {
         {
             m_p->length = end - start;
             m_p->contentLength = contentEnd - start;
-            m_p->slots.assign(m_p->length, Slot {});
+            // Value-initialised, the slots are cleared as one block; copied
+            // from one, a slot at a time (0.25 M instructions more cold).
+            m_p->slots.resize(m_p->length);
             m_para = std::u16string_view(m_text.data() + start, m_p->length);
             m_p->style = paragraphStyleAt(storage, start, m_p->length);
             readRuns(storage, start, end, keys, m_p->styles, m_p->layoutRuns);
@@ -1443,6 +1445,7 @@ namespace {
                 if (!m_scratch.runByWords[r])
                     continue;
                 auto const& run = m_p->layoutRuns[r];
+                WordShaping runShaping { run.ligatures, m_han };
                 for (std::size_t k = m_start + run.start; k < m_start + run.end;) {
                     char16_t c = m_text[k];
                     if (isSpace(c) || isControl(c) || (c == TextAttachment::Character && run.attachment)) {
@@ -1457,7 +1460,9 @@ namespace {
                         planned.push_back({ WordCache::none, w });
                         continue;
                     }
-                    WordShaping shaping = shapingOfWord({ run.ligatures, m_han }, piece.data() - m_text.data(), w);
+                    // Only mixed European scripts make a word's shaping its own (few paragraphs).
+                    WordShaping shaping
+                        = m_european ? shapingOfWord(runShaping, piece.data() - m_text.data(), w) : runShaping;
                     auto hash = WordCache::hashOf(run.font.get(), shaping, units);
                     std::uint32_t found = m_cache.find(hash, run.font.get(), shaping, piece);
                     if (found == WordCache::none)
