@@ -72,6 +72,49 @@ namespace {
 
 }
 
+struct FontFace::HarfBuzzFuncs {
+    static hb_bool_t nominalGlyph(hb_font_t* font, void* data, hb_codepoint_t unicode, hb_codepoint_t* glyph, void*)
+    {
+        if (unicode >= coveredBelow)
+            return hb_font_get_nominal_glyph(hb_font_get_parent(font), unicode, glyph);
+        std::uint32_t found = static_cast<FontFace const*>(data)->nominalGlyphs()[unicode];
+        if (found == noGlyph)
+            return false;
+        *glyph = found;
+        return true;
+    }
+    // As many glyphs as come before the first code point the face lacks.
+    static unsigned nominalGlyphs(hb_font_t* font, void* data, unsigned count, hb_codepoint_t const* unicode,
+        unsigned unicodeStride, hb_codepoint_t* glyph, unsigned glyphStride, void*)
+    {
+        auto const& table = static_cast<FontFace const*>(data)->nominalGlyphs();
+        for (unsigned i = 0; i < count; ++i) {
+            if (*unicode >= coveredBelow)
+                return i
+                    + hb_font_get_nominal_glyphs(
+                        hb_font_get_parent(font), count - i, unicode, unicodeStride, glyph, glyphStride);
+            if (table[*unicode] == noGlyph)
+                return i;
+            *glyph = table[*unicode];
+            unicode = reinterpret_cast<hb_codepoint_t const*>(reinterpret_cast<char const*>(unicode) + unicodeStride);
+            glyph = reinterpret_cast<hb_codepoint_t*>(reinterpret_cast<char*>(glyph) + glyphStride);
+        }
+        return count;
+    }
+    // The rest as the parent answers them.
+    static hb_font_funcs_t* get()
+    {
+        static hb_font_funcs_t* funcs = [] {
+            hb_font_funcs_t* made = hb_font_funcs_create();
+            hb_font_funcs_set_nominal_glyph_func(made, nominalGlyph, nullptr, nullptr);
+            hb_font_funcs_set_nominal_glyphs_func(made, nominalGlyphs, nullptr, nullptr);
+            hb_font_funcs_make_immutable(made);
+            return made;
+        }();
+        return funcs;
+    }
+};
+
 FontFace::~FontFace()
 {
     if (m_hbFont)
@@ -164,9 +207,14 @@ core::Result<std::vector<std::shared_ptr<FontFace>>> FontFace::load(std::string 
             return fontError(FontManagerError::InvalidFontData, path, "the file cannot be read");
         hb_face_t* hbFace = hb_face_create(blob, static_cast<unsigned>(index));
         hb_blob_destroy(blob);
-        result->m_hbFont = hb_font_create(hbFace);
+        hb_font_t* cmap = hb_font_create(hbFace);
         hb_face_destroy(hbFace);
-        hb_font_set_scale(result->m_hbFont, m.unitsPerEm, m.unitsPerEm);
+        hb_font_set_scale(cmap, m.unitsPerEm, m.unitsPerEm);
+        hb_font_make_immutable(cmap);
+        // Its scale, and all but nominal glyphs, from the parent.
+        result->m_hbFont = hb_font_create_sub_font(cmap);
+        hb_font_destroy(cmap);
+        hb_font_set_funcs(result->m_hbFont, HarfBuzzFuncs::get(), result.get(), nullptr);
         hb_font_make_immutable(result->m_hbFont);
         faces.push_back(std::move(result));
     }
@@ -259,26 +307,31 @@ std::uint32_t FontFace::glyph(char32_t codePoint) const
     return glyph;
 }
 
-std::bitset<FontFace::coveredBelow> const& FontFace::coverage() const
+std::array<std::uint32_t, FontFace::coveredBelow> const& FontFace::nominalGlyphs() const
 {
-    std::call_once(m_coverageOnce, [&] {
-        for (char32_t c = 0; c < coveredBelow; ++c)
-            m_coverage[c] = glyph(c) != 0;
+    std::call_once(m_nominalOnce, [&] {
+        hb_font_t* cmap = hb_font_get_parent(m_hbFont);
+        for (char32_t c = 0; c < coveredBelow; ++c) {
+            hb_codepoint_t glyph = 0;
+            m_nominal[c] = hb_font_get_nominal_glyph(cmap, c, &glyph) ? glyph : noGlyph;
+        }
     });
-    return m_coverage;
+    return m_nominal;
 }
 
 bool FontFace::hasGlyph(char32_t codePoint) const
 {
     if (codePoint >= coveredBelow)
         return glyph(codePoint) != 0;
-    return coverage()[codePoint];
+    std::uint32_t found = nominalGlyphs()[codePoint];
+    return found != noGlyph && found != 0;
 }
 
 bool FontFace::hasGlyphsForAll(std::u16string_view text) const
 {
-    auto const& covered = coverage();
-    return std::all_of(text.begin(), text.end(), [&](char16_t c) { return c < coveredBelow && covered[c]; });
+    auto const& table = nominalGlyphs();
+    return std::all_of(
+        text.begin(), text.end(), [&](char16_t c) { return c < coveredBelow && table[c] != noGlyph && table[c] != 0; });
 }
 
 std::int32_t FontFace::advance(std::uint32_t glyph) const { return hb_font_get_glyph_h_advance(m_hbFont, glyph); }

@@ -2,7 +2,7 @@
 
 #include "platform/core/Result.h"
 
-#include <bitset>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -84,17 +84,23 @@ private:
     Metrics m_metrics;
     bool m_italic = false;
     bool m_bold = false;
+    // HarfBuzz's font functions, which take code points below coveredBelow
+    // from nominalGlyphs().
+    struct HarfBuzzFuncs;
+    // A font whose parent reads the cmap; its own functions read the table below.
     hb_font_t* m_hbFont = nullptr;
     mutable std::once_flag m_spaceOnce;
     mutable bool m_spaceAlone = false;
-    // Which code points below coveredBelow have a glyph, read on first use:
-    // most text asks for nothing else, and asking the cmap each time makes
-    // the GPL-3 text laid out cold take 5% more instructions (43.0 M against
-    // 40.8 M by callgrind on BenchTextLayout).
+    // The nominal glyph of each code point below coveredBelow (noGlyph: none),
+    // read from the cmap on first use: most text asks for nothing else. With
+    // the cmap asked each time by this face's own calls, the GPL-3 text laid
+    // out cold takes 5% more instructions (43.0 M against 40.8 M by callgrind
+    // on BenchTextLayout); by HarfBuzz's too, 39.36 M against 37.5 M.
     static constexpr char32_t coveredBelow = 0x530; // Latin, Greek and Cyrillic
-    mutable std::once_flag m_coverageOnce;
-    mutable std::bitset<coveredBelow> m_coverage;
-    std::bitset<coveredBelow> const& coverage() const;
+    static constexpr std::uint32_t noGlyph = ~std::uint32_t(0);
+    mutable std::once_flag m_nominalOnce;
+    mutable std::array<std::uint32_t, coveredBelow> m_nominal;
+    std::array<std::uint32_t, coveredBelow> const& nominalGlyphs() const;
     mutable std::once_flag m_glyphFaceOnce;
     mutable std::shared_ptr<gfx::GlyphFace const> m_glyphFace;
 };
