@@ -101,6 +101,13 @@ struct FontFace::HarfBuzzFuncs {
         }
         return count;
     }
+    // Straight from the parent, of the same scale: forwarded by HarfBuzz, each
+    // advance would be scaled (0.17 M instructions on the GPL-3 text cold).
+    static void advances(hb_font_t* font, void*, unsigned count, hb_codepoint_t const* glyph, unsigned glyphStride,
+        hb_position_t* advance, unsigned advanceStride, void*)
+    {
+        hb_font_get_glyph_h_advances(hb_font_get_parent(font), count, glyph, glyphStride, advance, advanceStride);
+    }
     // The rest as the parent answers them.
     static hb_font_funcs_t* get()
     {
@@ -108,6 +115,7 @@ struct FontFace::HarfBuzzFuncs {
             hb_font_funcs_t* made = hb_font_funcs_create();
             hb_font_funcs_set_nominal_glyph_func(made, nominalGlyph, nullptr, nullptr);
             hb_font_funcs_set_nominal_glyphs_func(made, nominalGlyphs, nullptr, nullptr);
+            hb_font_funcs_set_glyph_h_advances_func(made, advances, nullptr, nullptr);
             hb_font_funcs_make_immutable(made);
             return made;
         }();
