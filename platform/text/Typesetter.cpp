@@ -942,7 +942,19 @@ namespace {
     }
 
     // The line breaking classes of the text the quick path takes.
-    enum class Breaking : std::uint8_t { Letter, Digit, Space, Infix, Quote, Exclamation, Hyphen, Dash, Other };
+    enum class Breaking : std::uint8_t {
+        Letter,
+        Digit,
+        Space,
+        Infix,
+        Quote,
+        Exclamation,
+        Hyphen,
+        Dash,
+        Open,
+        Close,
+        Other
+    };
 
     constexpr Breaking asciiBreakingClass(char16_t c)
     {
@@ -966,6 +978,10 @@ namespace {
             return Breaking::Exclamation;
         case u'-':
             return Breaking::Hyphen;
+        case u'(':
+            return Breaking::Open;
+        case u')':
+            return Breaking::Close;
         default:
             return Breaking::Other;
         }
@@ -997,7 +1013,9 @@ namespace {
     // '!' '?' after spaces, after '!' '?' before a letter or digit, after a
     // hyphen before a letter. An em dash takes a break before it but after
     // a quote or another dash (spaces between or not), and after it before
-    // a letter or digit. ICU's rules for those classes come down to these
+    // a letter or digit. No break comes before ')' nor after '(' (spaces
+    // between or not); one comes before '(' after infix punctuation, '!'
+    // '?', a hyphen, a dash, ')' or spaces (but those after a quote). ICU's rules for those classes come down to these
     // (a test compares them over every short string); punctuation that
     // opens a line or follows a space brings number and hyphen rules in,
     // so such text, and any other character, is left to ICU.
@@ -1010,6 +1028,13 @@ namespace {
         if (c == Breaking::Other
             || (afterSpace && (c == Breaking::Infix || c == Breaking::Exclamation || c == Breaking::Hyphen)))
             return PairLeftToICU;
+        if (before == Breaking::Open || c == Breaking::Close)
+            return 0;
+        if (c == Breaking::Open)
+            return afterSpace || before == Breaking::Infix || before == Breaking::Exclamation
+                    || before == Breaking::Hyphen || before == Breaking::Dash || before == Breaking::Close
+                ? PairBreaks
+                : 0;
         bool letterOrDigit = c == Breaking::Letter || c == Breaking::Digit;
         bool breaks = false;
         if (c == Breaking::Dash)
@@ -1065,7 +1090,7 @@ bool plainLineBreaks(std::u16string_view text, std::vector<std::size_t>& out)
 {
     std::size_t first = out.size();
     Breaking before = Breaking::Space;
-    bool dashBeforeSpaces = false;
+    Breaking beforeSpaces = Breaking::Space; // the class before the spaces at i, if any
     for (std::size_t i = 0; i < text.size(); ++i) {
         Breaking c = breakingClass(text[i]);
         auto pair = pairRules[std::size_t(before)][std::size_t(c)];
@@ -1073,10 +1098,13 @@ bool plainLineBreaks(std::u16string_view text, std::vector<std::size_t>& out)
             out.resize(first);
             return false;
         }
-        if ((pair & PairBreaks) && i > 0 && !(c == Breaking::Dash && dashBeforeSpaces))
+        // Across spaces a dash still holds off a break before a dash, '(' one before anything, a quote one before '('.
+        bool heldOff = beforeSpaces == Breaking::Open || (c == Breaking::Dash && beforeSpaces == Breaking::Dash)
+            || (c == Breaking::Open && beforeSpaces == Breaking::Quote && before == Breaking::Space);
+        if ((pair & PairBreaks) && i > 0 && !heldOff)
             out.push_back(i);
         if (c != Breaking::Space)
-            dashBeforeSpaces = c == Breaking::Dash;
+            beforeSpaces = c;
         before = c;
         // An ASCII letter after a letter neither breaks nor changes what follows it: most units.
         if (c == Breaking::Letter)

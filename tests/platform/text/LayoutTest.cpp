@@ -152,7 +152,7 @@ TEST(LineBreaks, PlainTextBreaksWhereICUBreaksIt)
 {
     // Every string of up to four characters of the classes the quick path
     // takes, and longer random ones: its breaks are ICU's, or it declines.
-    std::u16string const alphabet = u"a\u00E9\u0142Z1 ,.;'\u2019\u201C\"!?-\u2014";
+    std::u16string const alphabet = u"a\u00E9\u0142Z1 ,.;'\u2019\u201C\"!?-\u2014()";
     std::size_t taken = 0;
     auto compare = [&](std::u16string const& text) {
         std::vector<std::size_t> quick, icu;
@@ -194,6 +194,9 @@ TEST(LineBreaks, PlainTextBreaksWhereICUBreaksIt)
     breaks.clear();
     EXPECT_TRUE(detail::plainLineBreaks(u"swift \u2014 and\u2014so", breaks));
     EXPECT_EQ(breaks, (std::vector<std::size_t> { 6, 8, 11, 12 }));
+    breaks.clear();
+    EXPECT_TRUE(detail::plainLineBreaks(u"a work (as defined), \u201C( b)\u201D.", breaks));
+    EXPECT_EQ(breaks, (std::vector<std::size_t> { 2, 7, 11, 21 }));
     for (auto const* text : { u"a\tb", u"a\u2013b", u"\u6F22\u5B57", u"-a", u"a .b" }) {
         breaks.clear();
         EXPECT_FALSE(detail::plainLineBreaks(text, breaks));
