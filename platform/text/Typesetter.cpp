@@ -340,9 +340,15 @@ namespace {
             e.fontCount = 1;
             m_fonts.push_back(font);
             m_texts.insert(m_texts.end(), text.begin(), text.end());
-            // A slot at a time: resize with a value costs several times as much for a few.
-            for (std::size_t u = 0; u < text.size(); ++u)
-                m_slots.push_back(Slot { .flags = SlotNull });
+            // A slot at a time: resize with a value costs several times as much
+            // for a few. ASCII letters are marked here, the rest when the word
+            // is finished.
+            m_wordMarked = true;
+            for (char16_t c : text) {
+                bool asciiLetter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+                m_wordMarked = m_wordMarked && c < 0x80;
+                m_slots.push_back(Slot { .flags = std::uint8_t(asciiLetter ? SlotNull | SlotLetter : SlotNull) });
+            }
             auto index = std::uint32_t(m_entries.size());
             m_entries.push_back(e);
             place(index);
@@ -364,7 +370,8 @@ namespace {
         {
             Entry& e = m_entries.back();
             e.glyphCount = std::uint32_t(m_glyphs.size()) - e.glyph;
-            markLetters(std::span(m_slots).subspan(e.text, e.length), { m_texts.data() + e.text, e.length });
+            if (!m_wordMarked)
+                markLetters(std::span(m_slots).subspan(e.text, e.length), { m_texts.data() + e.text, e.length });
         }
 
         // Valid until the next add.
@@ -432,6 +439,7 @@ namespace {
         std::vector<GlyphRec> m_glyphs;
         std::vector<std::shared_ptr<Font const>> m_fonts;
         std::uint64_t m_generation = 0;
+        bool m_wordMarked = false; // the word begun last: all ASCII, its letters marked
     };
     WordCache& wordCache()
     {
