@@ -52,9 +52,10 @@ bool isApplicationInBackground()
 
 double statusBarHeight()
 {
+    // Here the status bar's frame is in the window's coordinates already:
+    // the screen's bounds follow the orientation, and a window's own space is
+    // its coordinates. Paginating an article asks this for each line.
     auto frame = ui::Application::shared().statusBarFrame();
-    if (auto* window = ui::Window::keyWindow())
-        frame = window->convertRectFromView(frame, nullptr);
     double height = std::min(frame.size.width, frame.size.height);
     return height == 0 ? 20 : height;
 }
