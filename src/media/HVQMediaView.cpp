@@ -733,18 +733,6 @@ void HVQMediaView::resizeAndDisplayImage()
     std::string path = HVQMediaLoader::sharedLoader()->pathForImageWithURLString(displayed->url());
     auto& cache = HVQImageCache::sharedImageCache();
 
-    if (displayed->isAnimatedGIF()) {
-        // Every frame for its own delay, as often as the file loops.
-        auto picture = decodedPictureForImage(*displayed);
-        if (auto* animatedView = dynamic_cast<ui::AnimatedImageView*>(m_imageView.get());
-            animatedView && picture.animatedImage)
-            animatedView->setAnimatedImage(picture.animatedImage);
-        else if (picture.image)
-            m_imageView->setImage(picture.image);
-        displayLoadingState(false);
-        return;
-    }
-
     double width = m_imageView->bounds().width();
     std::string key = resizedKey(path, width);
     auto show = [this, displayed](std::shared_ptr<gfx::Image> const& image, bool animated) {
@@ -758,10 +746,24 @@ void HVQMediaView::resizeAndDisplayImage()
         }
         displayLoadingState(false);
     };
+    // A picture scaled for this width is a still one (an animated one is
+    // never scaled): shown without reading its file to learn its kind.
     if (auto resized = cache.cachedImageForFilePath(key)) {
         show(resized, false);
         return;
     }
+    if (displayed->isAnimatedGIF()) {
+        // Every frame for its own delay, as often as the file loops.
+        auto picture = decodedPictureForImage(*displayed);
+        if (auto* animatedView = dynamic_cast<ui::AnimatedImageView*>(m_imageView.get());
+            animatedView && picture.animatedImage)
+            animatedView->setAnimatedImage(picture.animatedImage);
+        else if (picture.image)
+            m_imageView->setImage(picture.image);
+        displayLoadingState(false);
+        return;
+    }
+
     // Decoding and scaling leave the main thread; the block keeps the view.
     auto view = self();
     auto item = displayed;

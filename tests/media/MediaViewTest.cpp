@@ -16,6 +16,8 @@
 #include "model/HVQSlideshow.h"
 #include "text/HVQFontAdditions.h"
 
+#include "support/GifWriter.h"
+
 #include "demo/Backend.h"
 #include "demo/VideoClips.h"
 
@@ -28,6 +30,7 @@
 #include "platform/text/Font.h"
 #include "platform/text/ParagraphStyle.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/AnimatedImageView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
@@ -175,6 +178,33 @@ TEST_F(MediaTest, CachedImageShowsWithoutSpinnerAndContextFourCutsTwoPoints)
     EXPECT_FALSE(view->activityIndicatorView()->isAnimating());
     EXPECT_EQ(view->imageContainerView()->layer().borderWidth(), 0);
     EXPECT_EQ(view->imageContainerView()->frame().height(), 198);
+}
+
+// Shown a second time at the same width, a still picture comes scaled from
+// the cache and an animated one is still animated, not taken for a still.
+TEST_F(MediaTest, APictureShownAgainKeepsItsKind)
+{
+    auto still = image("http://127.0.0.1:9/still.png", 400, 200);
+    download(*still, gfx::Color::rgba(0.2, 0.4, 0.8));
+    auto animated = image("http://127.0.0.1:9/moving.gif", 400, 200);
+    auto gif = hvq::testing::writeAnimatedGIF(8, 4, { { { 255, 0, 0 }, 10 }, { { 0, 0, 255 }, 10 } });
+    ASSERT_TRUE(HVQMediaLoader::sharedLoader()->saveDataToFile(
+        std::string_view(reinterpret_cast<char const*>(gif.data()), gif.size()), animated->url()));
+    for (int showing = 0; showing < 2; ++showing) {
+        auto stillView = HVQMediaView::mediaViewWithMultimedia(still, { 0, 0, 400, 0 }, 4);
+        auto animatedView = HVQMediaView::mediaViewWithMultimedia(animated, { 0, 0, 400, 0 }, 4);
+        harness.window().addSubview(stillView);
+        harness.window().addSubview(animatedView);
+        auto* moving = dynamic_cast<ui::AnimatedImageView*>(animatedView->imageView().get());
+        ASSERT_NE(moving, nullptr);
+        ASSERT_TRUE(harness.runUntil([&] {
+            return stillView->imageView()->image() != nullptr && moving->animatedImage() != nullptr;
+        })) << "showing "
+            << showing;
+        EXPECT_EQ(moving->animatedImage()->frameCount(), 2u) << "showing " << showing;
+        stillView->removeFromSuperview();
+        animatedView->removeFromSuperview();
+    }
 }
 
 TEST_F(MediaTest, OfflineOrFailedImageShowsTheOfflinePictureAndStaysUnloaded)
