@@ -411,7 +411,13 @@ std::shared_ptr<HVQImage> HVQMediaView::displayedMultimedia() const
 
 text::AttributedString HVQMediaView::infoString() const
 {
-    return m_multimedia ? infoStringForMultimedia(*m_multimedia, m_context) : text::AttributedString();
+    if (!m_multimedia)
+        return {};
+    if (!m_inLayout)
+        return infoStringForMultimedia(*m_multimedia, m_context);
+    if (!m_infoOfLayout)
+        m_infoOfLayout = infoStringForMultimedia(*m_multimedia, m_context);
+    return *m_infoOfLayout;
 }
 
 HVQMediaInfoView* HVQMediaView::contextDependentInfoView() const
@@ -525,6 +531,15 @@ void HVQMediaView::layoutSubviews()
     auto f = frame();
     if (f.width() == 0 || f.height() == 0 || !m_multimedia)
         return;
+    m_inLayout = true;
+    struct EndOfLayout {
+        HVQMediaView& view;
+        ~EndOfLayout()
+        {
+            view.m_inLayout = false;
+            view.m_infoOfLayout.reset();
+        }
+    } endOfLayout { *this };
     ui::View::layoutSubviews();
 
     if (m_context == HVQMediaViewContextThumbnail) {

@@ -196,6 +196,12 @@ protected:
 private:
     void typesetInfoString(HVQMediaInfoView& infoView) const;
 
+    // While layoutSubviews runs, the info string it measures and typesets,
+    // built once rather than for each of them (each build looks its fonts up
+    // and styles the whole string).
+    bool m_inLayout = false;
+    mutable std::optional<text::AttributedString> m_infoOfLayout;
+
     std::shared_ptr<HVQMultimedia> m_multimedia;
     int m_context = HVQMediaViewContextDefault;
     std::weak_ptr<HVQMediaViewDelegate> m_delegate;
