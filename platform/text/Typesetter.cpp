@@ -1023,10 +1023,11 @@ namespace {
     // a quote or another dash (spaces between or not), and after it before
     // a letter or digit. No break comes before ')' nor after '(' (spaces
     // between or not); one comes before '(' after infix punctuation, '!'
-    // '?', a hyphen, a dash, ')' or spaces (but those after a quote). ICU's rules for those classes come down to these
-    // (a test compares them over every short string); punctuation that
-    // opens a line or follows a space brings number and hyphen rules in,
-    // so such text, and any other character, is left to ICU.
+    // '?', a hyphen, a dash, ')' or spaces (but those after a quote). ICU's
+    // rules for those classes come down to these (a test compares them over
+    // every short string); punctuation that opens a line or follows a space
+    // brings number and hyphen rules in, so such text, and any other
+    // character, is left to ICU.
     enum : std::uint8_t { PairBreaks = 1, PairLeftToICU = 2 };
     constexpr std::size_t breakingClasses = std::size_t(Breaking::Other) + 1;
 
@@ -1106,7 +1107,8 @@ bool plainLineBreaks(std::u16string_view text, std::vector<std::size_t>& out)
             out.resize(first);
             return false;
         }
-        // Across spaces a dash still holds off a break before a dash, '(' one before anything, a quote one before '('.
+        // Across spaces a dash still holds off a break before a dash, '(' one
+        // before anything, a quote one before '('.
         bool heldOff = beforeSpaces == Breaking::Open || (c == Breaking::Dash && beforeSpaces == Breaking::Dash)
             || (c == Breaking::Open && beforeSpaces == Breaking::Quote && before == Breaking::Space);
         if ((pair & PairBreaks) && i > 0 && !heldOff)
