@@ -366,6 +366,9 @@ struct WebView::Page final : engine::PageClient {
     std::unique_ptr<engine::Page> view;
     // Work the run loop waits for in virtual time: a load in flight, a frame or a script.
     int loadsInFlight = 0;
+    // Scripts asked of the engine whose results have not come: a page that
+    // goes first ends their count, or the loop would wait for them for ever.
+    int scriptsInFlight = 0;
     // A load we asked for that the engine has not started yet.
     bool requestPending = false;
     bool frameInFlight = false;
@@ -416,6 +419,8 @@ struct WebView::Page final : engine::PageClient {
         view.reset();
         while (loadsInFlight > 0)
             endLoad();
+        for (; scriptsInFlight > 0; --scriptsInFlight)
+            workEnded();
         requestHandled();
         if (frameInFlight && frameCounted)
             workEnded();
@@ -829,9 +834,13 @@ void WebView::evaluateJavaScript(std::string const& source, std::function<void(c
         });
         return;
     }
+    auto* page = m_page.get();
+    ++page->scriptsInFlight;
     workBegan();
     std::weak_ptr<ui::Responder> weak = shared_from_this();
-    m_page->view->evaluate(source, [this, weak, completion = std::move(completion)](engine::ScriptResult result) {
+    // Never called once the page is gone, which then ended its own count.
+    page->view->evaluate(source, [this, page, weak, completion = std::move(completion)](engine::ScriptResult result) {
+        --page->scriptsInFlight;
         workEnded();
         auto alive = weak.lock();
         if (!alive)

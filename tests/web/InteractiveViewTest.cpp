@@ -82,7 +82,11 @@ TEST_F(InteractiveViewTest, ARunningInteractiveReadsTheDeviceAndOpensFullScreenT
     view->webView()->evaluateJavaScript("HVQAppData", [&](core::Result<core::Value> r) { data = std::move(r); });
     ASSERT_TRUE(waitFor([&] { return data.has_value(); }));
     ASSERT_TRUE(*data);
-    EXPECT_EQ(core::Json::write(data->value()), R"({"device_token":"device-42","device_name":"newsipad"})");
+    // The page's object, whatever order the engine enumerates its keys in.
+    EXPECT_EQ(data->value(),
+        core::Value::dictionary(
+            { { "device_token", std::string("device-42") }, { "device_name", std::string("newsipad") } }))
+        << core::Json::write(data->value());
     ASSERT_TRUE(waitFor([&] { return view->webView()->framesReceived() > 1; }));
     ASSERT_TRUE(harness->writePNG("front-interactive"));
 

@@ -4,6 +4,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/Make.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WorkTracker.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
@@ -400,6 +401,26 @@ TEST_F(WebViewTest, AScriptErrorComesBackAsAnError)
     ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
     ASSERT_FALSE(*result);
     EXPECT_EQ(result->error().code(), WebKitErrorJavaScriptExceptionOccurred);
+}
+
+TEST_F(WebViewTest, AViewThatGoesWithItsScriptsUnansweredLeavesNoWorkBehind)
+{
+    makeView();
+    ASSERT_TRUE(loadAndWait(backend->baseURL() + "/web/page.html"));
+    core::RunLoop::main().runUntilIdle();
+    ASSERT_EQ(core::WorkTracker::inFlight(), 0);
+    bool answered = false;
+    view->evaluateJavaScript("1 + 1", [&](core::Result<core::Value>) { answered = true; });
+    view->evaluateJavaScript("document.title", {});
+    EXPECT_GT(core::WorkTracker::inFlight(), 0);
+    // Gone before the loop turns: the engine never answers, and the loop
+    // must not go on waiting for it in virtual time.
+    view->removeFromSuperview();
+    view.reset();
+    EXPECT_EQ(core::WorkTracker::inFlight(), 0);
+    core::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(core::WorkTracker::inFlight(), 0);
 }
 
 TEST_F(WebViewTest, TellsHowEachNavigationStartedAndHonoursACancel)
