@@ -504,6 +504,10 @@ void HVQWebViewController::failed(core::Error const& error)
     if (error.domain() == web::WebKitErrorDomain
         && (error.code() == 102 || error.code() == 204 || error.code() == web::WebKitErrorEngineUnavailable))
         return;
+    // A page the reader has closed says nothing: its failure can still be
+    // on its way from the engine when the browser leaves the screen.
+    if (!viewIfLoaded() || !viewIfLoaded()->window())
+        return;
     HVQAlertView::alertWithOKButtonAndTitle(localized("Network Error"), error.localizedDescription())->show();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/testing/Alerts.h"
 
 #include <algorithm>
 
@@ -151,6 +152,28 @@ TEST_F(BrowserTest, AFailureBeforeThePageCommitsIsToldAndTheIndicatorBalanced)
         host->dismissViewController(false);
         harness->runUntilIdle();
     }
+}
+
+TEST_F(BrowserTest, AFailureThatArrivesAfterTheBrowserClosedTellsNothing)
+{
+    ui::AlertView::resetForTesting();
+    ui::AlertPresentable::resetForTesting();
+    ASSERT_TRUE(openAndWait(page("/web/page.html")));
+    core::Error const unreachable(std::string(web::URLErrorDomain), web::URLErrorCannotFindHost,
+        "A server with the specified hostname could not be found.");
+    // On screen, the reader is told.
+    browser->didFailProvisionalNavigation(*browser->webView(), unreachable);
+    ASSERT_TRUE(waitFor([&] { return alertTitled("Network Error") != nullptr; }));
+    ASSERT_TRUE(ui::testing::Alerts::tap(0).ok());
+    harness->runUntilIdle();
+    ASSERT_EQ(ui::testing::Alerts::count(), 0u);
+    // Closed, the same failure raises nothing, though the browser lives on.
+    host->dismissViewController(false);
+    harness->runUntilIdle();
+    browser->didFailProvisionalNavigation(*browser->webView(), unreachable);
+    harness->runUntilIdle();
+    EXPECT_EQ(ui::testing::Alerts::count(), 0u);
+    EXPECT_EQ(HVQNetworkActivityIndicator::count(), 0);
 }
 
 TEST_F(BrowserTest, UsesTheNonscalingConfigurationAndKeepsAnOverriddenTitle)
