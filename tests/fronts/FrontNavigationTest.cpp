@@ -19,6 +19,7 @@
 #include "model/HVQInteractive.h"
 #include "model/HVQNewsVideo.h"
 #include "settings/HVQInstructionalTapView.h"
+#include "video/HVQTamselProvider.h"
 #include "video/HVQVideoViewController.h"
 
 #include "config/HVQRouter.h"
@@ -59,6 +60,9 @@ protected:
     {
         net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
         HVQiPadSectionFrontViewController::resetInitializationForTesting();
+        // The app's video cache outlives a test: its formats point at an
+        // earlier test's backend, gone by now.
+        HVQVideoCache::appVideoCache().removeAllObjects();
     }
     void TearDown() override
     {
@@ -821,9 +825,14 @@ TEST_F(FrontNavigationTest, ATappedInteractiveOpensInTheBrowserOnlineStyledByHos
         = HVQWebViewController::modalWebViewNavigationControllerWithURL("https://hovaquin.example/interactive/vote");
     EXPECT_EQ(tapped("https://hovaquin.example/interactive/vote", "https://hvq.example/s/1"),
         Shown(plain->modalPresentationStyle(), false));
-    // Offline: the alert and nothing else.
+    // Offline: the alert and nothing else. The pages above may have told
+    // of their unreachable hosts while on screen; those alerts go first.
+    while (ui::testing::Alerts::top()) {
+        ASSERT_TRUE(ui::testing::Alerts::tap(0).ok());
+        settle(0.5);
+    }
     net::Reachability::shared().setStatusForTesting(net::NetworkStatus::NotReachable);
-    auto const alerts = ui::testing::Alerts::count();
     EXPECT_EQ(tapped("https://hovaquin.example/interactive/vote", ""), std::nullopt);
-    EXPECT_EQ(ui::testing::Alerts::count(), alerts + 1);
+    ASSERT_EQ(ui::testing::Alerts::count(), 1u);
+    EXPECT_EQ(ui::testing::Alerts::top()->alertTitle(), "No Internet Connection");
 }

@@ -16,6 +16,7 @@
 #include "model/HVQModelHooks.h"
 #include "model/HVQNewsVideo.h"
 #include "video/HVQInlineVideoPlayback.h"
+#include "video/HVQTamselProvider.h"
 #include "video/HVQVideoViewController.h"
 
 #include "config/HVQRouter.h"
@@ -52,6 +53,9 @@ protected:
     {
         net::Reachability::shared().setStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
         HVQiPadSectionFrontViewController::resetInitializationForTesting();
+        // The app's video cache outlives a test: its formats point at an
+        // earlier test's backend, gone by now.
+        HVQVideoCache::appVideoCache().removeAllObjects();
         demo::Backend::Options options;
         options.requestLogger = [](demo::RequestRecord const&) {};
         options.accountDataFolder = folder.root() + "/demo";
